@@ -1,0 +1,84 @@
+#include "platform/crypto/Cipher.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+// Layout: "VLTC1" | salt(16) | nonce(12) | ciphertext | tag(16); AES-256-GCM with a key
+// derived by PBKDF2-SHA256 from the password and the salt.
+namespace {
+constexpr char kMagic[] = "VLTC1";
+constexpr int kMagicLen = 5;
+constexpr int kSaltLen = 16;
+constexpr int kNonceLen = 12;
+constexpr int kTagLen = 16;
+constexpr int kIterations = 20000;
+
+QByteArray deriveKey(const QByteArray& password, const unsigned char* salt) {
+    QByteArray key(32, 0);
+    PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), salt, kSaltLen, kIterations, EVP_sha256(),
+                      int(key.size()), reinterpret_cast<unsigned char*>(key.data()));
+    return key;
+}
+} // namespace
+
+QByteArray Cipher::encode(const QByteArray& plain) const {
+    unsigned char salt[kSaltLen], nonce[kNonceLen], tag[kTagLen];
+    if (RAND_bytes(salt, kSaltLen) != 1 || RAND_bytes(nonce, kNonceLen) != 1)
+        return {};
+    const QByteArray key = deriveKey(m_password, salt);
+    QByteArray out(kMagic, kMagicLen);
+    out.append(reinterpret_cast<const char*>(salt), kSaltLen);
+    out.append(reinterpret_cast<const char*>(nonce), kNonceLen);
+
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    QByteArray cipher(plain.size() + 16, 0);
+    int len = 0, total = 0;
+    bool ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLen, nullptr) == 1 &&
+              EVP_EncryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                                 nonce) == 1 &&
+              EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &len,
+                                reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())) == 1;
+    total = len;
+    ok = ok && EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(cipher.data()) + total, &len) == 1;
+    total += len;
+    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagLen, tag) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok)
+        return {};
+    cipher.truncate(total);
+    out.append(cipher);
+    out.append(reinterpret_cast<const char*>(tag), kTagLen);
+    return out;
+}
+
+std::optional<QByteArray> Cipher::decode(const QByteArray& blob) const {
+    const int head = kMagicLen + kSaltLen + kNonceLen;
+    if (blob.size() < head + kTagLen || !blob.startsWith(QByteArray(kMagic, kMagicLen)))
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const unsigned char*>(blob.constData());
+    const unsigned char* salt = p + kMagicLen;
+    const unsigned char* nonce = salt + kSaltLen;
+    const int cipherLen = int(blob.size()) - head - kTagLen;
+    const unsigned char* cipher = p + head;
+    QByteArray tag = blob.right(kTagLen);
+    const QByteArray key = deriveKey(m_password, salt);
+
+    QByteArray plain(cipherLen + 16, 0);
+    int len = 0, total = 0;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLen, nullptr) == 1 &&
+              EVP_DecryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                                 nonce) == 1 &&
+              EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, cipher, cipherLen) == 1;
+    total = len;
+    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagLen, tag.data()) == 1;
+    ok = ok && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + total, &len) == 1;
+    total += len;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok)
+        return std::nullopt;
+    plain.truncate(total);
+    return plain;
+}

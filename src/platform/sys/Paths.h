@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+// The one place that knows where the program keeps things on this machine.
+namespace Paths {
+
+// The user's preferences folder (~/.config/Veltrano), created on demand.
+// VELTRANO_CONFIG_DIR overrides it (tests, portable setups).
+QString prefsFolder();
+
+// The program's private temp folder "Veltrano_Temps" (mode 0700), created on demand.
+// VELTRANO_TEMP_ROOT overrides the folder it lives in.
+QString tempFolder();
+
+// Removes the temp folder and everything in it (at quit).
+void removeTempFolder();
+
+// The bundle's resources: found relative to the executable (installed tree:
+// <prefix>/share/veltrano, build tree: the source's resources/). VELTRANO_RESOURCES overrides.
+QString bundleFolder();
+
+// A path inside the bundle.
+QString bundleFile(const QString& relative);
+
+} // namespace Paths

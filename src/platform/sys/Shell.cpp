@@ -1,0 +1,165 @@
+#include "platform/sys/Shell.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+namespace ChildProcesses {
+namespace {
+QMutex g_mutex;
+QSet<qint64>& pids() {
+    static QSet<qint64> s;
+    return s;
+}
+} // namespace
+
+void track(qint64 pid) {
+    if (pid <= 0)
+        return;
+    QMutexLocker lock(&g_mutex);
+    pids().insert(pid);
+}
+
+void untrack(qint64 pid) {
+    QMutexLocker lock(&g_mutex);
+    pids().remove(pid);
+}
+
+QList<qint64> running() {
+    QMutexLocker lock(&g_mutex);
+    return pids().values();
+}
+
+void killAll() {
+    QList<qint64> list;
+    {
+        QMutexLocker lock(&g_mutex);
+        list = pids().values();
+        pids().clear();
+    }
+    for (qint64 pid : list)
+        ::kill(pid_t(pid), SIGTERM);
+    QElapsedTimer t;
+    t.start();
+    for (qint64 pid : list) {
+        while (::kill(pid_t(pid), 0) == 0 && t.elapsed() < 1000) {
+            // A child of ours that already exited stays a zombie until reaped.
+            if (::waitpid(pid_t(pid), nullptr, WNOHANG) == pid_t(pid))
+                break;
+            QThread::msleep(20);
+        }
+        if (::kill(pid_t(pid), 0) == 0)
+            ::kill(pid_t(pid), SIGKILL);
+    }
+}
+} // namespace ChildProcesses
+
+Shell::Shell(QObject* parent) : QObject(parent) {}
+
+Shell::~Shell() {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        ChildProcesses::untrack(m_pid);
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
+bool Shell::execute(const QString& program, const QStringList& args) {
+    if (m_process && m_process->state() != QProcess::NotRunning)
+        close();
+    delete m_process;
+    m_process = new QProcess(this);
+    m_result.clear();
+    m_exitCode = -1;
+    m_timedOut = false;
+    m_errorText.clear();
+    if (!workingDirectory.isEmpty())
+        m_process->setWorkingDirectory(workingDirectory);
+    if (!extraEnvironment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& kv : extraEnvironment) {
+            const int eq = kv.indexOf('=');
+            if (eq > 0)
+                env.insert(kv.left(eq), kv.mid(eq + 1));
+        }
+        m_process->setProcessEnvironment(env);
+    }
+    m_process->setProcessChannelMode(mergeErrorOutput ? QProcess::MergedChannels : QProcess::SeparateChannels);
+    connect(m_process, &QProcess::readyRead, this, &Shell::onReadyRead);
+    connect(m_process, &QProcess::finished, this, &Shell::onFinished);
+
+    m_process->start(program, args);
+    if (!m_process->waitForStarted(10000)) {
+        m_errorText = m_process->errorString();
+        return false;
+    }
+    m_pid = m_process->processId();
+    ChildProcesses::track(m_pid);
+
+    if (mode == Mode::Synchronous) {
+        if (!m_process->waitForFinished(timeoutMs)) {
+            m_timedOut = m_process->state() != QProcess::NotRunning;
+            close();
+        }
+        m_result += QString::fromUtf8(m_process->readAll());
+    }
+    return true;
+}
+
+bool Shell::isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
+
+qint64 Shell::processId() const { return m_pid; }
+
+QString Shell::readAll() {
+    QString out = m_result;
+    m_result.clear();
+    return out;
+}
+
+void Shell::write(const QByteArray& data) {
+    if (isRunning())
+        m_process->write(data);
+}
+
+void Shell::writeLine(const QString& line) { write(line.toUtf8() + '\n'); }
+
+void Shell::closeInput() {
+    if (m_process)
+        m_process->closeWriteChannel();
+}
+
+void Shell::close() {
+    if (!isRunning())
+        return;
+    m_process->terminate();
+    if (!m_process->waitForFinished(1500)) {
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+    ChildProcesses::untrack(m_pid);
+}
+
+void Shell::onReadyRead() {
+    if (mode == Mode::Synchronous)
+        return; // collected at the end
+    m_result += QString::fromUtf8(m_process->readAll());
+    emit dataAvailable();
+}
+
+void Shell::onFinished(int exitCode, QProcess::ExitStatus status) {
+    ChildProcesses::untrack(m_pid);
+    m_exitCode = status == QProcess::NormalExit ? exitCode : -1;
+    if (mode != Mode::Synchronous) {
+        const QByteArray rest = m_process->readAll();
+        if (!rest.isEmpty()) {
+            m_result += QString::fromUtf8(rest);
+            emit dataAvailable();
+        }
+        emit completed(m_exitCode);
+    }
+}

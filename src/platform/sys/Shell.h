@@ -1,0 +1,67 @@
+#pragma once
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+
+// A child process, always started as program + argument list so that no outside text
+// can change what runs. Synchronous runs wait for the end; asynchronous and interactive
+// runs report output by signals. Every child is registered and killed at quit.
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Synchronous, Asynchronous, Interactive };
+
+    explicit Shell(QObject* parent = nullptr);
+    ~Shell() override;
+
+    Mode mode = Mode::Synchronous;
+    // Milliseconds a synchronous run may take; -1 waits for the end.
+    int timeoutMs = -1;
+    // Working folder and extra environment for the child.
+    QString workingDirectory;
+    QStringList extraEnvironment; // "NAME=value"
+    bool mergeErrorOutput = true;
+
+    // Starts program with args. Synchronous: returns when it ended (or timed out).
+    // Returns false if the program could not be started.
+    bool execute(const QString& program, const QStringList& args = {});
+
+    bool isRunning() const;
+    qint64 processId() const;
+    // Everything the child wrote (synchronous) or what has not been read yet (others).
+    QString result() const { return m_result; }
+    QString readAll();
+    int exitCode() const { return m_exitCode; }
+    bool timedOut() const { return m_timedOut; }
+    QString errorText() const { return m_errorText; }
+
+    void write(const QByteArray& data);
+    void writeLine(const QString& line);
+    void closeInput();
+    // Ends the child: terminate, then kill after a short grace.
+    void close();
+
+signals:
+    void dataAvailable();
+    void completed(int exitCode);
+
+private:
+    void onReadyRead();
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+
+    QProcess* m_process = nullptr;
+    qint64 m_pid = 0;
+    QString m_result;
+    int m_exitCode = -1;
+    bool m_timedOut = false;
+    QString m_errorText;
+};
+
+// The children this program started, by process id; only these are ever killed.
+namespace ChildProcesses {
+void track(qint64 pid);
+void untrack(qint64 pid);
+QList<qint64> running();
+// Kills every tracked child (SIGTERM, then SIGKILL for any that stay) and forgets them.
+void killAll();
+} // namespace ChildProcesses

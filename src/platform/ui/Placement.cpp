@@ -1,0 +1,112 @@
+#include "platform/ui/Placement.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace Placement {
+
+namespace {
+
+struct Entry {
+    QPointer<QWidget> widget;
+    QRect design;
+    Locks locks;
+};
+
+// Lives on the parent; re-places its anchored children whenever the parent resizes.
+class Anchorer : public QObject {
+public:
+    explicit Anchorer(QWidget* parent) : QObject(parent), m_parent(parent) {
+        parent->installEventFilter(this);
+        m_designSize = parent->size();
+    }
+
+    static Anchorer* of(QWidget* parent) {
+        if (auto* a = parent->findChild<Anchorer*>(QString(), Qt::FindDirectChildrenOnly))
+            return a;
+        return new Anchorer(parent);
+    }
+
+    void setDesignSize(QSize s) {
+        m_designSize = s;
+        m_designSet = true;
+        relayout();
+    }
+
+    void add(QWidget* w, const QRect& design, Locks locks) {
+        if (!m_designSet && m_entries.isEmpty())
+            m_designSize = m_parent->size();
+        for (Entry& e : m_entries) {
+            if (e.widget == w) {
+                e.design = design;
+                e.locks = locks;
+                apply(e);
+                return;
+            }
+        }
+        m_entries.append({w, design, locks});
+        apply(m_entries.last());
+    }
+
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (o == m_parent && ev->type() == QEvent::Resize)
+            relayout();
+        return false;
+    }
+
+private:
+    void relayout() {
+        for (Entry& e : m_entries)
+            if (e.widget)
+                apply(e);
+    }
+
+    void apply(Entry& e) {
+        if (e.widget)
+            e.widget->setGeometry(geometryFor(e.design, m_designSize, e.locks, m_parent->size()));
+    }
+
+    QWidget* m_parent;
+    QSize m_designSize;
+    bool m_designSet = false;
+    QList<Entry> m_entries;
+};
+
+} // namespace
+
+QRect geometryFor(const QRect& d, QSize designParent, Locks locks, QSize parent) {
+    int x = d.x(), y = d.y(), w = d.width(), h = d.height();
+    const int rightGap = designParent.width() - (d.x() + d.width());
+    const int bottomGap = designParent.height() - (d.y() + d.height());
+    if (locks.testFlag(LockRight)) {
+        if (locks.testFlag(LockLeft))
+            w = qMax(0, parent.width() - rightGap - x);
+        else
+            x = parent.width() - rightGap - w;
+    }
+    if (locks.testFlag(LockBottom)) {
+        if (locks.testFlag(LockTop))
+            h = qMax(0, parent.height() - bottomGap - y);
+        else
+            y = parent.height() - bottomGap - h;
+    }
+    return QRect(x, y, w, h);
+}
+
+void setDesignSize(QWidget* parent, QSize size) { Anchorer::of(parent)->setDesignSize(size); }
+
+void place(QWidget* w, const QRect& design, Locks locks) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) {
+        w->setGeometry(design);
+        return;
+    }
+    Anchorer::of(parent)->add(w, design, locks);
+}
+
+void place(QWidget* w, int left, int top, int width, int height, Locks locks) {
+    place(w, QRect(left, top, width, height), locks);
+}
+
+} // namespace Placement

@@ -1,0 +1,30 @@
+#pragma once
+#include <QFlags>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Places controls at their design rectangle and keeps the anchored distances when the
+// parent changes size: a control locked left and right stretches, one locked right only
+// moves with the right edge, one locked to neither side keeps its left position (the same
+// for top and bottom).
+namespace Placement {
+
+enum Lock { LockNone = 0, LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };
+Q_DECLARE_FLAGS(Locks, Lock)
+
+// The size the parent's layout was designed for. Without it, the parent's size at the
+// first place() counts as its design size.
+void setDesignSize(QWidget* parent, QSize size);
+
+// Places w (a child of its parent) at its design rectangle with the given locks.
+void place(QWidget* w, int left, int top, int width, int height, Locks locks = Locks(LockLeft | LockTop));
+void place(QWidget* w, const QRect& design, Locks locks = Locks(LockLeft | LockTop));
+
+// The rectangle w gets in a parent of the given size (what place() applies on resize).
+QRect geometryFor(const QRect& design, QSize designParent, Locks locks, QSize parentSize);
+
+} // namespace Placement
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Placement::Locks)

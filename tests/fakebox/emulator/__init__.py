@@ -1,0 +1,1 @@
+"""Emulated Enigma1/Enigma2 receiver for the tests and the demo."""

@@ -1,0 +1,48 @@
+#include "platform/ui/Placement.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Placement;
+
+TEST(Placement, GeometryFollowsLocks) {
+    const QRect d(10, 20, 100, 30);
+    const QSize design(400, 300), grown(600, 500);
+    struct Case {
+        Locks locks;
+        QRect expected;
+    } cases[] = {
+        {LockLeft | LockTop, QRect(10, 20, 100, 30)},
+        {LockNone, QRect(10, 20, 100, 30)},
+        {LockLeft | LockTop | LockRight, QRect(10, 20, 300, 30)},
+        {LockTop | LockRight, QRect(210, 20, 100, 30)},
+        {LockLeft | LockBottom, QRect(10, 220, 100, 30)},
+        {LockLeft | LockTop | LockRight | LockBottom, QRect(10, 20, 300, 230)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(geometryFor(d, design, c.locks, grown), c.expected) << int(c.locks);
+}
+
+TEST(Placement, ShrinkingNeverGivesNegativeSize) {
+    EXPECT_EQ(geometryFor(QRect(10, 10, 100, 100), QSize(200, 200), LockLeft | LockRight | LockTop | LockBottom,
+                          QSize(50, 50)),
+              QRect(10, 10, 0, 0));
+}
+
+TEST(Placement, ParentResizeKeepsAnchoredDistances) {
+    QWidget parent;
+    parent.resize(400, 300);
+    Placement::setDesignSize(&parent, QSize(400, 300));
+    auto* list = new QWidget(&parent);
+    auto* button = new QWidget(&parent);
+    place(list, 10, 10, 380, 240, LockLeft | LockTop | LockRight | LockBottom);
+    place(button, 310, 260, 80, 30, LockRight | LockBottom);
+    parent.show(); // hidden widgets get their resize event only when shown
+    parent.resize(800, 600);
+    EXPECT_EQ(list->geometry(), QRect(10, 10, 780, 540));
+    EXPECT_EQ(button->geometry(), QRect(710, 560, 80, 30));
+    parent.resize(400, 300);
+    EXPECT_EQ(list->geometry(), QRect(10, 10, 380, 240));
+    EXPECT_EQ(button->geometry(), QRect(310, 260, 80, 30));
+}
