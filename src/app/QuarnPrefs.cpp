@@ -1,0 +1,560 @@
+#include "app/QuarnPrefs.h"
+
+#include "platform/crypto/Cipher.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/sys/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QMutex>
+#include <QWidget>
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef VELTRANO_PREF_KEY
+#define VELTRANO_PREF_KEY "Rw7eKz3P"
+#endif
+
+namespace QuarnPrefs {
+
+namespace {
+
+// Worker threads may read settings; the text is never seen half-changed.
+QRecursiveMutex g_mutex;
+
+// A "<" inside a value would make it look like a tag of some key and break the lookup of
+// that key. Values are stored with "<" replaced by a marker that plain text never holds;
+// files written without it read as before.
+const QByteArray kLtMarker = QByteArray("\x01lt\x01", 4);
+
+QByteArray escapeValue(const QByteArray& value) {
+    if (!value.contains('<'))
+        return value;
+    QByteArray out = value;
+    return out.replace("<", kLtMarker);
+}
+
+QString unescapeValue(const QString& value) {
+    if (!value.contains(QChar(1)))
+        return value;
+    QString out = value;
+    return out.replace(QString::fromLatin1(kLtMarker), QStringLiteral("<"));
+}
+
+bool isSentinel(const QString& text) {
+    return text.compare(kNotFoundString(), Qt::CaseInsensitive) == 0;
+}
+
+bool defaultAskDeleteFile() {
+    // STAND-IN until Globals::AskYesNo and LanguageConstants land: the same question as a
+    // plain application-modal Yes/No box.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    return QMessageBox::question(nullptr, QString(), QStringLiteral("Really delete preference file?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void defaultShowMessage(const QString& text) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning("%s", qPrintable(text));
+        return;
+    }
+    QMessageBox::information(nullptr, QString(), text);
+}
+
+State makeStartState() {
+    State s;
+    const QString env = qEnvironmentVariable("VELTRANO_PREF_KEY");
+    s.MyPassWord = env.isEmpty() ? QStringLiteral(VELTRANO_PREF_KEY) : env;
+    s.askDeleteFile = defaultAskDeleteFile;
+    s.showMessage = defaultShowMessage;
+    s.optionKeyHeld = [] { return Keyboard::optionKey(); };
+    s.controlCommandHeld = [] { return Keyboard::controlKey() && Keyboard::commandKey(); };
+    return s;
+}
+
+// The date form: seconds since 1 January 1904, 00:00, counted on the local clock.
+const QDateTime kEpoch1904(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC);
+
+qint64 secondsSince1904(const QDateTime& dt) {
+    const QDateTime local = dt.toLocalTime();
+    const QDateTime wall(local.date(), local.time(), Qt::UTC);
+    return kEpoch1904.secsTo(wall);
+}
+
+QDateTime dateFrom1904Seconds(qint64 secs) {
+    const QDateTime wall = kEpoch1904.addSecs(secs);
+    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
+}
+
+int toInt32(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(v); // toward zero
+}
+
+// The leading number of a text, exact for plain integers beyond the double's precision.
+qint64 valInt64(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+        ++i;
+    const int digitsStart = i;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
+        ++i;
+    const bool plain = i > digitsStart && (i == t.size() || (t[i] != '.' && t[i] != 'e' && t[i] != 'E'));
+    if (plain) {
+        bool ok = false;
+        const qint64 v = t.left(i).toLongLong(&ok);
+        if (ok)
+            return v;
+    }
+    const double d = Val(text);
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
+QString numberText(double v) {
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+QString colorText(const QColor& c) {
+    const auto hex = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QChar('0')).toUpper(); };
+    return QStringLiteral("&h00") + hex(c.red()) + hex(c.green()) + hex(c.blue());
+}
+
+QStringList splitText(const QString& text, const QString& separator) {
+    if (text.isEmpty())
+        return {};
+    return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+} // namespace
+
+State& state() {
+    static State s = makeStartState();
+    return s;
+}
+
+void reset() {
+    QMutexLocker lock(&g_mutex);
+    state() = makeStartState();
+}
+
+QString kNotFoundString() {
+    return QString::fromLatin1("\0n0tf0und\0", 10);
+}
+
+QString kSeparator() {
+    return QString::fromLatin1("\0\1Separat0r\1\0", 13);
+}
+
+QString kMyPassWord() {
+    return state().MyPassWord;
+}
+
+QString PrefFolder() {
+    return Paths::prefsFolder();
+}
+
+void InitPrefFile(const QString& name, bool encipher) {
+    QMutexLocker lock(&g_mutex);
+    State& s = state();
+    s.PrefFile = QDir(PrefFolder()).filePath(name);
+    s.CryptPref = encipher;
+
+    if (s.optionKeyHeld && s.optionKeyHeld() && s.askDeleteFile && s.askDeleteFile()) {
+        if (QFile::exists(s.PrefFile))
+            QFile::remove(s.PrefFile);
+    }
+
+    QFile file(s.PrefFile);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray content = file.readAll();
+    if (!s.CryptPref) {
+        s.PrefData = content;
+        return;
+    }
+    Cipher cipher;
+    cipher.init(kMyPassWord());
+    // A damaged file or one under another key is treated as no file.
+    s.PrefData = cipher.decode(content).value_or(QByteArray());
+}
+
+bool WritePrefFile() {
+    QByteArray content;
+    QString path;
+    {
+        QMutexLocker lock(&g_mutex);
+        const State& s = state();
+        path = s.PrefFile;
+        content = s.PrefData;
+        if (s.CryptPref) {
+            Cipher cipher;
+            cipher.init(kMyPassWord());
+            content = cipher.encode(content);
+        }
+    }
+    const auto fail = [] {
+        if (state().showMessage)
+            state().showMessage(QStringLiteral("Could not write PrefFile"));
+        return false;
+    };
+    if (path.isEmpty() || (state().CryptPref && content.isEmpty()))
+        return fail();
+
+    // Written beside the old file and swapped in, so a failed write loses nothing.
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray tmp = target + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        return fail();
+    bool ok = ::fchmod(fd, 0600) == 0;
+    qsizetype written = 0;
+    while (ok && written < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            written += n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmp.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(tmp.constData());
+        return fail();
+    }
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    if (!QFile::exists(path))
+        return fail();
+    return true;
+}
+
+QString ParsePrefData(const QString& key) {
+    QMutexLocker lock(&g_mutex);
+    const QByteArray& data = state().PrefData;
+    const QByteArray k = key.toUtf8();
+    const QByteArray open = "<" + k + ">";
+    const QByteArray close = "</" + k + ">";
+    const qsizetype start = data.indexOf(open);
+    const qsizetype end = data.indexOf(close);
+    if (start < 0 || end < 0)
+        return kNotFoundString();
+    const qsizetype from = start + open.size();
+    if (end < from)
+        return QString();
+    return QString::fromUtf8(data.mid(from, end - from));
+}
+
+QString doGetPref(const QString& key) {
+    const QString raw = ParsePrefData(key);
+    return isSentinel(raw) ? raw : unescapeValue(raw);
+}
+
+void doSetPref(const QString& key, const QString& text) {
+    QMutexLocker lock(&g_mutex);
+    QByteArray& data = state().PrefData;
+    const QByteArray k = key.toUtf8();
+    const QByteArray entry = "<" + k + ">" + escapeValue(text.toUtf8()) + "</" + k + ">";
+    const QString old = ParsePrefData(key);
+    if (!isSentinel(old)) {
+        const QByteArray oldEntry = "<" + k + ">" + old.toUtf8() + "</" + k + ">";
+        const qsizetype at = data.indexOf(oldEntry);
+        if (at >= 0)
+            data.replace(at, oldEntry.size(), entry);
+    } else {
+        data.append(entry);
+    }
+}
+
+double Val(const QString& text) {
+    const QString t = text;
+    int i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
+        ++i;
+    const int start = i;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+        ++i;
+    const auto isDigit = [&](int at) { return at < t.size() && t[at] >= '0' && t[at] <= '9'; };
+    int digits = 0;
+    while (isDigit(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (isDigit(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        int j = i + 1;
+        if (j < t.size() && (t[j] == '-' || t[j] == '+'))
+            ++j;
+        if (isDigit(j)) {
+            while (isDigit(j))
+                ++j;
+            i = j;
+        }
+    }
+    bool ok = false;
+    const double v = t.mid(start, i - start).toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString JoinInteger(const QList<int>& list, const QString& separator) {
+    QStringList parts;
+    parts.reserve(list.size());
+    for (int v : list)
+        parts << QString::number(v);
+    return parts.join(separator);
+}
+
+QList<int> SplitInteger(const QString& text, const QString& separator) {
+    QList<int> out;
+    for (const QString& piece : splitText(text, separator))
+        out << toInt32(Val(piece));
+    return out;
+}
+
+int HexToDec(const QString& text) {
+    static const QString digits = QStringLiteral("0123456789abcdef");
+    quint32 sum = 0; // wraps instead of overflowing on absurdly long texts
+    for (QChar c : text) {
+        const int value = int(digits.indexOf(c, 0, Qt::CaseInsensitive));
+        sum = sum * 16u + quint32(value);
+    }
+    return int(sum);
+}
+
+QColor HexStringToColor(const QString& text) {
+    const auto part = [](int v) { return std::clamp(v, 0, 255); };
+    return QColor(part(HexToDec(text.mid(2, 4))), part(HexToDec(text.mid(6, 2))),
+                  part(HexToDec(text.mid(8, 2))));
+}
+
+// ---- typed reads ----
+
+int GetPref(const QString& key, int defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : toInt32(Val(s));
+}
+
+qint64 GetPref(const QString& key, qint64 defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : valInt64(s);
+}
+
+float GetPref(const QString& key, float defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : float(Val(s));
+}
+
+double GetPref(const QString& key, double defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : Val(s);
+}
+
+bool GetPref(const QString& key, bool defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+QString GetPref(const QString& key, const QString& defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : s;
+}
+
+QString GetPref(const QString& key, const char* defaultValue) {
+    return GetPref(key, QString::fromUtf8(defaultValue));
+}
+
+QDateTime GetPref(const QString& key, const QDateTime& defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : dateFrom1904Seconds(valInt64(s));
+}
+
+QColor GetPref(const QString& key, const QColor& defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : HexStringToColor(s);
+}
+
+QList<int> GetPref(const QString& key, const QList<int>& defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : SplitInteger(s, kSeparator());
+}
+
+QStringList GetPref(const QString& key, const QStringList& defaultValue) {
+    const QString s = doGetPref(key);
+    return isSentinel(s) ? defaultValue : splitText(s, kSeparator());
+}
+
+QFileInfo GetPref(const QString& key, const QFileInfo& defaultValue) {
+    const QString s = doGetPref(key);
+    if (isSentinel(s))
+        return defaultValue;
+    const QFileInfo fi(s);
+    if (s.isEmpty() || !fi.isAbsolute() || !(fi.exists() || QFileInfo(fi.absolutePath()).isDir()))
+        return QFileInfo();
+    return fi;
+}
+
+QVariant GetPref(const QString& key, const QVariant& defaultValue) {
+    const QString s = doGetPref(key);
+    if (isSentinel(s))
+        return defaultValue;
+    switch (defaultValue.typeId()) {
+    case QMetaType::Int:
+        return GetPref(key, defaultValue.toInt());
+    case QMetaType::LongLong:
+        return GetPref(key, defaultValue.toLongLong());
+    case QMetaType::Float:
+        return GetPref(key, defaultValue.toFloat());
+    case QMetaType::Double:
+        return GetPref(key, defaultValue.toDouble());
+    case QMetaType::Bool:
+        return GetPref(key, defaultValue.toBool());
+    case QMetaType::QString:
+        return s;
+    case QMetaType::QDateTime:
+        return GetPref(key, defaultValue.toDateTime());
+    case QMetaType::QColor:
+        return HexStringToColor(s);
+    case QMetaType::QStringList:
+        return splitText(s, kSeparator());
+    default:
+        break;
+    }
+    if (defaultValue.metaType() == QMetaType::fromType<QList<int>>())
+        return QVariant::fromValue(SplitInteger(s, kSeparator()));
+    return QVariant();
+}
+
+void GetPref(const QString& key, QWidget* window, bool setLeft, bool setTop, bool setWidth, bool setHeight) {
+    if (!window)
+        return;
+    const State& st = state();
+    if (st.controlCommandHeld && st.controlCommandHeld())
+        return;
+    const QString s = doGetPref(key);
+    if (isSentinel(s))
+        return;
+    const QStringList f = s.split(',');
+    const auto field = [&](int i) { return i < f.size() ? toInt32(Val(f[i])) : 0; };
+    QRect r = window->geometry();
+    if (setLeft)
+        r.moveLeft(field(0));
+    if (setTop)
+        r.moveTop(field(1));
+    if (setWidth)
+        r.setWidth(field(2));
+    if (setHeight)
+        r.setHeight(field(3));
+    window->setGeometry(r);
+}
+
+// ---- typed writes ----
+
+void SetPref(const QString& key, int value) {
+    doSetPref(key, QString::number(value));
+}
+void SetPref(const QString& key, qint64 value) {
+    doSetPref(key, QString::number(value));
+}
+void SetPref(const QString& key, float value) {
+    doSetPref(key, numberText(double(value)));
+}
+void SetPref(const QString& key, double value) {
+    doSetPref(key, numberText(value));
+}
+void SetPref(const QString& key, bool value) {
+    doSetPref(key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+void SetPref(const QString& key, const QString& value) {
+    doSetPref(key, value);
+}
+void SetPref(const QString& key, const char* value) {
+    doSetPref(key, QString::fromUtf8(value));
+}
+void SetPref(const QString& key, const QDateTime& value) {
+    doSetPref(key, value.isValid() ? QString::number(secondsSince1904(value)) : QString());
+}
+void SetPref(const QString& key, const QColor& value) {
+    doSetPref(key, colorText(value));
+}
+void SetPref(const QString& key, const QList<int>& value) {
+    doSetPref(key, JoinInteger(value, kSeparator()));
+}
+void SetPref(const QString& key, const QStringList& value) {
+    doSetPref(key, value.join(kSeparator()));
+}
+void SetPref(const QString& key, const QFileInfo& value) {
+    doSetPref(key, value.filePath().isEmpty() ? QString() : value.absoluteFilePath());
+}
+void SetPref(const QString& key, QWidget* window) {
+    SetPrefWindow(key, window);
+}
+
+void SetPref(const QString& key, const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        return SetPref(key, value.toInt());
+    case QMetaType::LongLong:
+        return SetPref(key, value.toLongLong());
+    case QMetaType::Float:
+        return SetPref(key, value.toFloat());
+    case QMetaType::Double:
+        return SetPref(key, value.toDouble());
+    case QMetaType::Bool:
+        return SetPref(key, value.toBool());
+    case QMetaType::QString:
+        return SetPref(key, value.toString());
+    case QMetaType::QDateTime:
+        return SetPref(key, value.toDateTime());
+    case QMetaType::QColor:
+        return SetPref(key, value.value<QColor>());
+    case QMetaType::QStringList:
+        return SetPref(key, value.toStringList());
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<QList<int>>())
+        return SetPref(key, value.value<QList<int>>());
+    doSetPref(key, QString());
+}
+
+void SetPrefWindow(const QString& key, QWidget* window) {
+    if (!window)
+        return;
+    const QRect r = window->geometry();
+    doSetPref(key, QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()));
+}
+
+} // namespace QuarnPrefs
