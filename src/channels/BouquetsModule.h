@@ -1,0 +1,100 @@
+#pragma once
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "channels/AlternativesClass.h"
+#include "channels/Bouquet.h"
+
+class ChannelsHost;
+
+// Settings folders and the bouquet files in them. Folders are given as paths. The user
+// bouquet lists themselves live in Dreambox::state() (UserTvBouquet, UserRadioBouquet).
+namespace BouquetsModule {
+
+using AlternativesList = QList<std::shared_ptr<AlternativesClass>>;
+
+struct State {
+    // The folder last passed to OpenSettingsFolder (also in add-only mode); empty for none.
+    QString LastOpenedSettingFolder;
+    // The folder the loaded channel model came from; empty for none.
+    QString mySettingsFolder;
+    AlternativesList myAlternatives;
+    // True only while OpenSettingsFolder runs in add-only mode.
+    bool JustAddingBouquets = false;
+    // While adding: alternatives files of the added folder that were given another name
+    // because a loaded alternative already has theirs (old file name, lower case -> new).
+    QHash<QString, QString> AddedAlternativesRenames;
+};
+
+State& state();
+void reset();
+
+// The windows' side of the channel database; never null.
+ChannelsHost& host();
+// Installs the host (nullptr: the silent default). The caller keeps ownership.
+void setHost(ChannelsHost* host);
+
+// Field functions (fields count from 1, separators may be longer than one character).
+QString GetFirstNthFieldString(const QString& text, const QString& separator);
+QString GetLastNthFieldString(const QString& text, const QString& separator, qint32 n);
+QString GetRemovedFirstNthField(const QString& text, const QString& separator);
+QString GetEmbeddedString(const QString& text, const QString& startMarker, const QString& endMarker);
+bool isMarker(const QString& line);
+
+// Service database file.
+// "e2" (lamedb), "e1" (services) or "NotFound"; loads the text without parsing it.
+QString OpenLamedbOrServicesFile(const QString& folder);
+bool SaveLamedbOrServices(const QString& folder);
+
+// Bouquet index files (Enigma2).
+bool CreateBouquets_tv_radio(const QString& folder);
+bool OpenBouqetsTvRadioFile(const QString& folder, const QString& kind);
+
+// User bouquet files.
+bool CreateUserbouquetFiles(const QString& folder);
+bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet);
+bool NextIsDescription(const QStringList& lines, qint32 index);
+// The file name a bouquet reference names under the current generation; empty when the
+// name is not a plain file name (holds "/", "\\" or is "." / "..").
+QString UserBouquetFileName(const QString& service);
+
+// Enigma1 bouquet lists and reference conversion.
+bool CreateTv_Radio_Epl(const QString& folder);
+bool OpenEplTvRadioFile(const QString& folder, const QString& kind);
+QString ConvertE2ServiceToE1Service(const QString& line);
+QString ConvertE1ServiceToE2Service(const QString& reference);
+
+// Settings folder.
+bool CheckIsSettingsFolder(const QString& folder);
+void OpenSettingsFolder(const QString& folder, bool justAdding);
+// Writes the whole set: into a new folder beside it that then takes its place, so that a
+// failed save leaves the old folder as it was. Files of the folder that the set does not
+// write (cables.xml, ...) are kept.
+bool SaveUserSettings(const QString& folder);
+bool SaveSatellitesXml(const QString& folder);
+void UpdateUserTvAndRadioBouquets();
+
+// Alternatives.
+void OpenAlternatives(const QString& folder, bool justAdding);
+void SaveAlternatives(const QString& folder);
+
+// Parental lock lists.
+void OpenBlackAndWhitelist(const QString& folder);
+void SaveBlackAndWhiteList(const QString& folder);
+void SetParentalLock();
+void SetParentalBouquetLock(const std::shared_ptr<Bouquet>& bouquet);
+
+// New bouquet references and channel use.
+bool HexExists(const QString& id);
+QString GetFreeHex();
+QString GetNewBouquetServiceName(const QString& kind);
+QString CleanedServiceReference(const QString& reference);
+bool ChannelInUse(const QString& reference);
+// Every reference ChannelInUse would answer true for, in lower case: one pass for marking
+// a whole channel list.
+QSet<QString> ChannelsInUse();
+
+} // namespace BouquetsModule

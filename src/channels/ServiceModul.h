@@ -1,0 +1,98 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "channels/DbService.h"
+#include "channels/SatelliteClass.h"
+#include "channels/Transponder.h"
+
+// The service database of the current receiver: lamedb (Enigma2) or services (Enigma1),
+// its transponders, satellites, providers and the name dictionary.
+namespace ServiceModul {
+
+using TransponderList = QList<std::shared_ptr<TransponderClass>>;
+using SatelliteList = QList<std::shared_ptr<SatelliteClass>>;
+
+struct State {
+    // The whole database text as last read or composed: what is saved and uploaded.
+    QString myServicesFileText;
+    // Head and transponders section, up to and with the first "end" line.
+    QString myTransponderText;
+    // "subservices" section, or empty.
+    QString mySubservices;
+    DbServiceList myServices;
+    TransponderList myBoxTransponder;
+    QString mySatellitesXML;
+    SatelliteList mySatellites;
+    SatelliteList BoxSatellites;
+    QStringList BoxProvider;
+    // Service reference (lower case) to display name; absent before the first read.
+    std::optional<QHash<QString, QString>> ServiceNameDictionary;
+    DbServiceList myCompareServices;
+    // Why the last read of a database text failed (file and line); empty after a good read.
+    QString LastReadError;
+};
+
+State& state();
+void reset();
+
+// Orbital positions (tenths of a degree, east positive).
+qint32 GetSatPositionFromNamespace(const QString& nameSpace);
+double GetSatpositionFromServiceRef(const QString& serviceReference);
+QString GetSatpositionStringFromServiceRef(const QString& serviceReference);
+QString GetSatPositionStringFromSatPosition(qint32 position);
+
+// Service database.
+void GetAllServicesFromBox();
+// Parses a database text into the state. A malformed text is refused whole: the state
+// stays as it was, the reason (source and line) is shown and kept in LastReadError, and
+// the answer is false. sourceName names the text in that message.
+bool GetAllServicesFromText(const QString& text, bool satellitesFromBox,
+                            const QString& sourceName = QStringLiteral("lamedb"));
+// Rebuilds myServicesFileText from the kept parts and myServices; false (text unchanged)
+// when the services section could not be built.
+bool ComposeMyServicesFileText();
+QString GetServicesText();
+// The same without the round trip through the temp folder (used by GetServicesText's check
+// and by callers that need the body only).
+QString ServicesBodyText();
+
+// Transponders.
+void GetAllTransponders(const QString& sectionBody);
+void SetAllBoxTransponder();
+QString GetTransponderFECString(const QString& value);
+QString GetTransponderInversionString(const QString& value);
+QString GetTransponderModulationString(const QString& value);
+QString GetTransponderRollOffString(const QString& value);
+QString GetTransponderPolarisationString(const QString& value, bool shortForm);
+
+// satellites.xml.
+QString GetSatNameFromSatPosition(qint32 position);
+void GetAllSatellites(bool fromBox);
+// Scans a satellites.xml text (no side effects).
+SatelliteList ParseSatellitesXml(const QString& xml);
+bool getSatelliteXmlFromSettingFolder(const QString& folder);
+// 1 the built-in copy, 2 the receiver's, 0 cancel.
+qint32 AskSatellitesXmlBehavior();
+
+// Providers, satellites of the services, lookups.
+void SetAllBoxProvider();
+void AddToBoxProviders(const QString& provider);
+void SetAllBoxSatellites();
+QString GetProviderFromServiceReference(const QString& serviceReference);
+std::shared_ptr<DbService> GetDBServiceFromServiceReference(const QString& serviceReference);
+void CreateServiceNameDictionary();
+bool isSubChannel(const QString& serviceReference);
+bool isIPTV(const QString& serviceReference);
+
+// Channel names and the comparison list.
+QString getChannelNameFromService(const QString& serviceReference);
+QString getAlternativeNameFromServiceRef(const QString& serviceReference);
+void GetNamesOfAllBouquetChannels();
+void GetAllServicesToCompare(const QString& text);
+
+} // namespace ServiceModul
