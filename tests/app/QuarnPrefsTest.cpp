@@ -1,0 +1,416 @@
+#include "app/QuarnPrefs.h"
+#include "platform/crypto/Cipher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace QuarnPrefs;
+
+namespace {
+
+class QuarnPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset();
+        state().showMessage = [this](const QString& m) { messages << m; };
+        state().askDeleteFile = [this] {
+            ++questions;
+            return answerYes;
+        };
+        state().optionKeyHeld = [this] { return optionHeld; };
+        state().controlCommandHeld = [this] { return controlCommandHeld; };
+        name = QString("test-%1.pref").arg(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QFile::remove(QDir(PrefFolder()).filePath(name));
+    }
+    void TearDown() override { reset(); }
+
+    QByteArray text() const { return state().PrefData; }
+    QString path() const { return QDir(PrefFolder()).filePath(name); }
+
+    QStringList messages;
+    int questions = 0;
+    bool answerYes = false;
+    bool optionHeld = false;
+    bool controlCommandHeld = false;
+    QString name;
+};
+
+} // namespace
+
+TEST_F(QuarnPrefsTest, SentinelAndSeparatorAreTheExactBytes) {
+    EXPECT_EQ(kNotFoundString(), QString::fromLatin1("\0n0tf0und\0", 10));
+    EXPECT_EQ(kNotFoundString().size(), 10);
+    EXPECT_EQ(kSeparator(), QString::fromLatin1("\x00\x01Separat0r\x01\x00", 13));
+    EXPECT_EQ(kSeparator().size(), 13);
+    EXPECT_EQ(kMyPassWord(), QString("Rw7eKz3P"));
+    EXPECT_EQ(ParsePrefData("nothing"), kNotFoundString());
+    EXPECT_EQ(doGetPref("nothing"), kNotFoundString());
+}
+
+TEST_F(QuarnPrefsTest, EntriesAreAppendedThenReplacedInPlace) {
+    SetPref("A", 1);
+    SetPref("B", true);
+    EXPECT_EQ(text(), QByteArray("<A>1</A><B>True</B>"));
+    SetPref("A", 22);
+    EXPECT_EQ(text(), QByteArray("<A>22</A><B>True</B>"));
+    SetPref("B", QString());
+    EXPECT_EQ(text(), QByteArray("<A>22</A><B></B>"));
+}
+
+TEST_F(QuarnPrefsTest, AbsentKeysGiveTheDefaultUnchanged) {
+    EXPECT_EQ(GetPref("x", 5), 5);
+    EXPECT_EQ(GetPref("x", "abc"), QString("abc"));
+    EXPECT_EQ(GetPref("x", true), true);
+    EXPECT_EQ(GetPref("x", qint64(1) << 40), qint64(1) << 40);
+    EXPECT_EQ(GetPref("x", QColor(1, 2, 3)), QColor(1, 2, 3));
+    EXPECT_EQ(GetPref("x", QStringList{"a", "b"}), (QStringList{"a", "b"}));
+    EXPECT_EQ(GetPref("x", QVariant(7)), QVariant(7));
+    EXPECT_TRUE(text().isEmpty()); // reading stores nothing
+}
+
+TEST_F(QuarnPrefsTest, KeysAreCaseSensitiveAndPrefixesAreSeparate) {
+    SetPref("RemoteAutoGrabValue", 9);
+    SetPref("RemoteAutoGrab", 3);
+    SetPref("remoteautograb", 4);
+    EXPECT_EQ(GetPref("RemoteAutoGrab", 0), 3);
+    EXPECT_EQ(GetPref("RemoteAutoGrabValue", 0), 9);
+    EXPECT_EQ(GetPref("remoteautograb", 0), 4);
+    EXPECT_EQ(GetPref("REMOTEAUTOGRAB", -1), -1);
+}
+
+TEST_F(QuarnPrefsTest, EmptyStoredTextReadsAsZeroFalseBlackEmpty) {
+    doSetPref("E", "");
+    EXPECT_EQ(GetPref("E", 5), 0);
+    EXPECT_EQ(GetPref("E", 2.5), 0.0);
+    EXPECT_FALSE(GetPref("E", true));
+    EXPECT_EQ(GetPref("E", QColor(Qt::white)), QColor(0, 0, 0));
+    EXPECT_EQ(GetPref("E", "def"), QString());
+    EXPECT_TRUE(GetPref("E", QStringList{"x"}).isEmpty());
+    EXPECT_TRUE(GetPref("E", QList<int>{1}).isEmpty());
+}
+
+TEST_F(QuarnPrefsTest, BooleanTextIsTrueOnlyForTrueInAnyCase) {
+    const struct {
+        const char* stored;
+        bool expected;
+    } cases[] = {{"True", true}, {"true", true}, {"TRUE", true},  {"False", false},
+                 {"yes", false}, {"1", false},   {" True", false}};
+    for (const auto& c : cases) {
+        doSetPref("b", c.stored);
+        EXPECT_EQ(GetPref("b", !c.expected), c.expected) << c.stored;
+    }
+}
+
+TEST_F(QuarnPrefsTest, NumbersReadTheLeadingNumber) {
+    const struct {
+        const char* stored;
+        int asInt;
+        double asDouble;
+    } cases[] = {{"42", 42, 42}, {"-17", -17, -17}, {"12.75", 12, 12.75},
+                 {"3abc", 3, 3}, {"abc", 0, 0},     {"", 0, 0},
+                 {"  8", 8, 8},  {"-0.5", 0, -0.5}, {"1e3", 1000, 1000},
+                 {".5", 0, 0.5}, {"+7", 7, 7},      {"9999999999", 2147483647, 9999999999.0}};
+    for (const auto& c : cases) {
+        doSetPref("n", c.stored);
+        EXPECT_EQ(GetPref("n", 1), c.asInt) << c.stored;
+        EXPECT_DOUBLE_EQ(GetPref("n", 1.0), c.asDouble) << c.stored;
+    }
+}
+
+TEST_F(QuarnPrefsTest, TypedValuesRoundTrip) {
+    SetPref("i", -123456);
+    EXPECT_EQ(ParsePrefData("i"), QString("-123456"));
+    EXPECT_EQ(GetPref("i", 0), -123456);
+
+    const qint64 big = 9007199254740993LL; // beyond a double's precision
+    SetPref("l", big);
+    EXPECT_EQ(ParsePrefData("l"), QString("9007199254740993"));
+    EXPECT_EQ(GetPref("l", qint64(0)), big);
+
+    SetPref("f", 12.0f);
+    EXPECT_EQ(ParsePrefData("f"), QString("12"));
+    EXPECT_FLOAT_EQ(GetPref("f", 0.0f), 12.0f);
+    SetPref("d", 0.1);
+    EXPECT_DOUBLE_EQ(GetPref("d", 0.0), 0.1);
+
+    SetPref("s", QString("Grüße, \"Box\" & more"));
+    EXPECT_EQ(GetPref("s", ""), QString("Grüße, \"Box\" & more"));
+    SetPref("c", "plain");
+    EXPECT_EQ(GetPref("c", QString()), QString("plain"));
+
+    SetPref("col", QColor(255, 0, 0));
+    EXPECT_EQ(ParsePrefData("col"), QString("&h00FF0000"));
+    SetPref("col", QColor(1, 171, 205));
+    EXPECT_EQ(GetPref("col", QColor()), QColor(1, 171, 205));
+
+    SetPref("il", QList<int>{1, 22, -3});
+    EXPECT_EQ(ParsePrefData("il"), "1" + kSeparator() + "22" + kSeparator() + "-3");
+    EXPECT_EQ(GetPref("il", QList<int>{}), (QList<int>{1, 22, -3}));
+    SetPref("il", QList<int>{});
+    EXPECT_EQ(ParsePrefData("il"), QString());
+
+    SetPref("sl", QStringList{"a", "", "c,d"});
+    EXPECT_EQ(ParsePrefData("sl"), "a" + kSeparator() + kSeparator() + "c,d");
+    EXPECT_EQ(GetPref("sl", QStringList{}), (QStringList{"a", "", "c,d"}));
+
+    SetPref("v", QVariant(true));
+    EXPECT_EQ(GetPref("v", QVariant(false)), QVariant(true));
+    SetPref("v2", QVariant(QStringList{"x", "y"}));
+    EXPECT_EQ(GetPref("v2", QVariant(QStringList{})).toStringList(), (QStringList{"x", "y"}));
+    SetPref("v3", QVariant()); // nothing stores the empty text
+    EXPECT_EQ(ParsePrefData("v3"), QString());
+    EXPECT_FALSE(GetPref("v3", QVariant()).isValid());
+}
+
+TEST_F(QuarnPrefsTest, DatesAreSecondsSince1904OnTheLocalClock) {
+    const QDateTime d(QDate(1904, 1, 2), QTime(0, 0, 10), Qt::LocalTime);
+    SetPref("date", d);
+    EXPECT_EQ(ParsePrefData("date"), QString("86410"));
+    const QDateTime now = QDateTime::currentDateTime();
+    SetPref("date", now);
+    const QDateTime back = GetPref("date", QDateTime());
+    EXPECT_EQ(back.toSecsSinceEpoch(), now.toSecsSinceEpoch());
+}
+
+TEST_F(QuarnPrefsTest, FolderItemsAreAbsolutePaths) {
+    QTemporaryDir dir;
+    SetPref("folder", QFileInfo(dir.path()));
+    EXPECT_EQ(ParsePrefData("folder"), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_EQ(GetPref("folder", QFileInfo()).absoluteFilePath(), QFileInfo(dir.path()).absoluteFilePath());
+    doSetPref("folder", "/no/such/place/at/all");
+    EXPECT_TRUE(GetPref("folder", QFileInfo(dir.path())).filePath().isEmpty());
+}
+
+TEST_F(QuarnPrefsTest, ColoursAndHexDigits) {
+    doSetPref("c", "&h00FF8000");
+    EXPECT_EQ(GetPref("c", QColor()), QColor(255, 128, 0));
+    const struct {
+        const char* text;
+        int value;
+    } hex[] = {{"ff", 255}, {"FF", 255}, {"", 0}, {"g1", -15}, {"0100", 256}, {"7fffffff", 0x7fffffff}};
+    for (const auto& h : hex)
+        EXPECT_EQ(HexToDec(h.text), h.value) << h.text;
+    EXPECT_EQ(HexStringToColor("&h00"), QColor(0, 0, 0));
+    EXPECT_EQ(HexStringToColor("&h0012"), QColor(0x12, 0, 0)); // characters past the end are absent
+}
+
+TEST_F(QuarnPrefsTest, IntegerListHelpers) {
+    EXPECT_EQ(JoinInteger({}, ","), QString());
+    EXPECT_EQ(JoinInteger({5}, ","), QString("5"));
+    EXPECT_EQ(JoinInteger({1, -2, 3}, "--"), QString("1---2--3"));
+    EXPECT_EQ(SplitInteger("1,x,3", ","), (QList<int>{1, 0, 3}));
+}
+
+TEST_F(QuarnPrefsTest, FirstOfTwoEntriesIsReadAndReplaced) {
+    state().PrefData = "<K>one</K><K>two</K>";
+    EXPECT_EQ(GetPref("K", ""), QString("one"));
+    SetPref("K", "three");
+    EXPECT_EQ(text(), QByteArray("<K>three</K><K>two</K>"));
+}
+
+TEST_F(QuarnPrefsTest, ValuesThatLookLikeTagsDoNotDisturbOtherKeys) {
+    SetPref("name", "evil</other><other>x");
+    SetPref("other", "real");
+    SetPref("name", "a<b");
+    EXPECT_EQ(GetPref("other", ""), QString("real"));
+    EXPECT_EQ(GetPref("name", ""), QString("a<b"));
+    SetPref("other", "changed");
+    EXPECT_EQ(GetPref("other", ""), QString("changed"));
+    // A file written without the guard keeps reading as before.
+    state().PrefData = "<old>plain value</old>";
+    EXPECT_EQ(GetPref("old", ""), QString("plain value"));
+}
+
+TEST_F(QuarnPrefsTest, WindowBoundsAreStoredAndRestored) {
+    QWidget w;
+    w.setGeometry(100, 50, 800, 600);
+    SetPref("wTest", &w);
+    EXPECT_EQ(ParsePrefData("wTest"), QString("100,50,800,600"));
+
+    QWidget other;
+    other.setGeometry(10, 10, 200, 100);
+    GetPref("wTest", &other, true, true, true, true);
+    EXPECT_EQ(other.geometry(), QRect(100, 50, 800, 600));
+
+    QWidget partly;
+    partly.setGeometry(10, 20, 200, 100);
+    GetPref("wTest", &partly, false, false, true, true);
+    EXPECT_EQ(partly.geometry(), QRect(10, 20, 800, 600));
+
+    QWidget kept;
+    kept.setGeometry(1, 2, 300, 200);
+    controlCommandHeld = true;
+    GetPref("wTest", &kept, true, true, true, true);
+    EXPECT_EQ(kept.geometry(), QRect(1, 2, 300, 200));
+    SetPrefWindow("wTest", &kept); // its next close stores the current bounds again
+    EXPECT_EQ(ParsePrefData("wTest"), QString("1,2,300,200"));
+
+    QWidget untouched;
+    untouched.setGeometry(5, 5, 50, 50);
+    controlCommandHeld = false;
+    GetPref("absent", &untouched, true, true, true, true);
+    EXPECT_EQ(untouched.geometry(), QRect(5, 5, 50, 50));
+}
+
+TEST_F(QuarnPrefsTest, FileRoundTripIsEncipheredAndPrivate) {
+    InitPrefFile(name, true);
+    EXPECT_TRUE(text().isEmpty());
+    SetPref("BoxesPrefsString", "Box 1,192.168.1.10,80,root,secret");
+    SetPref("n", 3);
+    ASSERT_TRUE(WritePrefFile());
+    EXPECT_TRUE(messages.isEmpty());
+
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray raw = f.readAll();
+    EXPECT_FALSE(raw.contains("secret"));
+    EXPECT_FALSE(raw.contains("BoxesPrefsString"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    reset();
+    InitPrefFile(name, true);
+    EXPECT_EQ(GetPref("n", 0), 3);
+    EXPECT_EQ(GetPref("BoxesPrefsString", ""), QString("Box 1,192.168.1.10,80,root,secret"));
+    // no stray temp files beside it
+    EXPECT_EQ(QDir(PrefFolder()).entryList({name + "*"}, QDir::Files).size(), 1);
+}
+
+TEST_F(QuarnPrefsTest, PlainFileWhenNotEnciphered) {
+    InitPrefFile(name, false);
+    SetPref("A", 1);
+    ASSERT_TRUE(WritePrefFile());
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<A>1</A>"));
+}
+
+TEST_F(QuarnPrefsTest, DamagedOrForeignFileOpensEmptyWithoutMessage) {
+    InitPrefFile(name, true);
+    SetPref("A", 1);
+    ASSERT_TRUE(WritePrefFile());
+
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray raw = f.readAll();
+    f.close();
+    raw[raw.size() - 3] = char(raw[raw.size() - 3] ^ 0x40);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(raw);
+    f.close();
+    reset();
+    state().showMessage = [this](const QString& m) { messages << m; };
+    InitPrefFile(name, true);
+    EXPECT_TRUE(text().isEmpty());
+    EXPECT_EQ(GetPref("A", 7), 7);
+
+    Cipher foreign;
+    foreign.init("another key");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(foreign.encode("<A>1</A>"));
+    f.close();
+    reset();
+    InitPrefFile(name, true);
+    EXPECT_EQ(GetPref("A", 7), 7);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The next write replaces it with a readable file.
+    SetPref("A", 2);
+    ASSERT_TRUE(WritePrefFile());
+    reset();
+    InitPrefFile(name, true);
+    EXPECT_EQ(GetPref("A", 0), 2);
+}
+
+TEST_F(QuarnPrefsTest, KeyIsASetting) {
+    InitPrefFile(name, true);
+    SetPref("A", 1);
+    state().MyPassWord = "site specific";
+    ASSERT_TRUE(WritePrefFile());
+    reset();
+    InitPrefFile(name, true); // default key: cannot read it
+    EXPECT_EQ(GetPref("A", 0), 0);
+    reset();
+    state().MyPassWord = "site specific";
+    InitPrefFile(name, true);
+    EXPECT_EQ(GetPref("A", 0), 1);
+}
+
+TEST_F(QuarnPrefsTest, FailedWriteKeepsTheOldFileAndSaysSo) {
+    InitPrefFile(name, true);
+    SetPref("A", 1);
+    ASSERT_TRUE(WritePrefFile());
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    // The rename onto a non-empty folder fails after the new content was written.
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/target/inner");
+    state().PrefFile = dir.path() + "/target";
+    SetPref("A", 2);
+    EXPECT_FALSE(WritePrefFile());
+    EXPECT_EQ(messages, QStringList{"Could not write PrefFile"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0); // temp removed
+
+    // A folder that does not take new files.
+    if (::geteuid() != 0) {
+        QTemporaryDir ro;
+        const QString file = ro.path() + "/x.pref";
+        state().PrefFile = file;
+        ASSERT_TRUE(WritePrefFile());
+        QFile g(file);
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        const QByteArray old = g.readAll();
+        g.close();
+        ::chmod(QFile::encodeName(ro.path()).constData(), 0500);
+        SetPref("A", 3);
+        EXPECT_FALSE(WritePrefFile());
+        ::chmod(QFile::encodeName(ro.path()).constData(), 0700);
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        EXPECT_EQ(g.readAll(), old);
+    }
+
+    QFile again(path());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before);
+}
+
+TEST_F(QuarnPrefsTest, OptionAtOpenOffersToDeleteTheFile) {
+    InitPrefFile(name, true);
+    SetPref("A", 1);
+    ASSERT_TRUE(WritePrefFile());
+
+    optionHeld = true;
+    answerYes = false;
+    state().PrefData.clear();
+    InitPrefFile(name, true);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(GetPref("A", 0), 1);
+    EXPECT_TRUE(QFile::exists(path()));
+
+    answerYes = true;
+    state().PrefData.clear();
+    InitPrefFile(name, true);
+    EXPECT_EQ(questions, 2);
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(GetPref("A", 0), 0);
+
+    optionHeld = false;
+    InitPrefFile(name, true);
+    EXPECT_EQ(questions, 2);
+}
+
+TEST_F(QuarnPrefsTest, StoreWorksInMemoryBeforeOpening) {
+    SetPref("x", 4);
+    EXPECT_EQ(GetPref("x", 0), 4);
+    EXPECT_FALSE(WritePrefFile()); // no file chosen yet
+}
