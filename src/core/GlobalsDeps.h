@@ -1,0 +1,77 @@
+#pragma once
+// Private to the Globals sources: the few calls they make into the preference store and
+// the localized texts, in one place.
+#include <QString>
+#include <QVariant>
+
+#if __has_include("core/LanguageConstants.h")
+#include "core/LanguageConstants.h"
+#else
+// STAND-IN until core/LanguageConstants.h lands: the English defaults. Remove then.
+namespace LanguageConstants {
+inline QString kAnswerYes() {
+    return QStringLiteral("&Yes");
+}
+inline QString kAnswerNO() {
+    return QStringLiteral("&No");
+}
+inline QString kOkButton() {
+    return QStringLiteral("Ok");
+}
+inline QString kCancel() {
+    return QStringLiteral("Cancel");
+}
+inline QString kSeconds() {
+    return QStringLiteral("seconds");
+}
+inline QString kSecond() {
+    return QStringLiteral("second");
+}
+inline QString kMinutes() {
+    return QStringLiteral("minutes");
+}
+inline QString kRemaining() {
+    return QStringLiteral("remaining...");
+}
+inline QString kTV() {
+    return QStringLiteral("TV");
+}
+inline QString kHD() {
+    return QStringLiteral("HD-TV");
+}
+inline QString kRadio() {
+    return QStringLiteral("Radio");
+}
+inline QString kUnknown() {
+    return QStringLiteral("--UNKNOWN--");
+}
+inline QString kSelectVLC() {
+    return QStringLiteral("Select \"VLC Media Player\"");
+}
+inline QString kVLCNotFound() {
+    return QStringLiteral("Could not find \"VLC\" application!\rStreaming will not work without \"VLC\"\r\r"
+                          "Please show me the location of \"VLC\"");
+}
+} // namespace LanguageConstants
+#endif
+
+namespace Globals::detail {
+
+// The stored preference of key, or def when it was never stored.
+QVariant pref(const QString& key, const QVariant& def);
+QString prefString(const QString& key, const QString& def);
+bool prefBool(const QString& key, bool def);
+qint32 prefInt(const QString& key, qint32 def);
+void setPref(const QString& key, const QVariant& value);
+
+// The current value of a control of the preferences pane (see Hooks::prefsControl), or
+// the stored preference of the same name, or def.
+QVariant control(const QString& name, const QVariant& def);
+bool controlBool(const QString& name, bool def);
+QString controlString(const QString& name, const QString& def);
+qint32 controlInt(const QString& name, qint32 def);
+
+// The main window when one is installed, else the active window (may be nullptr).
+class QWidget* mainWindow();
+
+} // namespace Globals::detail

@@ -1,0 +1,329 @@
+#include "core/GlobalsDialogs.h"
+
+#include "core/GlobalsDeps.h"
+#include "core/GlobalsHooks.h"
+#include "platform/sys/Shell.h"
+#include "receiver/Dreambox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cxxabi.h>
+#include <typeinfo>
+#include <unistd.h>
+
+namespace Globals {
+
+namespace {
+
+enum class Button { Untouched, Hidden, Shown };
+
+struct DialogSpec {
+    QString action;
+    Button cancelState = Button::Untouched;
+    QString cancel;
+    Button alternateState = Button::Untouched;
+    QString alternate;
+};
+
+// Runs one message dialog; answers 0 for the action button, 1 cancel, 2 alternate, -1 else.
+int runMessageDialog(const QString& message, const QString& explanation, QWidget* window,
+                     const DialogSpec& spec) {
+    QMessageBox box(window);
+    box.setText(message);
+    if (!explanation.isEmpty())
+        box.setInformativeText(explanation);
+    QPushButton* action = box.addButton(spec.action, QMessageBox::AcceptRole);
+    QPushButton* cancel = nullptr;
+    QPushButton* alternate = nullptr;
+    if (spec.cancelState == Button::Shown)
+        cancel = box.addButton(spec.cancel, QMessageBox::RejectRole);
+    if (spec.alternateState == Button::Shown)
+        alternate = box.addButton(spec.alternate, QMessageBox::DestructiveRole);
+    box.setDefaultButton(action);
+    if (cancel)
+        box.setEscapeButton(cancel);
+    box.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == action)
+        return 0;
+    if (alternate && clicked == alternate)
+        return 2;
+    if (cancel && clicked == cancel)
+        return 1;
+    return -1;
+}
+
+// STAND-IN until the floating info window (wInfo) installs its hooks: a plain tool window.
+class FallbackInfoWindow : public QDialog {
+public:
+    FallbackInfoWindow() {
+        setWindowFlag(Qt::Tool);
+        auto* layout = new QVBoxLayout(this);
+        label = new QLabel(this);
+        label->setWordWrap(true);
+        ok = new QPushButton(QStringLiteral("Ok"), this);
+        connect(ok, &QPushButton::clicked, this, &QDialog::close);
+        layout->addWidget(label);
+        layout->addWidget(ok);
+    }
+    QLabel* label;
+    QPushButton* ok;
+};
+
+QPointer<FallbackInfoWindow>& fallbackInfo() {
+    static QPointer<FallbackInfoWindow> w;
+    return w;
+}
+
+void showInfoWindow(const InfoRequest& r) {
+    if (hooks().showInfoWindow) {
+        hooks().showInfoWindow(r);
+        return;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (!fallbackInfo())
+        fallbackInfo() = new FallbackInfoWindow;
+    FallbackInfoWindow* w = fallbackInfo();
+    w->ok->setVisible(r.withButton);
+    if (r.width > 0)
+        w->resize(r.width, r.height);
+    else
+        w->resize(w->width(), r.height);
+    w->label->setText(r.text);
+    w->show();
+}
+
+} // namespace
+
+bool AskYesNo(const QString& message, QWidget* window, const QString& explanation) {
+    DialogSpec spec;
+    spec.action = LanguageConstants::kAnswerYes();
+    spec.cancelState = Button::Shown;
+    spec.cancel = LanguageConstants::kAnswerNO();
+    return runMessageDialog(message, explanation, window, spec) == 0;
+}
+
+bool AskOkCancel(const QString& message, QWidget* window, const QString& explanation) {
+    DialogSpec spec;
+    spec.action = LanguageConstants::kOkButton();
+    spec.cancelState = Button::Shown;
+    spec.cancel = LanguageConstants::kCancel();
+    return runMessageDialog(message, explanation, window, spec) == 0;
+}
+
+qint32 AskUser(const QString& message, const QString& explanation, QWidget* window,
+               const QString& actionCaption, const QString& cancelCaption, const QString& alternateCaption) {
+    DialogSpec spec;
+    spec.action = actionCaption;
+    spec.cancelState = cancelCaption.isEmpty() ? Button::Hidden : Button::Shown;
+    spec.cancel = cancelCaption;
+    spec.alternateState = alternateCaption.isEmpty() ? Button::Hidden : Button::Shown;
+    spec.alternate = alternateCaption;
+    const int r = runMessageDialog(message, explanation, window, spec);
+    return r < 0 ? 0 : r;
+}
+
+qint32 AskWithTreeOptions(const QString& message, const QString& actionCaption, const QString& cancelCaption,
+                          const QString& alternateCaption, const QString& explanation, QWidget* window) {
+    DialogSpec spec;
+    spec.action = actionCaption;
+    spec.cancelState = Button::Shown;
+    spec.cancel = cancelCaption;
+    spec.alternateState = Button::Shown;
+    spec.alternate = alternateCaption;
+    const int r = runMessageDialog(message, explanation, window, spec);
+    return r < 0 ? 0 : r;
+}
+
+void ShowInfo(const QString& message, QWidget* window, const QString& explanation) {
+    DialogSpec spec;
+    spec.action = QStringLiteral("Ok");
+    spec.cancelState = Button::Hidden;
+    spec.alternateState = Button::Hidden;
+    runMessageDialog(message, explanation, window, spec);
+}
+
+void ShowInfo(const QString& message, bool withButton) {
+    if (withButton) {
+        ShowInfo(message, detail::mainWindow(), QString());
+        return;
+    }
+    InfoRequest r;
+    r.text = message;
+    r.withButton = false;
+    r.parent = detail::mainWindow();
+    r.height = 96;
+    showInfoWindow(r);
+}
+
+void ShowInfo(const QString& message, bool withButton, QWidget* window, qint32 width) {
+    InfoRequest r;
+    r.text = message;
+    r.withButton = withButton;
+    r.parent = window;
+    r.width = width > 0 ? width : 0;
+    r.height = withButton ? 125 : 96;
+    showInfoWindow(r);
+}
+
+void CloseInfoWindow() {
+    if (hooks().closeInfoWindow) {
+        hooks().closeInfoWindow();
+        return;
+    }
+    if (fallbackInfo())
+        fallbackInfo()->close();
+}
+
+void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window) {
+    if (hooks().runWaitWindow) {
+        hooks().runWaitWindow(text, seconds, window);
+        return;
+    }
+    // STAND-IN until the wait window (wWait) installs its hook: the same timed sheet.
+    QDialog d(window);
+    d.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&d);
+    auto* label = new QLabel(text, &d);
+    auto* bar = new QProgressBar(&d);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    bar->setMaximum(int(double(seconds) * 100 / 3));
+    bar->setValue(0);
+    QTimer timer;
+    timer.setInterval(10);
+    int value = 0;
+    QObject::connect(&timer, &QTimer::timeout, &d, [&] {
+        ++value;
+        if (value > bar->maximum()) {
+            timer.stop();
+            d.accept();
+            return;
+        }
+        bar->setValue(value);
+    });
+    timer.start();
+    d.exec();
+}
+
+void sWait() {
+    const int ms = Dreambox::state().BoxIsInternet ? 800 : 200;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        QThread::msleep(ms);
+    }
+}
+
+QString FatalErrorReport(const QString& className, const QStringList& callStack) {
+    static const char* const glue[] = {
+        "IM_Invoke ", "Invoke ", "Stub ", "\r\n", "\n", "\r", "_CallFunctionWithExceptionHandling "};
+    QString report;
+    for (const QString& entry : callStack) {
+        QString s = entry.section(QLatin1Char('%'), 0, 0);
+        s = s.section(QLatin1Char('>'), 0, 0);
+        const QStringList parts = s.split(QLatin1Char('.'));
+        QString shortened = parts.value(1) + QLatin1Char(' ') + parts.value(2);
+        for (const char* g : glue)
+            shortened.remove(QLatin1String(g), Qt::CaseInsensitive);
+        bool numeric = false;
+        shortened.trimmed().toDouble(&numeric);
+        if (numeric)
+            continue;
+        if (shortened.isEmpty())
+            break;
+        report += className + QStringLiteral(": ") + shortened + QLatin1Char('\n');
+    }
+    return report;
+}
+
+namespace {
+
+QString runFatalErrorWindow(const QString& report) {
+    if (hooks().runFatalErrorWindow)
+        return hooks().runFatalErrorWindow(report);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QStringLiteral("quit");
+    // STAND-IN until the fatal-error window (wFatalError) installs its hook.
+    QMessageBox box;
+    box.setIcon(QMessageBox::Critical);
+    box.setText(QStringLiteral("An unexpected error occurred."));
+    box.setDetailedText(report);
+    box.setInformativeText(report);
+    QPushButton* resume = box.addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QStringLiteral("Quit"), QMessageBox::RejectRole);
+    QPushButton* kill = box.addButton(QStringLiteral("Kill Veltrano"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(resume);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (box.clickedButton() == resume)
+        return QStringLiteral("resume");
+    if (box.clickedButton() == kill)
+        return QStringLiteral("kill");
+    if (box.clickedButton() == quit)
+        return QStringLiteral("quit");
+    return QString();
+}
+
+bool carryOut(const QString& answer) {
+    if (answer.compare(QLatin1String("resume"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (answer.compare(QLatin1String("kill"), Qt::CaseInsensitive) == 0) {
+        // Ends the program by force: our children first, so none is left behind.
+        ChildProcesses::killAll();
+        ::_exit(1);
+    }
+    if (answer.compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0) {
+        if (hooks().requestQuit)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), hooks().requestQuit,
+                                      Qt::QueuedConnection);
+        else if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                      Qt::QueuedConnection);
+    }
+    return false;
+}
+
+QString demangledName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const QString out = status == 0 && name ? QString::fromLatin1(name) : QString::fromLatin1(type.name());
+    std::free(name);
+    return out;
+}
+
+} // namespace
+
+bool FatalErrorMessage(const QString& className, const QStringList& callStack) {
+    return carryOut(runFatalErrorWindow(FatalErrorReport(className, callStack)));
+}
+
+bool FatalErrorMessage(const std::exception& e) {
+    const QString className = demangledName(typeid(e));
+    const QString report =
+        className + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
+    return carryOut(runFatalErrorWindow(report));
+}
+
+bool FatalErrorMessageUnknown() {
+    const std::type_info* t = abi::__cxa_current_exception_type();
+    const QString className = t ? demangledName(*t) : QStringLiteral("unknown exception");
+    return carryOut(runFatalErrorWindow(className + QLatin1Char('\n')));
+}
+
+} // namespace Globals

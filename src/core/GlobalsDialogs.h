@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+class QWidget;
+
+// Questions, messages, the floating info window, the timed wait window and the short
+// pause of telnet dialogues. With a window the dialog is a sheet (window-modal) on it;
+// with nullptr it is application-modal. The questions return after the answer.
+namespace Globals {
+
+// true for Yes; false for No and any other way of closing.
+bool AskYesNo(const QString& message, QWidget* window, const QString& explanation);
+// true for Ok.
+bool AskOkCancel(const QString& message, QWidget* window, const QString& explanation);
+// 0 action, 1 cancel, 2 alternate. Cancel and alternate show only with a caption.
+qint32 AskUser(const QString& message, const QString& explanation, QWidget* window,
+               const QString& actionCaption, const QString& cancelCaption, const QString& alternateCaption);
+// 0 action, 1 cancel, 2 alternate; all three buttons always show.
+qint32 AskWithTreeOptions(const QString& message, const QString& actionCaption, const QString& cancelCaption,
+                          const QString& alternateCaption, const QString& explanation, QWidget* window);
+
+// A message with one "Ok" button; returns after Ok.
+void ShowInfo(const QString& message, QWidget* window, const QString& explanation);
+// With the button: as above on the main window. Without: the floating info window, 96
+// pixels high, no button; returns at once.
+void ShowInfo(const QString& message, bool withButton);
+// The floating info window within window (width 0 keeps its width); returns at once.
+void ShowInfo(const QString& message, bool withButton, QWidget* window, qint32 width);
+// Closes the floating info window (wInfo.Close).
+void CloseInfoWindow();
+
+// The timed wait window as a sheet on window; returns when it has closed itself.
+void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window);
+
+// Pause between the lines of a telnet dialogue: 0.8 s for a receiver reached over the
+// internet, else 0.2 s. On the GUI thread events keep flowing (user input waits).
+void sWait();
+
+// The fatal-error report of an unhandled exception. callStack holds the entries in the
+// form "Owner.Owner.Member%signature" (or "Module.Member%signature"); each kept entry
+// becomes the line "<className>: <Owner> <Member>".
+QString FatalErrorReport(const QString& className, const QStringList& callStack);
+// Shows the report in the fatal-error window and carries out the choice: "resume" returns
+// true; "quit" asks the application to quit and returns false; "kill" kills the program's
+// children and ends the process at once.
+bool FatalErrorMessage(const QString& className, const QStringList& callStack);
+// For a C++ exception, which carries no call stack: the report names the exception's class
+// and its message.
+bool FatalErrorMessage(const std::exception& e);
+// The same for an exception that is no std::exception.
+bool FatalErrorMessageUnknown();
+
+} // namespace Globals
