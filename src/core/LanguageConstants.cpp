@@ -1,5 +1,6 @@
 #include "core/LanguageConstants.h"
 
+#include "app/QuarnPrefs.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
@@ -125,12 +126,39 @@ void resolve(Lookup& l, const QString& preference) {
 
 } // namespace
 
-QString runningLanguage() {
-    Lookup& l = lookupState();
+// The language preference as the chooser stored it; nothing stored means the system's choice.
+QString storedPreference() {
+    QString stored = QuarnPrefs::GetPref(QString::fromLatin1(kLanguagePreference), QString());
+    // Only a single code counts; a list of several falls back to the system's languages.
+    stored.remove(' ').remove('(').remove(')').remove('\n');
+    return stored.contains(',') ? QString() : stored;
+}
+
+namespace {
+// Decides the running language on first use (the mutex is not held here: the preference store
+// is read outside it).
+void ensureResolved(Lookup& l) {
+    {
+        QMutexLocker lock(&l.mutex);
+        if (l.resolved)
+            return;
+    }
+    const QString preference = storedPreference();
     QMutexLocker lock(&l.mutex);
     if (!l.resolved)
-        resolve(l, QString());
+        resolve(l, preference);
+}
+} // namespace
+
+QString runningLanguage() {
+    Lookup& l = lookupState();
+    ensureResolved(l);
+    QMutexLocker lock(&l.mutex);
     return l.running;
+}
+
+void startUp() {
+    setRunningLanguage(storedPreference());
 }
 
 void setRunningLanguage(const QString& preference) {
@@ -141,9 +169,8 @@ void setRunningLanguage(const QString& preference) {
 
 QString lookup(const QString& key, const QString& englishDefault, const QString& language) {
     Lookup& l = lookupState();
+    ensureResolved(l);
     QMutexLocker lock(&l.mutex);
-    if (!l.resolved)
-        resolve(l, QString());
     const QString code = language.isEmpty() ? l.running : normalised(language);
     if (code.isEmpty() || code == "en")
         return englishDefault;

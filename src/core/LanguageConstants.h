@@ -12,12 +12,20 @@
 namespace LanguageConstants {
 
 // The running language's code ("" = English defaults only). Fixed for the run: decided at the
-// first lookup (or by setRunningLanguage) from the stored language preference.
+// first lookup (or by startUp) from the stored language preference.
 QString runningLanguage();
 
-// Decides the running language from a language preference: a code of the chooser ("de", ...)
-// or "" / "mac" for the system's languages. Called once at start-up; later calls also apply
-// (tests), but the program does not change languages during a run.
+// Decides the running language from the stored preference. Call once at start-up, after the
+// preference store is open and before the first window is built.
+void startUp();
+
+// The preference as the language chooser stored it: a code ("de", ...), or "" for the system's
+// languages.
+QString storedPreference();
+
+// Decides the running language from a preference: a code of the chooser ("de", ...), or "" /
+// "mac" for the first of the system's languages that has a catalogue. The program calls it only
+// through startUp; tests call it directly.
 void setRunningLanguage(const QString& preference);
 
 // The translation of the full key in the catalogue of `language` ("" = running language), or
