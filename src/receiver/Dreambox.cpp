@@ -35,6 +35,44 @@ bool sameReceiver(const State& a, const State& b) {
            a.BoxPassword == b.BoxPassword;
 }
 
+void adopt(const State& from, Adopt part) {
+    State& to = state();
+    switch (part) {
+    case Adopt::RunningService:
+        to.CurrenteServiceReference = from.CurrenteServiceReference;
+        to.CurrentServiceName = from.CurrentServiceName;
+        to.CurrentEventName = from.CurrentEventName;
+        to.CurrentEventDescription = from.CurrentEventDescription;
+        to.CurrentEventDescriptionExtended = from.CurrentEventDescriptionExtended;
+        to.CurrentEventStart = from.CurrentEventStart;
+        to.CurrentEventStartDate = from.CurrentEventStartDate;
+        to.CurrentEventEndDate = from.CurrentEventEndDate;
+        to.CurrentEventDuration = from.CurrentEventDuration;
+        to.CurrentEventRemaining = from.CurrentEventRemaining;
+        to.NextEventName = from.NextEventName;
+        to.NextEventDescription = from.NextEventDescription;
+        to.NextEventDescriptionExtended = from.NextEventDescriptionExtended;
+        to.NextEventStart = from.NextEventStart;
+        to.NextEventStartDate = from.NextEventStartDate;
+        to.NextEventEndDate = from.NextEventEndDate;
+        to.NextEventDuration = from.NextEventDuration;
+        break;
+    case Adopt::UserBouquets:
+        to.UserTvBouquet = from.UserTvBouquet;
+        to.UserRadioBouquet = from.UserRadioBouquet;
+        break;
+    case Adopt::Parental:
+        to.ParentalLockIsActiv = from.ParentalLockIsActiv;
+        to.ParentalUseWhitelist = from.ParentalUseWhitelist;
+        to.ParentalWhitelist = from.ParentalWhitelist;
+        to.ParentalBlacklist = from.ParentalBlacklist;
+        break;
+    case Adopt::Volume:
+        to.VolumeMute = from.VolumeMute;
+        break;
+    }
+}
+
 qint32 leadingInt(const QString& text) {
     int i = 0;
     const int n = text.size();

@@ -2,7 +2,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+
+#include "platform/net/HttpClient.h"
 
 class Bouquet;
 
@@ -68,6 +72,9 @@ struct State {
 
     bool VolumeMute = false;
     bool StreamToVlcFullscreen = false;
+    // Follows the streaming preference "cbStreamToolOptimize" (kept current by the
+    // preferences), so that jobs off the GUI thread need not read the preferences.
+    bool StreamToolOptimize = false;
 
     // The availability check is repeating after "Check again".
     bool SearchForBoxAgain = false;
@@ -92,6 +99,19 @@ private:
     State* previous_;
 };
 
+// Copies parts of a job's snapshot (ReceiverQueue) into the program's receiver.
+enum class Adopt {
+    RunningService = 1, // CurrenteServiceReference ... NextEventDuration
+    UserBouquets = 2,   // UserTvBouquet, UserRadioBouquet
+    Parental = 4,       // ParentalLockIsActiv, ParentalUseWhitelist, the two lists
+    Volume = 8,         // VolumeMute
+};
+void adopt(const State& snapshot, Adopt part);
+inline void adopt(const State& snapshot, std::initializer_list<Adopt> parts) {
+    for (Adopt p : parts)
+        adopt(snapshot, p);
+}
+
 // The connection values that tell one receiver from another; a result made for a receiver
 // with other values belongs to a receiver the user has switched away from.
 bool sameReceiver(const State& a, const State& b);
@@ -111,5 +131,35 @@ QString RemoveEverythingAfterTheLastColon(const QString& text);
 
 // Number at the start of a text, 0 when it does not begin with one.
 qint32 leadingInt(const QString& text);
+
+// --- Requests -------------------------------------------------------------------------
+// Every request reads the calling thread's receiver (state()) once, at its start, and is
+// safe from any thread. While OFFLINE nothing is sent and the answer is empty text.
+
+// Sends command (path and query, beginning with "/") as an HTTP/1.0 GET to the receiver
+// and returns the body as UTF-8 text, whatever the status; empty text when nothing arrived.
+// timeout bounds each wait for data in seconds (0 or less: no limit). Values a caller puts
+// into the query must already be encoded (QueryValue); only blanks, double quotes, CR, "+",
+// "&amp;" and "#" are escaped here.
+QString getUrlTextFromBox(const QString& command, qint32 timeout);
+
+// Puts the receiver's port (when the address names none), Basic authorization and its
+// pinned HTTPS key on a request of the caller's own (downloads).
+void SetDreamboxLogin(HttpClient::Request& request);
+
+// A file of the receiver's file system by its absolute path; empty for neither generation.
+QString getFile(const QString& path);
+// False only when the receiver's password file shows root without a password.
+bool HasPassword();
+
+// Percent-encodes a value for a query ("&", "#", "%", "+", blanks and everything outside
+// unreserved ASCII); the receiver's entity "&amp;" is taken as "&" first. ":" and "/"
+// stay, so service references stay readable.
+QString QueryValue(const QString& value);
+
+// Where the two debug-log entries of every request go; by default the program's debug log
+// (Globals::WriteToDebugWindow2). Tests replace it. Never receives a login.
+using LogSink = std::function<void(const QString&)>;
+void setLogSink(LogSink sink);
 
 } // namespace Dreambox

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+// The one place that puts a receiver login into an address ("scheme://user:password@host..."),
+// and the one that takes it out again wherever an address is shown, logged, copied or saved.
+namespace BoxAddress {
+
+// "user:password@" with both parts percent-encoded, so that a ":" or "@" in a password
+// cannot change which host the address names. Empty parts give ":@".
+QString loginPart(const QString& user, const QString& password);
+
+// scheme + login + rest: withLogin("http://", "root", "pw", "box:80/file?file=") gives
+// "http://root:pw@box:80/file?file=".
+QString withLogin(const QString& scheme, const QString& user, const QString& password, const QString& rest);
+
+// Puts the login behind the first occurrence of scheme ("http://") in address; the
+// address is returned unchanged when it holds no such scheme.
+QString insertLogin(const QString& address, const QString& scheme, const QString& user,
+                    const QString& password);
+
+// Removes every "user:password@" that follows a "scheme://" in text (addresses inside
+// command lines and log lines included).
+QString stripLogin(const QString& text);
+
+} // namespace BoxAddress

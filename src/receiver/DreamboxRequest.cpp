@@ -1,0 +1,161 @@
+// The one web-interface request and its login.
+#include "receiver/Dreambox.h"
+
+#include "core/GlobalsLog.h"
+#include "core/GlobalsParse.h"
+#include "receiver/ReceiverCertificates.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QUrl>
+
+namespace Dreambox {
+
+namespace {
+
+QMutex sinkMutex;
+LogSink& sinkSlot() {
+    static LogSink sink;
+    return sink;
+}
+
+void debugLog(const QString& text) {
+    LogSink sink;
+    {
+        QMutexLocker lock(&sinkMutex);
+        sink = sinkSlot();
+    }
+    if (sink)
+        sink(text);
+    else
+        Globals::WriteToDebugWindow2(text, false);
+}
+
+// Host and port that the connection goes to: the forwarded HTTP port of a receiver over the
+// internet, else the web-interface port.
+QString connectAuthority(const State& s) {
+    if (s.BoxIsInternet)
+        return s.BoxIP + ":" + QString::number(leadingInt(s.BoxServerHttpPort));
+    return s.BoxIP + ":" + QString::number(leadingInt(s.BoxPort));
+}
+
+int connectPort(const State& s) {
+    return leadingInt(s.BoxIsInternet ? s.BoxServerHttpPort : s.BoxPort);
+}
+
+// Receiver commands never carry a fragment, so a "#" is data and must not end the query.
+QString escapeCommand(const QString& command) {
+    QString c = Globals::HtmlString(command);
+    c.replace('#', "%23");
+    return c;
+}
+
+bool isFileRead(const QString& command) {
+    return command.startsWith("/file?file=", Qt::CaseInsensitive) ||
+           command.startsWith("/root", Qt::CaseInsensitive);
+}
+
+void addLogin(const State& s, HttpClient::Request& r) {
+    r.headers.append({"Authorization", HttpClient::basicAuthorization(s.BoxUserName, s.BoxPassword)});
+}
+
+// HTTPS: the receiver's pinned key, or trust on first use.
+QString applyPin(const State& s, HttpClient::Request& r) {
+    const QString profile = ReceiverCertificates::profileKey(s.BoxName, s.BoxIP, connectPort(s));
+    const QByteArray pin = ReceiverCertificates::pin(profile);
+    if (pin.isEmpty())
+        r.verifyPeer = false;
+    else
+        r.pinnedPublicKey = pin;
+    return profile;
+}
+
+} // namespace
+
+void setLogSink(LogSink sink) {
+    QMutexLocker lock(&sinkMutex);
+    sinkSlot() = std::move(sink);
+}
+
+QString QueryValue(const QString& value) {
+    QString v = value;
+    v.replace("&amp;", "&", Qt::CaseInsensitive);
+    return QString::fromLatin1(QUrl::toPercentEncoding(v, ":/"));
+}
+
+void SetDreamboxLogin(HttpClient::Request& request) {
+    const State& s = state();
+    addLogin(s, request);
+    QUrl url(request.url);
+    if (url.isValid() && url.port() < 0) {
+        url.setPort(leadingInt(s.BoxPort));
+        request.url = url.toString(QUrl::FullyEncoded);
+    }
+    if (request.url.startsWith("https://", Qt::CaseInsensitive))
+        applyPin(s, request);
+}
+
+QString getUrlTextFromBox(const QString& command, qint32 timeout) {
+    const State s = state();
+    if (s.OFFLINE)
+        return {};
+
+    const QString scheme = s.BoxUsingHTTPS ? "https://" : "http://";
+    const QString escaped = escapeCommand(command);
+    // The logged address is the one the receiver is known by; the login travels only in the
+    // Authorization header, which is never logged.
+    const QString shownUrl = scheme + BoxIpHtml() + escaped;
+
+    HttpClient::Request r;
+    r.url = scheme + connectAuthority(s) + escaped;
+    r.timeoutSeconds = qMax(0, timeout);
+    r.http10 = true;
+    addLogin(s, r);
+    QString profile;
+    if (s.BoxUsingHTTPS)
+        profile = applyPin(s, r);
+
+    debugLog("------- ## COMMAND ## ------- \r" + shownUrl + "\r");
+    QElapsedTimer clock;
+    clock.start();
+
+    const HttpClient::Response resp = HttpClient::get(r);
+
+    if (s.BoxUsingHTTPS) {
+        if (!r.pinnedPublicKey.isEmpty() && resp.curlCode == 90 /* CURLE_SSL_PINNEDPUBKEYNOTMATCH */) {
+            debugLog("------- ## REFUSED ## ------- the receiver's certificate has changed\r");
+            ReceiverCertificates::reportChangedKey(profile);
+            return {};
+        }
+        if (r.pinnedPublicKey.isEmpty() && !resp.peerPublicKeySha256.isEmpty() && resp.status > 0)
+            ReceiverCertificates::trustOnFirstUse(profile, resp.peerPublicKeySha256);
+    }
+
+    const QString body = QString::fromUtf8(resp.body);
+    const double seconds = double(clock.elapsed() / (1000.0 / 60.0)) / 60.0;
+    const QString logged =
+        (body.size() > 300000 || isFileRead(command)) ? QStringLiteral("###FILE DATA###") : body;
+    debugLog("------- ## RESULT ## -------  Total Time: " + QString::number(seconds, 'f', 2) +
+             " sec.   -*-*-*-*-*-*-* \r" + logged + "\r\r");
+    return body;
+}
+
+QString getFile(const QString& path) {
+    // The path is encoded as a whole, so that "&", "#", "%" or "?" in a file name stay part of it.
+    if (isEnigma1())
+        return getUrlTextFromBox("/root" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), 10);
+    if (isEnigma2())
+        return getUrlTextFromBox("/file?file=" + QueryValue(path), 10);
+    return {};
+}
+
+bool HasPassword() {
+    QString file;
+    if (isEnigma1())
+        file = "/var/etc/passwd";
+    else if (isEnigma2())
+        file = "/etc/passwd";
+    return !getFile(file).startsWith("root::", Qt::CaseInsensitive);
+}
+
+} // namespace Dreambox

@@ -1,0 +1,34 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// Receivers serve their web interface with self-signed certificates, so HTTPS trusts a
+// receiver's key the first time it is seen and pins it to the receiver profile; a later
+// connection that shows another key is refused. Safe to use from any thread.
+namespace ReceiverCertificates {
+
+// The profile a pin belongs to: the receiver's name and the host and port it is reached at.
+QString profileKey(const QString& boxName, const QString& host, int port);
+
+// The pinned key (base64 SHA-256 of the public key), or empty when none is pinned yet.
+QByteArray pin(const QString& profile);
+// Pins a key for a profile that has none; a pinned key is never replaced here.
+void trustOnFirstUse(const QString& profile, const QByteArray& key);
+// Forgets a profile's pin, so that the next connection trusts the key it then sees (the
+// user accepts a receiver's new certificate).
+void forget(const QString& profile);
+
+// Called (on the thread that made the request) when a receiver showed a key other than its
+// pinned one; the request was not sent. Set by the application to tell the user; called once
+// per profile and run of the program. message is the English explanation for the log.
+using ChangedKeyHandler = std::function<void(const QString& profile, const QString& message)>;
+void setChangedKeyHandler(ChangedKeyHandler handler);
+void reportChangedKey(const QString& profile);
+
+// The file the pins are kept in (inside the preferences folder).
+QString storeFile();
+// Drops what is cached in memory (tests that switch preference folders).
+void reset();
+
+} // namespace ReceiverCertificates

@@ -1,0 +1,149 @@
+#include "receiver/ReceiverQueue.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace ReceiverQueue {
+
+namespace {
+
+struct Job {
+    Dreambox::State snapshot;
+    bool hasContext = false;
+    QPointer<QObject> context;
+    std::function<std::function<void()>()> work;
+};
+
+class Worker {
+public:
+    ~Worker() { stop(); }
+
+    void push(Job job) {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+        jobs_.push_back(std::move(job));
+        ++pending_;
+        cv_.notify_one();
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            pending_ -= int(jobs_.size());
+            jobs_.clear();
+            cv_.notify_all();
+        }
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    std::atomic<int> pending_{0};
+
+private:
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                cv_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_)
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            std::function<void()> deliver;
+            std::exception_ptr failure;
+            {
+                Dreambox::SnapshotScope scope(job.snapshot);
+                try {
+                    deliver = job.work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app) {
+                --pending_;
+                continue;
+            }
+            QMetaObject::invokeMethod(
+                app,
+                [this, snapshot = std::move(job.snapshot), hasContext = job.hasContext, context = job.context,
+                 deliver = std::move(deliver), failure]() mutable {
+                    --pending_;
+                    // Programming errors surface on the GUI thread, where the application's
+                    // handler shows them.
+                    if (failure)
+                        std::rethrow_exception(failure);
+                    if (hasContext && !context)
+                        return;
+                    if (!Dreambox::sameReceiver(snapshot, Dreambox::state()))
+                        return;
+                    if (deliver)
+                        deliver();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Job> jobs_;
+    std::thread thread_;
+    bool stopping_ = false;
+};
+
+Worker& worker() {
+    static Worker w;
+    return w;
+}
+
+} // namespace
+
+namespace detail {
+void enqueue(QObject* context, std::function<std::function<void()>()> job) {
+    Job j;
+    j.snapshot = Dreambox::state();
+    j.hasContext = context != nullptr;
+    j.context = context;
+    j.work = std::move(job);
+    worker().push(std::move(j));
+}
+} // namespace detail
+
+int pending() {
+    return worker().pending_.load();
+}
+
+bool waitForIdle(int timeoutMs) {
+    if (pending() > 0) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&loop] {
+            if (pending() <= 0)
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return pending() == 0;
+}
+
+void shutdown() {
+    worker().stop();
+}
+
+} // namespace ReceiverQueue

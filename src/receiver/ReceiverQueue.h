@@ -1,0 +1,65 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "receiver/Dreambox.h"
+
+// The program's receiver work queue: receiver requests run one after the other on one
+// thread of their own, so the GUI never waits for a receiver and requests keep their order.
+//
+// A job runs with a snapshot of the current receiver taken when it was posted (inside the
+// job Dreambox::state() is that snapshot, so every Dreambox request works unchanged). Its
+// result is handed to done() on the GUI thread, unless the user has switched to another
+// receiver in the meantime or the context object is gone; such results are dropped.
+//
+//   ReceiverQueue::post(this,
+//       [] { return Dreambox::getTimerList(); },              // receiver thread
+//       [this](const QList<std::shared_ptr<TimerClass>>& timers) { showTimers(timers); });  // GUI
+//
+// Work that changes the module state (setCurrentValues, getUserTvBouquets, ...) changes the
+// snapshot; return the snapshot and adopt what you need on the GUI thread:
+//
+//   ReceiverQueue::post(this, [] { Dreambox::setCurrentValues(); return Dreambox::state(); },
+//       [](const Dreambox::State& s) { Dreambox::adopt(s, Dreambox::Adopt::RunningService); });
+namespace ReceiverQueue {
+
+namespace detail {
+// Posts a type-erased job; deliver runs on the GUI thread when the result still counts.
+void enqueue(QObject* context, std::function<std::function<void()>()> job);
+} // namespace detail
+
+// Work with a result: done(result) on the GUI thread.
+template <class Work, class Done> void post(QObject* context, Work work, Done done) {
+    using R = std::invoke_result_t<Work>;
+    QPointer<QObject> guard(context);
+    detail::enqueue(context,
+                    [work = std::move(work), done = std::move(done)]() mutable -> std::function<void()> {
+                        if constexpr (std::is_void_v<R>) {
+                            work();
+                            return [done = std::move(done)]() mutable { done(); };
+                        } else {
+                            auto result = std::make_shared<R>(work());
+                            return [done = std::move(done), result]() mutable { done(*result); };
+                        }
+                    });
+}
+
+// Work without anything to hand back (commands: keys, zap, power, ...).
+template <class Work> void post(QObject* context, Work work) {
+    post(context, std::move(work), [] {});
+}
+
+// Jobs posted and not yet delivered or dropped.
+int pending();
+
+// Tests and quit: runs the GUI event loop until every posted job has been delivered or
+// dropped, at most timeoutMs. True when the queue is idle.
+bool waitForIdle(int timeoutMs = 60000);
+
+// Stops the queue's thread after the running job (at quit). Jobs still waiting are dropped.
+void shutdown();
+
+} // namespace ReceiverQueue

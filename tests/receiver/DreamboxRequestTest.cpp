@@ -1,0 +1,332 @@
+#include "receiver/BoxAddress.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+
+#include "support/TestHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Collects the debug-log entries of the requests.
+struct LogCapture {
+    QMutex mutex;
+    QStringList lines;
+    LogCapture() {
+        Dreambox::setLogSink([this](const QString& s) {
+            QMutexLocker lock(&mutex);
+            lines << s;
+        });
+    }
+    ~LogCapture() { Dreambox::setLogSink({}); }
+    QString all() {
+        QMutexLocker lock(&mutex);
+        return lines.join("\n");
+    }
+};
+
+class DreamboxRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override { Dreambox::reset(); }
+    void TearDown() override { Dreambox::reset(); }
+
+    void pointAt(const TestHttpServer& server, const QString& os = "enigma2") {
+        auto& s = Dreambox::state();
+        s.BoxName = "Test box";
+        s.BoxIP = "127.0.0.1";
+        s.BoxPort = QString::number(server.port());
+        s.BoxUserName = "root";
+        s.BoxPassword = "s3cr:t@pw";
+        s.BoxOS = os;
+    }
+};
+
+TEST_F(DreamboxRequestTest, RequestLineHeadersAndEscaping) {
+    TestHttpServer server([](const TestHttpServer::Request&) {
+        TestHttpServer::Reply r;
+        r.body = "<e2state>True</e2state>";
+        return r;
+    });
+    pointAt(server);
+    LogCapture log;
+    const QString answer = Dreambox::getUrlTextFromBox(
+        "/web/getservices?sRef=1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"b.tv\"&x=1+2", 5);
+    EXPECT_EQ(answer, "<e2state>True</e2state>");
+    const auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 1);
+    EXPECT_EQ(reqs[0].method, "GET");
+    EXPECT_EQ(reqs[0].version, "HTTP/1.0");
+    // Blanks and quotes escaped, "&" and "=" of the query untouched, "+" escaped.
+    EXPECT_EQ(reqs[0].target,
+              "/web/getservices?sRef=1:7:1:0:0:0:0:0:0:0:FROM%20BOUQUET%20%22b.tv%22&x=1%2b2");
+    EXPECT_EQ(reqs[0].headers.value("authorization"), "Basic " + QByteArray("root:s3cr:t@pw").toBase64());
+    EXPECT_TRUE(reqs[0].headers.value("host").startsWith("127.0.0.1"));
+
+    // Two entries, the address without login, never the password.
+    const QString logged = log.all();
+    EXPECT_TRUE(logged.contains("------- ## COMMAND ## ------- \rhttp://127.0.0.1/web/getservices?sRef="));
+    EXPECT_TRUE(logged.contains("------- ## RESULT ## -------  Total Time: "));
+    EXPECT_TRUE(logged.contains("<e2state>True</e2state>\r\r"));
+    EXPECT_FALSE(logged.contains("s3cr"));
+    EXPECT_FALSE(logged.contains(QByteArray("root:s3cr:t@pw").toBase64()));
+}
+
+TEST_F(DreamboxRequestTest, HashAndNonAsciiReachTheReceiverWhole) {
+    TestHttpServer server([](const TestHttpServer::Request&) { return TestHttpServer::Reply{}; });
+    pointAt(server);
+    Dreambox::getUrlTextFromBox("/web/epgsearch?search=Größe #1&sRef=", 5);
+    const auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 1);
+    EXPECT_EQ(reqs[0].target, QString("/web/epgsearch?search=Größe%20%231&sRef=").toUtf8());
+}
+
+TEST_F(DreamboxRequestTest, OfflineSendsAndLogsNothing) {
+    TestHttpServer server([](const TestHttpServer::Request&) { return TestHttpServer::Reply{}; });
+    pointAt(server);
+    Dreambox::state().OFFLINE = true;
+    LogCapture log;
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/getcurrent", 5), "");
+    EXPECT_TRUE(Dreambox::HasPassword());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(log.all().isEmpty());
+}
+
+TEST_F(DreamboxRequestTest, ErrorStatusGivesItsBodyAndRefusedConnectionGivesEmpty) {
+    TestHttpServer server([](const TestHttpServer::Request&) {
+        TestHttpServer::Reply r;
+        r.status = 401;
+        r.body = "Unauthorized";
+        return r;
+    });
+    pointAt(server);
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", 5), "Unauthorized");
+
+    quint16 closedPort = 0;
+    {
+        TestHttpServer gone([](const TestHttpServer::Request&) { return TestHttpServer::Reply{}; });
+        closedPort = gone.port();
+    }
+    Dreambox::state().BoxPort = QString::number(closedPort);
+    LogCapture log;
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", 5), "");
+    EXPECT_TRUE(log.all().contains("## RESULT ##"));
+}
+
+TEST_F(DreamboxRequestTest, StallEndsAfterTimeoutWithWhatArrived) {
+    TestHttpServer server([](const TestHttpServer::Request&) {
+        TestHttpServer::Reply r;
+        r.body = "<e2servicelist><e2service>cut";
+        r.stallAfterBytes = 15;
+        r.stallMs = 8000;
+        return r;
+    });
+    pointAt(server);
+    QElapsedTimer t;
+    t.start();
+    const QString got = Dreambox::getUrlTextFromBox("/web/getservices", 1);
+    EXPECT_LT(t.elapsed(), 7000);
+    EXPECT_EQ(got, "<e2servicelist>");
+}
+
+TEST_F(DreamboxRequestTest, InternetReceiverUsesForwardedPort) {
+    TestHttpServer server([](const TestHttpServer::Request&) {
+        TestHttpServer::Reply r;
+        r.body = "forwarded";
+        return r;
+    });
+    pointAt(server);
+    auto& s = Dreambox::state();
+    s.BoxPort = "1"; // would fail: the forwarded port counts
+    s.BoxIsInternet = true;
+    s.BoxServerHttpPort = QString::number(server.port());
+    LogCapture log;
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", 5), "forwarded");
+    EXPECT_TRUE(log.all().contains(QString("http://127.0.0.1:%1/web/about").arg(server.port())));
+}
+
+TEST_F(DreamboxRequestTest, LongBodiesAndFileReadsAreNotLogged) {
+    const QByteArray exact(300000, 'a');
+    TestHttpServer server([&](const TestHttpServer::Request& req) {
+        TestHttpServer::Reply r;
+        if (req.target.startsWith("/exact"))
+            r.body = exact;
+        else if (req.target.startsWith("/longer"))
+            r.body = exact + "b";
+        else
+            r.body = "root:x:0:0::/home/root:/bin/sh\n";
+        return r;
+    });
+    pointAt(server);
+    {
+        LogCapture log;
+        EXPECT_EQ(Dreambox::getUrlTextFromBox("/exact", 5).size(), 300000);
+        EXPECT_TRUE(log.all().contains(QString(exact)));
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(Dreambox::getUrlTextFromBox("/longer", 5).size(), 300001);
+        EXPECT_TRUE(log.all().contains("###FILE DATA###"));
+        EXPECT_FALSE(log.all().contains(QString(exact)));
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(Dreambox::getFile("/etc/passwd"), "root:x:0:0::/home/root:/bin/sh\n");
+        EXPECT_TRUE(log.all().contains("###FILE DATA###"));
+        EXPECT_FALSE(log.all().contains("/bin/sh"));
+    }
+}
+
+TEST_F(DreamboxRequestTest, GetFileEncodesThePathOnce) {
+    TestHttpServer server([](const TestHttpServer::Request&) { return TestHttpServer::Reply{}; });
+    pointAt(server);
+    Dreambox::getFile("/media/hdd/my movie&more.ts");
+    Dreambox::state().BoxOS = "enigma1";
+    Dreambox::getFile("/var/etc/my file");
+    Dreambox::state().BoxOS = "";
+    EXPECT_EQ(Dreambox::getFile("/etc/passwd"), "");
+    const auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 2);
+    EXPECT_EQ(reqs[0].target, "/file?file=/media/hdd/my%20movie%26more.ts");
+    EXPECT_EQ(reqs[1].target, "/root/var/etc/my%20file");
+}
+
+TEST_F(DreamboxRequestTest, HasPasswordReadsTheRootEntry) {
+    QByteArray passwd;
+    TestHttpServer server([&](const TestHttpServer::Request&) {
+        TestHttpServer::Reply r;
+        r.body = passwd;
+        return r;
+    });
+    pointAt(server);
+    passwd = "root::0:0:root:/home/root:/bin/sh\n";
+    EXPECT_FALSE(Dreambox::HasPassword());
+    passwd = "root:$1$abc$def:0:0:root:/home/root:/bin/sh\n";
+    EXPECT_TRUE(Dreambox::HasPassword());
+    Dreambox::state().BoxOS = "enigma1";
+    passwd = "ROOT::0:0::/:/bin/sh\n";
+    EXPECT_FALSE(Dreambox::HasPassword());
+    EXPECT_EQ(server.requests().last().target, "/root/var/etc/passwd");
+}
+
+TEST_F(DreamboxRequestTest, SetDreamboxLoginAddsPortAndAuthorization) {
+    Dreambox::state().BoxPort = "8080";
+    Dreambox::state().BoxUserName = "root";
+    Dreambox::state().BoxPassword = "pw";
+    HttpClient::Request r;
+    r.url = "http://192.0.2.1/file?file=/hdd/movie/a.ts";
+    Dreambox::SetDreamboxLogin(r);
+    EXPECT_EQ(r.url, "http://192.0.2.1:8080/file?file=/hdd/movie/a.ts");
+    ASSERT_EQ(r.headers.size(), 1);
+    EXPECT_EQ(r.headers[0].second, "Basic " + QByteArray("root:pw").toBase64());
+
+    HttpClient::Request forwarded;
+    forwarded.url = "http://192.0.2.1:9000/file?file=x";
+    Dreambox::SetDreamboxLogin(forwarded);
+    EXPECT_EQ(forwarded.url, "http://192.0.2.1:9000/file?file=x");
+}
+
+TEST_F(DreamboxRequestTest, QueryValueKeepsValuesWhole) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Tom & Jerry", "Tom%20%26%20Jerry"},
+        {"Tom &amp; Jerry", "Tom%20%26%20Jerry"},
+        {"50% #1+2", "50%25%20%231%2B2"},
+        {"1:0:19:2B66:3F3:1:C00000:0:0:0:", "1:0:19:2B66:3F3:1:C00000:0:0:0:"},
+        {"4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Name", "4097:0:1:0:0:0:0:0:0:0:http%253a//x/y:Name"},
+        {"Größe", "Gr%C3%B6%C3%9Fe"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Dreambox::QueryValue(QString::fromUtf8(c.in)), c.out) << c.in;
+}
+
+TEST(BoxAddressTest, LoginGoesInAndComesOut) {
+    EXPECT_EQ(BoxAddress::withLogin("http://", "root", "", "box:80/x"), "http://root:@box:80/x");
+    EXPECT_EQ(BoxAddress::withLogin("http://", "", "", "box/x"), "http://:@box/x");
+    EXPECT_EQ(BoxAddress::withLogin("http://", "root", "p@ss:w/d", "box/x"),
+              "http://root:p%40ss%3Aw%2Fd@box/x");
+    EXPECT_EQ(BoxAddress::insertLogin("#EXTM3U\nhttp://10.0.0.2:8001/1:0:1:", "http://", "u", "p"),
+              "#EXTM3U\nhttp://u:p@10.0.0.2:8001/1:0:1:");
+    EXPECT_EQ(BoxAddress::stripLogin("vlc http://root:p%40ss@box:8001/1:0:1: --x https://a:b@h/"),
+              "vlc http://box:8001/1:0:1: --x https://h/");
+    EXPECT_EQ(BoxAddress::stripLogin("http://box/file?file=/a@b"), "http://box/file?file=/a@b");
+}
+
+// The work queue: a job sees a snapshot, its result comes back on the GUI thread, and a
+// result for a receiver the user switched away from is dropped.
+TEST_F(DreamboxRequestTest, WorkQueueRunsOffTheGuiThreadAndDropsStaleResults) {
+    TestHttpServer server([](const TestHttpServer::Request& req) {
+        TestHttpServer::Reply r;
+        r.body = req.target;
+        r.stallMs = 200;
+        return r;
+    });
+    pointAt(server);
+    QObject context;
+    QStringList delivered;
+    Qt::HANDLE guiThread = QThread::currentThreadId();
+    Qt::HANDLE workThread = nullptr;
+
+    ReceiverQueue::post(
+        &context,
+        [&] {
+            workThread = QThread::currentThreadId();
+            return Dreambox::getUrlTextFromBox("/first", 5);
+        },
+        [&](const QString& body) {
+            EXPECT_EQ(QThread::currentThreadId(), guiThread);
+            delivered << body;
+        });
+    ReceiverQueue::post(
+        &context, [] { return Dreambox::getUrlTextFromBox("/second", 5); },
+        [&](const QString& body) { delivered << body; });
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(10000));
+    EXPECT_EQ(delivered, QStringList({"/first", "/second"}));
+    EXPECT_NE(workThread, guiThread);
+
+    // Switch receivers while a job runs: the job still talks to the old one, its result is dropped.
+    ReceiverQueue::post(
+        &context, [] { return Dreambox::getUrlTextFromBox("/stale", 5); },
+        [&](const QString& body) { delivered << body; });
+    Dreambox::state().BoxName = "Another box";
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(10000));
+    EXPECT_EQ(delivered.size(), 2);
+    EXPECT_EQ(server.requests().last().target, "/stale");
+
+    // A job changes only its snapshot; the GUI adopts what it wants.
+    Dreambox::state().BoxName = "Test box";
+    ReceiverQueue::post(
+        &context,
+        [] {
+            Dreambox::state().CurrentServiceName = "Das Erste";
+            Dreambox::state().VolumeMute = true;
+            return Dreambox::state();
+        },
+        [](const Dreambox::State& s) { Dreambox::adopt(s, Dreambox::Adopt::RunningService); });
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(10000));
+    EXPECT_EQ(Dreambox::state().CurrentServiceName, "Das Erste");
+    EXPECT_FALSE(Dreambox::state().VolumeMute);
+}
+
+TEST_F(DreamboxRequestTest, WorkQueueDropsResultsForAGoneContext) {
+    TestHttpServer server([](const TestHttpServer::Request&) {
+        TestHttpServer::Reply r;
+        r.stallMs = 100;
+        return r;
+    });
+    pointAt(server);
+    bool delivered = false;
+    auto context = std::make_unique<QObject>();
+    ReceiverQueue::post(
+        context.get(), [] { return Dreambox::getUrlTextFromBox("/x", 5); },
+        [&](const QString&) { delivered = true; });
+    context.reset();
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(10000));
+    EXPECT_FALSE(delivered);
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+} // namespace
