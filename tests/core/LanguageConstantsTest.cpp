@@ -1,4 +1,6 @@
 #include "core/LanguageConstants.h"
+#include "core/GlobalsState.h"
+#include "receiver/Dreambox.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,6 +181,57 @@ TEST_F(LanguageConstantsTest, CatalogueFormatEdges) {
     EXPECT_EQ(LC::kStartEnd(), "Inicio -  Fin");
     EXPECT_EQ(LC::kHits(), "back\\slash\ttab\nlf");
     EXPECT_EQ(LC::kCancel(), "Cancel");
+}
+
+TEST_F(LanguageConstantsTest, QuitQuestionFollowsTheEdition) {
+    const struct {
+        const char* appName;
+        const char* expected;
+    } cases[] = {
+        {"Veltrano", "Really quit Veltrano?"},
+        {"VELTRANO", "Really quit Veltrano?"},
+        {"Maroska", "Really quit Maroska?"},
+        {"", ""},
+        {"Other", ""},
+    };
+    for (const auto& c : cases) {
+        Globals::reset();
+        Globals::state().App_Name = c.appName;
+        EXPECT_EQ(LC::kReallyQuitApplication(), c.expected) << c.appName;
+    }
+    Globals::reset();
+}
+
+TEST_F(LanguageConstantsTest, SaveOnlyTextFollowsTheFirmwareGeneration) {
+    const struct {
+        const char* boxOS;
+        const char* expected;
+    } cases[] = {
+        {"enigma1", "Save \"services\" only..."},
+        {"enigma2", "Save \"lamedb\" only..."},
+        {"Enigma2", "Save \"lamedb\" only..."},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        Dreambox::reset();
+        Dreambox::state().BoxOS = c.boxOS;
+        EXPECT_EQ(LC::kSaveLamedbOrServicesOnly(), c.expected) << c.boxOS;
+    }
+    Dreambox::reset();
+}
+
+TEST_F(LanguageConstantsTest, ComputedTextsAreTranslatedThroughTheConstantsTheyPick) {
+    writeCatalogue("de", "LanguageConstants.kReallyQuitVeltrano\tVeltrano wirklich beenden?\n"
+                         "LanguageConstants.kSaveLamedbOnly\tNur lamedb sichern...\n");
+    LC::setRunningLanguage("de");
+    Globals::reset();
+    Globals::state().App_Name = "Veltrano";
+    Dreambox::reset();
+    Dreambox::state().BoxOS = "enigma2";
+    EXPECT_EQ(LC::kReallyQuitApplication(), "Veltrano wirklich beenden?");
+    EXPECT_EQ(LC::kSaveLamedbOrServicesOnly(), "Nur lamedb sichern...");
+    Globals::reset();
+    Dreambox::reset();
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "receiver/Dreambox.h"
+
+namespace LanguageConstants {
+
+QString kReallyQuitApplication() {
+    const QString& name = Globals::state().App_Name;
+    if (name.compare("Veltrano", Qt::CaseInsensitive) == 0)
+        return kReallyQuitVeltrano();
+    if (name.compare("Maroska", Qt::CaseInsensitive) == 0)
+        return kReallyQuitMaroska();
+    return QString();
+}
+
+QString kSaveLamedbOrServicesOnly() {
+    if (Dreambox::isEnigma1())
+        return kSaveServicesOnly();
+    if (Dreambox::isEnigma2())
+        return kSaveLamedbOnly();
+    return QString();
+}
+
+} // namespace LanguageConstants
