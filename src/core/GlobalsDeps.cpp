@@ -1,47 +1,31 @@
 #include "core/GlobalsDeps.h"
 
+#include "app/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 
 #include <QApplication>
-#include <QHash>
-#include <QMutex>
 #include <QWidget>
 
 namespace Globals::detail {
 
-namespace {
-// STAND-IN until app/QuarnPrefs.h lands: an in-memory store. Remove then.
-QMutex g_prefsMutex;
-QHash<QString, QVariant>& standInPrefs() {
-    static QHash<QString, QVariant> h;
-    return h;
-}
-} // namespace
-
 QVariant pref(const QString& key, const QVariant& def) {
-    QMutexLocker lock(&g_prefsMutex);
-    const auto it = standInPrefs().constFind(key);
-    return it == standInPrefs().constEnd() ? def : it.value();
+    return QuarnPrefs::GetPref(key, def);
 }
 
 QString prefString(const QString& key, const QString& def) {
-    return pref(key, def).toString();
+    return QuarnPrefs::GetPref(key, def);
 }
 
 bool prefBool(const QString& key, bool def) {
-    const QVariant v = pref(key, def);
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    return v.toBool();
+    return QuarnPrefs::GetPref(key, def);
 }
 
 qint32 prefInt(const QString& key, qint32 def) {
-    return pref(key, def).toInt();
+    return QuarnPrefs::GetPref(key, int(def));
 }
 
 void setPref(const QString& key, const QVariant& value) {
-    QMutexLocker lock(&g_prefsMutex);
-    standInPrefs().insert(key, value);
+    QuarnPrefs::SetPref(key, value);
 }
 
 QVariant control(const QString& name, const QVariant& def) {

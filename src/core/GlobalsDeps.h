@@ -4,56 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#if __has_include("core/LanguageConstants.h")
 #include "core/LanguageConstants.h"
-#else
-// STAND-IN until core/LanguageConstants.h lands: the English defaults. Remove then.
-namespace LanguageConstants {
-inline QString kAnswerYes() {
-    return QStringLiteral("&Yes");
-}
-inline QString kAnswerNO() {
-    return QStringLiteral("&No");
-}
-inline QString kOkButton() {
-    return QStringLiteral("Ok");
-}
-inline QString kCancel() {
-    return QStringLiteral("Cancel");
-}
-inline QString kSeconds() {
-    return QStringLiteral("seconds");
-}
-inline QString kSecond() {
-    return QStringLiteral("second");
-}
-inline QString kMinutes() {
-    return QStringLiteral("minutes");
-}
-inline QString kRemaining() {
-    return QStringLiteral("remaining...");
-}
-inline QString kTV() {
-    return QStringLiteral("TV");
-}
-inline QString kHD() {
-    return QStringLiteral("HD-TV");
-}
-inline QString kRadio() {
-    return QStringLiteral("Radio");
-}
-inline QString kUnknown() {
-    return QStringLiteral("--UNKNOWN--");
-}
-inline QString kSelectVLC() {
-    return QStringLiteral("Select \"VLC Media Player\"");
-}
-inline QString kVLCNotFound() {
-    return QStringLiteral("Could not find \"VLC\" application!\rStreaming will not work without \"VLC\"\r\r"
-                          "Please show me the location of \"VLC\"");
-}
-} // namespace LanguageConstants
-#endif
 
 namespace Globals::detail {
 

@@ -1,0 +1,131 @@
+#include "core/GlobalsParse.h"
+#include "GlobalsTestPrint.h"
+
+#include <gtest/gtest.h>
+
+using namespace Globals;
+
+TEST(GlobalsParseKey, ResumesThroughRecordsAndKeepsPosition) {
+    const QString text = "<a>1</a><b>2</b><a>3</a>";
+    int pos = 0;
+    EXPECT_EQ(ParseKey("a", text, false, pos), "1");
+    EXPECT_EQ(pos, 5);
+    EXPECT_EQ(ParseKey("b", text, true, pos), "2");
+    EXPECT_EQ(pos, 13);
+    EXPECT_EQ(ParseKey("a", text, true, pos), "3");
+    EXPECT_EQ(pos, 21);
+    EXPECT_EQ(ParseKey("a", text, true, pos), NotFound());
+    EXPECT_EQ(pos, 21);
+    // resume false starts over
+    EXPECT_EQ(ParseKey("a", text, false, pos), "1");
+}
+
+TEST(GlobalsParseKey, IgnoresLetterCaseOfTags) {
+    EXPECT_EQ(ParseKey("e2servicename", "<E2ServiceName>Das Erste</E2SERVICENAME>"), "Das Erste");
+}
+
+TEST(GlobalsParseKey, AttributesAndEmptyElementsDoNotMatch) {
+    EXPECT_EQ(ParseKey("a", "<a x=\"1\">v</a>"), NotFound());
+    EXPECT_EQ(ParseKey("a", "<a/>"), NotFound());
+    EXPECT_EQ(ParseKey("a", "<a></a>"), "");
+    EXPECT_EQ(ParseKey("a", ""), NotFound());
+}
+
+TEST(GlobalsParseKey, ValueIsReturnedUndecodedAndNestingIsNotMatched) {
+    EXPECT_EQ(ParseKey("t", "<t>A &amp;amp; B</t>"), "A &amp;amp; B");
+    EXPECT_EQ(ParseKey("a", "<a>x<a>y</a>z</a>"), "x<a>y");
+}
+
+TEST(GlobalsParseKey, MissingFieldMovesIntoNextRecord) {
+    const QString text = "<e><id>1</id></e><e><id>2</id><title>T2</title></e>";
+    TagParser p(text);
+    EXPECT_EQ(p.ParseKey("id"), "1");
+    EXPECT_EQ(p.ParseKey("title"), "T2"); // the first record has none
+    EXPECT_EQ(p.ParseKey("id"), NotFound());
+}
+
+TEST(GlobalsParseKey, CutOffAnswerEndsTheReadingLoop) {
+    // The second record is cut off inside its title.
+    const QString text = "<e><id>1</id><title>One</title></e><e><id>2</id><title>Tw";
+    TagParser p(text);
+    QStringList titles;
+    int rounds = 0;
+    while (rounds++ < 10) {
+        const QString id = p.ParseKey("id");
+        if (id == NotFound())
+            break;
+        titles << p.ParseKey("title");
+    }
+    EXPECT_LT(rounds, 10);
+    EXPECT_EQ(titles, QStringList({"One", NotFound()}));
+    EXPECT_GT(p.ParseStart(), text.size());
+    // Every further resumed search of that text finds nothing.
+    EXPECT_EQ(p.ParseKey("id"), NotFound());
+    EXPECT_EQ(p.ParseKey("e"), NotFound());
+}
+
+TEST(GlobalsParseKey, ParsersDoNotShareTheirPosition) {
+    const QString text = "<a>1</a><a>2</a>";
+    TagParser one(text), two(text);
+    EXPECT_EQ(one.ParseKey("a"), "1");
+    EXPECT_EQ(two.ParseKey("a"), "1");
+    EXPECT_EQ(one.ParseKey("a"), "2");
+    one.ParseKeyReset();
+    EXPECT_EQ(one.ParseKey("a"), "1");
+}
+
+TEST(GlobalsParseKey, StartBeyondTheTextFindsNothing) {
+    int pos = 100;
+    EXPECT_EQ(ParseKey("a", "<a>1</a>", true, pos), NotFound());
+    EXPECT_EQ(pos, 100);
+}
+
+struct Conversion {
+    const char* in;
+    const char* out;
+};
+
+TEST(GlobalsHtmlString, EscapesRequestCommands) {
+    const Conversion cases[] = {
+        {"/web/zap?sRef=1:0:1:2B66:3F3:1:C00000:0:0:0:", "/web/zap?sRef=1:0:1:2B66:3F3:1:C00000:0:0:0:"},
+        {"/web/message?text=Hello World&type=1", "/web/message?text=Hello%20World&type=1"},
+        {"a+b", "a%2bb"},
+        {"say \"hi\"", "say%20%22hi%22"},
+        {"line1\rline2", "line1%0Aline2"},
+        {"Tom &amp; Jerry", "Tom%20%26%20Jerry"},
+        {"Tom &AMP; Jerry", "Tom%20%26%20Jerry"},
+        {"it&amp;#39,s", "it%39s"},
+        {"100%", "100%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HtmlString(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(GlobalsClearAmp, RemovesOneLevelOfEscaping) {
+    const Conversion cases[] = {
+        {"Tom &amp; Jerry", "Tom & Jerry"},
+        {"A &amp;amp; B", "A &amp; B"},
+        {"it&amp;#39;s", "it';s"},
+        {"&lt;b&gt;", "<b>"},
+        {"&LT;b&GT;", "<b>"},
+        {"x%26amp%3By", "x&y"},
+        {"&quot;q&quot;", "&quot;q&quot;"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClearAmp(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(GlobalsClearHex, DropsLeadingZeros) {
+    const Conversion cases[] = {{"0", "0"}, {"00", "0"}, {"", "0"}, {"00C00000", "C00000"}, {"1A0", "1A0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ClearHex(c.in), c.out) << c.in;
+}
+
+TEST(GlobalsStringToHTML, SafeTextUnchangedOtherwiseReferences) {
+    EXPECT_EQ(StringToHTML("Plain text 123"), "Plain text 123");
+    EXPECT_EQ(StringToHTML("<script>alert(\"x\")</script>"),
+              "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;");
+    EXPECT_EQ(StringToHTML(QString::fromUtf8("Käse & Brot")), "K&#228;se &amp; Brot");
+    EXPECT_EQ(StringToHTML(QString::fromUtf8("😀")), "&#128512;");
+}
