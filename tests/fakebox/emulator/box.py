@@ -1,0 +1,140 @@
+"""One emulated receiver: builds its file system, starts its servers, stops them."""
+
+import argparse
+import os
+import shutil
+import tempfile
+import threading
+
+from . import ftp, rootfs, tls
+from .clock import Clock
+from .httpd import WebServer
+from .log import RequestLog
+from .settings import Settings
+from .shell import Opkg
+from .state import BoxState
+from .stream import StreamServer
+from .telnet import TelnetServer
+from .web_e1 import E1Web
+from .web_e2 import E2Web
+
+DATA_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
+GENERATIONS = ("e2-openwebif", "e2-webinterface", "e1")
+
+
+def parse_args(argv=None):
+    p = argparse.ArgumentParser(description="Emulated Enigma1/Enigma2 receiver on 127.0.0.1.")
+    p.add_argument("--generation", choices=GENERATIONS, default="e2-openwebif")
+    p.add_argument("--model", default=None, help="model name (default dm7080, or dm7020 for e1)")
+    p.add_argument("--user", default="root")
+    p.add_argument("--password", default="dreambox", help="may be empty")
+    p.add_argument("--no-auth", action="store_true", help="web interface without login")
+    p.add_argument("--https", action="store_true", help="also serve the web interface over HTTPS")
+    p.add_argument("--settings", default="e2-3360",
+                   help="settings set: a name under data/settings (e2-3360, e2-4253-crlf) or a folder")
+    p.add_argument("--root", default=None, help="root folder to build (default: a fresh temp folder)")
+    p.add_argument("--log", default=None, help="request log (JSON lines)")
+    p.add_argument("--keep", action="store_true", help="keep the temp folder after stopping")
+    p.add_argument("--now", type=int, default=None, help="fixed clock, Unix seconds")
+    p.add_argument("--http-port", type=int, default=0)
+    p.add_argument("--https-port", type=int, default=0)
+    p.add_argument("--ftp-port", type=int, default=0)
+    p.add_argument("--telnet-port", type=int, default=0)
+    p.add_argument("--stream-port", type=int, default=0)
+    p.add_argument("--stall", action="store_true", help="web requests get no answer (time-out tests)")
+    p.add_argument("--stall-after", type=int, default=-1,
+                   help="with --stall: send this many body bytes first, then fall silent")
+    p.add_argument("--stall-path", default="", help="with --stall: only requests whose path starts so")
+    p.add_argument("--delay", type=float, default=0.0, help="seconds to wait before each web answer")
+    p.add_argument("--standby", action="store_true", help="start in standby")
+    p.add_argument("--current", default=None, help="service reference running at start")
+    p.add_argument("--webif-version", default=None)
+    p.add_argument("--tuners", type=int, default=2)
+    p.add_argument("--subservices", type=int, default=0, help="sub-services of the running service")
+    p.add_argument("--parental", choices=("off", "blacklist", "whitelist"), default="off")
+    p.add_argument("--message-answer", choices=("none", "yes", "no"), default="none")
+    p.add_argument("--telnet-timeout", type=float, default=600.0)
+    opts = p.parse_args(argv)
+    if opts.model is None:
+        opts.model = "dm7020" if opts.generation == "e1" else "dm7080"
+    if opts.webif_version is None:
+        opts.webif_version = {"e2-openwebif": "OWIF 1.5.2", "e2-webinterface": "1.7.1",
+                              "e1": "6.0.4-Expert"}[opts.generation]
+    return opts
+
+
+def settings_folder(name):
+    if os.path.isdir(name):
+        return os.path.abspath(name)
+    path = os.path.join(DATA_DIR, "settings", name)
+    if not os.path.isdir(path):
+        raise SystemExit("fakebox: no settings set %r" % name)
+    return path
+
+
+class Box:
+    def __init__(self, opts):
+        self.opts = opts
+        self.stopping = threading.Event()
+        self.clock = Clock(opts.now)
+        self.tmp = None
+        if opts.root:
+            root = os.path.abspath(opts.root)
+            base = os.path.dirname(root)
+        else:
+            self.tmp = tempfile.mkdtemp(prefix="fakebox-")
+            base = self.tmp
+            root = os.path.join(base, "root")
+        self.log_path = os.path.abspath(opts.log) if opts.log else os.path.join(base, "requests.jsonl")
+        self.log = RequestLog(self.log_path)
+        source = settings_folder(opts.settings)
+        reader = Settings(source)
+        movie_dir = rootfs.build(root, opts, source, DATA_DIR, self.clock, reader)
+        self.rootfs = rootfs.RootFS(root)
+        if opts.generation == "e1":
+            settings = reader  # Enigma1 keeps its own file formats; answers come from the set itself
+        else:
+            settings = Settings(os.path.join(self.rootfs.root, "etc", "enigma2"))
+        self.state = BoxState(opts, settings, self.rootfs, self.clock, movie_dir, source)
+        self.opkg = Opkg(os.path.join(DATA_DIR, "opkg", "Packages"))
+        self.web = E1Web(self) if opts.generation == "e1" else E2Web(self)
+        self.certificate = tls.make_certificate(os.path.join(base, "tls"))
+        self.servers = []
+        self.ftp = None
+
+    def start(self):
+        o = self.opts
+        self.stream = StreamServer(self, o.stream_port)
+        self.stream_port = self.stream.port
+        self.http = WebServer(self, o.http_port)
+        self.https = None
+        if o.https:
+            if not self.certificate:
+                raise SystemExit("fakebox: --https needs the openssl command")
+            self.https = WebServer(self, o.https_port, tls.server_context(*self.certificate))
+        self.telnet = TelnetServer(self, o.telnet_port)
+        self.ftp = ftp.FtpService(self, o.ftp_port, self.certificate)
+        self.servers = [s for s in (self.stream, self.http, self.https, self.telnet) if s]
+        for s in self.servers:
+            s.start()
+        self.ftp.start()
+
+    def info(self):
+        result = {"http": self.http.port}
+        if self.https:
+            result["https"] = self.https.port
+        result.update({"ftp": self.ftp.port, "telnet": self.telnet.port, "stream": self.stream_port,
+                       "root": self.rootfs.root, "log": self.log_path})
+        return result
+
+    def stop(self):
+        self.stopping.set()
+        for s in self.servers:
+            try:
+                s.shutdown()
+                s.server_close()
+            except Exception:
+                pass
+        self.log.close()
+        if self.tmp and not self.opts.keep:
+            shutil.rmtree(self.tmp, ignore_errors=True)

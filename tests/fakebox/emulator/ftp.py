@@ -1,0 +1,74 @@
+"""FTP server over the receiver's file system: pyftpdlib, plain and explicit TLS on one port,
+with the Unix 'ls -l' listings real boxes send. Every command is logged, the password never."""
+
+import logging
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+try:
+    from pyftpdlib.handlers import TLS_FTPHandler
+except ImportError:  # python3-openssl missing: plain FTP only
+    TLS_FTPHandler = None
+
+
+class _LoggedCommands:
+    box = None
+
+    def pre_process_command(self, line, cmd, arg):
+        entry = {"cmd": cmd}
+        if cmd != "PASS" and arg:
+            entry["arg"] = arg
+        self.box.log.write("ftp", **entry)
+        return super().pre_process_command(line, cmd, arg)
+
+
+def make_server(box, port, certificate):
+    quiet = logging.getLogger("pyftpdlib")
+    if not quiet.handlers:
+        quiet.addHandler(logging.NullHandler())  # counts as configured, so pyftpdlib stays silent
+    quiet.propagate = False
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(box.opts.user, box.opts.password, box.rootfs.root, perm="elradfmwMT")
+    if certificate and TLS_FTPHandler is not None:
+        base = TLS_FTPHandler
+    else:
+        base = FTPHandler
+    handler = type("FakeboxFTPHandler", (_LoggedCommands, base), {})
+    handler.box = box
+    handler.authorizer = authorizer
+    handler.banner = "(vsFTPd 3.0.3)"
+    handler.permit_foreign_addresses = False
+    handler.use_sendfile = False
+    if base is not FTPHandler:
+        handler.certfile = certificate[0]
+        handler.keyfile = certificate[1]
+        handler.tls_control_required = False
+        handler.tls_data_required = False
+    server = FTPServer(("127.0.0.1", port), handler)
+    server.max_cons = 64
+    return server
+
+
+class FtpService:
+    def __init__(self, box, port, certificate):
+        self.server = make_server(box, port, certificate)
+        self.tls = certificate is not None and TLS_FTPHandler is not None
+
+    @property
+    def port(self):
+        return self.server.address[1]
+
+    def start(self):
+        t = threading.Thread(target=self.server.serve_forever, kwargs={"timeout": 0.2, "blocking": True},
+                             daemon=True)
+        t.start()
+        return t
+
+    def stop(self):
+        try:
+            self.server.close_all()
+        except Exception:
+            pass

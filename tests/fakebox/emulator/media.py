@@ -1,0 +1,208 @@
+"""Media files of the emulated receiver: a short MPEG-TS made once with ffmpeg and cached,
+recordings with their .meta and .eit, and channel logos (picons)."""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+TS_SECONDS = 2
+CACHE_VERSION = "1"
+
+
+def cache_dir():
+    path = os.environ.get("FAKEBOX_CACHE") or os.path.join(
+        tempfile.gettempdir(), "fakebox-cache-%d" % os.getuid())
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def _minimal_ts():
+    """A few null packets behind a PAT: enough to be a transport stream when ffmpeg is missing."""
+    pat = bytearray(b"\x47\x40\x00\x10\x00\x00\xb0\x0d\x00\x01\xc1\x00\x00\x00\x01\xe1\x00")
+    crc = zlib.crc32(bytes(pat[5:]))  # placeholder checksum: readers of this stub do not check it
+    pat += struct.pack(">I", crc)
+    pat += b"\xff" * (188 - len(pat))
+    null = b"\x47\x1f\xff\x10" + b"\xff" * 184
+    return bytes(pat) + null * 63
+
+
+def stream_ts():
+    """Path of the cached transport stream (made with ffmpeg on first use)."""
+    path = os.path.join(cache_dir(), "stream-v%s.ts" % CACHE_VERSION)
+    if os.path.isfile(path) and os.path.getsize(path) > 0:
+        return path
+    tmp = "%s.%d.tmp" % (path, os.getpid())
+    ffmpeg = shutil.which("ffmpeg")
+    ok = False
+    if ffmpeg:
+        args = [ffmpeg, "-nostdin", "-loglevel", "error", "-y",
+                "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25",
+                "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000",
+                "-t", str(TS_SECONDS),
+                "-c:v", "mpeg2video", "-b:v", "400k", "-c:a", "mp2", "-b:a", "128k",
+                "-metadata", "service_name=Fakebox", "-metadata", "service_provider=Fakebox",
+                "-f", "mpegts", tmp]
+        try:
+            ok = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                timeout=120).returncode == 0
+        except (OSError, subprocess.TimeoutExpired):
+            ok = False
+    if not ok:
+        with open(tmp, "wb") as f:
+            f.write(_minimal_ts())
+    os.replace(tmp, path)
+    return path
+
+
+# -- pictures ---------------------------------------------------------------------------------
+
+def png(width, height, rgb):
+    row = b"\x00" + bytes(rgb) * width
+    raw = row * height
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def picon_name(ref):
+    return ref.rstrip(":").replace(":", "_") + ".png"
+
+
+def make_picons(folder, settings, count=6):
+    os.makedirs(folder, exist_ok=True)
+    colours = [(200, 30, 30), (30, 160, 60), (40, 60, 200), (220, 180, 20), (120, 40, 160), (20, 150, 170)]
+    made = 0
+    for b in settings.bouquets(False):
+        for e in b.entries:
+            if made >= count:
+                return
+            if e.marker or settings.lookup(e.ref) is None:
+                continue
+            with open(os.path.join(folder, picon_name(e.ref)), "wb") as f:
+                f.write(png(100, 60, colours[made % len(colours)]))
+            made += 1
+
+
+# -- recordings -------------------------------------------------------------------------------
+
+def _pick_services(settings, count):
+    result = []
+    for b in settings.bouquets(False):
+        for e in b.entries:
+            if not e.marker and settings.lookup(e.ref) is not None:
+                result.append(e)
+                if len(result) == count:
+                    return result
+    return result
+
+
+RECORDINGS = (
+    # (days ago, hour, minute, title, description, tags, eit fixture, sub-folder, length known)
+    (1, 20, 15, "Tatort", "Kriminalfilm, D 2024", "Krimi", "Schneewelt1.eit", "", True),
+    (2, 19, 0, "Tom & Jerry", "Zeichentrick", "", "simpsons.eit", "", False),
+    (3, 21, 45, "Scrubs - Die Anfänger", "Comedyserie", "Serie Comedy",
+     "20111231_0911__ProSieben__Scrubs__Die_Anfanger.eit", "Serien", True),
+)
+
+
+def make_recordings(folder, data_dir, clock, settings):
+    ts = stream_ts()
+    size = os.path.getsize(ts)
+    services = _pick_services(settings, len(RECORDINGS))
+    now = clock.now()
+    for i, (days, hour, minute, title, desc, tags, eit, sub, known) in enumerate(RECORDINGS):
+        day = time.localtime(now - days * 86400)
+        start = int(time.mktime((day.tm_year, day.tm_mon, day.tm_mday, hour, minute, 0, 0, 0, -1)))
+        svc = services[i % len(services)] if services else None
+        sname = svc.name if svc else "Fakebox"
+        sref = svc.ref if svc else "1:0:1:0:0:0:0:0:0:0:"
+        target = os.path.join(folder, sub) if sub else folder
+        os.makedirs(target, exist_ok=True)
+        base = "%s - %s - %s" % (time.strftime("%Y%m%d %H%M", time.localtime(start)),
+                                 sname.replace("/", "_"), title.replace("/", "_"))
+        path = os.path.join(target, base + ".ts")
+        shutil.copyfile(ts, path)
+        os.utime(path, (start + 60, start + 60))
+        length = str(TS_SECONDS * 90000) if known else ""
+        with open(path + ".meta", "w", encoding="utf-8", newline="\n") as f:
+            f.write("%s\n%s\n%s\n%d\n%s\n%s\n%d\n" % (sref, title, desc, start, tags, length, size))
+        src_eit = os.path.join(data_dir, "eit", eit)
+        if os.path.isfile(src_eit):
+            shutil.copyfile(src_eit, os.path.join(target, base + ".eit"))
+
+
+def read_meta(ts_path):
+    """Fields of a recording's .meta: (service ref, title, description, time, tags, length pts)."""
+    try:
+        with open(ts_path + ".meta", "r", encoding="utf-8", errors="replace") as f:
+            lines = f.read().split("\n")
+    except OSError:
+        return None
+    lines += [""] * (7 - len(lines))
+    return {
+        "sref": lines[0].strip(),
+        "title": lines[1],
+        "description": lines[2],
+        "time": lines[3].strip(),
+        "tags": lines[4].strip(),
+        "length": lines[5].strip(),
+    }
+
+
+def _dvb_text(data):
+    if not data:
+        return ""
+    first = data[0]
+    if first == 0x15:
+        return data[1:].decode("utf-8", "replace")
+    if first == 0x10 and len(data) >= 3:
+        table = data[2]
+        try:
+            return data[3:].decode("iso8859-%d" % table)
+        except (LookupError, ValueError):
+            return data[3:].decode("latin-1")
+    if 0x01 <= first <= 0x0B:
+        try:
+            return data[1:].decode("iso8859-%d" % (first + 4))
+        except (LookupError, ValueError):
+            return data[1:].decode("latin-1")
+    if first < 0x20:
+        return data[1:].decode("latin-1")
+    return data.decode("latin-1")
+
+
+def read_eit(path):
+    """(title, short text, extended text) from a recording's .eit (one DVB event)."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return None
+    if len(data) < 12:
+        return None
+    loop_len = ((data[10] & 0x0F) << 8) | data[11]
+    pos, end = 12, min(len(data), 12 + loop_len)
+    title, short, extended = "", "", ""
+    while pos + 2 <= end:
+        tag, length = data[pos], data[pos + 1]
+        body = data[pos + 2:pos + 2 + length]
+        if tag == 0x4D and len(body) >= 5:
+            n = body[3]
+            title = _dvb_text(body[4:4 + n])
+            t = body[4 + n:]
+            if t:
+                short = _dvb_text(t[1:1 + t[0]])
+        elif tag == 0x4E and len(body) >= 6:
+            items = body[4]
+            text = body[5 + items:]
+            if text:
+                extended += _dvb_text(text[1:1 + text[0]])
+        pos += 2 + length
+    return title, short, extended

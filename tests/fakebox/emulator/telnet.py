@@ -1,0 +1,173 @@
+"""Telnet server: option negotiation as busybox telnetd starts it, the login dialogue of
+/bin/login ("<model> login: ", "Password: ", "Login incorrect") and a shell prompt.
+Every line is logged except the password line."""
+
+import socket
+import socketserver
+import threading
+import time
+
+from .shell import Shell
+
+IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
+ECHO, SGA, NAWS = 1, 3, 31
+# what busybox telnetd sends first
+GREETING = bytes([IAC, DO, ECHO, IAC, DO, NAWS, IAC, WILL, ECHO, IAC, WILL, SGA])
+
+
+class TelnetConnection:
+    def __init__(self, sock, box):
+        self.sock = sock
+        self.box = box
+        self.buf = bytearray()
+        self.echo = True
+
+    def send(self, text):
+        data = text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
+        self.sock.sendall(data.replace(bytes([IAC]), bytes([IAC, IAC])))
+
+    def _recv(self):
+        data = self.sock.recv(4096)
+        if not data:
+            raise EOFError()
+        return data
+
+    def read_line(self):
+        """One input line with telnet commands removed; echoes it when echo is on."""
+        line = bytearray()
+        while True:
+            if not self.buf:
+                self.buf.extend(self._recv())
+            b = self.buf.pop(0)
+            if b == IAC:
+                self._command()
+                continue
+            if b in (13, 10):
+                if b == 13 and self._peek_byte() in (10, 0):
+                    self.buf.pop(0)
+                if self.echo:
+                    self.sock.sendall(b"\r\n")
+                return line.decode("utf-8", "replace")
+            if b in (8, 127):
+                if line:
+                    line.pop()
+                    if self.echo:
+                        self.sock.sendall(b"\b \b")
+                continue
+            if b == 0:
+                continue
+            if b == 4 and not line:  # Ctrl-D on an empty line
+                raise EOFError()
+            line.append(b)
+            if self.echo:
+                self.sock.sendall(bytes([b]))
+
+    def _peek_byte(self):
+        if not self.buf:
+            self.sock.settimeout(0.05)
+            try:
+                self.buf.extend(self._recv())
+            except (socket.timeout, BlockingIOError):
+                return None
+            finally:
+                self.sock.settimeout(self.box.opts.telnet_timeout)
+        return self.buf[0] if self.buf else None
+
+    def _need(self, n):
+        while len(self.buf) < n:
+            self.buf.extend(self._recv())
+
+    def _command(self):
+        self._need(1)
+        cmd = self.buf.pop(0)
+        if cmd == IAC:
+            self.buf.insert(0, IAC)  # an escaped 255 data byte; hand it back as data
+            return
+        if cmd in (DO, DONT, WILL, WONT):
+            self._need(1)
+            opt = self.buf.pop(0)
+            if cmd == DO and opt not in (ECHO, SGA):
+                self.sock.sendall(bytes([IAC, WONT, opt]))
+            elif cmd == WILL and opt not in (NAWS,):
+                self.sock.sendall(bytes([IAC, DONT, opt]))
+            return
+        if cmd == SB:
+            while True:
+                self._need(2)
+                if self.buf[0] == IAC and self.buf[1] == SE:
+                    del self.buf[:2]
+                    return
+                self.buf.pop(0)
+
+
+class TelnetHandler(socketserver.BaseRequestHandler):
+    def handle(self):
+        box = self.server.box
+        sock = self.request
+        sock.settimeout(box.opts.telnet_timeout)
+        conn = TelnetConnection(sock, box)
+        box.log.write("telnet", event="connect")
+        try:
+            sock.sendall(GREETING)
+            if not self._login(conn):
+                return
+            shell = Shell(box)
+            conn.send(shell.prompt())
+            while not shell.closed:
+                line = conn.read_line()
+                box.log.write("telnet", line=line)
+                output = shell.run(line)
+                if output:
+                    conn.send(output)
+                if shell.closed:
+                    break
+                conn.send(shell.prompt())
+        except (EOFError, OSError, socket.timeout):
+            pass
+        finally:
+            box.log.write("telnet", event="close")
+
+    def _login(self, conn):
+        box = self.server.box
+        opts = box.opts
+        for _ in range(3):
+            conn.send("\n%s login: " % opts.model)
+            conn.echo = True
+            user = conn.read_line().strip()
+            box.log.write("telnet", line=user, prompt="login")
+            password = ""
+            if opts.password or user != opts.user:
+                conn.send("Password: ")
+                conn.echo = False
+                password = conn.read_line()
+                conn.echo = True
+                conn.send("\n")
+                box.log.write("telnet", prompt="password")
+            if user == opts.user and password == opts.password:
+                box.log.write("telnet", event="login", user=user, ok=True)
+                return True
+            box.log.write("telnet", event="login", user=user, ok=False)
+            time.sleep(0.2)
+            conn.send("Login incorrect\n")
+        return False
+
+
+class TelnetServer(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, box, port):
+        self.box = box
+        super().__init__(("127.0.0.1", port), TelnetHandler)
+
+    def handle_error(self, request, client_address):
+        pass
+
+    @property
+    def port(self):
+        return self.server_address[1]
+
+    def start(self):
+        t = threading.Thread(target=self.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True)
+        t.start()
+        return t
