@@ -1,0 +1,726 @@
+"""Tests of the receiver emulator: each protocol answers, logins fail and succeed, state
+changes show in later answers. Run from this folder: /usr/bin/python3 -m unittest"""
+
+import base64
+import ftplib
+import http.client
+import io
+import json
+import os
+import re
+import select
+import shutil
+import signal
+import socket
+import ssl
+import subprocess
+import sys
+import time
+import unittest
+from urllib.parse import quote
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from emulator import epg  # noqa: E402
+from emulator.rootfs import PathError, RootFS  # noqa: E402
+
+NOW = 1734462000  # Tue 17 Dec 2024, 19:00 UTC
+FAV = '1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "userbouquet.favourites.tv" ORDER BY bouquet'
+ARD = "1:0:19:283D:3FB:1:C00000:0:0:0:"
+ZDF = "1:0:19:2B66:3F3:1:C00000:0:0:0:"
+
+
+class Emulator:
+    def __init__(self, *args):
+        self.proc = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "fakebox.py"), "--now", str(NOW)]
+                                     + list(args), stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        ready, _, _ = select.select([self.proc.stdout], [], [], 60)
+        if not ready:
+            self.proc.kill()
+            raise RuntimeError("emulator did not start")
+        self.info = json.loads(self.proc.stdout.readline())
+
+    def stop(self):
+        if not self.proc.stdin.closed:
+            self.proc.stdin.close()
+        if self.proc.poll() is None:
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.proc.stdout.close()
+
+    def log(self):
+        with open(self.info["log"], encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def get(self, path, user="root", password="dreambox", port=None, https=False, headers=None, timeout=10):
+        """(status, headers, body bytes) of a GET sent with the path exactly as given."""
+        port = port or self.info["https" if https else "http"]
+        if https:
+            ctx = ssl._create_unverified_context()
+            conn = http.client.HTTPSConnection("127.0.0.1", port, timeout=timeout, context=ctx)
+        else:
+            conn = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+        hdrs = dict(headers or {})
+        if user is not None:
+            token = base64.b64encode(("%s:%s" % (user, password)).encode()).decode()
+            hdrs["Authorization"] = "Basic " + token
+        try:
+            conn.putrequest("GET", path, skip_accept_encoding=True)
+            for k, v in hdrs.items():
+                conn.putheader(k, v)
+            conn.endheaders()
+            resp = conn.getresponse()
+            body = resp.read()
+            return resp.status, dict(resp.getheaders()), body
+        finally:
+            conn.close()
+
+    def text(self, path, **kw):
+        status, _, body = self.get(path, **kw)
+        return body.decode("utf-8")
+
+
+def tags(text, tag):
+    return re.findall(r"<%s(?: [^>]*)?>(.*?)</%s>" % (tag, tag), text, re.S)
+
+
+def q(value):
+    return quote(value, safe=":/")
+
+
+class E2OpenWebifTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.box = Emulator("--generation", "e2-openwebif", "--model", "vusolo2", "--password", "s3cret")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.box.stop()
+
+    def get(self, path):
+        return self.box.text(path, password="s3cret")
+
+    def test_about_has_the_real_shape(self):
+        status, headers, body = self.box.get("/web/about", password="s3cret")
+        self.assertEqual(status, 200)
+        self.assertTrue(headers["Content-Type"].startswith("text/xml"))
+        text = body.decode()
+        self.assertTrue(text.startswith("<?xml"))
+        self.assertEqual(tags(text, "e2model"), ["vusolo2"])
+        self.assertEqual(tags(text, "e2webifversion"), ["OWIF 1.5.2"])
+        tuner = tags(text, "e2tunerinfo")[0]
+        self.assertEqual(tags(tuner, "name"), ["Tuner A", "Tuner B"])
+        self.assertEqual(tags(tuner, "type"), ["DVB-S2", "DVB-S2"])
+        self.assertEqual(tags(tags(text, "e2hddinfo")[0], "free"), ["512.3 GB"])
+        self.assertIn("Open Webif", self.get("/"))
+
+    def test_login_is_checked_and_logged_without_password(self):
+        status, headers, body = self.box.get("/web/about", password="wrong")
+        self.assertEqual(status, 401)
+        self.assertIn(b"Unauthorized", body)
+        self.assertNotIn(b"<?xml", body)
+        status, _, body = self.box.get("/web/about", user=None)
+        self.assertEqual(status, 401)
+        # an Enigma2 receiver has no Enigma1 page; the probe must not look like XML or a refused login
+        status, _, body = self.box.get("/xml/boxinfo", password="s3cret")
+        self.assertEqual(status, 404)
+        self.assertNotIn(b"<?xml", body)
+        self.assertNotIn(b"Unauthorized", body)
+        with open(self.box.info["log"], encoding="utf-8") as f:
+            raw = f.read()
+        self.assertNotIn("s3cret", raw)
+        self.assertNotIn("wrong", raw)
+        rejected = [e for e in self.box.log() if e.get("auth") == "rejected"]
+        self.assertTrue(any(e.get("user") == "root" and e["status"] == 401 for e in rejected))
+
+    def test_bouquets_and_their_services(self):
+        text = self.get("/web/getservices?sRef=1:7:2:0:0:0:0:0:0:0:(type%20==%201)FROM%20BOUQUET%20"
+                        "%22bouquets.tv%22%20ORDER%20BY%20bouquet")
+        refs = tags(text, "e2servicereference")
+        self.assertEqual(len(refs), 6)
+        self.assertEqual(refs[0], FAV.replace('"', "&quot;"))
+        self.assertEqual(tags(text, "e2servicename")[0], "[DE] HDplus / Sky.de HD / FTA")
+        text = self.get("/web/getservices?sRef=" + q(FAV))
+        refs = tags(text, "e2servicereference")
+        names = tags(text, "e2servicename")
+        self.assertEqual(refs[0], ARD)
+        self.assertEqual(names[0], "Das Erste HD")
+        self.assertIn("1:64:1:0:0:0:0:0:0:0::--- SERIE ---", refs)  # markers are listed like services
+        self.assertEqual(names[refs.index("1:64:1:0:0:0:0:0:0:0::--- SERIE ---")], "--- SERIE ---")
+        radio = self.get("/web/getservices?sRef=" + q('1:7:2:0:0:0:0:0:0:0:(type == 2)FROM BOUQUET '
+                                                       '"bouquets.radio" ORDER BY bouquet'))
+        self.assertEqual(len(tags(radio, "e2service")), 3)
+
+    def test_zap_changes_current_service_and_stream_playlist(self):
+        text = self.get("/web/zap?sRef=" + q(ZDF))
+        self.assertEqual(tags(text, "e2state"), ["True"])
+        self.assertEqual(tags(text, "e2statetext"), ["Active service is now 'ZDF HD'"])
+        cur = self.get("/web/getcurrent")
+        self.assertEqual(tags(cur, "e2servicereference")[0], ZDF)
+        self.assertEqual(tags(cur, "e2servicename")[0], "ZDF HD")
+        now_ev = epg.event_at(ZDF, NOW)
+        self.assertEqual(tags(cur, "e2eventstart"), [str(now_ev.start), str(now_ev.end)])
+        self.assertEqual(tags(cur, "e2eventremaining")[0], str(now_ev.end - NOW))
+        m3u = self.get("/web/stream.m3u?ref=" + ZDF + "&name=")
+        self.assertEqual(m3u, "#EXTM3U\n#EXTVLCOPT:http-reconnect=true\n#EXTINF:-1,ZDF HD\n"
+                         "http://127.0.0.1:%d/%s\n" % (self.box.info["stream"], ZDF))
+        self.get("/web/zap?sRef=" + q(ARD))
+        self.assertEqual(tags(self.get("/web/getcurrent"), "e2servicereference")[0], ARD)
+
+    def test_missing_parameter(self):
+        self.assertEqual(self.get("/web/zap"), '<?xml version="1.0" encoding="UTF-8"?>\n<e2simplexmlresult>\n'
+                         "\t<e2state>False</e2state>\n\t<e2statetext>Missing mandatory parameter 'sRef'"
+                         "</e2statetext>\n</e2simplexmlresult>\n")
+
+    def test_power_keys_volume(self):
+        self.assertEqual(tags(self.get("/web/powerstate"), "e2instandby"), ["false\t"])
+        self.assertEqual(tags(self.get("/web/powerstate?newstate=0"), "e2instandby"), ["false\t"])
+        self.assertEqual(tags(self.get("/web/powerstate"), "e2instandby"), ["true\t"])
+        self.get("/web/powerstate?newstate=4")
+        self.assertEqual(tags(self.get("/web/powerstate"), "e2instandby"), ["false\t"])
+        rc = self.get("/web/remotecontrol?command=352&type=long")
+        self.assertEqual(tags(rc, "e2resulttext"), ["RC command '352' has been issued"])
+        self.assertEqual(tags(self.get("/web/vol?set=set35"), "e2current"), ["35"])
+        mute = self.get("/web/vol?set=mute")
+        self.assertEqual(tags(mute, "e2ismuted"), ["True"])
+        self.assertEqual(tags(self.get("/web/vol?set=state"), "e2current"), ["35"])
+        self.get("/web/vol?set=mute")
+        keys = [e["path"] for e in self.box.log() if e["path"].startswith("/web/remotecontrol")]
+        self.assertIn("/web/remotecontrol?command=352&type=long", keys)
+
+    def test_messages(self):
+        text = self.get("/web/message?text=Hello%20World&type=1&timeout=10")
+        self.assertEqual(tags(text, "e2statetext"), ["Message sent successfully!"])
+        status, headers, body = self.box.get("/api/message?text=Hi&type=2&timeout=5", password="s3cret")
+        self.assertEqual(json.loads(body), {"result": True, "message": "Message sent successfully!"})
+        self.assertEqual(tags(self.get("/web/messageanswer"), "e2statetext"), ["No answer in time"])
+
+    def test_timers_follow_the_story(self):
+        begin, end = NOW + 3600, NOW + 7200
+        add = self.get("/web/timeradd?sRef=%s&begin=%d&end=%d&name=Tom%%20%%26%%20Jerry&description=&disabled=0"
+                       "&justplay=0&afterevent=3&dirname=/media/hdd/movie/&tags=Serie%%2bKids&repeated=0&eit="
+                       % (q(ARD), begin, end))
+        self.assertEqual(tags(add, "e2statetext"), ["Timer 'Tom &amp; Jerry' added"])
+        listing = self.get("/web/timerlist")
+        self.assertEqual(tags(listing, "e2name"), ["Tom &amp; Jerry"])
+        self.assertEqual(tags(listing, "e2timebegin"), [str(begin)])
+        self.assertEqual(tags(listing, "e2duration"), ["3600"])
+        self.assertEqual(tags(listing, "e2state"), ["0"])
+        self.assertEqual(tags(listing, "e2tags"), ["Serie+Kids"])
+        self.assertTrue(tags(listing, "e2logentries")[0].startswith("[(%d, 15, " % NOW))
+        change = self.get("/web/timerchange?sRef=%s&begin=%d&end=%d&name=Later&description=&disabled=1"
+                          "&justplay=0&afterevent=0&dirname=&tags=&repeated=0&channelOld=%s&beginOld=%d"
+                          "&endOld=%d&deleteOldOnSave=1&eit=" % (q(ZDF), begin + 60, end + 60, q(ARD), begin, end))
+        self.assertEqual(tags(change, "e2statetext"), ["Timer 'Later' changed"])
+        listing = self.get("/web/timerlist")
+        self.assertEqual(tags(listing, "e2servicereference"), [ZDF])
+        self.assertEqual(tags(listing, "e2disabled"), ["1"])
+        missing = self.get("/web/timerdelete?sRef=%s&begin=%d&end=%d" % (q(ZDF), begin, end))
+        self.assertEqual(tags(missing, "e2statetext"), ["No matching Timer found"])
+        gone = self.get("/web/timerdelete?sRef=%s&begin=%d&end=%d" % (q(ZDF), begin + 60, end + 60))
+        self.assertEqual(tags(gone, "e2statetext"), ["The timer 'Later' has been deleted successfully"])
+        self.assertEqual(tags(self.get("/web/timerlist"), "e2timer"), [])
+        # a finished timer goes with the clean-up
+        self.get("/web/timeradd?sRef=%s&begin=%d&end=%d&name=Old" % (q(ARD), NOW - 7200, NOW - 3600))
+        self.assertEqual(tags(self.get("/web/timerlist"), "e2state"), ["3"])
+        self.assertEqual(tags(self.get("/web/timercleanup?cleanup=true"), "e2statetext"),
+                         ["List of Timers has been cleaned"])
+        self.assertEqual(tags(self.get("/web/timerlist"), "e2timer"), [])
+        with open(os.path.join(self.box.info["root"], "etc/enigma2/timers.xml")) as f:
+            self.assertNotIn("<timer ", f.read())
+
+    def test_timer_conflict_is_refused(self):
+        begin, end = NOW + 20 * 3600, NOW + 21 * 3600
+        for name in ("A", "B"):
+            self.get("/web/timeradd?sRef=%s&begin=%d&end=%d&name=%s" % (q(ARD), begin, end, name))
+        third = self.get("/web/timeradd?sRef=%s&begin=%d&end=%d&name=C" % (q(ZDF), begin, end))
+        self.assertEqual(tags(third, "e2state"), ["False"])
+        self.assertIn("Conflicting Timer(s) detected!", third)
+        for name in ("A", "B"):
+            self.get("/web/timerdelete?sRef=%s&begin=%d&end=%d" % (q(ARD), begin, end))
+
+    def test_epg_is_deterministic(self):
+        text = self.get("/web/epgservice?sRef=" + ARD)
+        expected = epg.events_between(ARD, NOW, NOW + 86400)
+        self.assertEqual(tags(text, "e2eventid"), [str(e.id) for e in expected])
+        self.assertEqual(tags(text, "e2eventstart")[0], str(expected[0].start))
+        self.assertLessEqual(expected[0].start, NOW)
+        self.assertIn("\u008a", tags(text, "e2eventdescriptionextended")[0])
+        nownext = self.get("/web/epgnownext?bRef=" + q(FAV))
+        refs = tags(nownext, "e2eventservicereference")
+        self.assertEqual(refs[0], ARD)
+        self.assertEqual(refs[1], ARD)  # now and next of each service, in pairs
+        bouquet = self.get("/web/getservices?sRef=" + q(FAV))
+        self.assertEqual(len(refs), 2 * len(tags(bouquet, "e2service")))
+        playable = self.get("/web/servicelistplayable?sRef=" + q(FAV))
+        self.assertEqual(len(tags(playable, "e2isplayable")), len(tags(bouquet, "e2service")))
+        self.assertIn("False", tags(playable, "e2isplayable"))  # the markers
+        epgnow = self.get("/web/epgnow?bRef=" + q(FAV))
+        titles = tags(epgnow, "e2eventtitle")
+        self.assertEqual(titles[0], epg.event_at(ARD, NOW).title.replace("&", "&amp;"))
+        at = NOW + 6 * 3600
+        later = self.get("/web/epgbouquet?bRef=%s&time=%d" % (q(FAV), at))
+        self.assertEqual(tags(later, "e2eventid")[0], str(epg.event_at(ARD, at).id))
+        search = self.get("/web/epgsearch?search=tatort&sRef=")
+        self.assertTrue(tags(search, "e2eventtitle"))
+        self.assertTrue(all(t == "Tatort" for t in tags(search, "e2eventtitle")))
+        ev = epg.event_at(ARD, NOW)
+        similar = self.get("/web/epgsimilar?sRef=%s&eventid=%d" % (ARD, ev.id))
+        self.assertTrue(all(t == tags(epgnow, "e2eventtitle")[0] for t in tags(similar, "e2eventtitle")))
+
+    def test_service_without_epg_gives_na_event(self):
+        ref = next(r for r in ("1:0:1:%X:3FB:1:C00000:0:0:0:" % sid for sid in range(1, 400))
+                   if not epg.has_epg(r))
+        text = self.get("/web/epgservice?sRef=" + ref)
+        self.assertEqual(tags(text, "e2eventtitle"), ["N/A"])
+        self.assertEqual(tags(text, "e2eventid"), ["0"])
+
+    def test_recordings_locations_and_files(self):
+        movies = self.get("/web/movielist")
+        files = tags(movies, "e2filename")
+        self.assertEqual(len(files), 2)
+        self.assertTrue(all(f.startswith("/media/hdd/movie/") and f.endswith(".ts") for f in files))
+        self.assertEqual(tags(movies, "e2length"), ["0:02", "?:??"])
+        sub = self.get("/web/movielist?dirname=/media/hdd/movie/Serien/")
+        self.assertEqual(len(tags(sub, "e2movie")), 1)
+        status, headers, body = self.box.get("/file?file=" + q(files[0]), password="s3cret")
+        self.assertEqual(status, 200)
+        self.assertEqual(body[0], 0x47)
+        status, headers, part = self.box.get("/file?file=" + q(files[0]), password="s3cret",
+                                             headers={"Range": "bytes=188-375"})
+        self.assertEqual(status, 206)
+        self.assertEqual(part, body[188:376])
+        self.assertEqual(headers["Content-Range"], "bytes 188-375/%d" % len(body))
+        status, _, passwd = self.box.get("/file?file=/etc/passwd", password="s3cret")
+        self.assertTrue(passwd.startswith(b"root:x:"))
+        status, _, _ = self.box.get("/file?file=/../../../../etc/hostname", password="s3cret")
+        self.assertEqual(status, 200)  # stays inside the root: the receiver's own /etc/hostname
+        locs = self.get("/web/getlocations")
+        self.assertEqual(tags(locs, "e2location"), ["/media/hdd/movie/"])
+        self.assertEqual(tags(self.get("/web/getcurrlocation"), "e2location"), ["/media/hdd/movie/"])
+        add = self.get("/web/addlocation?dirname=/media/hdd/movie/Serien/")
+        self.assertEqual(tags(add, "e2state"), ["True"])
+        self.assertEqual(tags(self.get("/web/addlocation?dirname=/nowhere/"), "e2state"), ["False"])
+        self.assertEqual(len(tags(self.get("/web/getlocations"), "e2location")), 2)
+        self.get("/web/removelocation?dirname=/media/hdd/movie/Serien/")
+        self.assertEqual(len(tags(self.get("/web/getlocations"), "e2location")), 1)
+
+    def test_movie_delete_removes_companions(self):
+        sub = self.get("/web/movielist?dirname=/media/hdd/movie/Serien/")
+        original = os.path.join(self.box.info["root"], tags(sub, "e2filename")[0].lstrip("/"))
+        os.makedirs(os.path.join(self.box.info["root"], "media/hdd/movie/Trash"))
+        real = os.path.join(self.box.info["root"], "media/hdd/movie/Trash/copy.ts")
+        for suffix in ("", ".meta"):
+            shutil.copyfile(original + suffix, real + suffix)
+        shutil.copyfile(original[:-3] + ".eit", real[:-3] + ".eit")
+        sub = self.get("/web/movielist?dirname=/media/hdd/movie/Trash/")
+        ref = tags(sub, "e2servicereference")[0]
+        self.assertEqual(ref, "1:0:0:0:0:0:0:0:0:0:/media/hdd/movie/Trash/copy.ts")
+        self.assertTrue(os.path.exists(real + ".meta"))
+        res = self.get("/web/moviedelete?sRef=" + q(ref))
+        self.assertEqual(tags(res, "e2state"), ["True"])
+        self.assertFalse(os.path.exists(real))
+        self.assertFalse(os.path.exists(real + ".meta"))
+        self.assertFalse(os.path.exists(real[:-3] + ".eit"))
+        self.assertEqual(tags(self.get("/web/movielist?dirname=/media/hdd/movie/Trash/"), "e2movie"), [])
+
+    def test_audio_signal_subservices(self):
+        tracks = self.get("/web/getaudiotracks")
+        self.assertEqual(tags(tracks, "e2audiotrackactive")[:2], ["True", "False"])
+        self.get("/web/selectaudiotrack?id=1")
+        self.assertEqual(tags(self.get("/web/getaudiotracks"), "e2audiotrackactive")[:2], ["False", "True"])
+        sig = self.get("/web/signal")
+        self.assertEqual(tags(sig, "e2acg"), ["90 %"])
+        self.assertEqual(len(tags(self.get("/web/subservices"), "e2service")), 1)
+
+    def test_settings_reload_reads_new_files(self):
+        folder = os.path.join(self.box.info["root"], "etc/enigma2")
+        with open(os.path.join(folder, "bouquets.radio"), "a") as f:
+            f.write('#SERVICE 1:7:2:0:0:0:0:0:0:0:FROM BOUQUET "userbouquet.new.radio" ORDER BY bouquet\n')
+        with open(os.path.join(folder, "userbouquet.new.radio"), "w") as f:
+            f.write("#NAME Neu\n#SERVICE 1:0:2:6F:3F3:1:C00000:0:0:0:\n")
+        radio = '1:7:2:0:0:0:0:0:0:0:(type == 2)FROM BOUQUET "bouquets.radio" ORDER BY bouquet'
+        self.assertEqual(len(tags(self.get("/web/getservices?sRef=" + q(radio)), "e2service")), 3)
+        res = self.get("/web/servicelistreload?mode=0")
+        self.assertEqual(tags(res, "e2statetext"), ["reloaded both"])
+        names = tags(self.get("/web/getservices?sRef=" + q(radio)), "e2servicename")
+        self.assertEqual(names[-1], "Neu")
+
+
+class E2WebInterfaceTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.box = Emulator("--generation", "e2-webinterface", "--settings", "e2-4253-crlf", "--password", "")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.box.stop()
+
+    def test_old_web_interface(self):
+        self.assertNotIn("Open Webif", self.box.text("/", password=""))
+        about = self.box.text("/web/about", password="")
+        self.assertEqual(tags(about, "e2webifversion"), ["1.7.1"])
+        status, _, body = self.box.get("/web/about", password="x")
+        self.assertEqual(status, 401)
+        self.assertIn(b"Access Denied", body)
+        self.assertNotIn(b"Unauthorized", body)
+        status, _, _ = self.box.get("/api/message?text=x", password="")
+        self.assertEqual(status, 404)
+
+    def test_crlf_settings_and_missing_bouquet_file(self):
+        text = self.box.text("/web/getservices", password="")
+        refs = tags(text, "e2servicereference")
+        self.assertEqual(len(refs), 7)
+        self.assertIn("userbouquet.LastScanned.tv", refs[-1])
+        self.assertEqual(tags(text, "e2servicename")[-1], "")  # its file is missing
+        fav = self.box.text("/web/getservices?sRef=" + q(FAV), password="")
+        self.assertNotIn("\r", fav)
+        self.assertTrue(all(n for n in tags(fav, "e2servicename")))
+
+    def test_empty_password(self):
+        status, _, body = self.box.get("/file?file=/etc/passwd", password="")
+        self.assertEqual(status, 200)
+        self.assertTrue(body.startswith(b"root::"))
+
+
+class E1Test(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.box = Emulator("--generation", "e1", "--password", "dbox")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.box.stop()
+
+    def get(self, path):
+        return self.box.text(path, password="dbox")
+
+    def test_boxinfo_and_probes(self):
+        info = self.get("/xml/boxinfo")
+        self.assertTrue(info.startswith("<?xml"))
+        self.assertEqual(tags(info, "model"), ["dm7020"])
+        self.assertEqual(tags(info, "webinterface"), ["6.0.4-Expert"])
+        self.assertEqual(tags(info, "firmware"), ["release 1.2.2, 14.07.2007"])
+        self.assertEqual(tags(info, "fpfirmware"), [" 1.06"])
+        status, _, body = self.box.get("/xml/boxinfo", password="nope")
+        self.assertEqual(status, 401)
+        self.assertIn(b"Unauthorized", body)
+        status, _, body = self.box.get("/web/about", password="dbox")
+        self.assertEqual(status, 404)
+        self.assertNotIn(b"<?xml", body)
+
+    def _quoted(self, page, key):
+        i = page.index(key)
+        a = page.index('"', i)
+        return page[a + 1:page.index('"', a + 1)]
+
+    def test_data_page_markers_follow_zap_and_standby(self):
+        self.get("/cgi-bin/zapTo?path=" + q(ZDF))
+        page = self.get("/data")
+        self.assertEqual(self._quoted(page, "serviceName ="), "ZDF HD")
+        ev = epg.event_at(ZDF, NOW)
+        self.assertEqual(self._quoted(page, "var nowT"), time.strftime("%H:%M", time.localtime(ev.start)))
+        self.assertEqual(self._quoted(page, "var nowSt"), ev.title)
+        self.assertEqual(self._quoted(page, "var nextD"), "(%d)" % (epg.event_at(ZDF, ev.end).duration // 60))
+        rest = page[page.index("var nextSt"):]
+        self.assertEqual(self._quoted(rest, "var serviceReference = "), ZDF.lower())
+        self.assertIn("var standby = 0;", page)
+        self.get("/cgi-bin/admin?command=standby")
+        self.assertIn("var standby = 1;", self.get("/data"))
+        self.get("/cgi-bin/admin?command=wakeup")
+        self.assertIn("var standby = 0;", self.get("/data"))
+        info = self.get("/cgi-bin/channelinfo")
+        self.assertEqual(info.count('<span class="description">'), 2)
+
+    def test_volume_status_audio(self):
+        self.get("/setVolume?volume=42")
+        self.assertEqual(self.get("/cgi-bin/audio?volume"), "volume: 21<br>\nmute: 0<br>\n")
+        self.get("/setVolume?mute=?")
+        self.assertIn("mute: 1", self.get("/cgi-bin/audio?volume"))
+        self.get("/setVolume?mute=?")
+        status = self.get("/cgi-bin/status")
+        i = status.index(">Recording:<")
+        self.assertEqual(status[i + 20:i + 22], "OF")
+        self.get("/cgi-bin/videocontrol?command=record")
+        status = self.get("/cgi-bin/status")
+        i = status.index(">Recording:<")
+        self.assertEqual(status[i + 20:i + 22], "ON")
+        self.get("/cgi-bin/videocontrol?command=stop")
+        audio = self.get("/cgi-bin/audioChannels")
+        values = re.findall(r'value="(0x[0-9a-f]{4})"', audio)
+        self.assertEqual(len(values), 3)
+        self.assertIn("<option selected value=", audio)
+        self.assertEqual(self.get("/cgi-bin/xmessage?caption=Veltrano&body=Hi%20there&timeout=10"), "+ok")
+        sat = self.get("/satFinder")
+        i = sat.index("<td>SNR:")
+        j = sat.index(">", sat.index("align=", i))
+        self.assertEqual(sat[j + 1:sat.index("<", j)], "78%")
+
+    def test_services_listing(self):
+        text = self.get("/cgi-bin/getServices?ref=4097:7:0:6:0:0:0:0:0:0:&listContent=true")
+        lines = text.split("\n")
+        self.assertEqual(lines[-1], "")
+        self.assertTrue(lines[0].startswith("4097:7:0:"))
+        self.assertTrue(lines[0].endswith(";[DE] HDplus / Sky.de HD / FTA"))
+        ref, name, provider, satpos = lines[1].split(";")
+        self.assertEqual((ref, name, provider, satpos), (ARD.lower(), "Das Erste HD", "ARD", "192"))
+        movies = self.get("/cgi-bin/getServices?ref=4097:7:0:1:0:0:0:0:0:0:&listContent=true")
+        self.assertEqual(len(movies.strip().split("\n")), 2)
+        self.assertIn(":/hdd/movie/", movies)
+
+    def test_zap_page_and_service_epg(self):
+        page = self.get("/body?mode=zap&zapmode=0&zapsubmode=4")
+        i = page.index("var bouquets = new Array(")
+        names = page[i + 25:page.index(");", i)].replace("\n", "").strip()
+        self.assertTrue(names.startswith('"[DE] HDplus'))
+        j = page.index("var bouquetRefs = new Array(")
+        refs = page[j + 31:page.index(");", j) - 3]
+        self.assertTrue(refs.startswith('"4097:7:0:'))
+        self.assertIn("%2fvar%2ftuxbox%2fconfig%2fenigma%2fuserbouquet%2e", refs)
+        k = page.index("channels[0] = new Array(")
+        first = page[k + 24:page.index(";", k) - 1].split(', "')[0].strip('"')
+        ev = epg.event_at(ARD, NOW)
+        self.assertEqual(first, "(19.2E) Das Erste HD - %s (%d) %s" % (
+            time.strftime("%H:%M", time.localtime(ev.start)), ev.duration // 60, ev.title))
+        xml = self.get("/xml/serviceepg?ref=" + ARD)
+        self.assertEqual(tags(xml, "start")[0], str(ev.start))
+        self.assertEqual(tags(xml, "description")[0], ev.title.replace("&", "&amp;"))
+
+    def test_timers(self):
+        t = time.localtime(NOW + 3600)
+        e = time.localtime(NOW + 7200)
+        add = ("/addTimerEvent?timer=repeating&ref=%s&sday=%d&smonth=%d&syear=%d&shour=%d&smin=%d&eday=%d"
+               "&emonth=%d&eyear=%d&ehour=%d&emin=%d&descr=News&after_event=134217728&action=dvr&mo=on&fr=on"
+               % (q(ARD.lower()), t.tm_mday, t.tm_mon, t.tm_year, t.tm_hour, t.tm_min, e.tm_mday, e.tm_mon,
+                  e.tm_year, e.tm_hour, e.tm_min))
+        self.assertIn("Timer event was created successfully.", self.get(add))
+        listing = self.get("/xml/timers")
+        self.assertEqual(tags(listing, "type"), ["REPEATING"])
+        self.assertEqual(tags(listing, "days"), ["Mo Fr"])
+        self.assertEqual(tags(listing, "postaction"), ["Standby"])
+        self.assertEqual(tags(listing, "description"), ["News"])
+        start = tags(listing, "start")[0]
+        typedata = tags(listing, "typedata")[0]
+        self.get("/deleteTimerEvent?ref=%s&start=%s&type=%s&force=yes" % (q(ARD.lower()), start, typedata))
+        self.assertEqual(tags(self.get("/xml/timers"), "timer"), [])
+
+    def test_root_file_reads(self):
+        status, _, body = self.box.get("/root/var/etc/passwd", password="dbox")
+        self.assertEqual((status, body[:7]), (200, b"root:x:"))
+        movies = self.get("/cgi-bin/getServices?ref=4097:7:0:1:0:0:0:0:0:0:&listContent=true")
+        path = movies.split("\n")[0].split(";")[0]
+        path = path[path.index("/"):]
+        status, _, body = self.box.get("/rootX" + q(path), password="dbox", headers={"Range": "bytes=0-187"})
+        self.assertEqual((status, len(body), body[0]), (206, 188, 0x47))
+        video = self.get("/video.m3u")
+        self.assertTrue(video.startswith("http://127.0.0.1:%d/0," % self.box.info["stream"]))
+
+
+class FtpTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.box = Emulator("--password", "ftppass")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.box.stop()
+
+    def test_login_listing_transfer(self):
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        with self.assertRaises(ftplib.error_perm):
+            ftp.login("root", "bad")
+        ftp.login("root", "ftppass")
+        lines = []
+        ftp.retrlines("LIST /etc/enigma2", lines.append)
+        lamedb = [line for line in lines if line.endswith(" lamedb")]
+        self.assertEqual(len(lamedb), 1)
+        self.assertRegex(lamedb[0], r"^-rw-r--r-- +1 \S+ +\S+ +\d+ \w{3} [ \d]\d [ \d:\d]{5} lamedb$")
+        ftp.storbinary("STOR /tmp/upload.txt", io.BytesIO(b"hello"))
+        data = io.BytesIO()
+        ftp.retrbinary("RETR /tmp/upload.txt", data.write)
+        self.assertEqual(data.getvalue(), b"hello")
+        ftp.quit()
+        log = [e for e in self.box.log() if e["proto"] == "ftp"]
+        self.assertIn({"cmd": "STOR", "arg": "/tmp/upload.txt"}, [{k: e[k] for k in e if k in ("cmd", "arg")}
+                                                                  for e in log])
+        self.assertTrue(any(e["cmd"] == "PASS" for e in log))
+        self.assertFalse(any("arg" in e and e["cmd"] == "PASS" for e in log))
+        with open(self.box.info["log"], encoding="utf-8") as f:
+            self.assertNotIn("ftppass", f.read())
+
+    def test_explicit_tls(self):
+        ftp = ftplib.FTP_TLS(context=ssl._create_unverified_context())
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.login("root", "ftppass")
+        ftp.prot_p()
+        names = ftp.nlst("/media/hdd/movie")
+        self.assertTrue(any(n.endswith(".ts") for n in names))
+        ftp.quit()
+
+
+class TelnetTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.box = Emulator("--password", "tpass", "--model", "solo4k")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.box.stop()
+
+    def connect(self):
+        s = socket.create_connection(("127.0.0.1", self.box.info["telnet"]), timeout=10)
+        return s
+
+    def read_until(self, s, marker):
+        data = b""
+        while marker not in data:
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            data += chunk
+        return data
+
+    def login(self, s):
+        self.read_until(s, b"login: ")
+        s.sendall(b"root\r\n")
+        self.read_until(s, b"Password: ")
+        s.sendall(b"tpass\r\n")
+        return self.read_until(s, b"# ")
+
+    def run_cmd(self, s, line):
+        s.sendall(line.encode() + b"\r\n")
+        out = b""
+        while not re.search(rb"root@solo4k:[^\n]*# $", out):
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            out += chunk
+        text = out.decode("utf-8", "replace").replace("\r\n", "\n")
+        text = text.split("\n", 1)[1] if "\n" in text else ""
+        return text[:text.rindex("root@solo4k:")]
+
+    def test_negotiation_and_failed_login(self):
+        s = self.connect()
+        first = self.read_until(s, b"login: ")
+        self.assertTrue(first.startswith(bytes([255, 253, 1, 255, 253, 31, 255, 251, 1, 255, 251, 3])))
+        self.assertIn(b"solo4k login: ", first)
+        s.sendall(b"root\r\n")
+        self.read_until(s, b"Password: ")
+        s.sendall(b"wrongpw\r\n")
+        self.assertIn(b"Login incorrect", self.read_until(s, b"login: "))
+        s.close()
+
+    def test_shell_commands(self):
+        s = self.connect()
+        prompt = self.login(s)
+        self.assertTrue(prompt.endswith(b"root@solo4k:~# "))
+        self.assertIn("lamedb\n", self.run_cmd(s, "ls /etc/enigma2"))
+        self.assertEqual(self.run_cmd(s, "echo hello > /tmp/x.txt; cat /tmp/x.txt"), "hello\n")
+        self.assertEqual(self.run_cmd(s, "if [ -f /tmp/x.txt ]; then echo yes; else echo no; fi"), "yes\n")
+        self.assertEqual(self.run_cmd(s, "if [ -d /tmp/x.txt ]; then echo yes; else echo no; fi"), "no\n")
+        self.assertEqual(self.run_cmd(s, "frobnicate --now"), "-sh: frobnicate: not found\n")
+        self.assertEqual(self.run_cmd(s, "rm /etc/enigma2/userbouquet.*.tv && ls /etc/enigma2 | grep -c tv$"),
+                         "1\n")  # only bouquets.tv is left
+        self.assertIn("/media/hdd", self.run_cmd(s, "df -h"))
+        self.assertIn("enigma2 - ", self.run_cmd(s, "opkg list-installed"))
+        self.assertIn("Installing enigma2-plugin-extensions-hydra",
+                      self.run_cmd(s, "opkg install enigma2-plugin-extensions-hydra"))
+        self.assertEqual(self.run_cmd(s, "cat /../../../etc/hostname"), "solo4k\n")
+        self.run_cmd(s, "init 4")
+        self.run_cmd(s, "init 3")
+        s.sendall(b"exit\r\n")
+        self.read_until(s, b"\x00never")  # the server closes the connection
+        s.close()
+        lines = [e.get("line") for e in self.box.log() if e["proto"] == "telnet"]
+        self.assertIn("echo hello > /tmp/x.txt; cat /tmp/x.txt", lines)
+        with open(self.box.info["log"], encoding="utf-8") as f:
+            self.assertNotIn("tpass", f.read())
+
+
+class PathTest(unittest.TestCase):
+    def test_resolution_never_leaves_the_root(self):
+        import tempfile
+
+        with tempfile.TemporaryDirectory() as tmp:
+            os.makedirs(os.path.join(tmp, "media/hdd/movie"))
+            os.symlink("media/hdd", os.path.join(tmp, "hdd"))
+            os.symlink("/etc", os.path.join(tmp, "media/etc-link"))
+            os.symlink("../../../../..", os.path.join(tmp, "media/up"))
+            fs = RootFS(tmp)
+            root = os.path.realpath(tmp)
+            self.assertEqual(fs.resolve("/hdd/movie/x.ts")[0], "/media/hdd/movie/x.ts")
+            self.assertEqual(fs.real("/../../etc/passwd"), os.path.join(root, "etc/passwd"))
+            self.assertEqual(fs.real("/media/etc-link/passwd"), os.path.join(root, "etc/passwd"))
+            self.assertEqual(fs.real("/media/up/etc/passwd"), os.path.join(root, "etc/passwd"))
+            os.symlink("loop", os.path.join(tmp, "loop"))
+            with self.assertRaises(PathError):
+                fs.real("/loop/x")
+
+
+class StreamHttpsStallTest(unittest.TestCase):
+    def test_stream_and_https(self):
+        box = Emulator("--https")
+        try:
+            s = socket.create_connection(("127.0.0.1", box.info["stream"]), timeout=10)
+            s.sendall(("GET /%s HTTP/1.0\r\n\r\n" % ARD).encode())
+            data = b""
+            while len(data) < 2000:
+                data += s.recv(4096)
+            s.close()
+            head, _, ts = data.partition(b"\r\n\r\n")
+            self.assertTrue(head.startswith(b"HTTP/1.0 200 OK"))
+            self.assertEqual(ts[0], 0x47)
+            self.assertEqual(ts[188], 0x47)
+            status, _, body = box.get("/web/about", https=True)
+            self.assertEqual(status, 200)
+            self.assertTrue(body.startswith(b"<?xml"))
+            self.assertTrue(any(e["proto"] == "https" for e in box.log()))
+        finally:
+            box.stop()
+
+    def test_stall_and_stall_after(self):
+        box = Emulator("--stall", "--stall-path", "/web/epg")
+        try:
+            self.assertEqual(box.get("/web/about")[0], 200)
+            with self.assertRaises(socket.timeout):
+                box.get("/web/epgservice?sRef=" + ARD, timeout=1)
+        finally:
+            box.stop()
+        box = Emulator("--stall", "--stall-after", "100")
+        try:
+            conn = socket.create_connection(("127.0.0.1", box.info["http"]), timeout=1)
+            token = base64.b64encode(b"root:dreambox").decode()
+            conn.sendall(("GET /web/about HTTP/1.0\r\nAuthorization: Basic %s\r\n\r\n" % token).encode())
+            data = b""
+            with self.assertRaises(socket.timeout):
+                while True:
+                    chunk = conn.recv(4096)
+                    if not chunk:
+                        break
+                    data += chunk
+            body = data.partition(b"\r\n\r\n")[2]
+            self.assertEqual(len(body), 100)
+            conn.close()
+        finally:
+            box.stop()
+
+    def test_stops_on_stdin_close_and_sigterm(self):
+        box = Emulator()
+        root = box.info["root"]
+        box.proc.stdin.close()
+        self.assertEqual(box.proc.wait(10), 0)
+        self.assertFalse(os.path.exists(root))
+        box.stop()
+        box = Emulator()
+        box.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(box.proc.wait(10), 0)
+        box.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
