@@ -1,5 +1,7 @@
 #include "core/GlobalsStrings.h"
 
+#include "core/GlobalsFiles.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -136,7 +138,7 @@ QString FileNameSave(const QString& text) {
     QString s = text;
     s.remove(QLatin1Char(':'));
     s.replace(QStringLiteral("&amp;"), QStringLiteral("+"), Qt::CaseInsensitive);
-    return s;
+    return SafeFileName(s);
 }
 
 QString getSuffix(const QString& fileName) {

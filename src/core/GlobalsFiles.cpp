@@ -1,0 +1,228 @@
+#include "core/GlobalsFiles.h"
+
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsParse.h"
+#include "core/GlobalsStrings.h"
+#include "platform/sys/Desktop.h"
+#include "platform/sys/Paths.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTextEdit>
+
+namespace Globals {
+
+QString SafeFileName(const QString& outsideName) {
+    QString s;
+    s.reserve(outsideName.size());
+    for (QChar c : outsideName) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            continue;
+        s += (u == '/' || u == '\\') ? QChar(u'-') : c;
+    }
+    while (s.contains(QStringLiteral("..")))
+        s.replace(QStringLiteral(".."), QStringLiteral("."));
+    s = s.trimmed();
+    // File systems allow 255 bytes; leave room for a suffix and a counter.
+    while (s.toUtf8().size() > 200)
+        s.chop(1);
+    if (s.isEmpty() || s == QStringLiteral("."))
+        s = QStringLiteral("_");
+    return s;
+}
+
+QString TempFolder() {
+    const QString path = Paths::tempFolder();
+    if (!QFileInfo(path).isDir()) {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QMessageBox::critical(
+                nullptr, QString(),
+                QStringLiteral("Can't write to the folder: \"TemporaryItems!\"\n\nVeltrano will quit now!"));
+        QCoreApplication::exit(1);
+        ::exit(1);
+    }
+    return path;
+}
+
+namespace {
+QString childFolder(const QString& parent, const QString& name) {
+    const QString path = parent + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    return path;
+}
+} // namespace
+
+QString AlternativesFolder() {
+    return childFolder(TempFolder(), QStringLiteral("Alternatives"));
+}
+QString DownloadSettingsFolder() {
+    return childFolder(TempFolder(), QStringLiteral("Settings Folder"));
+}
+QString Veltrano_Folder() {
+    return childFolder(Paths::prefsFolder(), QStringLiteral("Veltrano_Files"));
+}
+
+QString VeltranoMovieFolder() {
+    const QString home = QDir::homePath();
+    QString parent = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (parent.isEmpty() || !QFileInfo(parent).isDir())
+        parent = home;
+    return childFolder(parent, QStringLiteral("Veltrano Movies"));
+}
+
+QString MovieTagsPath() {
+    return QStringLiteral("/etc/enigma2/movietags");
+}
+
+QString UnixPathQNL(const QString& path) {
+    static const QString special = QStringLiteral(" \t!\"#$&'()*;<>?[]\\^`{}|~");
+    QString out;
+    out.reserve(path.size() + 8);
+    for (QChar c : path) {
+        if (c == QLatin1Char('\n'))
+            out += QStringLiteral("'\n'");
+        else if (special.contains(c))
+            out += QLatin1Char('\\') + c;
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+bool exists(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+bool removeEntry(const QString& path) {
+    const QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink())
+        QDir().rmdir(path);
+    else
+        QFile::remove(path);
+    return !exists(path);
+}
+} // namespace
+
+void DeleteDirectory(const QString& path) {
+    if (path.isEmpty() || !exists(path))
+        return;
+    const QString root = QFileInfo(path).absoluteFilePath();
+    QString current = root;
+    const auto filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    while (true) {
+        const QFileInfo ci(current);
+        if (ci.isDir() && !ci.isSymLink()) {
+            const QStringList entries = QDir(current).entryList(filters, QDir::Unsorted);
+            if (!entries.isEmpty()) {
+                const QString entry = current + QLatin1Char('/') + entries.first();
+                const QFileInfo ei(entry);
+                if (ei.isDir() && !ei.isSymLink()) {
+                    current = entry;
+                    continue;
+                }
+                if (!removeEntry(entry))
+                    return;
+                continue;
+            }
+        }
+        if (!removeEntry(current))
+            return;
+        if (current == root)
+            return;
+        current = QFileInfo(current).absolutePath();
+    }
+}
+
+void DeleteQNL(const QString& path) {
+    if (path.isEmpty())
+        return;
+    if (!removeEntry(path) && QFileInfo(path).isDir())
+        DeleteDirectory(path);
+}
+
+bool Equals(const QFileInfo& item, const QFileInfo& other) {
+    const bool noItem = item.filePath().isEmpty();
+    const bool noOther = other.filePath().isEmpty();
+    if (noItem || noOther)
+        return noItem && noOther;
+    if (item.fileName().compare(other.fileName(), Qt::CaseInsensitive) != 0)
+        return false;
+    auto folder = [](const QFileInfo& fi) {
+        const QString canonical = QFileInfo(fi.absolutePath()).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(fi.absolutePath()) : canonical;
+    };
+    return folder(item) == folder(other);
+}
+
+quint64 FreeDiskSpace(const QString& path) {
+    QFileInfo fi(path);
+    while (!fi.exists() && fi.absolutePath() != fi.absoluteFilePath())
+        fi = QFileInfo(fi.absolutePath());
+    const QStorageInfo storage(fi.absoluteFilePath());
+    if (!storage.isValid())
+        return 0;
+    const qint64 free = storage.bytesAvailable();
+    return free > 0 ? quint64(free) : 0;
+}
+
+bool isPictureFileQNL(const QString& path) {
+    const QString suffix = getSuffix(QFileInfo(path).fileName());
+    if (suffix.isEmpty())
+        return false;
+    return QStringLiteral(".jpg .pct .tif .bmp .png .gif .psd").contains(suffix, Qt::CaseInsensitive);
+}
+
+QString getTextFromFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QString m3uFile(const QString& url, const QString& title) {
+    const QString name = QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral(".m3u");
+    const QString content = QStringLiteral("#EXTM3U\r#EXTINF:0,Veltrano - ") + ClearAmp(title) +
+                            QLatin1Char('\r') + ClearAmp(url);
+    const QString path = TempFolder() + QLatin1Char('/') + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    if (f.write(content.toUtf8()) < 0)
+        return QString();
+    return path;
+}
+
+void RevealFile(const QString& path) {
+    Desktop::revealFile(path);
+}
+
+void UpdateFinderIcon(const QString&) {}
+
+void AppendTextQNL(QTextEdit* area, const QString& text) {
+    if (!area)
+        return;
+    QTextCursor c = area->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText(text);
+    area->setTextCursor(c);
+}
+
+void AppendTextQNL(QPlainTextEdit* area, const QString& text) {
+    if (!area)
+        return;
+    QTextCursor c = area->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText(text);
+    area->setTextCursor(c);
+}
+
+} // namespace Globals

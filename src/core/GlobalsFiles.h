@@ -1,0 +1,56 @@
+#pragma once
+#include <QFileInfo>
+#include <QString>
+
+class QTextEdit;
+class QPlainTextEdit;
+
+// The program's fixed places and shared file operations. A folder or file is passed as
+// its absolute path; the empty path means none.
+namespace Globals {
+
+// The one way an outside name (EPG title, bouquet or channel name, listing name, service
+// reference) becomes a file name: no "/", no "..", no control characters, never empty, and
+// short enough to take a suffix within the file system's name limit.
+QString SafeFileName(const QString& outsideName);
+
+// "Veltrano_Temps" in the temp root; removed with its contents at quit.
+QString TempFolder();
+// "Alternatives" and "Settings Folder" inside the temp folder.
+QString AlternativesFolder();
+QString DownloadSettingsFolder();
+// "Veltrano_Files" in the preferences folder.
+QString Veltrano_Folder();
+// "Veltrano Movies" in the user's videos folder, else in the home folder.
+QString VeltranoMovieFolder();
+// The receiver's movie-tag file (a path on the receiver).
+QString MovieTagsPath();
+
+// The path escaped for a POSIX shell line, for command lines shown to the user or copied.
+// Programs are always started with argument lists; never run this through a shell.
+QString UnixPathQNL(const QString& path);
+
+// Deletes the item and everything below it, without following symbolic links; stops
+// silently at the first entry that stays.
+void DeleteDirectory(const QString& path);
+void DeleteQNL(const QString& path);
+// Same item: both none, or the same name (letter case ignored) in the same folder.
+bool Equals(const QFileInfo& item, const QFileInfo& other);
+// Free bytes on the item's file system; 0 when unknown.
+quint64 FreeDiskSpace(const QString& path);
+// The name has a picture suffix (.jpg .pct .tif .bmp .png .gif .psd); false without suffix.
+bool isPictureFileQNL(const QString& path);
+// The whole file as UTF-8 text; empty when it cannot be read.
+QString getTextFromFile(const QString& path);
+// A one-entry playlist in the temp folder; its path, or empty when it cannot be written.
+QString m3uFile(const QString& url, const QString& title);
+
+// Shows the item's folder in the desktop's file manager.
+void RevealFile(const QString& path);
+// Nothing to do on this desktop (file managers notice changes themselves).
+void UpdateFinderIcon(const QString& path);
+// Adds text at the end of the area, whatever is selected, and puts the cursor after it.
+void AppendTextQNL(QTextEdit* area, const QString& text);
+void AppendTextQNL(QPlainTextEdit* area, const QString& text);
+
+} // namespace Globals

@@ -1,0 +1,60 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Outside programs: where they are, ping, the receiver path test, VLC and its options.
+//
+// Each program's path is the preference "Path_<name>" ("Path_vlc", "Path_ffmpeg",
+// "Path_ffplay", "Path_ping", "Path_pngquant", "Path_gifsicle", "Path_rtmpdump",
+// "Path_nmap"); unset, the program name is looked up on PATH. Programs are started with an
+// argument list, never through a shell, and only children this program started are killed.
+namespace Globals {
+
+// The executable for name: the stored path, else name found on PATH, else name itself.
+QString ProgramPath(const QString& name);
+
+// true when host answers one ping within seconds; true at once for a receiver reached over
+// the internet. Judged by ping's exit status.
+bool CheckPing(const QString& host, qint32 seconds);
+// Whether a directory (directory true) or regular file exists on the current receiver,
+// asked over telnet. Blocks the calling thread for four pauses and the login.
+bool PathExists(const QString& path, bool directory);
+
+// Finds VLC (the remembered "LastKnowingVlcPath", else "vlc" on PATH, else asks the user);
+// sets state().VlcPath. false when it had to ask.
+bool CheckVlcExists();
+// Lets the user pick the VLC program; sets state().VlcPath and "LastKnowingVlcPath".
+void getVLCPathFromUser();
+// The version of the VLC at state().VlcPath, or LanguageConstants::kUnknown().
+QString GetVlcVersion();
+// Whether a VLC this program started runs; sets state().VlcInstanceCount.
+bool VlcIsRunning();
+// Opens a local file in VLC (a window, or full screen).
+void VlcPlay(const QString& filePath, bool fullScreen);
+// Two seconds later, brings the VLC process to the front unless the program keeps the focus.
+void BringVlcToFront(qint64 vlcPid);
+// Kills the process with the id, if it is a child of this program; others are left alone.
+void KillAppByPID(qint64 pid);
+QString getFfmpegPath();
+QString ffplayPath();
+QString pngquantPath();
+QString gifsiclePath();
+
+// VLC playback options from the streaming preferences, as arguments
+// (e.g. "--video-title-show", "--video-title-timeout=5000", ...).
+QStringList VLCOptions();
+// The same as one text, each option preceded by a blank (for display and logs).
+QString VLCOptionsString();
+QString DeinterlaceMode();
+// Re-stream options (transcode and HTTP output), as arguments and as text.
+QStringList GetNetworkStreamArgs();
+QString GetNetworkStreamString();
+QStringList GetNetworkStreamArgsWithoutAudio();
+QString GetNetworkStreamStringWithoutAudio();
+bool isStreamable(const QString& fileName);
+bool stream_to_current_channel();
+// The computer's address on its main network interface.
+QString getLocalIP();
+bool WebInterfaceIsRunning();
+
+} // namespace Globals

@@ -1,0 +1,125 @@
+#include "core/GlobalsWindows.h"
+
+#include "core/GlobalsDeps.h"
+#include "core/GlobalsHooks.h"
+#include "platform/sys/Keyboard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+
+namespace Globals {
+
+namespace {
+bool haveGui() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+} // namespace
+
+void ValueAndRefresh(QAbstractButton* button, bool value) {
+    if (!button)
+        return;
+    button->setChecked(value);
+    button->repaint();
+}
+
+void AppendSeparator(QMenu* menu) {
+    if (menu)
+        menu->addSeparator();
+}
+
+QAction* getContextHitMenuItem(QMenu* menu, bool centred) {
+    if (!menu || !haveGui())
+        return nullptr;
+    QPoint at = QCursor::pos();
+    if (centred) {
+        if (QWidget* w = detail::mainWindow()) {
+            const QRect g = w->geometry();
+            at = QPoint(int(g.left() + g.width() / 2.0 - 100), g.top());
+        }
+    }
+    return menu->exec(at);
+}
+
+void EnableMenu(bool visible) {
+    emit Events::instance().menusVisibilityChanged(visible);
+}
+
+void StopAllTimers() {
+    if (hooks().stopAllTimers)
+        hooks().stopAllTimers();
+}
+
+void RefreshBouquetTool() {
+    if (hooks().refreshBouquetTool)
+        hooks().refreshBouquetTool();
+}
+
+void CloseAllwFindText() {
+    if (!haveGui())
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->inherits("wFindText") && w->isVisible())
+            w->close();
+    }
+}
+
+bool MainWindowWasFullscreen() {
+    QWidget* w = detail::mainWindow();
+    if (!w || !haveGui())
+        return false;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const QRect avail = screen->availableGeometry();
+    const QRect g = w->geometry();
+    return g.top() == 44 && g.left() == avail.left() && avail.height() - g.height() == 22 &&
+           avail.width() - g.width() == 405;
+}
+
+bool ShiftKeyOrCapsLock() {
+    return Keyboard::shiftKey();
+}
+
+void BringMyAppInFront(bool force) {
+    if (!force && !detail::prefBool(QStringLiteral("KeepVeltranoinFocus"), false))
+        return;
+    if (QWidget* w = detail::mainWindow()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void SetAppFrontmost(qint64) {}
+
+void MoveMouse(qint32 x, qint32 y) {
+    if (haveGui())
+        QCursor::setPos(x, y);
+}
+
+void PutInClipBoard(const QString& text) {
+    if (haveGui())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+bool isNotLeopard() {
+    return false;
+}
+
+void DrawHorizontalGradient(QPainter& g, int width, int height, const QColor& from, const QColor& to) {
+    // Width 0 draws the one column in the start colour.
+    const double w = width > 0 ? double(width) : 1.0;
+    for (int x = 0; x <= width; ++x) {
+        const int r = int(from.red() + (to.red() - from.red()) / w * x);
+        const int gr = int(from.green() + (to.green() - from.green()) / w * x);
+        const int b = int(from.blue() + (to.blue() - from.blue()) / w * x);
+        g.setPen(QColor(r, gr, b));
+        g.drawLine(x, 0, x, height);
+    }
+}
+
+} // namespace Globals
