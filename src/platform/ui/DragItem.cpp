@@ -1,0 +1,57 @@
+#include "platform/ui/DragItem.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace DragItem {
+
+QString mimeFor(const QString& rawType) {
+    return QStringLiteral("application/x-veltrano-") + rawType;
+}
+
+bool TextAvailable(const QMimeData* item) {
+    return item && item->hasText();
+}
+
+QString Text(const QMimeData* item) {
+    return item ? item->text() : QString();
+}
+
+void setText(QMimeData& item, const QString& text) {
+    item.setText(text);
+}
+
+bool FolderItemAvailable(const QMimeData* item) {
+    return !FolderItems(item).isEmpty();
+}
+
+QStringList FolderItems(const QMimeData* item) {
+    QStringList out;
+    if (!item || !item->hasUrls())
+        return out;
+    for (const QUrl& u : item->urls())
+        if (u.isLocalFile())
+            out << u.toLocalFile();
+    return out;
+}
+
+void setFolderItems(QMimeData& item, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    item.setUrls(urls);
+}
+
+bool RawDataAvailable(const QMimeData* item, const QString& rawType) {
+    return item && item->hasFormat(mimeFor(rawType));
+}
+
+QByteArray RawData(const QMimeData* item, const QString& rawType) {
+    return item ? item->data(mimeFor(rawType)) : QByteArray();
+}
+
+void setRawData(QMimeData& item, const QString& rawType, const QByteArray& data) {
+    item.setData(mimeFor(rawType), data);
+}
+
+} // namespace DragItem
