@@ -1,0 +1,361 @@
+// User bouquet files, the Enigma2 index files and the Enigma1 .epl lists.
+#include <QFileInfo>
+
+#include "channels/BouquetsModule.h"
+#include "channels/BouquetsModuleInternal.h"
+#include "channels/ChannelFiles.h"
+#include "channels/ChannelsHost.h"
+#include "channels/ServiceModul.h"
+#include "core/LanguageConstants.h"
+#include "receiver/Dreambox.h"
+
+namespace BouquetsModule {
+
+using detail::fieldCI;
+using detail::removeFirst;
+
+namespace {
+
+const QString kTvIndexName = QStringLiteral("#NAME User - bouquets (TV)");
+const QString kRadioIndexName = QStringLiteral("#NAME User - bouquets (Radio)");
+
+// Bouquet-reference flags (second field) of entries that show their own text: markers,
+// numbered markers and hidden spaces. Their "#DESCRIPTION" line is written back.
+bool showsOwnText(const QString& reference) {
+    const QString flags = fieldCI(reference, QStringLiteral(":"), 2);
+    bool ok = false;
+    const int value = flags.toInt(&ok);
+    return ok && (value & (64 | 512));
+}
+
+bool carriesDescription(const Bouquet& entry, bool tv) {
+    if (tv ? entry.isMarkerOrRenamed() : entry.isMarker())
+        return true;
+    return showsOwnText(entry.Service);
+}
+
+// The reference as an Enigma1 user bouquet file holds it: without a rename part.
+QString enigma1Reference(const QString& reference) {
+    if (isMarker(reference))
+        return reference;
+    if (reference.contains(QLatin1String("::")))
+        return CleanedServiceReference(reference);
+    // An IPTV reference without a rename part has nothing to cut and stays whole.
+    return reference;
+}
+
+QString bouquetFileText(const Bouquet& bouquet, bool tv) {
+    QString text = QStringLiteral("#NAME ") + bouquet.Name + QLatin1Char('\n');
+    const bool e1 = Dreambox::isEnigma1();
+    for (const auto& entry : bouquet.Channels) {
+        text += QStringLiteral("#SERVICE ");
+        text += e1 ? enigma1Reference(entry->Service) : entry->Service;
+        if (carriesDescription(*entry, tv)) {
+            text += QStringLiteral("\n#DESCRIPTION ");
+            text += entry->Name;
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString readWhole(const QString& path, bool* ok) {
+    QString text;
+    *ok = ChannelFiles::readText(path, text);
+    return text;
+}
+
+// The path of a folder's item, looked up without regard to case when the exact name is
+// missing (settings packs mix the case of file names).
+QString itemPath(const QString& folder, const QString& name) {
+    const QString exact = ChannelFiles::join(folder, name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QString found = ChannelFiles::findItem(folder, name);
+    return found.isEmpty() ? exact : ChannelFiles::join(folder, found);
+}
+
+void refreshEditor() {
+    ChannelsHost& h = host();
+    if (h.userTvViewDown())
+        h.putUserTvBouquetsInListbox();
+    else if (h.userRadioViewDown())
+        h.putUserRadioBouquetsInListbox();
+}
+
+void refuseFileName(const QString& name, const QString& where) {
+    host().showInfo(QStringLiteral("Refused bouquet file name \"%1\" (%2)").arg(name, where), false);
+}
+
+} // namespace
+
+namespace detail {
+
+QString indexLineFileName(const QString& line) {
+    QString s = line;
+    s.remove(QLatin1Char('"'));
+    s = removeFirst(s, QStringLiteral("FROM BOUQUET "));
+    s = removeFirst(s, QStringLiteral(" ORDER BY bouquet"));
+    qsizetype at = s.indexOf(QLatin1String("userbouquet."), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        at = s.indexOf(QLatin1String("autobouquet."), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    QString name = s.mid(at);
+    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        name = name.left(colon);
+    return name;
+}
+
+void applyAlternativesRenames(Bouquet& bouquet) {
+    const auto& renames = state().AddedAlternativesRenames;
+    if (renames.isEmpty())
+        return;
+    for (const auto& entry : bouquet.Channels) {
+        if (fieldCI(entry->Service, QStringLiteral(":"), 2) != QLatin1String("134"))
+            continue;
+        const QString file = GetEmbeddedString(entry->Service, QStringLiteral("\""), QStringLiteral("\""));
+        const auto it = renames.constFind(file.toLower());
+        if (it != renames.constEnd())
+            entry->Service.replace(QLatin1Char('"') + file + QLatin1Char('"'),
+                                   QLatin1Char('"') + *it + QLatin1Char('"'));
+    }
+}
+
+bool createTvRadioEpl(const QString& folder, bool* tvWritten) {
+    const auto& box = Dreambox::state();
+    auto listText = [](const QString& heading, const BouquetList& list) {
+        QString text = heading + QLatin1Char('\n');
+        for (const auto& bouquet : list) {
+            const qsizetype slash = bouquet->Service.indexOf(QLatin1Char('/'));
+            text += QStringLiteral("#SERVICE: ") + bouquet->Service + QLatin1Char('\n');
+            text += QStringLiteral("#TYPE 16385\n");
+            text += (slash >= 0 ? bouquet->Service.mid(slash) : QString()) + QLatin1Char('\n');
+        }
+        return text;
+    };
+    *tvWritten = ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("userbouquets.tv.epl")),
+                                         listText(kTvIndexName, box.UserTvBouquet));
+    if (!*tvWritten)
+        host().showMessage(QStringLiteral("Error writing userbouquets.tv.epl"));
+    if (!ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("userbouquets.radio.epl")),
+                                 listText(kRadioIndexName, box.UserRadioBouquet))) {
+        host().showMessage(QStringLiteral("Error writing userbouquets.radio.epl"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace detail
+
+QString UserBouquetFileName(const QString& service) {
+    QString name;
+    if (Dreambox::isEnigma1()) {
+        name = GetLastNthFieldString(service, QStringLiteral("/"), 0);
+    } else if (Dreambox::isEnigma2()) {
+        QString s = removeFirst(service, QStringLiteral("#SERVICE: "));
+        s = removeFirst(s, QStringLiteral("#SERVICE "));
+        s.remove(QLatin1Char('"'));
+        s = removeFirst(s, QStringLiteral("FROM BOUQUET "));
+        s = removeFirst(s, QStringLiteral(" ORDER BY bouquet"));
+        qsizetype at = s.indexOf(QLatin1String("userbouquet."), 0, Qt::CaseInsensitive);
+        if (at < 0)
+            at = s.indexOf(QLatin1String("autobouquet."), 0, Qt::CaseInsensitive);
+        name = at < 0 ? s : s.mid(at);
+        const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            name = name.left(colon);
+    }
+    return ChannelFiles::isPlainFileName(name) ? name : QString();
+}
+
+bool CreateUserbouquetFiles(const QString& folder) {
+    const auto& box = Dreambox::state();
+    for (const bool tv : {true, false}) {
+        for (const auto& bouquet : tv ? box.UserTvBouquet : box.UserRadioBouquet) {
+            const QString name = UserBouquetFileName(bouquet->Service);
+            if (name.isEmpty()) {
+                refuseFileName(bouquet->Service, bouquet->Name);
+                return false;
+            }
+            if (!ChannelFiles::writeText(ChannelFiles::join(folder, name), bouquetFileText(*bouquet, tv)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool NextIsDescription(const QStringList& lines, qint32 index) {
+    return index < lines.size() - 1 && index >= -1 &&
+           lines.at(index + 1).contains(QLatin1String("#DESCRIPTION"), Qt::CaseInsensitive);
+}
+
+bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
+    const QString shown = QFileInfo(file).fileName();
+    if (!QFileInfo(file).isFile()) {
+        host().showInfo(QLatin1Char('"') + shown + QStringLiteral("\" is missing!"), false);
+        return false;
+    }
+    bool ok = false;
+    QString text = readWhole(file, &ok);
+    if (!ok) {
+        host().showInfo(QStringLiteral("Error reading \"") + shown + QStringLiteral("\" !"), false);
+        return false;
+    }
+    if (!text.contains(QLatin1Char('\n')))
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.remove(QChar(8));
+    const QStringList lines = ChannelFiles::splitLines(text);
+    bouquet.Name = removeFirst(lines.at(0), QStringLiteral("#NAME "));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const bool iptv = ServiceModul::isIPTV(line);
+        if (NextIsDescription(lines, qint32(i)) || iptv) {
+            auto entry = std::make_shared<Bouquet>();
+            entry->Service = GetRemovedFirstNthField(line, QStringLiteral(" ")).trimmed();
+            if (i + 1 < lines.size() &&
+                lines.at(i + 1).startsWith(QLatin1String("#DESCRIPTION"), Qt::CaseInsensitive)) {
+                entry->Name = GetRemovedFirstNthField(lines.at(i + 1), QStringLiteral(" ")).trimmed();
+                ++i;
+            } else {
+                entry->Name = GetLastNthFieldString(line, QStringLiteral(":"), 0);
+            }
+            bouquet.Channels.append(std::move(entry));
+        } else if (line.contains(QLatin1String("#SERVICE"), Qt::CaseInsensitive)) {
+            auto entry = std::make_shared<Bouquet>();
+            entry->Service = GetRemovedFirstNthField(line, QStringLiteral(" ")).trimmed();
+            entry->Name = ServiceModul::getChannelNameFromService(entry->Service);
+            bouquet.Channels.append(std::move(entry));
+        }
+    }
+    return true;
+}
+
+bool CreateBouquets_tv_radio(const QString& folder) {
+    const auto& box = Dreambox::state();
+    auto indexText = [](const QString& heading, const BouquetList& list) {
+        QString text = heading + QLatin1Char('\n');
+        for (const auto& bouquet : list)
+            text += QStringLiteral("#SERVICE: ") + bouquet->Service + QLatin1Char('\n');
+        return text;
+    };
+    if (!ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("bouquets.tv")),
+                                 indexText(kTvIndexName, box.UserTvBouquet))) {
+        host().showMessage(QStringLiteral("Error Writing: bouquets.tv"));
+        return false;
+    }
+    if (!ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("bouquets.radio")),
+                                 indexText(kRadioIndexName, box.UserRadioBouquet))) {
+        host().showMessage(QStringLiteral("Error Writing: bouquets.radio"));
+        return false;
+    }
+    return true;
+}
+
+bool OpenBouqetsTvRadioFile(const QString& folder, const QString& kind) {
+    const bool tv = kind.compare(QLatin1String("tv"), Qt::CaseInsensitive) == 0;
+    const QString indexName = tv ? QStringLiteral("bouquets.tv") : QStringLiteral("bouquets.radio");
+    const QString item = ChannelFiles::findItem(folder, indexName);
+    if (item.isEmpty())
+        return false;
+    bool ok = false;
+    QString text = readWhole(ChannelFiles::join(folder, item), &ok);
+    if (!ok)
+        return false;
+    text.remove(QLatin1Char('\r'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto& box = Dreambox::state();
+    BouquetList& target = tv ? box.UserTvBouquet : box.UserRadioBouquet;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (line.isEmpty())
+            continue;
+        const QString fileName = detail::indexLineFileName(line);
+        if (fileName.isEmpty())
+            continue;
+        if (!ChannelFiles::isPlainFileName(fileName)) {
+            refuseFileName(fileName, indexName + QStringLiteral(", line ") + QString::number(i + 1));
+            continue;
+        }
+        auto bouquet = std::make_shared<Bouquet>();
+        if (state().JustAddingBouquets)
+            bouquet->Service = GetNewBouquetServiceName(kind);
+        else if (Dreambox::isEnigma1())
+            bouquet->Service = ConvertE2ServiceToE1Service(line);
+        else if (Dreambox::isEnigma2())
+            bouquet->Service =
+                removeFirst(removeFirst(line, QStringLiteral("#SERVICE: ")), QStringLiteral("#SERVICE "));
+        host().showInfo(LanguageConstants::kReadingChannelsFromBouquet() + kind, false);
+        if (GetNameAndChannelsFromBouquetFile(itemPath(folder, fileName), *bouquet)) {
+            if (state().JustAddingBouquets)
+                detail::applyAlternativesRenames(*bouquet);
+            target.append(std::move(bouquet));
+        }
+    }
+    refreshEditor();
+    return true;
+}
+
+bool CreateTv_Radio_Epl(const QString& folder) {
+    bool tvWritten = false;
+    return detail::createTvRadioEpl(folder, &tvWritten);
+}
+
+bool OpenEplTvRadioFile(const QString& folder, const QString& kind) {
+    const bool tv = kind.compare(QLatin1String("tv"), Qt::CaseInsensitive) == 0;
+    const QString listName =
+        tv ? QStringLiteral("userbouquets.tv.epl") : QStringLiteral("userbouquets.radio.epl");
+    const QString item = ChannelFiles::findItem(folder, listName);
+    if (item.isEmpty())
+        return false;
+    bool ok = false;
+    QString text = readWhole(ChannelFiles::join(folder, item), &ok);
+    if (!ok)
+        return false;
+    text.remove(QLatin1Char('\r'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto& box = Dreambox::state();
+    BouquetList& target = tv ? box.UserTvBouquet : box.UserRadioBouquet;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (!line.left(10).startsWith(QLatin1String("#SERVICE: "), Qt::CaseInsensitive))
+            continue;
+        const QString fileName = GetLastNthFieldString(line, QStringLiteral("/"), 0);
+        if (!ChannelFiles::isPlainFileName(fileName)) {
+            refuseFileName(fileName, listName + QStringLiteral(", line ") + QString::number(i + 1));
+            continue;
+        }
+        auto bouquet = std::make_shared<Bouquet>();
+        if (state().JustAddingBouquets)
+            bouquet->Service = GetNewBouquetServiceName(QString());
+        else if (Dreambox::isEnigma2())
+            bouquet->Service = ConvertE1ServiceToE2Service(line);
+        else if (Dreambox::isEnigma1())
+            bouquet->Service = removeFirst(line, QStringLiteral("#SERVICE: "));
+        if (GetNameAndChannelsFromBouquetFile(itemPath(folder, fileName), *bouquet))
+            target.append(std::move(bouquet));
+    }
+    refreshEditor();
+    return true;
+}
+
+QString ConvertE2ServiceToE1Service(const QString& line) {
+    QString s = removeFirst(line, QStringLiteral("#SERVICE: "));
+    s.remove(QLatin1Char('"'));
+    s = removeFirst(s, QStringLiteral("FROM BOUQUET "));
+    s = removeFirst(s, QStringLiteral(" ORDER BY bouquet"));
+    const qsizetype at = s.indexOf(QLatin1String("userbouquet."), 0, Qt::CaseInsensitive);
+    const QString fileName = at < 0 ? s : s.mid(at);
+    const QString id = fieldCI(fileName, QStringLiteral("."), 2);
+    return QStringLiteral("4097:7:0:") + id + QStringLiteral(":0:0:0:0:0:0:/var/tuxbox/config/enigma/") +
+           fileName;
+}
+
+QString ConvertE1ServiceToE2Service(const QString& reference) {
+    const QString fileName = GetLastNthFieldString(reference, QStringLiteral("/"), 0);
+    return QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"") + fileName +
+           QStringLiteral("\" ORDER BY bouquet");
+}
+
+} // namespace BouquetsModule

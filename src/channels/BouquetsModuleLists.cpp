@@ -1,0 +1,174 @@
+// Alternatives and the parental white and black lists of a settings folder.
+#include "channels/BouquetsModule.h"
+#include "channels/BouquetsModuleInternal.h"
+#include "channels/ChannelFiles.h"
+#include "channels/ChannelsHost.h"
+#include "receiver/Dreambox.h"
+
+namespace BouquetsModule {
+namespace {
+
+bool sameContent(const AlternativesClass& a, const AlternativesClass& b) {
+    return a.Name == b.Name && a.sRefs == b.sRefs;
+}
+
+// A file name no loaded alternative has: "alternatives.x.tv" becomes "alternatives.x_2.tv".
+QString unusedAlternativesFileName(const QString& fileName) {
+    QString stem = fileName;
+    QString extension;
+    for (const QString& e : {QStringLiteral(".tv"), QStringLiteral(".radio")}) {
+        if (fileName.endsWith(e, Qt::CaseInsensitive) && fileName.size() > e.size() + 13) {
+            stem = fileName.left(fileName.size() - e.size());
+            extension = fileName.right(e.size());
+        }
+    }
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + QLatin1Char('_') + QString::number(n) + extension;
+        bool taken = false;
+        for (const auto& other : state().myAlternatives)
+            taken = taken || other->FileName.compare(candidate, Qt::CaseInsensitive) == 0;
+        if (!taken)
+            return candidate;
+    }
+}
+
+bool isListedLine(const QString& list, const QString& key) {
+    for (QStringView line : QStringView(list).split(QLatin1Char('\n'))) {
+        if (line.trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void OpenAlternatives(const QString& folder, bool justAdding) {
+    auto& list = state().myAlternatives;
+    if (!justAdding)
+        list.clear();
+    const qsizetype loaded = list.size();
+    for (const QString& item : ChannelFiles::folderItems(folder)) {
+        if (!item.left(13).startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
+            item.size() < 13)
+            continue;
+        QString text;
+        if (!ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+            continue;
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text.isEmpty())
+            continue;
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        auto alternative = std::make_shared<AlternativesClass>();
+        alternative->FileName = item;
+        alternative->Name = detail::fieldCI(lines.at(0), QStringLiteral("#NAME "), 2);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (lines.at(i).size() <= 3)
+                continue;
+            const QString ref = detail::fieldCI(lines.at(i), QStringLiteral("#SERVICE "), 2);
+            // A line that holds no reference would come back as an empty "#SERVICE " line.
+            if (!ref.isEmpty())
+                alternative->sRefs.append(ref);
+        }
+        if (alternative->sRefs.isEmpty())
+            continue;
+        alternative->OriginalsRef = alternative->sRefs.first();
+        if (justAdding) {
+            // An added alternative never takes the file of a loaded one: the same group is
+            // not added twice, a different one gets a file of its own.
+            bool duplicate = false;
+            for (qsizetype i = 0; i < loaded && !duplicate; ++i) {
+                const auto& other = list.at(i);
+                if (other->FileName.compare(item, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (sameContent(*other, *alternative)) {
+                    duplicate = true;
+                } else {
+                    alternative->FileName = unusedAlternativesFileName(item);
+                    state().AddedAlternativesRenames.insert(item.toLower(), alternative->FileName);
+                }
+            }
+            if (duplicate)
+                continue;
+        }
+        list.append(std::move(alternative));
+    }
+}
+
+namespace detail {
+
+bool saveAlternatives(const QString& folder) {
+    bool ok = true;
+    QHash<QString, const AlternativesClass*> written;
+    for (const auto& alternative : state().myAlternatives) {
+        const QString key = alternative->FileName.toLower();
+        const auto it = written.constFind(key);
+        if (it != written.constEnd()) {
+            if (!sameContent(**it, *alternative)) {
+                host().showInfo(QStringLiteral("Two alternatives share the file \"") + alternative->FileName +
+                                    QStringLiteral("\" !"),
+                                true);
+                ok = false;
+            }
+            continue;
+        }
+        written.insert(key, alternative.get());
+        if (!alternative->SaveToDisk(folder))
+            ok = false;
+    }
+    return ok;
+}
+
+bool saveBlackAndWhiteList(const QString& folder) {
+    const auto& box = Dreambox::state();
+    const bool white = ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("whitelist")),
+                                               box.ParentalWhitelist);
+    const bool black = ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("blacklist")),
+                                               box.ParentalBlacklist);
+    return white && black;
+}
+
+} // namespace detail
+
+void SaveAlternatives(const QString& folder) {
+    detail::saveAlternatives(folder);
+}
+
+void OpenBlackAndWhitelist(const QString& folder) {
+    auto& box = Dreambox::state();
+    auto readList = [&folder](const QString& name) {
+        const QString item = ChannelFiles::findItem(folder, name);
+        QString text;
+        if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+            return QString();
+        return text;
+    };
+    box.ParentalWhitelist = readList(QStringLiteral("whitelist"));
+    box.ParentalBlacklist = readList(QStringLiteral("blacklist"));
+}
+
+void SaveBlackAndWhiteList(const QString& folder) {
+    detail::saveBlackAndWhiteList(folder);
+}
+
+void SetParentalLock() {
+    if (Dreambox::isEnigma1())
+        return;
+    auto& box = Dreambox::state();
+    box.LockedBouquets.clear();
+    for (const auto& bouquet : box.UserTvBouquet)
+        SetParentalBouquetLock(bouquet);
+    for (const auto& bouquet : box.UserRadioBouquet)
+        SetParentalBouquetLock(bouquet);
+}
+
+void SetParentalBouquetLock(const std::shared_ptr<Bouquet>& bouquet) {
+    auto& box = Dreambox::state();
+    const QString& list = box.ParentalUseWhitelist ? box.ParentalWhitelist : box.ParentalBlacklist;
+    const QString key = bouquet->Service.left(2) + QLatin1Char('0') + bouquet->Service.mid(3);
+    // A whole line of the list, not a part of one.
+    bouquet->isLocked = isListedLine(list, key);
+    if (bouquet->isLocked)
+        box.LockedBouquets.append(bouquet);
+}
+
+} // namespace BouquetsModule

@@ -1,0 +1,261 @@
+#include "channels/ChannelFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace ChannelFiles {
+namespace {
+
+// Length of the valid UTF-8 sequence at p (RFC 3629), 0 when the byte there starts none.
+int sequenceLength(const unsigned char* p, const unsigned char* end, char32_t* cp) {
+    const unsigned char c = p[0];
+    if (c < 0x80) {
+        *cp = c;
+        return 1;
+    }
+    int n;
+    char32_t v;
+    char32_t min;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        v = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        v = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        v = c & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (end - p < n)
+        return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        v = (v << 6) | (p[i] & 0x3F);
+    }
+    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return 0;
+    *cp = v;
+    return n;
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+    auto p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto end = p + bytes.size();
+    while (p < end) {
+        // Plain ASCII runs go eight bytes at a time.
+        while (end - p >= 8) {
+            quint64 chunk;
+            memcpy(&chunk, p, 8);
+            if (chunk & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t cp;
+        const int n = sequenceLength(p, end, &cp);
+        if (n == 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
+bool isEscapedByte(char16_t c) {
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes) {
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    QString out;
+    out.reserve(bytes.size());
+    auto p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto end = p + bytes.size();
+    while (p < end) {
+        char32_t cp;
+        const int n = sequenceLength(p, end, &cp);
+        if (n == 0) {
+            out.append(QChar(char16_t(0xDC00 + *p)));
+            ++p;
+            continue;
+        }
+        if (cp > 0xFFFF) {
+            const char32_t ucs4[1] = {cp};
+            out.append(QString::fromUcs4(ucs4, 1));
+        } else {
+            out.append(QChar(char16_t(cp)));
+        }
+        p += n;
+    }
+    return out;
+}
+
+QByteArray encode(const QString& text) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    bool escaped = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (isEscapedByte(s[i]) && !(i > 0 && QChar::isHighSurrogate(s[i - 1]))) {
+            escaped = true;
+            break;
+        }
+    }
+    if (!escaped)
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(n + n / 4);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (isEscapedByte(s[i]) && !(i > 0 && QChar::isHighSurrogate(s[i - 1]))) {
+            out.append(QStringView(text).mid(runStart, i - runStart).toUtf8());
+            out.append(char(s[i] - 0xDC00));
+            runStart = i + 1;
+        }
+    }
+    out.append(QStringView(text).mid(runStart).toUtf8());
+    return out;
+}
+
+bool readText(const QString& path, QString& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    text = decode(bytes);
+    return true;
+}
+
+bool writeText(const QString& path, const QString& text) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = encode(text);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+QStringList folderItems(const QString& folder) {
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Unsorted);
+}
+
+QString findItem(const QString& folder, const QString& name) {
+    for (const QString& item : folderItems(folder)) {
+        if (item.compare(name, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return {};
+}
+
+QString join(const QString& folder, const QString& name) {
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+bool isPlainFileName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+QStringView field(QStringView text, QStringView separator, qsizetype n) {
+    if (n < 1 || separator.isEmpty())
+        return n == 1 ? text : QStringView();
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < n; ++i) {
+        const qsizetype at = text.indexOf(separator, start);
+        if (at < 0)
+            return {};
+        start = at + separator.size();
+    }
+    const qsizetype at = text.indexOf(separator, start);
+    return at < 0 ? text.mid(start) : text.mid(start, at - start);
+}
+
+qsizetype fieldCount(QStringView text, QStringView separator) {
+    if (separator.isEmpty())
+        return 1;
+    qsizetype count = 1;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, start);
+        if (at < 0)
+            return count;
+        ++count;
+        start = at + separator.size();
+    }
+}
+
+qint32 leadingDecimal(QStringView text) {
+    qint64 v = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        v = v * 10 + (c.unicode() - '0');
+        if (v > std::numeric_limits<qint32>::max())
+            return std::numeric_limits<qint32>::max();
+    }
+    return qint32(v);
+}
+
+quint32 leadingHex(QStringView text) {
+    quint32 v = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        quint32 d;
+        if (u >= '0' && u <= '9')
+            d = u - '0';
+        else if (u >= 'a' && u <= 'f')
+            d = u - 'a' + 10;
+        else if (u >= 'A' && u <= 'F')
+            d = u - 'A' + 10;
+        else
+            break;
+        v = (v << 4) | d;
+    }
+    return v;
+}
+
+QString clearHex(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char('0'))
+        ++i;
+    return i == text.size() ? QStringLiteral("0") : text.mid(i).toString();
+}
+
+QStringList splitLines(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
+} // namespace ChannelFiles

@@ -1,0 +1,45 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// File and text helpers of the channel database.
+namespace ChannelFiles {
+
+// Settings files are kept byte for byte: valid UTF-8 decodes as such, every byte that is
+// not part of a valid sequence becomes U+DC80..U+DCFF and is written back as that byte.
+QString decode(const QByteArray& bytes);
+QByteArray encode(const QString& text);
+
+// Reads a whole file; false when it is missing or cannot be opened.
+bool readText(const QString& path, QString& text);
+// Writes a whole file through a temporary name; false when it could not be written.
+bool writeText(const QString& path, const QString& text);
+
+// The names of a folder's items in the file system's own order.
+QStringList folderItems(const QString& folder);
+// The first item of the folder whose name equals name (letter case ignored); empty if none.
+QString findItem(const QString& folder, const QString& name);
+QString join(const QString& folder, const QString& name);
+
+// A name that stays inside its folder: not empty, no "/" or "\\", not "." or "..", no
+// control characters.
+bool isPlainFileName(const QString& name);
+
+// Field n (from 1) of text at separator; empty when out of range.
+QStringView field(QStringView text, QStringView separator, qsizetype n);
+qsizetype fieldCount(QStringView text, QStringView separator);
+
+// Leading decimal digits (0 when there are none).
+qint32 leadingDecimal(QStringView text);
+// Leading hexadecimal digits (0 when there are none); the low 32 bits.
+quint32 leadingHex(QStringView text);
+
+// Leading "0" characters removed; "0" when nothing is left.
+QString clearHex(QStringView text);
+
+// Each line without a CR at its end.
+QStringList splitLines(const QString& text);
+
+} // namespace ChannelFiles

@@ -1,0 +1,22 @@
+#include "channels/ChannelsHost.h"
+
+void ChannelsHost::showInfo(const QString&, bool) {}
+void ChannelsHost::closeInfo() {}
+void ChannelsHost::showMessage(const QString&) {}
+int ChannelsHost::askSatellitesXmlBehavior() {
+    return 1;
+}
+void ChannelsHost::setSatelliteButton(const QString&) {}
+void ChannelsHost::resetFilterButtons() {}
+bool ChannelsHost::userTvViewDown() {
+    return false;
+}
+bool ChannelsHost::userRadioViewDown() {
+    return false;
+}
+void ChannelsHost::putUserTvBouquetsInListbox() {}
+void ChannelsHost::putUserRadioBouquetsInListbox() {}
+void ChannelsHost::putListboxInUserTvBouquets() {}
+void ChannelsHost::putListboxInUserRadioBouquets() {}
+void ChannelsHost::settingsFolderOpening() {}
+void ChannelsHost::settingsFolderOpened(const QString&) {}

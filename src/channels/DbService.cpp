@@ -1,0 +1,262 @@
+#include "channels/DbService.h"
+
+#include <cmath>
+
+#include "channels/ChannelContext.h"
+#include "channels/ChannelFiles.h"
+#include "channels/ServiceModul.h"
+#include "core/LanguageConstants.h"
+
+using ChannelFiles::field;
+
+QString DbService::ValueUpperRow(int n) const {
+    return field(UpperRow, u":", n).toString();
+}
+
+QString DbService::ServiceID() const {
+    return ValueUpperRow(1);
+}
+QString DbService::TransponderNameSpace() const {
+    return ValueUpperRow(2);
+}
+QString DbService::TransponderID() const {
+    return ValueUpperRow(3);
+}
+QString DbService::NetworkID() const {
+    return ValueUpperRow(4);
+}
+QString DbService::TypeNumString() const {
+    return ValueUpperRow(5);
+}
+qint32 DbService::ServiceType() const {
+    return ChannelFiles::leadingDecimal(field(UpperRow, u":", 5));
+}
+qint32 DbService::ServiceNumber() const {
+    return ChannelFiles::leadingDecimal(field(UpperRow, u":", 6));
+}
+QString DbService::Name_Space() const {
+    return ChannelFiles::clearHex(field(UpperRow, u":", 2));
+}
+
+QString DbService::ServiceTypeString() const {
+    switch (ServiceType()) {
+    case 1:
+        return QStringLiteral("TV");
+    case 2:
+        return QStringLiteral("Radio");
+    case 4:
+        return QStringLiteral("NVod");
+    case 25:
+        return QStringLiteral("Tv HD");
+    case 211:
+        return QStringLiteral("Sub Channel");
+    default:
+        return QStringLiteral("Data");
+    }
+}
+
+QString DbService::Type() const {
+    return ChannelContext::filterCategory(TypeNumString());
+}
+
+QString DbService::DisplayName() const {
+    if (!myDisplayName.isEmpty())
+        return myDisplayName;
+    QString name = Name;
+    name.remove(QChar(0x86));
+    name.remove(QChar(0x87));
+    if (name.isEmpty())
+        name = LanguageConstants::kNoName();
+    myDisplayName = name;
+    return myDisplayName;
+}
+
+QString DbService::ServiceRef() const {
+    if (!mysRef.isEmpty())
+        return mysRef;
+    const QStringView row(UpperRow);
+    QString ref;
+    ref.reserve(48);
+    ref += QStringLiteral("1:0:");
+    ref += QString::number(ChannelFiles::leadingDecimal(field(row, u":", 5)), 16).toUpper();
+    ref += QLatin1Char(':');
+    ref += ChannelFiles::clearHex(field(row, u":", 1));
+    ref += QLatin1Char(':');
+    ref += ChannelFiles::clearHex(field(row, u":", 3));
+    ref += QLatin1Char(':');
+    ref += ChannelFiles::clearHex(field(row, u":", 4));
+    ref += QLatin1Char(':');
+    ref += ChannelFiles::clearHex(field(row, u":", 2));
+    ref += QStringLiteral(":0:0:0:");
+    mysRef = ref;
+    return mysRef;
+}
+
+void DbService::getLowerRowValues() {
+    OtherPIDs.clear();
+    QString line = LowerRow;
+    if (line.contains(QLatin1Char(' ')))
+        line.remove(QLatin1Char(' '));
+    const QStringView v(line);
+    qsizetype start = 0;
+    while (start < v.size()) {
+        qsizetype comma = v.indexOf(QLatin1Char(','), start);
+        if (comma < 0)
+            comma = v.size();
+        const QStringView entry = v.mid(start, comma - start);
+        start = comma + 1;
+        if (entry.size() < 2 || entry.at(1) != QLatin1Char(':'))
+            continue;
+        const char16_t kind = entry.at(0).toLower().unicode();
+        const QStringView value = field(entry, u":", 2);
+        if (kind == u'f') {
+            flags = qint32(ChannelFiles::leadingHex(value));
+        } else if (kind == u'p') {
+            Provider = value.toString();
+        } else if (kind == u'c') {
+            const QStringView id = value.size() == 6 ? value.left(2) : QStringView();
+            QString* pid = nullptr;
+            if (id == u"00")
+                pid = &VideoPID;
+            else if (id == u"01")
+                pid = &AudioPID;
+            else if (id == u"02")
+                pid = &TeletextPID;
+            else if (id == u"03")
+                pid = &PcrPID;
+            else if (id == u"04")
+                pid = &AC3PID;
+            if (pid)
+                *pid = value.right(4).toString();
+            else
+                OtherPIDs.append(entry.toString());
+        }
+    }
+}
+
+void DbService::ClearAllValues() {
+    AC3PID.clear();
+    AudioPID.clear();
+    PcrPID.clear();
+    Provider.clear();
+    TeletextPID.clear();
+    VideoPID.clear();
+    myDisplayName.clear();
+    mysRef.clear();
+    flags = 0;
+    OtherPIDs.clear();
+}
+
+void DbService::ChangeFlags(qint32 bit, bool clear) {
+    QString s = LowerRow;
+    // The flags entry: "f:" at the start of an entry, so that a provider name holding "f:"
+    // is never taken for it.
+    qsizetype m = -1;
+    for (qsizetype from = 0;;) {
+        const qsizetype at = s.indexOf(QLatin1String("f:"), from, Qt::CaseInsensitive);
+        if (at < 0)
+            break;
+        qsizetype before = at - 1;
+        while (before >= 0 && s.at(before) == QLatin1Char(' '))
+            --before;
+        if (before < 0 || s.at(before) == QLatin1Char(',')) {
+            m = at;
+            break;
+        }
+        from = at + 1;
+    }
+    if (m < 0 && bit == 0)
+        return;
+    const qint32 o = flags;
+    if (m >= 0) {
+        // From the entry's first character (blanks before it included) to its end.
+        qsizetype entryStart = m;
+        while (entryStart > 0 && s.at(entryStart - 1) == QLatin1Char(' '))
+            --entryStart;
+        const qsizetype e = s.indexOf(QLatin1Char(','), m);
+        if (entryStart == 0)
+            s = e < 0 ? QString() : s.mid(e + 1);
+        else if (e < 0)
+            s = s.left(entryStart - 1);
+        else
+            s = s.left(entryStart) + s.mid(e + 1);
+    }
+    const qint32 t = clear ? (o & ~bit) : (o | bit);
+    if (t != 0)
+        s += QStringLiteral(",f:") + QString::number(quint32(t), 16);
+    LowerRow = s;
+    flags = 0;
+    getLowerRowValues();
+}
+
+void DbService::setKeepFlag(bool b) {
+    ChangeFlags(kFlagKeep, b);
+}
+void DbService::setHideFlag(bool b) {
+    ChangeFlags(kFlagHide, b);
+}
+void DbService::setUsePIDsFlag(bool b) {
+    ChangeFlags(kFlagUsePIDs, b);
+}
+void DbService::setNewFlag(bool b) {
+    ChangeFlags(kFlagNew, b);
+}
+
+bool DbService::isKeepedService() const {
+    return flags & kFlagKeep;
+}
+bool DbService::isHiddenService() const {
+    return flags & kFlagHide;
+}
+bool DbService::isUsePIDsService() const {
+    return flags & kFlagUsePIDs;
+}
+bool DbService::isNewService() const {
+    return (flags & kFlagNew) == kFlagNew;
+}
+
+bool DbService::Encrypted() const {
+    for (const QString& pid : OtherPIDs) {
+        if (pid.startsWith(QLatin1String("C:"), Qt::CaseSensitive))
+            return true;
+    }
+    return false;
+}
+
+bool DbService::CompareChanged() const {
+    return !CompareName.isEmpty() || !CompareProvider.isEmpty();
+}
+
+std::shared_ptr<TransponderClass> DbService::GetMyTransponder() const {
+    const quint32 tsid = ChannelFiles::leadingHex(field(UpperRow, u":", 3));
+    const qint32 position = qint32(std::lround(SatPosition));
+    for (const auto& t : ServiceModul::state().myBoxTransponder) {
+        if (ChannelFiles::leadingHex(t->TransponderID()) == tsid && t->SatPosition() == position) {
+            myTransponderStored = t;
+            return t;
+        }
+    }
+    myTransponderStored = std::make_shared<TransponderClass>();
+    return myTransponderStored;
+}
+
+std::shared_ptr<TransponderClass> DbService::myTransponder() const {
+    return myTransponderStored ? myTransponderStored : GetMyTransponder();
+}
+
+QString DbService::Frequency() const {
+    return myTransponder()->Frequency();
+}
+QString DbService::SymbolRate() const {
+    return myTransponder()->SymbolRate();
+}
+QString DbService::Polarisation() const {
+    return myTransponder()->Polarisation(false);
+}
+QString DbService::FEC() const {
+    return myTransponder()->FEC();
+}
+
+QString DbService::SatPositionString() const {
+    return ServiceModul::GetSatPositionStringFromSatPosition(qint32(std::lround(SatPosition)));
+}
