@@ -1,0 +1,121 @@
+#include "platform/ui/BevelButton.h"
+
+#include <QMouseEvent>
+
+#include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/Mouse.h"
+
+BevelButton::BevelButton(QWidget* parent) : QPushButton(parent) {
+    init();
+}
+
+BevelButton::BevelButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    init();
+}
+
+void BevelButton::init() {
+    setAutoDefault(false);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (m_type == TypeSticky && !isChecked())
+            setChecked(true);
+        Event_Action();
+    });
+    m_life = new ControlLifecycle(
+        this, [this] { Event_Open(); }, [this] { Event_Close(); });
+}
+
+void BevelButton::open() {
+    m_life->open();
+}
+void BevelButton::close() {
+    m_life->close();
+}
+
+void BevelButton::setIcon(const QPixmap& picture) {
+    QPushButton::setIcon(QIcon(picture));
+    if (!picture.isNull())
+        setIconSize(picture.size());
+}
+
+void BevelButton::setButtonType(int type) {
+    m_type = type;
+    setCheckable(type != TypeButton);
+}
+
+bool BevelButton::Value() const {
+    return m_type == TypeButton ? isDown() : isChecked();
+}
+
+void BevelButton::setValue(bool value) {
+    if (m_type == TypeButton)
+        setDown(value);
+    else
+        setChecked(value);
+}
+
+void BevelButton::setBold(bool on) {
+    QFont f = font();
+    f.setBold(on);
+    setFont(f);
+}
+
+void BevelButton::setTextSize(double points) {
+    if (points <= 0)
+        return;
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+QColor BevelButton::TextColor() const {
+    return palette().color(QPalette::ButtonText);
+}
+
+void BevelButton::setTextColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::ButtonText, color);
+    setPalette(p);
+}
+
+void BevelButton::mousePressEvent(QMouseEvent* e) {
+    Mouse::setContextualClick(e->button() == Qt::RightButton ||
+                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
+    const QPoint p = e->position().toPoint();
+    m_pressKept = Event_MouseDown(p.x(), p.y());
+    Mouse::setContextualClick(false);
+    if (m_pressKept) {
+        e->accept();
+        return;
+    }
+    QPushButton::mousePressEvent(e);
+}
+
+void BevelButton::mouseMoveEvent(QMouseEvent* e) {
+    if (m_pressKept) {
+        const QPoint p = e->position().toPoint();
+        Event_MouseDrag(p.x(), p.y());
+        return;
+    }
+    QPushButton::mouseMoveEvent(e);
+}
+
+void BevelButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_pressKept) {
+        m_pressKept = false;
+        const QPoint p = e->position().toPoint();
+        Event_MouseUp(p.x(), p.y());
+        return;
+    }
+    QPushButton::mouseReleaseEvent(e);
+}
+
+void BevelButton::enterEvent(QEnterEvent* e) {
+    QPushButton::enterEvent(e);
+    emit MouseEnter();
+}
+
+void BevelButton::leaveEvent(QEvent* e) {
+    QPushButton::leaveEvent(e);
+    emit MouseExit();
+}

@@ -1,0 +1,105 @@
+#include "platform/ui/Label.h"
+
+#include <QMouseEvent>
+
+#include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/Mouse.h"
+
+Label::Label(QWidget* parent) : QLabel(parent) {
+    init();
+}
+
+Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    init();
+}
+
+void Label::init() {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setMouseTracking(true);
+    m_life = new ControlLifecycle(
+        this, [this] { Event_Open(); }, [this] { Event_Close(); });
+}
+
+void Label::open() {
+    m_life->open();
+}
+void Label::close() {
+    m_life->close();
+}
+
+void Label::setTextAlign(int align) {
+    m_align = align;
+    const Qt::Alignment h = align == AlignCenter  ? Qt::AlignHCenter
+                            : align == AlignRight ? Qt::AlignRight
+                                                  : Qt::AlignLeft;
+    setAlignment(h | Qt::AlignVCenter);
+}
+
+QColor Label::TextColor() const {
+    return palette().color(QPalette::WindowText);
+}
+
+void Label::setTextColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+}
+
+void Label::setBold(bool on) {
+    QFont f = font();
+    f.setBold(on);
+    setFont(f);
+}
+
+void Label::setItalic(bool on) {
+    QFont f = font();
+    f.setItalic(on);
+    setFont(f);
+}
+
+void Label::setUnderline(bool on) {
+    QFont f = font();
+    f.setUnderline(on);
+    setFont(f);
+}
+
+void Label::setTextSize(double points) {
+    if (points <= 0)
+        return;
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+void Label::mousePressEvent(QMouseEvent* e) {
+    Mouse::setContextualClick(e->button() == Qt::RightButton ||
+                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
+    const QPoint p = e->position().toPoint();
+    m_pressKept = onMouseDown && onMouseDown(p.x(), p.y());
+    Mouse::setContextualClick(false);
+    e->setAccepted(m_pressKept);
+}
+
+void Label::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (m_pressKept && e->buttons() != Qt::NoButton)
+        emit MouseDrag(p.x(), p.y());
+    else if (e->buttons() == Qt::NoButton)
+        emit MouseMove(p.x(), p.y());
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* e) {
+    if (!m_pressKept)
+        return;
+    m_pressKept = false;
+    const QPoint p = e->position().toPoint();
+    emit MouseUp(p.x(), p.y());
+}
+
+void Label::enterEvent(QEnterEvent*) {
+    Event_MouseEnter();
+}
+void Label::leaveEvent(QEvent*) {
+    Event_MouseExit();
+}

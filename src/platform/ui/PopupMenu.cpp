@@ -1,0 +1,55 @@
+#include "platform/ui/PopupMenu.h"
+
+#include <QLineEdit>
+
+#include "platform/ui/ControlLifecycle.h"
+
+PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { Event_Change(); });
+    connect(this, &QComboBox::editTextChanged, this, [this] { emit TextChange(); });
+    m_life = new ControlLifecycle(
+        this, [this] { Event_Open(); }, [this] { Event_Close(); });
+}
+
+void PopupMenu::open() {
+    m_life->open();
+}
+void PopupMenu::close() {
+    m_life->close();
+}
+
+void PopupMenu::AddRow(const QString& text) {
+    addItem(text);
+}
+void PopupMenu::AddRows(const QStringList& texts) {
+    addItems(texts);
+}
+void PopupMenu::AddSeparator() {
+    insertSeparator(count());
+}
+void PopupMenu::InsertRow(int row, const QString& text) {
+    insertItem(row, text);
+}
+void PopupMenu::RemoveRow(int row) {
+    removeItem(row);
+}
+void PopupMenu::DeleteAllRows() {
+    clear();
+}
+
+void PopupMenu::setText(const QString& text) {
+    if (isEditable()) {
+        setEditText(text);
+        return;
+    }
+    const int i = findText(text, Qt::MatchFixedString);
+    if (i >= 0)
+        setCurrentIndex(i);
+}
+
+ComboBox::ComboBox(QWidget* parent) : PopupMenu(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setFocusPolicy(Qt::StrongFocus);
+}

@@ -1,0 +1,184 @@
+#include "platform/ui/TextArea.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/KeyText.h"
+#include "platform/ui/Mouse.h"
+
+TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
+    setUndoRedoEnabled(false);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { Event_TextChange(); });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { Event_SelChange(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!textCursor().hasSelection())
+            Event_SelChange();
+    });
+    m_life = new ControlLifecycle(
+        this, [this] { Event_Open(); }, [this] { Event_Close(); });
+}
+
+void TextArea::open() {
+    m_life->open();
+}
+void TextArea::close() {
+    m_life->close();
+}
+
+void TextArea::setText(const QString& text) {
+    QString t = text;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    setPlainText(t);
+}
+
+void TextArea::AppendText(const QString& text) {
+    QString t = text;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(t);
+}
+
+int TextArea::SelStart() const {
+    return textCursor().selectionStart();
+}
+
+void TextArea::setSelStart(int start) {
+    QTextCursor c = textCursor();
+    c.setPosition(qBound(0, start, TextLength()));
+    setTextCursor(c);
+}
+
+int TextArea::SelLength() const {
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void TextArea::setSelLength(int length) {
+    select(SelStart(), length);
+}
+
+void TextArea::select(int start, int length) {
+    const int n = TextLength();
+    start = qBound(0, start, n);
+    QTextCursor c = textCursor();
+    c.setPosition(start);
+    c.setPosition(qBound(start, start + qMax(0, length), n), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString TextArea::SelText() const {
+    QString s = textCursor().selectedText();
+    s.replace(QChar::ParagraphSeparator, '\n');
+    s.replace(QChar::LineSeparator, '\n');
+    return s;
+}
+
+void TextArea::setSelText(const QString& text) {
+    QString t = text;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    QTextCursor c = textCursor();
+    c.insertText(t);
+    setTextCursor(c);
+}
+
+void TextArea::setTextSize(double points) {
+    if (points <= 0)
+        return;
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+void TextArea::setTextFont(const QString& family) {
+    QFont f = font();
+    f.setFamily(family);
+    setFont(f);
+}
+
+QColor TextArea::TextColor() const {
+    return palette().color(QPalette::Text);
+}
+
+void TextArea::setTextColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+}
+
+void TextArea::setSelTextColor(const QColor& color) {
+    QTextCharFormat f;
+    f.setForeground(color);
+    textCursor().mergeCharFormat(f);
+}
+
+int TextArea::LineNumAtCharPos(int position) const {
+    return document()->findBlock(qBound(0, position, TextLength())).blockNumber();
+}
+
+int TextArea::CharPosAtLineNum(int line) const {
+    const QTextBlock b = document()->findBlockByNumber(line);
+    return b.isValid() ? b.position() : TextLength();
+}
+
+int TextArea::ScrollPosition() const {
+    return verticalScrollBar()->value();
+}
+
+void TextArea::setScrollPosition(int line) {
+    verticalScrollBar()->setValue(line);
+}
+
+void TextArea::keyPressEvent(QKeyEvent* e) {
+    const QString key = KeyText::fromEvent(e);
+    if (!key.isEmpty() && Event_KeyDown(key)) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TextArea::mousePressEvent(QMouseEvent* e) {
+    Mouse::setContextualClick(e->button() == Qt::RightButton ||
+                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
+    const QPoint p = e->position().toPoint();
+    m_pressKept = Event_MouseDown(p.x(), p.y());
+    Mouse::setContextualClick(false);
+    if (m_pressKept)
+        return;
+    QPlainTextEdit::mousePressEvent(e);
+}
+
+void TextArea::mouseMoveEvent(QMouseEvent* e) {
+    if (m_pressKept) {
+        const QPoint p = e->position().toPoint();
+        emit MouseDrag(p.x(), p.y());
+        return;
+    }
+    QPlainTextEdit::mouseMoveEvent(e);
+}
+
+void TextArea::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_pressKept) {
+        m_pressKept = false;
+        const QPoint p = e->position().toPoint();
+        emit MouseUp(p.x(), p.y());
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(e);
+}
+
+void TextArea::focusInEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusInEvent(e);
+    Event_GotFocus();
+}
+
+void TextArea::focusOutEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusOutEvent(e);
+    Event_LostFocus();
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include <QPlainTextEdit>
+
+#include <functional>
+
+class ControlLifecycle;
+
+// The framework's multi-line text area. Lines end in "\n" (text set with "\r\n" or "\r" is
+// read as "\n"). Positions count characters; SelStart is the number of characters before the
+// selection or caret. KeyDown and MouseDown get the key or press first (answer true to
+// consume it); TextChange follows every change of the text, typed or set from code.
+class TextArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextArea(QWidget* parent = nullptr);
+
+    QString Text() const { return toPlainText(); }
+    void setText(const QString& text);
+    void AppendText(const QString& text);
+    int SelStart() const;
+    void setSelStart(int start);
+    int SelLength() const;
+    void setSelLength(int length);
+    // Selects length characters from start.
+    void select(int start, int length);
+    QString SelText() const;
+    // Replaces the selection; the caret ends after the new text.
+    void setSelText(const QString& text);
+    int TextLength() const { return int(toPlainText().size()); }
+    bool ReadOnly() const { return isReadOnly(); }
+    void setReadOnly(bool on) { QPlainTextEdit::setReadOnly(on); }
+    double TextSize() const { return font().pointSizeF(); }
+    void setTextSize(double points);
+    QString TextFont() const { return font().family(); }
+    void setTextFont(const QString& family);
+    QColor TextColor() const;
+    void setTextColor(const QColor& color);
+    // Colour of the selected characters.
+    void setSelTextColor(const QColor& color);
+    // Line (from 0) that holds the character position; the top line shown.
+    int LineNumAtCharPos(int position) const;
+    int CharPosAtLineNum(int line) const;
+    int ScrollPosition() const;
+    void setScrollPosition(int line);
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+    void open();
+    void close();
+
+    std::function<bool(const QString& key)> onKeyDown;
+    std::function<bool(int x, int y)> onMouseDown;
+
+signals:
+    void TextChange();
+    void SelChange();
+    void GotFocus();
+    void LostFocus();
+    void MouseUp(int x, int y);
+    void MouseDrag(int x, int y);
+    void Open();
+    void Close();
+
+protected:
+    virtual void Event_Open() { emit Open(); }
+    virtual void Event_Close() { emit Close(); }
+    virtual bool Event_KeyDown(const QString& key) { return onKeyDown && onKeyDown(key); }
+    virtual bool Event_MouseDown(int x, int y) { return onMouseDown && onMouseDown(x, y); }
+    virtual void Event_TextChange() { emit TextChange(); }
+    virtual void Event_SelChange() { emit SelChange(); }
+    virtual void Event_GotFocus() { emit GotFocus(); }
+    virtual void Event_LostFocus() { emit LostFocus(); }
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    ControlLifecycle* m_life;
+    bool m_pressKept = false;
+};

@@ -1,0 +1,104 @@
+#include "platform/ui/TextField.h"
+
+#include <QKeyEvent>
+
+#include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/KeyText.h"
+#include "platform/ui/Mouse.h"
+
+TextField::TextField(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] { Event_TextChange(); });
+    connect(this, &QLineEdit::selectionChanged, this, [this] { emit SelChange(); });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { emit SelChange(); });
+    m_life = new ControlLifecycle(
+        this, [this] { Event_Open(); }, [this] { Event_Close(); });
+}
+
+void TextField::open() {
+    m_life->open();
+}
+void TextField::close() {
+    m_life->close();
+}
+
+int TextField::SelStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TextField::setSelStart(int start) {
+    deselect();
+    setCursorPosition(qBound(0, start, int(text().size())));
+}
+
+int TextField::SelLength() const {
+    return hasSelectedText() ? int(selectedText().size()) : 0;
+}
+
+void TextField::setSelLength(int length) {
+    const int start = SelStart();
+    if (length <= 0)
+        setCursorPosition(start);
+    else
+        setSelection(start, qMin(length, int(text().size()) - start));
+}
+
+QColor TextField::TextColor() const {
+    return palette().color(QPalette::Text);
+}
+
+void TextField::setTextColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+}
+
+void TextField::setTextSize(double points) {
+    if (points <= 0)
+        return;
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+void TextField::setBold(bool on) {
+    QFont f = font();
+    f.setBold(on);
+    setFont(f);
+}
+
+void TextField::setAlignment(int align) {
+    QLineEdit::setAlignment((align == 2   ? Qt::AlignHCenter
+                             : align == 3 ? Qt::AlignRight
+                                          : Qt::AlignLeft) |
+                            Qt::AlignVCenter);
+}
+
+void TextField::keyPressEvent(QKeyEvent* e) {
+    const QString key = KeyText::fromEvent(e);
+    if (!key.isEmpty() && Event_KeyDown(key)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TextField::mousePressEvent(QMouseEvent* e) {
+    Mouse::setContextualClick(e->button() == Qt::RightButton ||
+                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
+    const QPoint p = e->position().toPoint();
+    const bool taken = onMouseDown && onMouseDown(p.x(), p.y());
+    Mouse::setContextualClick(false);
+    if (taken)
+        return;
+    QLineEdit::mousePressEvent(e);
+}
+
+void TextField::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    Event_GotFocus();
+}
+
+void TextField::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    Event_LostFocus();
+}
