@@ -385,6 +385,26 @@ class E2WebInterfaceTest(unittest.TestCase):
         status, _, body = self.box.get("/file?file=/etc/passwd", password="")
         self.assertEqual(status, 200)
         self.assertTrue(body.startswith(b"root::"))
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.login("root", "")
+        self.assertIn("lamedb5", [n.rsplit("/", 1)[-1] for n in ftp.nlst("/etc/enigma2")])
+        ftp.quit()
+        # like /bin/login for a root without password: no password prompt
+        s = socket.create_connection(("127.0.0.1", self.box.info["telnet"]), timeout=10)
+        data = b""
+        while b"login: " not in data:
+            data += s.recv(4096)
+        s.sendall(b"root\r\n")
+        data = b""
+        while not data.endswith(b"# "):
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            data += chunk
+        self.assertNotIn(b"Password", data)
+        self.assertTrue(data.endswith(b"root@dm7080:~# "))
+        s.close()
 
 
 class E1Test(unittest.TestCase):
