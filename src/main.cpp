@@ -1,11 +1,14 @@
-#include <QApplication>
-#include <QMainWindow>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
+#include "app/App.h"
+#include "app/AppMainWindow.h"
+#include "app/Application.h"
+#include "app/FileTypes.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
 
@@ -44,18 +47,45 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName("Veltrano");
     QApplication::setApplicationVersion(VELTRANO_VERSION);
     quitOnTerminationSignals(app);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+
+    // The file-type sets exist before the application object.
+    FileTypes1::members();
+    FileTypes_Pictures::members();
+
+    App appObject;
+    // --debug-logging asks for the debug log before anything else (the D key held at start
+    // on the Mac); every other argument is a document to open.
+    QStringList documents;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--debug-logging"))
+            appObject.hooks.debugLoggingAtStart = true;
+        else if (!args[i].startsWith(QLatin1String("--")))
+            documents << args[i];
+    }
+    appObject.bindMenuHandlers(AppMainWindow::menuBar());
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&appObject] {
+        AppMainWindow::closeForQuit();
+        appObject.Event_Close();
         ChildProcesses::killAll();
         Paths::removeTempFolder();
     });
 
-    QMainWindow window;
-    window.setWindowTitle("Veltrano");
-    window.resize(1024, 700);
-    window.show();
+    // Start-up runs inside the event loop, so that an exception reaches the fatal-error report
+    // and a quit asked for during it ends the loop.
+    QTimer::singleShot(0, &appObject, [&appObject, documents] {
+        appObject.Event_Open();
+        if (appObject.quitRequested())
+            return;
+        AppMainWindow::Open();
+        for (const QString& document : documents)
+            QTimer::singleShot(0, &appObject,
+                               [&appObject, document] { appObject.Event_OpenDocument(document); });
+    });
     return app.exec();
 }

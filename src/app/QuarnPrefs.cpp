@@ -1,5 +1,7 @@
 #include "app/QuarnPrefs.h"
 
+#include "core/GlobalsDialogs.h"
+#include "core/LanguageConstants.h"
 #include "platform/crypto/Cipher.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Paths.h"
@@ -53,12 +55,9 @@ bool isSentinel(const QString& text) {
 }
 
 bool defaultAskDeleteFile() {
-    // STAND-IN until Globals::AskYesNo and LanguageConstants land: the same question as a
-    // plain application-modal Yes/No box.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
-    return QMessageBox::question(nullptr, QString(), QStringLiteral("Really delete preference file?"),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return Globals::AskYesNo(LanguageConstants::kReallyDeletePreferenceFile(), nullptr, QString());
 }
 
 void defaultShowMessage(const QString& text) {

@@ -1,0 +1,791 @@
+#include "app/App.h"
+
+#include "app/AppDeps.h"
+#include "app/AppMainWindow.h"
+#include "app/QuarnPrefs.h"
+#include "core/GlobalsLog.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
+#include "core/LanguageConstants.h"
+#include "platform/sys/Desktop.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/sys/Paths.h"
+#include "receiver/Dreambox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSysInfo>
+
+// Addresses of the maker's pages and the support mail, decided when the program is built; the
+// preferences of the same purpose may name others.
+#ifndef VELTRANO_HOMEPAGE_URL
+#define VELTRANO_HOMEPAGE_URL ""
+#endif
+#ifndef VELTRANO_YOUTUBE_URL
+#define VELTRANO_YOUTUBE_URL ""
+#endif
+#ifndef VELTRANO_SUPPORT_MAIL
+#define VELTRANO_SUPPORT_MAIL ""
+#endif
+
+namespace {
+
+App* g_app = nullptr;
+
+const QString kEol = QStringLiteral("\n");
+
+QString cpuName() {
+    QFile f(QStringLiteral("/proc/cpuinfo"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon >= 0)
+                    return QString::fromUtf8(line.mid(colon + 1)).trimmed();
+            }
+        }
+    }
+    return QSysInfo::currentCpuArchitecture();
+}
+
+QString lookup(const char* name, const char* english, const QString& language) {
+    return LanguageConstants::lookup(QStringLiteral("App.") + QLatin1String(name), QString::fromUtf8(english),
+                                     language);
+}
+
+QIcon bundleIcon(const QString& name) {
+    const QString path = Paths::bundleFile(name);
+    return QFileInfo::exists(path) ? QIcon(path) : QIcon();
+}
+
+} // namespace
+
+// ---- construction -------------------------------------------------------------------------
+
+App::App() {
+    g_app = this;
+    hooks.shiftHeld = [] { return Keyboard::shiftKey(); };
+    hooks.optionHeld = [] { return Keyboard::optionKey(); };
+    hooks.shiftControlHeld = [] { return Keyboard::shiftKey() && Keyboard::controlKey(); };
+    hooks.openUrl = [](const QString& url) { Desktop::openUrl(url); };
+    hooks.openFile = [](const QString& path) { Desktop::openFile(path); };
+    hooks.openMail = [](const QString& to, const QString& subject, const QString& body) {
+        Desktop::openMail(to, subject, body);
+    };
+    hooks.revealFile = [](const QString& path) { Desktop::revealFile(path); };
+    hooks.chooseLogFile = [] {
+        QFileDialog dialog(nullptr, QStringLiteral("Start Debug Logging:"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Save Log File to:"));
+        dialog.setDirectory(QDir::homePath());
+        dialog.selectFile(QStringLiteral("Veltrano_debug_log.txt"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    };
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        gui->installEventFilter(this);
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive)
+                Event_Activate();
+            else if (s == Qt::ApplicationInactive)
+                Event_Deactivate();
+        });
+    }
+}
+
+App::~App() {
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+App* App::instance() {
+    return g_app;
+}
+
+// ---- start-up and quit ----------------------------------------------------------------------
+
+void App::Event_Open() {
+    Globals::State& g = Globals::state();
+
+    if (hooks.debugLoggingAtStart)
+        StartStopDebugLogging();
+    AppDeps::EnableMenu(false);
+    QuarnPrefs::InitPrefFile(QStringLiteral("Veltrano3.pref"), true);
+    HideExtraMenus();
+    AppIsOpened = true;
+    setHelpDocsMenu();
+    if (m_quitRequested)
+        return;
+
+    LastSavedAppName = QuarnPrefs::GetPref("LastSavedAppName", QStringLiteral("Veltrano.app"));
+
+    // The edition follows the bundle's name; a new name converts the program.
+    const QString bundle = BundleName();
+    const bool maroska = bundle.compare(QLatin1String("Maroska.app"), Qt::CaseInsensitive) == 0;
+    const bool veltrano = bundle.compare(QLatin1String("Veltrano.app"), Qt::CaseInsensitive) == 0;
+    if (bundle.compare(LastSavedAppName, Qt::CaseInsensitive) != 0 && (maroska || veltrano)) {
+        if (maroska) {
+            g.App_Name = QStringLiteral("Maroska");
+            ConvertApp(false);
+        } else {
+            ConvertApp(true);
+            g.App_Name = QStringLiteral("Veltrano");
+        }
+        AppDeps::MsgBox(g.App_Name +
+                        QStringLiteral(" needs to be restarted, to take full effect of the name change!"));
+        LastSavedAppName = bundle;
+    } else if (!maroska && !veltrano) {
+        g.App_Name = QStringLiteral("Veltrano");
+    } else {
+        g.App_Name = Globals::RemoveSuffix(bundle, QStringLiteral("."));
+    }
+    applyEdition();
+
+    if (QAction* webTv = menuItem("ToolsWebTV"))
+        webTv->setVisible(false);
+
+    ShowToolTips = QuarnPrefs::GetPref("ShowToolTips", true);
+    applyToolTips();
+
+    g.AllwaysShowDebugMenu = QuarnPrefs::GetPref("AllwaysShowDebugMenu", false);
+    if (QMenu* debug = menu("DebugMenu")) {
+        debug->menuAction()->setVisible(g.AllwaysShowDebugMenu);
+        debug->setTitle(QStringLiteral("Debug"));
+    }
+
+    AppDeps::CheckVlcExists();
+    g.FtpTabCount = QuarnPrefs::GetPref("FtpTabCount", 1);
+    const QFileInfo movies(AppDeps::VeltranoMovieFolder());
+    const QFileInfo lastMovies = QuarnPrefs::GetPref("LastKnowingMovieFolder", movies);
+    g.LastKnowingMovieFolder = lastMovies.filePath().isEmpty() ? QString() : lastMovies.absoluteFilePath();
+    g.dynDNSadress = QuarnPrefs::GetPref("dynDNSadress", QString());
+    const QFileInfo timerTarget = QuarnPrefs::GetPref("DefaultMacTimerTargetFolder", movies);
+    g.DefaultMacTimerTargetFolder =
+        timerTarget.filePath().isEmpty() ? QString() : timerTarget.absoluteFilePath();
+
+    // No receiver counts as reachable until one has been tested.
+    Dreambox::state().OFFLINE = true;
+
+    g.ShowAbout = QuarnPrefs::GetPref("ShowAbout", true);
+    FirstStartOfVeltrano = QuarnPrefs::GetPref("FirstStartOfVeltrano", true);
+    if (QuarnPrefs::GetPref("LastUsedVersion", QString()) != AppVersion()) {
+        g.ShowAbout = true;
+        AppMainWindow::setPreferencesPage(0);
+    }
+
+    g.BoxesPrefsString =
+        QuarnPrefs::GetPref("BoxesPrefsString", QStringLiteral("Box 1,192.168.1.10,80,root,"));
+    AppMainWindow::ReCreateBoxesFromPrefString();
+
+    if (QuarnPrefs::GetPref("cbShowBoxSelection", false) || (hooks.shiftHeld && hooks.shiftHeld()))
+        AppMainWindow::showSelectStartBox();
+    else
+        AppMainWindow::selectBox(QuarnPrefs::GetPref("LastUsedBox", 0));
+
+    AppMainWindow::CreateDreamboxMenu();
+
+    if (g.ShowAbout) {
+        if (!FirstStartOfVeltrano)
+            AppDeps::CheckBoxAvailable();
+        AppMainWindow::setToolsPanelValue(6);
+    } else {
+        AppMainWindow::setToolsPanelValue(0);
+    }
+    FirstStartOfVeltrano = false;
+}
+
+void App::Event_Close() {
+    AppDeps::killRtmpdump();
+    doWritePrefFile();
+    Paths::removeTempFolder();
+}
+
+void App::doWritePrefFile() {
+    const Globals::State& g = Globals::state();
+    QuarnPrefs::SetPref("ShowToolTips", ShowToolTips);
+    QuarnPrefs::SetPref("ShowAbout", g.ShowAbout);
+    QuarnPrefs::SetPref("BoxesPrefsString", g.BoxesPrefsString);
+    QuarnPrefs::SetPref("LastUsedVersion", AppVersion());
+    QuarnPrefs::SetPref("FirstStartOfVeltrano", FirstStartOfVeltrano);
+    QuarnPrefs::SetPref("dynDNSadress", g.dynDNSadress);
+    QuarnPrefs::SetPref("LastKnowingMovieFolder", QFileInfo(g.LastKnowingMovieFolder));
+    QuarnPrefs::SetPref("DefaultMacTimerTargetFolder", QFileInfo(g.DefaultMacTimerTargetFolder));
+    QuarnPrefs::SetPref("FtpTabCount", int(g.FtpTabCount));
+    QuarnPrefs::SetPref("AllwaysShowDebugMenu", g.AllwaysShowDebugMenu);
+    QuarnPrefs::SetPref("LastSavedAppName", LastSavedAppName);
+    // An empty receiver list leaves the file on disk as it was.
+    if (!Globals::RemoveAll(g.BoxesPrefsString, QStringLiteral(",")).isEmpty())
+        QuarnPrefs::WritePrefFile();
+}
+
+bool App::Event_UnhandledException(const std::exception& e) {
+    return AppDeps::FatalErrorMessage(e);
+}
+
+bool App::Event_UnhandledExceptionUnknown() {
+    return AppDeps::FatalErrorMessageUnknown();
+}
+
+// ---- edition --------------------------------------------------------------------------------
+
+QString App::BundleName() {
+    const QString env = qEnvironmentVariable("VELTRANO_BUNDLE_NAME");
+    if (!env.isEmpty())
+        return env;
+    const QString exe = QCoreApplication::instance()
+                            ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                            : QString();
+    if (exe.compare(QLatin1String("veltrano"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Veltrano.app");
+    if (exe.compare(QLatin1String("maroska"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Maroska.app");
+    return exe + QStringLiteral(".app");
+}
+
+// There is no bundle to rewrite here: the edition shows in the program's display name and
+// icon, which follow the edition at every start.
+void App::ConvertApp(bool toVeltrano) {
+    Globals::state().App_Name = toVeltrano ? QStringLiteral("Veltrano") : QStringLiteral("Maroska");
+    applyEdition();
+}
+
+void App::applyEdition() {
+    const QString name = Globals::state().App_Name;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    QGuiApplication::setApplicationDisplayName(name);
+    const QIcon icon = bundleIcon(name + QStringLiteral(".png"));
+    if (!icon.isNull())
+        QGuiApplication::setWindowIcon(icon);
+}
+
+// ---- system ---------------------------------------------------------------------------------
+
+QString App::MacOSVersion() {
+    const QString product = QSysInfo::productVersion();
+    if (!product.isEmpty() && product != QLatin1String("unknown"))
+        return product;
+    const QString kernel = QSysInfo::kernelVersion();
+    return kernel.isEmpty() ? QStringLiteral("???") : kernel;
+}
+
+QString App::BundleResourceFolderQNL() {
+    return Paths::bundleFolder();
+}
+
+QString App::AppVersion() {
+    const QString v = QCoreApplication::applicationVersion();
+    return v.isEmpty() ? QStringLiteral(VELTRANO_VERSION) : v;
+}
+
+// ---- tool tips and menu updates -------------------------------------------------------------
+
+void App::applyToolTips() {
+    if (!ShowToolTips && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QToolTip::hideText();
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        if (!ShowToolTips)
+            return true;
+        break;
+    case QEvent::MouseButtonPress:
+        if (m_menuBar && watched == m_menuBar)
+            Event_EnableMenuItems();
+        break;
+    case QEvent::ShortcutOverride:
+        // A shortcut is matched against the items' enabled state: bring it up to date first.
+        if (m_menuBar)
+            Event_EnableMenuItems();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void App::Event_EnableMenuItems() {
+    const Globals::State& g = Globals::state();
+    if (QAction* tips = menuItem("HelpShowTooltips")) {
+        tips->setCheckable(true);
+        tips->setChecked(ShowToolTips);
+    }
+    const bool logging = !g.DebugLogFile.isEmpty();
+    if (QMenu* debug = menu("DebugMenu")) {
+        const bool keys = hooks.shiftControlHeld && hooks.shiftControlHeld();
+        debug->menuAction()->setVisible(keys || logging || g.AllwaysShowDebugMenu);
+        debug->setTitle(logging ? QStringLiteral("\u2022Debug\u2022") : QStringLiteral("Debug"));
+    }
+    if (QAction* item = menuItem("DebugLogging")) {
+        item->setText(logging ? QStringLiteral("Stop Debug Logging...")
+                              : QStringLiteral("Start Debug Logging..."));
+        item->setIcon(
+            bundleIcon(logging ? QStringLiteral("LED_on_pic.png") : QStringLiteral("LED_off_pic.png")));
+    }
+    const bool enigma2 = !Dreambox::state().OFFLINE && Dreambox::isEnigma2();
+    if (QAction* item = menuItem("SpecialPlayInternMovie")) {
+        item->setText(LanguageConstants::kPlayInternetMovie() + QStringLiteral("..."));
+        item->setEnabled(enigma2);
+    }
+    if (QAction* item = menuItem("SpecialPlayInternMovieClipboard")) {
+        bool address = false;
+        if (enigma2 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            address =
+                data && data->hasText() && Globals::Contains(data->text().left(8), QStringLiteral("://"));
+        }
+        item->setText(LanguageConstants::kPlayInternetMovie() + QLatin1Char(' ') +
+                      Globals::BracketString(LanguageConstants::kClipboard()));
+        item->setEnabled(address);
+    }
+}
+
+// ---- menus ----------------------------------------------------------------------------------
+
+void App::bindMenuHandlers(QMenuBar* menuBar) {
+    m_menuBar = menuBar;
+    m_items.clear();
+    m_helpDocs.clear();
+    if (!menuBar)
+        return;
+    for (QAction* a : menuBar->findChildren<QAction*>()) {
+        if (a->objectName() == QLatin1String("HelpDoc")) {
+            m_helpDocs << a;
+            continue;
+        }
+        if (!a->objectName().isEmpty() && !m_items.contains(a->objectName()))
+            m_items.insert(a->objectName(), a);
+    }
+    for (QMenu* m : menuBar->findChildren<QMenu*>()) {
+        if (!m->objectName().isEmpty())
+            m_items.insert(m->objectName(), m->menuAction());
+        if (m->parent() == menuBar)
+            connect(m, &QMenu::aboutToShow, this, &App::Event_EnableMenuItems);
+    }
+    menuBar->installEventFilter(this);
+
+    const std::pair<const char*, bool (App::*)()> handlers[] = {
+        {"HelpDebug", &App::_HelpDebug_Action},
+        {"HelpShowTooltips", &App::_HelpShowTooltips_Action},
+        {"HelpQuarnellHompege", &App::_HelpQuarnellHompege_Action},
+        {"HelpSendfeedback", &App::_HelpSendfeedback_Action},
+        {"HelpYouTube", &App::_HelpYouTube_Action},
+        {"HelpSystem", &App::_HelpSystem_Action},
+        {"SpecialExtractIpk", &App::_SpecialExtractIpk_Action},
+        {"DebugRebootBox", &App::_DebugRebootBox_Action},
+        {"DebugRestartEnigma", &App::_DebugRestartEnigma_Action},
+        {"DebugInit3", &App::_DebugInit3_Action},
+        {"DebugInit5", &App::_DebugInit5_Action},
+        {"DebugLogging", &App::_DebugLogging_Action},
+        {"DebugRaiseNilError", &App::_DebugRaiseNilError_Action},
+        {"DebugRaiseOutOfError", &App::_DebugRaiseOutOfError_Action},
+        {"DebugOffline", &App::_DebugOffline_Action},
+        {"DebugShowTempFolder", &App::_DebugShowTempFolder_Action},
+        {"DebugReloadSettings", &App::_DebugReloadSettings_Action},
+        {"DebugInit4", &App::_DebugInit4_Action},
+        {"DebugKillallEnigma2", &App::_DebugKillallEnigma2_Action},
+        {"SpecialPlayInternMovie", &App::_SpecialPlayInternMovie_Action},
+        {"SpecialPlayInternMovieClipboard", &App::_SpecialPlayInternMovieClipboard_Action},
+        {"Debugkillallenigma2minus9", &App::_Debugkillallenigma2minus9_Action},
+        {"DebugToggleStandby", &App::_DebugToggleStandby_Action},
+        {"DebugShutDown", &App::_DebugShutDown_Action},
+        {"DebugShowWebinterfaceGUI", &App::_DebugShowWebinterfaceGUI_Action},
+        {"DebugEXIT", &App::_DebugEXIT_Action},
+    };
+    for (const auto& [name, handler] : handlers) {
+        if (QAction* a = m_items.value(QLatin1String(name)))
+            connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    }
+    for (int i = 0; i < m_helpDocs.size(); ++i)
+        connect(m_helpDocs[i], &QAction::triggered, this, [this, i] { _HelpDoc_Action(i); });
+}
+
+QAction* App::menuItem(const QString& name) const {
+    return m_items.value(name);
+}
+
+QMenu* App::menu(const QString& name) const {
+    QAction* a = m_items.value(name);
+    return a ? a->menu() : nullptr;
+}
+
+void App::HideExtraMenus() {
+    if (QMenu* m = menu("BouquetToolMenu")) {
+        m->menuAction()->setVisible(false);
+        m->setTitle(QStringLiteral("-") + LanguageConstants::kBouquet() + QStringLiteral("-"));
+    }
+    if (QMenu* m = menu("StreamToolMenu")) {
+        m->menuAction()->setVisible(false);
+        m->setTitle(QStringLiteral("-") + LanguageConstants::kStreaming() + QStringLiteral("-"));
+    }
+}
+
+QString App::DocsFolder() {
+    const bool german = LanguageConstants::kActiveLanguage() == QLatin1String("german");
+    const QString folder = BundleResourceFolderQNL() + QStringLiteral("/Docs/") +
+                           (german ? QStringLiteral("docs_german") : QStringLiteral("docs_english"));
+    if (QFileInfo(folder).isDir())
+        return folder;
+    AppDeps::MsgBox(Globals::QuotedString(QStringLiteral("Docs"), false) +
+                    QStringLiteral(" folder is missing!") + kEol + kEol +
+                    QStringLiteral("Veltrano will now quit!"));
+    m_quitRequested = true;
+    QCoreApplication::quit();
+    return QString();
+}
+
+void App::setHelpDocsMenu() {
+    const QString folder = DocsFolder();
+    if (folder.isEmpty() || m_helpDocs.isEmpty())
+        return;
+    QAction* first = m_helpDocs.constFirst();
+    auto* submenu = qobject_cast<QMenu*>(first->parent());
+    bool firstKept = true;
+    const QFileInfoList items =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& item : items) {
+        const QString name = item.fileName();
+        // Hidden files and the file that holds a folder's custom icon.
+        if (name.startsWith('.') || name.compare(QStringLiteral("icon\r"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString text = Globals::RemoveSuffix(name, QStringLiteral("."));
+        QAction* element = first;
+        if (!firstKept) {
+            if (!submenu)
+                break;
+            element = submenu->addAction(text);
+            element->setObjectName(QStringLiteral("HelpDoc"));
+            const int index = int(m_helpDocs.size());
+            m_helpDocs << element;
+            connect(element, &QAction::triggered, this, [this, index] { _HelpDoc_Action(index); });
+        }
+        element->setText(text);
+        element->setData(item.absoluteFilePath());
+        firstKept = false;
+    }
+}
+
+// ---- menu handlers --------------------------------------------------------------------------
+
+void App::openUrl(const QString& url) {
+    if (!url.isEmpty() && hooks.openUrl)
+        hooks.openUrl(url);
+}
+
+bool App::_HelpDebug_Action() {
+    AppDeps::ShowDebugWindow();
+    return true;
+}
+
+bool App::_HelpShowTooltips_Action() {
+    ShowToolTips = !ShowToolTips;
+    applyToolTips();
+    AppMainWindow::setShowTooltipsCheckBox(ShowToolTips);
+    return true;
+}
+
+bool App::_HelpQuarnellHompege_Action() {
+    openUrl(QuarnPrefs::GetPref("HomepageURL", QStringLiteral(VELTRANO_HOMEPAGE_URL)));
+    return true;
+}
+
+bool App::_HelpYouTube_Action() {
+    openUrl(QuarnPrefs::GetPref("YouTubeURL", QStringLiteral(VELTRANO_YOUTUBE_URL)));
+    return true;
+}
+
+bool App::_HelpSendfeedback_Action() {
+    SendFeedbackEmail(QString());
+    return true;
+}
+
+bool App::_HelpDoc_Action(int index) {
+    if (index < 0 || index >= m_helpDocs.size())
+        return true;
+    const QString path = m_helpDocs[index]->data().toString();
+    if (!path.isEmpty() && QFileInfo::exists(path) && hooks.openFile)
+        hooks.openFile(path);
+    return true;
+}
+
+bool App::_HelpSystem_Action() {
+    return false;
+}
+
+bool App::_SpecialPlayInternMovie_Action() {
+    AppDeps::QuickStream();
+    return true;
+}
+
+bool App::_SpecialPlayInternMovieClipboard_Action() {
+    AppDeps::QuickStreamClipboard();
+    return true;
+}
+
+bool App::_SpecialExtractIpk_Action() {
+    ExtractIpk(LanguageConstants::kIpkPromptText(), LanguageConstants::kIpkAlertText());
+    return true;
+}
+
+bool App::_DebugLogging_Action() {
+    StartStopDebugLogging();
+    return true;
+}
+
+bool App::_DebugOffline_Action() {
+    Dreambox::state().OFFLINE = true;
+    AppMainWindow::setTitle(Globals::state().App_Name + QStringLiteral(" - OFFLINE"));
+    return true;
+}
+
+bool App::_DebugShowTempFolder_Action() {
+    if (hooks.revealFile)
+        hooks.revealFile(Paths::tempFolder());
+    return true;
+}
+
+bool App::_DebugRaiseNilError_Action() {
+    throw NilObjectException();
+}
+
+bool App::_DebugRaiseOutOfError_Action() {
+    throw OutOfBoundsException();
+}
+
+QString App::WebinterfaceGuiUrl(bool mobile) {
+    const Dreambox::State& d = Dreambox::state();
+    QString url = QStringLiteral("http://") + d.BoxIP;
+    if (d.BoxPort != QLatin1String("80"))
+        url += QLatin1Char(':') + d.BoxPort;
+    if (mobile)
+        url += QStringLiteral("/mobile");
+    return url;
+}
+
+bool App::_DebugShowWebinterfaceGUI_Action() {
+    openUrl(WebinterfaceGuiUrl(hooks.optionHeld && hooks.optionHeld()));
+    return true;
+}
+
+bool App::_DebugToggleStandby_Action() {
+    AppDeps::ToggleStandby();
+    return true;
+}
+
+bool App::_DebugShutDown_Action() {
+    AppDeps::DeepSleep();
+    return true;
+}
+
+bool App::_DebugRestartEnigma_Action() {
+    AppDeps::RestartEnigma();
+    return true;
+}
+
+bool App::_DebugRebootBox_Action() {
+    AppDeps::Reboot();
+    return true;
+}
+
+bool App::_DebugReloadSettings_Action() {
+    AppDeps::MsgBox(AppDeps::ReloadUserBouquets() ? QStringLiteral("Reload: Ok")
+                                                  : QStringLiteral("Reload: Failed"));
+    return true;
+}
+
+bool App::_DebugEXIT_Action() {
+    AppDeps::RemoteControlKey(QStringLiteral("174"));
+    return true;
+}
+
+bool App::_DebugInit3_Action() {
+    AppDeps::DebugDoCommand(QStringLiteral("init 3"));
+    return true;
+}
+
+bool App::_DebugInit4_Action() {
+    AppDeps::DebugDoCommand(QStringLiteral("init 4"));
+    return true;
+}
+
+bool App::_DebugInit5_Action() {
+    AppDeps::DebugDoCommand(QStringLiteral("init 5"));
+    return true;
+}
+
+bool App::_DebugKillallEnigma2_Action() {
+    AppDeps::DebugDoCommand(QStringLiteral("killall enigma2"));
+    return true;
+}
+
+bool App::_Debugkillallenigma2minus9_Action() {
+    AppDeps::DebugDoCommand(QStringLiteral("killall -9 enigma2"));
+    return true;
+}
+
+// ---- debug logging and feedback mail --------------------------------------------------------
+
+QString App::DebugLogHeader(const QDateTime& when) {
+    const QLocale locale = QLocale::system();
+    const QString hyphens(30, QLatin1Char('-'));
+    QString out = QStringLiteral("-----Start debug logging------") + kEol + QString(11, QLatin1Char(' ')) +
+                  locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(" | ") +
+                  locale.toString(when.time(), QLocale::LongFormat) + kEol + hyphens + kEol + kEol;
+    const auto line = [&out](const QString& text) { out += text + kEol; };
+    const Dreambox::State& d = Dreambox::state();
+    line(QStringLiteral(">Veltrano v") + AppVersion());
+    if (d.OFFLINE) {
+        line(QStringLiteral(">Box is OFFLINE"));
+    } else {
+        line(QStringLiteral(">Box Name: ") + d.BoxName);
+        line(QStringLiteral(">Box Model: ") + d.BoxModel);
+        line(QStringLiteral(">Box OS: ") + d.BoxOS);
+        line(QStringLiteral(">Box Front Processor: ") + d.BoxFrontProcessor);
+        line(QStringLiteral(">Box Image: ") + d.BoxImage);
+        line(QStringLiteral(">Box Firmeware: ") + d.BoxFirmeware);
+        line(QStringLiteral(">Internet Box: ") + Globals::BooleanToString(d.BoxIsInternet));
+        line(QStringLiteral(">IP: ") + d.BoxIP);
+        line(QStringLiteral(">Box Using HTTPS: ") + Globals::BooleanToString(d.BoxUsingHTTPS));
+        line(QStringLiteral(">Box User Name: ") + d.BoxUserName);
+        // Never the password itself.
+        line(QStringLiteral(">Box Password: ") +
+             (d.BoxPassword.isEmpty() ? QString() : QStringLiteral("********")));
+        line(QStringLiteral(">BoxWebinterface: ") + d.BoxWebinterface);
+        line(QStringLiteral(">Box Picon Path: ") + d.BoxPiconPath);
+        const QString indent = QStringLiteral("\r        ");
+        QString tuners = d.BoxTuners;
+        tuners.replace(QChar(0), indent);
+        line(QStringLiteral(">Box Tuners: ") + indent + tuners);
+    }
+    line(QStringLiteral(">Computer: ") + cpuName());
+    line(QStringLiteral(">Mac OSX: ") + MacOSVersion());
+    line(QStringLiteral(">VLC Version: ") + AppDeps::GetVlcVersion());
+    return out;
+}
+
+QString App::DebugLogClosing(const QDateTime& when) {
+    const QLocale locale = QLocale::system();
+    return QStringLiteral("----Finished debug logging----") + kEol +
+           locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(" | ") +
+           locale.toString(when.time(), QLocale::LongFormat) + kEol + QString(30, QLatin1Char('-')) + kEol;
+}
+
+void App::StartStopDebugLogging() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString current = Globals::state().DebugLogFile;
+    if (!current.isEmpty() && QFileInfo::exists(current)) {
+        Globals::WriteToDebugWindow(DebugLogClosing(now));
+        if (hooks.revealFile)
+            hooks.revealFile(current);
+        Globals::SetDebugLogFile(QString());
+        return;
+    }
+    const QString path = hooks.chooseLogFile ? hooks.chooseLogFile() : QString();
+    if (path.isEmpty())
+        return;
+    // A new log never continues an old one.
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return; // logging stays off
+    const QByteArray header = DebugLogHeader(now).toUtf8();
+    const bool written = file.write(header) == header.size();
+    file.close();
+    if (!written) {
+        QFile::remove(path);
+        return;
+    }
+    Globals::SetDebugLogFile(path);
+}
+
+QString App::FeedbackBody(const QString& text) {
+    const Dreambox::State& d = Dreambox::state();
+    const QString pad(5, QLatin1Char(' '));
+    const QString next = kEol + pad;
+    QString body;
+    if (!text.isEmpty())
+        body += kEol + kEol + text;
+    body += QStringLiteral(" ") + kEol + kEol;
+    body += QStringLiteral("- . - . - . -  SYSTEM INFO  - . - . - . -") + next;
+    body += Globals::state().App_Name + QStringLiteral("      version:  ") + AppVersion() + next;
+    body += QStringLiteral("Language: ") + LanguageConstants::kActiveLanguage() + next;
+    body += QStringLiteral("Box: ") + d.BoxModel + QLatin1Char(' ') + Globals::BracketString(d.BoxOS) + next;
+    body += QStringLiteral("Image: ") + d.BoxImage + next;
+    body += QStringLiteral("Firmware: ") + d.BoxFirmeware + next;
+    body += QStringLiteral("Front Processor: ") + d.BoxFrontProcessor + next;
+    QString tuners = d.BoxTuners;
+    tuners.replace(QChar(0), QStringLiteral("\r") + pad);
+    body += tuners + next;
+    body += QStringLiteral("Web Interface: ") + d.BoxWebinterface + next;
+    body += QStringLiteral("Box Network Type: ") +
+            (d.BoxIsInternet ? QStringLiteral("Internet") : QStringLiteral("Local")) + next;
+    if (!Dreambox::HasPassword())
+        body += QStringLiteral("BOX HAS NO PASSWORD") + next;
+    body += QStringLiteral("Computer: ") + cpuName() + next;
+    body += QStringLiteral("Mac OSX: ") + MacOSVersion() + next;
+    body += QStringLiteral("VLC Version: ") + AppDeps::GetVlcVersion() + kEol;
+    body += QStringLiteral("- . - . - . - . - . - . - . - . - . - . - . - . -. - . -");
+    return body;
+}
+
+void App::SendFeedbackEmail(const QString& text) {
+    const QString to = QuarnPrefs::GetPref("FeedbackMailAddress", QStringLiteral(VELTRANO_SUPPORT_MAIL));
+    const QString subject = Globals::state().App_Name + QLatin1Char(' ') + AppVersion();
+    if (hooks.openMail)
+        hooks.openMail(to, subject, FeedbackBody(text));
+}
+
+// ---- localized menu texts -------------------------------------------------------------------
+
+#define APP_TEXT(name, english)                                                                              \
+    QString App::name(const QString& language) {                                                             \
+        return lookup(#name, english, language);                                                             \
+    }
+APP_TEXT(kFileMenu, "File")
+APP_TEXT(kFileSave, "Save")
+APP_TEXT(kCheckForNewVersion, "Check for new version...")
+APP_TEXT(kEditMenu, "Edit")
+APP_TEXT(kUndo, "Undo")
+APP_TEXT(kRedo, "Redo")
+APP_TEXT(kTextSizeMenu, "Text Size")
+APP_TEXT(kTextSizeBigger, "Bigger")
+APP_TEXT(kTextsizeSmaller, "Smaller")
+APP_TEXT(kTextSizeDefault, "Default Size")
+APP_TEXT(kCut, "Cut")
+APP_TEXT(kEditClear, "&Delete")
+APP_TEXT(kSelectAll, "Select All")
+APP_TEXT(kRename, "Rename")
+APP_TEXT(kFind, "Find...")
+APP_TEXT(kFindNext, "Find Next")
+APP_TEXT(kToolMenu, "Tools")
+APP_TEXT(kKeyboardEmulation, "Keyboard Emulation...")
+APP_TEXT(kMoviesMenu, "Movies...")
+APP_TEXT(kMovieDownloadManager, "Movie Download Manager...")
+APP_TEXT(kSpecialMenu, "Special")
+APP_TEXT(kTimeshiftSave, "Timeshift Save...")
+APP_TEXT(kChangeBoxPassword, "Change Box Password...")
+APP_TEXT(kConvertMovie, "Convert Movie...")
+APP_TEXT(kConversionQueue, "Conversion Queue...")
+APP_TEXT(kMountMacFolderinBox, "Mount Mac-Folder in Box...")
+APP_TEXT(kMountBoxinFinder, "Mount Box in Finder")
+APP_TEXT(kBoxMenu, "Box")
+APP_TEXT(kHelpMenu, "Help")
+APP_TEXT(kHelp, "Help...")
+APP_TEXT(kShowTooltips, "Show Tooltips")
+APP_TEXT(kHelpDocuments, "Help Documents")
+APP_TEXT(kQuarnellHompage, "Quarnell Homepage...")
+APP_TEXT(kSendEmailtoQuarnell, "Send e-mail to Quarnell...")
+#undef APP_TEXT

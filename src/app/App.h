@@ -1,0 +1,192 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QHash>
+#include <QList>
+
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+class QAction;
+class QDateTime;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// The application object: start-up and quit, the application's menus and their handlers,
+// debug logging and feedback mail, documents handed over on the command line, activation,
+// and the last stop of every unhandled exception. One instance, reached through App::instance().
+class App : public QObject {
+    Q_OBJECT
+public:
+    App();
+    ~App() override;
+    static App* instance();
+
+    // ---- properties ----
+    bool ShowToolTips = true;
+    bool AppIsOpened = false;
+    bool FirstStartOfVeltrano = false;
+    QString LastSavedAppName;
+
+    // ---- events ----
+    void Event_Open();
+    void Event_Close();
+    void Event_EnableMenuItems();
+    // true: handled, the program goes on.
+    bool Event_UnhandledException(const std::exception& e);
+    bool Event_UnhandledExceptionUnknown();
+    void Event_Activate();
+    void Event_Deactivate();
+    void Event_OpenDocument(const QString& path);
+
+    // ---- menu handlers: each answers the menu item of its name; true when handled ----
+    bool _HelpDebug_Action();
+    bool _HelpShowTooltips_Action();
+    bool _HelpQuarnellHompege_Action();
+    bool _HelpSendfeedback_Action();
+    bool _HelpDoc_Action(int index);
+    bool _HelpYouTube_Action();
+    bool _HelpSystem_Action();
+    bool _SpecialExtractIpk_Action();
+    bool _DebugRebootBox_Action();
+    bool _DebugRestartEnigma_Action();
+    bool _DebugInit3_Action();
+    bool _DebugInit5_Action();
+    bool _DebugLogging_Action();
+    bool _DebugRaiseNilError_Action();
+    bool _DebugRaiseOutOfError_Action();
+    bool _DebugOffline_Action();
+    bool _DebugShowTempFolder_Action();
+    bool _DebugReloadSettings_Action();
+    bool _DebugInit4_Action();
+    bool _DebugKillallEnigma2_Action();
+    bool _SpecialPlayInternMovie_Action();
+    bool _SpecialPlayInternMovieClipboard_Action();
+    bool _Debugkillallenigma2minus9_Action();
+    bool _DebugToggleStandby_Action();
+    bool _DebugShutDown_Action();
+    bool _DebugShowWebinterfaceGUI_Action();
+    bool _DebugEXIT_Action();
+
+    // ---- methods ----
+    void ConvertApp(bool toVeltrano);
+    void doWritePrefFile();
+    static QString MacOSVersion();
+    void setHelpDocsMenu();
+    // The folder of the program's bundled resources.
+    static QString BundleResourceFolderQNL();
+    // The documents folder of the active language; empty (after the message and a request to
+    // quit) when it is missing.
+    QString DocsFolder();
+    void HideExtraMenus();
+    void SendFeedbackEmail(const QString& text);
+    void StartStopDebugLogging();
+    // True once start-up found it cannot go on (a missing documents folder) and asked to quit.
+    bool quitRequested() const { return m_quitRequested; }
+
+    // The bundle's name: "Veltrano.app" or "Maroska.app" after the executable's name (case
+    // ignored), else that name with ".app". VELTRANO_BUNDLE_NAME overrides it.
+    static QString BundleName();
+    // The program's short version ("0.1.0").
+    static QString AppVersion();
+    // The receiver's own web interface as Debug > Show Webinterface GUI opens it.
+    static QString WebinterfaceGuiUrl(bool mobile);
+    // The debug log's opening block and header, and its closing block (without the final EOL).
+    static QString DebugLogHeader(const QDateTime& when);
+    static QString DebugLogClosing(const QDateTime& when);
+    static QString FeedbackBody(const QString& text);
+    // Special > Extract: asks for a package (prompt) and unpacks it beside itself, in a folder
+    // of its name; alert when that folder exists already. Runs in the background.
+    void ExtractIpk(const QString& prompt, const QString& alert);
+    // Unpacks a package into folder (its outer archive, then its control and data parts);
+    // false when it could not. Blocking; the menu command runs it off the GUI thread.
+    static bool UnpackIpk(const QString& package, const QString& folder);
+
+    // ---- menus ----
+    // Binds the handlers to the menu items of the same names in the menu bar, and the menu
+    // update to the menus. Items are found by object name.
+    void bindMenuHandlers(QMenuBar* menuBar);
+    // The bound menu bar's item (action) or menu (its menu action) of that name.
+    QAction* menuItem(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+
+    // ---- localized menu texts ----
+    static QString kFileMenu(const QString& language = QString());
+    static QString kFileSave(const QString& language = QString());
+    static QString kCheckForNewVersion(const QString& language = QString());
+    static QString kEditMenu(const QString& language = QString());
+    static QString kUndo(const QString& language = QString());
+    static QString kRedo(const QString& language = QString());
+    static QString kTextSizeMenu(const QString& language = QString());
+    static QString kTextSizeBigger(const QString& language = QString());
+    static QString kTextsizeSmaller(const QString& language = QString());
+    static QString kTextSizeDefault(const QString& language = QString());
+    static QString kCut(const QString& language = QString());
+    static QString kEditClear(const QString& language = QString());
+    static QString kSelectAll(const QString& language = QString());
+    static QString kRename(const QString& language = QString());
+    static QString kFind(const QString& language = QString());
+    static QString kFindNext(const QString& language = QString());
+    static QString kToolMenu(const QString& language = QString());
+    static QString kKeyboardEmulation(const QString& language = QString());
+    static QString kMoviesMenu(const QString& language = QString());
+    static QString kMovieDownloadManager(const QString& language = QString());
+    static QString kSpecialMenu(const QString& language = QString());
+    static QString kTimeshiftSave(const QString& language = QString());
+    static QString kChangeBoxPassword(const QString& language = QString());
+    static QString kConvertMovie(const QString& language = QString());
+    static QString kConversionQueue(const QString& language = QString());
+    static QString kMountMacFolderinBox(const QString& language = QString());
+    static QString kMountBoxinFinder(const QString& language = QString());
+    static QString kBoxMenu(const QString& language = QString());
+    static QString kHelpMenu(const QString& language = QString());
+    static QString kHelp(const QString& language = QString());
+    static QString kShowTooltips(const QString& language = QString());
+    static QString kHelpDocuments(const QString& language = QString());
+    static QString kQuarnellHompage(const QString& language = QString());
+    static QString kSendEmailtoQuarnell(const QString& language = QString());
+
+    // ---- seams for the platform and for tests ----
+    struct Hooks {
+        // D held at start: here the command-line option --debug-logging.
+        bool debugLoggingAtStart = false;
+        std::function<bool()> shiftHeld;
+        std::function<bool()> optionHeld;
+        std::function<bool()> shiftControlHeld;
+        // The save dialog of the debug log; empty when cancelled.
+        std::function<QString()> chooseLogFile;
+        std::function<void(const QString& url)> openUrl;
+        std::function<void(const QString& path)> openFile;
+        std::function<void(const QString& to, const QString& subject, const QString& body)> openMail;
+        std::function<void(const QString& path)> revealFile;
+        // The package to unpack for Special > Extract; empty when cancelled.
+        std::function<QString()> chooseIpk;
+    };
+    Hooks hooks;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyToolTips();
+    void applyEdition();
+    void openUrl(const QString& url);
+    QMenuBar* m_menuBar = nullptr;
+    QHash<QString, QAction*> m_items;
+    QList<QAction*> m_helpDocs;
+    bool m_quitRequested = false;
+};
+
+// Raised by Debug > Veltrano Control > Raise ERROR.
+class NilObjectException : public std::runtime_error {
+public:
+    NilObjectException() : std::runtime_error("NilObjectException") {}
+};
+class OutOfBoundsException : public std::runtime_error {
+public:
+    OutOfBoundsException() : std::runtime_error("OutOfBoundsException") {}
+};

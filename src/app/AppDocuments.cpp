@@ -1,0 +1,140 @@
+// The application object's documents (files handed over on the command line), activation and
+// the package extraction of the Special menu.
+#include "app/App.h"
+
+#include "app/AppDeps.h"
+#include "app/AppMainWindow.h"
+#include "app/FileTypes.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QProcess>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace {
+
+QWidget* frontmostWindow() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        app && QApplication::activeWindow())
+        return QApplication::activeWindow();
+    return AppMainWindow::wMain();
+}
+
+bool run(const QString& program, const QStringList& args, const QString& workingDirectory = QString()) {
+    QProcess p;
+    if (!workingDirectory.isEmpty())
+        p.setWorkingDirectory(workingDirectory);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool untar(const QString& archive, const QString& folder) {
+    QDir().mkpath(folder);
+    // GNU tar drops leading "/" and "../" of member names, so nothing lands outside folder.
+    return run(QStringLiteral("tar"),
+               {"--no-same-owner", "--no-same-permissions", "-xf", archive, "-C", folder});
+}
+
+} // namespace
+
+void App::Event_OpenDocument(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Could not open the document " + path.toStdString());
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+
+    QMainWindow* main = AppMainWindow::wMain();
+    main->show();
+    main->raise();
+
+    const QString suffix = Globals::getSuffix(QFileInfo(path).fileName());
+    if (suffix.compare(QLatin1String(".vltc"), Qt::CaseInsensitive) != 0)
+        return; // profiles and anything else only bring the main window up
+    QWidget* front = frontmostWindow();
+    const int answer = AppDeps::AskWithTreeOptions(
+        QStringLiteral("Import Conversion Presets!"), QStringLiteral("&Add Presets"),
+        QStringLiteral("&Cancel"), QStringLiteral("&Replace Presets"),
+        QStringLiteral(
+            "Do you want to add this presets to your categorties, or replace your categories with this "
+            "presets?"),
+        front);
+    if (answer == 0) {
+        AppMainWindow::addConversionPresets(text, false);
+        AppDeps::ShowInfo(QStringLiteral("Presets successfully added!"), front, QString());
+    } else if (answer == 2) {
+        if (AppDeps::AskYesNo(QStringLiteral("Do you really want to replace all conversion prestes?"), front,
+                              QStringLiteral("All your current presets categories will be lost!"))) {
+            AppMainWindow::addConversionPresets(text, true);
+            AppDeps::ShowInfo(QStringLiteral("Presets successfully replaced"), front, QString());
+        }
+    }
+}
+
+void App::Event_Activate() {
+    if (!AppIsOpened)
+        return;
+    const int tab = AppMainWindow::toolsPanelValue();
+    if (tab == 0 && Globals::state().wIPTvIsOpen)
+        AppMainWindow::refreshIptvWindow();
+    else if (tab == 1)
+        AppMainWindow::runStreamInitThread();
+    else if (tab == 5)
+        AppMainWindow::ftpVeltranoinFocusAgain();
+    if (Globals::state().wFtpPicturePreviewIsOpen && tab == 5)
+        AppMainWindow::showFtpPicturePreview(true);
+}
+
+void App::Event_Deactivate() {
+    if (Globals::state().wFtpPicturePreviewIsOpen)
+        AppMainWindow::showFtpPicturePreview(false);
+}
+
+bool App::UnpackIpk(const QString& package, const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString absolute = QFileInfo(package).absoluteFilePath();
+    // A package is an ar archive (newer opkg) or a tar archive (older ones).
+    if (!run(QStringLiteral("ar"), {"x", absolute}, folder) && !untar(absolute, folder))
+        return false;
+    const QDir dir(folder);
+    for (const QString& part : {QStringLiteral("control"), QStringLiteral("data")}) {
+        for (const QFileInfo& inner : dir.entryInfoList({part + QStringLiteral(".tar*")}, QDir::Files))
+            untar(inner.absoluteFilePath(), dir.filePath(part));
+    }
+    return true;
+}
+
+void App::ExtractIpk(const QString& prompt, const QString& alert) {
+    QString package;
+    if (hooks.chooseIpk)
+        package = hooks.chooseIpk();
+    else
+        package = QFileDialog::getOpenFileName(nullptr, prompt, QDir::homePath(),
+                                               FileTypes1::E2Plugin().nameFilter());
+    if (package.isEmpty())
+        return;
+    const QFileInfo info(package);
+    const QString folder = info.dir().filePath(Globals::RemoveSuffix(info.fileName(), QStringLiteral(".")));
+    if (QFileInfo::exists(folder)) {
+        AppDeps::MsgBox(alert);
+        return;
+    }
+    QThread* worker = QThread::create([package, folder] { UnpackIpk(package, folder); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The hand-over point between the application shell and the main window.
+//
+// STAND-IN: until the main window (wMain with its panes and its menu bar) exists, this file
+// gives the shell a plain QMainWindow with the application's menus and remembers what the
+// start-up sequence asks of the panes. When wMain lands, these functions call it instead;
+// nothing else in src/app creates or drives a window.
+#include <QString>
+
+class QMainWindow;
+class QMenuBar;
+class QWidget;
+
+namespace AppMainWindow {
+
+// wMain: the single main window, created (not shown) on first use.
+QMainWindow* wMain();
+bool exists();
+// wMain.Event_Open and Show: restores the stored bounds when the tools show, brings the window
+// up on the About page or the tools, then starts the version check when it is switched on.
+void Open();
+// The menu bar the application's handlers are bound to.
+QMenuBar* menuBar();
+
+void setTitle(const QString& title);
+// wMain.MainPanel: 0 the About pane, 1 the tools.
+int mainPanelValue();
+void setMainPanelValue(int page);
+// wMain.ToolsPanel: Bouquets, Streaming, Control, EPG/Timer, Movies, FTP, Preferences (0-6).
+int toolsPanelValue();
+void setToolsPanelValue(int tab);
+// wMain.wPreferences1.tpPrefs.
+int preferencesPage();
+void setPreferencesPage(int page);
+// wMain.wPreferences1.cbShowTooltips.
+void setShowTooltipsCheckBox(bool value);
+
+// The receiver list: wPreferences.ReCreateBoxesFromPrefString, selecting a row (which makes it
+// the current receiver), and the start-up receiver choice wSelectStartBox.
+void ReCreateBoxesFromPrefString();
+int boxCount();
+void selectBox(int row);
+int selectedBox();
+void showSelectStartBox();
+// wMain.CreateDreamboxMenu.
+void CreateDreamboxMenu();
+
+// Activation: the IPTV window, the streaming pane's thread, the FTP browser's outside editor
+// and picture preview.
+void refreshIptvWindow();
+void runStreamInitThread();
+void ftpVeltranoinFocusAgain();
+void showFtpPicturePreview(bool visible);
+// wMovie.setConvertContainersFromPresetString(myConverContainers, text, replace).
+void addConversionPresets(const QString& presetText, bool replace);
+
+// The main window's quit checks and clean-up, before the application's close event.
+void closeForQuit();
+
+// Drops the window and the remembered values (tests).
+void reset();
+
+} // namespace AppMainWindow
