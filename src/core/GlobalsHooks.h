@@ -58,6 +58,8 @@ struct Hooks {
     std::function<void()> refreshBouquetTool;
     // The picon editor: wPiconEditor.Init(reference, name).
     std::function<void(const QString& reference, const QString& name)> piconEditorInit;
+    // The channel model: ServiceModul::getChannelNameFromService.
+    std::function<QString(const QString& reference)> channelNameFromService;
     // The receiver list: the selected row's cell (column counted from 0); false when no
     // row is selected.
     std::function<bool(int column, const QString& value)> setSelectedBoxCell;
@@ -79,6 +81,9 @@ signals:
     void remoteControlTypeChosen(qint32 model, const QString& caption);
     // The menus File, Edit, Tools, Special and Box become visible or hidden.
     void menusVisibilityChanged(bool visible);
+    // rtmpdump piped into a VLC process was started for the stream address (sRef); the
+    // streaming pane lists it with its other VLC runs.
+    void rtmpStreamStarted(qint64 vlcPid, const QString& sRef);
 };
 
 } // namespace Globals

@@ -1,0 +1,184 @@
+#include "core/GlobalsIptv.h"
+
+#include "core/GlobalsDeps.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsLog.h"
+#include "core/GlobalsPrograms.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
+#include "core/GlobalsWindows.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/sys/Shell.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace Globals {
+
+QString IPTVType(const QString& serviceReference) {
+    const QString kind = NthField(serviceReference, QStringLiteral(":"), 3);
+    if (kind == QLatin1String("1"))
+        return QStringLiteral("IP-TV");
+    if (kind == QLatin1String("2"))
+        return QStringLiteral("IP-Radio");
+    return QStringLiteral("IP-Data");
+}
+
+QString CleanUpIPTVService(const QString& serviceReference) {
+    QString s = RemoveFirstPart(serviceReference, QStringLiteral(":"), 10);
+    s = RemoveSuffix(s, QStringLiteral(":"));
+    s.replace(QStringLiteral("%3a"), QStringLiteral(":"), Qt::CaseInsensitive);
+    s.replace(QStringLiteral("%20"), QStringLiteral(" "));
+    return s;
+}
+
+bool AdvancedIPTVurl(const QString& address) {
+    return address.trimmed().contains(QLatin1Char(' '));
+}
+
+namespace {
+struct RtmpOptions {
+    QString address, playPath, swfUrl, pageUrl, swfVerify;
+    bool live = false;
+};
+
+QString without(const QString& word, const QString& key) {
+    return Remove(word, key);
+}
+
+RtmpOptions parseRtmp(const QString& text) {
+    RtmpOptions o;
+    const QStringList words = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& w = words.at(i);
+        if (i == 0) {
+            o.address = w;
+            continue;
+        }
+        if (Contains(w, QStringLiteral("playPath=")))
+            o.playPath = without(w, QStringLiteral("playPath="));
+        else if (Contains(w, QStringLiteral("swfUrl=")))
+            o.swfUrl = without(w, QStringLiteral("swfUrl="));
+        else if (Contains(w, QStringLiteral("pageUrl=")))
+            o.pageUrl = without(w, QStringLiteral("pageUrl="));
+        if (Contains(w, QStringLiteral("swfVfy=1")) && !o.swfUrl.isNull())
+            o.swfVerify = o.swfUrl; // only a swfUrl that came earlier is copied
+    }
+    o.live = Contains(text, QStringLiteral("live=1")) && Contains(text, QStringLiteral("swfVfy=1"));
+    return o;
+}
+
+QString shellQuote(const QString& s) {
+    QString q = s;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString vlcProgram() {
+    const QString vlc = state().VlcPath;
+    return vlc.isEmpty() ? ProgramPath(QStringLiteral("vlc")) : vlc;
+}
+} // namespace
+
+QStringList RtmpdumpArguments(const QString& addressWithOptions) {
+    const RtmpOptions o = parseRtmp(addressWithOptions);
+    QStringList a{QStringLiteral("-r"), o.address};
+    if (!o.playPath.isNull())
+        a << QStringLiteral("-y") << o.playPath;
+    if (!o.swfUrl.isNull())
+        a << QStringLiteral("-s") << o.swfUrl;
+    if (!o.pageUrl.isNull())
+        a << QStringLiteral("-p") << o.pageUrl;
+    if (!o.swfVerify.isNull())
+        a << QStringLiteral("-W") << o.swfVerify;
+    if (o.live)
+        a << QStringLiteral("--live") << QStringLiteral("--quiet");
+    return a;
+}
+
+QString RtmpdumpCommandLine(const QString& addressWithOptions) {
+    QString line = UnixPathQNL(ProgramPath(QStringLiteral("rtmpdump")));
+    for (const QString& a : RtmpdumpArguments(addressWithOptions))
+        line += QLatin1Char(' ') + (a.startsWith(QLatin1Char('-')) ? a : shellQuote(a));
+    line += QStringLiteral(" | ") + UnixPathQNL(vlcProgram()) + VLCOptionsString() + QStringLiteral(" -");
+    return line;
+}
+
+qint64 doVLCStreamWith_rtmptdump(const QString& addressWithOptions) {
+    Install_rtmpdump();
+    if (Keyboard::shiftKey())
+        PutInClipBoard(RtmpdumpCommandLine(addressWithOptions));
+
+    QObject* owner = QCoreApplication::instance();
+    auto* dump = new QProcess(owner);
+    auto* vlc = new QProcess(owner);
+    dump->setStandardOutputProcess(vlc);
+    dump->setProcessChannelMode(QProcess::SeparateChannels);
+    vlc->setProcessChannelMode(QProcess::MergedChannels);
+    // Each side ends the other: VLC closed by the user stops the download, and the end of
+    // the stream lets VLC finish.
+    QObject::connect(vlc, &QProcess::finished, dump, [dump, vlc] {
+        ChildProcesses::untrack(vlc->processId());
+        if (dump->state() != QProcess::NotRunning)
+            dump->kill();
+        vlc->deleteLater();
+    });
+    QObject::connect(dump, &QProcess::finished, dump, [dump] {
+        ChildProcesses::untrack(dump->processId());
+        dump->deleteLater();
+    });
+    QObject::connect(vlc, &QProcess::readyRead, vlc,
+                     [vlc] { state().LastVLCErrorLog += QString::fromUtf8(vlc->readAll()); });
+    state().LastVLCErrorLog.clear();
+
+    vlc->start(vlcProgram(), VLCOptions() << QStringLiteral("-"));
+    dump->start(ProgramPath(QStringLiteral("rtmpdump")), RtmpdumpArguments(addressWithOptions));
+    if (!vlc->waitForStarted(10000)) {
+        dump->kill();
+        return 0;
+    }
+    ChildProcesses::track(vlc->processId());
+    if (dump->waitForStarted(10000))
+        ChildProcesses::track(dump->processId());
+    else
+        vlc->closeWriteChannel();
+    const qint64 pid = vlc->processId();
+    emit Events::instance().rtmpStreamStarted(pid, addressWithOptions);
+    return pid;
+}
+
+void killRtmpdump() {
+    for (qint64 pid : ChildProcesses::running()) {
+        QFile f(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (f.open(QIODevice::ReadOnly) &&
+            QString::fromUtf8(f.readAll()).trimmed() == QLatin1String("rtmpdump")) {
+            ::kill(pid_t(pid), SIGKILL);
+            ChildProcesses::untrack(pid);
+        }
+    }
+}
+
+void Install_rtmpdump() {
+    WriteToDebugWindow(QStringLiteral("Installing RTMPDUMP"));
+    const QFileInfo fi(ProgramPath(QStringLiteral("rtmpdump")));
+    if (fi.isAbsolute() && fi.isExecutable()) {
+        WriteToDebugWindow(QStringLiteral("RTMPDUMP was already installed!"));
+        return;
+    }
+    // The system's package provides it; the first paragraph of the text says what is missing.
+    const QString info = LanguageConstants::kRtmpDumpInstallInfo().section(
+        QRegularExpression(QStringLiteral("[\\r\\n]{2}")), 0, 0);
+    WriteToDebugWindow(QStringLiteral("'rtmpdump' is not installed"));
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QMessageBox::information(nullptr, QString(), info);
+}
+
+} // namespace Globals

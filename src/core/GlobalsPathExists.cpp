@@ -1,0 +1,113 @@
+#include "core/GlobalsLog.h"
+#include "core/GlobalsPrograms.h"
+#include "core/GlobalsStrings.h"
+#include "receiver/Dreambox.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+#include <libtelnet.h>
+
+namespace Globals {
+
+namespace {
+// A minimal telnet dialogue: lines written blindly after a pause, everything the receiver
+// prints collected, options refused.
+class BlindTelnet {
+public:
+    BlindTelnet() {
+        static const telnet_telopt_t none[] = {{-1, 0, 0}};
+        telnet_ = telnet_init(none, &BlindTelnet::onEvent, 0, this);
+    }
+    ~BlindTelnet() { telnet_free(telnet_); }
+    BlindTelnet(const BlindTelnet&) = delete;
+    BlindTelnet& operator=(const BlindTelnet&) = delete;
+
+    bool connect(const QString& host, quint16 port) {
+        socket_.connectToHost(host, port);
+        return socket_.waitForConnected(5000);
+    }
+    // The pause between two lines; what arrives meanwhile is read (and answered).
+    void pause(int ms) {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            if (socket_.bytesAvailable() > 0 || socket_.waitForReadyRead(int(deadline.remainingTime())))
+                pump();
+            if (socket_.state() != QAbstractSocket::ConnectedState)
+                break;
+        }
+        pump();
+    }
+    void sendLine(const QString& line) {
+        const QByteArray data = line.toUtf8() + "\r\n";
+        telnet_send(telnet_, data.constData(), size_t(data.size()));
+        socket_.flush();
+    }
+    // What has arrived so far (a short last look, no further wait).
+    QString output() {
+        if (socket_.state() == QAbstractSocket::ConnectedState)
+            socket_.waitForReadyRead(100);
+        pump();
+        return QString::fromUtf8(received_);
+    }
+
+private:
+    void pump() {
+        const QByteArray in = socket_.readAll();
+        if (!in.isEmpty())
+            telnet_recv(telnet_, in.constData(), size_t(in.size()));
+    }
+    static void onEvent(telnet_t*, telnet_event_t* ev, void* user) {
+        auto* self = static_cast<BlindTelnet*>(user);
+        if (ev->type == TELNET_EV_DATA)
+            self->received_.append(ev->data.buffer, qsizetype(ev->data.size));
+        else if (ev->type == TELNET_EV_SEND)
+            self->socket_.write(ev->data.buffer, qint64(ev->data.size));
+    }
+
+    telnet_t* telnet_ = nullptr;
+    QTcpSocket socket_;
+    QByteArray received_;
+};
+
+// The path as one word for the receiver's shell, whatever it holds.
+QString shellWord(const QString& path) {
+    QString q = path;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+} // namespace
+
+bool PathExists(const QString& path, bool directory) {
+    const QString flag = directory ? QStringLiteral("-d") : QStringLiteral("-f");
+    WriteToDebugWindow(QStringLiteral("Checking path exists: ") + path + QStringLiteral(" directory= ") +
+                       BooleanToString(directory));
+    const Dreambox::State s = Dreambox::state();
+    const int pauseMs = s.BoxIsInternet ? 800 : 200;
+    const QString target = Dreambox::BoxIpTelnet();
+    WriteToDebugWindow(QStringLiteral("sh.Execute \"telnet \"") + target);
+
+    BlindTelnet telnet;
+    if (!telnet.connect(s.BoxIP, quint16(Dreambox::BoxTelnetPort())))
+        return false;
+    telnet.pause(pauseMs);
+    WriteToDebugWindow(QStringLiteral("sh.WriteLine ") + s.BoxUserName);
+    telnet.sendLine(s.BoxUserName);
+    telnet.pause(pauseMs);
+    WriteToDebugWindow(QStringLiteral("sh.WriteLine ") + s.BoxUserName);
+    telnet.sendLine(s.BoxPassword);
+    telnet.pause(pauseMs);
+    const QString command = QStringLiteral("if [ ") + flag + QLatin1Char(' ') + shellWord(path) +
+                            QStringLiteral(" ]; then echo \"<TRUE>\"; else echo \"<FALSE>\"; fi");
+    WriteToDebugWindow(command);
+    telnet.sendLine(command);
+    telnet.pause(pauseMs);
+    telnet.sendLine(QStringLiteral("exit"));
+    const QString output = telnet.output();
+    WriteToDebugWindow(QStringLiteral("Result: \n") + output);
+    return output.count(QStringLiteral("<TRUE>"), Qt::CaseInsensitive) >
+           output.count(QStringLiteral("<FALSE>"), Qt::CaseInsensitive);
+}
+
+} // namespace Globals

@@ -1,0 +1,213 @@
+#include "core/GlobalsPicons.h"
+
+#include "core/GlobalsDeps.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sys/Paths.h"
+#include "receiver/Dreambox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QUrl>
+
+namespace Globals {
+
+namespace {
+QString beforeDoubleColon(const QString& ref) {
+    const qsizetype p = ref.indexOf(QStringLiteral("::"));
+    return p < 0 ? ref : ref.left(p);
+}
+
+QString withoutLastSuffix(const QString& name) {
+    const qsizetype p = name.lastIndexOf(QLatin1Char('.'));
+    return p < 0 ? name : name.left(p);
+}
+
+// Folder listings for lookups without regard to letter case; renewed when the folder changes.
+struct Listing {
+    QDateTime modified;
+    QHash<QString, QString> byLowerName;
+};
+QMutex g_listingMutex;
+QHash<QString, Listing>& listings() {
+    static QHash<QString, Listing> h;
+    return h;
+}
+
+QString findChild(const QString& folder, const QString& name) {
+    const QString exact = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QDateTime modified = QFileInfo(folder).lastModified();
+    QMutexLocker lock(&g_listingMutex);
+    Listing& l = listings()[folder];
+    if (l.modified != modified || l.byLowerName.isEmpty()) {
+        l.modified = modified;
+        l.byLowerName.clear();
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& n : names)
+            l.byLowerName.insert(n.toLower(), n);
+    }
+    const auto it = l.byLowerName.constFind(name.toLower());
+    return it == l.byLowerName.constEnd() ? QString() : folder + QLatin1Char('/') + it.value();
+}
+
+bool folderExists(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+// A file of the receiver as bytes (a picture does not survive the text form of getFile).
+QByteArray receiverFile(const QString& path) {
+    const Dreambox::State& s = Dreambox::state();
+    if (s.OFFLINE)
+        return QByteArray();
+    QString command;
+    if (Dreambox::isEnigma1())
+        command = QStringLiteral("/root") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    else if (Dreambox::isEnigma2())
+        command = QStringLiteral("/file?file=") + Dreambox::QueryValue(path);
+    else
+        return QByteArray();
+    HttpClient::Request r;
+    r.url = (s.BoxUsingHTTPS ? QStringLiteral("https://") : QStringLiteral("http://")) +
+            Dreambox::BoxIpHtml() + command;
+    r.timeoutSeconds = 10;
+    Dreambox::SetDreamboxLogin(r);
+    const HttpClient::Response answer = HttpClient::get(r);
+    return answer.ok && answer.status == 200 ? answer.body : QByteArray();
+}
+
+qint32 piconSource() {
+    return detail::controlInt(QStringLiteral("rbPicons"), 1);
+}
+} // namespace
+
+QString PiconLookupName(const QString& serviceReference) {
+    QString s = serviceReference;
+    if (s.contains(QStringLiteral("::")))
+        s = beforeDoubleColon(s) + QLatin1Char(':');
+    s.replace(QLatin1Char(':'), QLatin1Char('_'));
+    s.chop(1);
+    return s + QStringLiteral(".png");
+}
+
+QString PiconReceiverName(const QString& serviceReference) {
+    return withoutLastSuffix(PiconLookupName(serviceReference)).toUpper() + QStringLiteral(".png");
+}
+
+QString PiconStoredName(const QString& serviceReference) {
+    QString s = beforeDoubleColon(serviceReference);
+    if (s.endsWith(QLatin1Char(':')))
+        s.chop(1);
+    s = s.toUpper();
+    s.replace(QLatin1Char(':'), QLatin1Char('_'));
+    return s + QStringLiteral(".png");
+}
+
+QString getPiconFolder() {
+    switch (piconSource()) {
+    case 0:
+        return QString();
+    case 1:
+        return Paths::bundleFile(QStringLiteral("picon"));
+    case 2: {
+        const QString ext = state().ExternalPiconFolder;
+        return folderExists(ext) ? ext : QString();
+    }
+    default:
+        return QString();
+    }
+}
+
+QString getPiconFile(const QString& serviceReference, const QString& folder, bool allowMissing) {
+    const QString name = PiconLookupName(serviceReference);
+    const QString dir = folder.isEmpty() ? getPiconFolder() : folder;
+    if (dir.isEmpty())
+        return QString();
+    const QString found = findChild(dir, name);
+    if (!found.isEmpty())
+        return found;
+    return allowMissing ? dir + QLatin1Char('/') + name : QString();
+}
+
+QString PiconFileFromServiceReverence(const QString& serviceReference, const QString& folder) {
+    return folder + QLatin1Char('/') + PiconStoredName(serviceReference);
+}
+
+QString PiconFileToServiceReference(const QString& file) {
+    QString s = withoutLastSuffix(QFileInfo(file).fileName());
+    s.replace(QLatin1Char('_'), QLatin1Char(':'));
+    return s + QLatin1Char(':');
+}
+
+QString PiconFileToServiceName(const QString& file) {
+    const QString ref = PiconFileToServiceReference(file);
+    if (hooks().channelNameFromService)
+        return hooks().channelNameFromService(ref);
+    return ref;
+}
+
+QImage OpenPictureWithAlpha(const QString& file) {
+    QImage img(file);
+    if (img.isNull())
+        return QImage();
+    return img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied) : img;
+}
+
+QImage getPicon(const QString& serviceReference, const QString& folder) {
+    const QString name = PiconLookupName(serviceReference);
+    if (folder.isEmpty() && piconSource() == 3) {
+        const QByteArray answer =
+            receiverFile(Dreambox::state().BoxPiconPath + PiconReceiverName(serviceReference));
+        const QString tmp = TempFolder() + QStringLiteral("/StreamPicon.png");
+        QFile f(tmp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QImage();
+        f.write(answer);
+        f.close();
+        return OpenPictureWithAlpha(tmp);
+    }
+    QString dir = folder;
+    if (!dir.isEmpty()) {
+        if (!folderExists(dir))
+            return QImage();
+    } else {
+        dir = getPiconFolder();
+        if (dir.isEmpty())
+            return QImage();
+    }
+    QString file = findChild(dir, name);
+    if (file.isEmpty() && folder.isEmpty() && folderExists(dir))
+        file = findChild(dir, QStringLiteral("picon_default.png"));
+    if (file.isEmpty())
+        return QImage();
+    return OpenPictureWithAlpha(file);
+}
+
+void showPicon(const QString& serviceReference, const QString& name, const DbService*) {
+    if (!state().PiconWindowIsOpen || !hooks().piconEditorInit)
+        return;
+    // A named bouquet entry loses its name and keeps one trailing ":".
+    QString ref = serviceReference;
+    const qsizetype p = ref.lastIndexOf(QStringLiteral("::"));
+    if (p >= 0)
+        ref = ref.left(p + 1);
+    hooks().piconEditorInit(ref, name);
+}
+
+void CheckBoxPiconPath() {
+    QString& path = Dreambox::state().BoxPiconPath;
+    if (path.endsWith(QLatin1Char('/')))
+        return;
+    path += QLatin1Char('/');
+    if (hooks().setBoxDataField)
+        hooks().setBoxDataField(16, path);
+}
+
+} // namespace Globals

@@ -1,0 +1,38 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+class DbService;
+
+// Picon files: channel logos named after service references.
+namespace Globals {
+
+// The file names of a service reference's picon.
+// Lookup name: before the first "::" plus ":", every ":" as "_", last character dropped,
+// ".png" (letter case kept).
+QString PiconLookupName(const QString& serviceReference);
+// Receiver name: the lookup name in upper case.
+QString PiconReceiverName(const QString& serviceReference);
+// Stored name: before the first "::", one trailing ":" dropped, upper case, ":" as "_",
+// ".png".
+QString PiconStoredName(const QString& serviceReference);
+
+// The picon folder of the chosen picon source (preference control "rbPicons"), or empty.
+QString getPiconFolder();
+// The picon file of the reference in folder (getPiconFolder when empty), found without
+// regard to letter case; empty when missing unless allowMissing.
+QString getPiconFile(const QString& serviceReference, const QString& folder, bool allowMissing);
+// The stored-name file inside folder (need not exist).
+QString PiconFileFromServiceReverence(const QString& serviceReference, const QString& folder);
+QString PiconFileToServiceReference(const QString& file);
+QString PiconFileToServiceName(const QString& file);
+// The picon with its transparency, or a null image. With no folder and "Use box picons"
+// chosen, it is fetched from the current receiver.
+QImage getPicon(const QString& serviceReference, const QString& folder);
+QImage OpenPictureWithAlpha(const QString& file);
+// Tells the picon editor which service is selected, when it is open.
+void showPicon(const QString& serviceReference, const QString& name, const DbService* service);
+// Makes the current receiver's picon path end in "/".
+void CheckBoxPiconPath();
+
+} // namespace Globals

@@ -1,0 +1,19 @@
+#pragma once
+#include <QColor>
+#include <QString>
+
+class QTextEdit;
+
+// Receiver shell output in the console's text area, and the receiver path test's helper.
+namespace Globals {
+
+// Appends one chunk of shell output: acts on or removes the terminal sequences it knows and
+// colours the text between a colour code and its reset (while "cbTelnetColored" is on).
+void PutTextInTelnetOutField(const QString& text, QTextEdit* area);
+// The colour of a code such as "[01;34m"; the area's own text colour when colouring is off
+// or the code is not in the table.
+QColor getShellTextColor(const QString& code, QTextEdit* area);
+// A short throw-away telnet connection to the receiver before the console opens its own.
+void TelnetTrigger();
+
+} // namespace Globals
