@@ -1,0 +1,170 @@
+#include "core/GlobalsFiles.h"
+#include "GlobalsTestPrint.h"
+#include "core/GlobalsStrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace Globals;
+
+namespace {
+void touch(const QString& path, const QByteArray& content = "x") {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+} // namespace
+
+TEST(GlobalsSafeFileName, OutsideNamesCannotLeaveTheFolder) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Tatort", "Tatort"},
+        {"../../etc/passwd", ".-.-etc-passwd"},
+        {"..", "_"},
+        {"a/b\\c", "a-b-c"},
+        {"Line\nbreak\tand\x01"
+         "control",
+         "Linebreakandcontrol"},
+        {"", "_"},
+        {"   ", "_"},
+        {"Film...mit Punkten", "Film.mit Punkten"},
+        {"Käse: Über", "Käse: Über"},
+    };
+    for (const auto& c : cases) {
+        const QString got = SafeFileName(QString::fromUtf8(c.in));
+        EXPECT_EQ(got, QString::fromUtf8(c.out)) << c.in;
+        EXPECT_FALSE(got.contains('/'));
+        EXPECT_FALSE(got.contains(".."));
+    }
+    // Long titles leave room for a suffix within the 255-byte name limit.
+    const QString longName = SafeFileName(QString(300, QChar(0x00E4)));
+    EXPECT_LE(longName.toUtf8().size(), 200);
+    EXPECT_FALSE(longName.isEmpty());
+    // FileNameSave goes through it as well.
+    EXPECT_EQ(FileNameSave("News: ../x"), "News .-x");
+}
+
+TEST(GlobalsUnixPath, EscapesShellCharacters) {
+    EXPECT_EQ(UnixPathQNL("/home/user/Movies/film-1_a.b,c+d@e%f=g:h.ts"),
+              "/home/user/Movies/film-1_a.b,c+d@e%f=g:h.ts");
+    EXPECT_EQ(UnixPathQNL("/My Movies/Tom & Jerry (1).ts"), "/My\\ Movies/Tom\\ \\&\\ Jerry\\ \\(1\\).ts");
+    EXPECT_EQ(UnixPathQNL("/a;b`c"), "/a\\;b\\`c");
+    EXPECT_EQ(UnixPathQNL("/a\\b"), "/a\\\\b");
+    EXPECT_EQ(UnixPathQNL("/a\nb"), "/a'\n'b");
+    EXPECT_EQ(UnixPathQNL(QString::fromUtf8("/Über$x")), QString::fromUtf8("/Über\\$x"));
+}
+
+TEST(GlobalsDeleteDirectory, RemovesTreeButNotLinkTargets) {
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + "/victim";
+    touch(root + "/a.txt");
+    touch(root + "/sub/b.txt");
+    touch(root + "/sub/deeper/c.txt");
+    touch(root + "/.hidden");
+    const QString other = tmp.path() + "/other";
+    touch(other + "/keep.txt");
+    ASSERT_TRUE(QFile::link(other, root + "/sub/alias"));
+    ASSERT_TRUE(QFile::link(other + "/keep.txt", root + "/filealias"));
+
+    DeleteDirectory(root);
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_TRUE(QFileInfo::exists(other + "/keep.txt"));
+
+    DeleteDirectory(QString());               // none: nothing
+    DeleteDirectory(tmp.path() + "/missing"); // missing: nothing
+    const QString file = tmp.path() + "/plain.txt";
+    touch(file);
+    DeleteDirectory(file);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(GlobalsDeleteQNL, FileOrWholeFolder) {
+    QTemporaryDir tmp;
+    touch(tmp.path() + "/f/x/y.txt");
+    touch(tmp.path() + "/single.txt");
+    touch(tmp.path() + "/neighbour.txt");
+    DeleteQNL(tmp.path() + "/f");
+    DeleteQNL(tmp.path() + "/single.txt");
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/f"));
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/single.txt"));
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + "/neighbour.txt"));
+}
+
+TEST(GlobalsFileEquals, NamesIgnoreCaseWithinTheSameFolder) {
+    EXPECT_TRUE(Equals(QFileInfo(), QFileInfo()));
+    EXPECT_FALSE(Equals(QFileInfo("/tmp/a"), QFileInfo()));
+    EXPECT_FALSE(Equals(QFileInfo(), QFileInfo("/tmp/a")));
+    EXPECT_TRUE(Equals(QFileInfo("/tmp/Film.ts"), QFileInfo("/tmp/film.TS")));
+    EXPECT_TRUE(Equals(QFileInfo("/tmp/x/../Film.ts"), QFileInfo("/tmp/Film.ts")));
+    EXPECT_FALSE(Equals(QFileInfo("/tmp/a/Film.ts"), QFileInfo("/tmp/b/Film.ts")));
+}
+
+TEST(GlobalsFiles, PictureSuffixes) {
+    struct {
+        const char* name;
+        bool picture;
+    } cases[] = {{"a.PNG", true}, {"b.tif", true}, {"c.jpeg", false}, {"d.tiff", false},
+                 {"e.ts", false}, {"f.", true},    {"g", false},      {"h.jp", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isPictureFileQNL(QString("/x/") + c.name), c.picture) << c.name;
+}
+
+TEST(GlobalsFiles, FoldersAreCreatedAgainWhenMissing) {
+    const QString temp = TempFolder();
+    EXPECT_TRUE(temp.endsWith("/Veltrano_Temps"));
+    QDir(temp).removeRecursively();
+    EXPECT_EQ(TempFolder(), temp);
+    EXPECT_TRUE(QFileInfo(temp).isDir());
+    EXPECT_TRUE(QFileInfo(AlternativesFolder()).isDir());
+    EXPECT_EQ(QFileInfo(DownloadSettingsFolder()).fileName(), "Settings Folder");
+    EXPECT_EQ(QFileInfo(DownloadSettingsFolder()).absolutePath(), temp);
+    EXPECT_TRUE(QFileInfo(Veltrano_Folder()).isDir());
+    EXPECT_EQ(QFileInfo(Veltrano_Folder()).fileName(), "Veltrano_Files");
+    const QString movies = VeltranoMovieFolder();
+    EXPECT_EQ(QFileInfo(movies).fileName(), "Veltrano Movies");
+    EXPECT_TRUE(QFileInfo(movies).isDir());
+    QDir(movies).removeRecursively();
+    EXPECT_EQ(MovieTagsPath(), "/etc/enigma2/movietags");
+}
+
+TEST(GlobalsFiles, M3uPlaylist) {
+    const QString path = m3uFile("http://box/web/stream?ref=1&amp;x=2", "Tom &amp; Jerry &lt;HD&gt;");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(path.endsWith(".m3u"));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), TempFolder());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("#EXTM3U\r#EXTINF:0,Veltrano - Tom & Jerry <HD>\rhttp://box/web/stream?ref=1&x=2"));
+    EXPECT_EQ(getTextFromFile(path).left(7), "#EXTM3U");
+    EXPECT_EQ(getTextFromFile("/nonexistent/file"), "");
+}
+
+TEST(GlobalsFiles, FreeDiskSpace) {
+    EXPECT_GT(FreeDiskSpace(TempFolder()), 0u);
+    EXPECT_GT(FreeDiskSpace(TempFolder() + "/not/yet/there.ts"), 0u);
+}
+
+TEST(GlobalsFiles, AppendTextAddsAtTheEndWhateverIsSelected) {
+    QTextEdit area;
+    area.setPlainText("Hello World");
+    QTextCursor c = area.textCursor();
+    c.setPosition(0);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    area.setTextCursor(c);
+    AppendTextQNL(&area, "!");
+    EXPECT_EQ(area.toPlainText(), "Hello World!");
+    EXPECT_EQ(area.textCursor().position(), 12);
+    QPlainTextEdit plain;
+    plain.setPlainText("a");
+    AppendTextQNL(&plain, "b");
+    EXPECT_EQ(plain.toPlainText(), "ab");
+}
