@@ -76,7 +76,7 @@ void adopt(const State& from, Adopt part) {
 qint32 leadingInt(const QString& text) {
     int i = 0;
     const int n = text.size();
-    while (i < n && (text[i] == ' ' || text[i] == '\t'))
+    while (i < n && text[i].isSpace())
         ++i;
     bool negative = false;
     if (i < n && (text[i] == '-' || text[i] == '+')) {

@@ -153,9 +153,30 @@ QString getFile(const QString& path);
 bool HasPassword();
 
 // Percent-encodes a value for a query ("&", "#", "%", "+", blanks and everything outside
-// unreserved ASCII); the receiver's entity "&amp;" is taken as "&" first. ":" and "/"
+// unreserved ASCII); XML entities of values read from an answer ("&amp;", "&quot;", ...)
+// are taken as their characters first. ":" and "/"
 // stay, so service references stay readable.
 QString QueryValue(const QString& value);
+
+// --- Current service, zap and stream addresses ------------------------------------------
+
+// Reads the running service and its current and next event into the state.
+void setCurrentValues();
+// The Enigma1 length and time left of the current event, from the two start times.
+void CalculateEventRemaining();
+void CalculateEventRemaining(const QDateTime& now);
+
+// Switches the receiver to a service (the reference is encoded here).
+void zap(const QString& reference);
+// The live-stream address of a service (the running one for an empty reference), with the
+// login in it for Enigma2 receivers. Show it only through BoxAddress::stripLogin.
+QString getStreamURL(const QString& reference);
+// Stream address of a recording, with login: the caller appends the encoded path.
+QString getMovieStreamURLBegin();
+QString getMovieStreamURL(const QString& path);
+// Download address of a recording, without login and, in the local network, without port:
+// fetch it with SetDreamboxLogin.
+QString getMovieDownloadUrlBegin();
 
 // Where the two debug-log entries of every request go; by default the program's debug log
 // (Globals::WriteToDebugWindow2). Tests replace it. Never receives a login.

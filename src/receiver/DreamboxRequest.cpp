@@ -3,6 +3,7 @@
 
 #include "core/GlobalsLog.h"
 #include "core/GlobalsParse.h"
+#include "receiver/DreamboxDetail.h"
 #include "receiver/ReceiverCertificates.h"
 
 #include <QElapsedTimer>
@@ -78,7 +79,12 @@ void setLogSink(LogSink sink) {
 }
 
 QString QueryValue(const QString& value) {
+    // Values read from an XML answer may still carry its entities.
     QString v = value;
+    v.replace("&quot;", "\"", Qt::CaseInsensitive);
+    v.replace("&apos;", "'", Qt::CaseInsensitive);
+    v.replace("&lt;", "<", Qt::CaseInsensitive);
+    v.replace("&gt;", ">", Qt::CaseInsensitive);
     v.replace("&amp;", "&", Qt::CaseInsensitive);
     return QString::fromLatin1(QUrl::toPercentEncoding(v, ":/"));
 }
@@ -95,7 +101,7 @@ void SetDreamboxLogin(HttpClient::Request& request) {
         applyPin(s, request);
 }
 
-QString getUrlTextFromBox(const QString& command, qint32 timeout) {
+QByteArray getBytesFromBox(const QString& command, qint32 timeout) {
     const State s = state();
     if (s.OFFLINE)
         return {};
@@ -137,7 +143,11 @@ QString getUrlTextFromBox(const QString& command, qint32 timeout) {
         (body.size() > 300000 || isFileRead(command)) ? QStringLiteral("###FILE DATA###") : body;
     debugLog("------- ## RESULT ## -------  Total Time: " + QString::number(seconds, 'f', 2) +
              " sec.   -*-*-*-*-*-*-* \r" + logged + "\r\r");
-    return body;
+    return resp.body;
+}
+
+QString getUrlTextFromBox(const QString& command, qint32 timeout) {
+    return QString::fromUtf8(getBytesFromBox(command, timeout));
 }
 
 QString getFile(const QString& path) {

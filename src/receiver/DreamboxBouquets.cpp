@@ -1,0 +1,296 @@
+// User bouquets, channels, sub-channels, playable services, parental lists and tuners.
+#include "receiver/DreamboxBouquets.h"
+
+#include "channels/Bouquet.h"
+#include "channels/TunerClass.h"
+#include "core/GlobalsParse.h"
+#include "core/GlobalsPicons.h"
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "receiver/DreamboxDetail.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+
+namespace Dreambox {
+
+namespace {
+
+using BouquetList = QList<std::shared_ptr<Bouquet>>;
+
+const char* kTvBouquets = "/web/"
+                          "getservices?sRef=1:7:2:0:0:0:0:0:0:0:(type%20==%201)FROM%20BOUQUET%20%22bouquets."
+                          "tv%22%20ORDER%20BY%20bouquet";
+const char* kRadioBouquets =
+    "/web/getservices?sRef=1:7:2:0:0:0:0:0:0:0:(type%20==%202)FROM%20BOUQUET%20%22bouquets."
+    "radio%22%20ORDER%20BY%20bouquet";
+
+// Reference and name pairs of a service list answer.
+BouquetList readServiceList(const QString& answer) {
+    BouquetList out;
+    Globals::TagParser p(answer);
+    for (;;) {
+        const QString ref = p.ParseKey("e2servicereference");
+        const QString name = p.ParseKey("e2servicename");
+        if (ref == notFound())
+            break;
+        auto b = std::make_shared<Bouquet>();
+        b->Name = Globals::ClearAmp(name);
+        b->Service = ref;
+        out << b;
+    }
+    return out;
+}
+
+void readBouquetsE2(BouquetList& list, const QString& firstInfo, const char* request,
+                    const QString& secondInfo) {
+    list.clear();
+    guiShowInfo(firstInfo);
+    list = readServiceList(getUrlTextFromBox(QString::fromLatin1(request), 60));
+    guiShowInfo(secondInfo);
+    getChannelFromBouquet(list);
+}
+
+bool isBouquetLine(const QString& line) {
+    return line.startsWith("4097:7:0:");
+}
+
+void readBouquetsE1(BouquetList& list, const QString& info, const QString& request, bool decodeBouquetNames) {
+    list.clear();
+    guiShowInfo(info);
+    const QStringList lines = getUrlTextFromBox(request, 60).split('\n');
+    if (lines.isEmpty() || !isBouquetLine(lines.first()))
+        return;
+    auto open = [&](const QString& line) {
+        auto b = std::make_shared<Bouquet>();
+        const QStringList f = line.split(';');
+        b->Service = f.value(0);
+        b->Name = decodeBouquetNames ? Globals::ClearAmp(f.value(1)) : f.value(1);
+        return b;
+    };
+    std::shared_ptr<Bouquet> current = open(lines.first());
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const bool last = i == lines.size() - 1;
+        if (isBouquetLine(line) || last) {
+            if (current)
+                list << current;
+            current = isBouquetLine(line) && !last ? open(line) : nullptr;
+            continue;
+        }
+        const QStringList f = line.split(';');
+        auto c = std::make_shared<Bouquet>();
+        c->Service = f.value(0);
+        c->Name = Globals::ClearAmp(f.value(1));
+        c->Provider = f.value(2);
+        c->SatPosition = f.value(3);
+        if (current)
+            current->Channels << c;
+    }
+}
+
+QString withoutDvbControls(const QString& name) {
+    QString n = name;
+    n.remove(QChar(0x86));
+    n.remove(QChar(0x87));
+    return n;
+}
+
+} // namespace
+
+void getUserTvBouquets() {
+    if (isEnigma1())
+        getUserTvBouquestE1();
+    else if (isEnigma2())
+        getUserTvBouquestE2();
+}
+
+void getUserRadioBouquets() {
+    if (isEnigma1())
+        getUserRadioBouquestE1();
+    else if (isEnigma2())
+        getUserRadioBouquestE2();
+}
+
+void getUserTvBouquestE2() {
+    readBouquetsE2(state().UserTvBouquet, LanguageConstants::kGettingTvBouquets(), kTvBouquets,
+                   LanguageConstants::kGettingBouquetChannels() + LanguageConstants::kTV());
+}
+
+void getUserRadioBouquestE2() {
+    readBouquetsE2(state().UserRadioBouquet, LanguageConstants::kGettingRadioBouquets(), kRadioBouquets,
+                   LanguageConstants::kGettingBouquetChannels() + LanguageConstants::kRadio());
+}
+
+void getUserTvBouquestE1() {
+    readBouquetsE1(state().UserTvBouquet, LanguageConstants::kGettingTvBouquets(),
+                   "/cgi-bin/getServices?ref=4097:7:0:6:0:0:0:0:0:0:&listContent=true", true);
+}
+
+void getUserRadioBouquestE1() {
+    readBouquetsE1(state().UserRadioBouquet, LanguageConstants::kGettingRadioBouquets(),
+                   "/cgi-bin/getServices?ref=4097:7:0:4:0:0:0:0:0:0:&listContent=true", false);
+}
+
+void getChannelFromBouquet(const QList<std::shared_ptr<Bouquet>>& bouquets) {
+    for (const auto& b : bouquets) {
+        if (!b)
+            continue;
+        b->Channels << readServiceList(
+            getUrlTextFromBox("/web/getservices?sRef=" + QueryValue(b->Service), 60));
+    }
+}
+
+void GetCurrentSubChannels(Bouquet& bouquet) {
+    if (isEnigma2())
+        GetCurrentSubChannelsE2(bouquet);
+    else if (isEnigma1())
+        GetCurrentSubChannelsE1(bouquet);
+}
+
+void GetCurrentSubChannelsE2(Bouquet& bouquet) {
+    Globals::TagParser p(getUrlTextFromBox("/web/subservices", 60));
+    for (;;) {
+        const QString ref = p.ParseKey("e2servicereference");
+        const QString name = p.ParseKey("e2servicename");
+        if (ref == notFound())
+            break;
+        auto c = std::make_shared<Bouquet>();
+        c->Service = ref;
+        c->Name = withoutDvbControls(name);
+        bouquet.Channels << c;
+    }
+    if (bouquet.Channels.size() == 1)
+        bouquet.Channels.clear();
+}
+
+void GetCurrentSubChannelsE1(Bouquet& bouquet) {
+    const QString page = QString::fromLatin1(getBytesFromBox("/cgi-bin/videoChannels", 60));
+    const QStringList pieces = page.split("/option><option");
+    if (pieces.size() < 2)
+        return;
+    for (const QString& piece : pieces) {
+        auto c = std::make_shared<Bouquet>();
+        const qsizetype q1 = piece.indexOf('"');
+        const qsizetype q2 = q1 < 0 ? -1 : piece.indexOf('"', q1 + 1);
+        c->Service = q2 < 0 ? QString() : piece.mid(q1 + 1, q2 - q1 - 1);
+        const qsizetype gt = piece.indexOf('>');
+        const qsizetype lt = gt < 0 ? -1 : piece.indexOf('<', gt + 1);
+        c->Name = withoutDvbControls(gt < 0 ? QString() : piece.mid(gt + 1, lt < 0 ? -1 : lt - gt - 1));
+        c->isSelected = piece.contains("selected value=");
+        bouquet.Channels << c;
+    }
+}
+
+bool ReloadUserBouquets() {
+    const bool restart = Globals::state().ReloadEnigmaAfterSettingsUpload && hooks().uploadChoice &&
+                         hooks().uploadChoice() == QLatin1String("2");
+    if (restart) {
+        onGuiThread([] {
+            if (hooks().restartBoxOrEnigma)
+                hooks().restartBoxOrEnigma();
+        });
+        return true;
+    }
+    if (isEnigma1()) {
+        if (getUrlTextFromBox("/cgi-bin/reloadSettings", 600).compare("+ok", Qt::CaseInsensitive) != 0)
+            return false;
+        return getUrlTextFromBox("/cgi-bin/reloadUserBouquets", 600).compare("+ok", Qt::CaseInsensitive) == 0;
+    }
+    if (isEnigma2()) {
+        const QString answer = getUrlTextFromBox("/web/servicelistreload?mode=0", 600);
+        return Globals::ParseKey("e2statetext", answer)
+                   .trimmed()
+                   .compare("reloaded both", Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+EpgList GetPlayableServices(const QString& reference) {
+    EpgList out;
+    if (isEnigma1())
+        return out;
+    Globals::TagParser p(getUrlTextFromBox("/web/servicelistplayable?sRef=" + QueryValue(reference), 60));
+    for (;;) {
+        const QString ref = p.ParseKey("e2servicereference");
+        const QString playable = p.ParseKey("e2isplayable");
+        if (ref == notFound())
+            break;
+        auto e = std::make_shared<EpgClass>();
+        e->Service = ref;
+        e->isPlayble = isTrueText(playable);
+        out << e;
+    }
+    return out;
+}
+
+void doSetPlayableFlag(const QString& reference, EpgList& events) {
+    const EpgList playable = GetPlayableServices(reference);
+    if (playable.size() != events.size())
+        return;
+    for (qsizetype i = 0; i < events.size(); ++i)
+        if (events[i])
+            events[i]->isPlayble = playable[i]->isPlayble;
+}
+
+void SetParentalStatus() {
+    State& s = state();
+    const QString settings = getUrlTextFromBox("/file?file=/etc/enigma2/settings", 60);
+    s.ParentalLockIsActiv =
+        settings.contains("config.ParentalControl.configured=true", Qt::CaseInsensitive) &&
+        settings.contains("config.ParentalControl.servicepinactive=true", Qt::CaseInsensitive);
+    s.ParentalUseWhitelist = settings.contains("config.ParentalControl.type=whitelist", Qt::CaseInsensitive);
+    s.ParentalWhitelist = getUrlTextFromBox("/file?file=/etc/enigma2/whitelist", 60);
+    s.ParentalBlacklist = getUrlTextFromBox("/file?file=/etc/enigma2/blacklist", 60);
+}
+
+QString ParentalBlackOrWhiteList() {
+    const State& s = state();
+    return s.ParentalUseWhitelist ? s.ParentalWhitelist : s.ParentalBlacklist;
+}
+
+std::shared_ptr<TunerClass> GetTuner(const QString& about) {
+    if (isEnigma1())
+        return nullptr;
+    auto tuners = std::make_shared<TunerClass>();
+    Globals::TagParser p(Globals::ParseKey("e2tunerinfo", about));
+    for (;;) {
+        const QString name = p.ParseKey("name");
+        if (name == notFound())
+            break;
+        tuners->AddTuner(name, p.ParseKey("type"));
+    }
+    return tuners;
+}
+
+QImage CurrentChannelIcon(const QString& reference) {
+    const QString ref = reference.isEmpty() ? state().CurrenteServiceReference : reference;
+    if (ref.isEmpty())
+        return {};
+    const QString folder = Globals::getPiconFolder();
+    if (!folder.isEmpty()) {
+        const QString file = Globals::getPiconFile(ref, folder, false);
+        return file.isEmpty() ? QImage() : QImage(file);
+    }
+    QImage picture(100, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter g(&picture);
+    QPen pen(Qt::black);
+    pen.setWidth(2);
+    g.setPen(pen);
+    g.drawRect(QRect(1, 1, picture.width() - 2, picture.height() - 2));
+    QFont font("Helvetica");
+    font.setBold(true);
+    g.setFont(font);
+    // The name wraps within 95 pixels, its first baseline at y 20.
+    const int ascent = g.fontMetrics().ascent();
+    g.drawText(QRect(6, 20 - ascent, 95, picture.height()), Qt::TextWordWrap, state().CurrentServiceName);
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull())
+        g.drawPixmap(35, 25, icon.pixmap(32, 32));
+    return picture;
+}
+
+} // namespace Dreambox

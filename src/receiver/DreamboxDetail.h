@@ -1,0 +1,49 @@
+#pragma once
+// Shared by the Dreambox sources only.
+#include <QByteArray>
+#include <QString>
+
+#include "receiver/DreamboxHooks.h"
+
+namespace Dreambox {
+
+// getUrlTextFromBox without the UTF-8 reading, for the pages receivers send in Latin-1.
+QByteArray getBytesFromBox(const QString& command, qint32 timeout);
+
+inline const QString& notFound() {
+    static const QString s = QStringLiteral("not!found");
+    return s;
+}
+
+// A flag as receivers write it ("True", "true\t").
+inline bool isTrueText(const QString& value) {
+    return value.trimmed().compare("True", Qt::CaseInsensitive) == 0;
+}
+
+// The hooks, called on the GUI thread whichever thread asks.
+inline void guiShowInfo(const QString& text) {
+    onGuiThread([text] {
+        if (hooks().showInfo)
+            hooks().showInfo(text);
+    });
+}
+inline void guiCloseInfo() {
+    onGuiThread([] {
+        if (hooks().closeInfo)
+            hooks().closeInfo();
+    });
+}
+inline void guiShowMessage(const QString& text) {
+    onGuiThread([text] {
+        if (hooks().showMessage)
+            hooks().showMessage(text);
+    });
+}
+inline void guiBeep() {
+    onGuiThread([] {
+        if (hooks().beep)
+            hooks().beep();
+    });
+}
+
+} // namespace Dreambox

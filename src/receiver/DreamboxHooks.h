@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The windows that the receiver requests drive (info window, main window title, the
+// availability question, the telnet restart). The receiver layer cannot include them, so
+// the main window installs its parts here; until then plain fallbacks run. Every hook is
+// called on the GUI thread: requests running on the work queue hand their calls over.
+namespace Dreambox {
+
+struct Hooks {
+    // The floating info window without button, and closing it. Default: Globals::ShowInfo
+    // and Globals::CloseInfoWindow.
+    std::function<void(const QString& text)> showInfo;
+    std::function<void()> closeInfo;
+    // A message with one "Ok" button on the main window. Default: Globals::ShowInfo.
+    std::function<void(const QString& text)> showMessage;
+    // The system beep.
+    std::function<void()> beep;
+    // Opens an address in the default web browser. Default: Desktop::openUrl.
+    std::function<void(const QString& url)> openUrl;
+    // wInfo.RestartBoxOrEnigma: restarts the receiver over telnet after a settings upload.
+    std::function<void()> restartBoxOrEnigma;
+    // The answer of the settings-upload question (InputModule.InputText): "2" bouquets and
+    // channels, "1" bouquets only, "0" cancelled.
+    std::function<QString()> uploadChoice;
+};
+
+Hooks& hooks();
+
+// Runs f on the GUI thread: at once when called there, else queued in order.
+void onGuiThread(std::function<void()> f);
+
+} // namespace Dreambox

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// The signal values of the receiver's tuner.
+class SatFinderClass {
+public:
+    qint32 SNR = 0;
+    qint32 AGC = 0;
+    qint32 BER = 0;
+    QString SnrDB; // as the receiver writes it, unit included
+};
