@@ -154,10 +154,8 @@ QString PiconFileToServiceName(const QString& file) {
 }
 
 QImage OpenPictureWithAlpha(const QString& file) {
-    QImage img(file);
-    if (img.isNull())
-        return QImage();
-    return img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied) : img;
+    // QImage keeps a PNG's alpha channel as it is.
+    return QImage(file);
 }
 
 QImage getPicon(const QString& serviceReference, const QString& folder) {

@@ -1,0 +1,235 @@
+#include "core/GlobalsPrograms.h"
+#include "GlobalsTestPrint.h"
+#include "app/QuarnPrefs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "platform/sys/Shell.h"
+#include "receiver/Dreambox.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace Globals;
+
+namespace {
+// A small program for the tests: a shell script under the given name.
+QString script(const QTemporaryDir& dir, const QString& name, const QByteArray& body) {
+    const QString path = dir.path() + "/" + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\n" + body);
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+bool alive(qint64 pid) {
+    return ::kill(pid_t(pid), 0) == 0;
+}
+} // namespace
+
+class GlobalsPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Globals::reset();
+        Dreambox::reset();
+        QuarnPrefs::reset();
+        controls.clear();
+        hooks().prefsControl = [this](const QString& name) { return controls.value(name); };
+    }
+    void TearDown() override {
+        hooks().prefsControl = nullptr;
+        Globals::reset();
+        Dreambox::reset();
+        QuarnPrefs::reset();
+    }
+    QMap<QString, QVariant> controls;
+};
+
+TEST_F(GlobalsPrograms, PingOfLoopbackAnswers) {
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(CheckPing("127.0.0.1", 5));
+    EXPECT_LT(t.elapsed(), 4000);
+}
+
+TEST_F(GlobalsPrograms, PingIsJudgedByExitStatusWithItsArguments) {
+    QTemporaryDir dir;
+    const QString log = dir.path() + "/args";
+    // Quick but failing: an early end is no answer.
+    QuarnPrefs::SetPref("Path_ping", script(dir, "ping", "echo \"$@\" > " + log.toUtf8() + "\nexit 1\n"));
+    EXPECT_FALSE(CheckPing("192.0.2.1", 1));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed(), "-c 1 -W 1 -- 192.0.2.1");
+    // An address that looks like an option stays an address.
+    EXPECT_FALSE(CheckPing("-f", 1));
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed(), "-c 1 -W 1 -- -f");
+}
+
+TEST_F(GlobalsPrograms, SilentHostGivesFalseAfterTheLimit) {
+    QTemporaryDir dir;
+    QuarnPrefs::SetPref("Path_ping", script(dir, "ping", "sleep \"$4\"\nexit 1\n"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(CheckPing("192.0.2.1", 1));
+    EXPECT_GE(t.elapsed(), 900);
+    EXPECT_LT(t.elapsed(), 4500);
+}
+
+TEST_F(GlobalsPrograms, InternetReceiverCountsAsReachable) {
+    QTemporaryDir dir;
+    QuarnPrefs::SetPref("Path_ping", script(dir, "ping", "exit 1\n"));
+    Dreambox::state().BoxIsInternet = true;
+    EXPECT_TRUE(CheckPing("no.such.host.invalid", 5));
+}
+
+TEST_F(GlobalsPrograms, ProgramPathFromSettingOrPath) {
+    EXPECT_EQ(ProgramPath("sh"), QStandardPaths::findExecutable("sh"));
+    EXPECT_EQ(ProgramPath("no-such-program-here"), "no-such-program-here");
+    QuarnPrefs::SetPref("Path_ffmpeg", QString("/opt/ff/ffmpeg"));
+    EXPECT_EQ(getFfmpegPath(), "/opt/ff/ffmpeg");
+}
+
+TEST_F(GlobalsPrograms, OnlyOwnChildrenAreKilled) {
+    QProcess stranger; // not started through Shell: not ours to kill
+    stranger.start("sleep", {"30"});
+    ASSERT_TRUE(stranger.waitForStarted());
+    KillAppByPID(stranger.processId());
+    QThread::msleep(100);
+    EXPECT_TRUE(alive(stranger.processId()));
+    stranger.kill();
+    stranger.waitForFinished();
+
+    Shell own;
+    own.mode = Shell::Mode::Asynchronous;
+    ASSERT_TRUE(own.execute("sleep", {"30"}));
+    const qint64 pid = own.processId();
+    KillAppByPID(pid);
+    QElapsedTimer t;
+    t.start();
+    while (own.isRunning() && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(own.isRunning());
+    EXPECT_FALSE(ChildProcesses::running().contains(pid));
+}
+
+TEST_F(GlobalsPrograms, VlcFoundVersionAndRunning) {
+    QTemporaryDir dir;
+    const QString vlc = script(
+        dir, "vlc",
+        "if [ \"$1\" = --version ]; then echo 'VLC media player 3.0.18 Vetinari'; exit 0; fi\nsleep 30\n");
+    QuarnPrefs::SetPref("LastKnowingVlcPath", vlc);
+    EXPECT_TRUE(CheckVlcExists());
+    EXPECT_EQ(state().VlcPath, vlc);
+    EXPECT_EQ(GetVlcVersion(), "3.0.18");
+
+    EXPECT_FALSE(VlcIsRunning());
+    Shell player;
+    player.mode = Shell::Mode::Asynchronous;
+    ASSERT_TRUE(player.execute(vlc, {"-"}));
+    QThread::msleep(100);
+    EXPECT_TRUE(VlcIsRunning());
+    EXPECT_EQ(state().VlcInstanceCount, 1);
+    player.close();
+
+    state().VlcPath.clear();
+    EXPECT_EQ(GetVlcVersion(), "--UNKNOWN--");
+    // A remembered program whose name does not hold "vlc" is not used.
+    QuarnPrefs::SetPref("LastKnowingVlcPath", script(dir, "player", "exit 0\n"));
+    QuarnPrefs::SetPref("Path_vlc", vlc);
+    EXPECT_TRUE(CheckVlcExists());
+    EXPECT_EQ(state().VlcPath, vlc);
+}
+
+TEST_F(GlobalsPrograms, PlaybackOptionsWithDefaults) {
+    EXPECT_EQ(VLCOptionsString(), " --video-title-show --video-title-timeout=5000 --no-video-on-top "
+                                  "--video-deco --no-fullscreen --deinterlace=0");
+    EXPECT_EQ(VLCOptions().first(), "--video-title-show");
+}
+
+TEST_F(GlobalsPrograms, PlaybackOptionsFromTheControls) {
+    controls["cbCustomSize"] = true;
+    controls["cbVlcHalfSize"] = true;
+    controls["tfVLCWidth"] = QString("");
+    EXPECT_TRUE(VLCOptionsString().startsWith(" --width=0 --height=180 --video-title-show"));
+    EXPECT_FALSE(VLCOptionsString().contains("--scale"));
+    controls["cbCustomSize"] = false;
+    EXPECT_TRUE(VLCOptionsString().startsWith(" --scale=0.5 "));
+    controls["tfVlcTitleShowDuration"] = QString("12");
+    EXPECT_TRUE(VLCOptionsString().contains(" --video-title-timeout=12000 "));
+    controls["cbVlcVideoTitleShow"] = false;
+    controls["cbVLCStreamOnTop"] = true;
+    controls["cbVlcWindowDecorations"] = false;
+    EXPECT_EQ(
+        VLCOptionsString(),
+        " --scale=0.5 --no-video-title-show --video-on-top --no-video-deco --no-fullscreen --deinterlace=0");
+
+    controls["pmDeinterlaceMode"] = 6; // yadif
+    EXPECT_TRUE(VLCOptionsString().endsWith(" --deinterlace=0"));
+    state().StreamDeinterlacedToVLC = true;
+    EXPECT_TRUE(VLCOptionsString().endsWith(" --no-fullscreen --deinterlace=1 --deinterlace-mode=yadif"));
+    Dreambox::state().StreamToVlcFullscreen = true;
+    EXPECT_TRUE(VLCOptionsString().endsWith(" --fullscreen --deinterlace=1 --deinterlace-mode=blend"));
+}
+
+TEST_F(GlobalsPrograms, NetworkStreamOptions) {
+    controls["efNetWorkVideoBitRate"] = QString("1200");
+    controls["efNetworkAudioBitrate"] = QString("128");
+    controls["efNetworkVideoWidth"] = QString("640");
+    controls["rbAudioStereo"] = true;
+    EXPECT_EQ(GetNetworkStreamString(),
+              "  --sout '#transcode{vcodec=h264,vb=1200,acodec=mp4a,ab=128,channels=2}"
+              ":standard{mux=ts,dst=:8181,access=http}' --sout-transcode-width=640");
+    EXPECT_EQ(GetNetworkStreamArgs(), QStringList({"--sout",
+                                                   "#transcode{vcodec=h264,vb=1200,acodec=mp4a,ab=128,"
+                                                   "channels=2}:standard{mux=ts,dst=:8181,access=http}",
+                                                   "--sout-transcode-width=640"}));
+    controls["rbAudioStereo"] = false;
+    controls["efNetworkStreamUsername"] = QString("user");
+    EXPECT_TRUE(GetNetworkStreamString().contains(",ab=128}:standard{mux=ts,dst=:"));
+    EXPECT_FALSE(GetNetworkStreamString().contains("--sout-http-user"));
+    controls["efNetworkStreamPassword"] = QString("pw");
+    controls["rbAudioMono"] = true;
+    controls["rbNetWorkStreamVideoCodec"] = 0;
+    controls["cbNetworkAllAudioTracks"] = true;
+    controls["cbNetworkDeinterlaced"] = true;
+    EXPECT_EQ(GetNetworkStreamString(),
+              "  --sout '#transcode{vcodec=mp2v,vb=1200,acodec=mp4a,ab=128,mono,channels=1}"
+              ":standard{mux=ts,dst=:8181,access=http}' --sout-transcode-width=640"
+              " --sout-http-user=user --sout-http-pwd=pw --sout-all --sout-transcode-deinterlace");
+    const QString noAudio = GetNetworkStreamStringWithoutAudio();
+    EXPECT_EQ(noAudio, "  --sout '#transcode{vcodec=mp2v,vb=1200}:standard{mux=ts,dst=:8181,access=http}'"
+                       " --sout-transcode-width=640 --sout-http-user=user --sout-http-pwd=pw --no-audio");
+    EXPECT_EQ(GetNetworkStreamArgsWithoutAudio().last(), "--no-audio");
+}
+
+TEST_F(GlobalsPrograms, SmallAnswers) {
+    struct {
+        const char* name;
+        bool streamable;
+    } cases[] = {{"film.VOB", true}, {"film.vob", true}, {"film.ts", true}, {"film.m2ts", false},
+                 {"film.mp", true},  {"film", false},    {"a.MKV", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isStreamable(c.name), c.streamable) << c.name;
+    EXPECT_TRUE(stream_to_current_channel());
+    controls["rbPrefStreamChannelTo"] = 0;
+    EXPECT_FALSE(stream_to_current_channel());
+    controls.clear();
+    QuarnPrefs::SetPref("rbPrefStreamChannelTo", true); // stored: button 0 chosen
+    EXPECT_FALSE(stream_to_current_channel());
+    EXPECT_FALSE(WebInterfaceIsRunning());
+    controls["cbStartWebIf"] = true;
+    EXPECT_TRUE(WebInterfaceIsRunning());
+    EXPECT_FALSE(getLocalIP().isEmpty());
+}
