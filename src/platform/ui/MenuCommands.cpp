@@ -15,6 +15,7 @@ public:
     explicit HandlerSet(QObject* parent) : QObject(parent) { setObjectName(kName); }
     static constexpr const char* kName = "veltrano_menu_handlers";
     QHash<QString, Handler> handlers;
+    std::function<void()> enabler;
 };
 
 HandlerSet* setOf(QObject* target, bool create) {
@@ -74,6 +75,32 @@ bool dispatch(const QString& itemName) {
     if (!start)
         start = QApplication::activeWindow();
     return dispatchFrom(start, itemName);
+}
+
+void bindEnabler(QObject* target, std::function<void()> enabler) {
+    if (auto* s = setOf(target, true))
+        s->enabler = std::move(enabler);
+}
+
+void runEnablersFrom(QWidget* focus) {
+    QList<QWidget*> chain;
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        chain.prepend(w);
+        if (w->isWindow())
+            break;
+    }
+    for (QWidget* w : chain)
+        if (auto* s = setOf(w, false); s && s->enabler) {
+            const auto e = s->enabler;
+            e();
+        }
+}
+
+void runEnablers() {
+    QWidget* start = QApplication::focusWidget();
+    if (!start)
+        start = QApplication::activeWindow();
+    runEnablersFrom(start);
 }
 
 void registerItem(const QString& itemName, QAction* action) {

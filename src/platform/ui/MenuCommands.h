@@ -27,6 +27,13 @@ bool dispatchFrom(QWidget* start, const QString& itemName);
 // Offers the command from the focused widget (or the active window when nothing has focus).
 bool dispatch(const QString& itemName);
 
+// Menu enabling: before a menu shows, the menu bar asks the enablers of the active window
+// and of the widgets from it down to the focused widget (the focused one last), so a
+// control can set the texts and states of the items it handles.
+void bindEnabler(QObject* target, std::function<void()> enabler);
+void runEnablers();
+void runEnablersFrom(QWidget* focus);
+
 // The menu bar registers its items by name, so controls can set their text, shortcut,
 // enabled and visible state while they have the focus.
 void registerItem(const QString& itemName, QAction* action);

@@ -1,0 +1,58 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+
+class BevelButton;
+class DropOnRowListbox;
+class Label;
+class PrevNextClass;
+class SearchClearCanvas;
+class TextField;
+
+// The one-line find bar of the program's lists: counts the rows whose cell of one column
+// contains the typed text (case ignored), selects the first, and steps to the next or
+// previous one with the arrows, the cursor keys at the ends of the field or Find Next.
+// One instance at a time, created on first use; closing it ends it.
+class wFindInListBox : public QDialog {
+    Q_OBJECT
+public:
+    // The bar, created on first use within parent (the main window when none).
+    static wFindInListBox* instance(QWidget* parent = nullptr);
+    static bool exists();
+
+    // Aims the bar at a list and a column, shows it and puts the focus into the search field.
+    void init(DropOnRowListbox* list, int column);
+    void DoSearch(int startRow, bool backwards);
+    void CountHits();
+
+    // Controls (public for the tests and the main window's resizing).
+    Label* Label1;
+    Label* lHits;
+    PrevNextClass* Canvas1;
+    TextField* efSearchText;
+    SearchClearCanvas* cClearSearchField;
+    BevelButton* bbClose;
+
+    DropOnRowListbox* myListBox() const { return m_list.data(); }
+    int sColumn() const { return m_column; }
+
+    bool efSearchText_KeyDown(const QString& key);
+    void efSearchText_TextChange();
+    void Canvas1_ActionRight();
+    void Canvas1_ActionLeft();
+    bool _FileClose_Action();
+    bool _EditFindNext_Action();
+    void Event_EnableMenuItems();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    explicit wFindInListBox(QWidget* parent);
+    bool matches(int row) const;
+    int listIndex() const;
+
+    QPointer<DropOnRowListbox> m_list;
+    int m_column = 0;
+};
