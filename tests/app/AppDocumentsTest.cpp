@@ -1,0 +1,136 @@
+#include "AppFixture.h"
+
+#include "app/DontSleepTimer.h"
+#include "platform/sys/Shell.h"
+
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+class Documents : public AppFixture {
+protected:
+    QString write(const QString& name, const QByteArray& content) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Documents, PresetFileAsksToAddOrReplace) {
+    const QString file = write("My presets.VLTC", "preset text");
+    threeWayAnswer = 1; // Cancel
+    app->Event_OpenDocument(file);
+    EXPECT_EQ(asked, QStringList{"Import Conversion Presets!"});
+    EXPECT_TRUE(AppMainWindow::wMain()->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+
+    threeWayAnswer = 0; // Add
+    app->Event_OpenDocument(file);
+    EXPECT_EQ(messages, QStringList{"Presets successfully added!"});
+
+    threeWayAnswer = 2; // Replace, then No
+    answerYes = false;
+    messages.clear();
+    asked.clear();
+    app->Event_OpenDocument(file);
+    EXPECT_EQ(asked, (QStringList{"Import Conversion Presets!",
+                                  "Do you really want to replace all conversion prestes?"}));
+    EXPECT_TRUE(messages.isEmpty());
+
+    answerYes = true;
+    app->Event_OpenDocument(file);
+    EXPECT_EQ(messages, QStringList{"Presets successfully replaced"});
+}
+
+TEST_F(Documents, ProfilesAndOtherFilesOnlyBringTheWindowUp) {
+    app->Event_OpenDocument(write("Box Profiles.vlt", "Box 1,1.2.3.4,80,root,"));
+    app->Event_OpenDocument(write("notes.txt", "x"));
+    EXPECT_TRUE(AppMainWindow::wMain()->isVisible());
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(Documents, UnreadableDocumentRaises) {
+    EXPECT_THROW(app->Event_OpenDocument(dir.filePath("missing.vltc")), std::runtime_error);
+}
+
+TEST_F(Documents, ActivationDoesNothingBeforeTheStart) {
+    Globals::state().wFtpPicturePreviewIsOpen = true;
+    AppMainWindow::setToolsPanelValue(5);
+    app->Event_Activate(); // must not touch anything yet
+    app->AppIsOpened = true;
+    app->Event_Activate();
+    app->Event_Deactivate();
+    SUCCEED();
+}
+
+TEST(Ipk, UnpacksControlAndData) {
+    QTemporaryDir dir;
+    const QString package =
+        QString(FAKEBOX_DIR) + "/data/opkg/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk";
+    ASSERT_TRUE(QFile::exists(package));
+    const QString folder = dir.filePath("basesetup");
+    ASSERT_TRUE(App::UnpackIpk(package, folder));
+    EXPECT_TRUE(QFileInfo(folder + "/control/control").isFile());
+    EXPECT_TRUE(QFileInfo(folder + "/data").isDir());
+}
+
+TEST_F(Documents, ExtractSaysWhenAlreadyExtracted) {
+    const QString package = write("pkg_1.0_all.ipk", "not really");
+    QDir(dir.path()).mkdir("pkg_1.0_all");
+    app->hooks.chooseIpk = [package] { return package; };
+    app->_SpecialExtractIpk_Action();
+    EXPECT_EQ(messages, QStringList{"This file has been extracted already!"});
+}
+
+namespace {
+
+// A stand-in for the inhibit program that records how it was started and waits like it.
+QString fakeInhibitor(const QTemporaryDir& dir) {
+    const QString script = dir.filePath("inhibit.sh");
+    QFile f(script);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args\"\nexec cat\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+}
+
+bool alive(qint64 pid) {
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+} // namespace
+
+TEST_F(AppFixture, KeepAwakeHoldsAnInhibitionWhileItLives) {
+    QTemporaryDir dir;
+    QuarnPrefs::SetPref("SystemdInhibitPath", fakeInhibitor(dir));
+    qint64 pid = 0;
+    {
+        DontSleepTimer timer;
+        EXPECT_EQ(timer.interval(), 10000);
+        EXPECT_TRUE(timer.isActive());
+        EXPECT_FALSE(timer.isSingleShot());
+        pid = timer.inhibitorPid();
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(ChildProcesses::running().contains(pid));
+        for (int i = 0; i < 100 && !QFile::exists(dir.filePath("args")); ++i)
+            QThread::msleep(20);
+        QFile args(dir.filePath("args"));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        EXPECT_EQ(args.readAll().trimmed(),
+                  QByteArray("--what=idle:sleep --who=Veltrano --why=Satellite finder --mode=block cat"));
+        timer.Event_Action(); // still running: nothing new is started
+        EXPECT_EQ(timer.inhibitorPid(), pid);
+    }
+    EXPECT_FALSE(alive(pid));
+    EXPECT_FALSE(ChildProcesses::running().contains(pid));
+}

@@ -1,0 +1,259 @@
+#include "AppFixture.h"
+
+#include "app/Application.h"
+#include "platform/sys/Paths.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+namespace {
+
+class AppMenus : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        app->bindMenuHandlers(AppMainWindow::menuBar());
+    }
+    QAction* item(const char* name) { return app->menuItem(name); }
+    bool debugVisible() { return item("DebugMenu")->isVisible(); }
+    void setEnigma2Online() {
+        Dreambox::state().OFFLINE = false;
+        Dreambox::state().BoxOS = "enigma2";
+    }
+};
+
+} // namespace
+
+TEST_F(AppMenus, EveryHandlerIsBoundToItsItem) {
+    for (const char* name : {"HelpDebug",
+                             "HelpShowTooltips",
+                             "HelpQuarnellHompege",
+                             "HelpSendfeedback",
+                             "HelpYouTube",
+                             "HelpSystem",
+                             "SpecialExtractIpk",
+                             "DebugRebootBox",
+                             "DebugRestartEnigma",
+                             "DebugInit3",
+                             "DebugInit5",
+                             "DebugLogging",
+                             "DebugRaiseNilError",
+                             "DebugRaiseOutOfError",
+                             "DebugOffline",
+                             "DebugShowTempFolder",
+                             "DebugReloadSettings",
+                             "DebugInit4",
+                             "DebugKillallEnigma2",
+                             "SpecialPlayInternMovie",
+                             "SpecialPlayInternMovieClipboard",
+                             "Debugkillallenigma2minus9",
+                             "DebugToggleStandby",
+                             "DebugShutDown",
+                             "DebugShowWebinterfaceGUI",
+                             "DebugEXIT"})
+        ASSERT_NE(item(name), nullptr) << name;
+    item("DebugInit3")->trigger();
+    item("Debugkillallenigma2minus9")->trigger();
+    item("DebugEXIT")->trigger();
+    item("DebugToggleStandby")->trigger();
+    item("DebugShutDown")->trigger();
+    item("DebugRestartEnigma")->trigger();
+    item("DebugRebootBox")->trigger();
+    EXPECT_EQ(receiverCalls,
+              (QStringList{"doCommand init 3", "doCommand killall -9 enigma2", "RemoteControlKey 174",
+                           "ToggleStandby", "DeepSleep", "RestartEnigma", "Reboot"}));
+}
+
+TEST_F(AppMenus, DebugMenuShowsWhenAskedForOrLogging) {
+    app->Event_Open(); // hides it: nothing asks for it
+    EXPECT_FALSE(debugVisible());
+    EXPECT_EQ(app->menu("DebugMenu")->title(), QString("Debug"));
+
+    shiftControlHeld = true;
+    app->Event_EnableMenuItems();
+    EXPECT_TRUE(debugVisible());
+    shiftControlHeld = false;
+    app->Event_EnableMenuItems();
+    EXPECT_FALSE(debugVisible());
+
+    Globals::state().AllwaysShowDebugMenu = true;
+    app->Event_EnableMenuItems();
+    EXPECT_TRUE(debugVisible());
+    Globals::state().AllwaysShowDebugMenu = false;
+
+    QTemporaryDir dir;
+    Globals::SetDebugLogFile(dir.filePath("log.txt"));
+    app->Event_EnableMenuItems();
+    EXPECT_TRUE(debugVisible());
+    EXPECT_EQ(app->menu("DebugMenu")->title(), QString::fromUtf8("\u2022Debug\u2022"));
+    EXPECT_EQ(item("DebugLogging")->text(), QString("Stop Debug Logging..."));
+    Globals::SetDebugLogFile(QString());
+    app->Event_EnableMenuItems();
+    EXPECT_EQ(item("DebugLogging")->text(), QString("Start Debug Logging..."));
+}
+
+TEST_F(AppMenus, InternetMovieItemsNeedAReachableEnigma2Receiver) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const struct {
+        bool offline;
+        const char* os;
+        const char* clip;
+        bool movie, fromClipboard;
+    } cases[] = {
+        {true, "enigma2", "http://x/y", false, false},       // offline
+        {false, "enigma1", "http://x/y", false, false},      // Enigma1
+        {false, "enigma2", "rtmpe://host/live", true, true}, // "://" ends at the 8th character
+        {false, "enigma2", "see http://x", true, false},     // starts after the 6th
+        {false, "enigma2", "", true, false},                 // nothing on the clipboard
+    };
+    for (const auto& c : cases) {
+        Dreambox::state().OFFLINE = c.offline;
+        Dreambox::state().BoxOS = c.os;
+        clipboard->setText(c.clip);
+        app->Event_EnableMenuItems();
+        EXPECT_EQ(item("SpecialPlayInternMovie")->isEnabled(), c.movie) << c.clip << c.os;
+        EXPECT_EQ(item("SpecialPlayInternMovieClipboard")->isEnabled(), c.fromClipboard) << c.clip << c.os;
+    }
+    EXPECT_EQ(item("SpecialPlayInternMovie")->text(), QString("Play Internet Movie..."));
+    EXPECT_EQ(item("SpecialPlayInternMovieClipboard")->text(), QString("Play Internet Movie (Clipboard)"));
+    clipboard->clear();
+}
+
+TEST_F(AppMenus, ShowTooltipsTogglesAndHidesTips) {
+    app->Event_EnableMenuItems();
+    EXPECT_TRUE(item("HelpShowTooltips")->isChecked());
+    item("HelpShowTooltips")->trigger();
+    EXPECT_FALSE(app->ShowToolTips);
+    app->Event_EnableMenuItems();
+    EXPECT_FALSE(item("HelpShowTooltips")->isChecked());
+
+    QWidget w;
+    w.setToolTip("tip");
+    QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    EXPECT_TRUE(app->eventFilter(&w, &tip)) << "a tool tip is swallowed while tips are off";
+
+    item("HelpShowTooltips")->trigger();
+    EXPECT_TRUE(app->ShowToolTips);
+    EXPECT_FALSE(app->eventFilter(&w, &tip));
+}
+
+TEST_F(AppMenus, OfflineCommandMarksTheTitle) {
+    Globals::state().App_Name = "Maroska";
+    Dreambox::state().OFFLINE = false;
+    item("DebugOffline")->trigger();
+    EXPECT_TRUE(Dreambox::state().OFFLINE);
+    EXPECT_EQ(AppMainWindow::wMain()->windowTitle(), QString("Maroska - OFFLINE"));
+}
+
+TEST_F(AppMenus, WebinterfaceAddressCarriesPortAndMobile) {
+    Dreambox::state().BoxIP = "192.168.1.10";
+    Dreambox::state().BoxUserName = "root";
+    Dreambox::state().BoxPassword = "secret";
+    Dreambox::state().BoxPort = "80";
+    item("DebugShowWebinterfaceGUI")->trigger();
+    Dreambox::state().BoxPort = "8080";
+    item("DebugShowWebinterfaceGUI")->trigger();
+    optionHeld = true;
+    item("DebugShowWebinterfaceGUI")->trigger();
+    EXPECT_EQ(opened, (QStringList{"http://192.168.1.10", "http://192.168.1.10:8080",
+                                   "http://192.168.1.10:8080/mobile"}));
+}
+
+TEST_F(AppMenus, SmallCommands) {
+    item("DebugReloadSettings")->trigger(); // the stand-in reports failure
+    EXPECT_EQ(messages, QStringList{"Reload: Failed"});
+    EXPECT_FALSE(app->_HelpSystem_Action());
+    item("DebugShowTempFolder")->trigger();
+    EXPECT_EQ(revealed, QStringList{Paths::tempFolder()});
+
+    QuarnPrefs::SetPref("HomepageURL", QString("https://maker.example/"));
+    item("HelpQuarnellHompege")->trigger();
+    EXPECT_EQ(opened, QStringList{"https://maker.example/"});
+    item("HelpYouTube")->trigger(); // no address set: nothing opens
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(AppMenus, RaisedErrorsEndInTheFatalErrorReport) {
+    for (const char* name : {"DebugRaiseNilError", "DebugRaiseOutOfError"}) {
+        try {
+            item(name)->trigger();
+            ADD_FAILURE() << name << " did not raise";
+        } catch (...) {
+            EXPECT_TRUE(Application::reportCurrentException());
+        }
+    }
+    EXPECT_EQ(fatal, (QStringList{"NilObjectException", "OutOfBoundsException"}));
+
+    try {
+        throw 42;
+    } catch (...) {
+        Application::reportCurrentException();
+    }
+    EXPECT_EQ(fatal.size(), 3);
+}
+
+TEST_F(AppMenus, ExtraMenusAreHiddenAndNamed) {
+    app->HideExtraMenus();
+    EXPECT_FALSE(item("BouquetToolMenu")->isVisible());
+    EXPECT_FALSE(item("StreamToolMenu")->isVisible());
+    EXPECT_EQ(app->menu("BouquetToolMenu")->title(), QString("-Bouquet-"));
+    EXPECT_EQ(app->menu("StreamToolMenu")->title(), QString("-Streaming-"));
+}
+
+namespace {
+
+// A bundle with a documents folder of its own.
+class HelpDocuments : public AppMenus {
+protected:
+    void SetUp() override {
+        qputenv("VELTRANO_RESOURCES", bundle.path().toUtf8());
+        AppMenus::SetUp();
+    }
+    void TearDown() override {
+        AppMenus::TearDown();
+        qunsetenv("VELTRANO_RESOURCES");
+    }
+    void add(const QString& name) {
+        QDir().mkpath(bundle.filePath("Docs/docs_english"));
+        QFile f(bundle.filePath("Docs/docs_english/" + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList docTexts() {
+        QStringList out;
+        for (QAction* a : app->menu("AppkHelpMenuHelpDocuments")->actions())
+            out << a->text();
+        return out;
+    }
+    QTemporaryDir bundle;
+};
+
+} // namespace
+
+TEST_F(HelpDocuments, ListsTheDocumentsWithoutSuffixes) {
+    for (const char* name : {"Manual.pdf", "FAQ.rtf", ".DS_Store", "Icon\r", "Read.Me.rtf"})
+        add(name);
+    app->setHelpDocsMenu();
+    EXPECT_EQ(docTexts(), (QStringList{"FAQ", "Manual", "Read.Me"}));
+    app->menu("AppkHelpMenuHelpDocuments")->actions().at(1)->trigger();
+    EXPECT_EQ(opened, QStringList{bundle.filePath("Docs/docs_english/Manual.pdf")});
+}
+
+TEST_F(HelpDocuments, EmptyFolderKeepsUntitled) {
+    QDir().mkpath(bundle.filePath("Docs/docs_english"));
+    app->setHelpDocsMenu();
+    EXPECT_EQ(docTexts(), QStringList{"Untitled"});
+    app->menu("AppkHelpMenuHelpDocuments")->actions().at(0)->trigger(); // nothing to open, no harm
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(HelpDocuments, MissingFolderSaysSoAndQuits) {
+    app->Event_Open();
+    EXPECT_EQ(messages, QStringList{"\"Docs\" folder is missing!\n\nVeltrano will now quit!"});
+    EXPECT_TRUE(app->quitRequested());
+    EXPECT_TRUE(Globals::state().BoxesPrefsString.isEmpty()); // the start-up went no further
+}

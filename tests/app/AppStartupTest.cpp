@@ -1,0 +1,195 @@
+#include "AppFixture.h"
+
+#include "core/GlobalsStrings.h"
+#include "platform/sys/Paths.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class AppStartup : public AppFixture {
+protected:
+    // Open and close as one run of the program does.
+    void run() {
+        app->Event_Open();
+        app->Event_Close();
+    }
+};
+
+} // namespace
+
+TEST_F(AppStartup, FirstStartWithoutFileUsesEveryDefault) {
+    ASSERT_FALSE(QFile::exists(prefFile()));
+    app->Event_Open();
+    const Globals::State& g = Globals::state();
+    EXPECT_TRUE(app->AppIsOpened);
+    EXPECT_EQ(g.BoxesPrefsString, QString("Box 1,192.168.1.10,80,root,"));
+    EXPECT_EQ(AppMainWindow::selectedBox(), 0);
+    EXPECT_EQ(Dreambox::state().BoxName, QString("Box 1"));
+    EXPECT_EQ(Dreambox::state().BoxIP, QString("192.168.1.10"));
+    EXPECT_EQ(Dreambox::state().BoxPort, QString("80"));
+    EXPECT_EQ(Dreambox::state().BoxUserName, QString("root"));
+    EXPECT_TRUE(Dreambox::state().BoxPassword.isEmpty());
+    EXPECT_TRUE(Dreambox::state().OFFLINE);
+    EXPECT_TRUE(g.ShowAbout);
+    EXPECT_TRUE(app->ShowToolTips);
+    EXPECT_FALSE(g.AllwaysShowDebugMenu);
+    EXPECT_EQ(g.FtpTabCount, 1);
+    EXPECT_EQ(g.App_Name, QString("Veltrano"));
+    // The About page with the preferences beneath, and no receiver check on the first start.
+    EXPECT_EQ(AppMainWindow::toolsPanelValue(), 6);
+    EXPECT_EQ(AppMainWindow::preferencesPage(), 0);
+    EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
+    EXPECT_FALSE(app->FirstStartOfVeltrano);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(AppStartup, QuitWritesTheFileAndTheNextStartRestoresIt) {
+    app->Event_Open();
+    Globals::state().dynDNSadress = "home.example.org";
+    Globals::state().FtpTabCount = 3;
+    Globals::state().ShowAbout = false; // the About page's OK
+    app->ShowToolTips = false;
+    const QString temp = Paths::tempFolder();
+    QFile(temp + "/scratch").open(QIODevice::WriteOnly);
+    app->Event_Close();
+    EXPECT_TRUE(QFile::exists(prefFile()));
+    EXPECT_FALSE(QFileInfo::exists(temp));
+
+    restart();
+    app->Event_Open();
+    const Globals::State& g = Globals::state();
+    EXPECT_EQ(g.dynDNSadress, QString("home.example.org"));
+    EXPECT_EQ(g.FtpTabCount, 3);
+    EXPECT_FALSE(app->ShowToolTips);
+    EXPECT_FALSE(g.ShowAbout);
+    // Same version, About dismissed: the tools on the Bouquets tab, no receiver check here.
+    EXPECT_EQ(AppMainWindow::toolsPanelValue(), 0);
+    EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
+    EXPECT_EQ(QuarnPrefs::GetPref("LastUsedVersion", QString()), App::AppVersion());
+}
+
+TEST_F(AppStartup, AnotherVersionShowsAboutAgainAndChecksTheReceiver) {
+    QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
+    QuarnPrefs::SetPref("ShowAbout", false);
+    QuarnPrefs::SetPref("FirstStartOfVeltrano", false);
+    QuarnPrefs::SetPref("LastUsedVersion", QString("0.0.1"));
+    QuarnPrefs::SetPref("BoxesPrefsString", QString("A,10.0.0.1,80,root,\rB,10.0.0.2,8080,admin,pw"));
+    QuarnPrefs::SetPref("LastUsedBox", 1);
+    ASSERT_TRUE(QuarnPrefs::WritePrefFile());
+
+    restart();
+    app->Event_Open();
+    EXPECT_TRUE(Globals::state().ShowAbout);
+    EXPECT_EQ(AppMainWindow::toolsPanelValue(), 6);
+    EXPECT_EQ(AppMainWindow::preferencesPage(), 0);
+    EXPECT_TRUE(receiverCalls.contains("CheckBoxAvailable"));
+    EXPECT_EQ(AppMainWindow::selectedBox(), 1);
+    EXPECT_EQ(Dreambox::state().BoxName, QString("B"));
+    EXPECT_EQ(Dreambox::state().BoxPort, QString("8080"));
+}
+
+TEST_F(AppStartup, ShiftOrTheSettingAsksForTheReceiver) {
+    shiftHeld = true;
+    app->Event_Open();
+    EXPECT_EQ(AppMainWindow::selectedBox(), -1); // the choice window selects, not the start-up
+
+    restart();
+    QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
+    QuarnPrefs::SetPref("cbShowBoxSelection", true);
+    app->Event_Open();
+    EXPECT_EQ(AppMainWindow::selectedBox(), -1);
+}
+
+TEST_F(AppStartup, EmptyReceiverListLeavesTheFileAsItWas) {
+    run();
+    QFile f(prefFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    restart();
+    app->Event_Open();
+    Globals::state().BoxesPrefsString = ",,,,";
+    app->ShowToolTips = false;
+    app->Event_Close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(AppStartup, StoresTheElevenValuesInOrder) {
+    app->Event_Open();
+    app->doWritePrefFile();
+    const QString text = QString::fromUtf8(QuarnPrefs::state().PrefData);
+    const QStringList keys = {"ShowToolTips",
+                              "ShowAbout",
+                              "BoxesPrefsString",
+                              "LastUsedVersion",
+                              "FirstStartOfVeltrano",
+                              "dynDNSadress",
+                              "LastKnowingMovieFolder",
+                              "DefaultMacTimerTargetFolder",
+                              "FtpTabCount",
+                              "AllwaysShowDebugMenu",
+                              "LastSavedAppName"};
+    qsizetype last = -1;
+    for (const QString& key : keys) {
+        const qsizetype at = text.indexOf("<" + key + ">");
+        ASSERT_GE(at, 0) << key.toStdString();
+        EXPECT_GT(at, last) << key.toStdString();
+        last = at;
+    }
+    EXPECT_EQ(QuarnPrefs::GetPref("FirstStartOfVeltrano", true), false);
+}
+
+TEST_F(AppStartup, EditionFollowsTheProgramsName) {
+    // A new name converts and asks for a restart; the name is kept at quit.
+    qputenv("VELTRANO_BUNDLE_NAME", "Maroska.app");
+    run();
+    EXPECT_EQ(Globals::state().App_Name, QString("Maroska"));
+    EXPECT_EQ(messages,
+              QStringList{"Maroska needs to be restarted, to take full effect of the name change!"});
+    EXPECT_EQ(app->LastSavedAppName, QString("Maroska.app"));
+
+    // The next start converts nothing.
+    restart();
+    qputenv("VELTRANO_BUNDLE_NAME", "Maroska.app");
+    run();
+    EXPECT_EQ(Globals::state().App_Name, QString("Maroska"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Back to Veltrano.
+    restart();
+    qputenv("VELTRANO_BUNDLE_NAME", "Veltrano.app");
+    run();
+    EXPECT_EQ(Globals::state().App_Name, QString("Veltrano"));
+    EXPECT_EQ(messages,
+              QStringList{"Veltrano needs to be restarted, to take full effect of the name change!"});
+
+    // Any other name runs as Veltrano and keeps the stored name.
+    restart();
+    qputenv("VELTRANO_BUNDLE_NAME", "Veltrano copy.app");
+    app->Event_Open();
+    EXPECT_EQ(Globals::state().App_Name, QString("Veltrano"));
+    EXPECT_EQ(app->LastSavedAppName, QString("Veltrano.app"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(AppStartup, BundleNameFollowsTheExecutable) {
+    // The test binary is no edition's program.
+    EXPECT_EQ(App::BundleName(), QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".app");
+    qputenv("VELTRANO_BUNDLE_NAME", "Maroska.app");
+    EXPECT_EQ(App::BundleName(), QString("Maroska.app"));
+}
+
+TEST_F(AppStartup, MissingFoldersReadAsNothing) {
+    QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
+    QuarnPrefs::SetPref("LastKnowingMovieFolder", QString("/no/such/folder/at/all"));
+    app->Event_Open();
+    EXPECT_TRUE(Globals::state().LastKnowingMovieFolder.isEmpty());
+    EXPECT_FALSE(Globals::state().DefaultMacTimerTargetFolder.isEmpty());
+}
+
+TEST_F(AppStartup, SystemVersionIsNeverEmpty) {
+    EXPECT_FALSE(App::MacOSVersion().isEmpty());
+}

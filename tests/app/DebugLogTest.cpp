@@ -1,0 +1,154 @@
+#include "AppFixture.h"
+
+#include "core/GlobalsLog.h"
+#include "support/TestHttpServer.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+class DebugLog : public AppFixture {
+protected:
+    void receiver() {
+        Dreambox::State& d = Dreambox::state();
+        d.OFFLINE = false;
+        d.BoxName = "Living room";
+        d.BoxModel = "dm8000";
+        d.BoxOS = "enigma2";
+        d.BoxFrontProcessor = "84";
+        d.BoxImage = "OpenPLi";
+        d.BoxFirmeware = "4.0";
+        d.BoxIsInternet = false;
+        d.BoxIP = "192.168.1.10";
+        d.BoxUsingHTTPS = true;
+        d.BoxUserName = "root";
+        d.BoxPassword = "topsecret";
+        d.BoxWebinterface = "OpenWebif";
+        d.BoxPiconPath = "/usr/share/enigma2/picon/";
+        d.BoxTuners = QString("A: DVB-S2") + QChar(0) + "B: DVB-C";
+    }
+    QString read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DebugLog, HeaderOfAnOfflineReceiver) {
+    Dreambox::state().OFFLINE = true;
+    const QString h = App::DebugLogHeader(QDateTime::currentDateTime());
+    EXPECT_TRUE(h.startsWith("-----Start debug logging------\n           "));
+    const QStringList lines = h.split('\n');
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines[2], QString(30, '-'));
+    EXPECT_EQ(lines[3], QString());
+    EXPECT_EQ(lines[4], ">Veltrano v" + App::AppVersion());
+    EXPECT_EQ(lines[5], QString(">Box is OFFLINE"));
+    EXPECT_TRUE(lines[6].startsWith(">Computer: "));
+    EXPECT_TRUE(lines[7].startsWith(">Mac OSX: "));
+    EXPECT_TRUE(lines[8].startsWith(">VLC Version: "));
+    EXPECT_EQ(lines.size(), 10); // the last line ends too
+}
+
+TEST_F(DebugLog, HeaderOfAReceiverMasksThePassword) {
+    receiver();
+    const QString h = App::DebugLogHeader(QDateTime::currentDateTime());
+    EXPECT_FALSE(h.contains("topsecret"));
+    EXPECT_TRUE(h.contains("\n>Box Password: ********\n"));
+    EXPECT_TRUE(h.contains("\n>Box Name: Living room\n>Box Model: dm8000\n>Box OS: enigma2\n"));
+    EXPECT_TRUE(h.contains("\n>Internet Box: False\n>IP: 192.168.1.10\n>Box Using HTTPS: True\n"));
+    EXPECT_TRUE(h.contains("\n>Box Tuners: \r        A: DVB-S2\r        B: DVB-C\n"));
+
+    Dreambox::state().BoxPassword.clear();
+    EXPECT_TRUE(App::DebugLogHeader(QDateTime::currentDateTime()).contains("\n>Box Password: \n"));
+}
+
+TEST_F(DebugLog, StartWritesTheHeaderStopClosesAndReveals) {
+    const QString path = dir.filePath("Veltrano_debug_log.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content\n");
+    }
+    logFileChoice = path;
+    Dreambox::state().OFFLINE = true;
+    app->StartStopDebugLogging();
+    EXPECT_EQ(Globals::state().DebugLogFile, path);
+    EXPECT_TRUE(read(path).startsWith("-----Start debug logging------"));
+    EXPECT_FALSE(read(path).contains("old content"));
+
+    Globals::WriteToDebugWindow("a logged line");
+    app->StartStopDebugLogging();
+    EXPECT_TRUE(Globals::state().DebugLogFile.isEmpty());
+    EXPECT_EQ(revealed, QStringList{path});
+    const QString text = read(path);
+    EXPECT_TRUE(text.contains("\na logged line\n----Finished debug logging----\n"));
+    EXPECT_TRUE(text.endsWith(QString(30, '-') + "\n\n"));
+
+    // The next command asks for a file again; cancelling leaves logging off.
+    logFileChoice.clear();
+    app->StartStopDebugLogging();
+    EXPECT_TRUE(Globals::state().DebugLogFile.isEmpty());
+}
+
+TEST_F(DebugLog, AVanishedLogStartsANewOne) {
+    logFileChoice = dir.filePath("first.txt");
+    app->StartStopDebugLogging();
+    QFile::remove(logFileChoice);
+    logFileChoice = dir.filePath("second.txt");
+    app->StartStopDebugLogging(); // starts again instead of stopping
+    EXPECT_EQ(Globals::state().DebugLogFile, logFileChoice);
+    EXPECT_TRUE(revealed.isEmpty());
+}
+
+TEST_F(DebugLog, UnwritableLogStaysOff) {
+    logFileChoice = dir.filePath("no/such/folder/log.txt");
+    app->StartStopDebugLogging();
+    EXPECT_TRUE(Globals::state().DebugLogFile.isEmpty());
+}
+
+TEST_F(DebugLog, DebugLoggingAtStartComesFirst) {
+    logFileChoice = dir.filePath("start.txt");
+    app->hooks.debugLoggingAtStart = true;
+    app->Event_Open();
+    EXPECT_EQ(Globals::state().DebugLogFile, logFileChoice);
+    // Nothing was read yet: the receiver's values are empty, the receiver not yet offline.
+    EXPECT_TRUE(read(logFileChoice).contains("\n>Box Name: \n"));
+    Globals::SetDebugLogFile(QString());
+}
+
+TEST_F(DebugLog, FeedbackMailCarriesSystemInfoButNoPassword) {
+    receiver();
+    // The receiver: its password file shows root without a password.
+    TestHttpServer box([](const TestHttpServer::Request& r) {
+        TestHttpServer::Reply reply;
+        reply.body =
+            r.target.startsWith("/file?file=/etc/passwd") ? "root::0:0:root:/home/root:/bin/sh\n" : "";
+        return reply;
+    });
+    Dreambox::state().BoxIP = "127.0.0.1";
+    Dreambox::state().BoxPort = QString::number(box.port());
+    Dreambox::state().BoxUsingHTTPS = false;
+    Globals::state().App_Name = "Veltrano";
+    app->_HelpSendfeedback_Action();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0][1], "Veltrano " + App::AppVersion());
+    const QString body = mails[0][2];
+    EXPECT_TRUE(
+        body.startsWith(" \n\n- . - . - . -  SYSTEM INFO  - . - . - . -\n     Veltrano      version:  "));
+    EXPECT_TRUE(body.contains("\n     Box: dm8000 (enigma2)\n"));
+    EXPECT_TRUE(body.contains("\n     A: DVB-S2\r     B: DVB-C\n"));
+    EXPECT_TRUE(body.contains("\n     Box Network Type: Local\n     BOX HAS NO PASSWORD\n     Computer: "));
+    EXPECT_TRUE(body.endsWith("\n- . - . - . - . - . - . - . - . - . - . - . - . -. - . -"));
+    EXPECT_FALSE(body.contains("topsecret"));
+
+    const QString withText = App::FeedbackBody("Hello");
+    EXPECT_TRUE(withText.startsWith("\n\nHello \n\n- . -"));
+}
+
+TEST_F(DebugLog, FeedbackMailWithAPasswordOnTheBox) {
+    Dreambox::state().OFFLINE = true; // no answer counts as a password
+    EXPECT_FALSE(App::FeedbackBody(QString()).contains("BOX HAS NO PASSWORD"));
+}
