@@ -1,0 +1,162 @@
+// Recordings and recording locations.
+#include "receiver/DreamboxMovies.h"
+
+#include "core/GlobalsParse.h"
+#include "core/GlobalsStrings.h"
+#include "receiver/DreamboxDetail.h"
+
+namespace Dreambox {
+
+namespace {
+
+QString quotedIn(const QString& line) {
+    const qsizetype a = line.indexOf('"');
+    if (a < 0)
+        return {};
+    const qsizetype b = line.indexOf('"', a + 1);
+    return b < 0 ? line.mid(a + 1) : line.mid(a + 1, b - a - 1);
+}
+
+QString lineAt(const QString& text, qsizetype at) {
+    const qsizetype end = text.indexOf('\n', at);
+    return end < 0 ? text.mid(at) : text.mid(at, end - at);
+}
+
+QString locationRequest(const QString& command, const QString& path) {
+    return Globals::ClearAmp(
+        Globals::ParseKey("e2statetext", getUrlTextFromBox(command + QueryValue(path), 60)));
+}
+
+} // namespace
+
+void getMovieList(MovieList& list, const QString& location) {
+    if (isEnigma2())
+        getMovieListE2(list, location);
+    else if (isEnigma1())
+        getMovieListE1(list, location);
+}
+
+void getMovieListE2(MovieList& list, const QString& location) {
+    QString command = "/web/movielist";
+    if (!location.isEmpty())
+        command += "?dirname=" + QueryValue(location);
+    Globals::TagParser p(getUrlTextFromBox(command, 90));
+    for (;;) {
+        const QString ref = p.ParseKey("e2servicereference");
+        const QString title = p.ParseKey("e2title");
+        const QString description = p.ParseKey("e2description");
+        const QString extended = p.ParseKey("e2descriptionextended");
+        const QString serviceName = p.ParseKey("e2servicename");
+        const QString time = p.ParseKey("e2time");
+        const QString length = p.ParseKey("e2length");
+        const QString tags = p.ParseKey("e2tags");
+        const QString fileName = p.ParseKey("e2filename");
+        const QString fileSize = p.ParseKey("e2filesize");
+        if (ref == notFound())
+            break;
+        auto m = std::make_shared<MoviesClass>();
+        m->ServiceRef = ref;
+        m->Title = title;
+        m->Description = description;
+        QString ext = extended;
+        ext.replace(QChar(0x8A), QChar('\r'));
+        m->DescriptionExtended = Globals::ClearAmp(ext);
+        m->ServiceName = serviceName;
+        m->Time = leadingInt(time);
+        m->Length = length;
+        m->Tags = tags;
+        m->FileName = Globals::ClearAmp(fileName);
+        m->FileSize = Globals::Val(fileSize);
+        list << m;
+    }
+}
+
+void getMovieListE1(MovieList& list, const QString&) {
+    const QStringList lines =
+        getUrlTextFromBox("/cgi-bin/getServices?ref=4097:7:0:1:0:0:0:0:0:0:&listContent=true", 30)
+            .split('\n');
+    // The text after the last line feed is no whole line.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QStringList f = lines[i].split(';');
+        auto m = std::make_shared<MoviesClass>();
+        m->ServiceRef = f.value(0);
+        m->Title = f.value(1);
+        const qsizetype slash = m->ServiceRef.indexOf('/');
+        m->FileName = slash < 0 ? QString() : m->ServiceRef.mid(slash);
+        list << m;
+    }
+}
+
+void RenameMovie(const QString& reference, const QString& title) {
+    if (isEnigma1())
+        getUrlTextFromBox("/cgi-bin/renameMovie?ref=" + QueryValue(reference) + "&desc=" + QueryValue(title),
+                          60);
+    else if (isEnigma2())
+        guiShowMessage("Not available for enigma2 boxes!");
+}
+
+void DeleteMovie(const QString& reference) {
+    if (isEnigma1())
+        getUrlTextFromBox("/cgi-bin/deleteMovie?ref=" + QueryValue(reference), 60);
+    else if (isEnigma2())
+        getUrlTextFromBox("/web/moviedelete?sRef=" + QueryValue(reference), 60);
+}
+
+void GetMovieLocations(QStringList& list) {
+    if (isEnigma1())
+        return;
+    Globals::TagParser p(Globals::ParseKey("e2locations", getUrlTextFromBox("/web/getlocations", 60)));
+    for (;;) {
+        const QString location = p.ParseKey("e2location");
+        if (location == notFound())
+            break;
+        list << Globals::ClearAmp(location);
+    }
+}
+
+QString GetCurrentMovieLocation() {
+    if (!isEnigma2())
+        return {};
+    const QString answer = getUrlTextFromBox("/web/getcurrlocation", 60);
+    if (answer.isEmpty())
+        return {};
+    return Globals::ClearAmp(Globals::ParseKey("e2location", answer));
+}
+
+QString AddMovieLocation(const QString& path) {
+    return locationRequest("/web/addlocation?dirname=", path);
+}
+
+QString RemoveMovieLocation(const QString& path) {
+    return locationRequest("/web/removelocation?dirname=", path);
+}
+
+QString HardDriveInfo() {
+    if (isEnigma2()) {
+        const QString hdd = Globals::ParseKey("e2hddinfo", getUrlTextFromBox("/web/about", 60));
+        // A receiver without a disk (or an answer without the element) has nothing to show.
+        if (hdd.trimmed().isEmpty() || hdd == notFound())
+            return {};
+        return "Model: " + Globals::ParseKey("model", hdd) +
+               "   capacity: " + Globals::ParseKey("capacity", hdd) +
+               "   free: " + Globals::ParseKey("free", hdd);
+    }
+    if (isEnigma1()) {
+        const QString page = getUrlTextFromBox("/data", 60);
+        const qsizetype gb = page.indexOf("var diskGB");
+        if (gb < 0)
+            return {};
+        const QString free = quotedIn(lineAt(page, gb));
+        const qsizetype h = page.indexOf("var diskH", gb);
+        const QString left = h < 0 ? QString() : quotedIn(lineAt(page, h));
+        return "Free: " + free + " ( " + left + ")";
+    }
+    return {};
+}
+
+void ReloadRecordings() {
+    if (isEnigma1())
+        getUrlTextFromBox("/cgi-bin/reloadRecordings", 10);
+}
+
+} // namespace Dreambox

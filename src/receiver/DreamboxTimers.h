@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+#include "receiver/Dreambox.h"
+#include "receiver/TimerClass.h"
+
+// The receiver's timers: list, add, change, delete and clean up. Every text value of a
+// timer is encoded here as one query value.
+namespace Dreambox {
+
+TimerList getTimerList();
+TimerList getTimerListE1();
+TimerList getTimerListE2();
+// The receiver's answer to a new timer: Enigma2 its state text ("not!found" without one),
+// Enigma1 the whole page; empty for neither generation.
+QString AddTimerEvent(const TimerClass& timer);
+// Replaces the timer described by the record's Old values with its current values.
+void ChangeTimerEvent(const TimerClass& timer);
+QString AddTimerEventE1(const TimerClass& timer, bool isChange);
+QString AddTimerEventE2(const TimerClass& timer, bool isChange);
+void DeleteTimerEvent(const TimerClass& timer);
+// Asks the receiver to remove its finished timers.
+void CleanupTimerlist();
+void CleanupTimerlistE1();
+void CleanupTimerlistE2();
+
+} // namespace Dreambox
