@@ -1,0 +1,235 @@
+#include "core/GlobalsDialogs.h"
+#include "GlobalsTestPrint.h"
+#include "core/GlobalsHooks.h"
+#include "receiver/Dreambox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Globals;
+
+namespace {
+QMessageBox* openBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+struct Seen {
+    QStringList buttons;
+    QString text, informative;
+    bool windowModal = false;
+    QWidget* parent = nullptr;
+};
+
+// When the dialog shows: note what it shows, then press the button with caption (or, with
+// an empty caption, close it with Escape; "<close>" closes the window).
+void answerWith(const QString& caption, Seen* seen = nullptr) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, seen] {
+        QMessageBox* box = openBox();
+        if (!box)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (seen) {
+            for (QAbstractButton* b : box->buttons())
+                if (b->isVisible())
+                    seen->buttons << b->text();
+            seen->text = box->text();
+            seen->informative = box->informativeText();
+            seen->windowModal = box->windowModality() == Qt::WindowModal;
+            seen->parent = box->parentWidget();
+        }
+        if (caption == "<close>") {
+            box->close();
+            return;
+        }
+        if (caption.isEmpty()) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &esc);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == caption)
+                b->click();
+    });
+    timer->start();
+}
+} // namespace
+
+TEST(GlobalsDialogs, YesNoAndOkCancel) {
+    Seen seen;
+    answerWith("&Yes", &seen);
+    EXPECT_TRUE(AskYesNo("Delete?", nullptr, "For ever."));
+    EXPECT_EQ(seen.buttons.size(), 2);
+    EXPECT_TRUE(seen.buttons.contains("&No"));
+    EXPECT_EQ(seen.text, "Delete?");
+    EXPECT_EQ(seen.informative, "For ever.");
+    EXPECT_FALSE(seen.windowModal);
+
+    answerWith("&No");
+    EXPECT_FALSE(AskYesNo("Delete?", nullptr, ""));
+    answerWith("");
+    EXPECT_FALSE(AskYesNo("Delete?", nullptr, ""));
+    answerWith("Ok");
+    EXPECT_TRUE(AskOkCancel("Go?", nullptr, ""));
+    answerWith("Cancel");
+    EXPECT_FALSE(AskOkCancel("Go?", nullptr, ""));
+}
+
+TEST(GlobalsDialogs, SheetOnAWindow) {
+    QWidget window;
+    window.show();
+    Seen seen;
+    answerWith("&Yes", &seen);
+    EXPECT_TRUE(AskYesNo("Q", &window, ""));
+    EXPECT_TRUE(seen.windowModal);
+    EXPECT_EQ(seen.parent, &window);
+}
+
+TEST(GlobalsDialogs, ThreeWayQuestions) {
+    Seen seen;
+    answerWith("Only", &seen);
+    EXPECT_EQ(AskUser("M", "E", nullptr, "Only", "", ""), 0);
+    EXPECT_EQ(seen.buttons, QStringList({"Only"}));
+    answerWith("<close>");
+    EXPECT_EQ(AskUser("M", "E", nullptr, "Only", "", ""), 0);
+
+    answerWith("Keep");
+    EXPECT_EQ(AskUser("M", "E", nullptr, "Save", "Cancel", "Keep"), 2);
+    answerWith("Cancel");
+    EXPECT_EQ(AskUser("M", "E", nullptr, "Save", "Cancel", "Keep"), 1);
+
+    Seen three;
+    answerWith("Save", &three);
+    EXPECT_EQ(AskWithTreeOptions("M", "Save", "", "", "E", nullptr), 0);
+    EXPECT_EQ(three.buttons.size(), 3); // all three even with empty captions
+    answerWith("Alt");
+    EXPECT_EQ(AskWithTreeOptions("M", "Save", "Cancel", "Alt", "E", nullptr), 2);
+    answerWith("Cancel");
+    EXPECT_EQ(AskWithTreeOptions("M", "Save", "Cancel", "Alt", "E", nullptr), 1);
+}
+
+TEST(GlobalsDialogs, ShowInfoForms) {
+    Seen seen;
+    answerWith("Ok", &seen);
+    ShowInfo("Done", nullptr, "");
+    EXPECT_EQ(seen.buttons, QStringList({"Ok"}));
+
+    // The floating info window: non-blocking, through its hook when installed.
+    QList<InfoRequest> shown;
+    hooks().showInfoWindow = [&](const InfoRequest& r) { shown << r; };
+    QWidget main;
+    hooks().mainWindow = [&] { return &main; };
+    ShowInfo("Loading...", false);
+    QWidget other;
+    ShowInfo("With button", true, &other, 0);
+    ShowInfo("Wide", false, &other, 400);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].text, "Loading...");
+    EXPECT_FALSE(shown[0].withButton);
+    EXPECT_EQ(shown[0].height, 96);
+    EXPECT_EQ(shown[0].parent, &main);
+    EXPECT_EQ(shown[1].height, 125);
+    EXPECT_EQ(shown[1].width, 0);
+    EXPECT_EQ(shown[1].parent, &other);
+    EXPECT_EQ(shown[2].width, 400);
+    EXPECT_EQ(shown[2].height, 96);
+
+    // With the button: a sheet on the main window that waits.
+    main.show();
+    Seen sheet;
+    answerWith("Ok", &sheet);
+    ShowInfo("Saved", true);
+    EXPECT_EQ(sheet.parent, &main);
+    EXPECT_TRUE(sheet.windowModal);
+    hooks().showInfoWindow = nullptr;
+    hooks().mainWindow = nullptr;
+}
+
+TEST(GlobalsDialogs, WaitWindowReturnsWhenItClosedItself) {
+    QElapsedTimer t;
+    t.start();
+    ShowWaitWindow("Please wait", 1, nullptr);
+    // 1 s: 33 ticks of 10 ms
+    EXPECT_GE(t.elapsed(), 300);
+    EXPECT_LT(t.elapsed(), 5000);
+}
+
+TEST(GlobalsDialogs, PauseDependsOnTheReceiversReach) {
+    Dreambox::reset();
+    QElapsedTimer t;
+    t.start();
+    sWait();
+    const qint64 local = t.restart();
+    Dreambox::state().BoxIsInternet = true;
+    sWait();
+    const qint64 internet = t.elapsed();
+    Dreambox::reset();
+    EXPECT_GE(local, 190);
+    EXPECT_LT(local, 600);
+    EXPECT_GE(internet, 790);
+    EXPECT_LT(internet, 1500);
+}
+
+TEST(GlobalsFatalError, ReportLines) {
+    struct {
+        QStringList stack;
+        const char* report;
+    } cases[] = {
+        {{"wMain.wMain.Event_Open%%o<wMain>", "Globals.FatalErrorMessage%b%o<RuntimeException>"},
+         "NilObjectException: wMain Event_Open\nNilObjectException: FatalErrorMessage \n"},
+        {{"1234", "App.App.Open%%o<App>"}, "NilObjectException:  \nNilObjectException: App Open\n"},
+        {{"x.Stub.", "App.App.Open%%o<App>"}, ""},
+        {{"a.12.", "App.App.Invoke Open%%"}, "NilObjectException: App Open\n"},
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FatalErrorReport("NilObjectException", c.stack), c.report)
+            << c.stack.join('|').toStdString();
+}
+
+TEST(GlobalsFatalError, ChoicesAreCarriedOut) {
+    QString shownReport;
+    QString answer = "resume";
+    hooks().runFatalErrorWindow = [&](const QString& report) {
+        shownReport = report;
+        return answer;
+    };
+    EXPECT_TRUE(FatalErrorMessage(std::runtime_error("boom")));
+    EXPECT_EQ(shownReport, "std::runtime_error: boom\n");
+    answer = "RESUME";
+    EXPECT_TRUE(FatalErrorMessage("OutOfBoundsException", {"App.App.Open%%"}));
+    EXPECT_EQ(shownReport, "OutOfBoundsException: App Open\n");
+
+    bool quitAsked = false;
+    hooks().requestQuit = [&] { quitAsked = true; };
+    answer = "quit";
+    EXPECT_FALSE(FatalErrorMessage(std::logic_error("x")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(quitAsked);
+    answer = "";
+    EXPECT_FALSE(FatalErrorMessage(std::logic_error("x")));
+    hooks().requestQuit = nullptr;
+    hooks().runFatalErrorWindow = nullptr;
+}
+
+TEST(GlobalsFatalErrorDeathTest, KillEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            hooks().runFatalErrorWindow = [](const QString&) { return QString("kill"); };
+            FatalErrorMessage(std::runtime_error("boom"));
+            std::exit(0); // not reached
+        },
+        ::testing::ExitedWithCode(1), "");
+}

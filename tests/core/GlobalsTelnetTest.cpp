@@ -1,0 +1,159 @@
+#include "core/GlobalsTelnet.h"
+#include "GlobalsTestPrint.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsLog.h"
+#include "core/GlobalsPrograms.h"
+#include "core/GlobalsState.h"
+#include "receiver/Dreambox.h"
+#include "support/FakeBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace Globals;
+
+namespace {
+const QString ESC = QString(QChar(27));
+
+// The colour of the character at position.
+QColor colourAt(QTextEdit& area, int position) {
+    QTextCursor c(area.document());
+    c.setPosition(position);
+    c.setPosition(position + 1, QTextCursor::KeepAnchor);
+    return c.charFormat().foreground().color();
+}
+} // namespace
+
+class GlobalsTelnet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        colored = true;
+        hooks().prefsControl = [this](const QString& name) -> QVariant {
+            if (name == "cbTelnetColored")
+                return colored;
+            return {};
+        };
+        area.setPlainText("");
+    }
+    void TearDown() override { hooks().prefsControl = nullptr; }
+    QTextEdit area;
+    bool colored = true;
+};
+
+TEST_F(GlobalsTelnet, ColourCodesColourTheirRunAndDisappear) {
+    area.setPlainText("ls\n");
+    const int start = area.document()->characterCount() - 1;
+    PutTextInTelnetOutField(ESC + "[01;34mbin " + ESC + "[0m", &area);
+    EXPECT_EQ(area.toPlainText(), "ls\n" + ESC + "bin " + ESC);
+    EXPECT_EQ(colourAt(area, start + 1), QColor(0x00, 0x00, 0xBB));
+    EXPECT_EQ(colourAt(area, start + 4), QColor(0x00, 0x00, 0xBB));
+    EXPECT_EQ(colourAt(area, start + 5), area.palette().color(QPalette::Text));
+}
+
+TEST_F(GlobalsTelnet, ColouringOffStillRemovesCodes) {
+    colored = false;
+    PutTextInTelnetOutField(ESC + "[01;34mbin " + ESC + "[0m", &area);
+    EXPECT_EQ(area.toPlainText(), ESC + "bin " + ESC);
+    EXPECT_EQ(colourAt(area, 1), area.palette().color(QPalette::Text));
+}
+
+TEST_F(GlobalsTelnet, CodeColours) {
+    struct {
+        const char* code;
+        QColor colour;
+    } cases[] = {{"[01;31m", QColor(0xBB, 0, 0)},
+                 {"[00;32m", QColor(0, 0xBB, 0)},
+                 {"[1;36m", QColor(0, 0xBB, 0xBB)},
+                 {"[01;37m", QColor(0xFF, 0xFF, 0xFF)},
+                 {"[34m", area.palette().color(QPalette::Text)},
+                 {"[01;99m", area.palette().color(QPalette::Text)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(getShellTextColor(c.code, &area), c.colour) << c.code;
+}
+
+TEST_F(GlobalsTelnet, ClearScreenAndOtherSequences) {
+    area.setPlainText("old output");
+    PutTextInTelnetOutField(ESC + "[H" + ESC + "[Jnew" + ESC + "[K line", &area);
+    EXPECT_EQ(area.toPlainText(), "new line");
+    PutTextInTelnetOutField(" [6nx", &area);
+    EXPECT_EQ(area.toPlainText(), "new line x");
+}
+
+TEST_F(GlobalsTelnet, UnmatchedCodesStayAndBracketsInOutputAreTakenAsCodes) {
+    PutTextInTelnetOutField(ESC + "[01;34mdir", &area);
+    EXPECT_EQ(area.toPlainText(), ESC + "[01;34mdir"); // no reset in this chunk
+    area.clear();
+    PutTextInTelnetOutField("array[idx] = 1 and m" + ESC + "[0m", &area);
+    EXPECT_EQ(area.toPlainText(), "array" + ESC); // from "[" to the next "m"
+}
+
+TEST_F(GlobalsTelnet, ThreeLineEndsBecomeOne) {
+    PutTextInTelnetOutField("a\n\n\nb\n\n\nc", &area);
+    EXPECT_EQ(area.toPlainText(), "a\nb\n\n\nc");
+}
+
+class GlobalsPathExists : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dreambox::reset();
+        Globals::reset();
+    }
+    void TearDown() override {
+        Dreambox::reset();
+        Globals::reset();
+    }
+    void useBox(const FakeBox& box, const QString& password) {
+        Dreambox::State& s = Dreambox::state();
+        s.BoxIP = "127.0.0.1";
+        s.BoxIsInternet = true; // so that the emulator's telnet port is used
+        s.BoxServerTelnetPort = QString::number(box.telnetPort());
+        s.BoxUserName = "root";
+        s.BoxPassword = password;
+    }
+};
+
+TEST_F(GlobalsPathExists, AsksTheReceiversShell) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    useBox(box, "dreambox");
+    QDir().mkpath(box.rootPath("/usr/lib/opkg/info"));
+    QFile f(box.rootPath("/etc/hostname"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    QTemporaryDir logDir;
+    const QString log = logDir.path() + "/log.txt";
+    QFile l(log);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.close();
+    SetDebugLogFile(log);
+
+    EXPECT_TRUE(PathExists("/usr/lib/opkg/info", true));
+    EXPECT_FALSE(PathExists("/usr/lib/opkg/info", false)); // a directory is no regular file
+    EXPECT_TRUE(PathExists("/etc/hostname", false));
+    EXPECT_FALSE(PathExists("/no/such/dir", true));
+    // A path cannot run anything in the receiver's shell.
+    EXPECT_FALSE(PathExists("/x ]; then echo \"<TRUE>\"; fi; [ -d /", true));
+
+    QFile in(log);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(in.readAll());
+    EXPECT_TRUE(written.contains("Checking path exists: /usr/lib/opkg/info directory= True"));
+    EXPECT_TRUE(written.contains("sh.WriteLine root"));
+    EXPECT_FALSE(written.contains("dreambox")); // the password never reaches the log
+}
+
+TEST_F(GlobalsPathExists, WrongPasswordOrNoReceiverIsFalse) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    QDir().mkpath(box.rootPath("/usr/lib/opkg/info"));
+    useBox(box, "wrong");
+    EXPECT_FALSE(PathExists("/usr/lib/opkg/info", true));
+    box.stop();
+    EXPECT_FALSE(PathExists("/usr/lib/opkg/info", true));
+}
