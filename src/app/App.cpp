@@ -3,14 +3,20 @@
 #include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
 #include "app/QuarnPrefs.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsIptv.h"
 #include "core/GlobalsLog.h"
+#include "core/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
+#include "core/GlobalsWeb.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Paths.h"
 #include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,9 +85,9 @@ App::App() {
     hooks.openUrl = [](const QString& url) { Desktop::openUrl(url); };
     hooks.openFile = [](const QString& path) { Desktop::openFile(path); };
     hooks.openMail = [](const QString& to, const QString& subject, const QString& body) {
-        Desktop::openMail(to, subject, body);
+        Globals::SendEmailWithShowURL(to, subject, body);
     };
-    hooks.revealFile = [](const QString& path) { Desktop::revealFile(path); };
+    hooks.revealFile = [](const QString& path) { Globals::RevealFile(path); };
     hooks.chooseLogFile = [] {
         QFileDialog dialog(nullptr, QStringLiteral("Start Debug Logging:"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -119,7 +125,7 @@ void App::Event_Open() {
 
     if (hooks.debugLoggingAtStart)
         StartStopDebugLogging();
-    AppDeps::EnableMenu(false);
+    Globals::EnableMenu(false);
     QuarnPrefs::InitPrefFile(QStringLiteral("Veltrano3.pref"), true);
     HideExtraMenus();
     AppIsOpened = true;
@@ -165,7 +171,7 @@ void App::Event_Open() {
 
     AppDeps::CheckVlcExists();
     g.FtpTabCount = QuarnPrefs::GetPref("FtpTabCount", 1);
-    const QFileInfo movies(AppDeps::VeltranoMovieFolder());
+    const QFileInfo movies(Globals::VeltranoMovieFolder());
     const QFileInfo lastMovies = QuarnPrefs::GetPref("LastKnowingMovieFolder", movies);
     g.LastKnowingMovieFolder = lastMovies.filePath().isEmpty() ? QString() : lastMovies.absoluteFilePath();
     g.dynDNSadress = QuarnPrefs::GetPref("dynDNSadress", QString());
@@ -205,7 +211,7 @@ void App::Event_Open() {
 }
 
 void App::Event_Close() {
-    AppDeps::killRtmpdump();
+    Globals::killRtmpdump();
     doWritePrefFile();
     Paths::removeTempFolder();
 }
@@ -600,8 +606,9 @@ bool App::_DebugRebootBox_Action() {
 }
 
 bool App::_DebugReloadSettings_Action() {
-    AppDeps::MsgBox(AppDeps::ReloadUserBouquets() ? QStringLiteral("Reload: Ok")
-                                                  : QStringLiteral("Reload: Failed"));
+    AppDeps::ReloadUserBouquets([](bool ok) {
+        AppDeps::MsgBox(ok ? QStringLiteral("Reload: Ok") : QStringLiteral("Reload: Failed"));
+    });
     return true;
 }
 
@@ -671,7 +678,7 @@ QString App::DebugLogHeader(const QDateTime& when) {
     }
     line(QStringLiteral(">Computer: ") + cpuName());
     line(QStringLiteral(">Mac OSX: ") + MacOSVersion());
-    line(QStringLiteral(">VLC Version: ") + AppDeps::GetVlcVersion());
+    line(QStringLiteral(">VLC Version: ") + Globals::GetVlcVersion());
     return out;
 }
 
@@ -711,7 +718,7 @@ void App::StartStopDebugLogging() {
     Globals::SetDebugLogFile(path);
 }
 
-QString App::FeedbackBody(const QString& text) {
+QString App::FeedbackBody(const QString& text, bool boxHasPassword) {
     const Dreambox::State& d = Dreambox::state();
     const QString pad(5, QLatin1Char(' '));
     const QString next = kEol + pad;
@@ -732,20 +739,26 @@ QString App::FeedbackBody(const QString& text) {
     body += QStringLiteral("Web Interface: ") + d.BoxWebinterface + next;
     body += QStringLiteral("Box Network Type: ") +
             (d.BoxIsInternet ? QStringLiteral("Internet") : QStringLiteral("Local")) + next;
-    if (!Dreambox::HasPassword())
+    if (!boxHasPassword)
         body += QStringLiteral("BOX HAS NO PASSWORD") + next;
     body += QStringLiteral("Computer: ") + cpuName() + next;
     body += QStringLiteral("Mac OSX: ") + MacOSVersion() + next;
-    body += QStringLiteral("VLC Version: ") + AppDeps::GetVlcVersion() + kEol;
+    body += QStringLiteral("VLC Version: ") + Globals::GetVlcVersion() + kEol;
     body += QStringLiteral("- . - . - . - . - . - . - . - . - . - . - . - . -. - . -");
     return body;
 }
 
 void App::SendFeedbackEmail(const QString& text) {
-    const QString to = QuarnPrefs::GetPref("FeedbackMailAddress", QStringLiteral(VELTRANO_SUPPORT_MAIL));
-    const QString subject = Globals::state().App_Name + QLatin1Char(' ') + AppVersion();
-    if (hooks.openMail)
-        hooks.openMail(to, subject, FeedbackBody(text));
+    // Whether the receiver has a password is asked of the receiver, off the GUI thread.
+    ReceiverQueue::post(
+        this, [] { return Dreambox::HasPassword(); },
+        [this, text](bool boxHasPassword) {
+            const QString to =
+                QuarnPrefs::GetPref("FeedbackMailAddress", QStringLiteral(VELTRANO_SUPPORT_MAIL));
+            const QString subject = Globals::state().App_Name + QLatin1Char(' ') + AppVersion();
+            if (hooks.openMail)
+                hooks.openMail(to, subject, FeedbackBody(text, boxHasPassword));
+        });
 }
 
 // ---- localized menu texts -------------------------------------------------------------------

@@ -98,7 +98,7 @@ public:
     // The debug log's opening block and header, and its closing block (without the final EOL).
     static QString DebugLogHeader(const QDateTime& when);
     static QString DebugLogClosing(const QDateTime& when);
-    static QString FeedbackBody(const QString& text);
+    static QString FeedbackBody(const QString& text, bool boxHasPassword);
     // Special > Extract: asks for a package (prompt) and unpacks it beside itself, in a folder
     // of its name; alert when that folder exists already. Runs in the background.
     void ExtractIpk(const QString& prompt, const QString& alert);
@@ -168,7 +168,7 @@ public:
     };
     Hooks hooks;
 
-protected:
+    // Swallows tool tips while they are off; brings the menus up to date before they are used.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

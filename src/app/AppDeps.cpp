@@ -2,13 +2,14 @@
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsLog.h"
+#include "core/GlobalsPrograms.h"
 #include "receiver/Dreambox.h"
+#include "receiver/DreamboxBouquets.h"
+#include "receiver/DreamboxControl.h"
+#include "receiver/ReceiverQueue.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace AppDeps {
 
@@ -56,83 +57,80 @@ bool FatalErrorMessageUnknown() {
     return Globals::FatalErrorMessageUnknown();
 }
 
-// ---- STAND-INs ------------------------------------------------------------------------
-
 bool CheckPing(const QString& host, int seconds) {
     if (hooks().ping)
         return hooks().ping(host, seconds);
-    if (host.isEmpty() || host.startsWith('-'))
-        return false;
-    QProcess p;
-    p.start(QStringLiteral("ping"), {"-c", "1", "-W", QString::number(seconds), host});
-    if (!p.waitForFinished((seconds + 2) * 1000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return false;
-    }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QString GetVlcVersion() {
-    return QString();
+    return Globals::CheckPing(host, seconds);
 }
 
 bool CheckVlcExists() {
-    return true;
-}
-
-void killRtmpdump() {}
-
-void EnableMenu(bool) {}
-
-QString VeltranoMovieFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) +
-           QStringLiteral("/Veltrano Movies");
+    if (hooks().checkVlc)
+        return hooks().checkVlc();
+    return Globals::CheckVlcExists();
 }
 
 namespace {
-void receiverCall(const QString& what) {
+
+// A receiver command as a job of the work queue, or the test seam.
+void command(const QString& what, std::function<void()> work) {
+    if (hooks().receiverCall) {
+        hooks().receiverCall(what);
+        return;
+    }
+    ReceiverQueue::post(QCoreApplication::instance(), std::move(work));
+}
+
+bool standIn(const QString& what) {
     if (hooks().receiverCall)
         return hooks().receiverCall(what);
     Globals::WriteToDebugWindow(QStringLiteral(">not available yet: ") + what);
-}
-} // namespace
-
-void ShowDebugWindow() {
-    receiverCall(QStringLiteral("wDebug.Show"));
-}
-
-bool CheckBoxAvailable() {
-    receiverCall(QStringLiteral("CheckBoxAvailable"));
-    return !Dreambox::state().OFFLINE;
-}
-void Reboot() {
-    receiverCall(QStringLiteral("Reboot"));
-}
-void RestartEnigma() {
-    receiverCall(QStringLiteral("RestartEnigma"));
-}
-void DeepSleep() {
-    receiverCall(QStringLiteral("DeepSleep"));
-}
-void ToggleStandby() {
-    receiverCall(QStringLiteral("ToggleStandby"));
-}
-void RemoteControlKey(const QString& code) {
-    receiverCall(QStringLiteral("RemoteControlKey ") + code);
-}
-bool ReloadUserBouquets() {
-    receiverCall(QStringLiteral("ReloadUserBouquets"));
     return false;
 }
+
+} // namespace
+
+void Reboot() {
+    command(QStringLiteral("Reboot"), [] { Dreambox::Reboot(); });
+}
+void RestartEnigma() {
+    command(QStringLiteral("RestartEnigma"), [] { Dreambox::RestartEnigma(); });
+}
+void DeepSleep() {
+    command(QStringLiteral("DeepSleep"), [] { Dreambox::DeepSleep(); });
+}
+void ToggleStandby() {
+    command(QStringLiteral("ToggleStandby"), [] { Dreambox::ToggleStandby(); });
+}
+void RemoteControlKey(const QString& code) {
+    command(QStringLiteral("RemoteControlKey ") + code, [code] { Dreambox::RemoteControlKey(code); });
+}
+
+void ReloadUserBouquets(const std::function<void(bool)>& done) {
+    if (hooks().receiverCall) {
+        done(hooks().receiverCall(QStringLiteral("ReloadUserBouquets")));
+        return;
+    }
+    ReceiverQueue::post(
+        QCoreApplication::instance(), [] { return Dreambox::ReloadUserBouquets(); }, done);
+}
+
+// ---- STAND-INs ------------------------------------------------------------------------
+
+bool CheckBoxAvailable() {
+    standIn(QStringLiteral("CheckBoxAvailable"));
+    return !Dreambox::state().OFFLINE;
+}
+void ShowDebugWindow() {
+    standIn(QStringLiteral("wDebug.Show"));
+}
 void DebugDoCommand(const QString& command) {
-    receiverCall(QStringLiteral("doCommand ") + command);
+    standIn(QStringLiteral("doCommand ") + command);
 }
 void QuickStream() {
-    receiverCall(QStringLiteral("QuickStream"));
+    standIn(QStringLiteral("QuickStream"));
 }
 void QuickStreamClipboard() {
-    receiverCall(QStringLiteral("QuickStreamClipboard"));
+    standIn(QStringLiteral("QuickStreamClipboard"));
 }
 
 } // namespace AppDeps

@@ -1,7 +1,7 @@
 #pragma once
-// The calls the application shell makes into other modules, in one place. Most go straight
-// to the shared helpers; those marked STAND-IN wait for modules that are still being built and
-// name the real call they stand for, so switching is a change of AppDeps.cpp only.
+// The calls the application shell makes into other modules, in one place, with seams for the
+// tests. Those marked STAND-IN wait for modules that are still being built and name the real
+// call they stand for, so switching is a change of AppDeps.cpp only.
 #include <QString>
 #include <exception>
 #include <functional>
@@ -22,34 +22,24 @@ void MsgBox(const QString& text);
 // Globals::FatalErrorMessage: true resumes.
 bool FatalErrorMessage(const std::exception& e);
 bool FatalErrorMessageUnknown();
-
-// STAND-IN for Globals::CheckPing(host, seconds): one ping with the limit. Safe off the GUI
-// thread; callers that must pass at once for a receiver reached over the internet check that
-// themselves.
+// Globals::CheckPing; safe off the GUI thread.
 bool CheckPing(const QString& host, int seconds);
-// STAND-IN for Globals::GetVlcVersion.
-QString GetVlcVersion();
-// STAND-IN for Globals::CheckVlcExists.
+// Globals::CheckVlcExists (may ask the user).
 bool CheckVlcExists();
-// STAND-IN for Globals::killRtmpdump.
-void killRtmpdump();
-// STAND-IN for Globals::EnableMenu: shows or hides File, Edit, Tools, Special and Box.
-void EnableMenu(bool visible);
-// STAND-IN for Globals::VeltranoMovieFolder: the program's movie folder, created when missing.
-QString VeltranoMovieFolder();
 
-// STAND-IN for the debug window (wDebug.Show).
-void ShowDebugWindow();
-
-// STAND-INs for the receiver module's requests (Dreambox::).
-bool CheckBoxAvailable();
+// Receiver commands of the Debug menu, each run as a job of the receiver work queue.
 void Reboot();
 void RestartEnigma();
 void DeepSleep();
 void ToggleStandby();
 void RemoteControlKey(const QString& code);
-bool ReloadUserBouquets();
+// Dreambox::ReloadUserBouquets on the work queue; done(success) on the GUI thread.
+void ReloadUserBouquets(const std::function<void(bool)>& done);
 
+// STAND-IN for Dreambox::CheckBoxAvailable (the receiver check with its questions).
+bool CheckBoxAvailable();
+// STAND-IN for the debug window (wDebug.Show).
+void ShowDebugWindow();
 // STAND-INs for the receiver shell (Debug::): a command in a telnet session, and the
 // internet-movie player.
 void DebugDoCommand(const QString& command);
@@ -63,7 +53,9 @@ struct Hooks {
     std::function<void(const QString& message)> showMessage; // ShowInfo and MsgBox
     std::function<bool(const QString& what)> fatalError;     // true resumes
     std::function<bool(const QString& host, int seconds)> ping;
-    std::function<void(const QString& what)> receiverCall; // requests and shell commands
+    std::function<bool()> checkVlc;
+    // Receiver commands and shell commands; reload answers with its result.
+    std::function<bool(const QString& what)> receiverCall;
 };
 Hooks& hooks();
 

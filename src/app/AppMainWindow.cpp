@@ -6,6 +6,7 @@
 #include "app/cAutoUpdate.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
 #include "receiver/Dreambox.h"
 
 #include <QAction>
@@ -58,6 +59,12 @@ QMainWindow* wMain() {
                              [w] { (new cAutoUpdate)->CheckVersion(w, true); });
         s().window = w;
         Globals::hooks().mainWindow = [] { return static_cast<QWidget*>(s().window.data()); };
+        QObject::connect(
+            &Globals::Events::instance(), &Globals::Events::menusVisibilityChanged, w, [w](bool visible) {
+                for (const char* name : {"FileMenu", "EditMenu", "ToolsMenu", "SpecialMenu", "DreamboxMenu"})
+                    if (QMenu* m = w->menuBar()->findChild<QMenu*>(name))
+                        m->menuAction()->setVisible(visible);
+            });
     }
     return s().window;
 }
@@ -95,7 +102,7 @@ int mainPanelValue() {
 }
 void setMainPanelValue(int page) {
     s().mainPanel = page;
-    AppDeps::EnableMenu(page == 1);
+    Globals::EnableMenu(page == 1);
 }
 
 int toolsPanelValue() {

@@ -116,7 +116,8 @@ void cAutoUpdate::CheckVersion(QWidget* owner, bool verbose) {
     m_owner = owner;
     m_verbose = verbose;
     // Everything the worker needs, read here on the GUI thread.
-    const bool internetBox = Dreambox::state().BoxIsInternet;
+    const Dreambox::State receiver = Dreambox::state();
+    const bool internetBox = receiver.BoxIsInternet;
     const QString pingHost = PingHost();
     const QString versionUrl = VersionFileUrl();
     const QString historyUrl = VersionHistoryUrl();
@@ -124,6 +125,8 @@ void cAutoUpdate::CheckVersion(QWidget* owner, bool verbose) {
     const QString historyPath = Paths::tempFolder() + QStringLiteral("/VersionHistorie.html");
 
     QThread* worker = QThread::create([=, this] {
+        Dreambox::State snapshot = receiver;
+        const Dreambox::SnapshotScope scope(snapshot);
         Result r;
         r.reachable = internetBox || AppDeps::CheckPing(pingHost, 5);
         if (r.reachable && !versionUrl.isEmpty()) {

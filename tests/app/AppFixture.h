@@ -9,10 +9,12 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,6 +22,9 @@
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Folders the program makes in the home folder (its movie folder) go to a private one.
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
         QFile::remove(prefFile());
         prepare();
     }
@@ -56,7 +61,11 @@ protected:
             return true;
         };
         AppDeps::hooks().ping = [](const QString&, int) { return false; };
-        AppDeps::hooks().receiverCall = [this](const QString& what) { receiverCalls << what; };
+        AppDeps::hooks().checkVlc = [] { return true; };
+        AppDeps::hooks().receiverCall = [this](const QString& what) {
+            receiverCalls << what;
+            return false;
+        };
         qunsetenv("VELTRANO_BUNDLE_NAME");
         app = std::make_unique<App>();
         app->hooks.shiftHeld = [this] { return shiftHeld; };
@@ -72,6 +81,12 @@ protected:
     }
 
     void TearDown() override {
+        shutdown();
+        qputenv("HOME", savedHome);
+    }
+
+    void shutdown() {
+        ReceiverQueue::waitForIdle(10000);
         app.reset();
         AppMainWindow::reset();
         AppDeps::hooks() = AppDeps::Hooks();
@@ -86,10 +101,12 @@ protected:
 
     // A new run of the program: everything in memory is forgotten, the file stays.
     void restart() {
-        TearDown();
+        shutdown();
         prepare();
     }
 
+    QTemporaryDir home;
+    QByteArray savedHome;
     std::unique_ptr<App> app;
     QStringList messages, asked, fatal, receiverCalls, opened, revealed;
     QList<QStringList> mails;

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "platform/sys/Paths.h"
+#include "support/TestHttpServer.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -67,6 +68,31 @@ TEST_F(AppMenus, EveryHandlerIsBoundToItsItem) {
     EXPECT_EQ(receiverCalls,
               (QStringList{"doCommand init 3", "doCommand killall -9 enigma2", "RemoteControlKey 174",
                            "ToggleStandby", "DeepSleep", "RestartEnigma", "Reboot"}));
+}
+
+TEST_F(AppMenus, ReceiverCommandsReachTheReceiverOffTheGuiThread) {
+    TestHttpServer box([](const TestHttpServer::Request& r) {
+        TestHttpServer::Reply reply;
+        if (r.target.startsWith("/web/servicelistreload"))
+            reply.body = "<e2simplexmlresult><e2state>True</e2state><e2statetext>reloaded both</e2statetext>"
+                         "</e2simplexmlresult>";
+        return reply;
+    });
+    AppDeps::hooks().receiverCall = nullptr;
+    Dreambox::State& d = Dreambox::state();
+    d.OFFLINE = false;
+    d.BoxOS = "enigma2";
+    d.BoxIP = "127.0.0.1";
+    d.BoxPort = QString::number(box.port());
+    item("DebugEXIT")->trigger();
+    item("DebugReloadSettings")->trigger();
+    EXPECT_TRUE(messages.isEmpty()); // the answer comes later
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+    QStringList targets;
+    for (const auto& r : box.requests())
+        targets << QString::fromLatin1(r.target);
+    EXPECT_EQ(targets, (QStringList{"/web/remotecontrol?command=174", "/web/servicelistreload?mode=0"}));
+    EXPECT_EQ(messages, QStringList{"Reload: Ok"});
 }
 
 TEST_F(AppMenus, DebugMenuShowsWhenAskedForOrLogging) {

@@ -133,6 +133,7 @@ TEST_F(DebugLog, FeedbackMailCarriesSystemInfoButNoPassword) {
     Dreambox::state().BoxUsingHTTPS = false;
     Globals::state().App_Name = "Veltrano";
     app->_HelpSendfeedback_Action();
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0][1], "Veltrano " + App::AppVersion());
     const QString body = mails[0][2];
@@ -144,11 +145,14 @@ TEST_F(DebugLog, FeedbackMailCarriesSystemInfoButNoPassword) {
     EXPECT_TRUE(body.endsWith("\n- . - . - . - . - . - . - . - . - . - . - . - . -. - . -"));
     EXPECT_FALSE(body.contains("topsecret"));
 
-    const QString withText = App::FeedbackBody("Hello");
+    const QString withText = App::FeedbackBody("Hello", true);
     EXPECT_TRUE(withText.startsWith("\n\nHello \n\n- . -"));
 }
 
 TEST_F(DebugLog, FeedbackMailWithAPasswordOnTheBox) {
     Dreambox::state().OFFLINE = true; // no answer counts as a password
-    EXPECT_FALSE(App::FeedbackBody(QString()).contains("BOX HAS NO PASSWORD"));
+    app->_HelpSendfeedback_Action();
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_FALSE(mails[0][2].contains("BOX HAS NO PASSWORD"));
 }
