@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace Dreambox {
 
@@ -53,6 +54,33 @@ void readBouquetsE2(BouquetList& list, const QString& firstInfo, const char* req
     getChannelFromBouquet(list);
 }
 
+// The ";"-separated fields of an Enigma1 list line; the ";" that ends an entity such as
+// "&amp;" belongs to the field.
+QStringList lineFields(const QString& line) {
+    static const QRegularExpression entity(QStringLiteral("^&(#?[A-Za-z0-9]+);"));
+    QStringList fields;
+    QString field;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line.at(i);
+        if (ch == '&') {
+            const auto m = entity.match(QStringView(line).mid(i));
+            if (m.hasMatch()) {
+                field += m.captured(0);
+                i += m.capturedLength() - 1;
+                continue;
+            }
+        }
+        if (ch == ';') {
+            fields << field;
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
 bool isBouquetLine(const QString& line) {
     return line.startsWith("4097:7:0:");
 }
@@ -65,7 +93,7 @@ void readBouquetsE1(BouquetList& list, const QString& info, const QString& reque
         return;
     auto open = [&](const QString& line) {
         auto b = std::make_shared<Bouquet>();
-        const QStringList f = line.split(';');
+        const QStringList f = lineFields(line);
         b->Service = f.value(0);
         b->Name = decodeBouquetNames ? Globals::ClearAmp(f.value(1)) : f.value(1);
         return b;
@@ -80,7 +108,7 @@ void readBouquetsE1(BouquetList& list, const QString& info, const QString& reque
             current = isBouquetLine(line) && !last ? open(line) : nullptr;
             continue;
         }
-        const QStringList f = line.split(';');
+        const QStringList f = lineFields(line);
         auto c = std::make_shared<Bouquet>();
         c->Service = f.value(0);
         c->Name = Globals::ClearAmp(f.value(1));
@@ -171,7 +199,15 @@ void GetCurrentSubChannelsE1(Bouquet& bouquet) {
     const QStringList pieces = page.split("/option><option");
     if (pieces.size() < 2)
         return;
-    for (const QString& piece : pieces) {
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QString piece = pieces[i];
+        // The first piece carries the page up to its first option; read from the option on,
+        // or the page's own tags and attributes are taken for the first sub-channel.
+        if (i == 0) {
+            const qsizetype option = piece.lastIndexOf("<option", -1, Qt::CaseInsensitive);
+            if (option >= 0)
+                piece = piece.mid(option);
+        }
         auto c = std::make_shared<Bouquet>();
         const qsizetype q1 = piece.indexOf('"');
         const qsizetype q2 = q1 < 0 ? -1 : piece.indexOf('"', q1 + 1);
