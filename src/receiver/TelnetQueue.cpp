@@ -1,0 +1,107 @@
+#include "receiver/TelnetQueue.h"
+
+#include "core/GlobalsParse.h"
+#include "core/LanguageConstants.h"
+
+namespace {
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Quoted arguments keep their line breaks until here, so one check covers every builder.
+QString oneLine(const QString& command) {
+    return hasLineBreak(command) ? TelnetQueue::RefusedCommand() : command;
+}
+
+} // namespace
+
+QString TelnetQueue::Quoted(const QString& argument) {
+    QString out;
+    out.reserve(argument.size() + 2);
+    out += QLatin1Char('"');
+    for (QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char('$') || c == QLatin1Char('`'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+void TelnetQueue::append(const QString& command, const QString& action, const QString& path,
+                         const QString& destination) {
+    myCommands.append(oneLine(command));
+    myActions.append(action);
+    myPaths.append(path);
+    myDestinations.append(destination);
+}
+
+void TelnetQueue::AddCommand(const QString& command, const QString& action, const QString& path,
+                             const QString& destination) {
+    // Names read from web answers arrive with entities; the shell needs the characters.
+    // "&&" stays as it is: it is the shell's own operator.
+    append(Globals::ClearAmp(command), action, Globals::ClearAmp(path), Globals::ClearAmp(destination));
+}
+
+void TelnetQueue::CopyFile(const QString& source, const QString& destination) {
+    AddCommand("cp -f -R " + Quoted(source) + " " + Quoted(destination), QStringLiteral("Copy: "), source,
+               destination);
+}
+
+void TelnetQueue::MoveFile(const QString& source, const QString& destination, bool copy) {
+    if (copy) {
+        CopyFile(source, destination);
+        return;
+    }
+    AddCommand("mv -f " + Quoted(source) + " " + Quoted(destination), QStringLiteral("Move: "), source,
+               destination);
+}
+
+void TelnetQueue::CreateDirectory(const QString& path) {
+    AddCommand("mkdir " + Quoted(path), QStringLiteral("Create Directory: "), path, QString());
+}
+
+void TelnetQueue::RestartEnigma2autoNetwork() {
+    AddCommand(QStringLiteral("/etc/init.d/networking restart"), QStringLiteral("Restart Network"),
+               QStringLiteral("/"), QStringLiteral("/"));
+}
+
+void TelnetQueue::Find(const QString& name, bool caseSensitive, bool exact) {
+    const QString test = caseSensitive ? QStringLiteral("-name ") : QStringLiteral("-iname ");
+    const QString pattern = exact ? Quoted(name) : Quoted("*" + name + "*");
+    // The name is searched as given: no entity decoding here.
+    append("find / " + test + pattern, QStringLiteral("find"), QString(), QString());
+}
+
+void TelnetQueue::getDriveInfo(const QString& path) {
+    AddCommand("df " + Quoted(path), QStringLiteral("Drive Info"), QString(), QString());
+}
+
+void TelnetQueue::RemoveIPKG(const QString& package) {
+    AddCommand("opkg remove " + Quoted(package), LanguageConstants::kRemove() + ": ", package, QString());
+}
+
+void TelnetQueue::CheckPathExists(const QString& path) {
+    AddCommand("if [ -f " + Quoted(path) + " ]; then echo \"<true>\"; else echo \"<false>\"; fi",
+               QStringLiteral("Check Path "), path, QString());
+}
+
+void TelnetQueue::StartE2logging() {
+    AddCommand(QStringLiteral("init 5 | enigma2"), QStringLiteral("enigma2 logging"), QStringLiteral("/"),
+               QStringLiteral("/"));
+}
+
+void TelnetQueue::opkgUpdate() {
+    AddCommand(QStringLiteral("opkg update"), QStringLiteral("opkg update"), QStringLiteral("/"),
+               QStringLiteral("/"));
+}
+
+void TelnetQueue::doCommand(const QString& command) {
+    AddCommand(command, QString(), QString(), QString());
+}
+
+void TelnetQueue::opkg_list_upgradable() {
+    AddCommand(QStringLiteral("opkg list-upgradable"), QStringLiteral("opkg_list-upgradable"),
+               QStringLiteral("/"), QStringLiteral("/"));
+}

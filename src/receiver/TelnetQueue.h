@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The shell commands one telnet session runs on the receiver, in order. Each entry carries a
+// label for progress displays and the paths it works on. The builders write the shell syntax,
+// so callers never do: every argument is put between double quotes with '"', '\', '$' and '`'
+// escaped, so the receiver's shell takes each character literally.
+//
+// A command line must stay one line: an argument (or a doCommand line) that holds a line break
+// cannot be sent safely, so its entry runs "false" instead; the entry stays, so indexes and
+// labels keep matching what the caller added.
+class TelnetQueue {
+public:
+    QStringList myCommands;
+    QStringList myActions;
+    QStringList myPaths;
+    QStringList myDestinations;
+
+    void CopyFile(const QString& source, const QString& destination);
+    // With copy true exactly CopyFile.
+    void MoveFile(const QString& source, const QString& destination, bool copy);
+    void CreateDirectory(const QString& path);
+    qint32 QueueCount() const { return qint32(myCommands.size()); }
+    void RestartEnigma2autoNetwork();
+    void Find(const QString& name, bool caseSensitive, bool exact);
+    void getDriveInfo(const QString& path);
+    void RemoveIPKG(const QString& package);
+    // Leaves "<true>" or "<false>" in the session output.
+    void CheckPathExists(const QString& path);
+    void StartE2logging();
+    void opkgUpdate();
+    // A ready command line, sent as it is ("&&" included).
+    void doCommand(const QString& command);
+    void opkg_list_upgradable();
+
+    // The argument between double quotes, '"', '\', '$' and '`' escaped.
+    static QString Quoted(const QString& argument);
+    // The line that replaces a command that cannot be sent as one line.
+    static QString RefusedCommand() { return QStringLiteral("false"); }
+
+private:
+    void AddCommand(const QString& command, const QString& action, const QString& path,
+                    const QString& destination);
+    void append(const QString& command, const QString& action, const QString& path,
+                const QString& destination);
+};
+
+using TelnetQueuePtr = std::shared_ptr<TelnetQueue>;
