@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         else if (!args[i].startsWith(QLatin1String("--")))
             documents << args[i];
     }
-    appObject.bindMenuHandlers(AppMainWindow::menuBar());
+    appObject.hooks.menuBar = [] { return AppMainWindow::menuBar(); };
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&appObject] {
         AppMainWindow::closeForQuit();

@@ -127,6 +127,10 @@ void App::Event_Open() {
         StartStopDebugLogging();
     Globals::EnableMenu(false);
     QuarnPrefs::InitPrefFile(QStringLiteral("Veltrano3.pref"), true);
+    // The language is a preference: texts are looked up, and the menus built, only now.
+    LanguageConstants::startUp();
+    if (!m_menuBar && hooks.menuBar)
+        bindMenuHandlers(hooks.menuBar());
     HideExtraMenus();
     AppIsOpened = true;
     setHelpDocsMenu();

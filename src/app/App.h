@@ -163,6 +163,8 @@ public:
         std::function<void(const QString& path)> openFile;
         std::function<void(const QString& to, const QString& subject, const QString& body)> openMail;
         std::function<void(const QString& path)> revealFile;
+        // The menu bar to bind once the preferences (and with them the language) are read.
+        std::function<QMenuBar*()> menuBar;
         // The package to unpack for Special > Extract; empty when cancelled.
         std::function<QString()> chooseIpk;
     };

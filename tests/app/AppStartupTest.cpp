@@ -4,6 +4,7 @@
 #include "platform/sys/Paths.h"
 
 #include <QFileInfo>
+#include <QMenu>
 
 namespace {
 
@@ -192,4 +193,18 @@ TEST_F(AppStartup, MissingFoldersReadAsNothing) {
 
 TEST_F(AppStartup, SystemVersionIsNeverEmpty) {
     EXPECT_FALSE(App::MacOSVersion().isEmpty());
+}
+
+TEST_F(AppStartup, MenusAreBoundOnceThePreferencesAreRead) {
+    QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
+    QuarnPrefs::SetPref("AllwaysShowDebugMenu", true);
+    QuarnPrefs::WritePrefFile();
+    restart();
+    app->hooks.menuBar = [] { return AppMainWindow::menuBar(); };
+    app->Event_Open();
+    ASSERT_NE(app->menuItem("HelpDebug"), nullptr);
+    EXPECT_FALSE(app->menuItem("ToolsWebTV")->isVisible());
+    EXPECT_FALSE(app->menuItem("BouquetToolMenu")->isVisible());
+    EXPECT_TRUE(app->menuItem("DebugMenu")->isVisible());
+    EXPECT_EQ(app->menu("AppkHelpMenuHelpDocuments")->actions().value(0)->text(), QString("Getting Started"));
 }
