@@ -7,6 +7,7 @@
 #include "app/FileTypes.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
+#include "platform/sys/Shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QProcess>
 #include <QThread>
 
 #include <stdexcept>
@@ -28,18 +28,13 @@ QWidget* frontmostWindow() {
     return AppMainWindow::wMain();
 }
 
+// A child of its own, tracked like every other, waited for on the calling (worker) thread.
 bool run(const QString& program, const QStringList& args, const QString& workingDirectory = QString()) {
-    QProcess p;
-    if (!workingDirectory.isEmpty())
-        p.setWorkingDirectory(workingDirectory);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return false;
-    }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    Shell sh;
+    sh.mode = Shell::Mode::Synchronous;
+    sh.timeoutMs = 120000;
+    sh.workingDirectory = workingDirectory;
+    return sh.execute(program, args) && !sh.timedOut() && sh.exitCode() == 0;
 }
 
 bool untar(const QString& archive, const QString& folder) {
