@@ -771,7 +771,6 @@ void webImages() {
         p.drawRect(QRectF(w * 0.45, h * 0.65, w * 0.1, h * 0.08));
         p.drawRect(QRectF(w * 0.38, h * 0.73, w * 0.24, h * 0.05));
     });
-    save("favicon.png", 32, 32, [](QPainter& p, int s, int) { cone(p, s, kOrange); });
 }
 
 void cursors() {

@@ -1,0 +1,154 @@
+#include "BundleResourcesTestUtil.h"
+
+#include "core/BundleResourcesScripts.h"
+#include "platform/sys/Charset.h"
+#include "platform/sys/Scripts.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using BundleResources::scriptParameter;
+
+TEST(BundleScripts, ParametersReachTheJobAsIntegersOrTexts) {
+    const QVariantList params{QVariant(7), QVariant(QString()), QVariant(2.5), QVariant(true),
+                              QVariant("x y")};
+    EXPECT_EQ(scriptParameter(params, 1), "7");
+    EXPECT_EQ(scriptParameter(params, 2), "");
+    EXPECT_EQ(scriptParameter(params, 3), "2.5");
+    EXPECT_EQ(scriptParameter(params, 4), "true");
+    EXPECT_EQ(scriptParameter(params, 5), "x y");
+    EXPECT_EQ(scriptParameter(params, 6), ""); // beyond the list
+    EXPECT_EQ(scriptParameter({}, 1), "");
+}
+
+class BundleScriptJobs : public BundleFolderTest {
+protected:
+    QString makeProgram(const QString& name, const QString& body) {
+        const QString p = path(name);
+        writeFile(name, ("#!/bin/sh\n" + body + "\n").toUtf8());
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return p;
+    }
+};
+
+TEST_F(BundleScriptJobs, VlcFolderEndsWithASlash) {
+    const QString vlc = makeProgram("vlc", "exit 0");
+    EXPECT_EQ(Scripts::vlcFolder(vlc), bundle() + "/");
+    EXPECT_EQ(Scripts::vlcFolder(path("missing-vlc")), "");
+}
+
+TEST_F(BundleScriptJobs, ExportsFileCopiedOnlyWhenItExists) {
+    writeFile("exports", "/srv 192.168.0.0/24(rw)\n");
+    const QString target = path("copy/exports");
+    QDir().mkpath(path("copy"));
+    writeFile("copy/exports", "old");
+    EXPECT_TRUE(Scripts::copyExportsTo(target, path("exports")));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "/srv 192.168.0.0/24(rw)\n");
+    EXPECT_FALSE(Scripts::copyExportsTo(target, path("no-exports")));
+    EXPECT_EQ(CopyExportsToTemp({path("copy/none")}) == "true", QFileInfo::exists("/etc/exports"));
+}
+
+TEST_F(BundleScriptJobs, ExportsInstalledThroughTheAuthorisingProgram) {
+    const QString log = path("pkexec.log");
+    const QString pkexec = makeProgram("pkexec", "echo \"$@\" >> '" + log + "'\nexit 0");
+    writeFile("new-exports", "/data *(ro)\n");
+    EXPECT_TRUE(Scripts::installExports(path("new-exports"), "/tmp/target-exports", pkexec));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString first = QString::fromUtf8(f.readLine()).trimmed();
+    EXPECT_TRUE(first.endsWith("-m 0644 -- " + path("new-exports") + " /tmp/target-exports"))
+        << qPrintable(first);
+    const QString refused = makeProgram("pkexec-no", "exit 126");
+    EXPECT_FALSE(Scripts::installExports(path("new-exports"), "/tmp/target-exports", refused));
+}
+
+TEST_F(BundleScriptJobs, IpkExtractedOnceIntoAFolderBesideIt) {
+    if (QStandardPaths::findExecutable("ar").isEmpty() || QStandardPaths::findExecutable("tar").isEmpty())
+        GTEST_SKIP() << "ar and tar are needed";
+    // A package as opkg builds it: ar archive of debian-binary, control.tar.gz, data.tar.gz.
+    QDir().mkpath(path("build/ctl"));
+    QDir().mkpath(path("build/data/usr/bin"));
+    writeFile("build/ctl/control", "Package: demo\n");
+    writeFile("build/data/usr/bin/demo", "#!/bin/sh\n");
+    writeFile("build/debian-binary", "2.0\n");
+    auto run = [&](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(path("build"));
+        p.start(program, args);
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(run("tar", {"-czf", "control.tar.gz", "-C", "ctl", "."}));
+    ASSERT_TRUE(run("tar", {"-czf", "data.tar.gz", "-C", "data", "."}));
+    ASSERT_TRUE(
+        run("ar", {"rc", path("demo_1.0_all.ipk"), "debian-binary", "control.tar.gz", "data.tar.gz"}));
+
+    QString folder;
+    EXPECT_EQ(Scripts::extractIpk(path("demo_1.0_all.ipk"), &folder), Scripts::IpkResult::Extracted);
+    EXPECT_EQ(folder, path("demo_1.0_all"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/control/control"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/data/usr/bin/demo"));
+    EXPECT_EQ(Scripts::extractIpk(path("demo_1.0_all.ipk")), Scripts::IpkResult::AlreadyExtracted);
+
+    writeFile("broken.ipk", "no archive");
+    EXPECT_EQ(Scripts::extractIpk(path("broken.ipk")), Scripts::IpkResult::Failed);
+    EXPECT_FALSE(QFileInfo::exists(path("broken")));
+}
+
+TEST_F(BundleScriptJobs, OutsideTextIsNeverTakenForAnOption) {
+    const QString log = path("args.log");
+    const QString vlc = makeProgram("vlc", "echo \"$@\" > '" + log + "'");
+    EXPECT_FALSE(Scripts::playInVlc(vlc, "--extraintf=lua", false));
+    EXPECT_FALSE(Scripts::telnetInTerminal("-l root box", vlc));
+    EXPECT_FALSE(Scripts::telnetInTerminal("box 23 extra", vlc));
+    EXPECT_FALSE(Scripts::mountShare("file:///etc/", vlc));
+    EXPECT_FALSE(Scripts::mountShare("ftp://", vlc));
+}
+
+TEST_F(BundleScriptJobs, PlayingHandsVlcTheTargetAndTitle) {
+    const QString log = path("args.log");
+    const QString vlc = makeProgram("vlc", "printf '%s\\n' \"$@\" > '" + log + "'");
+    ASSERT_TRUE(Scripts::playInVlc(vlc, "http://box:8001/1:0:1", true, "Das Erste"));
+    for (int i = 0; i < 200 && !QFileInfo::exists(log); ++i)
+        QTest::qWait(20);
+    QTest::qWait(50);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"--fullscreen", "--meta-title=Das Erste", "http://box:8001/1:0:1"}));
+}
+
+TEST_F(BundleScriptJobs, MountKeepsThePasswordOffTheCommandLine) {
+    const QString log = path("gio.log");
+    const QString gio =
+        makeProgram("gio", "echo \"$@\" > '" + log + "'\nread pw\necho \"$pw\" >> '" + log + "'");
+    ASSERT_TRUE(Scripts::mountShare("smb://root:se%20cret@192.168.0.5/harddisk/", gio));
+    for (int i = 0; i < 200; ++i) {
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().count('\n') >= 2)
+            break;
+        QTest::qWait(20);
+    }
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "mount smb://root@192.168.0.5/harddisk/");
+    EXPECT_EQ(lines[1], "se cret");
+}
+
+TEST(BundleCharset, LegacySetsThroughIconv) {
+    // Greek and Cyrillic pages, Mac Roman texts.
+    EXPECT_EQ(Charset::encode(QString::fromUtf8("Καλή"), "ISO-8859-7"), QByteArray("\xca\xe1\xeb\xde"));
+    EXPECT_EQ(Charset::decode(QByteArray("\xca\xe1\xeb\xde"), "ISO-8859-7"), QString::fromUtf8("Καλή"));
+    EXPECT_EQ(Charset::encode(QString::fromUtf8("Дом"), "ISO-8859-5"), QByteArray("\xb4\xde\xdc"));
+    EXPECT_EQ(Charset::decode(QByteArray("\x8a\x9f"), "MACINTOSH"), QString::fromUtf8("äü"));
+    // Characters a set lacks become "?", bytes it lacks U+FFFD; nothing is cut off after them.
+    EXPECT_EQ(Charset::encode(QString::fromUtf8("a€b"), "ISO-8859-5"), QByteArray("a?b"));
+    EXPECT_EQ(Charset::decode(QByteArray("a\xae" "b"), "ISO-8859-7"), QString::fromUtf8("a\uFFFDb"));
+    EXPECT_FALSE(Charset::isKnown("NO-SUCH-SET"));
+    EXPECT_EQ(Charset::decode(QByteArray("\xe9"), "NO-SUCH-SET"), QString::fromUtf8("é"));
+}
