@@ -1,0 +1,364 @@
+#include "receiver/TelnetSocketQNL.h"
+
+#include <QTcpSocket>
+
+#include <libtelnet.h>
+
+#include "core/GlobalsLog.h"
+#include "core/LanguageConstants.h"
+#include "receiver/Dreambox.h"
+
+namespace {
+
+// What busybox telnetd asks for: it echoes and suppresses go-ahead; we do neither ourselves
+// and send no window size (libtelnet refuses options missing here).
+const telnet_telopt_t kTelopts[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_SGA, TELNET_WONT, TELNET_DO},
+    {-1, 0, 0},
+};
+
+const QString kStars = QStringLiteral("********");
+
+qint32 codeOf(QAbstractSocket::SocketError e) {
+    switch (e) {
+    case QAbstractSocket::RemoteHostClosedError:
+        return 102;
+    case QAbstractSocket::ConnectionRefusedError:
+        return 61;
+    case QAbstractSocket::HostNotFoundError:
+        return 103;
+    case QAbstractSocket::NetworkError:
+        return 65;
+    case QAbstractSocket::AddressInUseError:
+        return 105;
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return 49;
+    case QAbstractSocket::SocketResourceError:
+        return 108;
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return 100;
+    case QAbstractSocket::SocketTimeoutError:
+        return 408;
+    default:
+        return 1000 + int(e);
+    }
+}
+
+} // namespace
+
+TelnetTimeoutTimerQNL::TelnetTimeoutTimerQNL(qint32 periodMs, QObject* parent) : QTimer(parent) {
+    setSingleShot(true);
+    setInterval(periodMs);
+    connect(this, &QTimer::timeout, this, [this] {
+        if (myTelnetSocket)
+            myTelnetSocket->TimeOutEvent();
+    });
+    start();
+}
+
+TelnetSocketQNL::TelnetSocketQNL(QObject* parent) : QObject(parent), m_socket(new QTcpSocket(this)) {
+    connect(m_socket, &QTcpSocket::connected, this, &TelnetSocketQNL::Event_Connected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &TelnetSocketQNL::Event_DataAvailable);
+    connect(m_socket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError e) { Event_Error(codeOf(e)); });
+    resetTelnet();
+}
+
+TelnetSocketQNL::~TelnetSocketQNL() {
+    m_socket->disconnect(this);
+    m_socket->abort();
+    if (m_telnet)
+        telnet_free(m_telnet);
+}
+
+void TelnetSocketQNL::resetTelnet() {
+    if (m_telnet)
+        telnet_free(m_telnet);
+    m_telnet = telnet_init(kTelopts, &TelnetSocketQNL::telnetEvent, 0, this);
+    m_decoder = QStringDecoder(QStringDecoder::Utf8);
+}
+
+void TelnetSocketQNL::telnetEvent(telnet_t*, telnet_event_t* ev, void* user) {
+    auto* self = static_cast<TelnetSocketQNL*>(user);
+    switch (ev->type) {
+    case TELNET_EV_DATA:
+        self->m_received.append(ev->data.buffer, qsizetype(ev->data.size));
+        break;
+    case TELNET_EV_SEND:
+        self->m_socket->write(ev->data.buffer, qint64(ev->data.size));
+        break;
+    default:
+        break;
+    }
+}
+
+QString TelnetSocketQNL::ErrorText(qint32 code) {
+    switch (code) {
+    case 22:
+        return QStringLiteral("No Telnet Server Found");
+    case 49:
+        return QStringLiteral("Invalid Port Number");
+    case 65:
+        return LanguageConstants::kNotworkNotAvailable();
+    case 100:
+        return QStringLiteral("OpenDriverError");
+    case 103:
+        return QStringLiteral("NameResolutionError");
+    case 105:
+        return QStringLiteral("AddressInUseError");
+    case 107:
+        return QStringLiteral("InvalidPortError");
+    case 108:
+        return QStringLiteral("OutOfMemoryError");
+    case 408:
+        return QStringLiteral("Time Out");
+    default:
+        return QString();
+    }
+}
+
+bool TelnetSocketQNL::IsConnected() const {
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TelnetSocketQNL::Login() {
+    if (myTimeoutTimer) {
+        myTimeoutTimer->stop();
+        myTimeoutTimer->deleteLater();
+    }
+    auto* timer = new TelnetTimeoutTimerQNL(TimeoutSec * 1000, this);
+    timer->myTelnetSocket = this;
+    myTimeoutTimer = timer;
+
+    const Dreambox::State& box = Dreambox::state();
+    myUserName = box.BoxUserName;
+    myPassword = box.BoxPassword;
+    m_address = box.BoxIP;
+    m_port = quint16(Dreambox::BoxTelnetPort());
+
+    DebugText = QStringLiteral("Starting Telnet\n");
+    AddDebugText("User: " + myUserName, true);
+    AddDebugText("Password: " + kStars, true);
+    AddDebugText("Address: " + m_address, true);
+    AddDebugText("Port: " + QString::number(m_port), true);
+
+    Result.clear();
+    m_sinceWrite.clear();
+    LoggedIn = false;
+    QueueCount = 0;
+    doConnect();
+}
+
+void TelnetSocketQNL::doConnect() {
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        m_socket->abort(); // synchronous: no need to wait for the close
+        AddDebugText(QStringLiteral("Was already connected"), true);
+    } else {
+        AddDebugText(QStringLiteral("Was not connected"), true);
+    }
+    resetTelnet();
+    LoginCount = 1;
+    m_socket->connectToHost(m_address, m_port);
+}
+
+void TelnetSocketQNL::ShutDown() {
+    m_socket->abort();
+}
+
+void TelnetSocketQNL::Disconnect() {
+    ShutDown();
+}
+
+void TelnetSocketQNL::stopTimer() {
+    if (myTimeoutTimer)
+        myTimeoutTimer->stop();
+}
+
+void TelnetSocketQNL::TimeOutEvent() {
+    ShutDown();
+    emit Error(408, QStringLiteral("Timeout"));
+}
+
+void TelnetSocketQNL::AddDebugText(const QString& text, bool marked) {
+    if (marked)
+        DebugText += QStringLiteral(">>>");
+    DebugText += text;
+    DebugText += QLatin1Char('\n');
+}
+
+QString TelnetSocketQNL::masked(const QString& text) const {
+    // A server that echoes the password would otherwise put it into the log and the windows.
+    if (LoggedIn || myPassword.isEmpty())
+        return text;
+    QString out = text;
+    return out.replace(myPassword, kStars);
+}
+
+void TelnetSocketQNL::cWrite(const QString& text) {
+    const QByteArray data = (text + cr()).toUtf8();
+    m_sinceWrite.clear();
+    telnet_send(m_telnet, data.constData(), size_t(data.size()));
+}
+
+void TelnetSocketQNL::setPrompt() {
+    const QStringList pieces = Result.split(cr());
+    prompt = pieces.isEmpty() ? QString() : pieces.last();
+    Result.clear();
+}
+
+void TelnetSocketQNL::Event_Connected() {
+    AddDebugText(QStringLiteral("CONNECTED"), true);
+}
+
+void TelnetSocketQNL::Event_DataAvailable() {
+    const QByteArray raw = m_socket->readAll();
+    m_received.clear();
+    telnet_recv(m_telnet, raw.constData(), size_t(raw.size()));
+    if (m_received.isEmpty())
+        return; // negotiation only
+    const QString chunk = m_decoder.decode(m_received);
+    m_received.clear();
+    if (!chunk.isEmpty())
+        handleChunk(chunk);
+}
+
+void TelnetSocketQNL::handleChunk(const QString& chunk) {
+    QPointer<TelnetSocketQNL> self(this);
+    const QString shown = masked(chunk);
+    Globals::WriteToDebugWindow(shown);
+    emit Output(shown);
+    if (!self)
+        return;
+    AddDebugText(shown, false);
+    Result += chunk;
+    m_sinceWrite += chunk;
+
+    const QString marker = myUserName + "@";
+    switch (LoginCount) {
+    case 1:
+        if (Result.right(7).compare(QStringLiteral("login: "), Qt::CaseInsensitive) == 0) {
+            AddDebugText("Step 1 -> Writing User Name: " + myUserName, true);
+            cWrite(myUserName);
+            LoginCount = 2;
+        } else {
+            AddDebugText(QStringLiteral("Step 1 -> Waiting for 'login:' "), true);
+            if (!IsConnected())
+                QTimer::singleShot(0, this, [this] {
+                    if (LoginCount == 1 && !IsConnected())
+                        doConnect();
+                });
+        }
+        break;
+    case 2:
+        if (Result.right(10).contains(QStringLiteral("Password:"), Qt::CaseInsensitive)) {
+            AddDebugText("Step 2 -> Writing Password: " + kStars, true);
+            cWrite(myPassword);
+            LoginCount = 3;
+        }
+        if (Result.contains(marker, Qt::CaseInsensitive))
+            loginSuccess(QStringLiteral("Step 2 -> LoginSuccess! "));
+        break;
+    case 3:
+        if (Result.contains(marker, Qt::CaseInsensitive)) {
+            loginSuccess(QStringLiteral("Step 3 -> LoginSuccess"));
+        } else {
+            AddDebugText(QStringLiteral("Step 3 -> NOT logged in"), true);
+            LoginCount = 4;
+        }
+        break;
+    case 4:
+        if (Result.contains(QStringLiteral("Login incorrect"), Qt::CaseInsensitive))
+            loginFailure();
+        else if (Result.endsWith(QLatin1Char('\n')) || Result.endsWith(QLatin1Char('\r')))
+            // The prompt is what follows the last line break: wait until some has come.
+            AddDebugText(QStringLiteral("Step 4 -> waiting for the prompt"), true);
+        else
+            loginSuccess(QStringLiteral("Step 4 -> LoginSuccess "));
+        break;
+    case 5:
+        // A prompt without the login marker (another shell) is served by the prompt alone.
+        if (Result.contains(marker, Qt::CaseInsensitive) || !prompt.contains(marker, Qt::CaseInsensitive)) {
+            AddDebugText(QStringLiteral("Step 5 -> doNextQueue"), true);
+            if (!prompt.isEmpty() && m_sinceWrite.contains(prompt))
+                doNextQueue();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TelnetSocketQNL::loginSuccess(const QString& debugLine) {
+    QPointer<TelnetSocketQNL> self(this);
+    stopTimer();
+    const qint32 step = LoginCount;
+    if (step == 2 || step == 3)
+        AddDebugText(debugLine + "\"" + prompt + "\"", true);
+    emit LoginSuccess();
+    if (!self)
+        return;
+    setPrompt();
+    if (step == 4)
+        AddDebugText(debugLine + "\"" + prompt + "\"", true);
+    LoggedIn = true;
+    LoginCount = 5;
+}
+
+void TelnetSocketQNL::loginFailure() {
+    QPointer<TelnetSocketQNL> self(this);
+    stopTimer();
+    AddDebugText(QStringLiteral("Step 4 -> LoginFailed"), true);
+    emit LoginFailed();
+    if (!self)
+        return;
+    Globals::WriteToDebugWindow2(DebugText, true);
+    ShutDown();
+    emit Error(10, QStringLiteral("Login incorrect"));
+}
+
+void TelnetSocketQNL::PerformQueue(const TelnetQueuePtr& queue) {
+    myTelnetQueue = queue ? queue : std::make_shared<TelnetQueue>();
+    const TelnetQueue& q = *myTelnetQueue;
+    AddDebugText("CommanCount: " + QString::number(q.QueueCount()) + " (zero based)", true);
+    for (int i = 0; i < q.myCommands.size(); ++i)
+        AddDebugText("Command " + QString::number(i) + ": " + q.myCommands.at(i), true);
+    doNextQueue();
+}
+
+void TelnetSocketQNL::doNextQueue() {
+    if (!myTelnetQueue || QueueCount >= myTelnetQueue->QueueCount()) {
+        AddDebugText(QStringLiteral("No Commands left..."), true);
+        AddDebugText(QStringLiteral("Writing: 'exit'"), true);
+        cWrite(QStringLiteral("exit"));
+        return;
+    }
+    QPointer<TelnetSocketQNL> self(this);
+    const TelnetQueuePtr queue = myTelnetQueue;
+    const qint32 index = QueueCount;
+    emit QueueChanged(queue, index);
+    if (!self)
+        return;
+    const QString command = queue->myCommands.at(index);
+    AddDebugText("Writing Command " + QString::number(index) + ": " + command, true);
+    cWrite(command);
+    ++QueueCount;
+}
+
+void TelnetSocketQNL::Event_Error(qint32 code) {
+    if (code == 102) {
+        if (!LoggedIn)
+            return; // before the login only the time-out ends a session
+        AddDebugText(QStringLiteral("QueueCompleted"), true);
+        Globals::WriteToDebugWindow2(DebugText, true);
+        ShutDown();
+        emit QueueCompleted(myTelnetQueue);
+        return;
+    }
+    const QString text = ErrorText(code);
+    stopTimer();
+    AddDebugText("ERROR: " + QString::number(code) + " " + text, true);
+    Globals::WriteToDebugWindow2(DebugText, true);
+    ShutDown();
+    emit Error(code, text);
+}
