@@ -2,6 +2,7 @@
 
 #include "core/GlobalsLog.h"
 #include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
 #include "platform/sys/Scripts.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@ QString scriptParameter(const QVariantList& params, int n) {
     const QVariant& v = params.at(n - 1);
     if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
         return QString::number(v.toLongLong());
+    if (v.typeId() == QMetaType::Bool)
+        return Globals::BooleanToString(v.toBool());
     return v.toString();
 }
 

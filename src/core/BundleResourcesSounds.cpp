@@ -7,18 +7,29 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMutex>
+#include <QThread>
 
 bool Sound::Play() const {
     if (m_file.isEmpty()) {
         Globals::WriteToDebugWindow(QStringLiteral("Sound not available, nothing played"));
         return false;
     }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // The player is a child of the application object, which lives on the GUI thread.
+    if (QThread::currentThread() != app->thread()) {
+        const Sound copy = *this;
+        QMetaObject::invokeMethod(
+            app, [copy] { copy.Play(); }, Qt::QueuedConnection);
+        return true;
+    }
     QString player;
     {
         QMutexLocker locker(&BundleResources::lock());
         player = BundleResources::state().SoundPlayer;
     }
-    auto* shell = new Shell(QCoreApplication::instance());
+    auto* shell = new Shell(app);
     shell->mode = Shell::Mode::Asynchronous;
     QObject::connect(shell, &Shell::completed, shell, &QObject::deleteLater);
     if (!shell->execute(player, {QStringLiteral("-nodisp"), QStringLiteral("-autoexit"),

@@ -11,7 +11,7 @@ public:
 
     bool isNull() const { return m_file.isEmpty(); }
     QString file() const { return m_file; }
-    // Starts playing and returns at once (GUI thread). False when nothing could be played.
+    // Starts playing and returns at once. False when nothing could be played.
     bool Play() const;
 
 private:

@@ -17,7 +17,7 @@ TEST(BundleScripts, ParametersReachTheJobAsIntegersOrTexts) {
     EXPECT_EQ(scriptParameter(params, 1), "7");
     EXPECT_EQ(scriptParameter(params, 2), "");
     EXPECT_EQ(scriptParameter(params, 3), "2.5");
-    EXPECT_EQ(scriptParameter(params, 4), "true");
+    EXPECT_EQ(scriptParameter(params, 4), "True");
     EXPECT_EQ(scriptParameter(params, 5), "x y");
     EXPECT_EQ(scriptParameter(params, 6), ""); // beyond the list
     EXPECT_EQ(scriptParameter({}, 1), "");
