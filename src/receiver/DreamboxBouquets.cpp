@@ -35,7 +35,7 @@ BouquetList readServiceList(const QString& answer) {
     for (;;) {
         const QString ref = p.ParseKey("e2servicereference");
         const QString name = p.ParseKey("e2servicename");
-        if (ref == notFound())
+        if (ref == notFound() || cutOff(p))
             break;
         auto b = std::make_shared<Bouquet>();
         b->Name = Globals::ClearAmp(name);
@@ -183,7 +183,7 @@ void GetCurrentSubChannelsE2(Bouquet& bouquet) {
     for (;;) {
         const QString ref = p.ParseKey("e2servicereference");
         const QString name = p.ParseKey("e2servicename");
-        if (ref == notFound())
+        if (ref == notFound() || cutOff(p))
             break;
         auto c = std::make_shared<Bouquet>();
         c->Service = ref;
@@ -252,7 +252,7 @@ EpgList GetPlayableServices(const QString& reference) {
     for (;;) {
         const QString ref = p.ParseKey("e2servicereference");
         const QString playable = p.ParseKey("e2isplayable");
-        if (ref == notFound())
+        if (ref == notFound() || cutOff(p))
             break;
         auto e = std::make_shared<EpgClass>();
         e->Service = ref;

@@ -4,6 +4,7 @@
 #include "core/GlobalsParse.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Keyboard.h"
+#include "receiver/DreamboxDetail.h"
 
 #include <chrono>
 #include <cmath>
@@ -293,7 +294,7 @@ AudioTracksClass getAudioTracksE2() {
         const QString id = p.ParseKey("e2audiotrackid");
         const QString pid = p.ParseKey("e2audiotrackpid");
         const QString active = p.ParseKey("e2audiotrackactive");
-        if (description == kNotFound)
+        if (description == kNotFound || cutOff(p))
             break;
         tracks.Name << description;
         tracks.ID << number(id);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/GlobalsParse.h"
 #include "receiver/DreamboxHooks.h"
 
 namespace Dreambox {
@@ -13,6 +14,11 @@ QByteArray getBytesFromBox(const QString& command, qint32 timeout);
 inline const QString& notFound() {
     static const QString s = QStringLiteral("not!found");
     return s;
+}
+
+// The answer ended inside an element: the pass that ran into the cut is no whole entry.
+inline bool cutOff(const Globals::TagParser& p) {
+    return p.ParseStart() > p.text().size();
 }
 
 // A flag as receivers write it ("True", "true\t").

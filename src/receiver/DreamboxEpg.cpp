@@ -77,7 +77,7 @@ EpgList readEpgAnswer(const QString& answer, EpgCleanup cleanup) {
     EpgList out;
     Globals::TagParser p(answer);
     EventTexts t;
-    while (t.read(p)) {
+    while (t.read(p) && !cutOff(p)) {
         auto e = std::make_shared<EpgClass>();
         fill(*e, t, cleanup);
         out << e;
@@ -149,6 +149,8 @@ void getEpgNowNext(EpgList& list, const QString& bouquetReference) {
         EventTexts now, next;
         while (now.read(p)) {
             next.read(p);
+            if (cutOff(p))
+                break;
             auto e = std::make_shared<EpgClass>();
             fill(*e, now, EpgCleanup::NowNext);
             if (now.start.trimmed().compare("none", Qt::CaseInsensitive) == 0) {
@@ -230,7 +232,7 @@ void getEpgFromServiceE1(EpgList& list, const QString& reference) {
         const QString description = p.ParseKey("description");
         const QString start = p.ParseKey("start");
         const QString details = p.ParseKey("details");
-        if (date == notFound())
+        if (date == notFound() || cutOff(p))
             break;
         auto e = std::make_shared<EpgClass>();
         e->ID = -1;

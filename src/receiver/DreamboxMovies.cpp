@@ -52,7 +52,7 @@ void getMovieListE2(MovieList& list, const QString& location) {
         const QString tags = p.ParseKey("e2tags");
         const QString fileName = p.ParseKey("e2filename");
         const QString fileSize = p.ParseKey("e2filesize");
-        if (ref == notFound())
+        if (ref == notFound() || cutOff(p))
             break;
         auto m = std::make_shared<MoviesClass>();
         m->ServiceRef = ref;
@@ -108,7 +108,7 @@ void GetMovieLocations(QStringList& list) {
     Globals::TagParser p(Globals::ParseKey("e2locations", getUrlTextFromBox("/web/getlocations", 60)));
     for (;;) {
         const QString location = p.ParseKey("e2location");
-        if (location == notFound())
+        if (location == notFound() || cutOff(p))
             break;
         list << Globals::ClearAmp(location);
     }

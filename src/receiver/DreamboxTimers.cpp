@@ -88,7 +88,7 @@ TimerList getTimerListE2() {
         const QString stateText = p.ParseKey("e2state");
         const QString repeated = p.ParseKey("e2repeated");
         const QString cancelled = p.ParseKey("e2cancled");
-        if (ref == notFound())
+        if (ref == notFound() || cutOff(p))
             break;
         auto t = std::make_shared<TimerClass>();
         t->ServiceRef = ref;
@@ -128,7 +128,7 @@ TimerList getTimerListE1() {
         const QString duration = p.ParseKey("duration");
         const QString description = p.ParseKey("description");
         const QString extrapath = p.ParseKey("extrapath");
-        if (ref == notFound())
+        if (ref == notFound() || cutOff(p))
             break;
         auto t = std::make_shared<TimerClass>();
         if (is(type, "SINGLE"))
