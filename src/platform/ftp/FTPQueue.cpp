@@ -1,0 +1,143 @@
+#include "platform/ftp/FTPQueue.h"
+
+#include "platform/ftp/FTPModule.h"
+
+namespace {
+FTPAction make(FTPAction::Kind kind, const QString& name) {
+    FTPAction a;
+    a.kind = kind;
+    a.Name = name;
+    return a;
+}
+} // namespace
+
+void FTPQueue::add(FTPAction action) {
+    m_actions.append(std::move(action));
+}
+
+void FTPQueue::DownloadFile(const QString& remotePath, const QString& localFile, bool customMode,
+                            bool isText) {
+    FTPAction a = make(FTPAction::Kind::DownloadFile, "Download " + remotePath);
+    a.RemotePath = remotePath;
+    a.LocalPath = localFile;
+    a.CustomMode = customMode;
+    a.IsText = isText;
+    add(a);
+}
+
+void FTPQueue::DownloadDirectory(const QString& remotePath, const QString& localFolder, bool customMode,
+                                 bool isText) {
+    FTPAction a = make(FTPAction::Kind::DownloadDirectory, "Download folder " + remotePath);
+    a.RemotePath = remotePath;
+    a.LocalPath = localFolder;
+    a.CustomMode = customMode;
+    a.IsText = isText;
+    add(a);
+}
+
+void FTPQueue::UploadFile(const QString& localFile, const QString& remotePath, bool customMode, bool isText) {
+    FTPAction a = make(FTPAction::Kind::UploadFile, "Upload " + remotePath);
+    a.RemotePath = remotePath;
+    a.LocalPath = localFile;
+    a.CustomMode = customMode;
+    a.IsText = isText;
+    add(a);
+}
+
+void FTPQueue::UploadFile(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
+                          bool customMode, bool isText) {
+    UploadFile(localFile, FTPModule::JoinPath(remoteFolder, remoteName), customMode, isText);
+}
+
+void FTPQueue::UploadFolder(const QString& localFolder, const QString& remotePath, bool customMode,
+                            bool isText) {
+    FTPAction a = make(FTPAction::Kind::UploadFolder, "Upload folder " + remotePath);
+    a.RemotePath = remotePath;
+    a.LocalPath = localFolder;
+    a.CustomMode = customMode;
+    a.IsText = isText;
+    add(a);
+}
+
+void FTPQueue::UploadFolder(const QString& localFolder, const QString& remoteFolder,
+                            const QString& remoteName, bool customMode, bool isText) {
+    UploadFolder(localFolder, FTPModule::JoinPath(remoteFolder, remoteName), customMode, isText);
+}
+
+void FTPQueue::Delete(const QString& remotePath, bool isFolder) {
+    FTPAction a = make(FTPAction::Kind::Delete, (isFolder ? "Delete folder " : "Delete ") + remotePath);
+    a.RemotePath = remotePath;
+    a.IsFolder = isFolder;
+    add(a);
+}
+
+void FTPQueue::DeleteMatching(const QString& pathPattern) {
+    FTPAction a = make(FTPAction::Kind::DeleteMatching, "Delete " + pathPattern);
+    a.RemotePath = pathPattern;
+    add(a);
+}
+
+void FTPQueue::Rename(const QString& fromPath, const QString& toPath) {
+    FTPAction a = make(FTPAction::Kind::Rename, "Rename " + fromPath + " to " + toPath);
+    a.RemotePath = fromPath;
+    a.NewPath = toPath;
+    add(a);
+}
+
+void FTPQueue::CreateDirectory(const QString& remotePath) {
+    FTPAction a = make(FTPAction::Kind::CreateDirectory, "Create folder " + remotePath);
+    a.RemotePath = remotePath;
+    add(a);
+}
+
+void FTPQueue::ChangeDirectory(const QString& remotePath) {
+    FTPAction a = make(FTPAction::Kind::ChangeDirectory, "Change to " + remotePath);
+    a.RemotePath = remotePath;
+    add(a);
+}
+
+void FTPQueue::ChangePermissions(const QString& remotePath, const QString& permissions) {
+    FTPAction a = make(FTPAction::Kind::ChangePermissions, "Change permissions of " + remotePath);
+    a.RemotePath = remotePath;
+    a.Permissions = permissions;
+    add(a);
+}
+
+void FTPQueue::Command(const QString& commandLine) {
+    FTPAction a = make(FTPAction::Kind::Command, "Command " + commandLine.section(' ', 0, 0));
+    a.Command = commandLine;
+    add(a);
+}
+
+bool FTPQueue::HasErrors() const {
+    for (const auto& a : m_actions)
+        if (a.Failed)
+            return true;
+    return false;
+}
+
+const FTPAction& FTPQueue::LastAction() const {
+    static const FTPAction none;
+    if (m_last < 0 || m_last >= m_actions.size())
+        return none;
+    return m_actions[m_last];
+}
+
+QList<FTPAction> FTPQueue::Errors() const {
+    QList<FTPAction> failed;
+    for (const auto& a : m_actions)
+        if (a.Failed)
+            failed.append(a);
+    return failed;
+}
+
+void FTPQueue::resetResults() {
+    m_last = -1;
+    m_failed = false;
+    m_completed = false;
+    for (auto& a : m_actions) {
+        a.Done = false;
+        a.Failed = false;
+        a.Response = {};
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+#include "platform/ftp/FTPResponse.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <memory>
+
+// One action of an FTPQueue and, once the queue ran, its outcome. Remote paths that do not begin
+// with "/" are taken in the socket's current folder (the folder it listed last).
+struct FTPAction {
+    enum class Kind {
+        DownloadFile,
+        DownloadDirectory,
+        UploadFile,
+        UploadFolder,
+        Delete,
+        DeleteMatching,
+        Rename,
+        CreateDirectory,
+        ChangeDirectory,
+        ChangePermissions,
+        Command,
+    };
+    Kind kind = Kind::Command;
+    QString Name;       // what the action does, e.g. "Download /etc/enigma2/lamedb"
+    QString RemotePath; // for DeleteMatching a folder and a pattern ("/etc/enigma2/*.tv")
+    QString LocalPath;
+    QString NewPath;     // Rename
+    QString Permissions; // ChangePermissions: the octal digits
+    QString Command;     // Command: the raw command line
+    bool CustomMode = true;
+    bool IsText = false;
+    bool IsFolder = false; // Delete
+
+    // Outcome
+    bool Done = false;
+    bool Failed = false;
+    FTPResponse Response; // the last reply of the action (the refusal when it failed)
+};
+
+// A list of actions that FTPSocket::Perform runs in order. A failed action stops the queue unless
+// StopOnError is off; either way the socket raises the error event (ProtocolError, TCPError or
+// TimedOut) and then QueueCompleted with HasErrors and Failed set.
+class FTPQueue {
+public:
+    QString Name;
+    bool StopOnError = true;
+
+    void DownloadFile(const QString& remotePath, const QString& localFile, bool customMode = true,
+                      bool isText = false);
+    // The folder's visible files and sub-folders, recursively; links inside are not followed.
+    void DownloadDirectory(const QString& remotePath, const QString& localFolder, bool customMode = true,
+                           bool isText = false);
+    void UploadFile(const QString& localFile, const QString& remotePath, bool customMode = true,
+                    bool isText = false);
+    void UploadFile(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
+                    bool customMode, bool isText);
+    // Creates the remote folder and sends the local folder's visible, readable files and sub-folders;
+    // local symbolic links are not followed.
+    void UploadFolder(const QString& localFolder, const QString& remotePath, bool customMode = true,
+                      bool isText = false);
+    void UploadFolder(const QString& localFolder, const QString& remoteFolder, const QString& remoteName,
+                      bool customMode, bool isText);
+    // A file, or with isFolder a folder with everything in it. A link is removed itself, never
+    // what it points to.
+    void Delete(const QString& remotePath, bool isFolder);
+    // Every file and link of a folder whose name matches a wildcard pattern ("/etc/enigma2/*.tv");
+    // folders are left alone. No match is no error.
+    void DeleteMatching(const QString& pathPattern);
+    void Rename(const QString& fromPath, const QString& toPath);
+    void CreateDirectory(const QString& remotePath);
+    void ChangeDirectory(const QString& remotePath);
+    // SITE CHMOD with the octal digits and the path.
+    void ChangePermissions(const QString& remotePath, const QString& permissions);
+    // A raw command line; a reply of 400 or above fails the action.
+    void Command(const QString& commandLine);
+
+    int Count() const { return int(m_actions.size()); }
+    const FTPAction& Item(int index) const { return m_actions.at(index); }
+    const QList<FTPAction>& Actions() const { return m_actions; }
+
+    // Results, set while the socket runs the queue.
+    bool HasErrors() const;
+    // The queue ended early because of an error, or its last action failed.
+    bool Failed() const { return m_failed; }
+    bool Completed() const { return m_completed; }
+    // The action performed last (the failing one when the queue stopped); an empty action before.
+    const FTPAction& LastAction() const;
+    QList<FTPAction> Errors() const;
+
+private:
+    friend class FTPSocket;
+    void add(FTPAction action);
+    void resetResults();
+
+    QList<FTPAction> m_actions;
+    int m_last = -1;
+    bool m_failed = false;
+    bool m_completed = false;
+};
+
+using FTPQueuePtr = std::shared_ptr<FTPQueue>;
+Q_DECLARE_METATYPE(FTPQueuePtr)

@@ -1,0 +1,1272 @@
+#include "platform/ftp/FtpEngine.h"
+
+#include "platform/ftp/FTPModule.h"
+#include "platform/ftp/FTPTrustStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <curl/curl.h>
+#include <openssl/sha.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace ftpinternal {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+constexpr int kTranscriptLines = 2000;
+constexpr int kTransferReportMs = 100;
+// Socket error numbers as the panes know them from the framework's sockets.
+constexpr int kLostConnection = 102;
+constexpr int kNameResolution = 103;
+
+// Task texts of ProgressChange; the panes replace some of them by localized ones.
+const QString kTaskLogin = QStringLiteral("Logging In...");
+const QString kTaskList = QStringLiteral("Listing...");
+const QString kTaskPwd = QStringLiteral("Getting Current Directory...");
+const QString kTaskCwd = QStringLiteral("Changing Directory...");
+const QString kTaskDownload = QStringLiteral("Downloading File...");
+const QString kTaskDownloadDir = QStringLiteral("Downloading Directory...");
+const QString kTaskUpload = QStringLiteral("Uploading File...");
+const QString kTaskUploadDir = QStringLiteral("Uploading Directory...");
+const QString kTaskDelete = QStringLiteral("Deleting File...");
+const QString kTaskDeleteDir = QStringLiteral("Deleting Directory...");
+const QString kTaskMkdir = QStringLiteral("Creating New Directory...");
+const QString kTaskRename = QStringLiteral("Renaming File...");
+const QString kTaskChmod = QStringLiteral("Changing Permissions...");
+const QString kTaskCommand = QStringLiteral("Sending Command...");
+const QString kStatusCwd = QStringLiteral("Changing Directories");
+
+QString quotedName(const QString& path) {
+    return '"' + (path == "/" ? path : path.section('/', -1)) + '"';
+}
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QByteArray keyHash(X509* cert) {
+    if (!cert)
+        return {};
+    unsigned char* der = nullptr;
+    const int len = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(cert), &der);
+    if (len <= 0)
+        return {};
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(der, size_t(len), digest);
+    OPENSSL_free(der);
+    return QByteArray(reinterpret_cast<const char*>(digest), SHA256_DIGEST_LENGTH).toBase64();
+}
+
+int verifyCertificate(X509_STORE_CTX* ctx, void* arg) {
+    return static_cast<Engine*>(arg)->onVerifyCertificate(ctx);
+}
+
+CURLcode sslContext(CURL*, void* sslctx, void* userptr) {
+    auto* ctx = static_cast<SSL_CTX*>(sslctx);
+    // Receivers' certificates are self-signed, so instead of a chain check the server's key is
+    // compared with the one trusted for this receiver (FTPTrustStore).
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_cert_verify_callback(ctx, verifyCertificate, userptr);
+    return CURLE_OK;
+}
+
+QString cleanPath(QString p) {
+    static const QRegularExpression slashes(QStringLiteral("/{2,}"));
+    p.replace(slashes, QStringLiteral("/"));
+    while (p.size() > 1 && p.endsWith('/'))
+        p.chop(1);
+    return p;
+}
+
+// A name from a listing that may become part of a local or remote path.
+bool plainName(const QString& name) {
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains(QChar(0));
+}
+
+QString pwdFrom(const FTPResponse& r) {
+    // 257 "/path with ""quotes""" is the current directory.
+    const QString& t = r.Text;
+    const qsizetype open = t.indexOf('"');
+    if (open < 0)
+        return {};
+    QString path;
+    for (qsizetype i = open + 1; i < t.size(); ++i) {
+        if (t[i] == '"') {
+            if (i + 1 < t.size() && t[i + 1] == '"') {
+                path += '"';
+                ++i;
+                continue;
+            }
+            return path;
+        }
+        path += t[i];
+    }
+    return {};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- transcript
+
+void Transcript::append(const QString& line) {
+    std::lock_guard lock(m_mutex);
+    m_lines.append(line);
+    if (m_lines.size() > kTranscriptLines)
+        m_lines.remove(0, m_lines.size() - kTranscriptLines);
+}
+
+QStringList Transcript::lines() const {
+    std::lock_guard lock(m_mutex);
+    return m_lines;
+}
+
+void Transcript::clear() {
+    std::lock_guard lock(m_mutex);
+    m_lines.clear();
+}
+
+// ---------------------------------------------------------------- one perform
+
+struct Engine::Request {
+    QString path; // remote path of a file transfer; empty for commands and listings
+    QList<QByteArray> quote;
+    QByteArray customRequest; // "LIST -a"
+    bool nobody = false;
+    QByteArray* sink = nullptr;
+    QSaveFile* target = nullptr;
+    QFile* source = nullptr;
+    qint64 sourceSize = -1;
+    bool reportTransfer = false;
+    bool listing = false;
+};
+
+struct Engine::Outcome {
+    CURLcode code = CURLE_OK;
+    bool aborted = false;
+    bool idle = false;
+    bool localFailed = false;
+    QString localError;
+    QString error;
+    FTPResponse lastReply;
+    QList<FTPResponse> replies;
+    FTPCommand lastCommand;
+    bool ok() const { return code == CURLE_OK && !localFailed; }
+};
+
+struct Engine::PerformState {
+    Engine* engine = nullptr;
+    const Request* request = nullptr;
+    Outcome* outcome = nullptr;
+    FTPResponse partial;
+    QByteArray pending; // an incomplete line
+    qint64 actionSeq = 0;
+    QElapsedTimer sinceReport;
+    QElapsedTimer started;
+};
+
+namespace {
+
+size_t curlWrite(char* ptr, size_t size, size_t nmemb, void* userdata) {
+    auto* st = static_cast<Engine::PerformState*>(userdata);
+    const size_t n = size * nmemb;
+    const Engine::Request& r = *st->request;
+    if (r.sink) {
+        r.sink->append(ptr, qsizetype(n));
+    } else if (r.target) {
+        if (r.target->write(ptr, qint64(n)) != qint64(n)) {
+            st->outcome->localFailed = true;
+            st->outcome->localError = r.target->errorString();
+            return 0;
+        }
+    }
+    return n;
+}
+
+size_t curlRead(char* buffer, size_t size, size_t nitems, void* userdata) {
+    auto* st = static_cast<Engine::PerformState*>(userdata);
+    const qint64 n = st->request->source->read(buffer, qint64(size * nitems));
+    if (n < 0) {
+        st->outcome->localFailed = true;
+        st->outcome->localError = st->request->source->errorString();
+        return CURL_READFUNC_ABORT;
+    }
+    return size_t(n);
+}
+
+int curlProgress(void* p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* st = static_cast<Engine::PerformState*>(p);
+    if (st->engine->abortRequested(*st)) {
+        st->outcome->aborted = true;
+        return 1;
+    }
+    const curl_off_t seen = dlnow + ulnow;
+    if (st->request->reportTransfer && st->sinceReport.elapsed() >= kTransferReportMs && seen > 0) {
+        st->sinceReport.restart();
+        Event e;
+        e.kind = Event::Transfer;
+        const bool upload = st->request->source != nullptr;
+        e.x = double(upload ? ulnow : dlnow);
+        e.y = double(upload ? (st->request->sourceSize >= 0 ? st->request->sourceSize : ultotal) : dltotal);
+        const double seconds = qMax<qint64>(1, st->started.elapsed()) / 1000.0;
+        e.z = e.x / seconds;
+        st->engine->emitEvent(e);
+    }
+    return 0;
+}
+
+int curlDebug(CURL*, curl_infotype type, char* data, size_t size, void* userp) {
+    if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+        return 0;
+    auto* st = static_cast<Engine::PerformState*>(userp);
+    QByteArray chunk(data, qsizetype(size));
+    if (type == CURLINFO_HEADER_IN) {
+        st->pending += chunk;
+        qsizetype nl;
+        while ((nl = st->pending.indexOf('\n')) >= 0) {
+            QByteArray line = st->pending.left(nl);
+            st->pending.remove(0, nl + 1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            st->engine->onLine(*st, true, line);
+        }
+    } else {
+        for (QByteArray line : chunk.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (!line.isEmpty())
+                st->engine->onLine(*st, false, line);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void Engine::onLine(PerformState& st, bool incoming, const QByteArray& line) {
+    if (!incoming) {
+        QString text = decode(line);
+        if (text.startsWith(QLatin1String("PASS "), Qt::CaseInsensitive))
+            text = QStringLiteral("PASS ****");
+        st.outcome->lastCommand = FTPCommand{text};
+        m_transcript->append("> " + text);
+        if (st.request->listing && text.startsWith(QLatin1String("LIST"), Qt::CaseInsensitive))
+            progress(kTaskList, QStringLiteral("Transferring List"));
+        return;
+    }
+    const QString text = decode(line);
+    m_transcript->append("< " + text);
+    st.partial.Lines.append(text);
+    st.partial.Text = text;
+    static const QRegularExpression codeRe(QStringLiteral("^(\\d{3})([ -]|$)"));
+    const auto m = codeRe.match(text);
+    if (m.hasMatch()) {
+        if (st.partial.Lines.size() == 1 || st.partial.Code == 0)
+            st.partial.Code = m.captured(1).toInt();
+        // "123 text" ends a reply; "123-text" opens or continues a multi-line one.
+        if (m.captured(2) != "-" && m.captured(1).toInt() == st.partial.Code) {
+            st.outcome->lastReply = st.partial;
+            st.outcome->replies.append(st.partial);
+            st.partial = FTPResponse();
+        }
+    }
+}
+
+bool Engine::abortRequested(const PerformState& st) const {
+    if (m_abortAll.load() || m_abortJob.load() == m_currentJob.load())
+        return true;
+    return st.actionSeq != 0 && m_abortAction.load() == st.actionSeq;
+}
+
+int Engine::onVerifyCertificate(void* storeContext) {
+    auto* ctx = static_cast<X509_STORE_CTX*>(storeContext);
+    const QByteArray key = keyHash(X509_STORE_CTX_get0_cert(ctx));
+    if (key.isEmpty()) {
+        X509_STORE_CTX_set_error(ctx, X509_V_ERR_UNSPECIFIED);
+        return 0;
+    }
+    if (m_expectedKey.isEmpty()) {
+        // First use: this key is trusted for the rest of the session, and pinned after login.
+        m_expectedKey = key;
+        m_newKey = true;
+        return 1;
+    }
+    if (key == m_expectedKey)
+        return 1;
+    m_keyMismatch = true;
+    X509_STORE_CTX_set_error(ctx, X509_V_ERR_CERT_REJECTED);
+    return 0;
+}
+
+Engine::Outcome Engine::perform(const Request& r) {
+    Outcome o;
+    CURL* curl = static_cast<CURL*>(m_curl);
+    // Reset drops the options of the last perform but keeps the open connection.
+    curl_easy_reset(curl);
+
+    PerformState st;
+    st.engine = this;
+    st.request = &r;
+    st.outcome = &o;
+    st.actionSeq = m_actionSeq.load();
+    st.sinceReport.start();
+    st.started.start();
+
+    QString host = m_settings.host;
+    if (host.contains(':') && !host.startsWith('['))
+        host = '[' + host + ']';
+    QByteArray url = "ftp://" + host.toUtf8() + ':' + QByteArray::number(m_settings.port) + '/';
+    if (!r.path.isEmpty()) {
+        // %2F makes the path absolute; with the no-CWD method libcurl sends it as it stands.
+        QString rel = r.path;
+        while (rel.startsWith('/'))
+            rel.remove(0, 1);
+        url += "%2F" + encode(rel).toPercentEncoding("/");
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    const QByteArray user = m_settings.user.toUtf8();
+    const QByteArray password = m_settings.password.toUtf8();
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(qMax(1, m_settings.connectTimeoutSeconds)));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(qMax(1, m_settings.timeoutSeconds)));
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, curlDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &st);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, curlProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &st);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, curlWrite);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &st);
+    // A stalled data connection: nothing for the time-out counts as timed out.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, m_settings.timeoutSeconds)));
+    if (m_settings.secure) {
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        // libcurl's chain and name checks stay off; the context callback installs the key check.
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, sslContext);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
+    }
+
+    curl_slist* quote = nullptr;
+    for (const QByteArray& q : r.quote)
+        quote = curl_slist_append(quote, q.constData());
+    if (quote)
+        curl_easy_setopt(curl, CURLOPT_QUOTE, quote);
+    if (!r.customRequest.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r.customRequest.constData());
+    if (r.nobody)
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (r.source) {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, curlRead);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &st);
+        if (r.sourceSize >= 0)
+            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.sourceSize));
+    }
+
+    o.code = curl_easy_perform(curl);
+    curl_slist_free_all(quote);
+    if (!st.partial.Lines.isEmpty())
+        o.lastReply = st.partial;
+    if (o.code != CURLE_OK)
+        o.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(o.code));
+    if (o.code == CURLE_OPERATION_TIMEDOUT)
+        o.idle = true;
+    if (o.code == CURLE_ABORTED_BY_CALLBACK && !o.aborted)
+        o.aborted = true;
+    return o;
+}
+
+// ---------------------------------------------------------------- life
+
+std::shared_ptr<Engine> Engine::start(const Settings& settings, Post post,
+                                      std::shared_ptr<Transcript> transcript) {
+    globalInit();
+    std::shared_ptr<Engine> engine(new Engine(settings, std::move(post), std::move(transcript)));
+    // The thread keeps the engine alive until it has closed the connection.
+    std::thread([engine] { engine->run(); }).detach();
+    return engine;
+}
+
+Engine::Engine(const Settings& settings, Post post, std::shared_ptr<Transcript> transcript)
+    : m_settings(settings), m_post(std::move(post)), m_transcript(std::move(transcript)) {}
+
+Engine::~Engine() = default;
+
+void Engine::submit(Job job) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished)
+            return;
+        m_jobs.push_back(std::move(job));
+    }
+    m_cv.notify_all();
+}
+
+void Engine::abortJob(quint64 jobId) {
+    m_abortJob.store(jobId);
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_jobs, [jobId](const Job& j) { return j.id == jobId; });
+}
+
+void Engine::abortCurrentAction() {
+    m_abortAction.store(m_actionSeq.load());
+}
+
+void Engine::shutdown(bool sendQuit) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.clear();
+        Job j;
+        j.kind = sendQuit ? Job::Quit : Job::Drop;
+        m_jobs.push_back(j);
+    }
+    m_abortAll.store(true);
+    m_cv.notify_all();
+}
+
+bool Engine::waitFinished(int ms) {
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_finished; });
+}
+
+void Engine::run() {
+    m_curl = curl_easy_init();
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_cv.wait(lock, [this] { return !m_jobs.empty(); });
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        if (job.kind == Job::Quit || job.kind == Job::Drop) {
+            m_abortAll.store(false);
+            closeConnection(job.kind == Job::Quit);
+            break;
+        }
+        m_currentJob.store(job.id);
+        m_jobGeneration = job.generation;
+        m_fd.store(-1);
+        if (m_curl && !m_abortAll.load())
+            execute(job);
+        m_currentJob.store(0);
+        if (m_dead || !m_curl) {
+            closeConnection(false);
+            break;
+        }
+        curl_socket_t fd = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(static_cast<CURL*>(m_curl), CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK &&
+            fd != CURL_SOCKET_BAD)
+            m_fd.store(int(fd));
+    }
+    m_fd.store(-1);
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+        m_jobs.clear();
+    }
+    m_cv.notify_all();
+}
+
+void Engine::closeConnection(bool sendQuit) {
+    if (!m_curl)
+        return;
+    CURL* curl = static_cast<CURL*>(m_curl);
+    if (!sendQuit) {
+        // Closing without goodbye: cut the socket, so the QUIT that libcurl would send goes nowhere.
+        curl_socket_t fd = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK && fd != CURL_SOCKET_BAD)
+            ::shutdown(fd, SHUT_RDWR);
+    } else {
+        // Cleanup sends QUIT on a live connection; keep the debug hook out of it.
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+        m_transcript->append(QStringLiteral("> QUIT"));
+    }
+    curl_easy_cleanup(curl);
+    m_curl = nullptr;
+}
+
+void Engine::emitEvent(Event e) {
+    e.generation = m_jobGeneration;
+    m_post(std::move(e));
+}
+
+void Engine::progress(const QString& task, const QString& status) {
+    Event e;
+    e.kind = Event::Progress;
+    e.a = task;
+    e.b = status;
+    emitEvent(e);
+}
+
+bool Engine::jobAborted() const {
+    return m_abortAll.load() || m_abortJob.load() == m_currentJob.load();
+}
+
+// ---------------------------------------------------------------- paths
+
+QString Engine::resolve(const QString& path) const {
+    if (path.isEmpty())
+        return m_cwd;
+    if (path.startsWith('/'))
+        return cleanPath(path);
+    return cleanPath(FTPModule::JoinPath(m_cwd, path));
+}
+
+QByteArray Engine::encode(const QString& text) const {
+    QStringEncoder enc(m_settings.encoding);
+    return enc(text);
+}
+
+QString Engine::decode(const QByteArray& bytes) const {
+    QStringDecoder dec(m_settings.encoding);
+    return dec(bytes);
+}
+
+bool Engine::safe(const QString& path, Outcome* o) const {
+    // A line break would end the command and let the rest of the name run as a command of its own.
+    if (path.contains('\r') || path.contains('\n') || path.contains(QChar(0))) {
+        if (o) {
+            o->localFailed = true;
+            o->localError = QStringLiteral("Refused a name with a line break: ") +
+                            QString(path).replace('\r', ' ').replace('\n', ' ');
+        }
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- failures
+
+bool Engine::reportFailure(const Outcome& o, bool last, bool duringLogin) {
+    if (o.aborted && !o.idle && !o.localFailed)
+        return false;
+    Event e;
+    e.last = last;
+    if (m_keyMismatch) {
+        e.kind = duringLogin ? Event::LoginFailed : Event::ProtocolError;
+        e.response = FTPResponse::local(
+            QStringLiteral("The FTP server at %1 port %2 shows another TLS key than at the first "
+                           "connection; the connection was refused. If the receiver really has a new "
+                           "certificate, forget its saved key and log in again.")
+                .arg(m_settings.host)
+                .arg(m_settings.port));
+        e.sessionEnded = true;
+    } else if (o.localFailed) {
+        e.kind = Event::ProtocolError;
+        e.response = FTPResponse::local(o.localError);
+    } else if (o.idle || o.code == CURLE_OPERATION_TIMEDOUT) {
+        e.kind = Event::TimedOut;
+        e.command = o.lastCommand;
+        e.response = o.lastReply;
+        e.sessionEnded = duringLogin;
+    } else if (o.code == CURLE_COULDNT_RESOLVE_HOST) {
+        e.kind = Event::TCPError;
+        e.code = kNameResolution;
+        e.sessionEnded = true;
+    } else if (o.code == CURLE_COULDNT_CONNECT || o.code == CURLE_RECV_ERROR || o.code == CURLE_SEND_ERROR ||
+               o.code == CURLE_GOT_NOTHING) {
+        e.kind = Event::TCPError;
+        e.code = kLostConnection;
+        e.sessionEnded = true;
+    } else if (o.code == CURLE_LOGIN_DENIED) {
+        e.kind = duringLogin ? Event::LoginFailed : Event::ProtocolError;
+        e.response = o.lastReply.Lines.isEmpty() ? FTPResponse::local(o.error) : o.lastReply;
+        e.sessionEnded = true;
+    } else if (o.code == CURLE_USE_SSL_FAILED) {
+        e.kind = duringLogin ? Event::LoginFailed : Event::ProtocolError;
+        e.response = FTPResponse::local(QStringLiteral("The FTP server does not offer TLS (AUTH TLS): ") +
+                                        (o.lastReply.Text.isEmpty() ? o.error : o.lastReply.Text));
+        e.sessionEnded = true;
+    } else if (duringLogin) {
+        e.kind = Event::LoginFailed;
+        if (o.code == CURLE_SSL_CONNECT_ERROR || o.code == CURLE_PEER_FAILED_VERIFICATION)
+            e.response = FTPResponse::local(QStringLiteral("TLS connection failed: ") + o.error);
+        else
+            e.response = o.lastReply.Code >= 400 ? o.lastReply : FTPResponse::local(o.error);
+        e.sessionEnded = true;
+    } else {
+        e.kind = Event::ProtocolError;
+        e.response = o.lastReply.Code >= 400 ? o.lastReply : FTPResponse::local(o.error);
+    }
+    if (e.sessionEnded)
+        m_dead = true;
+    emitEvent(e);
+    return true;
+}
+
+// ---------------------------------------------------------------- jobs
+
+void Engine::execute(const Job& job) {
+    switch (job.kind) {
+    case Job::Login:
+        doLogin();
+        break;
+    case Job::List:
+        doList(job);
+        break;
+    case Job::Pwd:
+        doPwd();
+        break;
+    case Job::Cwd:
+        doCwd(job);
+        break;
+    case Job::Rename:
+        doRename(job);
+        break;
+    case Job::Queue:
+        doQueue(job);
+        break;
+    case Job::Quit:
+    case Job::Drop:
+        break;
+    }
+}
+
+void Engine::doLogin() {
+    progress(kTaskLogin, QStringLiteral("Connecting"));
+    if (m_settings.secure)
+        m_expectedKey = FTPTrustStore::PinnedKey(m_settings.host, m_settings.port);
+    Request r;
+    r.nobody = true;
+    const Outcome o = perform(r);
+    if (!o.ok()) {
+        reportFailure(o, true, true);
+        m_dead = true;
+        return;
+    }
+    char* entry = nullptr;
+    if (curl_easy_getinfo(static_cast<CURL*>(m_curl), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+        m_cwd = cleanPath(decode(QByteArray(entry)));
+    if (m_cwd.isEmpty())
+        m_cwd = QStringLiteral("/");
+    if (m_settings.secure && m_newKey) {
+        FTPTrustStore::Pin(m_settings.host, m_settings.port, m_expectedKey);
+        m_newKey = false;
+    }
+    Event e;
+    e.kind = Event::LoggedIn;
+    e.a = m_cwd;
+    e.last = true;
+    emitEvent(e);
+}
+
+void Engine::doList(const Job& job) {
+    const QString folder = resolve(job.path);
+    Outcome check;
+    if (!safe(folder, &check)) {
+        reportFailure(check, true);
+        return;
+    }
+    progress(kTaskList, kStatusCwd);
+    QByteArray data;
+    Request r;
+    r.quote = {"CWD " + encode(folder), "PWD"};
+    r.customRequest = job.allFiles ? "LIST -a" : "LIST";
+    r.sink = &data;
+    r.listing = true;
+    const Outcome o = perform(r);
+    if (!o.ok()) {
+        reportFailure(o, true);
+        return;
+    }
+    QString listed = folder;
+    for (const FTPResponse& reply : o.replies)
+        if (reply.Code == 257 && !pwdFrom(reply).isEmpty())
+            listed = pwdFrom(reply);
+    m_cwd = listed;
+    Event e;
+    e.kind = Event::ListReceived;
+    e.a = listed;
+    e.b = decode(data);
+    e.f1 = job.allFiles;
+    e.last = true;
+    emitEvent(e);
+}
+
+void Engine::doPwd() {
+    progress(kTaskPwd, QStringLiteral("Requesting"));
+    FTPResponse response;
+    if (simpleCommands({"PWD"}, response)) {
+        Event e;
+        e.kind = Event::JobDone;
+        e.last = true;
+        emitEvent(e);
+    }
+}
+
+void Engine::doCwd(const Job& job) {
+    const QString folder = resolve(job.path);
+    progress(kTaskCwd, kStatusCwd);
+    FTPResponse response;
+    QString pwd;
+    if (!simpleCommands({"CWD " + encode(folder), "PWD"}, response, &pwd))
+        return;
+    m_cwd = pwd.isEmpty() ? folder : pwd;
+    Event e;
+    e.kind = Event::ChangedDirectory;
+    e.a = m_cwd;
+    e.last = true;
+    emitEvent(e);
+}
+
+void Engine::doRename(const Job& job) {
+    const QString from = resolve(job.path);
+    const QString to = resolve(job.path2);
+    progress(kTaskRename, "Renaming " + quotedName(from));
+    FTPResponse response;
+    if (!simpleCommands({"RNFR " + encode(from), "RNTO " + encode(to)}, response))
+        return;
+    Event e;
+    e.kind = Event::RenameSuccess;
+    e.a = from;
+    e.b = to;
+    e.last = true;
+    emitEvent(e);
+}
+
+// Runs commands on the control connection; reports a failure as the job's last event.
+bool Engine::simpleCommands(const QList<QByteArray>& commands, FTPResponse& response, QString* pwd) {
+    Outcome check;
+    for (const QByteArray& c : commands)
+        if (!safe(decode(c), &check)) {
+            reportFailure(check, true);
+            response = FTPResponse::local(check.localError);
+            return false;
+        }
+    Request r;
+    r.quote = commands;
+    r.nobody = true;
+    const Outcome o = perform(r);
+    response = o.lastReply;
+    if (!o.ok()) {
+        reportFailure(o, true);
+        if (o.localFailed)
+            response = FTPResponse::local(o.localError);
+        return false;
+    }
+    if (pwd)
+        for (const FTPResponse& reply : o.replies)
+            if (reply.Code == 257)
+                *pwd = pwdFrom(reply);
+    return true;
+}
+
+void Engine::doQueue(const Job& job) {
+    bool stopped = false;
+    for (int i = 0; i < job.actions.size(); ++i) {
+        if (jobAborted())
+            return;
+        const qint64 seq = m_actionSeq.fetch_add(1) + 1;
+        Event started;
+        started.kind = Event::ActionStarted;
+        started.index = i;
+        emitEvent(started);
+
+        FTPResponse response;
+        const bool ok = runAction(job.actions[i], job.stopOnError, response);
+        if (jobAborted())
+            return;
+        Event finished;
+        finished.kind = Event::ActionFinished;
+        finished.index = i;
+        finished.f1 = ok;
+        finished.response = response;
+        emitEvent(finished);
+        const bool actionAborted = m_abortAction.load() == seq;
+        if (!ok && !actionAborted && (job.stopOnError || m_dead)) {
+            stopped = true;
+            break;
+        }
+    }
+    Event done;
+    done.kind = Event::QueueCompleted;
+    done.f1 = stopped;
+    done.last = true;
+    emitEvent(done);
+}
+
+// Failures inside an action are reported as they happen (ProtocolError, TCPError, TimedOut);
+// the queue's outcome follows from the result.
+bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& response) {
+    const auto report = [&](const Outcome& o) {
+        reportFailure(o, false);
+        response = o.localFailed ? FTPResponse::local(o.localError) : o.lastReply;
+        return false;
+    };
+    const auto commands = [&](const QList<QByteArray>& cmds, QString* pwd = nullptr) {
+        Outcome check;
+        for (const QByteArray& c : cmds)
+            if (!safe(decode(c), &check))
+                return report(check);
+        Request r;
+        r.quote = cmds;
+        r.nobody = true;
+        const Outcome o = perform(r);
+        response = o.lastReply;
+        if (!o.ok())
+            return report(o);
+        if (pwd)
+            for (const FTPResponse& reply : o.replies)
+                if (reply.Code == 257)
+                    *pwd = pwdFrom(reply);
+        return true;
+    };
+
+    switch (a.kind) {
+    case FTPAction::Kind::DownloadFile:
+        return downloadFile(resolve(a.RemotePath), a.LocalPath, a, response);
+
+    case FTPAction::Kind::UploadFile:
+        return uploadFile(a.LocalPath, resolve(a.RemotePath), a, response);
+
+    case FTPAction::Kind::DownloadDirectory: {
+        const QString remote = resolve(a.RemotePath);
+        if (!downloadTree(remote, a.LocalPath, a, stopOnError, 0, response))
+            return false;
+        Event e;
+        e.kind = Event::DirectoryComplete;
+        e.a = remote;
+        e.b = a.LocalPath;
+        e.f1 = a.CustomMode;
+        e.f2 = a.IsText;
+        e.f3 = false;
+        emitEvent(e);
+        return true;
+    }
+
+    case FTPAction::Kind::UploadFolder: {
+        const QString remote = resolve(a.RemotePath);
+        if (!uploadTree(a.LocalPath, remote, a, stopOnError, 0, response))
+            return false;
+        Event e;
+        e.kind = Event::DirectoryComplete;
+        e.a = remote;
+        e.b = a.LocalPath;
+        e.f1 = a.CustomMode;
+        e.f2 = a.IsText;
+        e.f3 = true;
+        emitEvent(e);
+        return true;
+    }
+
+    case FTPAction::Kind::Delete: {
+        const QString remote = resolve(a.RemotePath);
+        bool ok = false;
+        if (!a.IsFolder) {
+            ok = deleteFile(remote, response);
+        } else {
+            if (remote == "/") {
+                Outcome o;
+                o.localFailed = true;
+                o.localError = QStringLiteral("Refused to delete the root folder");
+                return report(o);
+            }
+            // A link is removed itself: find out what the path is before going into it.
+            QList<FTPListItemOriginal> siblings;
+            const QString parent = FTPModule::ParentDirectory(remote);
+            const QString name = remote.section('/', -1);
+            const FTPListItemOriginal* entry = nullptr;
+            if (listFolder(parent, siblings, response, false))
+                for (const auto& s : siblings)
+                    if (s.Name() == name)
+                        entry = &s;
+            if (m_dead || jobAborted())
+                return false;
+            if (entry && !entry->IsDirectory())
+                ok = deleteFile(remote, response);
+            else
+                ok = deleteTree(remote, 0, response);
+        }
+        if (!ok)
+            return false;
+        Event e;
+        e.kind = Event::DeleteSuccess;
+        e.a = remote;
+        e.f1 = a.IsFolder;
+        emitEvent(e);
+        return true;
+    }
+
+    case FTPAction::Kind::DeleteMatching: {
+        const QString pattern = resolve(a.RemotePath);
+        const QString folder = FTPModule::ParentDirectory(pattern);
+        const QString glob = pattern.section('/', -1);
+        QList<FTPListItemOriginal> entries;
+        if (!listFolder(folder, entries, response))
+            return false;
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(glob));
+        bool ok = true;
+        for (const auto& entry : entries) {
+            const QString name = entry.Name();
+            if (!plainName(name) || (name.startsWith('.') && !glob.startsWith('.')))
+                continue;
+            if (entry.IsDirectory() || !re.match(name).hasMatch())
+                continue;
+            const QString path = FTPModule::JoinPath(folder, name);
+            if (!deleteFile(path, response)) {
+                ok = false;
+                if (stopOnError || m_dead || jobAborted())
+                    return false;
+                continue;
+            }
+            Event e;
+            e.kind = Event::DeleteSuccess;
+            e.a = path;
+            e.f1 = false;
+            emitEvent(e);
+        }
+        return ok;
+    }
+
+    case FTPAction::Kind::Rename: {
+        const QString from = resolve(a.RemotePath);
+        const QString to = resolve(a.NewPath);
+        progress(kTaskRename, "Renaming " + quotedName(from));
+        if (!commands({"RNFR " + encode(from), "RNTO " + encode(to)}))
+            return false;
+        Event e;
+        e.kind = Event::RenameSuccess;
+        e.a = from;
+        e.b = to;
+        emitEvent(e);
+        return true;
+    }
+
+    case FTPAction::Kind::CreateDirectory: {
+        const QString remote = resolve(a.RemotePath);
+        progress(kTaskMkdir, "Creating " + quotedName(remote));
+        if (!commands({"MKD " + encode(remote)}))
+            return false;
+        Event e;
+        e.kind = Event::DirectoryCreated;
+        e.a = remote;
+        emitEvent(e);
+        return true;
+    }
+
+    case FTPAction::Kind::ChangeDirectory: {
+        const QString remote = resolve(a.RemotePath);
+        progress(kTaskCwd, kStatusCwd);
+        QString pwd;
+        if (!commands({"CWD " + encode(remote), "PWD"}, &pwd))
+            return false;
+        m_cwd = pwd.isEmpty() ? remote : pwd;
+        Event e;
+        e.kind = Event::ChangedDirectory;
+        e.a = m_cwd;
+        emitEvent(e);
+        return true;
+    }
+
+    case FTPAction::Kind::ChangePermissions: {
+        const QString remote = resolve(a.RemotePath);
+        progress(kTaskChmod, "Changing " + quotedName(remote));
+        return commands({"SITE CHMOD " + encode(a.Permissions) + ' ' + encode(remote)});
+    }
+
+    case FTPAction::Kind::Command:
+        progress(kTaskCommand, "Sending \"" + a.Command.section(' ', 0, 0) + '"');
+        return commands({encode(a.Command)});
+    }
+    return false;
+}
+
+bool Engine::listFolder(const QString& folder, QList<FTPListItemOriginal>& entries, FTPResponse& response,
+                        bool report) {
+    Outcome check;
+    if (!safe(folder, &check)) {
+        if (report)
+            reportFailure(check, false);
+        response = FTPResponse::local(check.localError);
+        return false;
+    }
+    QByteArray data;
+    Request r;
+    r.quote = {"CWD " + encode(folder)};
+    r.customRequest = "LIST -a";
+    r.sink = &data;
+    const Outcome o = perform(r);
+    response = o.lastReply;
+    if (!o.ok()) {
+        if (report || o.code != CURLE_QUOTE_ERROR)
+            reportFailure(o, false);
+        return false;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString& line : decode(data).split('\n', Qt::SkipEmptyParts)) {
+        FTPListItemOriginal item;
+        if (item.Parse(line, folder, now))
+            entries.append(item);
+    }
+    return true;
+}
+
+bool Engine::downloadFile(const QString& remote, const QString& local, const FTPAction& a,
+                          FTPResponse& response) {
+    progress(kTaskDownload, "Transferring " + quotedName(remote));
+    Outcome o;
+    if (!safe(remote, &o)) {
+        reportFailure(o, false);
+        response = FTPResponse::local(o.localError);
+        return false;
+    }
+    // The old local file stays until the new one is complete.
+    QSaveFile target(local);
+    if (!target.open(QIODevice::WriteOnly)) {
+        o.localFailed = true;
+        o.localError = QStringLiteral("Cannot write %1: %2").arg(local, target.errorString());
+        reportFailure(o, false);
+        response = FTPResponse::local(o.localError);
+        return false;
+    }
+    Request r;
+    r.path = remote;
+    r.target = &target;
+    r.reportTransfer = true;
+    o = perform(r);
+    response = o.lastReply;
+    if (!o.ok()) {
+        target.cancelWriting();
+        if (o.localFailed)
+            o.localError = QStringLiteral("Cannot write %1: %2").arg(local, o.localError);
+        reportFailure(o, false);
+        if (o.localFailed)
+            response = FTPResponse::local(o.localError);
+        return false;
+    }
+    const qint64 size = target.size();
+    if (!target.commit()) {
+        o.localFailed = true;
+        o.localError = QStringLiteral("Cannot write %1: %2").arg(local, target.errorString());
+        reportFailure(o, false);
+        response = FTPResponse::local(o.localError);
+        return false;
+    }
+    Event t;
+    t.kind = Event::Transfer;
+    t.x = t.y = double(size);
+    emitEvent(t);
+    Event e;
+    e.kind = Event::FileComplete;
+    e.a = remote;
+    e.b = local;
+    e.f1 = a.CustomMode;
+    e.f2 = a.IsText;
+    e.f3 = false;
+    e.f4 = false;
+    emitEvent(e);
+    return true;
+}
+
+bool Engine::uploadFile(const QString& local, const QString& remote, const FTPAction& a,
+                        FTPResponse& response) {
+    progress(kTaskUpload, "Transferring " + quotedName(remote));
+    Outcome o;
+    if (!safe(remote, &o)) {
+        reportFailure(o, false);
+        response = FTPResponse::local(o.localError);
+        return false;
+    }
+    QFile source(local);
+    const QFileInfo info(local);
+    if (!info.isFile() || !source.open(QIODevice::ReadOnly)) {
+        o.localFailed = true;
+        o.localError = QStringLiteral("Cannot read %1: %2")
+                           .arg(local, info.isFile() ? source.errorString() : QStringLiteral("not a file"));
+        reportFailure(o, false);
+        response = FTPResponse::local(o.localError);
+        return false;
+    }
+    Request r;
+    r.path = remote;
+    r.source = &source;
+    r.sourceSize = source.size();
+    r.reportTransfer = true;
+    o = perform(r);
+    response = o.lastReply;
+    if (!o.ok()) {
+        reportFailure(o, false);
+        if (o.localFailed)
+            response = FTPResponse::local(o.localError);
+        return false;
+    }
+    Event t;
+    t.kind = Event::Transfer;
+    t.x = t.y = double(r.sourceSize);
+    emitEvent(t);
+    Event e;
+    e.kind = Event::FileComplete;
+    e.a = remote;
+    e.b = local;
+    e.f1 = a.CustomMode;
+    e.f2 = a.IsText;
+    e.f3 = true;
+    e.f4 = false;
+    emitEvent(e);
+    return true;
+}
+
+bool Engine::downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
+                          int depth, FTPResponse& response) {
+    if (depth > kMaxDepth || !QDir().mkpath(local)) {
+        Outcome o;
+        o.localFailed = true;
+        o.localError = QStringLiteral("Cannot create the folder %1").arg(local);
+        reportFailure(o, false);
+        response = FTPResponse::local(o.localError);
+        return false;
+    }
+    progress(kTaskDownloadDir, kStatusCwd);
+    QList<FTPListItemOriginal> entries;
+    if (!listFolder(remote, entries, response))
+        return false;
+    bool ok = true;
+    for (const auto& entry : entries) {
+        const QString name = entry.Name();
+        // Hidden entries stay behind; links are never followed.
+        if (!plainName(name) || !entry.Visible())
+            continue;
+        const QString childRemote = FTPModule::JoinPath(remote, name);
+        const QString childLocal = QDir(local).filePath(name);
+        bool done = true;
+        if (entry.IsDirectory())
+            done = downloadTree(childRemote, childLocal, a, stopOnError, depth + 1, response);
+        else if (entry.IsFile())
+            done = downloadFile(childRemote, childLocal, a, response);
+        if (!done) {
+            ok = false;
+            if (stopOnError || m_dead || jobAborted())
+                return false;
+        }
+    }
+    return ok;
+}
+
+bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
+                        int depth, FTPResponse& response) {
+    const QFileInfo info(local);
+    if (depth > kMaxDepth || !info.isDir() || info.isSymLink()) {
+        Outcome o;
+        o.localFailed = true;
+        o.localError = QStringLiteral("Cannot read the folder %1").arg(local);
+        reportFailure(o, false);
+        response = FTPResponse::local(o.localError);
+        return false;
+    }
+    progress(kTaskUploadDir, "Creating " + quotedName(remote));
+    Outcome check;
+    if (!safe(remote, &check)) {
+        reportFailure(check, false);
+        response = FTPResponse::local(check.localError);
+        return false;
+    }
+    // The folder may exist already; a real failure shows in the uploads that follow.
+    Request r;
+    r.quote = {"*MKD " + encode(remote)};
+    r.nobody = true;
+    const Outcome o = perform(r);
+    if (!o.ok()) {
+        reportFailure(o, false);
+        response = o.lastReply;
+        return false;
+    }
+    // Visible, readable entries; symbolic links are not followed.
+    const QFileInfoList items = QDir(local).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable | QDir::NoSymLinks, QDir::Name);
+    bool ok = true;
+    for (const QFileInfo& item : items) {
+        const QString childRemote = FTPModule::JoinPath(remote, item.fileName());
+        const bool done = item.isDir()
+                              ? uploadTree(item.filePath(), childRemote, a, stopOnError, depth + 1, response)
+                              : uploadFile(item.filePath(), childRemote, a, response);
+        if (!done) {
+            ok = false;
+            if (stopOnError || m_dead || jobAborted())
+                return false;
+        }
+    }
+    return ok;
+}
+
+bool Engine::deleteFile(const QString& remote, FTPResponse& response) {
+    progress(kTaskDelete, "Deleting " + quotedName(remote));
+    Outcome o;
+    if (!safe(remote, &o)) {
+        reportFailure(o, false);
+        response = FTPResponse::local(o.localError);
+        return false;
+    }
+    Request r;
+    r.quote = {"DELE " + encode(remote)};
+    r.nobody = true;
+    o = perform(r);
+    response = o.lastReply;
+    if (!o.ok()) {
+        reportFailure(o, false);
+        return false;
+    }
+    return true;
+}
+
+bool Engine::deleteTree(const QString& remote, int depth, FTPResponse& response) {
+    if (depth > kMaxDepth)
+        return false;
+    QList<FTPListItemOriginal> entries;
+    if (!listFolder(remote, entries, response))
+        return false;
+    for (const auto& entry : entries) {
+        const QString name = entry.Name();
+        if (name == "." || name == "..")
+            continue;
+        if (!plainName(name)) {
+            Outcome o;
+            o.localFailed = true;
+            o.localError = QStringLiteral("Refused the listed name %1").arg(name);
+            reportFailure(o, false);
+            response = FTPResponse::local(o.localError);
+            return false;
+        }
+        const QString child = FTPModule::JoinPath(remote, name);
+        // A link inside is removed itself, never followed.
+        const bool done =
+            entry.IsDirectory() ? deleteTree(child, depth + 1, response) : deleteFile(child, response);
+        if (!done)
+            return false;
+    }
+    progress(kTaskDeleteDir, "Deleting " + quotedName(remote));
+    Request r;
+    r.quote = {"RMD " + encode(remote)};
+    r.nobody = true;
+    const Outcome o = perform(r);
+    response = o.lastReply;
+    if (!o.ok()) {
+        reportFailure(o, false);
+        return false;
+    }
+    return true;
+}
+
+} // namespace ftpinternal

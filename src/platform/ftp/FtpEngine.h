@@ -1,0 +1,186 @@
+#pragma once
+// The protocol side of FTPSocket: one libcurl easy handle (so one control connection, kept open
+// between actions) driven by a worker thread of its own. Jobs come in from the GUI thread; results
+// go back as Events through the post function, in the order they happen. Only FTPSocket uses this.
+#include "platform/ftp/FTPListItemOriginal.h"
+#include "platform/ftp/FTPQueue.h"
+#include "platform/ftp/FTPResponse.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QStringConverter>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QFile;
+class QSaveFile;
+
+namespace ftpinternal {
+
+struct Settings {
+    QString host;
+    int port = 21;
+    QString user;
+    QString password;
+    bool secure = false;
+    int timeoutSeconds = 30;
+    int connectTimeoutSeconds = 10;
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+};
+
+struct Event {
+    enum Kind {
+        Progress,          // a = task, b = status
+        Transfer,          // x = done, y = total, z = bytes per second
+        LoggedIn,          // a = the folder the server put us in
+        LoginFailed,       // response
+        ListReceived,      // a = folder, b = listing text, f1 = all files
+        FileComplete,      // a = remote, b = local, f1 custom, f2 text, f3 upload, f4 resumed
+        DirectoryComplete, // a = remote, b = local, f1 custom, f2 text, f3 upload
+        DirectoryCreated,  // a = remote
+        DeleteSuccess,     // a = remote, f1 = folder
+        RenameSuccess,     // a = from, b = to
+        ChangedDirectory,  // a = folder
+        ProtocolError,     // response
+        TCPError,          // code
+        TimedOut,          // command, response
+        ActionStarted,     // index
+        ActionFinished,    // index, f1 = ok, response
+        QueueCompleted,    // f1 = stopped early
+        JobDone,           // nothing to report (a keep-alive answered)
+    };
+    Kind kind = JobDone;
+    quint64 generation = 0;
+    bool last = false;         // the job's final event: the socket is free again when it arrives
+    bool sessionEnded = false; // the connection is gone
+    QString a, b;
+    double x = 0, y = 0, z = 0;
+    bool f1 = false, f2 = false, f3 = false, f4 = false;
+    int code = 0;
+    int index = -1;
+    FTPResponse response;
+    FTPCommand command;
+};
+
+struct Job {
+    enum Kind { Login, List, Pwd, Cwd, Rename, Queue, Quit, Drop };
+    Kind kind = Login;
+    quint64 id = 0;
+    quint64 generation = 0;
+    QString path, path2;
+    bool allFiles = false;
+    QList<FTPAction> actions;
+    bool stopOnError = true;
+};
+
+// Commands and replies of a socket, the password masked; shared by its successive connections.
+class Transcript {
+public:
+    void append(const QString& line);
+    QStringList lines() const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+class Engine : public std::enable_shared_from_this<Engine> {
+public:
+    using Post = std::function<void(Event)>;
+    static std::shared_ptr<Engine> start(const Settings& settings, Post post,
+                                         std::shared_ptr<Transcript> transcript);
+    ~Engine();
+
+    void submit(Job job);
+    void abortJob(quint64 jobId); // the running job stops; it reports nothing more
+    void abortCurrentAction();    // the running action of a queue fails; the queue goes on
+    void shutdown(bool sendQuit); // drops waiting jobs, aborts the running one, ends the thread
+    bool waitFinished(int ms);    // true once the thread has ended
+    int controlSocket() const { return m_fd.load(); } // -1 while a job runs or when unknown
+
+    // For the libcurl and TLS callbacks (defined in the source file).
+    struct Request;
+    struct Outcome;
+    struct PerformState;
+    int onVerifyCertificate(void* storeContext);
+    void onLine(PerformState& st, bool incoming, const QByteArray& line);
+    bool abortRequested(const PerformState& st) const;
+    void emitEvent(Event e);
+    void progress(const QString& task, const QString& status);
+
+private:
+    Engine(const Settings& settings, Post post, std::shared_ptr<Transcript> transcript);
+    void run();
+    void execute(const Job& job);
+    void closeConnection(bool sendQuit);
+
+    Outcome perform(const Request& request);
+    // Reports a failed perform as the matching event; false when it was an abort (nothing said).
+    bool reportFailure(const Outcome& o, bool last, bool duringLogin = false);
+
+    // Path handling
+    QString resolve(const QString& path) const;
+    QByteArray encode(const QString& text) const;
+    QString decode(const QByteArray& bytes) const;
+    bool safe(const QString& path, Outcome* o) const;
+
+    // Jobs
+    void doLogin();
+    void doList(const Job& job);
+    void doPwd();
+    void doCwd(const Job& job);
+    void doRename(const Job& job);
+    void doQueue(const Job& job);
+    bool runAction(const FTPAction& a, bool stopOnError, FTPResponse& response);
+
+    // Steps of actions; each reports its own events and returns false on failure.
+    bool simpleCommands(const QList<QByteArray>& commands, FTPResponse& response, QString* pwd = nullptr);
+    bool listFolder(const QString& folder, QList<FTPListItemOriginal>& entries, FTPResponse& response,
+                    bool report = true);
+    bool downloadFile(const QString& remote, const QString& local, const FTPAction& a, FTPResponse& response);
+    bool uploadFile(const QString& local, const QString& remote, const FTPAction& a, FTPResponse& response);
+    bool downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
+                      int depth, FTPResponse& response);
+    bool uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
+                    int depth, FTPResponse& response);
+    bool deleteFile(const QString& remote, FTPResponse& response);
+    bool deleteTree(const QString& remote, int depth, FTPResponse& response);
+    bool jobAborted() const;
+
+    Settings m_settings;
+    Post m_post;
+    std::shared_ptr<Transcript> m_transcript;
+    void* m_curl = nullptr;
+    QString m_cwd = QStringLiteral("/");
+
+    // TLS: the key this session accepts (pinned earlier, or seen at the first handshake).
+    QByteArray m_expectedKey;
+    bool m_newKey = false;
+    bool m_keyMismatch = false;
+
+    // Current job, for events and aborts
+    quint64 m_jobGeneration = 0;
+    std::atomic<quint64> m_currentJob{0};
+    std::atomic<quint64> m_abortJob{0};
+    std::atomic<bool> m_abortAll{false};
+    std::atomic<qint64> m_actionSeq{0};
+    std::atomic<qint64> m_abortAction{-1};
+    std::atomic<int> m_fd{-1};
+    bool m_dead = false; // the connection failed for good; the thread ends after this job
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Job> m_jobs;
+    bool m_finished = false;
+};
+
+} // namespace ftpinternal
