@@ -119,3 +119,5 @@ void BevelButton::leaveEvent(QEvent* e) {
     QPushButton::leaveEvent(e);
     emit MouseExit();
 }
+
+bool BevelButton::isOpen() const { return m_life->isOpen(); }

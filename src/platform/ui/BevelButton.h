@@ -42,6 +42,7 @@ public:
 
     void open();
     void close();
+    bool isOpen() const;
 
     std::function<bool(int x, int y)> onMouseDown;
 

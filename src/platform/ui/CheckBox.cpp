@@ -39,3 +39,5 @@ void CheckBox::setState(int state) {
         setTristate(true);
     setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
+
+bool CheckBox::isOpen() const { return m_life->isOpen(); }

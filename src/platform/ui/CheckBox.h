@@ -23,6 +23,7 @@ public:
 
     void open();
     void close();
+    bool isOpen() const;
 
 signals:
     void Action();

@@ -21,3 +21,5 @@ void GroupBox::open() {
 void GroupBox::close() {
     m_life->close();
 }
+
+bool GroupBox::isOpen() const { return m_life->isOpen(); }

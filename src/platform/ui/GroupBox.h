@@ -16,6 +16,7 @@ public:
 
     void open();
     void close();
+    bool isOpen() const;
 
 signals:
     void Open();

@@ -103,3 +103,5 @@ void Label::enterEvent(QEnterEvent*) {
 void Label::leaveEvent(QEvent*) {
     Event_MouseExit();
 }
+
+bool Label::isOpen() const { return m_life->isOpen(); }

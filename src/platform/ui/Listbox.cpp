@@ -1328,6 +1328,38 @@ Listbox* Listbox::dragSource() {
     return g_dragSource;
 }
 
+QMimeData* Listbox::rowDragData(const QList<int>& rows) const {
+    auto* mime = new QMimeData;
+    QByteArray data = QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+                      QByteArray::number(quintptr(this), 16) + '\n';
+    QStringList texts;
+    for (int r : rows) {
+        data += QByteArray::number(r) + ',';
+        texts << Cell(r, -1);
+    }
+    mime->setData(kRowsMime, data);
+    mime->setText(texts.join('\r'));
+    return mime;
+}
+
+Listbox* Listbox::rowsSource(const QMimeData* item) {
+    if (!item || !item->hasFormat(kRowsMime))
+        return nullptr;
+    const QByteArray head = item->data(kRowsMime).split('\n').value(0);
+    const QList<QByteArray> parts = head.split(':');
+    if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid())
+        return nullptr;
+    bool ok = false;
+    const quintptr p = parts[1].toULongLong(&ok, 16);
+    if (!ok)
+        return nullptr;
+    // The pointer is only trusted when it names a list that still exists.
+    for (QWidget* w : QApplication::allWidgets())
+        if (quintptr(w) == p)
+            return qobject_cast<Listbox*>(w);
+    return nullptr;
+}
+
 QList<int> Listbox::draggedRows(const QMimeData* item) {
     QList<int> rows;
     if (!item || !item->hasFormat(kRowsMime))
@@ -1360,15 +1392,7 @@ void Listbox::startDrag(Qt::DropActions) {
     std::sort(rows.begin(), rows.end());
     if (!rows.contains(row))
         rows = {row};
-    auto* mime = new QMimeData;
-    QByteArray data = QByteArray::number(quintptr(this), 16) + '\n';
-    QStringList texts;
-    for (int r : rows) {
-        data += QByteArray::number(r) + ',';
-        texts << Cell(r, -1);
-    }
-    mime->setData(kRowsMime, data);
-    mime->setText(texts.join('\r'));
+    QMimeData* mime = rowDragData(rows);
     const bool allowed = m_enableDrag && Event_DragRow(*mime, row);
     if (!allowed && !m_enableDragReorder) {
         delete mime;
@@ -1394,7 +1418,7 @@ int Listbox::reorderTarget(int y) const {
 }
 
 static bool isOwnReorder(const Listbox* lb, const QMimeData* m) {
-    return lb->EnableDragReorder() && m && Listbox::dragSource() == lb && m->hasFormat(kRowsMime);
+    return lb->EnableDragReorder() && Listbox::rowsSource(m) == lb;
 }
 
 void Listbox::dragEnterEvent(QDragEnterEvent* e) {

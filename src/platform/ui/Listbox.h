@@ -198,6 +198,10 @@ public:
     static Listbox* dragSource();
     // The rows that the given drag carries, as the source list numbered them.
     static QList<int> draggedRows(const QMimeData* item);
+    // The list of this program that the drag's rows come from (null for other drags).
+    static Listbox* rowsSource(const QMimeData* item);
+    // Drag data for rows of this list (what a row drag carries: the rows and their text).
+    QMimeData* rowDragData(const QList<int>& rows) const;
 
     // ---- Events with an answer (set by the owner) ----
     std::function<bool(const QString& key)> onKeyDown;                  // true: key consumed

@@ -53,3 +53,5 @@ ComboBox::ComboBox(QWidget* parent) : PopupMenu(parent) {
     setInsertPolicy(QComboBox::NoInsert);
     setFocusPolicy(Qt::StrongFocus);
 }
+
+bool PopupMenu::isOpen() const { return m_life->isOpen(); }

@@ -35,6 +35,7 @@ public:
 
     void open();
     void close();
+    bool isOpen() const;
 
 signals:
     void Change();

@@ -55,3 +55,5 @@ bool PushButton::eventFilter(QObject* o, QEvent* e) {
     }
     return QPushButton::eventFilter(o, e);
 }
+
+bool PushButton::isOpen() const { return m_life->isOpen(); }

@@ -24,6 +24,7 @@ public:
 
     void open();
     void close();
+    bool isOpen() const;
 
 signals:
     void Action();

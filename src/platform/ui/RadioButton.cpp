@@ -25,3 +25,5 @@ void RadioButton::open() {
 void RadioButton::close() {
     m_life->close();
 }
+
+bool RadioButton::isOpen() const { return m_life->isOpen(); }

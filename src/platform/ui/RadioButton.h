@@ -18,6 +18,7 @@ public:
 
     void open();
     void close();
+    bool isOpen() const;
 
 signals:
     void Action();

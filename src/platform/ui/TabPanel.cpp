@@ -58,3 +58,5 @@ QWidget* PagePanel::Append() {
     addWidget(page);
     return page;
 }
+
+bool TabPanel::isOpen() const { return m_life->isOpen(); }

@@ -182,3 +182,5 @@ void TextArea::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
     Event_LostFocus();
 }
+
+bool TextArea::isOpen() const { return m_life->isOpen(); }

@@ -46,6 +46,7 @@ public:
 
     void open();
     void close();
+    bool isOpen() const;
 
     std::function<bool(const QString& key)> onKeyDown;
     std::function<bool(int x, int y)> onMouseDown;

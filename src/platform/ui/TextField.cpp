@@ -102,3 +102,5 @@ void TextField::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     Event_LostFocus();
 }
+
+bool TextField::isOpen() const { return m_life->isOpen(); }

@@ -45,6 +45,7 @@ public:
 
     void open();
     void close();
+    bool isOpen() const;
 
     std::function<bool(const QString& key)> onKeyDown;
     std::function<bool(int x, int y)> onMouseDown;

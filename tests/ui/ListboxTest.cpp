@@ -1,0 +1,234 @@
+#include "platform/ui/Listbox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QUrl>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ListboxFixture : ::testing::Test {
+    Listbox lb;
+    void SetUp() override {
+        lb.resize(300, 200);
+        lb.show();
+        QCoreApplication::processEvents();
+    }
+    void fill(const QStringList& names) {
+        for (const QString& n : names)
+            lb.AddRow(n);
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int i = 0; i < lb.ListCount(); ++i)
+            out << lb.Cell(i, c);
+        return out;
+    }
+};
+
+TEST_F(ListboxFixture, CellsTagsAndWholeRowText) {
+    lb.setColumnCount(3);
+    lb.AddRow(QStringList{"ZDF", "19.2E"});
+    lb.setCell(0, 2, "ref");
+    EXPECT_EQ(lb.Cell(0, -1), "ZDF\t19.2E\tref");
+    lb.setCell(0, -1, "a\tb\tc");
+    EXPECT_EQ(lb.Cell(0, 1), "b");
+    EXPECT_EQ(lb.Cell(5, 0), QString()); // a row that is not there reads empty
+    lb.setRowTag(0, 42);
+    lb.setCellTag(0, 1, QString("x"));
+    EXPECT_EQ(lb.RowTag(0).toInt(), 42);
+    EXPECT_EQ(lb.CellTag(0, 1).toString(), "x");
+    EXPECT_FALSE(lb.CellTag(0, 2).isValid());
+    EXPECT_EQ(lb.LastIndex(), 0);
+}
+
+TEST_F(ListboxFixture, ColumnWidthsFollowTheWidthText) {
+    lb.setColumnCount(4);
+    lb.setColumnWidths("90, 60, , 0%");
+    const int avail = lb.viewport()->width();
+    EXPECT_EQ(lb.ColumnWidth(0), 90);
+    EXPECT_EQ(lb.ColumnWidth(1), 60);
+    EXPECT_EQ(lb.ColumnWidth(2), avail - 150);
+    EXPECT_EQ(lb.ColumnWidth(3), 0);
+
+    lb.setColumnCount(2);
+    lb.setColumnWidths("50%,*");
+    EXPECT_EQ(lb.ColumnWidth(0), avail / 2);
+    EXPECT_NEAR(lb.ColumnWidth(1), avail - avail / 2, 1);
+    EXPECT_EQ(lb.ColumnWidths(), "50%,*");
+
+    lb.setColumnWidths("130, 1*");
+    lb.resize(500, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lb.ColumnWidth(0), 130);
+    EXPECT_EQ(lb.ColumnWidth(1), lb.viewport()->width() - 130);
+}
+
+TEST_F(ListboxFixture, SortKeepsTagsAndSelectionWithTheirRows) {
+    fill({"beta", "Alpha", "gamma", "alpha2"});
+    for (int i = 0; i < lb.ListCount(); ++i)
+        lb.setRowTag(i, lb.Cell(i, 0).toUpper());
+    lb.setListIndex(2); // gamma
+    lb.setSortedColumn(0);
+    lb.Sort();
+    EXPECT_EQ(column(0), (QStringList{"Alpha", "alpha2", "beta", "gamma"}));
+    EXPECT_EQ(lb.RowTag(0).toString(), "ALPHA");
+    EXPECT_EQ(lb.ListIndex(), 3);
+
+    lb.setColumnSortDirection(0, Listbox::SortDescending);
+    lb.Sort();
+    EXPECT_EQ(column(0), (QStringList{"gamma", "beta", "alpha2", "Alpha"}));
+}
+
+TEST_F(ListboxFixture, CompareRowsDecidesTheOrder) {
+    fill({"10", "9", "100"});
+    lb.onCompareRows = [this](int a, int b, int col, int& result) {
+        result = lb.Cell(a, col).toInt() - lb.Cell(b, col).toInt();
+        return true;
+    };
+    lb.setSortedColumn(0);
+    lb.Sort();
+    EXPECT_EQ(column(0), (QStringList{"9", "10", "100"}));
+}
+
+TEST_F(ListboxFixture, HeadingClickSortsUnlessTheOwnerStopsIt) {
+    lb.setHasHeading(true);
+    fill({"b", "a", "c"});
+    bool stop = true;
+    lb.onSortColumn = [&](int) { return stop; };
+    emit lb.header()->sectionClicked(0);
+    EXPECT_EQ(column(0), (QStringList{"b", "a", "c"}));
+    stop = false;
+    emit lb.header()->sectionClicked(0);
+    EXPECT_EQ(column(0), (QStringList{"a", "b", "c"}));
+    emit lb.header()->sectionClicked(0); // the same heading again turns the order round
+    EXPECT_EQ(column(0), (QStringList{"c", "b", "a"}));
+}
+
+TEST_F(ListboxFixture, FoldersExpandThroughTheOwnerAndCollapseAgain) {
+    lb.AddFolder("Astra");
+    lb.AddFolder("Hotbird");
+    QObject::connect(&lb, &Listbox::ExpandRow, &lb, [this](int row) {
+        lb.AddRow(lb.Cell(row, 0) + " 1");
+        lb.AddRow(lb.Cell(row, 0) + " 2");
+    });
+    QSignalSpy collapsed(&lb, &Listbox::CollapseRow);
+    lb.setExpanded(0, true);
+    EXPECT_EQ(column(0), (QStringList{"Astra", "Astra 1", "Astra 2", "Hotbird"}));
+    EXPECT_EQ(lb.RowDepth(1), 1);
+    EXPECT_TRUE(lb.Expanded(0));
+    // Sorting keeps the children under their folder.
+    lb.setColumnSortDirection(0, Listbox::SortDescending);
+    lb.setSortedColumn(0);
+    lb.Sort();
+    EXPECT_EQ(column(0), (QStringList{"Hotbird", "Astra", "Astra 2", "Astra 1"}));
+    lb.setExpanded(1, false);
+    EXPECT_EQ(column(0), (QStringList{"Hotbird", "Astra"}));
+    EXPECT_EQ(collapsed.count(), 1);
+}
+
+TEST_F(ListboxFixture, CheckBoxCellsToggleOnClickWithCellAction) {
+    lb.setColumnCount(2);
+    lb.setColumnType(1, Listbox::TypeCheckbox);
+    fill({"a", "b"});
+    QSignalSpy action(&lb, &Listbox::CellAction);
+    const QRect cell = lb.visualRect(lb.model()->index(1, 1));
+    QTest::mouseClick(lb.viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(8, cell.height() / 2));
+    EXPECT_TRUE(lb.CellCheck(1, 1));
+    ASSERT_EQ(action.count(), 1);
+    EXPECT_EQ(action.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(action.at(0).at(1).toInt(), 1);
+}
+
+TEST_F(ListboxFixture, SelectionChangesRaiseChangeAndKeysReachTheOwnerFirst) {
+    fill({"a", "b", "c"});
+    QSignalSpy change(&lb, &Listbox::Change);
+    lb.setListIndex(1);
+    EXPECT_EQ(change.count(), 1);
+    EXPECT_EQ(lb.Text(), "b");
+    lb.setFocus();
+    QTest::keyClick(&lb, Qt::Key_Down);
+    EXPECT_EQ(lb.ListIndex(), 2);
+    QStringList keys;
+    lb.onKeyDown = [&](const QString& k) {
+        keys << k;
+        return k == "x";
+    };
+    QTest::keyClick(&lb, Qt::Key_Up);
+    EXPECT_EQ(lb.ListIndex(), 1); // not consumed: the list moved
+    QTest::keyClick(&lb, Qt::Key_X);
+    EXPECT_EQ(keys, (QStringList{QString(QChar(30)), "x"}));
+    lb.DeleteAllRows();
+    EXPECT_EQ(lb.ListIndex(), -1);
+    EXPECT_EQ(lb.LastIndex(), -1);
+}
+
+TEST_F(ListboxFixture, ClickBelowTheRowsClearsTheSelection) {
+    fill({"a", "b"});
+    lb.setListIndex(0);
+    QTest::mouseClick(lb.viewport(), Qt::LeftButton, {}, QPoint(10, lb.viewport()->height() - 3));
+    EXPECT_EQ(lb.ListIndex(), -1);
+}
+
+TEST_F(ListboxFixture, MultipleSelectionAndRemoveRow) {
+    lb.setSelectionType(Listbox::SelectionMultiple);
+    fill({"a", "b", "c", "d"});
+    lb.setSelected(1, true);
+    lb.setSelected(3, true);
+    EXPECT_EQ(lb.SelCount(), 2);
+    EXPECT_EQ(lb.ListIndex(), 1);
+    lb.RemoveRow(1);
+    EXPECT_EQ(lb.ListCount(), 3);
+    EXPECT_TRUE(lb.Selected(2));
+    EXPECT_EQ(lb.ListIndex(), 2);
+}
+
+TEST_F(ListboxFixture, ReorderDropMovesRowsUnlessTheOwnerStopsIt) {
+    fill({"a", "b", "c", "d"});
+    lb.setDefaultRowHeight(16);
+    lb.setEnableDragReorder(true);
+    int newPos = -2;
+    bool stop = true;
+    lb.onDragReorderRows = [&](int p, int) {
+        newPos = p;
+        return stop;
+    };
+    auto drop = [&](int y) {
+        std::unique_ptr<QMimeData> mime(lb.rowDragData({0}));
+        QDragEnterEvent enter(QPoint(10, y), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(lb.viewport(), &enter);
+        QDropEvent ev(QPointF(10, y), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(lb.viewport(), &ev);
+    };
+    drop(16 * 3 + 2); // upper half of row 3: before "d"
+    EXPECT_EQ(newPos, 2);
+    EXPECT_EQ(column(0), (QStringList{"a", "b", "c", "d"}));
+    stop = false;
+    drop(16 * 3 + 2);
+    EXPECT_EQ(column(0), (QStringList{"b", "c", "a", "d"}));
+    EXPECT_EQ(lb.ListIndex(), 2);
+}
+
+TEST_F(ListboxFixture, ForeignDropsReachTheOwnerOnlyForAcceptedTypes) {
+    QSignalSpy drops(&lb, &Listbox::DropObject);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/x.ts")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lb.viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    lb.AcceptFileDrop();
+    QDragEnterEvent enter2(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lb.viewport(), &enter2);
+    EXPECT_TRUE(enter2.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lb.viewport(), &drop);
+    EXPECT_EQ(drops.count(), 1);
+}
+
+} // namespace
