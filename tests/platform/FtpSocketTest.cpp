@@ -519,6 +519,58 @@ TEST(FtpSocket, AbortStopsALargeTransferAndDropsTheQueue) {
     EXPECT_LT(t.elapsed(), 15000);
 }
 
+TEST(FtpSocket, AbortingOneActionLetsTheQueueGoOn) {
+    FtpServer::Options o;
+    o.throttleBytesPerSecond = 64 * 1024;
+    FtpServer server(o);
+    ASSERT_TRUE(server.isRunning());
+    server.writeFile("big.ts", QByteArray(2 * 1024 * 1024, 'x'));
+    QTemporaryDir local;
+    FTPSocket s;
+    Recorder rec(s);
+    s.Login("127.0.0.1", server.port(), server.user(), server.password());
+    ASSERT_TRUE(rec.waitFor("LoggedIn"));
+    auto q = std::make_shared<FTPQueue>();
+    q->DownloadFile("/big.ts", local.filePath("big.ts"));
+    q->CreateDirectory("/afterwards");
+    ASSERT_TRUE(s.Perform(q));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.transfers > 0; }, 10000));
+    s.Abort(false);
+    ASSERT_TRUE(rec.waitFor("QueueCompleted", 15000));
+    EXPECT_EQ(rec.events, (QStringList{"LoggedIn", "DirectoryCreated /afterwards", "QueueCompleted"}));
+    EXPECT_TRUE(rec.queue->Item(0).Failed);
+    EXPECT_TRUE(rec.queue->HasErrors());
+    EXPECT_FALSE(QFileInfo::exists(local.filePath("big.ts")));
+    EXPECT_TRUE(server.exists("afterwards"));
+}
+
+TEST(FtpSocket, AConnectionLostDuringATransferEndsTheQueueAndTheSession) {
+    FtpServer::Options o;
+    o.throttleBytesPerSecond = 64 * 1024;
+    FtpServer server(o);
+    ASSERT_TRUE(server.isRunning());
+    server.writeFile("big.ts", QByteArray(2 * 1024 * 1024, 'x'));
+    QTemporaryDir local;
+    FTPSocket s;
+    Recorder rec(s);
+    s.Login("127.0.0.1", server.port(), server.user(), server.password());
+    ASSERT_TRUE(rec.waitFor("LoggedIn"));
+    rec.events.clear();
+    auto q = std::make_shared<FTPQueue>();
+    q->DownloadFile("/big.ts", local.filePath("big.ts"));
+    q->CreateDirectory("/afterwards");
+    ASSERT_TRUE(s.Perform(q));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.transfers > 0; }, 10000));
+    server.kill();
+    ASSERT_TRUE(rec.waitFor("QueueCompleted", 15000));
+    EXPECT_EQ(rec.events, (QStringList{"TCPError 102", "QueueCompleted"}));
+    EXPECT_TRUE(rec.connectedInTcpError) << "the handlers learn of it while it still counts as connected";
+    EXPECT_TRUE(rec.queue->Failed());
+    EXPECT_FALSE(s.IsConnected());
+    EXPECT_FALSE(s.IsLoggedIn());
+    EXPECT_FALSE(QFileInfo::exists(local.filePath("big.ts")));
+}
+
 TEST(FtpSocket, AStalledServerTimesOut) {
     FtpServer server;
     ASSERT_TRUE(server.isRunning());

@@ -112,6 +112,13 @@ void FtpServer::clearCommands() const {
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
+void FtpServer::kill() {
+    if (m_process) {
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+}
+
 void FtpServer::setStalled(bool stalled) const {
     QFile f(m_dir.filePath("stall"));
     if (stalled)

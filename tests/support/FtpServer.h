@@ -46,6 +46,8 @@ public:
     void clearCommands() const;
     // While stalled the server swallows every command without an answer.
     void setStalled(bool stalled) const;
+    // Ends the server process at once, dropping its connections.
+    void kill();
 
 private:
     void start();

@@ -587,7 +587,7 @@ bool Engine::reportFailure(const Outcome& o, bool last, bool duringLogin) {
         e.code = kNameResolution;
         e.sessionEnded = true;
     } else if (o.code == CURLE_COULDNT_CONNECT || o.code == CURLE_RECV_ERROR || o.code == CURLE_SEND_ERROR ||
-               o.code == CURLE_GOT_NOTHING) {
+               o.code == CURLE_GOT_NOTHING || o.code == CURLE_PARTIAL_FILE) {
         e.kind = Event::TCPError;
         e.code = kLostConnection;
         e.sessionEnded = true;
