@@ -118,6 +118,9 @@ bool parseServices(const QString& text, const QString& sourceName, QList<Entry>&
         } else if (counter == 1) {
             entry.name = line.toString();
         } else {
+            // A section that ends inside an entry: "end" stands where its data line would.
+            if (line == u"end")
+                break;
             entry.data = line.toString();
             entries.append(std::move(entry));
             entry = Entry();

@@ -108,8 +108,9 @@ bool getSatelliteXmlFromSettingFolder(const QString& folder) {
         state().mySatellitesXML = text;
         return true;
     }
-    const QString download = QFileInfo(ChannelContext::downloadSettingsFolder()).absoluteFilePath();
-    if (QFileInfo(folder).absoluteFilePath() == download) {
+    const QString download =
+        QDir::cleanPath(QFileInfo(ChannelContext::downloadSettingsFolder()).absoluteFilePath());
+    if (QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) == download) {
         state().mySatellitesXML = satellitesXmlFromBox();
         return true;
     }

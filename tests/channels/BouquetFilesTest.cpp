@@ -1,0 +1,425 @@
+// Bouquet records, field functions, user bouquet files, index files and .epl lists.
+#include "ChannelsTestSupport.h"
+
+#include "core/LanguageConstants.h"
+
+namespace {
+
+using namespace BouquetsModule;
+
+std::shared_ptr<Bouquet> entry(const QString& service, const QString& name = QString()) {
+    auto b = std::make_shared<Bouquet>();
+    b->Service = service;
+    b->Name = name;
+    return b;
+}
+
+const QString kE2Ref =
+    QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.33fc5.radio\" ORDER BY bouquet");
+const QString kE1Ref =
+    QStringLiteral("4097:7:0:33fc5:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.33fc5.tv");
+
+using BouquetFilesTest = ChannelsTest;
+
+TEST_F(BouquetFilesTest, FieldFunctions) {
+    EXPECT_EQ(GetFirstNthFieldString("a:b:c", ":"), "a");
+    EXPECT_EQ(GetFirstNthFieldString("abc", ":"), "abc");
+    EXPECT_EQ(GetLastNthFieldString("a/b/c", "/", 0), "c");
+    EXPECT_EQ(GetLastNthFieldString("a/b/c", "/", 2), "a");
+    EXPECT_EQ(GetLastNthFieldString("a/b/c", "/", 3), "");
+    EXPECT_EQ(GetLastNthFieldString("a::b::c", "::", 1), "b");
+    EXPECT_EQ(GetRemovedFirstNthField("abc", " "), "");
+    EXPECT_EQ(GetRemovedFirstNthField(" abc", " "), " abc");
+    EXPECT_EQ(GetRemovedFirstNthField("#SERVICE 1:0:1:", " "), " 1:0:1:");
+    EXPECT_EQ(GetEmbeddedString("say \"word\" now", "\"", ""), "word");
+    EXPECT_EQ(GetEmbeddedString("say \"word now", "\"", ""), "");
+    EXPECT_EQ(GetEmbeddedString("<a>x</a>", "<A>", "</a>"), "x");
+    EXPECT_TRUE(BouquetsModule::isMarker("1:64:3:0:0:0:0:0:0:0:"));
+    EXPECT_TRUE(BouquetsModule::isMarker("#SERVICE: 1:64:3:0:0:0:0:0:0:0:"));
+    EXPECT_TRUE(BouquetsModule::isMarker("#SERVICE 1:64:3:0:0:0:0:0:0:0:"));
+    EXPECT_FALSE(BouquetsModule::isMarker("1:0:1:0:0:0:0:0:0:0:"));
+}
+
+TEST_F(BouquetFilesTest, BouquetRecordByGeneration) {
+    setGeneration("enigma1");
+    EXPECT_EQ(entry(kE1Ref)->HexCode(), "33fc5");
+    EXPECT_EQ(entry(kE1Ref)->FileName(), "userbouquet.33fc5.tv");
+    setGeneration("enigma2");
+    EXPECT_EQ(entry(kE2Ref)->HexCode(), "33fc5");
+    EXPECT_EQ(entry(kE2Ref)->FileName(), "userbouquet.33fc5.radio");
+    EXPECT_EQ(entry("1:7:1:0:0:0:0:0:0:0:userbouquet.x.tv")->FileName(), "userbouquet.x.tv");
+    EXPECT_EQ(entry("1:7:1:0:0:0:0:0:0:0:userbouquet.x.tv")->HexCode(), "");
+    setGeneration("");
+    EXPECT_EQ(entry(kE1Ref)->HexCode(), "");
+    EXPECT_EQ(entry(kE2Ref)->HexCode(), "");
+    EXPECT_EQ(entry(kE2Ref)->FileName(), "");
+}
+
+TEST_F(BouquetFilesTest, EntryKinds) {
+    struct Case {
+        const char* service;
+        bool marker, renamed, markerOrRenamed;
+        const char* plain;
+    } cases[] = {
+        {"1:64:1:0:0:0:0:0:0:0:", true, false, true, "1:64:1:0:0:0:0:0:0:0:"},
+        {"1:64:1:0:0:0:0:0:0:0::Sport", true, false, true, "1:64:1:0:0:0:0:0:0:0:"},
+        {"1:0:1:6D66:437:1:C00000:0:0:0::News", false, true, true, "1:0:1:6D66:437:1:C00000:0:0:0:"},
+        {"1:0:1:6D66:437:1:C00000:0:0:0::", false, true, true, "1:0:1:6D66:437:1:C00000:0:0:0:"},
+        {"4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web", false, false, true,
+         "4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web"},
+        {"1:0:1:6D66:437:1:C00000:0:0:0:", false, false, false, "1:0:1:6D66:437:1:C00000:0:0:0:"},
+    };
+    for (const auto& c : cases) {
+        const auto b = entry(c.service);
+        EXPECT_EQ(b->isMarker(), c.marker) << c.service;
+        EXPECT_EQ(b->isRenamed(), c.renamed) << c.service;
+        EXPECT_EQ(b->isMarkerOrRenamed(), c.markerOrRenamed) << c.service;
+        EXPECT_EQ(b->RenamedServiseReverence(), c.plain) << c.service;
+    }
+    auto bouquet = entry(kE2Ref, "A:B");
+    bouquet->Channels = {entry("1:64:1:0:0:0:0:0:0:0::M"), entry("1:0:1:1:1:1:C00000:0:0:0::R"),
+                         entry("4097:0:1:0:0:0:0:0:0:0:http%3a//x:W"), entry("1:0:1:1:1:1:C00000:0:0:0:")};
+    EXPECT_EQ(bouquet->ChannelCount(), 3);
+    EXPECT_EQ(bouquet->Name_FileNameSave(), "AB");
+}
+
+TEST_F(BouquetFilesTest, LockedPictureFollowsTheParentalState) {
+    auto b = entry(kE2Ref);
+    b->isLocked = true;
+    EXPECT_EQ(b->LockedPictureName(), "") << "parental lock off";
+    Dreambox::state().ParentalLockIsActiv = true;
+    EXPECT_EQ(b->LockedPictureName(), "LockedPic");
+    Dreambox::state().ParentalUseWhitelist = true;
+    EXPECT_EQ(b->LockedPictureName(), "DonePic");
+    b->isLocked = false;
+    EXPECT_EQ(b->LockedPictureName(), "");
+}
+
+TEST_F(BouquetFilesTest, WritesUserBouquetFiles) {
+    auto tv = entry("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.news.tv\" ORDER BY bouquet", "News");
+    const QList<std::shared_ptr<Bouquet>> entries = {
+        entry("1:64:1:0:0:0:0:0:0:0:", "--- Markers ---"),
+        entry("1:0:1:6D66:437:1:C00000:0:0:0::News", "News"),
+        entry("4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web TV", "Web TV"),
+        entry("1:0:1:1:1:1:C00000:0:0:0:", "One"), entry("1:320:1:0:0:0:0:0:0:0:", "Numbered")};
+    tv->Channels = entries;
+    auto radio =
+        entry("1:7:2:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.news.radio\" ORDER BY bouquet", "Radio");
+    for (const auto& e : entries)
+        radio->Channels.append(entry(e->Service, e->Name));
+    auto empty = entry("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.empty.tv\" ORDER BY bouquet", "Empty");
+    Dreambox::state().UserTvBouquet = {tv, empty};
+    Dreambox::state().UserRadioBouquet = {radio};
+    ASSERT_TRUE(CreateUserbouquetFiles(tmp.path()));
+    EXPECT_EQ(readBytes(path("userbouquet.news.tv")),
+              "#NAME News\n"
+              "#SERVICE 1:64:1:0:0:0:0:0:0:0:\n#DESCRIPTION --- Markers ---\n"
+              "#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0::News\n#DESCRIPTION News\n"
+              "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web TV\n#DESCRIPTION Web TV\n"
+              "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
+              "#SERVICE 1:320:1:0:0:0:0:0:0:0:\n#DESCRIPTION Numbered\n");
+    EXPECT_EQ(readBytes(path("userbouquet.news.radio")),
+              "#NAME Radio\n"
+              "#SERVICE 1:64:1:0:0:0:0:0:0:0:\n#DESCRIPTION --- Markers ---\n"
+              "#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0::News\n"
+              "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web TV\n"
+              "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
+              "#SERVICE 1:320:1:0:0:0:0:0:0:0:\n#DESCRIPTION Numbered\n");
+    EXPECT_EQ(readBytes(path("userbouquet.empty.tv")), "#NAME Empty\n");
+}
+
+TEST_F(BouquetFilesTest, Enigma1FilesCutTheRenamePart) {
+    setGeneration("enigma1");
+    auto tv = entry("4097:7:0:abc:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.abc.tv", "TV");
+    tv->Channels = {entry("1:0:1:6D66:437:1:C00000:0:0:0::News", "News"),
+                    entry("1:64:1:0:0:0:0:0:0:0::Mark", "Mark"),
+                    entry("4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web TV", "Web TV")};
+    Dreambox::state().UserTvBouquet = {tv};
+    ASSERT_TRUE(CreateUserbouquetFiles(tmp.path()));
+    EXPECT_EQ(readBytes(path("userbouquet.abc.tv")),
+              "#NAME TV\n"
+              "#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n#DESCRIPTION News\n"
+              "#SERVICE 1:64:1:0:0:0:0:0:0:0::Mark\n#DESCRIPTION Mark\n"
+              "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web TV\n"
+              "#DESCRIPTION Web TV\n");
+}
+
+// File names come from references: they may not lead out of the folder.
+TEST_F(BouquetFilesTest, UnsafeBouquetFileNamesAreRefused) {
+    EXPECT_EQ(UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet"),
+              "userbouquet.a.tv");
+    EXPECT_EQ(
+        UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"autobouquet.b.radio\" ORDER BY bouquet"),
+        "autobouquet.b.radio");
+    EXPECT_EQ(UserBouquetFileName(
+                  "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.../../../etc/x\" ORDER BY bouquet"),
+              "");
+    EXPECT_EQ(UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"../x.tv\" ORDER BY bouquet"),
+              "1:7:1:0:0:0:0:0:0:0");
+    setGeneration("enigma1");
+    EXPECT_EQ(UserBouquetFileName("4097:7:0:1:0:0:0:0:0:0:/var/tuxbox/config/enigma/.."), "");
+
+    setGeneration("enigma2");
+    const QString inside = makeFolder("inside", {});
+    Dreambox::state().UserTvBouquet = {
+        entry("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.../../escaped.tv\" ORDER BY bouquet", "Evil")};
+    EXPECT_FALSE(CreateUserbouquetFiles(inside));
+    EXPECT_FALSE(QFile::exists(path("escaped.tv")));
+    EXPECT_EQ(host.infos.size(), 1);
+
+    const QString folder =
+        makeFolder("read", {{"bouquets.tv", "#NAME x\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                                            "\"userbouquet.../../secret.tv\" ORDER BY bouquet\n"},
+                            {"userbouquet.ok.tv", "#NAME ok\n"}});
+    writeBytes(path("secret.tv"), "#NAME secret\n");
+    Dreambox::state().UserTvBouquet.clear();
+    OpenBouqetsTvRadioFile(folder, "tv");
+    EXPECT_TRUE(Dreambox::state().UserTvBouquet.isEmpty());
+    EXPECT_TRUE(host.infos.last().contains("Refused bouquet file name")) << host.infos.last().toStdString();
+}
+
+TEST_F(BouquetFilesTest, ReadsUserBouquetFiles) {
+    ServiceModul::state().ServiceNameDictionary =
+        QHash<QString, QString>{{"1:0:1:1:1:1:c00000:0:0:0:", "Known"}};
+    const QByteArray file = "#NAME My Bouquet \n"
+                            "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
+                            "#SERVICE 1:64:1:0:0:0:0:0:0:0:\n#DESCRIPTION  Sports \n"
+                            "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web TV\n"
+                            "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/z:Other\n#DESCRIPTION Described\n"
+                            "#SORT 2\n"
+                            "\n"
+                            "#DESCRIPTION lonely\n"
+                            "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
+                            "\n"
+                            "#DESCRIPTION from blank\n";
+    struct Variant {
+        const char* label;
+        QByteArray bytes;
+    } variants[] = {{"LF", file},
+                    {"CRLF", QByteArray(file).replace("\n", "\r\n")},
+                    {"CR", QByteArray(file).replace("\n", "\r")}};
+    for (const auto& v : variants) {
+        writeBytes(path("userbouquet.x.tv"), v.bytes);
+        Bouquet b;
+        ASSERT_TRUE(GetNameAndChannelsFromBouquetFile(path("userbouquet.x.tv"), b)) << v.label;
+        EXPECT_EQ(b.Name, "My Bouquet ") << v.label;
+        QStringList got;
+        for (const auto& c : b.Channels)
+            got << c->Service + "|" + c->Name;
+        EXPECT_EQ(got, (QStringList{"1:0:1:1:1:1:C00000:0:0:0:|Known", "1:64:1:0:0:0:0:0:0:0:|Sports",
+                                    "4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web TV|Web TV",
+                                    "4097:0:1:0:0:0:0:0:0:0:http%3a//x/z:Other|Described", "|lonely",
+                                    "1:0:1:1:1:1:C00000:0:0:0:|Known", "|from blank"}))
+            << v.label;
+    }
+}
+
+TEST_F(BouquetFilesTest, ReaderKeepsEveryCharacter) {
+    // UTF-8 with ¬ and Ü, and a Latin-1 byte that is no UTF-8: all kept, byte for byte.
+    const QByteArray file = "#NAME \xc3\x9c"
+                            "ber \xc2\xac Sender \xdc \xac\n#SERVICE 1:64:1:0:0:0:0:0:0:0:\n"
+                            "#DESCRIPTION \xc3\x96sterreich \xe4\x08\n";
+    writeBytes(path("userbouquet.x.tv"), file);
+    auto b = std::make_shared<Bouquet>();
+    ASSERT_TRUE(GetNameAndChannelsFromBouquetFile(path("userbouquet.x.tv"), *b));
+    EXPECT_EQ(b->Name, QString::fromUtf8("\xc3\x9c"
+                                         "ber \xc2\xac Sender ") +
+                           QChar(0xDCDC) + ' ' + QChar(0xDCAC));
+    b->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.y.tv\" ORDER BY bouquet";
+    Dreambox::state().UserTvBouquet = {b};
+    ASSERT_TRUE(CreateUserbouquetFiles(tmp.path()));
+    EXPECT_EQ(readBytes(path("userbouquet.y.tv")),
+              "#NAME \xc3\x9c"
+              "ber \xc2\xac Sender \xdc \xac\n"
+              "#SERVICE 1:64:1:0:0:0:0:0:0:0:\n#DESCRIPTION \xc3\x96sterreich \xe4\n")
+        << "only the backspace goes";
+}
+
+TEST_F(BouquetFilesTest, ReaderEdgeCases) {
+    Bouquet b;
+    EXPECT_FALSE(GetNameAndChannelsFromBouquetFile(path("missing.tv"), b));
+    EXPECT_EQ(host.infos.last(), "\"missing.tv\" is missing!");
+
+    writeBytes(path("empty.tv"), "");
+    Bouquet e;
+    EXPECT_TRUE(GetNameAndChannelsFromBouquetFile(path("empty.tv"), e));
+    EXPECT_EQ(e.Name, "");
+    EXPECT_TRUE(e.Channels.isEmpty());
+
+    writeBytes(path("first.tv"), "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n#SERVICE 1:64:1:0:0:0:0:0:0:0:\n");
+    Bouquet f;
+    EXPECT_TRUE(GetNameAndChannelsFromBouquetFile(path("first.tv"), f));
+    EXPECT_EQ(f.Name, "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:");
+    EXPECT_EQ(f.Channels.size(), 1);
+
+    writeBytes(path("iptvlast.tv"), "#NAME x\n#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Last");
+    Bouquet i;
+    EXPECT_TRUE(GetNameAndChannelsFromBouquetFile(path("iptvlast.tv"), i));
+    ASSERT_EQ(i.Channels.size(), 1);
+    EXPECT_EQ(i.Channels.first()->Name, "Last");
+
+    EXPECT_TRUE(NextIsDescription({"a", "#DESCRIPTION x"}, 0));
+    EXPECT_TRUE(NextIsDescription({"a", "  x #DESCRIPTION"}, 0));
+    EXPECT_FALSE(NextIsDescription({"a", "#DESCRIPTION x"}, 1));
+}
+
+TEST_F(BouquetFilesTest, IndexFiles) {
+    Dreambox::state().UserTvBouquet = {
+        entry("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet")};
+    ASSERT_TRUE(CreateBouquets_tv_radio(tmp.path()));
+    EXPECT_EQ(readBytes(path("bouquets.tv")),
+              "#NAME User - bouquets (TV)\n"
+              "#SERVICE: 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet\n");
+    EXPECT_EQ(readBytes(path("bouquets.radio")), "#NAME User - bouquets (Radio)\n");
+
+    const QString folder = makeFolder(
+        "index", {{"bouquets.tv",
+                   "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.first.tv\" ORDER BY bouquet\r\n"
+                   "#SERVICE: 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet\r\n"
+                   "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"autobouquet.b.tv\" ORDER BY bouquet\r\n"
+                   "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"favourites.tv\" ORDER BY bouquet\r\n"
+                   "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.gone.tv\" ORDER BY bouquet\r\n"
+                   "\r\n"},
+                  {"userbouquet.first.tv", "#NAME First\n"},
+                  {"userbouquet.a.tv", "#NAME A\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"},
+                  {"autobouquet.b.tv", "#NAME B\n"}});
+    Dreambox::state().UserTvBouquet.clear();
+    host.tvDown = true;
+    OpenBouqetsTvRadioFile(folder, "tv");
+    const auto& tv = Dreambox::state().UserTvBouquet;
+    ASSERT_EQ(tv.size(), 2) << "the first line is never a bouquet, missing files are dropped";
+    EXPECT_EQ(tv.at(0)->Name, "A");
+    EXPECT_EQ(tv.at(0)->Service, "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet");
+    EXPECT_EQ(tv.at(1)->Name, "B");
+    EXPECT_TRUE(host.infos.contains("\"userbouquet.gone.tv\" is missing!"));
+    EXPECT_TRUE(host.infos.contains("Reading Channels from Bouquet: tv"));
+    EXPECT_EQ(host.calls.last(), "tvList");
+
+    // For an Enigma1 receiver the references are converted, the files are the same.
+    setGeneration("enigma1");
+    Dreambox::state().UserTvBouquet.clear();
+    OpenBouqetsTvRadioFile(folder, "tv");
+    ASSERT_EQ(Dreambox::state().UserTvBouquet.size(), 2);
+    EXPECT_EQ(Dreambox::state().UserTvBouquet.first()->Service,
+              "4097:7:0:a:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.a.tv");
+    EXPECT_EQ(Dreambox::state().UserTvBouquet.first()->Channels.size(), 1);
+}
+
+TEST_F(BouquetFilesTest, AddingBouquetsGivesNewReferences) {
+    const QString folder =
+        makeFolder("add", {{"bouquets.tv", "#NAME x\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                                           "\"userbouquet.a.tv\" ORDER BY bouquet\n"},
+                           {"userbouquet.a.tv", "#NAME A\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"}});
+    Dreambox::state().UserTvBouquet = {
+        entry("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet", "A")};
+    BouquetsModule::state().JustAddingBouquets = true;
+    OpenBouqetsTvRadioFile(folder, "tv");
+    OpenBouqetsTvRadioFile(folder, "tv");
+    const auto& tv = Dreambox::state().UserTvBouquet;
+    ASSERT_EQ(tv.size(), 3);
+    QSet<QString> ids;
+    for (const auto& b : tv)
+        ids.insert(b->HexCode());
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_TRUE(tv.at(1)->Service.endsWith(".tv\" ORDER BY bouquet"));
+    EXPECT_EQ(tv.at(2)->Channels.size(), 1) << "channels come from the file the line names";
+}
+
+TEST_F(BouquetFilesTest, EplListsAndConversions) {
+    EXPECT_EQ(ConvertE1ServiceToE2Service(kE1Ref),
+              "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.33fc5.tv\" ORDER BY bouquet");
+    EXPECT_EQ(ConvertE2ServiceToE1Service("#SERVICE: " + ConvertE1ServiceToE2Service(kE1Ref)), kE1Ref);
+    EXPECT_EQ(ConvertE2ServiceToE1Service("#SERVICE " + ConvertE1ServiceToE2Service(kE1Ref)), kE1Ref);
+
+    setGeneration("enigma1");
+    Dreambox::state().UserTvBouquet = {entry(kE1Ref, "E1")};
+    ASSERT_TRUE(CreateTv_Radio_Epl(tmp.path()));
+    EXPECT_EQ(readBytes(path("userbouquets.tv.epl")),
+              "#NAME User - bouquets (TV)\n#SERVICE: " + kE1Ref.toUtf8() +
+                  "\n#TYPE 16385\n/var/tuxbox/config/enigma/userbouquet.33fc5.tv\n");
+    EXPECT_EQ(readBytes(path("userbouquets.radio.epl")), "#NAME User - bouquets (Radio)\n");
+
+    const QString folder = makeFolder(
+        "epl", {{"userbouquets.tv.epl",
+                 "#SERVICE: 4097:7:0:1:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.1.tv\n"
+                 "#service: " +
+                     kE1Ref.toUtf8() +
+                     "\n#TYPE 16385\n/var/tuxbox/config/enigma/userbouquet.33fc5.tv\n"
+                     "#SERVICE:4097:7:0:2:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.2.tv\n"},
+                {"userbouquet.1.tv", "#NAME one\n"},
+                {"userbouquet.2.tv", "#NAME two\n"},
+                {"userbouquet.33fc5.tv", "#NAME E1 bouquet\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"}});
+    Dreambox::state().UserTvBouquet.clear();
+    OpenEplTvRadioFile(folder, "tv");
+    ASSERT_EQ(Dreambox::state().UserTvBouquet.size(), 1);
+    EXPECT_EQ(Dreambox::state().UserTvBouquet.first()->Service, kE1Ref);
+    EXPECT_EQ(Dreambox::state().UserTvBouquet.first()->Name, "E1 bouquet");
+
+    setGeneration("enigma2");
+    Dreambox::state().UserTvBouquet.clear();
+    OpenEplTvRadioFile(folder, "tv");
+    ASSERT_EQ(Dreambox::state().UserTvBouquet.size(), 1);
+    EXPECT_EQ(Dreambox::state().UserTvBouquet.first()->Service, ConvertE1ServiceToE2Service(kE1Ref));
+}
+
+TEST_F(BouquetFilesTest, EplTvListFailureIsReported) {
+    setGeneration("enigma1");
+    QDir().mkpath(path("userbouquets.tv.epl"));
+    EXPECT_TRUE(CreateTv_Radio_Epl(tmp.path())) << "the result tells only about the radio list";
+    EXPECT_EQ(host.messages, QStringList{"Error writing userbouquets.tv.epl"});
+}
+
+TEST_F(BouquetFilesTest, NewReferencesAndChannelUse) {
+    for (int i = 0; i < 50; ++i) {
+        const QString id = GetFreeHex();
+        bool ok = false;
+        const uint n = id.toUInt(&ok, 16);
+        EXPECT_TRUE(ok && n >= 1000 && n <= 1048575 && id == id.toLower() && !id.startsWith('0'))
+            << id.toStdString();
+    }
+    Dreambox::state().UserTvBouquet = {
+        entry("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.ABC.tv\" ORDER BY bouquet")};
+    EXPECT_TRUE(HexExists("abc"));
+    EXPECT_FALSE(HexExists("abd"));
+
+    QRegularExpression e2(
+        "^1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet\\.([0-9a-f]{3,5})\\.radio\" ORDER BY bouquet$");
+    EXPECT_TRUE(e2.match(GetNewBouquetServiceName("radio")).hasMatch());
+    EXPECT_TRUE(GetNewBouquetServiceName("").endsWith("\" ORDER BY bouquet"));
+    EXPECT_FALSE(GetNewBouquetServiceName("").contains(".tv"));
+    host.tvDown = true;
+    EXPECT_TRUE(GetNewBouquetServiceName("").contains(".tv\""));
+    setGeneration("enigma1");
+    const auto m =
+        QRegularExpression(
+            "^4097:7:0:([0-9a-f]+):0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet\\.([0-9a-f]+)\\.tv$")
+            .match(GetNewBouquetServiceName("tv"));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1), m.captured(2));
+    Dreambox::state().CableBoxChecked = true;
+    EXPECT_TRUE(GetNewBouquetServiceName("tv").contains("/var/tuxbox/config/enigma/cable/userbouquet."));
+    setGeneration("");
+    EXPECT_EQ(GetNewBouquetServiceName("tv"), "");
+
+    EXPECT_EQ(CleanedServiceReference("1:0:19:283D:3FB:1:C00000:0:0:0::Das Erste HD"),
+              "1:0:19:283D:3FB:1:C00000:0:0:0:");
+    EXPECT_EQ(CleanedServiceReference("1:0:19:283D:3FB:1:C00000:0:0:0"), "1:0:19:283D:3FB:1:C00000:0:0:0");
+    EXPECT_EQ(CleanedServiceReference("x:0:::name"), "x:0:");
+
+    setGeneration("enigma2");
+    auto tv = entry(kE2Ref);
+    tv->Channels = {entry("1:0:19:283D:3FB:1:C00000:0:0:0::Das Erste HD")};
+    Dreambox::state().UserTvBouquet = {tv};
+    auto alternative = std::make_shared<AlternativesClass>();
+    alternative->sRefs = {"1:0:1:AA:1:1:C00000:0:0:0:"};
+    BouquetsModule::state().myAlternatives = {alternative};
+    EXPECT_TRUE(ChannelInUse("1:0:19:283d:3fb:1:c00000:0:0:0:"));
+    EXPECT_TRUE(ChannelInUse("1:0:1:aa:1:1:C00000:0:0:0:"));
+    EXPECT_FALSE(ChannelInUse("1:0:1:AA:1:1:0C00000:0:0:0:"));
+    const QSet<QString> used = ChannelsInUse();
+    EXPECT_TRUE(used.contains("1:0:19:283d:3fb:1:c00000:0:0:0:"));
+    EXPECT_TRUE(used.contains("1:0:1:aa:1:1:c00000:0:0:0:"));
+    EXPECT_EQ(used.size(), 2);
+}
+
+} // namespace

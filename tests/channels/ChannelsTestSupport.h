@@ -1,0 +1,106 @@
+#pragma once
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "channels/BouquetsModule.h"
+#include "channels/ChannelContext.h"
+#include "channels/ChannelFiles.h"
+#include "channels/ChannelsHost.h"
+#include "channels/ServiceModul.h"
+#include "receiver/Dreambox.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{';
+    for (const QString& s : l)
+        *os << " \"" << s.toStdString() << '"';
+    *os << " }";
+}
+
+// Records what the channel database shows and asks.
+class RecordingHost : public ChannelsHost {
+public:
+    QStringList infos;
+    QStringList sheets;
+    QStringList messages;
+    int satellitesAnswer = 1;
+    int satellitesAsked = 0;
+    bool tvDown = false;
+    bool radioDown = false;
+    QStringList calls;
+
+    void showInfo(const QString& text, bool asSheet) override { (asSheet ? sheets : infos).append(text); }
+    void closeInfo() override { calls.append(QStringLiteral("closeInfo")); }
+    void showMessage(const QString& text) override { messages.append(text); }
+    int askSatellitesXmlBehavior() override {
+        ++satellitesAsked;
+        return satellitesAnswer;
+    }
+    void setSatelliteButton(const QString& caption) override {
+        calls.append(QStringLiteral("satellites:") + caption);
+    }
+    bool userTvViewDown() override { return tvDown; }
+    bool userRadioViewDown() override { return radioDown; }
+    void putUserTvBouquetsInListbox() override { calls.append(QStringLiteral("tvList")); }
+    void putUserRadioBouquetsInListbox() override { calls.append(QStringLiteral("radioList")); }
+    void settingsFolderOpened(const QString& name) override {
+        calls.append(QStringLiteral("opened:") + name);
+    }
+};
+
+// Fresh channel model, receiver and host for every test.
+class ChannelsTest : public ::testing::Test {
+protected:
+    RecordingHost host;
+    QTemporaryDir tmp;
+
+    void SetUp() override {
+        Dreambox::reset();
+        ServiceModul::reset();
+        BouquetsModule::reset();
+        ChannelContext::resetOverrides();
+        ChannelContext::overrides().builtInSatellitesXml = QString();
+        ChannelContext::overrides().urlTextFromBox = [](const QString&, int) { return QString(); };
+        BouquetsModule::setHost(&host);
+        setGeneration("enigma2");
+    }
+    void TearDown() override {
+        BouquetsModule::setHost(nullptr);
+        ChannelContext::resetOverrides();
+        Dreambox::reset();
+        ServiceModul::reset();
+        BouquetsModule::reset();
+    }
+
+    static void setGeneration(const char* os) { Dreambox::state().BoxOS = QString::fromLatin1(os); }
+
+    QString path(const QString& name) const { return tmp.filePath(name); }
+
+    static void writeBytes(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray readBytes(const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll();
+    }
+    // A folder inside tmp with the given files.
+    QString makeFolder(const QString& name, const QList<QPair<QString, QByteArray>>& files) {
+        const QString folder = path(name);
+        QDir().mkpath(folder);
+        for (const auto& f : files)
+            writeBytes(folder + "/" + f.first, f.second);
+        return folder;
+    }
+    static QString fixtures() { return QStringLiteral(FIXTURES_DIR) + "/settings"; }
+};
