@@ -1,0 +1,93 @@
+#include "ui/wFatalError.h"
+
+#include <QPointer>
+
+#include "app/App.h"
+#include "app/QuarnPrefs.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextArea.h"
+#include "ui/DialogAnswer.h"
+
+using namespace Placement;
+
+namespace {
+QPointer<wFatalError> g_fatal;
+}
+
+wFatalError* wFatalError::instance() {
+    if (!g_fatal)
+        g_fatal = new wFatalError(nullptr);
+    return g_fatal;
+}
+
+wFatalError::wFatalError(QWidget* parent) : QDialog(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(517, 278);
+    setDesignSize(this, QSize(517, 278));
+    Label1 = new Label(LanguageConstants::kApplicationError(), this);
+    Label1->setBold(true);
+    Label1->setTextSize(18);
+    Label1->setTextColor(QColor(0xD4, 0x00, 0x06));
+    Label1->setTextAlign(Label::AlignCenter);
+    place(Label1, 21, 11, 476, 32);
+    taError = new TextArea(this);
+    taError->setReadOnly(true);
+    taError->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    place(taError, 20, 53, 477, 132);
+    GroupBox1 = new GroupBox(this);
+    place(GroupBox1, 20, 193, 477, 37);
+    const QString address = QuarnPrefs::GetPref(QString("FeedbackMailAddress"), QString());
+    lError = new Label(LanguageConstants::kErrorMessageAdding() + address, GroupBox1);
+    lError->setMultiline(true);
+    lError->setTextAlign(Label::AlignCenter);
+    lError->setTextSize(10);
+    lError->setCursor(Qt::PointingHandCursor);
+    place(lError, 0, 6, 477, 27);
+    pbResume = new PushButton(LanguageConstants::kResume(), this);
+    pbResume->setDefault(true);
+    pbResume->setAutoDefault(true);
+    place(pbResume, 20, 244, 140, 20);
+    pbQuit = new PushButton(LanguageConstants::kQuit(), this);
+    place(pbQuit, 189, 244, 140, 20);
+    pbKill = new PushButton("Kill Veltrano", this);
+    place(pbKill, 357, 244, 140, 20);
+
+    connect(pbResume, &PushButton::Action, this, [this] { answer("resume"); });
+    connect(pbQuit, &PushButton::Action, this, [this] { answer("quit"); });
+    connect(pbKill, &PushButton::Action, this, [this] { answer("kill"); });
+    connect(lError, &Label::MouseEnter, this, [this] { lError->setUnderline(true); });
+    connect(lError, &Label::MouseExit, this, [this] { lError->setUnderline(false); });
+    lError->onMouseDown = [this](int, int) {
+        if (App* app = App::instance())
+            app->SendFeedbackEmail(mailBody());
+        return false;
+    };
+}
+
+void wFatalError::init(const QString& report) {
+    taError->setText(report);
+}
+
+QString wFatalError::mailBody() const {
+    return LanguageConstants::kHowErrorAppears() + QString("\n").repeated(5) +
+           "- . - . - .ERROR MESSAGE:- . - . - .\n" + taError->Text() +
+           "- . - . - .- . - . - .- . - . - .- . - .- . - . - .- .";
+}
+
+void wFatalError::answer(const QString& a) {
+    DialogAnswer::InputText() = a;
+    done(QDialog::Accepted);
+    close();
+}
+
+QString wFatalError::run() {
+    // A window closed without a button leaves no old answer behind.
+    DialogAnswer::InputText().clear();
+    setWindowModality(Qt::ApplicationModal);
+    exec();
+    return DialogAnswer::InputText();
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QDialog>
+
+class GroupBox;
+class Label;
+class PushButton;
+class TextArea;
+
+// Reports an unhandled error and asks how to go on: Resume, Quit or Kill. The answer
+// ("resume", "quit" or "kill") goes to the dialogs' shared answer. A click on the mail line
+// opens a message with the report to the support address.
+class wFatalError : public QDialog {
+    Q_OBJECT
+public:
+    static wFatalError* instance();
+
+    void init(const QString& report);
+    // Shows the window application-modal and returns the answer ("" when closed otherwise).
+    QString run();
+    // The body of the report mail.
+    QString mailBody() const;
+
+    Label* Label1;
+    TextArea* taError;
+    GroupBox* GroupBox1;
+    Label* lError;
+    PushButton* pbResume;
+    PushButton* pbQuit;
+    PushButton* pbKill;
+
+private:
+    explicit wFatalError(QWidget* parent);
+    void answer(const QString& a);
+};
