@@ -73,22 +73,25 @@ void OpenAlternatives(const QString& folder, bool justAdding) {
             continue;
         alternative->OriginalsRef = alternative->sRefs.first();
         if (justAdding) {
-            // An added alternative never takes the file of a loaded one: the same group is
-            // not added twice, a different one gets a file of its own.
-            bool duplicate = false;
-            for (qsizetype i = 0; i < loaded && !duplicate; ++i) {
+            // An added alternative never takes the file of a loaded one: a group that is
+            // loaded already is not added twice, a different one gets a file of its own.
+            std::shared_ptr<AlternativesClass> same;
+            bool clash = false;
+            for (qsizetype i = 0; i < loaded; ++i) {
                 const auto& other = list.at(i);
-                if (other->FileName.compare(item, Qt::CaseInsensitive) != 0)
-                    continue;
-                if (sameContent(*other, *alternative)) {
-                    duplicate = true;
-                } else {
-                    alternative->FileName = unusedAlternativesFileName(item);
-                    state().AddedAlternativesRenames.insert(item.toLower(), alternative->FileName);
-                }
+                if (!same && sameContent(*other, *alternative))
+                    same = other;
+                clash = clash || other->FileName.compare(item, Qt::CaseInsensitive) == 0;
             }
-            if (duplicate)
+            if (same) {
+                if (same->FileName.compare(item, Qt::CaseInsensitive) != 0)
+                    state().AddedAlternativesRenames.insert(item.toLower(), same->FileName);
                 continue;
+            }
+            if (clash) {
+                alternative->FileName = unusedAlternativesFileName(item);
+                state().AddedAlternativesRenames.insert(item.toLower(), alternative->FileName);
+            }
         }
         list.append(std::move(alternative));
     }
