@@ -18,6 +18,7 @@ namespace {
 struct Job {
     Dreambox::State snapshot;
     bool hasContext = false;
+    bool keepAfterSwitch = false;
     QPointer<QObject> context;
     std::function<std::function<void()>()> work;
 };
@@ -80,8 +81,9 @@ private:
             }
             QMetaObject::invokeMethod(
                 app,
-                [this, snapshot = std::move(job.snapshot), hasContext = job.hasContext, context = job.context,
-                 deliver = std::move(deliver), failure]() mutable {
+                [this, snapshot = std::move(job.snapshot), hasContext = job.hasContext,
+                 keep = job.keepAfterSwitch, context = job.context, deliver = std::move(deliver),
+                 failure]() mutable {
                     --pending_;
                     // Programming errors surface on the GUI thread, where the application's
                     // handler shows them.
@@ -89,7 +91,7 @@ private:
                         std::rethrow_exception(failure);
                     if (hasContext && !context)
                         return;
-                    if (!Dreambox::sameReceiver(snapshot, Dreambox::state()))
+                    if (!keep && !Dreambox::sameReceiver(snapshot, Dreambox::state()))
                         return;
                     if (deliver)
                         deliver();
@@ -113,8 +115,9 @@ Worker& worker() {
 } // namespace
 
 namespace detail {
-void enqueue(QObject* context, std::function<std::function<void()>()> job) {
+void enqueue(QObject* context, std::function<std::function<void()>()> job, bool keepAfterSwitch) {
     Job j;
+    j.keepAfterSwitch = keepAfterSwitch;
     j.snapshot = Dreambox::state();
     j.hasContext = context != nullptr;
     j.context = context;

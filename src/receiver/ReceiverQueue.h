@@ -28,23 +28,31 @@ namespace ReceiverQueue {
 
 namespace detail {
 // Posts a type-erased job; deliver runs on the GUI thread when the result still counts.
-void enqueue(QObject* context, std::function<std::function<void()>()> job);
+void enqueue(QObject* context, std::function<std::function<void()>()> job, bool keepAfterSwitch = false);
+
+template <class Work, class Done> std::function<std::function<void()>()> wrap(Work work, Done done) {
+    using R = std::invoke_result_t<Work>;
+    return [work = std::move(work), done = std::move(done)]() mutable -> std::function<void()> {
+        if constexpr (std::is_void_v<R>) {
+            work();
+            return [done = std::move(done)]() mutable { done(); };
+        } else {
+            auto result = std::make_shared<R>(work());
+            return [done = std::move(done), result]() mutable { done(*result); };
+        }
+    };
+}
 } // namespace detail
 
 // Work with a result: done(result) on the GUI thread.
 template <class Work, class Done> void post(QObject* context, Work work, Done done) {
-    using R = std::invoke_result_t<Work>;
-    QPointer<QObject> guard(context);
-    detail::enqueue(context,
-                    [work = std::move(work), done = std::move(done)]() mutable -> std::function<void()> {
-                        if constexpr (std::is_void_v<R>) {
-                            work();
-                            return [done = std::move(done)]() mutable { done(); };
-                        } else {
-                            auto result = std::make_shared<R>(work());
-                            return [done = std::move(done), result]() mutable { done(*result); };
-                        }
-                    });
+    detail::enqueue(context, detail::wrap(std::move(work), std::move(done)));
+}
+
+// The same for work that belongs to a receiver of its own rather than the current one (a
+// computer-side timer): its result counts after a receiver switch too.
+template <class Work, class Done> void postKeepingResult(QObject* context, Work work, Done done) {
+    detail::enqueue(context, detail::wrap(std::move(work), std::move(done)), true);
 }
 
 // Work without anything to hand back (commands: keys, zap, power, ...).

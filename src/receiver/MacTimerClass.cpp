@@ -1,0 +1,214 @@
+#include "receiver/MacTimerClass.h"
+
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsParse.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
+#include "core/GlobalsTime.h"
+#include "platform/sys/Shell.h"
+#include "receiver/Dreambox.h"
+#include "receiver/EpgClass.h"
+#include "receiver/ReceiverQueue.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <chrono>
+#include <thread>
+
+MacTimerHooks& macTimerHooks() {
+    static MacTimerHooks h = [] {
+        MacTimerHooks d;
+        d.allAudioTracks = [] {
+            const auto& control = Globals::hooks().prefsControl;
+            return control && control("rbStreamAudioTracks").toInt() == 1;
+        };
+        return d;
+    }();
+    return h;
+}
+
+MacTimerClass::MacTimerClass() {
+    setBoxValues();
+    SwitchBox = true;
+}
+
+void MacTimerClass::setBoxValues() {
+    const Dreambox::State& s = Dreambox::state();
+    myBoxIP = s.BoxIP;
+    myBoxName = s.BoxName;
+    myBoxOS = s.BoxOS;
+    myBoxPassword = s.BoxPassword;
+    myBoxPort = s.BoxPort;
+    myBoxUserName = s.BoxUserName;
+    myBoxUsingHTTPS = s.BoxUsingHTTPS;
+    myBoxIsInternet = s.BoxIsInternet;
+    myBoxServerHttpPort = s.BoxServerHttpPort;
+}
+
+qint32 MacTimerClass::Status() const {
+    return Status(double(QDateTime::currentSecsSinceEpoch()));
+}
+
+qint32 MacTimerClass::Status(double now) const {
+    if (now <= StartSeconds() - 15)
+        return 0;
+    if (now >= EndSeconds())
+        return 2;
+    return 1;
+}
+
+void MacTimerClass::GetValuesFromEPG(const EpgClass& e) {
+    ChannelName = Globals::ClearAmp(e.ServiceName);
+    sRef = e.Service;
+    StartDate = Globals::UnixTimeStampToDate(e.Start).addSecs(Globals::MacTimerStartOffset());
+    EndDate =
+        Globals::UnixTimeStampToDate(double(e.Start) + e.Duration).addSecs(Globals::MacTimerEndOffset());
+    EventName = Globals::ClearAmp(e.Title);
+}
+
+void MacTimerClass::CheckForAction(double now) {
+    if (Dreambox::state().BoxIsInternet)
+        return;
+    if (isRecording() || starting_)
+        return;
+    if (StartSeconds() - 15 <= now && now <= EndSeconds())
+        StartRecording();
+}
+
+bool MacTimerClass::isRecording() const {
+    return myVLCShell && myVLCShell->isRunning();
+}
+
+void MacTimerClass::StopRecording() {
+    if (myVLCShell)
+        myVLCShell->close();
+    if (macTimerHooks().stopped)
+        macTimerHooks().stopped(*this);
+}
+
+// --- the timer's own receiver -------------------------------------------------------------
+
+namespace {
+bool sameOs(const QString& os, const char* name) {
+    return os.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+QString MacTimerClass::getMacTimerUrlTextFromBox(const QString& command, qint32 timeout) {
+    // The one request function, pointed at the timer's receiver and sent whatever the
+    // program's offline flag says.
+    Dreambox::State box;
+    box.BoxName = myBoxName;
+    box.BoxIP = myBoxIP;
+    box.BoxPort = myBoxPort;
+    box.BoxUserName = myBoxUserName;
+    box.BoxPassword = myBoxPassword;
+    box.BoxOS = myBoxOS;
+    box.BoxUsingHTTPS = myBoxUsingHTTPS;
+    box.BoxIsInternet = myBoxIsInternet;
+    box.BoxServerHttpPort = myBoxServerHttpPort;
+    box.OFFLINE = false;
+    Dreambox::SnapshotScope scope(box);
+    return Dreambox::getUrlTextFromBox(command, timeout);
+}
+
+void MacTimerClass::zap(const QString& reference) {
+    if (sameOs(myBoxOS, "enigma1"))
+        getMacTimerUrlTextFromBox("/cgi-bin/zapTo?path=" + Dreambox::QueryValue(reference), 60);
+    else if (sameOs(myBoxOS, "enigma2"))
+        getMacTimerUrlTextFromBox("/web/zap?sRef=" + Dreambox::QueryValue(reference), 60);
+}
+
+QString MacTimerClass::getStreamURL(const QString& reference) {
+    if (sameOs(myBoxOS, "enigma2")) {
+        const QString answer =
+            getMacTimerUrlTextFromBox("/web/stream.m3u?ref=" + Dreambox::QueryValue(reference), 60);
+        const qsizetype p = answer.indexOf("http://", 0, Qt::CaseInsensitive);
+        if (p < 0)
+            return {};
+        QString address = answer.mid(p, answer.size() - p - 1);
+        while (address.endsWith('\r') || address.endsWith('\n'))
+            address.chop(1);
+        return Dreambox::RemoveEverythingAfterTheLastColon(address);
+    }
+    if (sameOs(myBoxOS, "enigma1"))
+        return getMacTimerUrlTextFromBox("/video.m3u", 60).trimmed();
+    return {};
+}
+
+QString MacTimerClass::prepareStream() {
+    if (sameOs(myBoxOS, "enigma1") || SwitchBox) {
+        zap(sRef);
+        if (sameOs(myBoxOS, "enigma1"))
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    return getStreamURL(sRef);
+}
+
+// --- the recording --------------------------------------------------------------------------
+
+QString MacTimerClass::CheckFileExists(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists())
+        return path;
+    const QString suffix = Globals::getSuffix(file.fileName());
+    const QString base = Globals::RemoveSuffix(file.fileName(), ".");
+    const QDir folder = file.dir();
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            folder.filePath(base + "_" + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) + suffix);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString MacTimerClass::recordingFile() {
+    auto usable = [](const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); };
+    if (!usable(TargetFolder)) {
+        TargetFolder = Globals::state().DefaultMacTimerTargetFolder;
+        if (!usable(TargetFolder)) {
+            TargetFolder = Globals::Veltrano_Folder();
+            Globals::state().DefaultMacTimerTargetFolder = TargetFolder;
+        }
+    }
+    // The title names the file: through the one sanitiser, so "/" or ".." cannot leave the folder.
+    const QString name = Globals::SafeFileName(Globals::FileNameSave(EventName)) + ".ts";
+    return CheckFileExists(QDir(TargetFolder).filePath(name));
+}
+
+QStringList MacTimerClass::vlcArguments(const QString& streamUrl, const QString& file) const {
+    QStringList args{"-vvv", streamUrl, "--intf=dummy", "--sout=file/ts:" + file};
+    if (macTimerHooks().allAudioTracks && macTimerHooks().allAudioTracks())
+        args << "--sout-all";
+    return args;
+}
+
+void MacTimerClass::startVlc(const QString& streamUrl) {
+    const QString file = recordingFile();
+    auto shell = std::make_shared<Shell>();
+    shell->mode = Shell::Mode::Asynchronous;
+    const QString program =
+        Globals::state().VlcPath.isEmpty() ? QStringLiteral("vlc") : Globals::state().VlcPath;
+    if (!shell->execute(program, vlcArguments(streamUrl, file)))
+        return;
+    myVLCShell = shell;
+    if (macTimerHooks().started)
+        macTimerHooks().started(*this, shell, file);
+}
+
+void MacTimerClass::StartRecording() {
+    starting_ = true;
+    // The zap and the stream address ask the receiver and may take long; VLC starts on the
+    // GUI thread once they are done, also when the user switched receivers meanwhile.
+    MacTimerClass copy = *this;
+    std::weak_ptr<bool> alive = alive_.flag;
+    ReceiverQueue::postKeepingResult(
+        nullptr, [copy]() mutable { return copy.prepareStream(); },
+        [this, alive](const QString& streamUrl) {
+            if (alive.expired())
+                return;
+            starting_ = false;
+            startVlc(streamUrl);
+        });
+}

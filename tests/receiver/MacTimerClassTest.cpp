@@ -1,0 +1,228 @@
+#include "receiver/MacTimerClass.h"
+
+#include "BoxEmulator.h"
+#include "ReceiverTestUtil.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "platform/sys/Shell.h"
+#include "receiver/EpgClass.h"
+#include "receiver/ReceiverQueue.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MacTimerClassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dreambox::reset();
+        Globals::reset();
+        ASSERT_TRUE(dir.isValid());
+        // A stand-in for VLC that writes down its arguments and keeps running.
+        argsFile = dir.filePath("args.txt");
+        const QString script = dir.filePath("fake-vlc");
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexec sleep 30\n").arg(argsFile).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Globals::state().VlcPath = script;
+        saved = macTimerHooks();
+    }
+    void TearDown() override {
+        macTimerHooks() = saved;
+        Globals::hooks().prefsControl = {};
+        Dreambox::reset();
+        Globals::reset();
+    }
+    QStringList vlcArgs() {
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo::exists(argsFile) && t.elapsed() < 5000)
+            QThread::msleep(20);
+        QThread::msleep(50);
+        QFile f(argsFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    static MacTimerClass timerAround(qint64 startOffset, qint64 length) {
+        MacTimerClass t;
+        const QDateTime now = QDateTime::currentDateTime();
+        t.StartDate = now.addSecs(startOffset);
+        t.EndDate = t.StartDate.addSecs(length);
+        return t;
+    }
+
+    QTemporaryDir dir;
+    QString argsFile;
+    MacTimerHooks saved;
+};
+
+TEST_F(MacTimerClassTest, StatusAndStartWindow) {
+    MacTimerClass t;
+    t.StartDate = QDateTime::fromSecsSinceEpoch(1'000'000);
+    t.EndDate = QDateTime::fromSecsSinceEpoch(1'003'600);
+    EXPECT_EQ(t.Status(1'000'000 - 15), 0);
+    EXPECT_EQ(t.Status(1'000'000 - 14), 1);
+    EXPECT_EQ(t.Status(1'003'599), 1);
+    EXPECT_EQ(t.Status(1'003'600), 2);
+
+    // No receiver at all: the jobs fail fast but the start is under way at both edges.
+    Dreambox::state().BoxIP = "127.0.0.1";
+    Dreambox::state().BoxPort = "1";
+    MacTimerClass early = t;
+    early.CheckForAction(1'000'000 - 15);
+    EXPECT_TRUE(early.isStarting());
+    MacTimerClass late = t;
+    late.CheckForAction(1'003'600);
+    EXPECT_TRUE(late.isStarting());
+    MacTimerClass before = t;
+    before.CheckForAction(1'000'000 - 16);
+    EXPECT_FALSE(before.isStarting());
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+
+    // The current receiver reached over the internet: no timer starts.
+    Dreambox::state().BoxIsInternet = true;
+    MacTimerClass blocked = t;
+    blocked.CheckForAction(1'000'000);
+    EXPECT_FALSE(blocked.isStarting());
+}
+
+TEST_F(MacTimerClassTest, RecordsFromItsOwnReceiverAfterASwitch) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    selectBox(box, "enigma2");
+    Globals::state().DefaultMacTimerTargetFolder = dir.path();
+    MacTimerClass t = timerAround(5, 600);
+    t.sRef = "1:0:19:7863:41A:1:C00000:0:0:0:";
+    t.EventName = "News: Weather";
+    QString startedFile;
+    macTimerHooks().started = [&](MacTimerClass&, const std::shared_ptr<Shell>&, const QString& file) {
+        startedFile = file;
+    };
+
+    // The user switches to another receiver that is offline.
+    Dreambox::state().BoxName = "Other";
+    Dreambox::state().BoxIP = "127.0.0.2";
+    Dreambox::state().OFFLINE = true;
+
+    t.CheckForAction(double(QDateTime::currentSecsSinceEpoch()));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    ASSERT_TRUE(t.isRecording());
+    EXPECT_EQ(startedFile, dir.filePath("News Weather.ts"));
+    const QStringList args = vlcArgs();
+    ASSERT_EQ(args.size(), 4);
+    EXPECT_EQ(args[0], "-vvv");
+    EXPECT_EQ(args[1], QString("http://127.0.0.1:%1/1:0:19:7863:41A:1:C00000:0:0:0:").arg(box.streamPort()));
+    EXPECT_EQ(args[2], "--intf=dummy");
+    EXPECT_EQ(args[3], "--sout=file/ts:" + dir.filePath("News Weather.ts"));
+    EXPECT_EQ(box.httpPaths(), QStringList({"/web/zap?sRef=1:0:19:7863:41A:1:C00000:0:0:0:",
+                                            "/web/stream.m3u?ref=1:0:19:7863:41A:1:C00000:0:0:0:"}));
+    // Running: the next check starts nothing more.
+    t.CheckForAction(double(QDateTime::currentSecsSinceEpoch()));
+    EXPECT_FALSE(t.isStarting());
+    t.StopRecording();
+    QElapsedTimer w;
+    w.start();
+    while (t.isRecording() && w.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(t.isRecording());
+}
+
+TEST_F(MacTimerClassTest, Enigma1ZapsEvenWithoutSwitchBoxAndAllAudioTracks) {
+    FakeBox box(boxOptions(FakeBox::Generation::Enigma1));
+    ASSERT_TRUE(box.started());
+    selectBox(box, "enigma1");
+    MacTimerClass t = timerAround(0, 600);
+    t.TargetFolder = dir.path();
+    t.SwitchBox = false;
+    t.sRef = "1:0:1:6dca:44d:1:c00000:0:0:0:";
+    t.EventName = "";
+    macTimerHooks().allAudioTracks = [] { return true; };
+    QElapsedTimer clock;
+    clock.start();
+    t.StartRecording();
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    EXPECT_GE(clock.elapsed(), 2000);
+    EXPECT_EQ(box.httpPaths(),
+              QStringList({"/cgi-bin/zapTo?path=1:0:1:6dca:44d:1:c00000:0:0:0:", "/video.m3u"}));
+    const QStringList args = vlcArgs();
+    ASSERT_EQ(args.size(), 5);
+    EXPECT_TRUE(args[1].startsWith("http://127.0.0.1:"));
+    // An empty title still gives a visible, safe file name.
+    EXPECT_EQ(args[3], "--sout=file/ts:" + dir.filePath("_.ts"));
+    EXPECT_EQ(args[4], "--sout-all");
+    t.StopRecording();
+}
+
+TEST_F(MacTimerClassTest, FileNamesAreNumberedAndSafe) {
+    const QString base = dir.filePath("News.ts");
+    EXPECT_EQ(MacTimerClass::CheckFileExists(base), base);
+    QFile(base).open(QIODevice::WriteOnly);
+    EXPECT_EQ(MacTimerClass::CheckFileExists(base), dir.filePath("News_01.ts"));
+    QFile(dir.filePath("News_01.ts")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(MacTimerClass::CheckFileExists(base), dir.filePath("News_02.ts"));
+    for (int n = 2; n <= 99; ++n)
+        QFile(dir.filePath(QString("News_%1.ts").arg(n, 2, 10, QLatin1Char('0')))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(MacTimerClass::CheckFileExists(base), dir.filePath("News_100.ts"));
+
+    MacTimerClass t;
+    t.TargetFolder = dir.path();
+    t.EventName = "../../etc/passwd &amp; more";
+    const QString file = t.recordingFile();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo(file).fileName().contains('/'));
+
+    // A missing folder falls back to the default, then to the program's own folder.
+    MacTimerClass lost;
+    lost.TargetFolder = dir.filePath("gone");
+    lost.EventName = "X";
+    Globals::state().DefaultMacTimerTargetFolder = dir.filePath("gone too");
+    const QString fallback = lost.recordingFile();
+    EXPECT_EQ(QFileInfo(fallback).absolutePath(), QFileInfo(Globals::Veltrano_Folder()).absoluteFilePath());
+    EXPECT_EQ(Globals::state().DefaultMacTimerTargetFolder, Globals::Veltrano_Folder());
+}
+
+TEST_F(MacTimerClassTest, ValuesFromEpgAndTheCopiedReceiver) {
+    auto& s = Dreambox::state();
+    s.BoxName = "Living room";
+    s.BoxIP = "192.0.2.4";
+    s.BoxPort = "80";
+    s.BoxUserName = "root";
+    s.BoxPassword = "pw";
+    s.BoxOS = "enigma2";
+    s.BoxUsingHTTPS = true;
+    Globals::hooks().prefsControl = [](const QString& name) -> QVariant {
+        if (name == "efMacTimerStartOffset")
+            return QString("-2");
+        if (name == "efMacTimerEndOffset")
+            return QString("5");
+        return {};
+    };
+    MacTimerClass t;
+    EXPECT_TRUE(t.SwitchBox);
+    EXPECT_EQ(t.myBoxName, "Living room");
+    EXPECT_EQ(t.myBoxIP, "192.0.2.4");
+    EXPECT_TRUE(t.myBoxUsingHTTPS);
+    EpgClass e;
+    e.Start = 1'700'000'000;
+    e.Duration = 3600;
+    e.Title = "Tom &amp; Jerry";
+    e.ServiceName = "Kids &amp; Co";
+    e.Service = "1:0:1:1:";
+    t.GetValuesFromEPG(e);
+    EXPECT_EQ(t.EventName, "Tom & Jerry");
+    EXPECT_EQ(t.ChannelName, "Kids & Co");
+    EXPECT_EQ(t.sRef, "1:0:1:1:");
+    EXPECT_EQ(t.StartDate.toSecsSinceEpoch(), 1'700'000'000 - 120);
+    EXPECT_EQ(t.EndDate.toSecsSinceEpoch(), 1'700'003'600 + 300);
+}
+
+} // namespace
