@@ -1,5 +1,6 @@
 #pragma once
 // The shared helpers of the whole program (module Globals), by topic.
+#include "core/GlobalsChannels.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsFilters.h"

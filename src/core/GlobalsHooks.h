@@ -58,8 +58,6 @@ struct Hooks {
     std::function<void()> refreshBouquetTool;
     // The picon editor: wPiconEditor.Init(reference, name).
     std::function<void(const QString& reference, const QString& name)> piconEditorInit;
-    // The channel model: ServiceModul::getChannelNameFromService.
-    std::function<QString(const QString& reference)> channelNameFromService;
     // The receiver list: the selected row's cell (column counted from 0); false when no
     // row is selected.
     std::function<bool(int column, const QString& value)> setSelectedBoxCell;

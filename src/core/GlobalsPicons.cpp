@@ -1,5 +1,7 @@
 #include "core/GlobalsPicons.h"
 
+#include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
@@ -147,10 +149,7 @@ QString PiconFileToServiceReference(const QString& file) {
 }
 
 QString PiconFileToServiceName(const QString& file) {
-    const QString ref = PiconFileToServiceReference(file);
-    if (hooks().channelNameFromService)
-        return hooks().channelNameFromService(ref);
-    return ref;
+    return ServiceModul::getChannelNameFromService(PiconFileToServiceReference(file));
 }
 
 QImage OpenPictureWithAlpha(const QString& file) {
@@ -191,12 +190,7 @@ QImage getPicon(const QString& serviceReference, const QString& folder) {
 void showPicon(const QString& serviceReference, const QString& name, const DbService*) {
     if (!state().PiconWindowIsOpen || !hooks().piconEditorInit)
         return;
-    // A named bouquet entry loses its name and keeps one trailing ":".
-    QString ref = serviceReference;
-    const qsizetype p = ref.lastIndexOf(QStringLiteral("::"));
-    if (p >= 0)
-        ref = ref.left(p + 1);
-    hooks().piconEditorInit(ref, name);
+    hooks().piconEditorInit(BouquetsModule::CleanedServiceReference(serviceReference), name);
 }
 
 void CheckBoxPiconPath() {

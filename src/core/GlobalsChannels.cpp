@@ -1,0 +1,161 @@
+#include "core/GlobalsChannels.h"
+
+#include "channels/Bouquet.h"
+#include "channels/BouquetsModule.h"
+#include "core/BundleResourcesPictures.h"
+#include "core/GlobalsDeps.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsStrings.h"
+#include "platform/sys/Keyboard.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxBouquets.h"
+#include "receiver/ReceiverQueue.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+namespace Globals {
+
+namespace {
+using BouquetList = QList<std::shared_ptr<Bouquet>>;
+
+QString menuText(const QString& name) {
+    QString s = name;
+    return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// Loads the empty bouquet lists in the receiver work queue and waits for them, the GUI
+// staying responsive meanwhile.
+void loadEmptyLists() {
+    const bool tv = Dreambox::state().UserTvBouquet.isEmpty();
+    const bool radio = Dreambox::state().UserRadioBouquet.isEmpty();
+    if (!tv && !radio)
+        return;
+    QObject context;
+    bool delivered = false;
+    ReceiverQueue::post(
+        &context,
+        [tv, radio] {
+            if (tv)
+                Dreambox::getUserTvBouquets();
+            if (radio)
+                Dreambox::getUserRadioBouquets();
+            return Dreambox::state();
+        },
+        [&delivered](const Dreambox::State& s) {
+            Dreambox::adopt(s, Dreambox::Adopt::UserBouquets);
+            delivered = true;
+        });
+    ReceiverQueue::waitForIdle(150000);
+    Q_UNUSED(delivered);
+}
+
+void addChannels(QMenu* menu, const std::shared_ptr<Bouquet>& bouquet) {
+    for (const auto& entry : bouquet->Channels) {
+        if (!entry)
+            continue;
+        QAction* a = menu->addAction(menuText(entry->Name));
+        a->setData(entry->Service);
+        a->setProperty("plainName", entry->Name);
+        if (entry->isMarker()) {
+            a->setEnabled(false);
+            a->setIcon(QIcon(PaperClipPic()));
+        }
+    }
+}
+
+void addBouquetsWithChannels(QMenu* menu, const BouquetList& list) {
+    for (const auto& b : list) {
+        if (!b)
+            continue;
+        addChannels(menu->addMenu(menuText(b->Name)), b);
+    }
+}
+
+std::optional<ChannelClass> popUp(QMenu& menu) {
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (!chosen)
+        return std::nullopt;
+    ChannelClass c;
+    c.ServiceRef = chosen->data().toString();
+    c.Name = chosen->property("plainName").toString();
+    return c;
+}
+
+bool haveGui() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+} // namespace
+
+std::optional<ChannelClass> getChannelFromPopupMenu(bool prepare) {
+    const bool radio = Keyboard::shiftKey();
+    loadEmptyLists();
+    CloseInfoWindow();
+    if (prepare || !haveGui()) {
+        CloseInfoWindow();
+        return std::nullopt;
+    }
+    QMenu menu;
+    addBouquetsWithChannels(&menu,
+                            radio ? Dreambox::state().UserRadioBouquet : Dreambox::state().UserTvBouquet);
+    CloseInfoWindow();
+    return popUp(menu);
+}
+
+std::optional<ChannelClass> GetUserBouquetChannelFromContextMenu(bool prepare) {
+    loadEmptyLists();
+    CloseInfoWindow();
+    if (prepare || !haveGui()) {
+        CloseInfoWindow();
+        return std::nullopt;
+    }
+    QMenu menu;
+    addBouquetsWithChannels(menu.addMenu(QStringLiteral("TV")), Dreambox::state().UserTvBouquet);
+    addBouquetsWithChannels(menu.addMenu(QStringLiteral("Radio")), Dreambox::state().UserRadioBouquet);
+    CloseInfoWindow();
+    return popUp(menu);
+}
+
+std::optional<ChannelClass> GetBouquetFromContextMenu() {
+    if (!haveGui())
+        return std::nullopt;
+    QMenu menu;
+    auto addList = [](QMenu* sub, const BouquetList& list) {
+        for (const auto& b : list) {
+            if (!b)
+                continue;
+            QAction* a = sub->addAction(menuText(b->Name));
+            a->setData(b->Service);
+            a->setProperty("plainName", b->Name);
+        }
+    };
+    addList(menu.addMenu(QStringLiteral("TV")), Dreambox::state().UserTvBouquet);
+    addList(menu.addMenu(QStringLiteral("Radio")), Dreambox::state().UserRadioBouquet);
+    return popUp(menu);
+}
+
+bool isAlternative(const QString& serviceReference) {
+    return CountFields(serviceReference, QStringLiteral(":")) >= 2 &&
+           NthField(serviceReference, QStringLiteral(":"), 2) == QLatin1String("134");
+}
+
+QString GetFirstServiceRefFromAlternatives(const QString& serviceReference) {
+    const QString name =
+        BouquetsModule::GetEmbeddedString(serviceReference, QStringLiteral("\""), QStringLiteral("\""))
+            .toLower();
+    // The name comes from a reference: it must stay a file of /etc/enigma2.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QStringLiteral("..")))
+        return QString();
+    const QString text = Dreambox::getFile(QStringLiteral("/etc/enigma2/") + name);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() < 2)
+        return QString();
+    return Remove(lines.at(1), QStringLiteral("#SERVICE")).trimmed().toUpper();
+}
+
+bool UseSatXml() {
+    return detail::controlBool(QStringLiteral("cbSatellitesXML"), true);
+}
+
+} // namespace Globals
