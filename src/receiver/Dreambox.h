@@ -158,6 +158,12 @@ bool HasPassword();
 // stay, so service references stay readable.
 QString QueryValue(const QString& value);
 
+// Tests whether the receiver answers (a ping, passed at once over the internet) and goes
+// online; otherwise asks whether to check again, stay offline or quit. GUI thread; the ping
+// runs beside it and done(result) follows on the GUI thread. The windows it drives are in
+// DreamboxHooks.h.
+void CheckBoxAvailable(std::function<void(bool)> done = {});
+
 // --- Current service, zap and stream addresses ------------------------------------------
 
 // Reads the running service and its current and next event into the state.

@@ -1,10 +1,15 @@
 #include "receiver/DreamboxHooks.h"
 
 #include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsPrograms.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"
 
 #include <QApplication>
 #include <QThread>
+#include <QWidget>
 
 namespace Dreambox {
 
@@ -16,6 +21,24 @@ Hooks& hooks() {
         d.showMessage = [](const QString& text) { Globals::ShowInfo(text, nullptr, QString()); };
         d.beep = [] { QApplication::beep(); };
         d.openUrl = [](const QString& url) { Desktop::openUrl(url); };
+        d.ping = [](const QString& address, qint32 seconds) { return Globals::CheckPing(address, seconds); };
+        d.setMainWindowTitle = [](const QString& title) {
+            if (Globals::hooks().mainWindow)
+                if (QWidget* w = Globals::hooks().mainWindow())
+                    w->setWindowTitle(title);
+        };
+        d.stopAllTimers = [] { Globals::StopAllTimers(); };
+        d.askNotResponding = [](const QString& message, const QString& explanation) {
+            QWidget* w = Globals::hooks().mainWindow ? Globals::hooks().mainWindow() : nullptr;
+            return int(Globals::AskUser(message, explanation, w, LanguageConstants::kCheckAgain(),
+                                        LanguageConstants::kStayOffline(), LanguageConstants::kQuit()));
+        };
+        d.quit = [] {
+            if (Globals::hooks().requestQuit)
+                Globals::hooks().requestQuit();
+            else
+                QCoreApplication::quit();
+        };
         return d;
     }();
     return h;

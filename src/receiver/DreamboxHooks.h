@@ -24,6 +24,22 @@ struct Hooks {
     // The answer of the settings-upload question (InputModule.InputText): "2" bouquets and
     // channels, "1" bouquets only, "0" cancelled.
     std::function<QString()> uploadChoice;
+
+    // The availability check.
+    // Whether the receiver answers a ping within seconds (runs off the GUI thread).
+    // Default: Globals::CheckPing.
+    std::function<bool(const QString& address, qint32 seconds)> ping;
+    // The main window's title. Default: Globals' main window.
+    std::function<void(const QString& title)> setMainWindowTitle;
+    // Switches the streaming pane's RefreshTimer on when that pane is shown.
+    std::function<void()> startStreamRefreshIfShown;
+    // Globals::StopAllTimers.
+    std::function<void()> stopAllTimers;
+    // The question when the receiver does not answer: 0 check again, 1 stay offline, 2 quit.
+    // Default: Globals::AskUser as a sheet on the main window.
+    std::function<int(const QString& message, const QString& explanation)> askNotResponding;
+    // Quits the program. Default: Globals' requestQuit, else QCoreApplication::quit.
+    std::function<void()> quit;
 };
 
 Hooks& hooks();
