@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/Timer.h"
 
 using namespace Placement;
 

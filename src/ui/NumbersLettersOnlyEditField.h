@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+
+#include "platform/ui/TextField.h"
+
+// A one-line field that lets only some typed keys through (switches per field); a refused key
+// may beep and is reported by InvalidKeyPressed. Return/Enter and Escape become events of
+// their own (answer true to swallow the key). Text pasted or set from code is not filtered.
+class NumbersLettersOnlyEditField : public TextField {
+    Q_OBJECT
+public:
+    explicit NumbersLettersOnlyEditField(QWidget* parent = nullptr) : TextField(parent) {}
+
+    bool AllowNumbers = false;
+    bool AllowLetters = false;
+    bool AllowComma = false;
+    bool AllowPeriod = false;
+    bool BeepOnError = false;
+    bool AllowMinus = false;
+    bool AllowPlus = false;
+    bool AllowAll = false;
+    bool SelectAllOnGotFocus = false;
+    bool AllowColon = false;
+
+    static bool isLetter(const QString& key);
+    static bool isNumber(const QString& key);
+    static bool isNavigationKey(const QString& key);
+    // Whether the key passes the switches (raising the events as the field does).
+    bool filterKey(const QString& key);
+
+    std::function<bool()> onReturnKeyAction;
+    std::function<bool()> onEscAction;
+
+signals:
+    void InvalidKeyPressed(const QString& key);
+
+protected:
+    bool Event_KeyDown(const QString& key) override { return !filterKey(key); }
+    void Event_GotFocus() override;
+};
