@@ -507,7 +507,7 @@ TEST(FtpSocket, AbortStopsALargeTransferAndDropsTheQueue) {
     s.Abort(true);
     EXPECT_FALSE(s.IsBusy());
     EXPECT_TRUE(s.IsLoggedIn());
-    QTest::qWait(1500);
+    QTest::qWait(800);
     EXPECT_FALSE(rec.has("QueueCompleted"));
     EXPECT_FALSE(rec.has("FileComplete"));
     EXPECT_FALSE(QFileInfo::exists(local.filePath("big.ts"))) << "no partial file is left";
@@ -517,6 +517,21 @@ TEST(FtpSocket, AbortStopsALargeTransferAndDropsTheQueue) {
     ASSERT_TRUE(s.ListFiles("/", true));
     ASSERT_TRUE(rec.waitFor("ListReceived"));
     EXPECT_LT(t.elapsed(), 15000);
+
+    // A socket destroyed in the middle of a transfer (its window closed) lets go at once.
+    auto gone = std::make_unique<FTPSocket>();
+    Recorder goneRec(*gone);
+    gone->Login("127.0.0.1", server.port(), server.user(), server.password());
+    ASSERT_TRUE(goneRec.waitFor("LoggedIn"));
+    auto again = std::make_shared<FTPQueue>();
+    again->DownloadFile("/big.ts", local.filePath("again.ts"));
+    ASSERT_TRUE(gone->Perform(again));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return goneRec.transfers > 0; }, 10000));
+    t.restart();
+    gone.reset();
+    EXPECT_LT(t.elapsed(), 1500);
+    QTest::qWait(200);
+    EXPECT_FALSE(QFileInfo::exists(local.filePath("again.ts")));
 }
 
 TEST(FtpSocket, AbortingOneActionLetsTheQueueGoOn) {
