@@ -414,6 +414,21 @@ TEST_F(FtpSocketTest, AFailedActionStopsTheQueueAndIsReported) {
     EXPECT_FALSE(server.exists("nothing.bin"));
 }
 
+TEST_F(FtpSocketTest, KeepsTheWholeReplyOfARawCommand) {
+    FTPSocket s;
+    Recorder rec(s);
+    login(s, rec);
+    auto q = std::make_shared<FTPQueue>();
+    q->Command("HELP");
+    perform(s, rec, q);
+    const FTPResponse& r = rec.queue->LastAction().Response;
+    EXPECT_EQ(r.Code, 214);
+    EXPECT_GT(r.Lines.size(), 2);
+    EXPECT_TRUE(r.Lines.first().startsWith("214-"));
+    EXPECT_TRUE(r.Text.startsWith("214 "));
+    EXPECT_EQ(r.Text, r.Lines.last());
+}
+
 TEST_F(FtpSocketTest, RefusesNamesThatWouldSmuggleInACommand) {
     FTPSocket s;
     Recorder rec(s);

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QMutex>
-#include <QRegularExpression>
 
 namespace {
 
@@ -59,9 +58,18 @@ bool allDigits(QStringView t) {
     return true;
 }
 
+// "2020", "9:05", "12:34" or "12:34:56" (no shared regular expression: listings are parsed on
+// several threads at once).
 bool isTimeOrYear(QStringView t) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}:\\d{2}(:\\d{2})?|\\d{4})$"));
-    return re.match(t).hasMatch();
+    if (t.size() == 4 && allDigits(t))
+        return true;
+    const auto parts = t.split(':');
+    if (parts.size() < 2 || parts.size() > 3 || parts[0].size() > 2)
+        return false;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (!allDigits(parts[i]) || (i > 0 && parts[i].size() != 2))
+            return false;
+    return true;
 }
 
 } // namespace

@@ -79,12 +79,25 @@ CURLcode sslContext(CURL*, void* sslctx, void* userptr) {
     return CURLE_OK;
 }
 
-QString cleanPath(QString p) {
-    static const QRegularExpression slashes(QStringLiteral("/{2,}"));
-    p.replace(slashes, QStringLiteral("/"));
+QString cleanPath(const QString& path) {
+    QString p;
+    p.reserve(path.size());
+    for (QChar c : path)
+        if (c != '/' || !p.endsWith('/'))
+            p += c;
     while (p.size() > 1 && p.endsWith('/'))
         p.chop(1);
     return p;
+}
+
+// "123 text" ends a reply, "123-text" opens a multi-line one; 0 when the line has no code.
+int replyCode(const QString& line, bool* more) {
+    if (line.size() < 3 || !line[0].isDigit() || !line[1].isDigit() || !line[2].isDigit())
+        return 0;
+    if (line.size() > 3 && line[3] != ' ' && line[3] != '-')
+        return 0;
+    *more = line.size() > 3 && line[3] == '-';
+    return line.left(3).toInt();
 }
 
 // A name from a listing that may become part of a local or remote path.
@@ -266,13 +279,12 @@ void Engine::onLine(PerformState& st, bool incoming, const QByteArray& line) {
     m_transcript->append("< " + text);
     st.partial.Lines.append(text);
     st.partial.Text = text;
-    static const QRegularExpression codeRe(QStringLiteral("^(\\d{3})([ -]|$)"));
-    const auto m = codeRe.match(text);
-    if (m.hasMatch()) {
+    bool more = false;
+    const int code = replyCode(text, &more);
+    if (code) {
         if (st.partial.Lines.size() == 1 || st.partial.Code == 0)
-            st.partial.Code = m.captured(1).toInt();
-        // "123 text" ends a reply; "123-text" opens or continues a multi-line one.
-        if (m.captured(2) != "-" && m.captured(1).toInt() == st.partial.Code) {
+            st.partial.Code = code;
+        if (!more && code == st.partial.Code) {
             st.outcome->lastReply = st.partial;
             st.outcome->replies.append(st.partial);
             st.partial = FTPResponse();
