@@ -130,7 +130,8 @@ QByteArray getBytesFromBox(const QString& command, qint32 timeout) {
     if (s.BoxUsingHTTPS) {
         if (!r.pinnedPublicKey.isEmpty() && resp.curlCode == 90 /* CURLE_SSL_PINNEDPUBKEYNOTMATCH */) {
             debugLog("------- ## REFUSED ## ------- the receiver's certificate has changed\r");
-            ReceiverCertificates::reportChangedKey(profile);
+            if (ReceiverCertificates::reportChangedKey(profile))
+                guiShowMessage(ReceiverCertificates::changedKeyMessage());
             return {};
         }
         if (r.pinnedPublicKey.isEmpty() && !resp.peerPublicKeySha256.isEmpty() && resp.status > 0)

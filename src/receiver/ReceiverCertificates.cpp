@@ -94,22 +94,26 @@ void setChangedKeyHandler(ChangedKeyHandler handler) {
     s.handler = std::move(handler);
 }
 
-void reportChangedKey(const QString& profile) {
+QString changedKeyMessage() {
+    return QStringLiteral("The receiver's HTTPS certificate has changed since it was first trusted. "
+                          "Nothing was sent to it. If the receiver really got a new certificate, "
+                          "remove the trusted certificate of this receiver and connect again.");
+}
+
+bool reportChangedKey(const QString& profile) {
     Store& s = store();
     ChangedKeyHandler handler;
     {
         QMutexLocker lock(&s.mutex);
         if (s.reported.contains(profile))
-            return;
+            return false;
         s.reported.insert(profile);
         handler = s.handler;
     }
-    const QString message =
-        QStringLiteral("The receiver's HTTPS certificate has changed since it was first trusted. "
-                       "Nothing was sent to it. If the receiver really got a new certificate, "
-                       "remove the trusted certificate of this receiver and connect again.");
-    if (handler)
-        handler(profile, message);
+    if (!handler)
+        return true;
+    handler(profile, changedKeyMessage());
+    return false;
 }
 
 void reset() {

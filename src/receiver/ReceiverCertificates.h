@@ -20,11 +20,13 @@ void trustOnFirstUse(const QString& profile, const QByteArray& key);
 void forget(const QString& profile);
 
 // Called (on the thread that made the request) when a receiver showed a key other than its
-// pinned one; the request was not sent. Set by the application to tell the user; called once
-// per profile and run of the program. message is the English explanation for the log.
+// pinned one; the request was not sent. Called once per profile and run of the program.
+// Without a handler the message goes to the user through Dreambox::hooks().showMessage.
 using ChangedKeyHandler = std::function<void(const QString& profile, const QString& message)>;
 void setChangedKeyHandler(ChangedKeyHandler handler);
-void reportChangedKey(const QString& profile);
+// True when this is the first report of the profile in this run and no handler took it.
+bool reportChangedKey(const QString& profile);
+QString changedKeyMessage();
 
 // The file the pins are kept in (inside the preferences folder).
 QString storeFile();

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -25,8 +26,6 @@ struct Job {
 
 class Worker {
 public:
-    ~Worker() { stop(); }
-
     void push(Job job) {
         std::lock_guard lock(mutex_);
         if (stopping_)
@@ -38,16 +37,22 @@ public:
         cv_.notify_one();
     }
 
+    // Waits a little for a running job; a request that hangs on a silent receiver is left
+    // behind (the worker is never destroyed, so it can finish whenever it likes).
     void stop() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            pending_ -= int(jobs_.size());
-            jobs_.clear();
-            cv_.notify_all();
-        }
-        if (thread_.joinable())
+        std::unique_lock lock(mutex_);
+        stopping_ = true;
+        pending_ -= int(jobs_.size());
+        jobs_.clear();
+        cv_.notify_all();
+        if (!thread_.joinable())
+            return;
+        const bool ended = idle_.wait_for(lock, std::chrono::seconds(3), [this] { return !running_; });
+        lock.unlock();
+        if (ended)
             thread_.join();
+        else
+            thread_.detach();
     }
 
     std::atomic<int> pending_{0};
@@ -58,11 +63,14 @@ private:
             Job job;
             {
                 std::unique_lock lock(mutex_);
+                running_ = false;
+                idle_.notify_all();
                 cv_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
                 if (stopping_)
                     return;
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
+                running_ = true;
             }
             std::function<void()> deliver;
             std::exception_ptr failure;
@@ -75,7 +83,7 @@ private:
                 }
             }
             QCoreApplication* app = QCoreApplication::instance();
-            if (!app) {
+            if (!app || stoppingNow()) {
                 --pending_;
                 continue;
             }
@@ -100,16 +108,24 @@ private:
         }
     }
 
+    bool stoppingNow() {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    }
+
     std::mutex mutex_;
     std::condition_variable cv_;
+    std::condition_variable idle_;
+    bool running_ = false;
     std::deque<Job> jobs_;
     std::thread thread_;
     bool stopping_ = false;
 };
 
 Worker& worker() {
-    static Worker w;
-    return w;
+    // Never destroyed: a job still waiting for a receiver at exit must not find it gone.
+    static Worker* w = new Worker;
+    return *w;
 }
 
 } // namespace
