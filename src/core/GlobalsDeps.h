@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 #include "core/LanguageConstants.h"
 
 namespace Globals::detail {
@@ -23,6 +25,6 @@ QString controlString(const QString& name, const QString& def);
 qint32 controlInt(const QString& name, qint32 def);
 
 // The main window when one is installed, else the active window (may be nullptr).
-class QWidget* mainWindow();
+QWidget* mainWindow();
 
 } // namespace Globals::detail

@@ -1,5 +1,7 @@
 #include "core/GlobalsParse.h"
 
+#include <QList>
+
 namespace Globals {
 
 QString ParseKey(const QString& key, const QString& text, bool resume, int& parseStart) {

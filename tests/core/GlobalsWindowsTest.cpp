@@ -1,0 +1,218 @@
+#include "core/GlobalsWindows.h"
+#include "GlobalsTestPrint.h"
+#include "app/QuarnPrefs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsPrograms.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsTelnet.h"
+#include "platform/sys/Shell.h"
+#include "receiver/Dreambox.h"
+#include "support/FakeBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace Globals;
+
+namespace {
+// The list box surface the helpers use.
+struct FakeList {
+    QList<bool> rows;
+    int ListCount() const { return int(rows.size()); }
+    int ListIndex() const { return int(rows.indexOf(true)); }
+    bool Selected(int i) const { return rows.at(i); }
+    void setSelected(int i, bool s) { rows[i] = s; }
+    void RemoveRow(int i) { rows.removeAt(i); }
+};
+
+class wFindText : public QWidget {
+    Q_OBJECT
+};
+} // namespace
+
+TEST(GlobalsWindows, ListHelpers) {
+    FakeList empty;
+    EXPECT_FALSE(RowSelected(empty));
+    EXPECT_EQ(CountSelectedRows(empty), 0);
+
+    FakeList list{{false, false, true, true, true, false}};
+    // Tag rows by their index to see which remain.
+    QList<int> ids{0, 1, 2, 3, 4, 5};
+    struct Tagged : FakeList {
+        QList<int>* ids;
+        void RemoveRow(int i) {
+            FakeList::RemoveRow(i);
+            ids->removeAt(i);
+        }
+    } tagged;
+    tagged.rows = list.rows;
+    tagged.ids = &ids;
+    EXPECT_TRUE(RowSelected(tagged));
+    EXPECT_EQ(SelectCount(tagged), 3);
+    RemoveSelectedRows(tagged);
+    EXPECT_EQ(ids, QList<int>({0, 1, 5}));
+    SelectAll(tagged);
+    EXPECT_EQ(CountSelectedRows(tagged), 3);
+}
+
+TEST(GlobalsWindows, CentredMenuOverTheMainWindow) {
+    QWidget main;
+    main.setGeometry(100, 50, 800, 600);
+    main.show();
+    hooks().mainWindow = [&] { return &main; };
+    QMenu menu;
+    menu.addAction("One");
+    QPoint shownAt;
+    QTimer::singleShot(50, [&] {
+        if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shownAt = m->pos();
+            m->close();
+        }
+    });
+    EXPECT_EQ(getContextHitMenuItem(&menu, true), nullptr);
+    // The menu may be moved to stay on the screen; its requested point is left 400, top 50.
+    const QPoint want(main.geometry().left() + main.geometry().width() / 2 - 100, main.geometry().top());
+    EXPECT_EQ(shownAt, want);
+    hooks().mainWindow = nullptr;
+}
+
+TEST(GlobalsWindows, MenusTimersAndFindWindows) {
+    QSignalSpy spy(&Events::instance(), &Events::menusVisibilityChanged);
+    EnableMenu(false);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_FALSE(spy.at(0).at(0).toBool());
+
+    int stopped = 0;
+    hooks().stopAllTimers = [&] { ++stopped; };
+    StopAllTimers();
+    EXPECT_EQ(stopped, 1);
+    hooks().stopAllTimers = nullptr;
+
+    wFindText a, b;
+    QWidget other;
+    a.show();
+    b.show();
+    other.show();
+    CloseAllwFindText();
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_FALSE(b.isVisible());
+    EXPECT_TRUE(other.isVisible());
+}
+
+TEST(GlobalsWindows, FrontAndClipboard) {
+    QuarnPrefs::reset();
+    QWidget main;
+    int asked = 0;
+    hooks().mainWindow = [&] {
+        ++asked;
+        return &main;
+    };
+    BringMyAppInFront(false); // "KeepVeltranoinFocus" missing: nothing
+    EXPECT_EQ(asked, 0);
+    BringMyAppInFront(true);
+    EXPECT_EQ(asked, 1);
+    hooks().mainWindow = nullptr;
+
+    PutInClipBoard("copied text");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "copied text");
+    EXPECT_FALSE(isNotLeopard());
+}
+
+TEST(GlobalsWindows, HorizontalGradient) {
+    QImage img(101, 4, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        DrawHorizontalGradient(p, 100, 4, QColor(0, 0, 0), QColor(200, 100, 50));
+    }
+    EXPECT_EQ(QColor(img.pixel(0, 2)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(img.pixel(100, 2)), QColor(200, 100, 50));
+    EXPECT_EQ(QColor(img.pixel(50, 2)), QColor(100, 50, 25));
+    QImage one(1, 2, QImage::Format_RGB32);
+    one.fill(Qt::white);
+    {
+        QPainter p(&one);
+        DrawHorizontalGradient(p, 0, 2, QColor(10, 20, 30), QColor(200, 100, 50));
+    }
+    EXPECT_EQ(QColor(one.pixel(0, 0)), QColor(10, 20, 30));
+}
+
+TEST(GlobalsWindows, OnlyTheLatestBringToFrontIsPending) {
+    Globals::reset();
+    BringVlcToFront(111);
+    QPointer<QTimer> first = state().myVlcToFrontTimer;
+    BringVlcToFront(222);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_FALSE(state().myVlcToFrontTimer.isNull());
+    EXPECT_EQ(state().myVlcToFrontTimer->interval(), 2000);
+    EXPECT_TRUE(state().myVlcToFrontTimer->isSingleShot());
+    state().KeepVeltranoinFocus = true;
+    QPointer<QTimer> second = state().myVlcToFrontTimer;
+    BringVlcToFront(333);
+    EXPECT_EQ(state().myVlcToFrontTimer, second); // keeping the focus: nothing new
+    Globals::reset();
+}
+
+TEST(GlobalsWindows, PlayedFilesAreChildrenEndedAtQuit) {
+    Globals::reset();
+    QTemporaryDir dir;
+    const QString vlc = dir.path() + "/vlc";
+    QFile f(vlc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nsleep 30\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    state().VlcPath = vlc;
+    const QString movie = dir.path() + "/film.ts";
+    QFile m(movie);
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.close();
+
+    const QList<qint64> before = ChildProcesses::running();
+    VlcPlay(movie, false);
+    QList<qint64> started;
+    for (qint64 pid : ChildProcesses::running())
+        if (!before.contains(pid))
+            started << pid;
+    ASSERT_EQ(started.size(), 1);
+    QThread::msleep(100);
+    EXPECT_TRUE(VlcIsRunning());
+    ChildProcesses::killAll();
+    QElapsedTimer t;
+    t.start();
+    while (::kill(pid_t(started[0]), 0) == 0 && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_NE(::kill(pid_t(started[0]), 0), 0);
+    Globals::reset();
+}
+
+TEST(GlobalsWindows, TelnetTriggerConnectsOnce) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    Dreambox::reset();
+    Dreambox::State& s = Dreambox::state();
+    s.BoxIP = "127.0.0.1";
+    s.BoxIsInternet = true;
+    s.BoxServerTelnetPort = QString::number(box.telnetPort());
+    TelnetTrigger();
+    QElapsedTimer t;
+    t.start();
+    while (box.requests("telnet").isEmpty() && t.elapsed() < 3000)
+        QThread::msleep(50);
+    EXPECT_FALSE(box.requests("telnet").isEmpty());
+    Dreambox::reset();
+}
+
+#include "GlobalsWindowsTest.moc"
