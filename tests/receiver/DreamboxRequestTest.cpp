@@ -238,6 +238,7 @@ TEST_F(DreamboxRequestTest, QueryValueKeepsValuesWhole) {
         {"1:0:19:2B66:3F3:1:C00000:0:0:0:", "1:0:19:2B66:3F3:1:C00000:0:0:0:"},
         {"4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Name", "4097:0:1:0:0:0:0:0:0:0:http%253a//x/y:Name"},
         {"Größe", "Gr%C3%B6%C3%9Fe"},
+        {"FROM BOUQUET &quot;a.tv&quot;", "FROM%20BOUQUET%20%22a.tv%22"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Dreambox::QueryValue(QString::fromUtf8(c.in)), c.out) << c.in;
