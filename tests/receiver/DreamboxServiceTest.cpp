@@ -23,15 +23,20 @@ protected:
     }
 };
 
-const QByteArray kGetCurrent = R"(<?xml version="1.0" encoding="UTF-8"?>
+const QByteArray kGetCurrent =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
 <e2currentserviceinformation><e2service><e2servicereference>1:0:19:283D:3FB:1:C00000:0:0:0:</e2servicereference>
 <e2servicename>Das Erste HD</e2servicename></e2service><e2eventlist>
 <e2event><e2eventid>1</e2eventid><e2eventname>Tom &amp; Jerry</e2eventname><e2eventdescription>A &amp; B</e2eventdescription>
 <e2eventstart>1700000000</e2eventstart><e2eventduration>3600</e2eventduration><e2eventremaining>1200</e2eventremaining>
-<e2eventdescriptionextended>line1)" "\xC2\x8A" R"(line2</e2eventdescriptionextended></e2event>
+<e2eventdescriptionextended>line1)"
+    "\xC2\x8A"
+    R"(line2</e2eventdescriptionextended></e2event>
 <e2event><e2eventid>2</e2eventid><e2eventname>Tom &amp; Jerry</e2eventname><e2eventdescription>C &amp; D</e2eventdescription>
 <e2eventstart>1700003600</e2eventstart><e2eventduration>1800</e2eventduration><e2eventremaining>1800</e2eventremaining>
-<e2eventdescriptionextended>next1)" "\xC2\x8A" R"(next2</e2eventdescriptionextended></e2event></e2eventlist></e2currentserviceinformation>
+<e2eventdescriptionextended>next1)"
+    "\xC2\x8A"
+    R"(next2</e2eventdescriptionextended></e2event></e2eventlist></e2currentserviceinformation>
 )";
 
 TEST_F(DreamboxServiceTest, CurrentValuesEnigma2) {
@@ -91,9 +96,10 @@ TEST_F(DreamboxServiceTest, CurrentValuesEnigma2WithoutServiceOrAnswer) {
 
 TEST_F(DreamboxServiceTest, CurrentValuesEnigma1) {
     CannedBox box;
-    box.set("/data", "var serviceName = \"ZDF\";\nvar nowT = \"00:00\";\nvar nowD = \"(60)\";\n"
-                     "var nowSt = \"Heute &amp; Morgen\";\nvar nextT = \"00:00\";\nvar nextD = \"(45)\";\n"
-                     "var nextSt = \"Krimi &amp; Co\";\nvar serviceReference = \"1:0:1:6dca:44d:1:c00000:0:0:0:\";\n");
+    box.set("/data",
+            "var serviceName = \"ZDF\";\nvar nowT = \"00:00\";\nvar nowD = \"(60)\";\n"
+            "var nowSt = \"Heute &amp; Morgen\";\nvar nextT = \"00:00\";\nvar nextD = \"(45)\";\n"
+            "var nextSt = \"Krimi &amp; Co\";\nvar serviceReference = \"1:0:1:6dca:44d:1:c00000:0:0:0:\";\n");
     box.set("/cgi-bin/channelinfo", "<html><span class=\"description\">Now long &amp; more</span>"
                                     "<span class=\"description\">Next long</span></html>");
     box.select("enigma1");
@@ -212,7 +218,8 @@ TEST_F(DreamboxServiceTest, RecordingAddresses) {
     s.BoxPassword = "pw";
     s.BoxOS = "enigma2";
     EXPECT_EQ(Dreambox::getMovieStreamURLBegin(), "http://root:pw@192.0.2.9:80/file?file=");
-    EXPECT_EQ(Dreambox::getMovieStreamURL("/hdd/movie/a.ts"), "http://root:pw@192.0.2.9:80/file?file=/hdd/movie/a.ts");
+    EXPECT_EQ(Dreambox::getMovieStreamURL("/hdd/movie/a.ts"),
+              "http://root:pw@192.0.2.9:80/file?file=/hdd/movie/a.ts");
     EXPECT_EQ(Dreambox::getMovieDownloadUrlBegin(), "http://192.0.2.9/file?file=");
     s.BoxUsingHTTPS = true;
     EXPECT_EQ(Dreambox::getMovieStreamURLBegin(), "https://root:pw@192.0.2.9:80/file?file=");
