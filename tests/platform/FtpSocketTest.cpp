@@ -498,7 +498,12 @@ TEST(FtpSocket, NoticesAServerThatDroppedAnIdleConnection) {
     EXPECT_TRUE(s.IsConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.IsConnected(); }, 8000));
     EXPECT_FALSE(s.IsLoggedIn());
-    EXPECT_FALSE(s.ListFiles("/", true));
+    // A request all the same connects and logs in again.
+    ASSERT_TRUE(s.ListFiles("/", true));
+    ASSERT_TRUE(rec.waitFor("ListReceived")) << rec.events.join(", ").toStdString() << "\n"
+                                             << s.Transcript().join("\n").toStdString();
+    EXPECT_TRUE(s.IsConnected());
+    EXPECT_EQ(server.commands().count("PASS"), 2);
 }
 
 TEST(FtpSocket, AbortStopsALargeTransferAndDropsTheQueue) {

@@ -72,7 +72,9 @@ void FTPSocket::Login(const QString& host, int port, const QString& user, const 
 }
 
 bool FTPSocket::canStart() const {
-    return m_engine && m_loggedIn && !m_busy && !peerGone();
+    // A connection the server dropped while idle is made again (and logged in again) by the
+    // next request; IsConnected tells callers that want to ask first.
+    return m_engine && m_loggedIn && !m_busy;
 }
 
 quint64 FTPSocket::submitJob(int kind, const QString& path, const QString& path2, bool allFiles) {
@@ -87,8 +89,10 @@ quint64 FTPSocket::submitJob(int kind, const QString& path, const QString& path2
         job.actions = m_queue->Actions();
         job.stopOnError = m_queue->StopOnError;
     }
+    job.freshConnection = peerGone();
     m_currentJob = job.id;
     m_busy = true;
+    m_peerGone = false;
     m_engine->submit(std::move(job));
     return m_currentJob;
 }

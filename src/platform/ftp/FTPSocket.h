@@ -21,7 +21,8 @@ struct Event;
 // time: a login, a listing, a folder request, a rename or a whole FTPQueue. The work runs on a
 // thread of its own; every outcome arrives as a signal on the GUI thread, in the order it happened.
 // A request made while the socket is busy, or before it is logged in, is dropped (the call returns
-// false) and raises nothing.
+// false) and raises nothing. A connection that the server dropped while idle shows as not connected;
+// the next request makes it again.
 //
 // TLS: receivers carry self-signed certificates, so the key the server shows at the first
 // successful login is pinned for that address and port (FTPTrustStore); a later connection with

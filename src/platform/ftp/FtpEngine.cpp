@@ -388,6 +388,12 @@ Engine::Outcome Engine::perform(const Request& r) {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r.customRequest.constData());
     if (r.nobody)
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (m_freshConnection) {
+        // libcurl would take the dropped connection for a live one (its last reply still waits
+        // unread) and send the command into the void.
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        m_freshConnection = false;
+    }
     if (r.source) {
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, curlRead);
@@ -479,6 +485,7 @@ void Engine::run() {
         }
         m_currentJob.store(job.id);
         m_jobGeneration = job.generation;
+        m_freshConnection = job.freshConnection;
         m_fd.store(-1);
         if (m_curl && !m_abortAll.load())
             execute(job);

@@ -79,6 +79,7 @@ struct Job {
     bool allFiles = false;
     QList<FTPAction> actions;
     bool stopOnError = true;
+    bool freshConnection = false; // the server dropped the last one: do not reuse it
 };
 
 // Commands and replies of a socket, the password masked; shared by its successive connections.
@@ -176,6 +177,7 @@ private:
     std::atomic<qint64> m_abortAction{-1};
     std::atomic<int> m_fd{-1};
     bool m_dead = false; // the connection failed for good; the thread ends after this job
+    bool m_freshConnection = false;
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
