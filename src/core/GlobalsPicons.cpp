@@ -34,6 +34,7 @@ QString withoutLastSuffix(const QString& name) {
 // Folder listings for lookups without regard to letter case; renewed when the folder changes.
 struct Listing {
     QDateTime modified;
+    QDateTime listedAt;
     QHash<QString, QString> byLowerName;
 };
 QMutex g_listingMutex;
@@ -49,8 +50,12 @@ QString findChild(const QString& folder, const QString& name) {
     const QDateTime modified = QFileInfo(folder).lastModified();
     QMutexLocker lock(&g_listingMutex);
     Listing& l = listings()[folder];
-    if (l.modified != modified || l.byLowerName.isEmpty()) {
+    // A listing made within the folder's time stamp resolution of its last change may miss a
+    // file written in the same tick; such a listing is made again.
+    const bool settled = l.listedAt.isValid() && l.modified.msecsTo(l.listedAt) > 2000;
+    if (l.modified != modified || !settled) {
         l.modified = modified;
+        l.listedAt = QDateTime::currentDateTimeUtc();
         l.byLowerName.clear();
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& n : names)
