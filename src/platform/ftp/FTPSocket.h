@@ -40,8 +40,8 @@ public:
     int ConnectionType = 0;      // kept for the panes' layouts; the TLS version is negotiated
     QString CertificatePassword; // no client certificate is used
     QStringConverter::Encoding Encoding = QStringConverter::Utf8; // of names, paths and listings
-    int TimeoutSeconds = 30;        // a reply or data that does not come within this raises TimedOut
-    int ConnectTimeoutSeconds = 10; // to reach the server
+    int TimeoutSeconds = 30;       // a reply or data that does not come within this raises TimedOut
+    int ConnectTimeoutSeconds = 5; // to reach the server, so an unreachable receiver fails fast
 
     QString Address() const { return m_address; }
     int Port() const { return m_port; }

@@ -94,7 +94,7 @@ private:
     QStringList m_lines;
 };
 
-class Engine : public std::enable_shared_from_this<Engine> {
+class Engine {
 public:
     using Post = std::function<void(Event)>;
     static std::shared_ptr<Engine> start(const Settings& settings, Post post,
