@@ -1,0 +1,179 @@
+#include "receiver/BoxCheck.h"
+
+#include "channels/TunerClass.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsLog.h"
+#include "core/GlobalsParse.h"
+#include "core/GlobalsPrograms.h"
+#include "core/GlobalsStrings.h"
+#include "core/LanguageConstants.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxBouquets.h"
+#include "receiver/ReceiverQueue.h"
+
+namespace BoxCheck {
+
+namespace {
+
+QString upper(const QString& v) {
+    return CleanValue(v).toUpper();
+}
+
+void log(const QString& line) {
+    Globals::WriteToDebugWindow(line);
+}
+
+} // namespace
+
+QString CleanValue(const QString& value) {
+    if (value == Globals::NotFound())
+        return QStringLiteral("UNKNOWN");
+    QString v = value;
+    v.replace(QLatin1Char(','), QLatin1Char(' '));
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return v;
+}
+
+QString ProgressText() {
+    return LanguageConstants::kSearchingFor() + QStringLiteral(": \"") + Dreambox::state().BoxName +
+           QStringLiteral("\" (") + Dreambox::BoxIpHtml() + QLatin1Char(')');
+}
+
+QString TunerText(const Result& result) {
+    if (result.tuners.isEmpty())
+        return QStringLiteral("Tuner: unknown");
+    return result.tuners.join(QLatin1Char('\r'));
+}
+
+Result detect() {
+    Result r;
+    const QString address = Dreambox::state().BoxIP;
+    log(QStringLiteral(">>PING ") + address);
+    if (!Globals::CheckPing(address, 5)) {
+        log(QStringLiteral(">>PING FAILED ") + address + QStringLiteral(" DID NOT ANSWER"));
+        return r;
+    }
+    log(QStringLiteral(">>PING PASSED"));
+    log(QStringLiteral(">>CHECK ENIGMA1"));
+
+    const QString e1 = Dreambox::getUrlTextFromBox(QStringLiteral("/xml/boxinfo"), 5);
+    if (Globals::Contains(e1, QStringLiteral("<?xml"))) {
+        r.found = true;
+        r.os = QStringLiteral("enigma1");
+        r.model = upper(Globals::ParseKey(QStringLiteral("model"), e1));
+        r.webInterface = CleanValue(Globals::ParseKey(QStringLiteral("webinterface"), e1));
+        r.firmware = CleanValue(Globals::ParseKey(QStringLiteral("firmware"), e1));
+        r.image = CleanValue(Globals::ParseKey(QStringLiteral("version"), e1));
+        r.frontProcessor = CleanValue(Globals::ParseKey(QStringLiteral("fpfirmware"), e1));
+        return r;
+    }
+    if (Globals::Contains(e1, QStringLiteral("Unauthorized"))) {
+        log(QStringLiteral(">>SEEMS TO BE ENIGMA1 - BUT UNAUTHORIZED"));
+        r.errorText = LanguageConstants::kLoginWrong();
+        return r;
+    }
+    log(QStringLiteral(">>NOT A ENIGMA1 BOX"));
+    log(QStringLiteral(">>CHECK ENIGMA2"));
+
+    const QString e2 = Dreambox::getUrlTextFromBox(QStringLiteral("/web/about"), 5);
+    const auto readTuners = [&r](const QString& answer) {
+        // The tuners belong to the generation just found, not to what the row said before.
+        Dreambox::State probe = Dreambox::state();
+        probe.BoxOS = QStringLiteral("enigma2");
+        Dreambox::SnapshotScope scope(probe);
+        if (auto tuners = Dreambox::GetTuner(answer))
+            for (qint32 i = 0; i < tuners->Count(); ++i)
+                r.tuners << CleanValue(tuners->Tuner(i));
+    };
+    if (Globals::Contains(e2, QStringLiteral("<?xml"))) {
+        log(QStringLiteral(">>IT IS A ENIGMA2 BOX - XML RECEIVED"));
+        r.found = true;
+        r.os = QStringLiteral("enigma2");
+        r.model = upper(Globals::ParseKey(QStringLiteral("e2model"), e2));
+        r.webInterface = CleanValue(Globals::ParseKey(QStringLiteral("e2webifversion"), e2));
+        r.firmware = CleanValue(Globals::ParseKey(QStringLiteral("e2imageversion"), e2));
+        r.image = CleanValue(Globals::ParseKey(QStringLiteral("e2enigmaversion"), e2));
+        r.frontProcessor = CleanValue(Globals::ParseKey(QStringLiteral("e2fpversion"), e2));
+        const QString root = Dreambox::getUrlTextFromBox(QString(), 5);
+        if (Globals::Contains(root, QStringLiteral("Open Webif")))
+            r.webInterface = QStringLiteral("Open Webif: ") + r.webInterface;
+        readTuners(e2);
+        return r;
+    }
+    if (Globals::Contains(e2, QStringLiteral("openwebif")) ||
+        Globals::Contains(e2, QStringLiteral("WebInterface"))) {
+        log(QStringLiteral(">>SEEMS TO BE ENIGMA2 - BUT NO XML RECEIVED"));
+        r.found = true;
+        r.os = QStringLiteral("enigma2");
+        r.model = r.firmware = r.image = r.frontProcessor = QStringLiteral("UNKNOWN");
+        r.webInterface = Globals::Contains(e2, QStringLiteral("openwebif"))
+                             ? QStringLiteral("OpenWebif Version: ???")
+                             : QStringLiteral("Webinterface Version: ???");
+        readTuners(e2);
+        log(QStringLiteral(">>CAN'T SEE BOX TYPE"));
+        log(QStringLiteral(">>ACCEPT AS ENIGMA2 BOX BUT SET ALL VALUES TO UNKNOWN"));
+        return r;
+    }
+    if (Globals::Contains(e2, QStringLiteral("Access Denied"))) {
+        log(QStringLiteral(">>SEEMS TO BE ENIGMA2 - BUT ACCESS DENIED"));
+        r.errorText = LanguageConstants::kLoginWrong();
+    }
+    return r;
+}
+
+void apply(const Result& r) {
+    BoxesTable& table = BoxesTable::instance();
+    Dreambox::State& s = Dreambox::state();
+    if (r.found) {
+        table.setBoxField(BoxesPrefs::Model, r.model);
+        table.setBoxField(BoxesPrefs::OS, r.os);
+        const int row = table.ListIndex();
+        s.BoxWebinterface = r.webInterface;
+        table.setCell(row, BoxesPrefs::WebInterface, r.webInterface);
+        s.BoxFirmeware = r.firmware;
+        table.setCell(row, BoxesPrefs::Firmware, r.firmware);
+        s.BoxImage = r.image;
+        table.setCell(row, BoxesPrefs::Image, r.image);
+        s.BoxFrontProcessor = r.frontProcessor;
+        table.setCell(row, BoxesPrefs::FrontProcessor, r.frontProcessor);
+        const QString nl = QStringLiteral("\n");
+        log(QStringLiteral(">>BOX FOUND") + nl + QStringLiteral("Model = ") + r.model + nl +
+            QStringLiteral("OS = ") + r.os + nl + QStringLiteral("WebInterface = ") + r.webInterface + nl +
+            QStringLiteral("Firmware = ") + r.firmware + nl + QStringLiteral("FrontProcessor = ") +
+            r.frontProcessor);
+        QString tuners = TunerText(r);
+        tuners.replace(QLatin1Char('\r'), QChar(0));
+        table.setCell(row, BoxesPrefs::Tuners, tuners);
+        if (table.hooks.createDreamboxMenu)
+            table.hooks.createDreamboxMenu();
+    } else {
+        log(QStringLiteral(">>NO BOX FOUND"));
+        log(QStringLiteral(">>SHOWING ERROR MESSAGE:"));
+        log(r.errorText.isEmpty() ? LanguageConstants::kBoxNotFoundMessage() : r.errorText);
+        log(QStringLiteral(">>SET BOX TO OFFLINE"));
+        s.OFFLINE = true;
+    }
+}
+
+void start(QObject* context, std::function<void(const Result&)> done) {
+    Dreambox::state().OFFLINE = false;
+    Globals::ShowInfo(ProgressText(), false);
+    ReceiverQueue::post(
+        context, [] { return detect(); },
+        [done = std::move(done)](const Result& result) {
+            Globals::CloseInfoWindow();
+            Result shown = result;
+            if (!shown.found && shown.errorText.isEmpty())
+                shown.errorText = LanguageConstants::kBoxNotFoundMessage();
+            apply(shown);
+            if (done)
+                done(shown);
+            BoxesTable& table = BoxesTable::instance();
+            // The selection copies the new cells into the page and the receiver
+            // and re-initialises the panes.
+            table.setListIndex(table.ListIndex());
+        });
+}
+
+} // namespace BoxCheck

@@ -1,0 +1,58 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The stored form of the receiver list ("BoxesPrefsString" and the ".vlt" profile files):
+// rows joined by CR, 22 cells a row joined by ",".
+//
+// A "," or CR typed into a name or password would shift every later cell on the next start,
+// so inside a cell "%" is written as "%25", "," as "%2C" and CR as "%0D". Reading decodes only
+// these three sequences, so lists written before (without any encoding) read as they did.
+namespace BoxesPrefs {
+
+// The cells of a receiver row.
+enum Cell {
+    Name = 0,
+    Address = 1,
+    Port = 2,
+    User = 3,
+    Password = 4,
+    Model = 5,
+    OS = 6,
+    Internet = 7,
+    ServerHttpPort = 8,
+    ServerFtpPort = 9,
+    ServerTelnetPort = 10,
+    Https = 11,
+    RestartAfterUpload = 12,
+    RemoteControlType = 13,
+    CableBox = 14,
+    TvFormat = 15,
+    PiconPath = 16,
+    WebInterface = 17,
+    Firmware = 18,
+    Image = 19,
+    FrontProcessor = 20,
+    Tuners = 21,
+};
+inline constexpr int kCellCount = 22;
+
+// The value used when the preference does not exist yet.
+QString DefaultString();
+// The picon folder of a receiver whose picon cell is empty.
+QString DefaultPiconPath();
+
+QString EncodeCell(const QString& cell);
+QString DecodeCell(const QString& cell);
+
+// Rows of exactly 22 cells: missing cells empty, cells beyond the 22nd dropped. An empty
+// text has no row; every CR starts a row (a trailing CR gives an empty last row).
+QList<QStringList> Parse(const QString& text);
+// The text of the rows (each written with 22 cells); no CR after the last row.
+QString Build(const QList<QStringList>& rows);
+
+// A port as the receiver list may hold it: decimal digits with a value from 1 to 65535.
+bool IsValidPort(const QString& text);
+
+} // namespace BoxesPrefs
