@@ -11,6 +11,7 @@ import hashlib
 import logging
 import os
 import sys
+import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -112,6 +113,16 @@ def main():
         Handler.keyfile = key
         Handler.tls_control_required = True
         Handler.tls_data_required = True
+
+    # The test that started us keeps our stdin open; when it ends, however it ends, so do we.
+    def watch_parent():
+        try:
+            while sys.stdin.buffer.read(4096):
+                pass
+        finally:
+            os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
 
     server = FTPServer(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.address[1], flush=True)
