@@ -1,5 +1,6 @@
 #include "ui/InputWindow.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 #include "core/LanguageConstants.h"
@@ -94,4 +95,11 @@ void InputWindow::ccOkCancel1_CancelAction() {
 bool InputWindow::_FileClose_Action() {
     close();
     return true;
+}
+
+void InputWindow::closeEvent(QCloseEvent* e) {
+    // The next use makes a fresh window, even before this one is gone.
+    if (g_input == this)
+        g_input = nullptr;
+    QDialog::closeEvent(e);
 }

@@ -30,6 +30,9 @@ public:
     void ccOkCancel1_CancelAction();
     bool _FileClose_Action();
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     explicit InputWindow(QWidget* parent);
 };

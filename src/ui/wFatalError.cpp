@@ -1,5 +1,6 @@
 #include "ui/wFatalError.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 #include "app/App.h"
@@ -90,4 +91,11 @@ QString wFatalError::run() {
     setWindowModality(Qt::ApplicationModal);
     exec();
     return DialogAnswer::InputText();
+}
+
+void wFatalError::closeEvent(QCloseEvent* e) {
+    // The next use makes a fresh window, even before this one is gone.
+    if (g_fatal == this)
+        g_fatal = nullptr;
+    QDialog::closeEvent(e);
 }

@@ -28,6 +28,9 @@ public:
     PushButton* pbQuit;
     PushButton* pbKill;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     explicit wFatalError(QWidget* parent);
     void answer(const QString& a);

@@ -269,9 +269,6 @@ void wFindInBox::ShowResult() {
 }
 
 void wFindInBox::storePreferences() {
-    if (m_stored)
-        return;
-    m_stored = true;
     QuarnPrefs::SetPref(QString("wFindInBox.efSearch"), efSearch->Text());
     QuarnPrefs::SetPref(QString("Searchinboxcasesensitive"), cbCaseSensitve->Value());
     QuarnPrefs::SetPref(QString("SearchInBoxType"), SearchEquals);
@@ -279,6 +276,9 @@ void wFindInBox::storePreferences() {
 }
 
 void wFindInBox::closeEvent(QCloseEvent* e) {
+    // The next use makes a fresh window, even before this one is gone.
+    if (g_findInBox == this)
+        g_findInBox = nullptr;
     storePreferences();
     lbResult->close();
     if (hooks().restartFtpPollTimer)

@@ -83,5 +83,4 @@ private:
     void storePreferences();
     qint64 m_startTicks = 0;
     QString m_command;
-    bool m_stored = false;
 };

@@ -209,6 +209,9 @@ void wFindInListBox::paintEvent(QPaintEvent*) {
 }
 
 void wFindInListBox::closeEvent(QCloseEvent* e) {
+    // The next use makes a fresh window, even before this one is gone.
+    if (g_instance == this)
+        g_instance = nullptr;
     Globals::state().wFindInListBoxIsOpen = false;
     QDialog::closeEvent(e);
 }

@@ -1,5 +1,6 @@
 #include "ui/wWait.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 #include "platform/ui/GroupBox.h"
@@ -61,4 +62,11 @@ void wWait::run(const QString& text, qint32 seconds, QWidget* window) {
     w->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     w->init(text, seconds);
     w->exec();
+}
+
+void wWait::closeEvent(QCloseEvent* e) {
+    // The next use makes a fresh window, even before this one is gone.
+    if (g_wait == this)
+        g_wait = nullptr;
+    QDialog::closeEvent(e);
 }

@@ -26,6 +26,9 @@ public:
     ProgressBar* ProgressBar1;
     Timer* WaitTimer;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     explicit wWait(QWidget* parent);
     int m_count = 0;

@@ -72,7 +72,8 @@ struct DropFixture : ::testing::Test {
     }
     // Drag events reach the widget that accepted the drag's enter event.
     void enter(const QMimeData* mime) {
-        QDragEnterEvent ev(QPoint(20, 2), Qt::CopyAction, mime ? mime : &rows, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent ev(QPoint(20, 2), Qt::CopyAction, mime ? mime : &rows, Qt::LeftButton,
+                           Qt::NoModifier);
         QApplication::sendEvent(lb.viewport(), &ev);
     }
     bool move(int yRows, const QMimeData* mime = nullptr) {

@@ -17,14 +17,17 @@ struct Entry {
 // Lives on the parent; re-places its anchored children whenever the parent resizes.
 class Anchorer : public QObject {
 public:
+    static constexpr const char* kName = "veltrano_placement_anchorer";
     explicit Anchorer(QWidget* parent) : QObject(parent), m_parent(parent) {
+        setObjectName(kName);
         parent->installEventFilter(this);
         m_designSize = parent->size();
     }
 
     static Anchorer* of(QWidget* parent) {
-        if (auto* a = parent->findChild<Anchorer*>(QString(), Qt::FindDirectChildrenOnly))
-            return a;
+        // Found by name: without its own meta-object, findChild<Anchorer*> would take any child.
+        if (auto* a = parent->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            return static_cast<Anchorer*>(a);
         return new Anchorer(parent);
     }
 

@@ -1,0 +1,213 @@
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/QuarnPrefs.h"
+#include "core/GlobalsHooks.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextArea.h"
+#include "platform/ui/TextField.h"
+#include "ui/CaptionButtons.h"
+#include "ui/CheckBoxAutoPrefs.h"
+#include "ui/DialogAnswer.h"
+#include "ui/InputWindow.h"
+#include "ui/UiHooks.h"
+#include "ui/ccOkCancel.h"
+#include "ui/wFatalError.h"
+#include "ui/wWait.h"
+
+namespace {
+
+// Runs f once the modal loop that the next call opens is running.
+void whenModal(std::function<void()> f) {
+    QTimer::singleShot(0, std::move(f));
+}
+
+TEST(OkCancel, ReturnAndEscapeInAFieldPressTheButtonsOnce) {
+    QWidget dialog;
+    auto* field = new TextField(&dialog);
+    auto* cc = new ccOkCancel(&dialog);
+    dialog.show();
+    QSignalSpy ok(cc, &ccOkCancel::OkAction), cancel(cc, &ccOkCancel::CancelAction);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(ok.count(), 1);
+    EXPECT_EQ(cancel.count(), 1);
+    cc->PushActionButton();
+    cc->PushCancelButton();
+    EXPECT_EQ(ok.count(), 2);
+    EXPECT_EQ(cancel.count(), 2);
+    EXPECT_EQ(cc->pbOk()->Caption(), "Ok");
+    EXPECT_EQ(cc->pbCancel()->Caption(), "Cancel");
+}
+
+TEST(OkCancel, OwnerChangesInOpenStay) {
+    QWidget dialog;
+    auto* cc = new ccOkCancel(&dialog);
+    QObject::connect(cc, &ccOkCancel::Open, [cc] {
+        cc->pbOk()->setCaption("Import");
+        cc->pbOk()->setEnabled(false);
+    });
+    dialog.show();
+    EXPECT_EQ(cc->pbOk()->Caption(), "Import");
+    EXPECT_FALSE(cc->pbOk()->isEnabled());
+}
+
+struct InputFixture : ::testing::Test {
+    void SetUp() override {
+        Beep::resetCount();
+        DialogAnswer::InputText() = "old answer";
+        DialogAnswer::InputButton() = 7;
+    }
+};
+
+TEST_F(InputFixture, ConfirmedAnswerIsHandedBackAsTyped) {
+    QPointer<InputWindow> w = InputWindow::instance();
+    EXPECT_EQ(DialogAnswer::InputText(), ""); // the window's opening resets the answer
+    EXPECT_EQ(DialogAnswer::InputButton(), 0);
+    w->init("Insert Marker", "Name:", "Marker", 274);
+    EXPECT_EQ(w->efInputField->SelLength(), 6);
+    whenModal([w] {
+        w->efInputField->setText("  spaced  ");
+        QTest::keyClick(w->efInputField, Qt::Key_Return);
+    });
+    w->showModalWithin(nullptr);
+    EXPECT_EQ(DialogAnswer::InputButton(), 1);
+    EXPECT_EQ(DialogAnswer::InputText(), "  spaced  ");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w); // closing ends the window
+}
+
+TEST_F(InputFixture, EmptyAnswerBeepsAndCancelGivesNothing) {
+    QPointer<InputWindow> w = InputWindow::instance();
+    w->init("Title", "Prompt", "", 400);
+    EXPECT_EQ(w->width(), 400);
+    whenModal([w] {
+        EXPECT_EQ(w->efInputField->width(), 355); // the field keeps its distances to both edges
+        EXPECT_EQ(w->ccOkCancel1->x(), 178);
+        w->ccOkCancel1->PushActionButton(); // empty: a beep, still open
+        EXPECT_TRUE(w->isVisible());
+        QTest::keyClick(w->efInputField, Qt::Key_Escape);
+    });
+    w->showModalWithin(nullptr);
+    EXPECT_EQ(Beep::count(), 1);
+    EXPECT_EQ(DialogAnswer::InputButton(), 0);
+    EXPECT_EQ(DialogAnswer::InputText(), "");
+}
+
+TEST_F(InputFixture, AFreshWindowForEveryQuestion) {
+    {
+        QPointer<InputWindow> w = InputWindow::instance();
+        w->stInputTitle->setText("changed");
+        whenModal([w] { w->_FileClose_Action(); });
+        w->showModalWithin(nullptr);
+    }
+    QCoreApplication::processEvents();
+    InputWindow* w = InputWindow::instance();
+    EXPECT_EQ(w->stInputTitle->Text(), "New User Bouquet");
+    EXPECT_EQ(w->efInputField->Text(), "untitled");
+    EXPECT_EQ(w->efInputField->SelLength(), 8);
+    w->close();
+    QCoreApplication::processEvents();
+}
+
+TEST(AutoPrefsCheckBox, RestoresAndStoresUnderItsName) {
+    QuarnPrefs::reset();
+    {
+        CheckBoxAutoPrefs warn, web;
+        warn.setObjectName("cbWarnBeforeQuit");
+        warn.DefaultValue = true;
+        web.setObjectName("cbStartWebIf");
+        warn.open();
+        web.open();
+        EXPECT_TRUE(warn.Value());
+        EXPECT_FALSE(web.Value());
+        warn.setValue(false);
+        warn.close();
+        web.close();
+    }
+    EXPECT_EQ(QuarnPrefs::doGetPref("cbWarnBeforeQuit"), "False");
+    QuarnPrefs::SetPref(QString("cbCheckVersion"), QString("true"));
+    QuarnPrefs::SetPref(QString("cbAutoTelnet"), QString("1"));
+    CheckBoxAutoPrefs version, telnet;
+    version.setObjectName("cbCheckVersion");
+    telnet.setObjectName("cbAutoTelnet");
+    telnet.DefaultValue = true;
+    bool sawInOpen = false;
+    QObject::connect(&version, &CheckBox::Open, [&] { sawInOpen = version.Value(); });
+    version.open();
+    telnet.open();
+    EXPECT_TRUE(sawInOpen);       // the owner's Open sees the restored value
+    EXPECT_FALSE(telnet.Value()); // neither "True" nor absent
+}
+
+TEST(CaptionButtonsOpen, LocalizedCaptionsAndWhoWins) {
+    QWidget w;
+    auto* ok = new OkButtonClass(&w);
+    auto* cancel = new CancelButtonClass(&w);
+    auto* close = new CloseButtonClass(&w);
+    auto* debug = new DebugButton(&w);
+    cancel->setCaption("Close");
+    QObject::connect(ok, &PushButton::Open, [ok] { ok->setCaption("Mine"); });
+    QObject::connect(cancel, &PushButton::Open, [cancel] { cancel->setCaption("Mine"); });
+    w.show();
+    EXPECT_EQ(ok->Caption(), "Ok");
+    EXPECT_EQ(cancel->Caption(), "Mine");
+    EXPECT_EQ(close->Caption(), "Close");
+    EXPECT_FALSE(debug->isVisible());
+}
+
+TEST(FatalError, AnswerAndMailBody) {
+    QPointer<wFatalError> w = wFatalError::instance();
+    w->init("std::runtime_error: wMain Open\n");
+    EXPECT_EQ(w->mailBody(), "How exactly did you get this error message?\n\n\n\n\n"
+                             "- . - . - .ERROR MESSAGE:- . - . - .\nstd::runtime_error: wMain Open\n"
+                             "- . - . - .- . - . - .- . - . - .- . - .- . - . - .- .");
+    whenModal([w] { QTest::keyClick(w, Qt::Key_Return); }); // Return presses Resume
+    EXPECT_EQ(w->run(), "resume");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w);
+    // Through the shared helpers' hook, a new window holds only the new report.
+    UiHooks::install();
+    whenModal([] { wFatalError::instance()->pbQuit->click(); });
+    EXPECT_EQ(Globals::hooks().runFatalErrorWindow("second"), "quit");
+}
+
+TEST(WaitWindow, ClosesAfterTheGivenSecondsByTheClock) {
+    QElapsedTimer t;
+    t.start();
+    wWait::run("Restarting", 1, nullptr);
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 5000);
+    QCoreApplication::processEvents();
+
+    QPointer<wWait> w = wWait::instance();
+    w->init("now", 0); // nothing to wait for: the first tick closes it
+    EXPECT_EQ(w->ProgressBar1->Maximum(), 0);
+    w->WaitTimer_Action();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+}
+
+TEST(WaitWindow, BarMaximumFollowsTheSeconds) {
+    struct {
+        int n, max;
+    } cases[] = {{15, 500}, {10, 333}, {3, 100}, {-2, 0}};
+    for (const auto& c : cases) {
+        wWait* w = wWait::instance();
+        w->init("x", c.n);
+        EXPECT_EQ(w->ProgressBar1->Maximum(), c.max) << c.n;
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
