@@ -1,14 +1,12 @@
 #include "receiver/AutoNetworkClass.h"
 
 #include "core/GlobalsPrograms.h"
-#include "receiver/Dreambox.h"
+#include "receiver/DreamboxMovies.h"
 
 namespace {
 
-// Until the web-interface client offers the movie-location calls, the request is made here
-// in the same form.
 void removeLocationOnReceiver(const QString& path) {
-    Dreambox::getUrlTextFromBox("/web/removelocation?dirname=" + Dreambox::QueryValue(path), 60);
+    Dreambox::RemoveMovieLocation(path);
 }
 
 bool isAddressChar(QChar c) {

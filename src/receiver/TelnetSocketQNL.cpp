@@ -167,7 +167,10 @@ void TelnetSocketQNL::ShutDown() {
 }
 
 void TelnetSocketQNL::Disconnect() {
+    const bool wasOpen = m_socket->state() != QAbstractSocket::UnconnectedState;
     ShutDown();
+    if (wasOpen)
+        Event_Error(102); // as a lost connection: a running queue completes
 }
 
 void TelnetSocketQNL::stopTimer() {

@@ -54,7 +54,8 @@ public:
     void doConnect();
     // Closes the connection; raises nothing.
     void ShutDown();
-    // Same as ShutDown: what an owner calls to stop a running queue.
+    // What an owner calls to stop a running queue: closes the connection like a lost one, so
+    // a running queue completes (QueueCompleted; compare QueueCount with the queue).
     void Disconnect();
     void TimeOutEvent();
     void AddDebugText(const QString& text, bool marked);

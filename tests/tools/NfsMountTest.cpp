@@ -1,0 +1,230 @@
+// The NFS mount sheet against the emulated receiver: opening reads the map, the movie
+// locations and the exports file; OK replaces the exports (a scratch file here, never
+// /etc/exports), sends the map by FTP, restarts the network over telnet and adds locations.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/LanguageConstants.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/PushButton.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxMovies.h"
+#include "receiver/NfsExports.h"
+#include "support/FakeBox.h"
+#include "tools/wNFSMount.h"
+#include "ui/DropOnRowListbox.h"
+
+namespace {
+
+void pointAt(const FakeBox& box) {
+    Dreambox::reset();
+    Dreambox::State& s = Dreambox::state();
+    s.BoxIP = "127.0.0.1";
+    s.BoxIsInternet = true;
+    s.BoxServerHttpPort = QString::number(box.httpPort());
+    s.BoxServerFtpPort = QString::number(box.ftpPort());
+    s.BoxServerTelnetPort = QString::number(box.telnetPort());
+    s.BoxUserName = "root";
+    s.BoxPassword = "dreambox";
+    s.BoxOS = "enigma2";
+}
+
+void writeText(const QString& path, const QString& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<missing>");
+}
+
+QString script(const QTemporaryDir& dir, const QString& name, const QString& body) {
+    const QString path = dir.filePath(name);
+    writeText(path, "#!/bin/sh\n" + body + "\n");
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A sheet wired to scratch files and recorded dialogs.
+struct Sheet {
+    QPointer<wNFSMount> w;
+    QStringList messages;
+    QStringList questions;
+    bool allow = true;
+
+    Sheet(const QTemporaryDir& dir, const QString& exportsFile) {
+        w = new wNFSMount;
+        w->ExportsFilePath = exportsFile;
+        w->LocalIP = [] { return QString("192.168.1.2"); };
+        w->askUser = [this](const QString& m, const QString&) {
+            questions << m;
+            return allow;
+        };
+        w->showMessage = [this](const QString& m) { messages << m; };
+        w->showProgress = [](const QString&) {};
+        w->closeProgress = [] {};
+        auto& c = w->myExportsWriter->config;
+        c.target = dir.filePath("target-exports");
+        c.autoElevate = false;
+        c.exportfsProgram = script(dir, "exportfs", "echo \"$@\" > " + dir.filePath("exportfs.args"));
+        c.showmountProgram = script(dir, "showmount", "echo 'Export list for 127.0.0.1:'");
+    }
+    ~Sheet() { delete w.data(); }
+    bool open() {
+        w->show();
+        return QTest::qWaitFor([&] { return !w->isLoading(); }, 20000);
+    }
+};
+
+QStringList webPaths(const FakeBox& box, const QString& prefix) {
+    return box.httpPaths().filter(prefix);
+}
+
+} // namespace
+
+class NfsMountTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        ASSERT_TRUE(dir.isValid());
+        pointAt(box);
+        writeText(box.rootPath("/etc/auto.network"),
+                  "NAS -fstype=cifs,rw ://192.168.1.20/x\r\n"
+                  "Mac_Old -fstype=nfs,rw,soft,tcp,nolock 192.168.1.2:/home/u/Old\r\n");
+        exportsFile = dir.filePath("exports");
+        writeText(exportsFile, "/srv/shared 192.168.1.50(ro)\n# kept comment\n/home/u/Old 127.0.0.1(rw)\n");
+        // The old mount is a movie location of the receiver.
+        QDir().mkpath(box.rootPath("/media/net/Mac_Old"));
+        Dreambox::AddMovieLocation("/media/net/Mac_Old/");
+    }
+    void TearDown() override { Dreambox::reset(); }
+
+    FakeBox box;
+    QTemporaryDir dir;
+    QString exportsFile;
+};
+
+TEST_F(NfsMountTest, OpeningListsExportsWithMountNamesAndLocations) {
+    Sheet s(dir, exportsFile);
+    ASSERT_TRUE(s.open());
+    DropOnRowListbox* lb = s.w->lbMounts;
+    ASSERT_EQ(lb->ListCount(), 3);
+    EXPECT_EQ(lb->Cell(0, 0), "/srv/shared");
+    EXPECT_EQ(lb->Cell(0, 1), "");
+    EXPECT_FALSE(lb->CellCheck(0, 2));
+    EXPECT_EQ(lb->Cell(1, 0), "# kept comment");
+    EXPECT_EQ(lb->Cell(2, 0), "/home/u/Old");
+    EXPECT_EQ(lb->Cell(2, 1), "Mac_Old");
+    EXPECT_TRUE(lb->CellCheck(2, 2));
+    EXPECT_FALSE(s.w->FirstMounting);
+    EXPECT_EQ(s.w->MapState, AutoNetworkClass::MapAnswer::Text);
+    EXPECT_EQ(lb->Heading(0), "Path");
+    EXPECT_FALSE(s.w->bbRemoveFolder->isEnabled());
+    lb->setListIndex(0);
+    EXPECT_TRUE(s.w->bbRemoveFolder->isEnabled());
+}
+
+TEST_F(NfsMountTest, AddingFoldersRefusesBlanksAndDuplicates) {
+    Sheet s(dir, exportsFile);
+    ASSERT_TRUE(s.open());
+    QDir(dir.path()).mkpath("My Movies");
+    QDir(dir.path()).mkpath("Movies");
+    s.w->AddFolderToListBox(dir.filePath("My Movies"));
+    EXPECT_EQ(s.messages, QStringList({LanguageConstants::kYouCantMountFolderWithSPACES()}));
+    EXPECT_EQ(s.w->lbMounts->ListCount(), 3);
+
+    s.w->AddFolderToListBox(dir.filePath("Movies"));
+    ASSERT_EQ(s.w->lbMounts->ListCount(), 4);
+    EXPECT_EQ(s.w->lbMounts->Cell(3, 1), "Mac_Movies");
+    EXPECT_TRUE(s.w->lbMounts->CellCheck(3, 2));
+    s.w->AddFolderToListBox(dir.filePath("Movies").toUpper() == dir.filePath("Movies")
+                                ? dir.filePath("Movies")
+                                : dir.filePath("Movies"));
+    EXPECT_EQ(s.w->lbMounts->ListCount(), 4);
+    EXPECT_EQ(s.messages.size(), 1);
+}
+
+TEST_F(NfsMountTest, OkExportsSendsTheMapRestartsTheNetworkAndAddsLocations) {
+    Sheet s(dir, exportsFile);
+    ASSERT_TRUE(s.open());
+    QDir(dir.path()).mkpath("Movies");
+    const QString movies = QDir::cleanPath(dir.filePath("Movies"));
+    s.w->AddFolderToListBox(movies);
+    s.w->lbMounts->setListIndex(0);
+    s.w->lbMounts->setSelected(0, true);
+    s.w->bbRemoveFolder_Action(); // "/srv/shared" goes
+
+    s.w->pbOk->Push();
+    EXPECT_EQ(s.w->InputText, "OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 30000)) << s.messages.join(" | ").toStdString();
+    EXPECT_EQ(s.questions.size(), 1);
+
+    // Exports: lines read are kept as they were; the new folder goes to this receiver only.
+    EXPECT_EQ(readText(dir.filePath("target-exports")),
+              "# kept comment\n/home/u/Old 127.0.0.1(rw)\n" +
+                  NfsExports::ExportLine(movies, "127.0.0.1", ::getuid(), ::getgid()) + "\n");
+    EXPECT_EQ(readText(dir.filePath("exportfs.args")).trimmed(), "-ra");
+
+    // The map: foreign lines first, then this computer's lines in row order, LF ends.
+    EXPECT_EQ(readText(box.rootPath("/etc/auto.network")),
+              "NAS -fstype=cifs,rw ://192.168.1.20/x\n"
+              "Mac_Old -fstype=nfs,rw,soft,tcp,nolock 192.168.1.2:/home/u/Old\n"
+              "Mac_Movies -fstype=nfs,rw,soft,tcp,nolock 192.168.1.2:" +
+                  movies);
+
+    QStringList telnet;
+    for (const QJsonObject& e : box.requests("telnet"))
+        telnet << e.value("line").toString();
+    EXPECT_TRUE(telnet.contains("/etc/init.d/networking restart"));
+
+    const QStringList removed = webPaths(box, "/web/removelocation");
+    EXPECT_EQ(removed.size(), 2);
+    EXPECT_TRUE(removed[0].contains("/media/net/Mac_Old/"));
+    EXPECT_TRUE(removed[1].contains("/media/net/autofs/Mac_Old/"));
+    const QStringList added = webPaths(box, "/web/addlocation");
+    ASSERT_EQ(added.size(), 5); // the one of SetUp, then two per ticked row
+    EXPECT_TRUE(added[1].contains("/media/net/Mac_Old/"));
+    EXPECT_TRUE(added[4].contains("/media/net/autofs/Mac_Movies/"));
+    // The requests in their order: locations out, map sent, network, locations in.
+    EXPECT_TRUE(s.messages.filter("This is the very first time").isEmpty());
+}
+
+TEST_F(NfsMountTest, DeclinedRightsChangeNothing) {
+    Sheet s(dir, exportsFile);
+    s.allow = false;
+    ASSERT_TRUE(s.open());
+    s.w->pbOk->Push();
+    QTest::qWait(300);
+    ASSERT_FALSE(s.w.isNull()); // the sheet stays
+    EXPECT_FALSE(QFile::exists(dir.filePath("target-exports")));
+    EXPECT_TRUE(box.requests("ftp").isEmpty());
+    EXPECT_TRUE(webPaths(box, "/web/removelocation").isEmpty());
+    s.w->pbCancel->Push();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 2000));
+}
+
+TEST_F(NfsMountTest, UnreadMapIsNeverSentAndFirstMountingIsSeen) {
+    Dreambox::state().BoxServerHttpPort = "1"; // the web interface does not answer
+    Sheet s(dir, dir.filePath("no-exports-yet"));
+    ASSERT_TRUE(s.open());
+    EXPECT_TRUE(s.w->FirstMounting);
+    EXPECT_EQ(s.w->lbMounts->ListCount(), 0);
+    EXPECT_EQ(s.w->MapState, AutoNetworkClass::MapAnswer::Failed);
+    s.w->pbOk->Push();
+    QTest::qWait(300);
+    ASSERT_FALSE(s.w.isNull());
+    ASSERT_EQ(s.messages.size(), 1);
+    EXPECT_TRUE(s.messages[0].contains("auto.network"));
+    EXPECT_TRUE(s.questions.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("target-exports")));
+    EXPECT_TRUE(box.requests("ftp").isEmpty());
+}

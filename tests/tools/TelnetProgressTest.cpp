@@ -1,0 +1,171 @@
+// The copy progress window against the emulated receiver's FTP server: source size once,
+// destination size every second, queue share, and Stop ending the telnet session.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/ftp/FTPSocket.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/Timer.h"
+#include "receiver/Dreambox.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "support/FakeBox.h"
+#include "tools/wTelnetProgress.h"
+
+namespace {
+
+void pointAt(const FakeBox& box) {
+    Dreambox::reset();
+    Dreambox::State& s = Dreambox::state();
+    s.BoxIP = "127.0.0.1";
+    s.BoxIsInternet = true;
+    s.BoxServerFtpPort = QString::number(box.ftpPort());
+    s.BoxServerTelnetPort = QString::number(box.telnetPort());
+    s.BoxUserName = "root";
+    s.BoxPassword = "dreambox";
+    s.BoxOS = "enigma2";
+}
+
+void writeFile(const QString& path, qint64 size) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(size, 'x'));
+}
+
+QStringList ftpCommands(const FakeBox& box) {
+    QStringList out;
+    for (const QJsonObject& e : box.requests("ftp"))
+        out << (e.value("cmd").toString() + " " + e.value("arg").toString()).trimmed();
+    return out;
+}
+
+} // namespace
+
+class TelnetProgressTest : public ::testing::Test {
+protected:
+    void TearDown() override { Dreambox::reset(); }
+};
+
+TEST_F(TelnetProgressTest, StartsIndeterminateAndNamesTheCommand) {
+    auto queue = std::make_shared<TelnetQueue>();
+    queue->CopyFile("/media/hdd/movie/a.ts", "/media/usb/movie/a.ts");
+    queue->CopyFile("/media/hdd/movie/b.ts", "/media/usb/movie/b.ts");
+    queue->MoveFile("/media/hdd/movie/c.ts", "/media/usb/movie/c.ts", false);
+    Dreambox::reset(); // no receiver: the FTP login fails, the window keeps waiting
+    Dreambox::state().BoxIP = "127.0.0.1";
+    Dreambox::state().BoxIsInternet = true;
+    Dreambox::state().BoxServerFtpPort = "1";
+    wTelnetProgress w;
+    w.init(nullptr, queue, 1);
+    EXPECT_EQ(w.ProgressBar1->Maximum(), 3);
+    EXPECT_EQ(w.ProgressBar1->Value(), 2);
+    EXPECT_EQ(w.stProgress->Text(), "Total: 67%");
+    EXPECT_EQ(w.ProgressBar2->Maximum(), 0);
+    EXPECT_EQ(w.stAction->Text(), "Copy: b.ts");
+    EXPECT_EQ(w.stTransfer->Text(), "\"Copy: \" in progress!");
+    EXPECT_EQ(w.stTimeRemain->Text(), "please wait...");
+    EXPECT_EQ(w.mySourcePath, "/media/hdd/movie/");
+    EXPECT_EQ(w.myDestinationPath, "/media/usb/movie/");
+    EXPECT_EQ(w.myDestinationFile, "b.ts");
+
+    w.init(nullptr, queue, 2);
+    EXPECT_EQ(w.stAction->Text(), "Move: c.ts");
+    EXPECT_EQ(w.stProgress->Text(), "Total: 100%");
+
+    auto one = std::make_shared<TelnetQueue>();
+    one->CopyFile("a.ts", "/x/a.ts"); // no folder in the source: the name is used whole
+    w.init(nullptr, one, 0);
+    EXPECT_EQ(w.stProgress->Text(), "Total: 100%");
+    EXPECT_EQ(w.mySourcePath, "a.ts/");
+}
+
+TEST_F(TelnetProgressTest, FollowsTheDestinationFileOverFtp) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    pointAt(box);
+    writeFile(box.rootPath("/media/hdd/movie/a.ts"), 3 * 1024 * 1024);
+    writeFile(box.rootPath("/media/usb/movie/A.TS"), 1024 * 1024); // letter case differs
+
+    auto queue = std::make_shared<TelnetQueue>();
+    queue->CopyFile("/media/hdd/movie/a.ts", "/media/usb/movie/a.ts");
+    wTelnetProgress w;
+    w.init(nullptr, queue, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.stTransfer->Text().contains(" of "); }, 15000))
+        << w.stTransfer->Text().toStdString();
+    EXPECT_EQ(w.SourceSize, 3 * 1024 * 1024);
+    EXPECT_EQ(w.ProgressBar2->Maximum(), 3072);
+    EXPECT_EQ(w.ProgressBar2->Value(), 1024);
+    EXPECT_EQ(w.stTransfer->Text(), "1.00 MB of 3.00 MB");
+    EXPECT_EQ(w.stTimeRemain->Text(), ""); // nothing before 15 s
+
+    // The file grows: the next listing shows it.
+    writeFile(box.rootPath("/media/usb/movie/A.TS"), 2 * 1024 * 1024);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ProgressBar2->Value() == 2048; }, 5000));
+
+    const QStringList ftp = ftpCommands(box);
+    EXPECT_TRUE(ftp.contains("CWD /media/hdd/movie/") || ftp.contains("CWD /media/hdd/movie"))
+        << ftp.join(" | ").toStdString();
+    EXPECT_TRUE(ftp.contains("CWD /media/usb/movie/") || ftp.contains("CWD /media/usb/movie"));
+
+    // Closing the window closes its FTP connection.
+    w.close();
+    EXPECT_FALSE(w.myFtpTimer->isActive());
+    EXPECT_FALSE(w.myFTPSocket->IsConnected());
+}
+
+TEST_F(TelnetProgressTest, MissingSourceStopsMeasuring) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    pointAt(box);
+    auto queue = std::make_shared<TelnetQueue>();
+    queue->MoveFile("/media/hdd/movie/gone.ts", "/media/usb/gone.ts", false);
+    wTelnetProgress w;
+    w.init(nullptr, queue, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ftpCommands(box).filter("LIST").isEmpty(); }, 15000));
+    QTest::qWait(1500);
+    EXPECT_FALSE(w.CheckDestinationSize);
+    EXPECT_FALSE(w.myFtpTimer->isActive());
+    EXPECT_EQ(w.stTimeRemain->Text(), "please wait...");
+}
+
+TEST_F(TelnetProgressTest, StopEndsTheTelnetSessionOnlyAfterYes) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    pointAt(box);
+    auto queue = std::make_shared<TelnetQueue>();
+    queue->doCommand("sleep 4");
+    queue->doCommand("touch /tmp/never");
+    TelnetSocketQNL socket;
+    bool completed = false;
+    QObject::connect(&socket, &TelnetSocketQNL::LoginSuccess, &socket, [&] { socket.PerformQueue(queue); });
+    QObject::connect(&socket, &TelnetSocketQNL::QueueCompleted, &socket,
+                     [&](const TelnetQueuePtr&) { completed = true; });
+    socket.Login();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.QueueCount == 1; }, 10000));
+
+    auto* w = new wTelnetProgress;
+    QPointer<wTelnetProgress> alive(w);
+    w->init(&socket, queue, 0);
+    w->show();
+    bool answer = false;
+    w->askReallyStop = [&](QWidget*) { return answer; };
+    w->PushButton1->Push();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(socket.IsConnected());
+
+    answer = true;
+    w->PushButton1->Push();
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(socket.QueueCount, 1);
+    EXPECT_FALSE(socket.IsConnected());
+    ASSERT_FALSE(alive.isNull() == false && alive->isVisible());
+    QTest::qWait(50);
+    EXPECT_TRUE(alive.isNull()); // closed and gone; the accessor makes a new one next time
+    QTest::qWait(4500);
+    EXPECT_FALSE(QFile::exists(box.rootPath("/tmp/never")));
+}
