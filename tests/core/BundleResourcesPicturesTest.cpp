@@ -46,6 +46,15 @@ TEST(BundleResourcesShipped, PictureSizesCallersRelyOn) {
     EXPECT_EQ(StopLoggingIconMask().size(), StopLoggingIconPic().size());
     for (auto* get : {&DreamRemotePic, &VUplusUltimoPic, &VUplusDUO2_remote, &AZBoxRemotePremium})
         EXPECT_EQ(get().size(), QSize(139, 427));
+    // Each lamp fills the lamp area of its remote pane.
+    EXPECT_EQ(DreamRemoteLamp().size(), QSize(31, 18));
+    EXPECT_EQ(DreamRemoteBlackLamp().size(), QSize(31, 18));
+    EXPECT_EQ(DreamRemote8000Lamp().size(), QSize(29, 18));
+    EXPECT_EQ(DreamRemote8000BlackLampPic().size(), QSize(35, 20));
+    EXPECT_EQ(DreamRemote4in1Lamp().size(), QSize(8, 8));
+    EXPECT_EQ(DreamRemoteBlackLamp7020HD().size(), QSize(14, 12));
+    EXPECT_EQ(VUplusUltimoLamp().size(), QSize(10, 11));
+    EXPECT_EQ(QImage(Paths::bundleFile("DreamRemoteBlackPic7020HDorgLamp.png")).size(), QSize(15, 4));
     BundleResources::reset();
 }
 

@@ -313,33 +313,207 @@ void roundButton(QPainter& p, int w, int h, const QColor& c, const QString& labe
     text(p, QRectF(0, 0, w, h), label, QColor(250, 250, 250), h * 0.42);
 }
 
-// A remote without keys drawn yet: the body, the infrared window, the maker's colour.
-void remote(QPainter& p, int w, int h, bool black, const QString& label, const QColor& accent) {
-    const QRectF body(14.5, 6.5, w - 29, h - 13);
+struct RemoteKey {
+    const char* file;
+    int code;
+    int left, top, width, height;
+};
+
+const RemoteKey kRemoteKeys[] = {
+#include "RemoteKeys.inc"
+};
+
+// What a key shows, by the Linux input code it sends.
+QString keyLabel(int code) {
+    if (code >= 2 && code <= 10)
+        return QString::number(code - 1);
+    switch (code) {
+    case 11:
+        return "0";
+    case 113:
+        return "MUTE";
+    case 114:
+        return "V-";
+    case 115:
+        return "V+";
+    case 402:
+        return "P+";
+    case 403:
+        return "P-";
+    case 174:
+        return "EXIT";
+    case 358:
+        return "INFO";
+    case 139:
+        return "MENU";
+    case 392:
+        return "AUDIO";
+    case 393:
+        return "VIDEO";
+    case 377:
+        return "TV";
+    case 385:
+        return "RADIO";
+    case 388:
+        return "TEXT";
+    case 138:
+        return "HELP";
+    case 352:
+        return "OK";
+    case 365:
+        return "EPG";
+    case 370:
+        return "SUB";
+    case 102:
+        return "HOME";
+    case 107:
+        return "END";
+    case 159:
+        return "FWD";
+    case 226:
+        return "MEDIA";
+    case 412:
+        return "<";
+    case 407:
+        return ">";
+    default:
+        return {};
+    }
+}
+
+void keySymbol(QPainter& p, int code, const QRectF& r, const QColor& ink) {
+    const double s = std::min(r.width(), r.height()) * 0.3;
+    const QPointF c = r.center();
+    auto tri = [&](QPointF tip, double dx, double dy) {
+        p.drawPolygon(QPolygonF{tip, QPointF(tip.x() - dx - dy, tip.y() - dy + dx),
+                                QPointF(tip.x() - dx + dy, tip.y() - dy - dx)});
+    };
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    switch (code) {
+    case 103:
+        tri(QPointF(c.x(), c.y() - s), 0, -s * 1.4);
+        break;
+    case 108:
+        tri(QPointF(c.x(), c.y() + s), 0, s * 1.4);
+        break;
+    case 105:
+        tri(QPointF(c.x() - s, c.y()), -s * 1.4, 0);
+        break;
+    case 106:
+        tri(QPointF(c.x() + s, c.y()), s * 1.4, 0);
+        break;
+    case 207:
+        tri(QPointF(c.x() + s, c.y()), s * 1.8, 0);
+        break;
+    case 208:
+        tri(QPointF(c.x(), c.y()), s * 1.2, 0);
+        tri(QPointF(c.x() + s * 1.2, c.y()), s * 1.2, 0);
+        break;
+    case 168:
+        tri(QPointF(c.x(), c.y()), -s * 1.2, 0);
+        tri(QPointF(c.x() - s * 1.2, c.y()), -s * 1.2, 0);
+        break;
+    case 119:
+        p.drawRect(QRectF(c.x() - s * 0.9, c.y() - s, s * 0.6, s * 2));
+        p.drawRect(QRectF(c.x() + s * 0.3, c.y() - s, s * 0.6, s * 2));
+        break;
+    case 164:
+        tri(QPointF(c.x() + s * 0.1, c.y()), s * 1.4, 0);
+        p.drawRect(QRectF(c.x() + s * 0.4, c.y() - s * 0.9, s * 0.4, s * 1.8));
+        p.drawRect(QRectF(c.x() + s * 1.0, c.y() - s * 0.9, s * 0.4, s * 1.8));
+        break;
+    case 128:
+        p.drawRect(QRectF(c.x() - s * 0.9, c.y() - s * 0.9, s * 1.8, s * 1.8));
+        break;
+    case 167:
+        p.setBrush(kRed);
+        p.drawEllipse(c, s, s);
+        break;
+    case 116:
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(250, 250, 250), std::max(1.2, s * 0.35), Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s), 120 * 16, 300 * 16);
+        p.drawLine(QPointF(c.x(), c.y() - s * 1.2), QPointF(c.x(), c.y() - s * 0.1));
+        break;
+    default: {
+        const QString label = keyLabel(code);
+        if (label.isEmpty())
+            break;
+        QFont f(QStringLiteral("DejaVu Sans"));
+        const double px = std::min(r.height() * 0.6, r.width() / (label.size() * 0.68 + 0.4));
+        f.setPixelSize(std::max(5, int(px)));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(r, Qt::AlignCenter, label);
+    }
+    }
+}
+
+QColor keyColour(int code, bool black) {
+    switch (code) {
+    case 398:
+        return QColor(205, 40, 40);
+    case 399:
+        return QColor(40, 165, 60);
+    case 400:
+        return QColor(230, 190, 30);
+    case 401:
+        return QColor(40, 90, 200);
+    case 116:
+        return QColor(190, 35, 35);
+    default:
+        return black ? QColor(78, 82, 90) : QColor(246, 247, 249);
+    }
+}
+
+// A remote handset with its keys where the key areas of its pane lie.
+void remote(QPainter& p, const QString& file, int w, int h, bool black, const QColor& accent,
+            const QRect& lampRect) {
+    int minLeft = 14, maxRight = w - 14;
+    for (const RemoteKey& k : kRemoteKeys)
+        if (file == QLatin1String(k.file)) {
+            minLeft = std::min(minLeft, k.left - 5);
+            maxRight = std::max(maxRight, k.left + k.width + 5);
+        }
+    const QRectF body(std::max(1, minLeft) + 0.5, 1.5, std::min(w - 1, maxRight) - std::max(1, minLeft) - 1.0,
+                      h - 3);
     QLinearGradient g(body.topLeft(), body.topRight());
     g.setColorAt(0, black ? QColor(40, 42, 46) : QColor(200, 203, 208));
-    g.setColorAt(0.5, black ? QColor(70, 73, 78) : QColor(236, 238, 241));
+    g.setColorAt(0.5, black ? QColor(66, 69, 74) : QColor(236, 238, 241));
     g.setColorAt(1, black ? QColor(35, 37, 40) : QColor(190, 193, 198));
     p.setPen(pen(black ? QColor(15, 15, 15) : QColor(120, 124, 130), 1.5));
     p.setBrush(g);
-    p.drawRoundedRect(body, 28, 36);
+    p.drawRoundedRect(body, 24, 30);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(60, 10, 15, 200));
-    p.drawRoundedRect(QRectF(w / 2.0 - 14, 12, 28, 7), 3, 3);
-    text(p, QRectF(body.left(), body.bottom() - 34, body.width(), 22), label,
-         black ? QColor(210, 212, 216) : QColor(70, 74, 80), 10);
     p.setBrush(accent);
     p.drawRoundedRect(QRectF(w / 2.0 - 20, body.bottom() - 10, 40, 3), 1.5, 1.5);
+    if (!lampRect.isNull()) {
+        p.setBrush(QColor(90, 20, 20));
+        p.drawRoundedRect(QRectF(lampRect).adjusted(1, 1, -1, -1), 2, 2);
+    }
+    const QColor ink = black ? QColor(235, 236, 238) : QColor(45, 48, 54);
+    for (const RemoteKey& k : kRemoteKeys) {
+        if (file != QLatin1String(k.file))
+            continue;
+        const QRectF r(k.left + 1.5, k.top + 1.5, k.width - 3, k.height - 3);
+        const QColor face = keyColour(k.code, black);
+        p.setPen(pen(face.darker(black ? 160 : 135), 1));
+        p.setBrush(face);
+        p.drawRoundedRect(r, std::min(r.width(), r.height()) / 3, std::min(r.width(), r.height()) / 3);
+        keySymbol(p, k.code, r, ink);
+    }
 }
 
 void lamp(QPainter& p, int w, int h) {
-    QRadialGradient g(QPointF(w / 2.0, h / 2.0), w / 2.0);
-    g.setColorAt(0, QColor(255, 120, 110));
-    g.setColorAt(0.5, QColor(230, 30, 30, 230));
-    g.setColorAt(1, QColor(200, 0, 0, 0));
+    QRadialGradient g(QPointF(w / 2.0, h / 2.0), std::max(w, h) / 1.5);
+    g.setColorAt(0, QColor(255, 150, 130));
+    g.setColorAt(1, QColor(215, 20, 20));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawEllipse(QRectF(0, 0, w, h));
+    const double r = std::min(w, h) / 3.0;
+    p.drawRoundedRect(QRectF(0, 0, w, h), r, r);
 }
 
 void stripes(QPainter& p, int w, int h, const QList<QColor>& colors, bool vertical) {
@@ -586,39 +760,50 @@ void remotes() {
     struct R {
         const char* file;
         bool black;
-        const char* label;
         QColor accent;
+        QRect lamp; // where the pane shows its lamp
     };
+    const QColor dream(30, 90, 180), vu(200, 40, 40);
     const QList<R> list{
-        {"DreamRemotePic.png", false, "Dreambox", QColor(30, 90, 180)},
-        {"DreamRemote8000Pic.png", false, "Dreambox 8000", QColor(30, 90, 180)},
-        {"DreamRemote8000BlackPic.png", true, "Dreambox 8000", QColor(30, 90, 180)},
-        {"VUpluseRemotePic.png", false, "VU+", QColor(200, 40, 40)},
-        {"VUpluseRemoteBlackPic.png", true, "VU+", QColor(200, 40, 40)},
-        {"KathreinRemote910Pic.png", false, "Kathrein 910", QColor(180, 20, 30)},
-        {"KathreinRemotePic.png", false, "Kathrein 912", QColor(180, 20, 30)},
-        {"TopfieldRemotePic.png", true, "Topfield", QColor(230, 140, 20)},
-        {"ClarkeTechRemotePic.png", true, "ClarkeTech", QColor(40, 140, 200)},
-        {"DreamRemote4in1Pic.png", false, "Dreambox 4 in 1", QColor(30, 90, 180)},
-        {"DreamRemoteBlackPic.png", true, "Dreambox", QColor(30, 90, 180)},
-        {"VUplusUltimo.png", true, "VU+ Ultimo", QColor(200, 40, 40)},
-        {"GigaBlueRemotePic.png", true, "GigaBlue", QColor(40, 110, 220)},
-        {"GigaBlueRemotePic2.png", true, "GigaBlue", QColor(40, 110, 220)},
-        {"DreamRemoteBlackPic7020HDorg.png", true, "Dreambox 7020HD", QColor(30, 90, 180)},
-        {"DreamRemoteBlack7020HDPic.png", true, "Dreambox 7020HD", QColor(30, 90, 180)},
-        {"AZBoxRemoteElite.png", true, "AZBox Elite", QColor(120, 120, 220)},
-        {"AZBoxRemotePremium.png", true, "AZBox Premium", QColor(120, 120, 220)},
-        {"TechnomateTM2TRemote.png", true, "Technomate", QColor(60, 160, 90)},
-        {"VUplusDUO2_remote.png", true, "VU+ Duo2", QColor(200, 40, 40)},
+        {"DreamRemotePic.png", false, dream, QRect(30, 40, 31, 18)},
+        {"DreamRemote8000Pic.png", false, dream, QRect(35, 37, 29, 18)},
+        {"DreamRemote8000BlackPic.png", true, dream, QRect(30, 36, 35, 20)},
+        {"VUpluseRemotePic.png", false, vu, {}},
+        {"VUpluseRemoteBlackPic.png", true, vu, {}},
+        {"KathreinRemote910Pic.png", false, QColor(180, 20, 30), {}},
+        {"KathreinRemotePic.png", false, QColor(180, 20, 30), {}},
+        {"TopfieldRemotePic.png", true, QColor(230, 140, 20), {}},
+        {"ClarkeTechRemotePic.png", true, QColor(40, 140, 200), {}},
+        {"DreamRemote4in1Pic.png", false, dream, QRect(27, 15, 8, 8)},
+        {"DreamRemoteBlackPic.png", true, dream, QRect(29, 42, 31, 18)},
+        {"VUplusUltimo.png", true, vu, QRect(63, 19, 10, 11)},
+        {"GigaBlueRemotePic.png", true, QColor(40, 110, 220), {}},
+        {"GigaBlueRemotePic2.png", true, QColor(40, 110, 220), {}},
+        {"DreamRemoteBlackPic7020HDorg.png", true, dream, QRect(20, 22, 15, 4)},
+        {"DreamRemoteBlack7020HDPic.png", true, dream, QRect(23, 17, 14, 12)},
+        {"AZBoxRemoteElite.png", true, QColor(120, 120, 220), {}},
+        {"AZBoxRemotePremium.png", true, QColor(120, 120, 220), {}},
+        {"TechnomateTM2TRemote.png", true, QColor(60, 160, 90), {}},
+        {"VUplusDUO2_remote.png", true, vu, {}},
     };
     for (const R& r : list)
         save(
-            r.file, W, H, [r](QPainter& p, int w, int h) { remote(p, w, h, r.black, r.label, r.accent); },
-            true);
-    for (const char* f : {"DreamRemoteLamp.png", "DreamRemote8000Lamp.png", "DreamRemote8000BlackLampPic.png",
-                          "DreamRemote4in1Lamp.png", "DreamRemoteBlackLamp.png", "VUplusUltimoLamp.png",
-                          "DreamRemoteBlackLamp7020HD.png", "DreamRemoteBlackPic7020HDorgLamp.png"})
-        save(f, 12, 12, lamp, true);
+            r.file, W, H,
+            [r](QPainter& p, int w, int h) { remote(p, r.file, w, h, r.black, r.accent, r.lamp); }, true);
+    // Each lamp fills the lamp area of its pane.
+    const struct {
+        const char* file;
+        int w, h;
+    } lamps[]{{"DreamRemoteLamp.png", 31, 18},
+              {"DreamRemote8000Lamp.png", 29, 18},
+              {"DreamRemote8000BlackLampPic.png", 35, 20},
+              {"DreamRemote4in1Lamp.png", 8, 8},
+              {"DreamRemoteBlackLamp.png", 31, 18},
+              {"VUplusUltimoLamp.png", 10, 11},
+              {"DreamRemoteBlackLamp7020HD.png", 14, 12},
+              {"DreamRemoteBlackPic7020HDorgLamp.png", 15, 4}};
+    for (const auto& l : lamps)
+        save(l.file, l.w, l.h, lamp, true);
 }
 
 void flags() {
