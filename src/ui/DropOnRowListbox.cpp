@@ -222,12 +222,8 @@ DropOnRowListbox::DropTarget DropOnRowListbox::dropTargetAt(double y, int rowHei
 
 bool DropOnRowListbox::Event_DragRow(QMimeData& item, int row) {
     g_dragedFrom = this;
-    if (UseDragHandCursor)
-        QApplication::setOverrideCursor(Qt::ClosedHandCursor);
-    const bool go = Listbox::Event_DragRow(item, row);
-    if (UseDragHandCursor)
-        QApplication::restoreOverrideCursor();
-    return go;
+    m_dragHandCursor = UseDragHandCursor;
+    return Listbox::Event_DragRow(item, row);
 }
 
 bool DropOnRowListbox::Event_DragOver(int x, int y, const QMimeData* item, int action) {

@@ -1404,7 +1404,12 @@ void Listbox::startDrag(Qt::DropActions) {
     drag->setMimeData(mime);
     g_dragSource = this;
     QPointer<Listbox> self(this);
+    const bool hand = m_dragHandCursor;
+    if (hand)
+        QApplication::setOverrideCursor(Qt::ClosedHandCursor);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    if (hand)
+        QApplication::restoreOverrideCursor();
     if (g_dragSource == self.data())
         g_dragSource = nullptr;
 }

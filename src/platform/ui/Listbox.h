@@ -81,6 +81,7 @@ public:
     QString Cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
     QString List(int row) const { return Cell(row, 0); }
+    void setList(int row, const QString& text) { setCell(row, 0, text); }
     // The first cell of the selected row; empty without selection.
     QString Text() const;
     QVariant RowTag(int row) const;
@@ -290,6 +291,8 @@ protected:
     // A point of the viewport in the list's own coordinates (heading included).
     QPoint toList(const QPoint& viewportPos) const;
     static int actionCode(Qt::DropAction a);
+    // Row drags started here show the closed-hand cursor.
+    bool m_dragHandCursor = false;
 
 private:
     friend class ListboxDelegate;
