@@ -136,7 +136,7 @@ TEST_F(BundleScriptJobs, MountKeepsThePasswordOffTheCommandLine) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], "mount smb://root@192.168.0.5/harddisk/");
+    EXPECT_EQ(lines[0], "mount smb://WORKGROUP;root@192.168.0.5/harddisk/");
     EXPECT_EQ(lines[1], "se cret");
 }
 
@@ -148,7 +148,10 @@ TEST(BundleCharset, LegacySetsThroughIconv) {
     EXPECT_EQ(Charset::decode(QByteArray("\x8a\x9f"), "MACINTOSH"), QString::fromUtf8("äü"));
     // Characters a set lacks become "?", bytes it lacks U+FFFD; nothing is cut off after them.
     EXPECT_EQ(Charset::encode(QString::fromUtf8("a€b"), "ISO-8859-5"), QByteArray("a?b"));
-    EXPECT_EQ(Charset::decode(QByteArray("a\xae" "b"), "ISO-8859-7"), QString::fromUtf8("a\uFFFDb"));
+    EXPECT_EQ(Charset::decode(QByteArray("a\xae"
+                                         "b"),
+                              "ISO-8859-7"),
+              QString::fromUtf8("a\uFFFDb"));
     EXPECT_FALSE(Charset::isKnown("NO-SUCH-SET"));
     EXPECT_EQ(Charset::decode(QByteArray("\xe9"), "NO-SUCH-SET"), QString::fromUtf8("é"));
 }

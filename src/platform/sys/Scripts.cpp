@@ -120,6 +120,9 @@ bool mountShare(const QString& addressWithLogin, const QString& gio) {
         return false;
     const QString password = url.password();
     url.setPassword({});
+    // gio asks for a Samba domain unless the address names one; receivers use the default.
+    if (scheme == "smb" && !url.userName().isEmpty() && !url.userName().contains(';'))
+        url.setUserName(QStringLiteral("WORKGROUP;") + url.userName());
     const QString program = findProgram(gio);
     if (program.isEmpty())
         return false;
