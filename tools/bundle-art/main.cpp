@@ -808,10 +808,6 @@ void remotes() {
 
 void flags() {
     const int W = 16, H = 11;
-    auto flat = [](bool off) {
-        return [off](QPainter& p, int, int) { p.setRenderHint(QPainter::Antialiasing, off); };
-    };
-    Q_UNUSED(flat);
     save("flag_mac.gif", W, H, [](QPainter& p, int w, int h) {
         p.setPen(pen(kInk, 1));
         p.setBrush(QColor(120, 170, 230));
