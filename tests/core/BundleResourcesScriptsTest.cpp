@@ -155,3 +155,12 @@ TEST(BundleCharset, LegacySetsThroughIconv) {
     EXPECT_FALSE(Charset::isKnown("NO-SUCH-SET"));
     EXPECT_EQ(Charset::decode(QByteArray("\xe9"), "NO-SUCH-SET"), QString::fromUtf8("é"));
 }
+
+TEST_F(BundleScriptJobs, QuitEndsOnlyTheVlcThisProgramStarted) {
+    const QString vlc = makeProgram("vlc", "while true; do sleep 0.2; done");
+    const int before = Scripts::quitOwnVlc();
+    EXPECT_EQ(before, 0);
+    ASSERT_TRUE(Scripts::playInVlc(vlc, "/tmp/playlist.m3u", false));
+    QTest::qWait(200);
+    EXPECT_EQ(Scripts::quitOwnVlc(), 1);
+}
