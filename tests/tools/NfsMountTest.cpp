@@ -3,6 +3,7 @@
 // /etc/exports), sends the map by FTP, restarts the network over telnet and adds locations.
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,7 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "core/LanguageConstants.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxMovies.h"
@@ -227,4 +233,56 @@ TEST_F(NfsMountTest, UnreadMapIsNeverSentAndFirstMountingIsSeen) {
     EXPECT_TRUE(s.questions.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("target-exports")));
     EXPECT_TRUE(box.requests("ftp").isEmpty());
+}
+
+TEST_F(NfsMountTest, ListKeysDropsAndMenuCommands) {
+    Sheet s(dir, exportsFile);
+    ASSERT_TRUE(s.open());
+    DropOnRowListbox* lb = s.w->lbMounts;
+    ASSERT_EQ(lb->ListCount(), 3);
+    lb->setSelected(0, true);
+    lb->setSelected(2, true);
+    EXPECT_FALSE(s.w->lbMounts_KeyDown(QString(QChar(8)))); // the list's own handling goes on
+    ASSERT_EQ(lb->ListCount(), 1);
+    EXPECT_EQ(lb->Cell(0, 0), "# kept comment");
+
+    // A dropped file is refused with a beep; a dropped folder is added.
+    Beep::resetCount();
+    QMimeData file;
+    DragItem::setFolderItems(file, {exportsFile});
+    s.w->lbMounts_DropObject(&file);
+    EXPECT_EQ(Beep::count(), 1);
+    QDir(dir.path()).mkpath("Dropped");
+    QMimeData folder;
+    DragItem::setFolderItems(folder, {dir.filePath("Dropped")});
+    s.w->lbMounts_DropObject(&folder);
+    ASSERT_EQ(lb->ListCount(), 2);
+    EXPECT_EQ(lb->Cell(1, 1), "Mac_Dropped");
+
+    // File > New asks for a folder; File > Close is Cancel.
+    QDir(dir.path()).mkpath("Chosen");
+    s.w->chooseFolder = [&] { return dir.filePath("Chosen"); };
+    EXPECT_TRUE(MenuCommands::invoke(s.w, "FileNew"));
+    EXPECT_EQ(lb->ListCount(), 3);
+    EXPECT_TRUE(MenuCommands::invoke(s.w, "FileClose"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 2000));
+    EXPECT_TRUE(box.requests("ftp").isEmpty());
+}
+
+TEST_F(NfsMountTest, GrowingTheSheetMovesAndStretchesItsControls) {
+    Sheet s(dir, exportsFile);
+    ASSERT_TRUE(s.open());
+    const QRect list = s.w->lbMounts->geometry();
+    const QRect plus = s.w->bbAddFolder->geometry();
+    const QRect buttons = s.w->ccOkCancel2->geometry();
+    s.w->resize(s.w->width() + 100, s.w->height() + 50);
+    EXPECT_EQ(s.w->lbMounts->geometry().size(), list.size() + QSize(100, 50));
+    EXPECT_EQ(s.w->bbAddFolder->geometry().topLeft(), plus.topLeft() + QPoint(0, 50));
+    EXPECT_EQ(s.w->ccOkCancel2->geometry().topLeft(), buttons.topLeft() + QPoint(100, 50));
+    EXPECT_EQ(s.w->StaticText2->width(), 561 + 100);
+    s.w->resize(300, 100);
+    EXPECT_GE(s.w->width(), 601);
+    EXPECT_GE(s.w->height(), 266);
+    EXPECT_EQ(s.w->GroupBox1->Caption(), "Mounted Mac Folders:");
+    EXPECT_EQ(s.w->StaticText2->Text(), "Mount Mac Folder On Box");
 }
