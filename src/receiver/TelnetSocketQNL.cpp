@@ -342,7 +342,10 @@ void TelnetSocketQNL::doNextQueue() {
     emit QueueChanged(queue, index);
     if (!self)
         return;
-    const QString command = queue->myCommands.at(index);
+    QString command = queue->myCommands.at(index);
+    // The arrays are public: a line break put there directly would start a second command.
+    if (command.contains(QLatin1Char('\n')) || command.contains(QLatin1Char('\r')))
+        command = TelnetQueue::RefusedCommand();
     AddDebugText("Writing Command " + QString::number(index) + ": " + command, true);
     cWrite(command);
     ++QueueCount;

@@ -171,6 +171,25 @@ TEST_F(TelnetSocketTest, RunsAQueueOneCommandAfterEachPrompt) {
     EXPECT_TRUE(socket.DebugText.contains(">>>Password: ********"));
 }
 
+TEST_F(TelnetSocketTest, ALineBreakPutIntoTheQueueDirectlyIsNeverWritten) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    pointAt(box.telnetPort(), "root", "dreambox");
+    auto queue = std::make_shared<TelnetQueue>();
+    queue->doCommand("echo fine");
+    queue->myCommands << "echo a\ntouch /tmp/injected";
+    queue->myActions << "";
+    queue->myPaths << "";
+    queue->myDestinations << "";
+    TelnetSocketQNL socket;
+    Events ev;
+    ev.attach(socket, queue);
+    socket.Login();
+    ASSERT_TRUE(waitFor([&] { return ev.has("QueueCompleted"); }));
+    EXPECT_EQ(telnetLines(box), QStringList({"root", "echo fine", "false", "exit"}));
+    EXPECT_FALSE(QFile::exists(box.rootPath("/tmp/injected")));
+}
+
 TEST_F(TelnetSocketTest, LogsInWithoutPasswordAndRunsAnEmptyQueue) {
     FakeBox::Options o;
     o.password = "";
