@@ -887,9 +887,18 @@ void Listbox::Sort() {
     if (dir == SortNone)
         return;
     const auto& rows = m_model->rows;
+    // Case-folded keys once, rather than folding in every comparison.
+    std::vector<QString> keys;
+    if (!onCompareRows) {
+        keys.reserve(n);
+        for (int i = 0; i < n; ++i)
+            keys.push_back(rows[i].cells.value(col).toCaseFolded());
+    }
     auto less = [&](int a, int b) {
         int result = 0;
-        if (!(onCompareRows && onCompareRows(a, b, col, result)))
+        if (!keys.empty())
+            result = keys[a].compare(keys[b]);
+        else if (!onCompareRows(a, b, col, result))
             result =
                 QString::compare(rows[a].cells.value(col), rows[b].cells.value(col), Qt::CaseInsensitive);
         return dir == SortDescending ? result > 0 : result < 0;
