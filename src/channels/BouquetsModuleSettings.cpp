@@ -98,13 +98,12 @@ bool SaveLamedbOrServices(const QString& folder) {
         name = QStringLiteral("lamedb");
     else
         return false;
-    QSaveFile file(ChannelFiles::join(folder, name));
-    if (!file.open(QIODevice::WriteOnly)) {
+    const QString target = ChannelFiles::join(folder, name);
+    if (!QFileInfo(folder).isDir() || (QFileInfo::exists(target) && !QFileInfo(target).isWritable())) {
         host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
         return false;
     }
-    const QByteArray bytes = ChannelFiles::encode(ServiceModul::state().myServicesFileText);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!ChannelFiles::writeText(target, ServiceModul::state().myServicesFileText)) {
         host().showInfo(QStringLiteral("Error saving \"") + name + QStringLiteral("\" !"), true);
         return false;
     }
@@ -223,8 +222,11 @@ bool SaveUserSettings(const QString& folder) {
         host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
         return false;
     }
-    if (!writeSettingsSet(building.path()))
-        return false;
+    {
+        ChannelFiles::DirectWrites direct;
+        if (!writeSettingsSet(building.path()))
+            return false;
+    }
 
     // Keep what else the folder holds (cables.xml, terrestrial.xml, ...).
     const bool existed = target.isDir();

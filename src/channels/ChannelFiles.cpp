@@ -141,7 +141,25 @@ bool readText(const QString& path, QString& text) {
     return true;
 }
 
+namespace {
+thread_local bool t_directWrites = false;
+} // namespace
+
+DirectWrites::DirectWrites() : previous_(t_directWrites) {
+    t_directWrites = true;
+}
+DirectWrites::~DirectWrites() {
+    t_directWrites = previous_;
+}
+
 bool writeText(const QString& path, const QString& text) {
+    if (t_directWrites) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const QByteArray bytes = encode(text);
+        return f.write(bytes) == bytes.size() && f.flush();
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

@@ -17,6 +17,19 @@ bool readText(const QString& path, QString& text);
 // Writes a whole file through a temporary name; false when it could not be written.
 bool writeText(const QString& path, const QString& text);
 
+// While one lives on this thread, writeText writes files in place: for folders that are
+// built aside and swapped in whole once every file was written.
+class DirectWrites {
+public:
+    DirectWrites();
+    ~DirectWrites();
+    DirectWrites(const DirectWrites&) = delete;
+    DirectWrites& operator=(const DirectWrites&) = delete;
+
+private:
+    bool previous_;
+};
+
 // The names of a folder's items in the file system's own order.
 QStringList folderItems(const QString& folder);
 // The first item of the folder whose name equals name (letter case ignored); empty if none.
