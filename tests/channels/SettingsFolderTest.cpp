@@ -94,8 +94,9 @@ protected:
                     << file.toStdString();
             }
         }
-        if (QFile::exists(original + "/satellites.xml"))
+        if (QFile::exists(original + "/satellites.xml")) {
             EXPECT_EQ(readBytes(out + "/satellites.xml"), readBytes(original + "/satellites.xml"));
+        }
         EXPECT_EQ(readBytes(out + "/blacklist"), readBytes(original + "/blacklist"));
 
         // Reading the saved folder gives the same model.
