@@ -178,10 +178,16 @@ void wNFSMount::CreateControls() {
     connect(myFTPSocket, &FTPSocket::QueueCompleted, this, &wNFSMount::myFTPSocket_QueueCompleted);
     connect(myFTPSocket, &FTPSocket::LoginFailed, this,
             [this](const FTPResponse&) { fail(tr("Error: FTP login failed!")); });
-    connect(myFTPSocket, &FTPSocket::TCPError, this,
-            [this](qint32 code) { fail(tr("Error: FTP connection failed - %1").arg(code)); });
-    connect(myFTPSocket, &FTPSocket::TimedOut, this,
-            [this](const FTPCommand&, const FTPResponse&) { fail(tr("Error: FTP time-out")); });
+    // During the upload an error is followed by QueueCompleted, which goes on; before it the
+    // login has ended.
+    connect(myFTPSocket, &FTPSocket::TCPError, this, [this](qint32 code) {
+        if (!m_uploading)
+            fail(tr("Error: FTP connection failed - %1").arg(code));
+    });
+    connect(myFTPSocket, &FTPSocket::TimedOut, this, [this](const FTPCommand&, const FTPResponse&) {
+        if (!m_uploading)
+            fail(tr("Error: FTP time-out"));
+    });
     connect(myExportsWriter, &NfsExports::Writer::finished, this, &wNFSMount::exportsWritten);
 }
 
@@ -479,15 +485,20 @@ void wNFSMount::ConnectMyFTPSocket() {
     if (myFTPSocket->IsConnected())
         myFTPSocket->Close();
     myFTPSocket->Encoding = QStringConverter::Utf8;
+    m_uploading = false;
     myFTPSocket->Login(box.BoxIP, port, box.BoxUserName, box.BoxPassword);
 }
 
 void wNFSMount::myFTPSocket_LoggedIn() {
+    m_uploading = true;
     showProgress(QStringLiteral("Upload: auto.network..."));
     myFTPSocket->Perform(myFTPQueue);
 }
 
 void wNFSMount::myFTPSocket_QueueCompleted() {
+    m_uploading = false;
+    if (myFTPQueue && myFTPQueue->HasErrors())
+        showMessage(QStringLiteral("Error: uploading: auto.network"));
     showProgress(QStringLiteral("Restart Network"));
     RestartNetwork();
 }

@@ -133,4 +133,5 @@ private:
     bool m_closed = false;
     bool m_loading = false;
     bool m_working = false;
+    bool m_uploading = false;
 };

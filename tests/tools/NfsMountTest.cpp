@@ -286,3 +286,27 @@ TEST_F(NfsMountTest, GrowingTheSheetMovesAndStretchesItsControls) {
     EXPECT_EQ(s.w->GroupBox1->Caption(), "Mounted Mac Folders:");
     EXPECT_EQ(s.w->StaticText2->Text(), "Mount Mac Folder On Box");
 }
+
+TEST(NfsMountFtp, RefusedFtpLoginIsToldAndNothingFollows) {
+    FakeBox::Options o;
+    o.noAuth = true; // the web interface answers; FTP and telnet refuse the wrong password
+    FakeBox box(o);
+    ASSERT_TRUE(box.started());
+    QTemporaryDir dir;
+    pointAt(box);
+    Dreambox::state().BoxPassword = "wrong";
+    writeText(box.rootPath("/etc/auto.network"), "NAS -fstype=cifs ://192.168.1.20/x\n");
+    const QString exports = dir.filePath("exports");
+    writeText(exports, "/srv/a 127.0.0.1(rw)\n");
+    Sheet s(dir, exports);
+    ASSERT_TRUE(s.open());
+    ASSERT_EQ(s.w->MapState, AutoNetworkClass::MapAnswer::Text);
+    s.w->pbOk->Push();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.messages.filter("FTP").isEmpty(); }, 20000))
+        << s.messages.join(" | ").toStdString();
+    EXPECT_TRUE(s.messages.last().contains("FTP login failed"));
+    EXPECT_FALSE(s.w.isNull()); // the sheet stays for Cancel
+    EXPECT_EQ(readText(box.rootPath("/etc/auto.network")), "NAS -fstype=cifs ://192.168.1.20/x\n");
+    EXPECT_TRUE(box.requests("telnet").isEmpty());
+    Dreambox::reset();
+}
