@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
@@ -168,4 +169,36 @@ TEST_F(TelnetProgressTest, StopEndsTheTelnetSessionOnlyAfterYes) {
     EXPECT_TRUE(alive.isNull()); // closed and gone; the accessor makes a new one next time
     QTest::qWait(4500);
     EXPECT_FALSE(QFile::exists(box.rootPath("/tmp/never")));
+}
+
+// Stop with the Option key closes the window without a question; the queue runs on.
+TEST_F(TelnetProgressTest, StopWithOptionKeyOnlyClosesTheWindow) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    pointAt(box);
+    auto queue = std::make_shared<TelnetQueue>();
+    queue->doCommand("sleep 1");
+    queue->doCommand("touch /tmp/second");
+    TelnetSocketQNL socket;
+    QObject::connect(&socket, &TelnetSocketQNL::LoginSuccess, &socket, [&] { socket.PerformQueue(queue); });
+    socket.Login();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.QueueCount == 1; }, 10000));
+
+    auto* w = new wTelnetProgress;
+    QPointer<wTelnetProgress> alive(w);
+    w->init(&socket, queue, 0);
+    w->show();
+    int asked = 0;
+    w->askReallyStop = [&](QWidget*) {
+        ++asked;
+        return true;
+    };
+    QTest::keyPress(w, Qt::Key_Alt, Qt::AltModifier);
+    if (!Keyboard::optionKey())
+        GTEST_SKIP() << "this platform plugin does not report held keys";
+    w->PushButton1_Action();
+    QTest::keyRelease(w, Qt::Key_Alt);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(box.rootPath("/tmp/second")); }, 10000));
 }
