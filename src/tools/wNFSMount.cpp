@@ -566,11 +566,14 @@ bool wNFSMount::_FileNew_Action() {
 
 void wNFSMount::closeEvent(QCloseEvent* e) {
     Event_Close();
-    QDialog::closeEvent(e);
+    m_inCloseEvent = true;
+    QDialog::closeEvent(e); // calls reject()
+    m_inCloseEvent = false;
 }
 
 void wNFSMount::reject() {
-    InputText.clear(); // Escape is Cancel
+    if (!m_inCloseEvent && !m_closed)
+        InputText.clear(); // Escape is Cancel
     Event_Close();
     QDialog::reject();
     if (testAttribute(Qt::WA_DeleteOnClose))
@@ -585,4 +588,5 @@ void wNFSMount::Event_Close() {
     QuarnPrefs::SetPref(kTitle, this);
     myTelnetSocket->ShutDown();
     myFTPSocket->Close();
+    emit sheetClosed(InputText);
 }

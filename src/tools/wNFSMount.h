@@ -112,6 +112,9 @@ public:
 signals:
     // Opening has listed the rows.
     void Loaded();
+    // The sheet closes; the text is InputText ("OK" after a confirmed OK). The sheet deletes
+    // itself afterwards, so the main window reads the answer here.
+    void sheetClosed(const QString& inputText);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -134,4 +137,5 @@ private:
     bool m_loading = false;
     bool m_working = false;
     bool m_uploading = false;
+    bool m_inCloseEvent = false;
 };

@@ -169,10 +169,13 @@ TEST_F(NfsMountTest, OkExportsSendsTheMapRestartsTheNetworkAndAddsLocations) {
     s.w->lbMounts->setSelected(0, true);
     s.w->bbRemoveFolder_Action(); // "/srv/shared" goes
 
+    QString answer = "<none>";
+    QObject::connect(s.w, &wNFSMount::sheetClosed, [&](const QString& t) { answer = t; });
     s.w->pbOk->Push();
     EXPECT_EQ(s.w->InputText, "OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 30000)) << s.messages.join(" | ").toStdString();
     EXPECT_EQ(s.questions.size(), 1);
+    EXPECT_EQ(answer, "OK");
 
     // Exports: lines read are kept as they were; the new folder goes to this receiver only.
     EXPECT_EQ(readText(dir.filePath("target-exports")),
@@ -214,8 +217,12 @@ TEST_F(NfsMountTest, DeclinedRightsChangeNothing) {
     EXPECT_FALSE(QFile::exists(dir.filePath("target-exports")));
     EXPECT_TRUE(box.requests("ftp").isEmpty());
     EXPECT_TRUE(webPaths(box, "/web/removelocation").isEmpty());
+    EXPECT_EQ(s.w->InputText, "OK");
+    QString answer = "<none>";
+    QObject::connect(s.w, &wNFSMount::sheetClosed, [&](const QString& t) { answer = t; });
     s.w->pbCancel->Push();
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 2000));
+    EXPECT_EQ(answer, ""); // Cancel after a failed OK: nothing to reload
 }
 
 TEST_F(NfsMountTest, UnreadMapIsNeverSentAndFirstMountingIsSeen) {
