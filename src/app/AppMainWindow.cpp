@@ -1,76 +1,50 @@
 #include "app/AppMainWindow.h"
 
 #include "app/AppDeps.h"
-#include "app/PlainMenuBar.h"
 #include "app/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
-#include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
-#include "core/GlobalsWindows.h"
+#include "mainwindow/wMain.h"
+#include "platform/ui/TabPanel.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
-#include <QScreen>
 
-// STAND-IN for wMain (see the header): a plain window and the values the panes would hold.
+// The application shell's hand-over to the main window (src/mainwindow).
 namespace AppMainWindow {
 
 namespace {
 
-struct StandIn {
-    QPointer<QMainWindow> window;
-    int mainPanel = 0;
-    int toolsPanel = 0;
-    int prefsPage = 0;
-    int selectedBox = -1;
-    QStringList boxRows;
-};
-
-StandIn& s() {
-    static StandIn v;
-    return v;
-}
-
-const QSize kDesignSize(1024, 700);
-
-bool toBool(const QString& text) {
-    return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+// The shell's seams for the main window: the version check lives here, and while the
+// shell's tests replace the receiver calls (AppDeps hooks) the main window sends none.
+void installHooks() {
+    wMain::Hooks& h = wMain::hooks();
+    h.versionCheck = [](bool verbose) {
+        if (wMain::exists())
+            (new cAutoUpdate)->CheckVersion(wMain::instance(), verbose);
+    };
+    h.checkBoxAvailable = [](std::function<void(bool)> done) {
+        // The shell's tests replace every receiver call: no ping, no question.
+        if (AppDeps::hooks().receiverCall || AppDeps::hooks().ping) {
+            if (done)
+                done(!Dreambox::state().OFFLINE);
+            return;
+        }
+        Dreambox::CheckBoxAvailable(std::move(done));
+    };
 }
 
 } // namespace
 
 QMainWindow* wMain() {
-    if (!s().window) {
-        auto* w = new QMainWindow;
-        w->setObjectName("wMain");
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->setWindowTitle(Globals::state().App_Name.isEmpty() ? QStringLiteral("Veltrano")
-                                                              : Globals::state().App_Name);
-        w->resize(kDesignSize);
-        PlainMenuBar::build(w->menuBar());
-        // The version check asked for from the menu (the main window's handler).
-        if (QAction* check = w->menuBar()->findChild<QAction*>("HelpVersionCheck"))
-            QObject::connect(check, &QAction::triggered, w,
-                             [w] { (new cAutoUpdate)->CheckVersion(w, true); });
-        s().window = w;
-        Globals::hooks().mainWindow = [] { return static_cast<QWidget*>(s().window.data()); };
-        QObject::connect(
-            &Globals::Events::instance(), &Globals::Events::menusVisibilityChanged, w, [w](bool visible) {
-                for (const char* name : {"FileMenu", "EditMenu", "ToolsMenu", "SpecialMenu", "DreamboxMenu"})
-                    if (QMenu* m = w->menuBar()->findChild<QMenu*>(name))
-                        m->menuAction()->setVisible(visible);
-            });
-    }
-    return s().window;
+    if (!::wMain::exists())
+        installHooks();
+    return ::wMain::instance();
 }
 
 bool exists() {
-    return !s().window.isNull();
+    return ::wMain::exists();
 }
 
 QMenuBar* menuBar() {
@@ -78,19 +52,8 @@ QMenuBar* menuBar() {
 }
 
 void Open() {
-    QMainWindow* w = wMain();
-    if (!Globals::state().ShowAbout) {
-        QuarnPrefs::GetPref("wMain", w, true, true, true, true);
-        setMainPanelValue(1);
-    } else {
-        setMainPanelValue(0);
-    }
-    if (const QScreen* screen = w->screen();
-        screen && w->height() > screen->availableGeometry().height() - 20)
-        w->resize(kDesignSize);
-    w->show();
-    if (QuarnPrefs::GetPref("cbCheckVersion", true))
-        (new cAutoUpdate)->CheckVersion(w, false);
+    wMain();
+    ::wMain::instance()->Open();
 }
 
 void setTitle(const QString& title) {
@@ -98,102 +61,115 @@ void setTitle(const QString& title) {
 }
 
 int mainPanelValue() {
-    return s().mainPanel;
+    wMain();
+    return ::wMain::instance()->MainPanel->Value();
 }
+
 void setMainPanelValue(int page) {
-    s().mainPanel = page;
-    Globals::EnableMenu(page == 1);
+    wMain();
+    ::wMain* w = ::wMain::instance();
+    w->MainPanel->setValue(page);
+    w->MainPanel_Change();
 }
 
 int toolsPanelValue() {
-    return s().toolsPanel;
+    wMain();
+    return ::wMain::instance()->ToolsPanel->Value();
 }
+
 void setToolsPanelValue(int tab) {
-    s().toolsPanel = tab;
+    wMain();
+    ::wMain::instance()->ToolsPanel->setValue(tab);
 }
 
 int preferencesPage() {
-    return s().prefsPage;
-}
-void setPreferencesPage(int page) {
-    s().prefsPage = page;
+    wMain();
+    return ::wMain::instance()->wPreferences1()->subTab();
 }
 
-void setShowTooltipsCheckBox(bool) {}
+void setPreferencesPage(int page) {
+    wMain();
+    ::wMain::instance()->wPreferences1()->setSubTab(page);
+}
+
+void setShowTooltipsCheckBox(bool value) {
+    if (exists())
+        ::wMain::instance()->wPreferences1()->command(value ? QStringLiteral("cbShowTooltips=True")
+                                                            : QStringLiteral("cbShowTooltips=False"));
+}
 
 void ReCreateBoxesFromPrefString() {
-    s().boxRows = Globals::state().BoxesPrefsString.split('\r', Qt::SkipEmptyParts);
-    s().selectedBox = -1;
+    // scripts/run --demo hands the emulated receiver over as one receiver row.
+    const QString demo = qEnvironmentVariable("VELTRANO_DEMO_RECEIVER");
+    if (!demo.isEmpty())
+        Globals::state().BoxesPrefsString = demo;
+    wMain();
+    BoxesTable::instance().ReCreateBoxesFromPrefString();
 }
 
 int boxCount() {
-    return int(s().boxRows.size());
+    return BoxesTable::instance().ListCount();
 }
 
-// The receiver list's change handler: the row becomes the current receiver.
 void selectBox(int row) {
-    if (row < 0 || row >= s().boxRows.size())
+    if (row < 0 || row >= BoxesTable::instance().ListCount())
         return;
-    s().selectedBox = row;
-    QStringList f = s().boxRows[row].split(',');
-    while (f.size() < 22)
-        f << QString();
-    Dreambox::State& d = Dreambox::state();
-    d.BoxName = f[0];
-    d.BoxIP = f[1];
-    d.BoxPort = f[2];
-    d.BoxUserName = f[3];
-    d.BoxPassword = f[4];
-    d.BoxModel = f[5];
-    d.BoxOS = f[6];
-    d.BoxIsInternet = toBool(f[7]);
-    d.BoxServerHttpPort = f[8];
-    d.BoxServerFtpPort = f[9];
-    d.BoxServerTelnetPort = f[10];
-    d.BoxUsingHTTPS = toBool(f[11]);
-    d.BoxRemoteControlType = f[13].toInt();
-    d.CableBoxChecked = toBool(f[14]);
-    d.BoxTvFormat = f[15].toInt();
-    d.BoxPiconPath = f[16];
-    d.BoxWebinterface = f[17];
-    d.BoxFirmeware = f[18];
-    d.BoxImage = f[19];
-    d.BoxFrontProcessor = f[20];
-    d.BoxTuners = f[21];
+    wMain();
+    BoxesTable::instance().setListIndex(row);
 }
 
 int selectedBox() {
-    return s().selectedBox;
+    return BoxesTable::instance().ListIndex();
 }
 
-void showSelectStartBox() {}
+void showSelectStartBox() {
+    if (::wMain::hooks().openToolWindow)
+        ::wMain::hooks().openToolWindow(QStringLiteral("wSelectStartBox"), QVariant());
+}
 
 void CreateDreamboxMenu() {
-    QMenu* menu = wMain()->menuBar()->findChild<QMenu*>("DreamboxMenu");
-    if (!menu)
-        return;
-    menu->clear();
-    for (int i = 0; i < s().boxRows.size(); ++i) {
-        QAction* a = menu->addAction(s().boxRows[i].section(',', 0, 0));
-        QObject::connect(a, &QAction::triggered, menu, [i] { selectBox(i); });
-    }
+    wMain();
+    ::wMain::instance()->CreateDreamboxMenu();
 }
 
-void refreshIptvWindow() {}
-void runStreamInitThread() {}
-void ftpVeltranoinFocusAgain() {}
-void showFtpPicturePreview(bool) {}
-void addConversionPresets(const QString&, bool) {}
+void refreshIptvWindow() {
+    if (::wMain::hooks().openToolWindow)
+        ::wMain::hooks().openToolWindow(QStringLiteral("wIPTV:refresh"), QVariant());
+}
+
+void runStreamInitThread() {
+    if (exists())
+        ::wMain::instance()->wStream1()->command(QStringLiteral("RunInitThread"));
+}
+
+void ftpVeltranoinFocusAgain() {
+    if (exists())
+        ::wMain::instance()->wFTP1()->command(QStringLiteral("VeltranoinFocusAgain"));
+}
+
+void showFtpPicturePreview(bool visible) {
+    if (::wMain::hooks().openToolWindow)
+        ::wMain::hooks().openToolWindow(visible ? QStringLiteral("wFtpPicturePreview:show")
+                                                : QStringLiteral("wFtpPicturePreview:hide"),
+                                        QVariant());
+}
+
+void addConversionPresets(const QString& presetText, bool replace) {
+    if (exists())
+        ::wMain::instance()->wMovie1()->command((replace ? QStringLiteral("ReplaceConversionPresets:")
+                                                         : QStringLiteral("AddConversionPresets:")) +
+                                                presetText);
+}
 
 void closeForQuit() {
-    if (s().window)
-        QuarnPrefs::SetPrefWindow("wMain", s().window);
+    if (exists())
+        ::wMain::instance()->Event_Close();
 }
 
 void reset() {
-    Globals::hooks().mainWindow = nullptr;
-    delete s().window;
-    s() = StandIn();
+    ::wMain::destroy();
+    ::wMain::hooks() = ::wMain::Hooks();
+    BoxesTable::reset();
 }
 
 } // namespace AppMainWindow

@@ -1,10 +1,8 @@
 #pragma once
 // The hand-over point between the application shell and the main window.
 //
-// STAND-IN: until the main window (wMain with its panes and its menu bar) exists, this file
-// gives the shell a plain QMainWindow with the application's menus and remembers what the
-// start-up sequence asks of the panes. When wMain lands, these functions call it instead;
-// nothing else in src/app creates or drives a window.
+// These functions drive the main window (src/mainwindow/wMain.h) for the start-up and quit
+// sequences; nothing else in src/app creates or drives a window.
 #include <QString>
 
 class QMainWindow;

@@ -1,7 +1,6 @@
 #pragma once
-// STAND-IN for the program's menu bar (MenuBar1) until the main window's menus exist: the
-// menus and items the application object answers or shows and hides, under the item names the
-// handlers are bound by. The full menu bar replaces it and keeps these names.
+// The program's menu bar (MenuBar1, src/mainwindow/MenuBar1.h): every menu and item under the
+// names the handlers are bound by.
 class QMenuBar;
 
 namespace PlainMenuBar {

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+// What still runs when the program is to quit, in the order of the quit question.
+struct RunningJobs {
+    bool webInterface = false;
+    bool bouquetsChanged = false;
+    bool streamToDisk = false;
+    bool streamToNetwork = false;
+    bool conversion = false;
+    bool movieDownload = false;
+    bool channelLogging = false;
+};
+
+namespace QuitChecks {
+
+// One localized line, ended by "\n", for every job that runs; empty when nothing runs.
+QString runningList(const RunningJobs& jobs);
+
+} // namespace QuitChecks

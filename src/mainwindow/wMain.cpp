@@ -1,0 +1,322 @@
+#include "mainwindow/wMain.h"
+
+#include "app/QuarnPrefs.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsLog.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "mainwindow/ChannelLogger.h"
+#include "mainwindow/MenuBar1.h"
+#include "platform/sys/Desktop.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/sys/Shell.h"
+#include "platform/ui/MenuCommands.h"
+#include "platform/ui/TabPanel.h"
+#include "platform/ui/Timer.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxHooks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<wMain> g_window;
+
+QHash<int, PaneFactory>& factories() {
+    static QHash<int, PaneFactory> f;
+    return f;
+}
+
+const QSize kDefaultSize(695, 539);
+
+} // namespace
+
+wMain::Hooks& wMain::hooks() {
+    static Hooks h;
+    return h;
+}
+
+wMain* wMain::instance() {
+    if (!g_window) {
+        g_window = new wMain;
+    }
+    return g_window;
+}
+
+bool wMain::exists() {
+    return !g_window.isNull();
+}
+
+void wMain::destroy() {
+    if (g_window) {
+        g_window->m_quitAllowed = true;
+        delete g_window.data();
+    }
+    g_window = nullptr;
+}
+
+void wMain::setPaneFactory(int tab, PaneFactory factory) {
+    factories().insert(tab, std::move(factory));
+}
+
+void wMain::clearPaneFactories() {
+    factories().clear();
+}
+
+wMain::wMain() {
+    setObjectName(QStringLiteral("wMain"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Layout: the one menu bar, then the window settings.
+    MenuBar1::build(menuBar());
+    setWindowTitle(QStringLiteral("Veltrano"));
+    resize(kDefaultSize);
+    setMinimumSize(kDefaultSize);
+    setMaximumSize(32000, 32000);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    createControls();
+    AddMenuHandlers();
+    Globals::hooks().mainWindow = [] { return static_cast<QWidget*>(g_window.data()); };
+    Globals::hooks().requestQuit = [] {
+        if (g_window)
+            QMetaObject::invokeMethod(
+                g_window,
+                [] {
+                    if (g_window)
+                        g_window->requestQuit();
+                },
+                Qt::QueuedConnection);
+        else
+            QCoreApplication::quit();
+    };
+    connect(&Globals::Events::instance(), &Globals::Events::menusVisibilityChanged, this,
+            [this](bool visible) {
+                for (const char* name : {"FileMenu", "EditMenu", "ToolsMenu", "SpecialMenu", "DreamboxMenu"})
+                    if (QMenu* m = MenuBar1::menu(menuBar(), QLatin1String(name)))
+                        m->menuAction()->setVisible(visible);
+            });
+    for (QMenu* m : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        connect(m, &QMenu::aboutToShow, this, &wMain::Event_EnableMenuItems);
+    qApp->installEventFilter(this);
+    setupTray();
+
+    BoxesTable::Hooks& boxes = BoxesTable::instance().hooks;
+    boxes.initGUI = [] { wMain::instance()->initGUI(); };
+    boxes.createDreamboxMenu = [] { wMain::instance()->CreateDreamboxMenu(); };
+    boxes.stopChannelLogging = [] {
+        if (!g_window || !g_window->m_logger->isRunning())
+            return false;
+        g_window->m_logger->stop();
+        return true;
+    };
+    Dreambox::hooks().startStreamRefreshIfShown = [] {
+        if (g_window && g_window->ToolsPanel->Value() == Streaming)
+            g_window->wStream1()->command(QStringLiteral("StartRefreshTimer"));
+    };
+}
+
+wMain::~wMain() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+    Globals::hooks().mainWindow = nullptr;
+    Globals::hooks().requestQuit = nullptr;
+    BoxesTable::Hooks& boxes = BoxesTable::instance().hooks;
+    boxes.initGUI = nullptr;
+    boxes.createDreamboxMenu = nullptr;
+    boxes.stopChannelLogging = nullptr;
+    Dreambox::hooks().startStreamRefreshIfShown = nullptr;
+}
+
+void wMain::createControls() {
+    MainPanel = new PagePanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    setCentralWidget(MainPanel);
+
+    QWidget* aboutPage = MainPanel->Append();
+    auto* aboutLayout = new QVBoxLayout(aboutPage);
+    aboutLayout->setContentsMargins(2, 2, 2, 2);
+    const auto make = [](int tab, const QString& caption, QWidget* page) -> MainPane* {
+        MainPane* p = nullptr;
+        if (const PaneFactory f = factories().value(tab))
+            p = f(page);
+        if (!p)
+            p = new PlaceholderPane(caption, page);
+        return p;
+    };
+    wAbout1 = make(kAboutPane, QStringLiteral("About"), aboutPage);
+    wAbout1->setObjectName(QStringLiteral("wAbout1"));
+    aboutLayout->addWidget(wAbout1);
+
+    QWidget* toolsPage = MainPanel->Append();
+    auto* toolsLayout = new QVBoxLayout(toolsPage);
+    // Room at the bottom for the mark of a receiver reached over the internet.
+    toolsLayout->setContentsMargins(20, 1, 20, 16);
+    ToolsPanel = new TabPanel(toolsPage);
+    ToolsPanel->setObjectName(QStringLiteral("ToolsPanel"));
+    toolsLayout->addWidget(ToolsPanel);
+
+    static const char* const kCaptions[] = {"Bouquets", "Streaming", "Control",    "EPG/Timer",
+                                            "Movies",   "FTP",       "Preferences"};
+    static const char* const kNames[] = {"wBouquets1", "wStream1", "wControl1",    "wEpgTimer1",
+                                         "wMovie1",    "wFTP1",    "wPreferences1"};
+    for (int tab = 0; tab < 7; ++tab) {
+        QWidget* page = ToolsPanel->Append(QLatin1String(kCaptions[tab]));
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_panes[tab] = make(tab, QLatin1String(kCaptions[tab]), page);
+        m_panes[tab]->setObjectName(QLatin1String(kNames[tab]));
+        layout->addWidget(m_panes[tab]);
+    }
+    ToolsPanel->setValue(0);
+    MainPanel->setValue(0);
+    ToolsPanel_Open();
+
+    m_logger = new ChannelLogger(this);
+    connect(MainPanel, &PagePanel::Change, this, &wMain::MainPanel_Change);
+    connect(ToolsPanel, &TabPanel::Change, this, &wMain::ToolsPanel_Change);
+    ToolsPanel->onMouseDown = [this](int, int) {
+        ToolsPanel_ActionBeforeValueChanged(ToolsPanel->Value());
+        return false;
+    };
+}
+
+MainPane* wMain::pane(int tab) const {
+    return tab >= 0 && tab < 7 ? m_panes[tab] : nullptr;
+}
+
+MainPane* wMain::currentPane() const {
+    return pane(ToolsPanel->Value());
+}
+
+Timer* wMain::ChannelLoggingTimer() const {
+    return m_logger->timer();
+}
+
+// ---- opening, closing, drawing -------------------------------------------------------------
+
+void wMain::Open() {
+    if (m_opened)
+        return;
+    m_opened = true;
+    Event_Open();
+    show();
+    if (QuarnPrefs::GetPref(QStringLiteral("cbCheckVersion"), true) && hooks().versionCheck)
+        hooks().versionCheck(false);
+}
+
+void wMain::Event_Open() {
+    int page = 0;
+    if (!Globals::state().ShowAbout) {
+        QuarnPrefs::GetPref(QStringLiteral("wMain"), this, true, true, true, true);
+        page = 1;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen && screen->geometry().height() - 20 < height())
+        SetMainWindowToDefaultSize();
+    MainPanel->setValue(page);
+    MainPanel_Change();
+    if (QAction* tags = MenuBar1::item(menuBar(), QStringLiteral("ToolsMovieTags")))
+        tags->setText(LanguageConstants::kMovie() + QStringLiteral(" Tags..."));
+}
+
+void wMain::SetMainWindowToDefaultSize() {
+    resize(kDefaultSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        move(qRound(g.width() / 2.0 - width() / 2.0), qRound(g.height() / 2.0 - height() / 2.0));
+    }
+}
+
+void wMain::Event_Close() {
+    QuarnPrefs::SetPref(QStringLiteral("LastUsedPanel"), ToolsPanel->Value());
+    QuarnPrefs::SetPrefWindow(QStringLiteral("wMain"), this);
+}
+
+void wMain::closeEvent(QCloseEvent* event) {
+    if (m_quitAllowed) {
+        event->accept();
+        return;
+    }
+    // Closing the window asks the application to quit; the quit runs the checks.
+    if (Event_CancelClose(false))
+        event->ignore();
+}
+
+void wMain::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (!Dreambox::state().BoxIsInternet)
+        return;
+    QPainter p(this);
+    QFont font(QStringLiteral("Arial"), 10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 170));
+    const QString mark = QStringLiteral("-INTERNET BOX-");
+    const int w = p.fontMetrics().horizontalAdvance(mark);
+    p.drawText(qRound(width() / 2.0 - w / 2.0), height() - 1 - p.fontMetrics().descent(), mark);
+}
+
+void wMain::enterEvent(QEnterEvent* event) {
+    QMainWindow::enterEvent(event);
+}
+
+bool wMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && isActiveWindow()) {
+        // A shortcut is matched against the items' enabled state: bring it up to date first.
+        Event_EnableMenuItems();
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isActiveWindow()) {
+        // Control and Option together (Meta and Alt here) toggle the quick-control window.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Meta || key->key() == Qt::Key_Alt) &&
+            mods == (Qt::MetaModifier | Qt::AltModifier) && !key->isAutoRepeat())
+            openTool(QStringLiteral("wQuickControll:toggle"));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- command routing ---------------------------------------------------------------------------
+
+bool wMain::routeCommand(const QString& itemName, int index) {
+    m_routeIndex = index;
+    QWidget* start = QApplication::focusWidget();
+    if (!start)
+        start = QApplication::activeWindow();
+    if (start && MenuCommands::dispatchFrom(start, itemName))
+        return true;
+    // The chain ends at its window; with no window of the program in front (or a window
+    // without a handler of its own for it) the main window answers the menu bar.
+    if (!start || start->window() != this) {
+        if (MenuCommands::invoke(this, itemName))
+            return true;
+    }
+    // Application level.
+    if (itemName == QLatin1String("FileQuit")) {
+        requestQuit();
+        return true;
+    }
+    return false;
+}
+
+bool wMain::openTool(const QString& window, const QVariant& argument) {
+    if (hooks().openToolWindow && hooks().openToolWindow(window, argument))
+        return true;
+    Globals::WriteToDebugWindow(QStringLiteral(">not available yet: ") + window);
+    return false;
+}

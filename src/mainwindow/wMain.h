@@ -1,0 +1,222 @@
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+#include "mainwindow/MainPane.h"
+#include "mainwindow/MenuEnabling.h"
+#include "mainwindow/QuitChecks.h"
+
+class ChannelLogger;
+class PagePanel;
+class QSystemTrayIcon;
+class TabPanel;
+class Timer;
+
+// The program's one main window: a page panel with the about pane (page 0) and the tab
+// panel of the seven panes (page 1), the menu bar and its commands, the receiver menu,
+// channel-event logging, the tray menu and the quit checks.
+//
+// Panes plug in by factory (setPaneFactory) before the window is first created; a tab
+// without a factory shows an empty page with its caption. The main window asks a pane for
+// these named operations through MainPane::command: the menu commands of the File and Edit
+// menus ("FileNew", "FileOpen", "FileSaveAs", "FileExport", "FileImport", "EditCopy",
+// "EditPaste", "EditFind"), and "GetFromBox", "UpdateAllServicesListbox",
+// "SetHasChanged(false)" (bouquet editor), "doOpenDownloadManager", "ReloadMovies" (movies),
+// "ToggleWebInterface" (preferences).
+class wMain : public QMainWindow {
+    Q_OBJECT
+public:
+    enum Tab { Bouquets = 0, Streaming = 1, Control = 2, EpgTimer = 3, Movies = 4, FTP = 5, Preferences = 6 };
+    static constexpr int kAboutPane = -1;
+
+    // The main window, created on first use.
+    static wMain* instance();
+    static bool exists();
+    // Closes and deletes the window; the next use creates a new one (tests).
+    static void destroy();
+
+    // Panes of later subsystems: the factory of a tab (kAboutPane for the about page).
+    static void setPaneFactory(int tab, PaneFactory factory);
+    static void clearPaneFactories();
+
+    // Seams to the system and to windows of other subsystems; defaults do the real thing.
+    struct Hooks {
+        std::function<bool(const QString& message, const QString& explanation)> askYesNo;
+        std::function<void(const QString& message)> showInfo;
+        std::function<void(std::function<void(bool)> done)> checkBoxAvailable;
+        std::function<bool()> optionKey;
+        std::function<bool()> clipboardHasPicture;
+        std::function<void(const QString& path)> openFile;
+        // The save dialog of channel logging; empty when cancelled.
+        std::function<QString()> chooseLogFile;
+        // Starts an outside program (the terminal); false when it could not start.
+        std::function<bool(const QString& program, const QStringList& args)> startProgram;
+        // Ends the application (after the checks passed).
+        std::function<void()> quitApplication;
+        // The version check: verbose from the menu, quiet at opening.
+        std::function<void(bool verbose)> versionCheck;
+        // Tool windows of other subsystems by name ("wTeletext", "wQuickControll", ...), with
+        // an action after ":" where it is not "show" ("wPiconEditor:close") and what the
+        // window is given (wMovieTags: the tag text); false when none is available.
+        std::function<bool(const QString& window, const QVariant& argument)> openToolWindow;
+        // The conversion queue (ConvertShellClass): queued jobs, running, stop.
+        std::function<int()> convertQueueCount;
+        std::function<bool()> convertRunning;
+        std::function<void()> stopConverting;
+    };
+    static Hooks& hooks();
+
+    // ---- controls ----
+    PagePanel* MainPanel = nullptr;
+    TabPanel* ToolsPanel = nullptr;
+    MainPane* wAbout1 = nullptr;
+    MainPane* pane(int tab) const;
+    MainPane* wBouquets1() const { return pane(Bouquets); }
+    MainPane* wStream1() const { return pane(Streaming); }
+    MainPane* wControl1() const { return pane(Control); }
+    MainPane* wEpgTimer1() const { return pane(EpgTimer); }
+    MainPane* wMovie1() const { return pane(Movies); }
+    MainPane* wFTP1() const { return pane(FTP); }
+    MainPane* wPreferences1() const { return pane(Preferences); }
+    MainPane* currentPane() const;
+    ChannelLogger* logger() const { return m_logger; }
+    Timer* ChannelLoggingTimer() const;
+
+    // ---- window events ----
+    // The window's Open: bounds, first page, then shown, then the quiet version check.
+    // Runs once; the application calls it when start-up has decided on the about pane.
+    void Open();
+    void Event_Open();
+    // True cancels the close (and the quit).
+    bool Event_CancelClose(bool appQuitting);
+    void Event_Close();
+    void Event_EnableMenuItems();
+
+    // ---- panes ----
+    void MainPanel_Change();
+    void ToolsPanel_Open();
+    void ToolsPanel_ActionBeforeValueChanged(int value);
+    void ToolsPanel_Change();
+    void SetPreferenceTab(int tab);
+    void doBouquetStartAction();
+    void initGUI();
+    void SetMainWindowToDefaultSize();
+
+    // ---- receivers ----
+    void CreateDreamboxMenu();
+    void doTelnetInTerminal();
+    // The terminal command line of doTelnetInTerminal: program and arguments.
+    static QStringList telnetTerminalCommand(const QString& host, const QString& port);
+    // The receiver's TV format (0-3) and remote-control model (the model table) as usable values:
+    // a profile may carry anything; a value out of range gives the default 0.
+    static int checkedTvFormat(int value);
+    static int checkedRemoteModel(int value);
+
+    // ---- quit ----
+    // The quit path of the program: the checks, then the application ends. False when the
+    // user kept it running.
+    bool requestQuit();
+    RunningJobs runningJobs() const;
+
+    // ---- menus ----
+    MenuInputs menuInputs() const;
+    // Brings the menu items up to date now (state changed).
+    void refreshMenus();
+    // Routes a menu command: focused control and its parents, then this window, then the
+    // application-level handlers. True when handled.
+    bool routeCommand(const QString& itemName, int index = 0);
+
+    // ---- menu handlers (true: handled) ----
+    bool _EditPreferences_Action();
+    bool _DreamboxBox_Action(int index);
+    bool _ToolsBouquet_Action();
+    bool _ToolsZapStream_Action();
+    bool _ToolsEPG_Action();
+    bool _ToolsFTP_Action();
+    bool _ToolsMessage_Action();
+    bool _ToolsMovie_Action();
+    bool _ToolsTelnet_Action();
+    bool _ToolsTimer_Action();
+    bool _AboutVeltrano_Action();
+    bool _FileSaveAs_Action();
+    bool _FileSpecial_Action();
+    bool _FileOpen_Action();
+    bool _FileNew_Action();
+    bool _EditCopy_Action();
+    bool _HelpVersionCheck_Action();
+    bool _ToolsControl_Action(int index);
+    bool _BoxFilesSatellitexml_Action();
+    bool _BoxFilesTerrestrialxml_Action();
+    bool _FileImport_Action();
+    bool _FileExport_Action();
+    bool _ToolsTeletext_Action();
+    bool _FileSave_Action();
+    bool _ToolsAudioTracks_Action();
+    bool _ToolsSubChannels_Action();
+    bool _ToolsTelnetTerminal_Action();
+    bool _ToolsSatFinder_Action();
+    bool _ToolsChannelInfo_Action();
+    bool _ToolsTimeshiftSave_Action();
+    bool _ToolsPlugins_Action();
+    bool _ToolsMacTimer_Action();
+    bool _ToolsDownloadManager_Action();
+    bool _ToolsQuickControl_Action();
+    bool _MountFTP_Action();
+    bool _MountSambaConfiguration_Action();
+    bool _MountSambaHarddisk_Action();
+    bool _SpecialChangeBoxPassword_Action();
+    bool _EditPaste_Action();
+    bool _ToolsBootlogo_Action();
+    bool _SpecialLogging_Action();
+    bool _SpecialConvertMovie_Action();
+    bool _SpecialConvertQueue_Action();
+    bool _SpecialMountFolderinBox_Action();
+    bool _ToolsPicon_Action();
+    bool _EditFind_Action();
+    bool _ToolsMovieTags_Action();
+    bool _ToolsSpinner_Action();
+    bool _Specialenigma2logging_Action();
+
+    // The mount address of a receiver volume (the login as it stands).
+    // The address of a receiver volume for the file manager: the user name, never the
+    // password (the file manager asks for it).
+    static QString mountUrl(const QString& scheme, const QString& user, const QString& address,
+                            const QString& path);
+
+    // ---- tray menu (the Dock menu) ----
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    // A command of the tray menu (TrayMenu::build).
+    void trayCommand(const QString& command);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    wMain();
+    ~wMain() override;
+    void createControls();
+    void AddMenuHandlers();
+    void setupTray();
+    void showPaneTab(int tab, int subTab = -1);
+    void showBoxFile(const QString& file);
+    bool openTool(const QString& window, const QVariant& argument = QVariant());
+    void mount(const QString& scheme, const QString& path);
+    void setTitleForBox();
+
+    MainPane* m_panes[7] = {};
+    ChannelLogger* m_logger = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    int m_lastTab = 0;
+    int m_routeIndex = 0;
+    bool m_switching = false;
+    bool m_quitting = false;
+    bool m_quitAllowed = false;
+    bool m_opened = false;
+};

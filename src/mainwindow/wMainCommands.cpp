@@ -1,0 +1,318 @@
+// The main window's commands of the Tools, File, Edit and Special menus.
+#include "mainwindow/wMain.h"
+
+#include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "platform/sys/Desktop.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/ui/TabPanel.h"
+#include "receiver/Debug.h"
+#include "receiver/Dreambox.h"
+#include "receiver/InputModule.h"
+#include "receiver/ReceiverQueue.h"
+
+#include <QFileDialog>
+#include <QUrl>
+
+namespace {
+
+bool optionHeld() {
+    return wMain::hooks().optionKey ? wMain::hooks().optionKey() : Keyboard::optionKey();
+}
+
+} // namespace
+
+// ---- panes ----
+
+bool wMain::_ToolsBouquet_Action() {
+    showPaneTab(Bouquets);
+    return true;
+}
+bool wMain::_ToolsZapStream_Action() {
+    showPaneTab(Streaming);
+    return true;
+}
+bool wMain::_ToolsControl_Action(int) {
+    showPaneTab(Control, 0);
+    return true;
+}
+bool wMain::_ToolsMessage_Action() {
+    showPaneTab(Control, 1);
+    return true;
+}
+bool wMain::_ToolsTelnet_Action() {
+    showPaneTab(Control, 2);
+    return true;
+}
+bool wMain::_ToolsPlugins_Action() {
+    showPaneTab(Control, 3);
+    return true;
+}
+bool wMain::_ToolsBootlogo_Action() {
+    showPaneTab(Control, 4);
+    return true;
+}
+bool wMain::_ToolsSpinner_Action() {
+    showPaneTab(Control, 5);
+    return true;
+}
+bool wMain::_ToolsEPG_Action() {
+    showPaneTab(EpgTimer, 0);
+    return true;
+}
+bool wMain::_ToolsTimer_Action() {
+    showPaneTab(EpgTimer, 1);
+    return true;
+}
+bool wMain::_ToolsMacTimer_Action() {
+    showPaneTab(EpgTimer, 2);
+    return true;
+}
+bool wMain::_ToolsMovie_Action() {
+    showPaneTab(Movies);
+    return true;
+}
+bool wMain::_ToolsFTP_Action() {
+    showPaneTab(FTP);
+    return true;
+}
+
+bool wMain::_EditPreferences_Action() {
+    SetPreferenceTab(ToolsPanel->Value());
+    ToolsPanel->setValue(ToolsPanel->PanelCount() - 1);
+    update();
+    return true;
+}
+
+bool wMain::_AboutVeltrano_Action() {
+    MainPanel->setValue(0);
+    return true;
+}
+
+// ---- tool windows ----
+
+bool wMain::_ToolsTeletext_Action() {
+    openTool(QStringLiteral("wTeletext"));
+    return true;
+}
+bool wMain::_ToolsQuickControl_Action() {
+    openTool(QStringLiteral("wQuickControll"));
+    return true;
+}
+bool wMain::_ToolsTimeshiftSave_Action() {
+    openTool(QStringLiteral("wTimeshift"));
+    return true;
+}
+bool wMain::_ToolsSatFinder_Action() {
+    openTool(QStringLiteral("wSatfinder"));
+    Globals::BringMyAppInFront(false);
+    return true;
+}
+bool wMain::_ToolsAudioTracks_Action() {
+    openTool(QStringLiteral("wAudioTracks"));
+    return true;
+}
+bool wMain::_ToolsChannelInfo_Action() {
+    openTool(QStringLiteral("wChannelInfo"));
+    return true;
+}
+bool wMain::_ToolsSubChannels_Action() {
+    openTool(QStringLiteral("wSubChannels"));
+    return true;
+}
+bool wMain::_ToolsDownloadManager_Action() {
+    wMovie1()->command(QStringLiteral("doOpenDownloadManager"));
+    return true;
+}
+bool wMain::_ToolsTelnetTerminal_Action() {
+    doTelnetInTerminal();
+    return true;
+}
+
+bool wMain::_ToolsPicon_Action() {
+    if (ToolsPanel->Value() != Bouquets)
+        ToolsPanel->setValue(Bouquets);
+    if (Globals::state().ServiceEditWindowIsOpen)
+        openTool(QStringLiteral("wServiceEdit:close"));
+    wBouquets1()->command(QStringLiteral("ShowPiconEditor"));
+    return true;
+}
+
+bool wMain::_ToolsMovieTags_Action() {
+    if (Dreambox::state().OFFLINE)
+        return true;
+    const QString path = Globals::MovieTagsPath();
+    QPointer<wMain> self(this);
+    ReceiverQueue::post(
+        this, [path] { return Dreambox::getFile(path); },
+        [self, path](const QString& answer) {
+            if (!self)
+                return;
+            const QString text = answer.contains(path) ? QString() : answer;
+            self->openTool(QStringLiteral("wMovieTags"), text);
+        });
+    return true;
+}
+
+// ---- File and Edit ----
+
+bool wMain::_FileNew_Action() {
+    currentPane()->command(QStringLiteral("FileNew"));
+    return true;
+}
+
+bool wMain::_FileOpen_Action() {
+    currentPane()->command(QStringLiteral("FileOpen"));
+    return true;
+}
+
+bool wMain::_FileSaveAs_Action() {
+    const int tab = ToolsPanel->Value();
+    const bool done = currentPane()->command(QStringLiteral("FileSaveAs"));
+    return tab == Bouquets ? done : true;
+}
+
+bool wMain::_FileImport_Action() {
+    return wBouquets1()->command(QStringLiteral("FileImport"));
+}
+
+bool wMain::_FileExport_Action() {
+    return currentPane()->command(QStringLiteral("FileExport")) && ToolsPanel->Value() == Control;
+}
+
+bool wMain::_EditCopy_Action() {
+    currentPane()->command(QStringLiteral("EditCopy"));
+    return true;
+}
+
+bool wMain::_EditPaste_Action() {
+    wControl1()->command(QStringLiteral("EditPaste"));
+    return true;
+}
+
+bool wMain::_EditFind_Action() {
+    return currentPane()->command(QStringLiteral("EditFind"));
+}
+
+bool wMain::_FileSave_Action() {
+    if (ToolsPanel->Value() != Bouquets)
+        return true;
+    const QString folder = BouquetsModule::state().mySettingsFolder;
+    if (folder.isEmpty())
+        return wBouquets1()->command(QStringLiteral("FileSaveAs"));
+    // The set is written into a new folder beside the open one, which takes its place only
+    // when everything was written: a failed save leaves the open folder as it was.
+    ServiceModul::ComposeMyServicesFileText();
+    if (BouquetsModule::SaveUserSettings(folder)) {
+        wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
+        setWindowModified(false);
+    } else {
+        Globals::ShowInfo(QStringLiteral("Error saving settings"), true);
+    }
+    return true;
+}
+
+bool wMain::_FileSpecial_Action() {
+    if (ToolsPanel->Value() != Bouquets)
+        return true;
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Settings Folder:"));
+    if (!folder.isEmpty() && BouquetsModule::CheckIsSettingsFolder(folder))
+        wBouquets1()->command(QStringLiteral("UploadUserSettings:") + folder);
+    return true;
+}
+
+void wMain::showBoxFile(const QString& file) {
+    QString folder;
+    if (Dreambox::isEnigma1())
+        folder = QStringLiteral("/var/etc/");
+    else if (Dreambox::isEnigma2())
+        folder = QStringLiteral("/etc/tuxbox/");
+    openTool(QStringLiteral("wEditFile"), QStringList{file, folder});
+}
+
+bool wMain::_BoxFilesSatellitexml_Action() {
+    showBoxFile(QStringLiteral("satellites.xml"));
+    return true;
+}
+
+bool wMain::_BoxFilesTerrestrialxml_Action() {
+    showBoxFile(QStringLiteral("terrestrial.xml"));
+    return true;
+}
+
+// ---- Special ----
+
+bool wMain::_SpecialConvertMovie_Action() {
+    openTool(QStringLiteral("wExportMovie"));
+    if (InputModule::state().InputText.isEmpty() && !optionHeld())
+        _SpecialConvertQueue_Action();
+    return true;
+}
+
+bool wMain::_SpecialConvertQueue_Action() {
+    openTool(QStringLiteral("wConvertQueue"));
+    return true;
+}
+
+QString wMain::mountUrl(const QString& scheme, const QString& user, const QString& address,
+                        const QString& path) {
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(address);
+    url.setUserName(user);
+    url.setPath(path);
+    return url.toString();
+}
+
+void wMain::mount(const QString& scheme, const QString& path) {
+    const Dreambox::State& d = Dreambox::state();
+    const QString url = mountUrl(scheme, d.BoxUserName, d.BoxIP, path);
+    if (hooks().openFile)
+        hooks().openFile(url);
+    else
+        Desktop::openUrl(url);
+}
+
+bool wMain::_MountFTP_Action() {
+    mount(QStringLiteral("ftp"), QStringLiteral("/"));
+    return true;
+}
+bool wMain::_MountSambaConfiguration_Action() {
+    mount(QStringLiteral("smb"), QStringLiteral("/configuration/"));
+    return true;
+}
+bool wMain::_MountSambaHarddisk_Action() {
+    mount(QStringLiteral("smb"), QStringLiteral("/harddisk/"));
+    return true;
+}
+
+bool wMain::_SpecialMountFolderinBox_Action() {
+    InputModule::state().InputText.clear();
+    openTool(QStringLiteral("wNFSMount"));
+    if (!InputModule::state().InputText.isEmpty())
+        wMovie1()->command(ToolsPanel->Value() == Movies ? QStringLiteral("ReloadMovies")
+                                                         : QStringLiteral("ClearMovies"));
+    return true;
+}
+
+bool wMain::_SpecialChangeBoxPassword_Action() {
+    openTool(QStringLiteral("wChangeBoxPassword"));
+    return true;
+}
+
+bool wMain::_Specialenigma2logging_Action() {
+    Debug::doCommand(QStringLiteral("ls /hdd"));
+    openTool(QStringLiteral("wEnigma2Logging"));
+    return true;
+}
+
+bool wMain::_HelpVersionCheck_Action() {
+    if (hooks().versionCheck)
+        hooks().versionCheck(true);
+    return true;
+}

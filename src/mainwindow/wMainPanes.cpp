@@ -1,0 +1,188 @@
+// Pane switching and re-initialising the panes for the current receiver.
+#include "mainwindow/wMain.h"
+
+#include "app/App.h"
+#include "app/QuarnPrefs.h"
+#include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsRemote.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/ui/TabPanel.h"
+#include "receiver/Dreambox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace {
+
+bool optionHeld() {
+    return wMain::hooks().optionKey ? wMain::hooks().optionKey() : Keyboard::optionKey();
+}
+
+void checkBoxAvailable(std::function<void(bool)> done) {
+    if (wMain::hooks().checkBoxAvailable)
+        wMain::hooks().checkBoxAvailable(std::move(done));
+    else
+        Dreambox::CheckBoxAvailable(std::move(done));
+}
+
+} // namespace
+
+void wMain::MainPanel_Change() {
+    Globals::EnableMenu(MainPanel->Value() == 1);
+}
+
+void wMain::ToolsPanel_Open() {
+    namespace L = LanguageConstants;
+    const QString captions[] = {L::kBouquets(), L::kStreaming(), L::kControl(),    L::kEpgTimer(),
+                                L::kMovies(),   L::kFTP(),       L::kPreferences()};
+    for (int tab = 0; tab < 7 && tab < ToolsPanel->PanelCount(); ++tab)
+        ToolsPanel->setCaption(tab, captions[tab]);
+}
+
+void wMain::ToolsPanel_ActionBeforeValueChanged(int value) {
+    SetPreferenceTab(value);
+}
+
+void wMain::SetPreferenceTab(int tab) {
+    static const int kPages[] = {2, 3, 1, 4, 5, 6};
+    if (tab < 0 || tab > 5)
+        return;
+    if (MainPane* prefs = wPreferences1())
+        prefs->setSubTab(kPages[tab]);
+}
+
+void wMain::setTitleForBox() {
+    setWindowTitle(Globals::state().App_Name + QStringLiteral(" - ") + Dreambox::state().BoxName);
+}
+
+void wMain::ToolsPanel_Change() {
+    const int tab = ToolsPanel->Value();
+    if (App* app = App::instance())
+        app->HideExtraMenus();
+    Globals::State& g = Globals::state();
+    // The picon editor, the service editor and the service comparison close with a switch.
+    if (g.PiconWindowIsOpen)
+        openTool(QStringLiteral("wPiconEditor:close"));
+    if (g.ServiceEditWindowIsOpen)
+        openTool(QStringLiteral("wServiceEdit:close"));
+    openTool(QStringLiteral("wCompareServices:close"));
+    if ((g.PiconWindowIsOpen || g.ServiceEditWindowIsOpen) && Globals::MainWindowWasFullscreen()) {
+        if (const QScreen* s = screen())
+            resize(s->availableGeometry().width(), height());
+        show();
+    }
+    update();
+    // Every switch stops the panes' timers and the FTP connection.
+    for (MainPane* p : m_panes)
+        p->stopForSwitch();
+    Globals::StopAllTimers();
+    if (m_lastTab != tab && pane(m_lastTab))
+        pane(m_lastTab)->hidePane();
+    m_lastTab = tab;
+    refreshMenus();
+
+    if (Dreambox::state().OFFLINE && !optionHeld())
+        return;
+    setTitleForBox();
+    MainPane* shown = pane(tab);
+    if (tab == Bouquets) {
+        setWindowTitle(Globals::state().App_Name + QStringLiteral(" - ") + Dreambox::state().BoxName +
+                       QStringLiteral(" ") + Globals::BracketString(shown->titleDetail()));
+        shown->showPane();
+        if (ServiceModul::state().myServices.isEmpty()) {
+            QPointer<wMain> self(this);
+            checkBoxAvailable([self](bool answers) {
+                if (self && answers)
+                    self->doBouquetStartAction();
+            });
+        }
+    } else if (shown) {
+        shown->showPane();
+    }
+    if (g.wFtpPicturePreviewIsOpen)
+        openTool(tab == FTP ? QStringLiteral("wFtpPicturePreview:show")
+                            : QStringLiteral("wFtpPicturePreview:hide"));
+}
+
+void wMain::doBouquetStartAction() {
+    // The start choice of the Bouquets preferences page.
+    if (QuarnPrefs::GetPref(QStringLiteral("rbAutoGetFromBox"), false)) {
+        wBouquets1()->command(QStringLiteral("GetFromBox"));
+    } else if (QuarnPrefs::GetPref(QStringLiteral("rbAutoLoadLastSettings"), false)) {
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        const QString folder = QuarnPrefs::GetPref(QStringLiteral("DefaultSettingsFolder"), desktop);
+        if (QFileInfo(folder) != QFileInfo(desktop) && QFileInfo(folder).isDir()) {
+            BouquetsModule::OpenSettingsFolder(folder, false);
+            wBouquets1()->command(QStringLiteral("UpdateAllServicesListbox"));
+            if (Globals::hooks().closeInfoWindow)
+                Globals::hooks().closeInfoWindow();
+        }
+    }
+}
+
+int wMain::checkedTvFormat(int value) {
+    return value >= 0 && value <= 3 ? value : 0;
+}
+
+int wMain::checkedRemoteModel(int value) {
+    int count = 0;
+    Globals::RemoteControlModels(&count);
+    return value >= 0 && value < count ? value : 0;
+}
+
+void wMain::initGUI() {
+    const Dreambox::State& d = Dreambox::state();
+    ReceiverInfo info;
+    info.enigma1 = Dreambox::isEnigma1();
+    info.enigma2 = Dreambox::isEnigma2();
+    info.openWebif = Dreambox::isOpenWebIF();
+    info.internet = d.BoxIsInternet;
+    info.tvFormat = checkedTvFormat(d.BoxTvFormat);
+    info.remoteModel = checkedRemoteModel(d.BoxRemoteControlType);
+    info.name = d.BoxName;
+
+    // What was loaded from the last receiver.
+    Dreambox::State& ds = Dreambox::state();
+    ds.UserTvBouquet.clear();
+    ds.UserRadioBouquet.clear();
+    ds.ParentalLockIsActiv = false;
+    ServiceModul::state().myServices.clear();
+    Globals::state().ScreenshotPic = QImage();
+
+    for (MainPane* p : m_panes)
+        p->initForReceiver(info);
+    wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
+    setWindowModified(false);
+    update();
+    refreshMenus();
+
+    const int tab = ToolsPanel->Value();
+    if (tab == Bouquets) {
+        if (!Globals::state().ShowAbout) {
+            QPointer<wMain> self(this);
+            checkBoxAvailable([self](bool answers) {
+                if (self && answers)
+                    self->doBouquetStartAction();
+            });
+        }
+    } else if (MainPane* p = pane(tab)) {
+        p->reloadForReceiver();
+    }
+}
+
+void wMain::showPaneTab(int tab, int subTab) {
+    ToolsPanel->setValue(tab);
+    if (subTab >= 0)
+        pane(tab)->setSubTab(subTab);
+    update();
+}

@@ -1,0 +1,101 @@
+// The quit checks.
+#include "mainwindow/wMain.h"
+
+#include "app/QuarnPrefs.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsPrograms.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "mainwindow/ChannelLogger.h"
+#include "platform/sys/Desktop.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+RunningJobs wMain::runningJobs() const {
+    RunningJobs jobs;
+    jobs.webInterface = Globals::WebInterfaceIsRunning();
+    for (const MainPane* p : m_panes)
+        p->collectRunningJobs(jobs);
+    jobs.conversion = hooks().convertRunning && hooks().convertRunning();
+    jobs.channelLogging = m_logger->isRunning();
+    return jobs;
+}
+
+bool wMain::Event_CancelClose(bool appQuitting) {
+    Globals::State& g = Globals::state();
+    // 1. Editor windows, whatever the flag.
+    if (g.wServiceTypeDeclarationIsOpen)
+        openTool(QStringLiteral("wServiceTypeDeclaration:close"));
+    if (g.PiconWindowIsOpen)
+        openTool(QStringLiteral("wPiconEditor:close"));
+    if (g.ServiceEditWindowIsOpen)
+        openTool(QStringLiteral("wServiceEdit:close"));
+
+    // 2. The user closed the window: that is a request to quit.
+    if (!appQuitting) {
+        QPointer<wMain> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->requestQuit();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+    // 3. What never survives a quit, whatever the answer.
+    for (MainPane* p : m_panes)
+        p->quitCleanUp();
+    if (g.WebIFLogIsOpen)
+        openTool(QStringLiteral("wWebInterfaceInfo:close"));
+    Globals::CloseAllwFindText();
+
+    // 4.-8. One question for everything that runs.
+    const RunningJobs jobs = runningJobs();
+    const QString list = QuitChecks::runningList(jobs);
+    const bool warn = QuarnPrefs::GetPref(QStringLiteral("cbWarnBeforeQuit"), true);
+    if (list.isEmpty()) {
+        for (MainPane* p : m_panes)
+            p->stopForQuit(false);
+        return false;
+    }
+    if (warn) {
+        const QString message = LanguageConstants::kReallyQuitApplication();
+        const bool yes =
+            hooks().askYesNo ? hooks().askYesNo(message, list) : Globals::AskYesNo(message, this, list);
+        if (!yes)
+            return true;
+    }
+
+    // 9. Stop it all.
+    if (jobs.conversion && hooks().stopConverting)
+        hooks().stopConverting();
+    for (MainPane* p : m_panes)
+        p->stopForQuit(true);
+    if (!m_logger->ChannelLogFile.isEmpty() && m_logger->isRunning()) {
+        if (hooks().openFile)
+            hooks().openFile(m_logger->ChannelLogFile);
+        else
+            Desktop::openFile(m_logger->ChannelLogFile);
+    }
+    return false;
+}
+
+bool wMain::requestQuit() {
+    if (m_quitting)
+        return false;
+    m_quitting = true;
+    const bool cancelled = Event_CancelClose(true);
+    m_quitting = false;
+    if (cancelled)
+        return false;
+    m_quitAllowed = true;
+    if (hooks().quitApplication)
+        hooks().quitApplication();
+    else
+        QCoreApplication::exit(0);
+    return true;
+}

@@ -1,0 +1,145 @@
+// The receiver menu, the telnet terminal and channel-event logging.
+#include "mainwindow/wMain.h"
+
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "mainwindow/ChannelLogger.h"
+#include "mainwindow/MenuBar1.h"
+#include "platform/sys/Desktop.h"
+#include "platform/sys/Shell.h"
+#include "platform/ui/Timer.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+bool askYesNo(wMain* w, const QString& message, const QString& explanation) {
+    if (wMain::hooks().askYesNo)
+        return wMain::hooks().askYesNo(message, explanation);
+    return Globals::AskYesNo(message, w, explanation);
+}
+
+void openFile(const QString& path) {
+    if (wMain::hooks().openFile)
+        wMain::hooks().openFile(path);
+    else
+        Desktop::openFile(path);
+}
+
+} // namespace
+
+void wMain::CreateDreamboxMenu() {
+    QMenu* menu = MenuBar1::menu(menuBar(), QStringLiteral("DreamboxMenu"));
+    if (!menu)
+        return;
+    while (menu->actions().size() > 1) {
+        QAction* second = menu->actions().at(1);
+        menu->removeAction(second);
+        delete second;
+    }
+    const BoxesTable& boxes = BoxesTable::instance();
+    const int n = boxes.ListCount();
+    for (int i = 1; i < n; ++i) {
+        QAction* a = MenuBar1::addMember(menu, QStringLiteral("DreamboxBox"), QStringLiteral("Box 1"));
+        connect(a, &QAction::triggered, this,
+                [this, a] { routeCommand(a->objectName(), MenuBar1::memberIndex(a)); });
+    }
+    for (int i = 0; i < n; ++i) {
+        QAction* a = MenuBar1::item(menuBar(), QStringLiteral("DreamboxBox"), i);
+        if (!a)
+            continue;
+        a->setText(boxes.Cell(i, 0));
+        a->setShortcut(i < 9 ? QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key(Qt::Key_1 + i)))
+                             : QKeySequence());
+    }
+}
+
+bool wMain::_DreamboxBox_Action(int index) {
+    if (m_logger->isRunning()) {
+        const QString question = QStringLiteral("Switching to another box, will stop 'Channel Logging'!") +
+                                 QLatin1Char('\n') + QStringLiteral("Do you want to proceed?");
+        if (!askYesNo(this, question, QString()))
+            return true;
+        m_logger->stop();
+    }
+    BoxesTable::instance().setListIndex(index);
+    update();
+    QPointer<wMain> self(this);
+    const auto done = [self](bool answers) {
+        if (!answers)
+            Globals::StopAllTimers();
+        if (self)
+            self->refreshMenus();
+    };
+    if (hooks().checkBoxAvailable)
+        hooks().checkBoxAvailable(done);
+    else
+        Dreambox::CheckBoxAvailable(done);
+    return true;
+}
+
+QStringList wMain::telnetTerminalCommand(const QString& host, const QString& port) {
+    QStringList args{QStringLiteral("-e"), QStringLiteral("telnet"), host};
+    if (!port.isEmpty())
+        args << port;
+    return QStringList{QStringLiteral("x-terminal-emulator")} + args;
+}
+
+void wMain::doTelnetInTerminal() {
+    // BoxIpTelnet: the address, or the address, a blank and the forwarded port.
+    const QString target = Dreambox::BoxIpTelnet();
+    const QString host = target.section(QLatin1Char(' '), 0, 0);
+    const QString port = target.section(QLatin1Char(' '), 1, 1);
+    QStringList cmd = telnetTerminalCommand(host, port);
+    const QString program = cmd.takeFirst();
+    if (hooks().startProgram) {
+        hooks().startProgram(program, cmd);
+        return;
+    }
+    auto* shell = new Shell(this);
+    shell->mode = Shell::Mode::Asynchronous;
+    connect(shell, &Shell::completed, shell, &QObject::deleteLater);
+    if (!shell->execute(program, cmd))
+        shell->deleteLater();
+}
+
+bool wMain::_SpecialLogging_Action() {
+    const QDateTime now = QDateTime::currentDateTime();
+    QAction* item = MenuBar1::item(menuBar(), QStringLiteral("SpecialLogging"));
+    if (item && item->text().compare(LanguageConstants::kOpenChannelLogfile(), Qt::CaseInsensitive) == 0) {
+        openFile(m_logger->ChannelLogFile);
+        return true;
+    }
+    if (m_logger->isRunning()) {
+        m_logger->stop();
+        if (!m_logger->ChannelLogFile.isEmpty() && QFileInfo::exists(m_logger->ChannelLogFile))
+            openFile(m_logger->ChannelLogFile);
+        refreshMenus();
+        return true;
+    }
+    QString path;
+    if (hooks().chooseLogFile) {
+        path = hooks().chooseLogFile();
+    } else {
+        QFileDialog dialog(this, LanguageConstants::kLoggingExplanation());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setLabelText(QFileDialog::Accept, LanguageConstants::kStart());
+        dialog.setDirectory(QDir::homePath());
+        dialog.selectFile(QStringLiteral("Veltrano Logfile.txt"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (!path.isEmpty())
+        m_logger->start(path, now);
+    refreshMenus();
+    return true;
+}
