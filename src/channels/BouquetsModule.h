@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "channels/AlternativesClass.h"
@@ -76,6 +77,10 @@ void OpenSettingsFolder(const QString& folder, bool justAdding);
 bool SaveUserSettings(const QString& folder);
 bool SaveSatellitesXml(const QString& folder);
 void UpdateUserTvAndRadioBouquets();
+// Sends the folder to the current receiver (SettingsUpload) and, when every file is in
+// place, has the receiver reload its settings on the receiver work queue. Failures are shown
+// through the host; done(ok) follows on the GUI thread. Call on the GUI thread.
+void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done = {});
 
 // Alternatives.
 void OpenAlternatives(const QString& folder, bool justAdding);

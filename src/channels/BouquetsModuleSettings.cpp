@@ -1,4 +1,5 @@
 // Settings folders: the service database file, checking, opening and saving a folder.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -9,7 +10,11 @@
 #include "channels/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "channels/ServiceModul.h"
+#include "channels/SettingsUpload.h"
+#include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
+#include "receiver/DreamboxBouquets.h"
+#include "receiver/ReceiverQueue.h"
 
 namespace BouquetsModule {
 namespace {
@@ -282,6 +287,44 @@ void UpdateUserTvAndRadioBouquets() {
         h.putListboxInUserTvBouquets();
     else if (h.userRadioViewDown())
         h.putListboxInUserRadioBouquets();
+}
+
+} // namespace BouquetsModule
+
+namespace BouquetsModule {
+
+void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done) {
+    auto* upload = new SettingsUpload(qApp);
+    auto finish = [done](bool ok) {
+        if (done)
+            done(ok);
+    };
+    QObject::connect(upload, &SettingsUpload::finished, upload,
+                     [upload, finish](bool ok, const QString& message) {
+                         upload->deleteLater();
+                         if (!ok) {
+                             host().showInfo(message, true);
+                             finish(false);
+                             return;
+                         }
+                         host().showInfo(LanguageConstants::kReloadingSettings() + QStringLiteral("...\n") +
+                                             LanguageConstants::kThisCanTakeAWhile(),
+                                         false);
+                         ReceiverQueue::post(
+                             qApp, [] { return Dreambox::ReloadUserBouquets(); },
+                             [finish](bool reloaded) {
+                                 if (reloaded)
+                                     host().closeInfo();
+                                 else
+                                     host().showInfo(QStringLiteral("Error Reload Settings!"), true);
+                                 finish(reloaded);
+                             });
+                     });
+    if (!upload->start(folder)) {
+        upload->deleteLater();
+        host().showInfo(QStringLiteral("This is not a Settings Folder !"), true);
+        finish(false);
+    }
 }
 
 } // namespace BouquetsModule

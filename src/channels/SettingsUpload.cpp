@@ -1,0 +1,222 @@
+#include "channels/SettingsUpload.h"
+
+#include <QFileInfo>
+
+#include "channels/BouquetsModule.h"
+#include "channels/ChannelContext.h"
+#include "channels/ChannelFiles.h"
+#include "platform/ftp/FTPModule.h"
+#include "platform/ftp/FTPSocket.h"
+#include "receiver/Dreambox.h"
+
+QString SettingsUpload::Item::temporary() const {
+    return FTPModule::JoinPath(directory, QLatin1Char('.') + name + QStringLiteral(".veltrano-upload"));
+}
+
+QString SettingsUpload::Item::remote() const {
+    return FTPModule::JoinPath(directory, name);
+}
+
+SettingsUpload::SettingsUpload(QObject* parent) : QObject(parent), m_socket(new FTPSocket(this)) {
+    connect(m_socket, &FTPSocket::LoggedIn, this, &SettingsUpload::onLoggedIn);
+    connect(m_socket, &FTPSocket::QueueCompleted, this, &SettingsUpload::onQueueCompleted);
+    connect(m_socket, &FTPSocket::ListReceived, this, &SettingsUpload::onListReceived);
+    connect(m_socket, &FTPSocket::LoginFailed, this, [this](const FTPResponse& r) {
+        onConnectionError(QStringLiteral("FTP login failed: ") + r.Text);
+    });
+    connect(m_socket, &FTPSocket::TCPError, this,
+            [this](qint32 code) { onConnectionError(QStringLiteral("FTP connection error %1").arg(code)); });
+    connect(m_socket, &FTPSocket::TimedOut, this, [this](const FTPCommand& c, const FTPResponse&) {
+        onConnectionError(QStringLiteral("FTP timed out: ") + c.Text);
+    });
+    connect(m_socket, &FTPSocket::ProtocolError, this, [this](const FTPResponse& r) {
+        // A refused action ends its queue with QueueCompleted; a refused listing ends here.
+        if (m_step == Step::List)
+            fail(QStringLiteral("Could not list the receiver's settings: ") + r.Text);
+    });
+}
+
+SettingsUpload::~SettingsUpload() = default;
+
+QString SettingsUpload::settingsDirectory(bool enigma1) {
+    return enigma1 ? QStringLiteral("/var/tuxbox/config/enigma") : QStringLiteral("/etc/enigma2");
+}
+
+QString SettingsUpload::satellitesDirectory(bool enigma1) {
+    return enigma1 ? QStringLiteral("/var/etc/") : QStringLiteral("/etc/tuxbox/");
+}
+
+bool SettingsUpload::start(const QString& folder) {
+    const bool e1 = Dreambox::isEnigma1();
+    const bool e2 = Dreambox::isEnigma2();
+    if ((!e1 && !e2) || !QFileInfo(folder).isDir())
+        return false;
+    const bool cable = Dreambox::isE1cableBox();
+    const QString target = settingsDirectory(e1);
+
+    m_items.clear();
+    const QString satellites = ChannelFiles::findItem(folder, QStringLiteral("satellites.xml"));
+    if (!satellites.isEmpty() && ChannelContext::useSatXml() &&
+        !BouquetsModule::state().LastOpenedSettingFolder.isEmpty())
+        m_items.append({ChannelFiles::join(folder, satellites), satellitesDirectory(e1),
+                        QStringLiteral("satellites.xml")});
+    for (const QString& name : ChannelFiles::folderItems(folder)) {
+        const QString local = ChannelFiles::join(folder, name);
+        // satellites.xml never goes into the settings directory.
+        if (!QFileInfo(local).isFile() ||
+            name.compare(QLatin1String("satellites.xml"), Qt::CaseInsensitive) == 0)
+            continue;
+        const bool database = name.compare(QLatin1String("services"), Qt::CaseInsensitive) == 0 ||
+                              name.compare(QLatin1String("services.locked"), Qt::CaseInsensitive) == 0;
+        m_items.append({local, cable && !database ? target + QStringLiteral("/cable") : target, name});
+    }
+
+    m_deleteAllBouquets = ChannelContext::deleteBouquetsBeforeUpload();
+    m_deleteAlternatives = !m_deleteAllBouquets && e2;
+    m_deleteDirectory = cable ? target + QStringLiteral("/cable/") : target + QLatin1Char('/');
+
+    const auto& box = Dreambox::state();
+    const int port = box.BoxIsInternet ? Dreambox::leadingInt(box.BoxServerFtpPort) : 21;
+    m_step = Step::Login;
+    m_error.clear();
+    emit progress(QStringLiteral("Connecting to ") + box.BoxIP);
+    m_socket->Login(box.BoxIP, port, box.BoxUserName, box.BoxPassword);
+    return true;
+}
+
+void SettingsUpload::onLoggedIn() {
+    if (m_step != Step::Login)
+        return;
+    if (m_items.isEmpty()) {
+        listOldFiles();
+        return;
+    }
+    auto queue = std::make_shared<FTPQueue>();
+    queue->Name = QStringLiteral("Upload settings");
+    for (const Item& item : m_items)
+        queue->UploadFile(item.local, item.temporary(), true, false);
+    m_step = Step::Upload;
+    emit progress(QStringLiteral("Uploading %1 files").arg(m_items.size()));
+    m_socket->Perform(queue);
+}
+
+void SettingsUpload::onQueueCompleted(const FTPQueuePtr& queue) {
+    switch (m_step) {
+    case Step::Upload:
+        if (queue->Failed() || queue->HasErrors()) {
+            const FTPAction& last = queue->LastAction();
+            fail(QStringLiteral("Upload failed: ") + last.Name + QStringLiteral(" (") + last.Response.Text +
+                 QLatin1Char(')'));
+            return;
+        }
+        renameIntoPlace();
+        return;
+    case Step::Rename:
+        if (queue->Failed() || queue->HasErrors()) {
+            const FTPAction& last = queue->LastAction();
+            fail(QStringLiteral("Could not put the new settings in place: ") + last.Name +
+                 QStringLiteral(" (") + last.Response.Text + QLatin1Char(')'));
+            return;
+        }
+        listOldFiles();
+        return;
+    case Step::Delete:
+        if (queue->Failed() || queue->HasErrors()) {
+            const FTPAction& last = queue->LastAction();
+            fail(QStringLiteral("Could not remove the old settings: ") + last.Name + QStringLiteral(" (") +
+                 last.Response.Text + QLatin1Char(')'));
+            return;
+        }
+        succeed();
+        return;
+    case Step::Cleanup:
+        m_step = Step::Done;
+        m_socket->Disconnect();
+        emit finished(false, m_error);
+        return;
+    default:
+        return;
+    }
+}
+
+void SettingsUpload::renameIntoPlace() {
+    auto queue = std::make_shared<FTPQueue>();
+    queue->Name = QStringLiteral("Put settings in place");
+    for (const Item& item : m_items)
+        queue->Rename(item.temporary(), item.remote());
+    m_step = Step::Rename;
+    emit progress(QStringLiteral("Putting the new settings in place"));
+    m_socket->Perform(queue);
+}
+
+void SettingsUpload::listOldFiles() {
+    if (!m_deleteAllBouquets && !m_deleteAlternatives) {
+        succeed();
+        return;
+    }
+    m_step = Step::List;
+    m_socket->ListFiles(m_deleteDirectory, true);
+}
+
+void SettingsUpload::onListReceived(const FTPListing& listing, bool) {
+    if (m_step != Step::List)
+        return;
+    QSet<QString> uploaded;
+    for (const Item& item : m_items) {
+        if (FTPModule::JoinPath(item.directory, QString()) ==
+            FTPModule::JoinPath(m_deleteDirectory, QString()))
+            uploaded.insert(item.name);
+    }
+    auto queue = std::make_shared<FTPQueue>();
+    queue->Name = QStringLiteral("Remove old settings");
+    for (const auto& entry : listing.Items()) {
+        if (entry->IsDirectory() || uploaded.contains(entry->Name()))
+            continue;
+        const QString& name = entry->Name();
+        const bool old = m_deleteAllBouquets
+                             ? name.endsWith(QLatin1String(".tv")) || name.endsWith(QLatin1String(".radio"))
+                             : name.startsWith(QLatin1String("alternatives."));
+        if (old)
+            queue->Delete(FTPModule::JoinPath(m_deleteDirectory, name), false);
+    }
+    if (queue->Count() == 0) {
+        succeed();
+        return;
+    }
+    m_step = Step::Delete;
+    emit progress(QStringLiteral("Removing %1 old files").arg(queue->Count()));
+    m_socket->Perform(queue);
+}
+
+void SettingsUpload::onConnectionError(const QString& text) {
+    if (m_step == Step::Done || m_step == Step::Idle)
+        return;
+    // The connection is gone: nothing more can be cleaned up.
+    m_error = text;
+    m_step = Step::Done;
+    m_socket->Close();
+    emit finished(false, m_error);
+}
+
+void SettingsUpload::fail(const QString& message) {
+    m_error = message;
+    // Temporary files that arrived are removed again; the old settings were not touched.
+    if ((m_step == Step::Upload || m_step == Step::Rename) && m_socket->IsLoggedIn()) {
+        auto queue = std::make_shared<FTPQueue>();
+        queue->StopOnError = false;
+        for (const Item& item : m_items)
+            queue->Delete(item.temporary(), false);
+        m_step = Step::Cleanup;
+        if (m_socket->Perform(queue))
+            return;
+    }
+    m_step = Step::Done;
+    m_socket->Disconnect();
+    emit finished(false, m_error);
+}
+
+void SettingsUpload::succeed() {
+    m_step = Step::Done;
+    m_socket->Disconnect();
+    emit finished(true, QString());
+}

@@ -1,0 +1,172 @@
+// Uploading a settings folder to the emulated receiver: new files in place before old ones go,
+// every transfer checked, a failure leaves the receiver's settings as they were.
+#include "ChannelsTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+
+#include "channels/SettingsUpload.h"
+#include "core/GlobalsState.h"
+#include "receiver/ReceiverQueue.h"
+#include "support/FakeBox.h"
+
+namespace {
+
+using namespace BouquetsModule;
+
+QMap<QString, QByteArray> filesOf(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(folder + "/" + name);
+        f.open(QIODevice::ReadOnly);
+        out.insert(name, f.readAll());
+    }
+    return out;
+}
+
+class SettingsUploadTest : public ChannelsTest {
+protected:
+    std::unique_ptr<FakeBox> box;
+    QString local;
+
+    void SetUp() override {
+        ChannelsTest::SetUp();
+        Globals::reset();
+        box = std::make_unique<FakeBox>();
+        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+        auto& s = Dreambox::state();
+        s.BoxIP = "127.0.0.1";
+        s.BoxIsInternet = true;
+        s.BoxServerFtpPort = QString::number(box->ftpPort());
+        s.BoxServerHttpPort = QString::number(box->httpPort());
+        s.BoxPort = QString::number(box->httpPort());
+        s.BoxUserName = box->options().user;
+        s.BoxPassword = box->options().password;
+        s.OFFLINE = false;
+        ChannelContext::overrides().urlTextFromBox = {};
+        ChannelContext::overrides().useSatXml = true;
+        ChannelContext::overrides().deleteBouquetsBeforeUpload = false;
+
+        // The receiver's own set, with one bouquet less and a changed satellites.xml.
+        const QString copy = makeFolder("copy", {});
+        for (const QString& name : QDir(fixtures() + "/e2-3360").entryList(QDir::Files)) {
+            QFile::copy(fixtures() + "/e2-3360/" + name, copy + "/" + name);
+            QFile::setPermissions(copy + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        writeBytes(copy + "/satellites.xml",
+                   "<satellites><sat name=\"x\" flags=\"0\" position=\"192\"/></satellites>\n");
+        OpenSettingsFolder(copy, false);
+        ASSERT_EQ(Dreambox::state().UserTvBouquet.last()->Name, "Last Scanned");
+        Dreambox::state().UserTvBouquet.removeLast();
+        ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+        local = path("upload");
+        ASSERT_TRUE(SaveUserSettings(local));
+    }
+    void TearDown() override {
+        box.reset();
+        ChannelsTest::TearDown();
+    }
+
+    QString remote(const QString& p) const { return box->rootPath(p); }
+
+    bool upload() {
+        bool finished = false;
+        bool result = false;
+        UploadUserSettings(local, [&](bool ok) {
+            finished = true;
+            result = ok;
+        });
+        QElapsedTimer t;
+        t.start();
+        while (!finished && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(finished);
+        return result;
+    }
+
+    // FTP commands of the emulator's log, "CMD arg".
+    QStringList ftpCommands() const {
+        QStringList out;
+        for (const QJsonObject& e : box->requests("ftp"))
+            out << e.value("cmd").toString() + " " + e.value("arg").toString();
+        return out;
+    }
+    static int firstIndex(const QStringList& list, const QString& prefix) {
+        for (int i = 0; i < list.size(); ++i) {
+            if (list.at(i).startsWith(prefix))
+                return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(SettingsUploadTest, NewFilesGoInPlaceThenOnlyOldAlternativesGo) {
+    writeBytes(remote("/etc/enigma2/alternatives.old.tv"), "#NAME old\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n");
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+
+    const auto sent = filesOf(local);
+    const auto there = filesOf(remote("/etc/enigma2"));
+    for (auto it = sent.begin(); it != sent.end(); ++it) {
+        if (it.key() == "satellites.xml")
+            continue;
+        EXPECT_EQ(there.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_FALSE(there.contains("alternatives.old.tv"));
+    EXPECT_TRUE(there.contains("userbouquet.LastScanned.tv"))
+        << "without the preference other old files stay";
+    EXPECT_EQ(readBytes(remote("/etc/tuxbox/satellites.xml")), sent.value("satellites.xml"));
+    for (const QString& name : there.keys())
+        EXPECT_FALSE(name.endsWith(".veltrano-upload")) << name.toStdString();
+
+    const QStringList ftp = ftpCommands();
+    EXPECT_LT(firstIndex(ftp, "RNTO /etc/enigma2/lamedb"),
+              firstIndex(ftp, "DELE /etc/enigma2/alternatives.old.tv"));
+    EXPECT_LT(firstIndex(ftp, "STOR"), firstIndex(ftp, "RNFR"));
+    EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+    EXPECT_TRUE(host.calls.contains("closeInfo"));
+    EXPECT_TRUE(host.infos.contains("Reloading Settings...\n(this can take a while)"));
+}
+
+TEST_F(SettingsUploadTest, WithThePreferenceEveryOldBouquetFileGoes) {
+    ChannelContext::overrides().deleteBouquetsBeforeUpload = true;
+    writeBytes(remote("/etc/enigma2/userbouquet.old.radio"), "#NAME old\n");
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    const auto there = filesOf(remote("/etc/enigma2"));
+    EXPECT_FALSE(there.contains("userbouquet.old.radio"));
+    EXPECT_FALSE(there.contains("userbouquet.LastScanned.tv"));
+    EXPECT_TRUE(there.contains("userbouquet.favourites.tv"));
+    EXPECT_EQ(there.value("bouquets.tv"), readBytes(local + "/bouquets.tv"));
+    EXPECT_FALSE(ftpCommands().contains("DELE /etc/enigma2/bouquets.tv"));
+}
+
+TEST_F(SettingsUploadTest, SatellitesXmlOnlyAfterAFolderWasOpened) {
+    state().LastOpenedSettingFolder.clear();
+    const QByteArray before = readBytes(remote("/etc/tuxbox/satellites.xml"));
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(readBytes(remote("/etc/tuxbox/satellites.xml")), before);
+    EXPECT_FALSE(QFile::exists(remote("/etc/enigma2/satellites.xml")) &&
+                 readBytes(remote("/etc/enigma2/satellites.xml")) == readBytes(local + "/satellites.xml"));
+}
+
+TEST_F(SettingsUploadTest, AFailedTransferLeavesTheReceiversSettings) {
+    ChannelContext::overrides().deleteBouquetsBeforeUpload = true;
+    const auto before = filesOf(remote("/etc/enigma2"));
+    // Something in the way of one file's upload.
+    QDir().mkpath(remote("/etc/enigma2/.userbouquet.favourites.tv.veltrano-upload"));
+    EXPECT_FALSE(upload());
+    ASSERT_FALSE(host.sheets.isEmpty());
+    EXPECT_TRUE(host.sheets.last().startsWith("Upload failed")) << host.sheets.last().toStdString();
+    EXPECT_EQ(filesOf(remote("/etc/enigma2")), before)
+        << "nothing replaced, nothing removed, no upload left over";
+    EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+    EXPECT_EQ(firstIndex(ftpCommands(), "RNFR"), -1);
+}
+
+TEST_F(SettingsUploadTest, AnUnreachableReceiverIsAFailure) {
+    Dreambox::state().BoxServerFtpPort = "1";
+    EXPECT_FALSE(upload());
+    ASSERT_FALSE(host.sheets.isEmpty());
+    EXPECT_TRUE(host.sheets.last().contains("FTP")) << host.sheets.last().toStdString();
+}
+
+} // namespace
