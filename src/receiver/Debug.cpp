@@ -32,6 +32,7 @@ void init() {
         old->deleteLater();
     }
     s.myTelnetSocket = std::make_unique<DebugTelnetSocket>();
+    s.myTelnetSocket->IdleTimeoutSec = 60; // nobody watches this session: never leave it hanging
     s.myTelnetQueue = std::make_shared<TelnetQueue>();
     s.myTelnetSocket->myTelnetQueue = s.myTelnetQueue;
 }

@@ -57,7 +57,10 @@ TelnetTimeoutTimerQNL::TelnetTimeoutTimerQNL(qint32 periodMs, QObject* parent) :
     start();
 }
 
-TelnetSocketQNL::TelnetSocketQNL(QObject* parent) : QObject(parent), m_socket(new QTcpSocket(this)) {
+TelnetSocketQNL::TelnetSocketQNL(QObject* parent)
+    : QObject(parent), m_socket(new QTcpSocket(this)), m_idleTimer(new QTimer(this)) {
+    m_idleTimer->setSingleShot(true);
+    connect(m_idleTimer, &QTimer::timeout, this, &TelnetSocketQNL::idleTimeout);
     connect(m_socket, &QTcpSocket::connected, this, &TelnetSocketQNL::Event_Connected);
     connect(m_socket, &QTcpSocket::readyRead, this, &TelnetSocketQNL::Event_DataAvailable);
     connect(m_socket, &QTcpSocket::errorOccurred, this,
@@ -151,6 +154,7 @@ void TelnetSocketQNL::Login() {
 }
 
 void TelnetSocketQNL::doConnect() {
+    m_idleTimer->stop();
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
         m_socket->abort(); // synchronous: no need to wait for the close
         AddDebugText(QStringLiteral("Was already connected"), true);
@@ -163,7 +167,22 @@ void TelnetSocketQNL::doConnect() {
 }
 
 void TelnetSocketQNL::ShutDown() {
+    m_idleTimer->stop();
     m_socket->abort();
+}
+
+void TelnetSocketQNL::restartIdleTimer() {
+    if (IdleTimeoutSec > 0 && LoginCount == 5 && m_socket->state() == QAbstractSocket::ConnectedState)
+        m_idleTimer->start(IdleTimeoutSec * 1000);
+}
+
+void TelnetSocketQNL::idleTimeout() {
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    AddDebugText(QStringLiteral("ERROR: 408 no answer for ") + QString::number(IdleTimeoutSec) + " s", true);
+    Globals::WriteToDebugWindow2(DebugText, true);
+    ShutDown();
+    emit Error(408, QStringLiteral("Timeout"));
 }
 
 void TelnetSocketQNL::Disconnect() {
@@ -280,6 +299,7 @@ void TelnetSocketQNL::handleChunk(const QString& chunk) {
             loginSuccess(QStringLiteral("Step 4 -> LoginSuccess "));
         break;
     case 5:
+        restartIdleTimer();
         // A prompt without the login marker (another shell) is served by the prompt alone.
         if (Result.contains(marker, Qt::CaseInsensitive) || !prompt.contains(marker, Qt::CaseInsensitive)) {
             AddDebugText(QStringLiteral("Step 5 -> doNextQueue"), true);
@@ -306,6 +326,7 @@ void TelnetSocketQNL::loginSuccess(const QString& debugLine) {
         AddDebugText(debugLine + "\"" + prompt + "\"", true);
     LoggedIn = true;
     LoginCount = 5;
+    restartIdleTimer();
 }
 
 void TelnetSocketQNL::loginFailure() {

@@ -44,6 +44,9 @@ public:
     QString DebugText;
     QPointer<TelnetTimeoutTimerQNL> myTimeoutTimer;
     qint32 TimeoutSec = 5;
+    // After the login: seconds without any text from the receiver after which the session
+    // ends with Error(408, "Timeout"); 0 waits for ever (a long copy prints nothing).
+    qint32 IdleTimeoutSec = 0;
 
     // Starts a session with the current receiver (Dreambox); the outcome arrives as events.
     void Login();
@@ -100,6 +103,9 @@ private:
     QString myPassword;
     // What arrived since the last line written: a prompt split over two chunks is still seen.
     QString m_sinceWrite;
+    void restartIdleTimer();
+    void idleTimeout();
+    QTimer* m_idleTimer;
     QString m_address;
     quint16 m_port = 0;
 };

@@ -146,6 +146,8 @@ void wNFSMount::CreateControls() {
 
     myTelnetSocket = new TelnetSocketQNL(this);
     myTelnetSocket->TimeoutSec = 5;
+    // A network restart that takes the receiver away must not leave the sheet waiting for ever.
+    myTelnetSocket->IdleTimeoutSec = 60;
     myFTPSocket = new FTPSocket(this);
     myFTPSocket->Secure = false;
     myFTPSocket->ConnectionType = 0;

@@ -296,13 +296,35 @@ TEST_F(TelnetSocketTest, OutputWithoutPromptHoldsTheNextCommandBack) {
     queue->doCommand("sleep");
     queue->doCommand("second");
     TelnetSocketQNL socket;
+    socket.TimeoutSec = 1;
     Events ev;
     ev.attach(socket, queue);
     socket.Login();
     ASSERT_TRUE(waitFor([&] { return peer.lines.size() >= 3; }));
-    QTest::qWait(600);
+    QTest::qWait(1500); // longer than the login time-out: none applies after the login
+    EXPECT_TRUE(ev.seen.filter("Error").isEmpty());
     EXPECT_EQ(peer.lines, QStringList({"root", "pw", "sleep"}));
     EXPECT_EQ(socket.QueueCount, 1);
+}
+
+// After the login only an idle limit, when set, ends a silent session.
+TEST_F(TelnetSocketTest, SilentReceiverAfterLoginTimesOutWhenAskedTo) {
+    ScriptedPeer peer({
+        {0, "box login: "}, {1, "root@box:~# "}, {2, "cp big\r\n"}, // then nothing
+    });
+    pointAt(peer.port(), "root", "");
+    auto queue = std::make_shared<TelnetQueue>();
+    queue->doCommand("cp big");
+    TelnetSocketQNL socket;
+    socket.TimeoutSec = 1;
+    socket.IdleTimeoutSec = 2;
+    Events ev;
+    ev.attach(socket, queue);
+    socket.Login();
+    ASSERT_TRUE(waitFor([&] { return ev.seen.join("").contains("Error"); }, 8000));
+    EXPECT_EQ(ev.seen, QStringList({"LoginSuccess", "QueueChanged", "Error 408 Timeout"}));
+    EXPECT_FALSE(socket.IsConnected());
+    EXPECT_TRUE(socket.DebugText.contains("no answer for 2 s"));
 }
 
 // "Login incorrect" and the next login prompt in the chunk that follows the password: the
