@@ -59,7 +59,7 @@ bool CreateUserbouquetFiles(const QString& folder);
 bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet);
 bool NextIsDescription(const QStringList& lines, qint32 index);
 // The file name a bouquet reference names under the current generation; empty when the
-// name is not a plain file name (holds "/", "\\" or is "." / "..").
+// name is not a plain file name (holds "/", "\\" or "..", or is ".").
 QString UserBouquetFileName(const QString& service);
 
 // Enigma1 bouquet lists and reference conversion.

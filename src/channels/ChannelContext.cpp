@@ -3,7 +3,9 @@
 #include "app/QuarnPrefs.h"
 #include "channels/ChannelFiles.h"
 #include "core/BundleResourcesTexts.h"
+#include "core/GlobalsChannels.h"
 #include "core/GlobalsFiles.h"
+#include "core/GlobalsHooks.h"
 #include "core/GlobalsFilters.h"
 #include "receiver/Dreambox.h"
 
@@ -28,13 +30,18 @@ QString urlTextFromBox(const QString& path, int timeoutSeconds) {
 bool useSatXml() {
     if (g_overrides.useSatXml)
         return *g_overrides.useSatXml;
-    // STAND-IN until Globals::UseSatXml lands: the stored check box.
-    return QuarnPrefs::GetPref(QStringLiteral("cbSatellitesXML"), true);
+    return Globals::UseSatXml();
 }
 
 bool deleteBouquetsBeforeUpload() {
     if (g_overrides.deleteBouquetsBeforeUpload)
         return *g_overrides.deleteBouquetsBeforeUpload;
+    // The preferences pane's check box when it is there, else what it stored.
+    if (const auto& control = Globals::hooks().prefsControl) {
+        const QVariant value = control(QStringLiteral("cbDeleteBouquetsBeforeUpload"));
+        if (value.isValid())
+            return value.toBool();
+    }
     return QuarnPrefs::GetPref(QStringLiteral("cbDeleteBouquetsBeforeUpload"), false);
 }
 

@@ -36,8 +36,8 @@ QStringList folderItems(const QString& folder);
 QString findItem(const QString& folder, const QString& name);
 QString join(const QString& folder, const QString& name);
 
-// A name that stays inside its folder: not empty, no "/" or "\\", not "." or "..", no
-// control characters.
+// A name that stays inside its folder: not empty, not ".", no "/", "\\" or "..", no control
+// characters.
 bool isPlainFileName(const QString& name);
 
 // Field n (from 1) of text at separator; empty when out of range.
