@@ -42,7 +42,9 @@ QString AlternativesClass::FileText() const {
 }
 
 bool AlternativesClass::SaveToDisk(const QString& folder) const {
-    if (!ChannelFiles::isPlainFileName(FileName))
+    // Made here or taken from a folder listing; never a path.
+    if (FileName.isEmpty() || FileName == QLatin1String("..") || FileName.contains(QLatin1Char('/')) ||
+        FileName.contains(QLatin1Char('\\')))
         return false;
     return ChannelFiles::writeText(ChannelFiles::join(folder, FileName), FileText());
 }

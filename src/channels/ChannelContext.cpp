@@ -5,8 +5,8 @@
 #include "core/BundleResourcesTexts.h"
 #include "core/GlobalsChannels.h"
 #include "core/GlobalsFiles.h"
-#include "core/GlobalsHooks.h"
 #include "core/GlobalsFilters.h"
+#include "core/GlobalsHooks.h"
 #include "receiver/Dreambox.h"
 
 namespace ChannelContext {

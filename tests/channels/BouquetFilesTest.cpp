@@ -156,7 +156,8 @@ TEST_F(BouquetFilesTest, UnsafeBouquetFileNamesAreRefused) {
               "");
     EXPECT_EQ(UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"../x.tv\" ORDER BY bouquet"),
               "1:7:1:0:0:0:0:0:0:0");
-    EXPECT_EQ(UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet..x.tv\" ORDER BY bouquet"), "");
+    EXPECT_EQ(UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet..x.tv\" ORDER BY bouquet"),
+              "");
     setGeneration("enigma1");
     EXPECT_EQ(UserBouquetFileName("4097:7:0:1:0:0:0:0:0:0:/var/tuxbox/config/enigma/.."), "");
 

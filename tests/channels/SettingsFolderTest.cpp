@@ -321,7 +321,12 @@ TEST_F(SettingsFolderTest, AlternativesFiles) {
     a->FileName = "alternatives.news.tv";
     a->sRefs = {"1:0:1:1:1:1:C00000:0:0:0:", "1:0:1:2:1:1:C00000:0:0:0:"};
     state().myAlternatives = {a};
+    auto unnamed = std::make_shared<AlternativesClass>();
+    unnamed->CreateFileNameFromServiceName("", "1:0:1:9:1:1:C00000:0:0:0:");
+    unnamed->sRefs = {"1:0:1:9:1:1:C00000:0:0:0:"};
+    state().myAlternatives = {a, unnamed};
     SaveAlternatives(tmp.path());
+    EXPECT_EQ(readBytes(path("alternatives..tv")), "#NAME \n#SERVICE 1:0:1:9:1:1:C00000:0:0:0:\n");
     EXPECT_EQ(readBytes(path("alternatives.news.tv")),
               "#NAME News\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n#SERVICE 1:0:1:2:1:1:C00000:0:0:0:\n");
 
