@@ -264,7 +264,8 @@ QString wMain::mountUrl(const QString& scheme, const QString& user, const QStrin
     QUrl url;
     url.setScheme(scheme);
     url.setHost(address);
-    url.setUserName(user);
+    if (!user.isEmpty())
+        url.setUserName(user);
     url.setPath(path);
     return url.toString();
 }

@@ -1,0 +1,336 @@
+#include "MainWindowFixture.h"
+
+#include "core/LanguageConstants.h"
+#include "platform/ui/Timer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST_F(MainWindowTest, NewWindowShowsTheAboutPageAndTheFirstTabWithLocalizedCaptions) {
+    EXPECT_EQ(w->MainPanel->Value(), 0);
+    EXPECT_EQ(w->ToolsPanel->Value(), 0);
+    EXPECT_EQ(w->ToolsPanel->PanelCount(), 7);
+    EXPECT_EQ(w->ToolsPanel->Caption(3), LanguageConstants::kEpgTimer());
+    EXPECT_EQ(w->wBouquets1(), panes[0]);
+    EXPECT_EQ(w->wPreferences1(), panes[6]);
+    EXPECT_EQ(wMain::instance(), w);
+    EXPECT_EQ(w->logger()->timerMode(), Timer::ModeOff);
+}
+
+TEST_F(MainWindowTest, PlaceholderPanesCarryTheirCaption) {
+    wMain::destroy();
+    wMain::clearPaneFactories();
+    wMain* fresh = wMain::instance();
+    EXPECT_EQ(fresh->wMovie1()->caption(), "Movies");
+    EXPECT_NE(dynamic_cast<PlaceholderPane*>(fresh->wMovie1()), nullptr);
+}
+
+TEST_F(MainWindowTest, EverySwitchStopsEveryPaneAndShowsTheNewOne) {
+    w->ToolsPanel->setValue(wMain::Movies);
+    EXPECT_EQ(entries(QString()).filter(": stop").size(), 7);
+    EXPECT_TRUE(log.contains("4: show"));
+    EXPECT_TRUE(log.contains("0: hide"));
+    // Stopping comes before showing.
+    EXPECT_LT(log.indexOf("6: stop"), log.indexOf("4: show"));
+    EXPECT_EQ(w->windowTitle(), "Veltrano - " + Dreambox::state().BoxName);
+}
+
+TEST_F(MainWindowTest, OfflineSwitchOnlyStopsUnlessOptionIsHeld) {
+    Dreambox::state().OFFLINE = true;
+    Dreambox::state().BoxName = "Living room";
+    w->ToolsPanel->setValue(wMain::FTP);
+    EXPECT_EQ(entries(QString()).filter(": stop").size(), 7);
+    EXPECT_FALSE(log.contains("5: show"));
+    EXPECT_NE(w->windowTitle(), "Veltrano - Living room");
+
+    optionKey = true;
+    log.clear();
+    w->ToolsPanel->setValue(wMain::Control);
+    EXPECT_TRUE(log.contains("2: show"));
+    EXPECT_EQ(w->windowTitle(), "Veltrano - Living room");
+}
+
+TEST_F(MainWindowTest, BouquetTabChecksTheReceiverOnlyWithoutServices) {
+    Dreambox::state().BoxName = "Box";
+    QuarnPrefs::SetPref("rbAutoGetFromBox", true);
+    w->ToolsPanel->setValue(wMain::Streaming);
+    log.clear();
+    w->ToolsPanel->setValue(wMain::Bouquets);
+    EXPECT_TRUE(log.contains("check receiver"));
+    EXPECT_TRUE(log.contains("0: command GetFromBox"));
+    // An empty settings source: a blank and an empty pair of brackets.
+    EXPECT_EQ(w->windowTitle(), "Veltrano - Box ()");
+
+    log.clear();
+    receiverAnswers = false;
+    w->ToolsPanel->setValue(wMain::Streaming);
+    w->ToolsPanel->setValue(wMain::Bouquets);
+    EXPECT_TRUE(log.contains("check receiver"));
+    EXPECT_FALSE(log.contains("0: command GetFromBox"));
+}
+
+TEST_F(MainWindowTest, PreferencesPageFollowsThePaneBeingLeft) {
+    const std::pair<int, int> rows[] = {{0, 2}, {1, 3}, {2, 1}, {3, 4}, {4, 5}, {5, 6}};
+    for (const auto& [tab, page] : rows) {
+        panes[6]->setSubTab(0);
+        w->ToolsPanel->setValue(tab);
+        w->_EditPreferences_Action();
+        EXPECT_EQ(w->ToolsPanel->Value(), wMain::Preferences);
+        EXPECT_EQ(panes[6]->subTab(), page) << "from tab " << tab;
+    }
+    // From the preferences pane itself the page stays.
+    panes[6]->setSubTab(7);
+    w->_EditPreferences_Action();
+    EXPECT_EQ(panes[6]->subTab(), 7);
+}
+
+TEST_F(MainWindowTest, ToolsCommandsShowThePaneAndItsTab) {
+    struct Row {
+        bool (wMain::*handler)();
+        int tab;
+        int sub;
+    };
+    const Row rows[] = {
+        {&wMain::_ToolsMessage_Action, 2, 1},    {&wMain::_ToolsTelnet_Action, 2, 2},
+        {&wMain::_ToolsPlugins_Action, 2, 3},    {&wMain::_ToolsBootlogo_Action, 2, 4},
+        {&wMain::_ToolsSpinner_Action, 2, 5},    {&wMain::_ToolsEPG_Action, 3, 0},
+        {&wMain::_ToolsTimer_Action, 3, 1},      {&wMain::_ToolsMacTimer_Action, 3, 2},
+        {&wMain::_ToolsMovie_Action, 4, -1},     {&wMain::_ToolsFTP_Action, 5, -1},
+        {&wMain::_ToolsZapStream_Action, 1, -1}, {&wMain::_ToolsBouquet_Action, 0, -1},
+    };
+    for (const Row& r : rows) {
+        EXPECT_TRUE((w->*r.handler)());
+        EXPECT_EQ(w->ToolsPanel->Value(), r.tab);
+        if (r.sub >= 0) {
+            EXPECT_EQ(panes[r.tab]->subTab(), r.sub);
+        }
+    }
+    for (int member = 0; member < 3; ++member) {
+        w->ToolsPanel->setValue(wMain::Movies);
+        panes[2]->setSubTab(4);
+        EXPECT_TRUE(w->_ToolsControl_Action(member));
+        EXPECT_EQ(w->ToolsPanel->Value(), wMain::Control);
+        EXPECT_EQ(panes[2]->subTab(), 0);
+    }
+}
+
+TEST_F(MainWindowTest, FileCommandsGoToTheShownPane) {
+    w->ToolsPanel->setValue(wMain::EpgTimer);
+    log.clear();
+    w->_FileNew_Action();
+    w->_FileImport_Action();
+    w->_EditPaste_Action();
+    EXPECT_EQ(log, QStringList({"3: command FileNew", "0: command FileImport", "2: command EditPaste"}));
+    // Find answers what the pane answers.
+    panes[3]->commandResult = false;
+    EXPECT_FALSE(w->_EditFind_Action());
+}
+
+TEST_F(MainWindowTest, InitGuiPreparesEveryPaneAndReloadsTheShownOne) {
+    addBoxes(1);
+    BoxesTable::instance().setCell(0, BoxesPrefs::TvFormat, "7");
+    BoxesTable::instance().setCell(0, BoxesPrefs::RemoteControlType, "999");
+    w->ToolsPanel->setValue(wMain::Movies);
+    log.clear();
+    BoxesTable::instance().setListIndex(0); // the selection runs initGUI
+    EXPECT_EQ(entries(QString()).filter(": init").size(), 7);
+    EXPECT_TRUE(log.contains("4: reload"));
+    EXPECT_FALSE(log.contains("0: reload"));
+    EXPECT_TRUE(panes[0]->lastInfo.enigma2);
+    // Out-of-range profile values give the defaults.
+    EXPECT_EQ(panes[2]->lastInfo.tvFormat, 0);
+    EXPECT_EQ(panes[2]->lastInfo.remoteModel, 0);
+    EXPECT_EQ(wMain::checkedTvFormat(3), 3);
+    EXPECT_EQ(wMain::checkedTvFormat(-1), 0);
+    EXPECT_EQ(wMain::checkedTvFormat(4), 0);
+}
+
+TEST_F(MainWindowTest, InitGuiOnTheBouquetTabChecksUnlessAboutIsToBeShown) {
+    addBoxes(1);
+    Globals::state().ShowAbout = true;
+    BoxesTable::instance().setListIndex(0);
+    EXPECT_FALSE(log.contains("check receiver"));
+    Globals::state().ShowAbout = false;
+    BoxesTable::instance().setListIndex(0);
+    EXPECT_TRUE(log.contains("check receiver"));
+}
+
+TEST_F(MainWindowTest, TelnetInTheTerminalIsAnArgumentListWithoutPassword) {
+    Dreambox::State& d = Dreambox::state();
+    d.BoxIP = "192.168.1.5";
+    d.BoxPassword = "secret";
+    d.BoxOS = "enigma2";
+    w->_ToolsTelnetTerminal_Action();
+    ASSERT_EQ(entries("start").size(), 1);
+    EXPECT_EQ(entries("start")[0], "start x-terminal-emulator -e telnet 192.168.1.5");
+    EXPECT_FALSE(log.join(' ').contains("secret"));
+
+    d.BoxIsInternet = true;
+    d.BoxIP = "home.example.org";
+    d.BoxServerTelnetPort = "2323";
+    log.clear();
+    w->doTelnetInTerminal();
+    EXPECT_EQ(entries("start").value(0), "start x-terminal-emulator -e telnet home.example.org 2323");
+    // An address cannot smuggle options into the terminal: it stays one argument.
+    EXPECT_EQ(wMain::telnetTerminalCommand("-e sh", ""),
+              QStringList({"x-terminal-emulator", "-e", "telnet", "-e sh"}));
+}
+
+TEST_F(MainWindowTest, MountAddressesCarryTheUserButNeverThePassword) {
+    EXPECT_EQ(wMain::mountUrl("smb", "root", "10.0.0.2", "/harddisk/"), "smb://root@10.0.0.2/harddisk/");
+    EXPECT_EQ(wMain::mountUrl("ftp", "", "10.0.0.2", "/"), "ftp://10.0.0.2/");
+    Dreambox::state().BoxIP = "10.0.0.2";
+    Dreambox::state().BoxUserName = "root";
+    Dreambox::state().BoxPassword = "pw";
+    w->_MountSambaConfiguration_Action();
+    EXPECT_EQ(log, QStringList({"open smb://root@10.0.0.2/configuration/"}));
+}
+
+// ---- quit checks ----
+
+TEST_F(MainWindowTest, QuitWithNothingRunningAsksNothingAndStopsThePlayers) {
+    EXPECT_TRUE(w->requestQuit());
+    EXPECT_TRUE(entries("ask").isEmpty());
+    EXPECT_EQ(entries("6: stopForQuit players").size(), 1);
+    EXPECT_TRUE(log.contains("quit application"));
+}
+
+TEST_F(MainWindowTest, QuitAsksOnceListingEverythingBeforeAnythingIsStopped) {
+    panes[0]->running.bouquetsChanged = true;
+    panes[4]->running.movieDownload = true;
+    panes[1]->running.streamToNetwork = true;
+    bool converting = true;
+    wMain::hooks().convertRunning = [&] { return converting; };
+    wMain::hooks().stopConverting = [&] { log << "stop converting"; };
+    answerYes = false;
+    EXPECT_FALSE(w->requestQuit());
+    namespace L = LanguageConstants;
+    const QString expected = L::kSettingsInBouquetToolHasChanged() + "\n" + L::kStreamToNetworkInProgress() +
+                             "\n" + L::kMovieConversionInProgress() + "\n" + L::kMovieDownloadInProgress() +
+                             "\n";
+    ASSERT_EQ(entries("ask").size(), 1);
+    EXPECT_EQ(entries("ask")[0], "ask: " + L::kReallyQuitApplication() + " | " + expected);
+    // No: nothing was stopped and the program goes on; the clean-up before the question stays done.
+    EXPECT_TRUE(entries(QString()).filter("stopForQuit").isEmpty());
+    EXPECT_FALSE(log.contains("stop converting"));
+    EXPECT_FALSE(log.contains("quit application"));
+    EXPECT_LT(log.indexOf("0: quitCleanUp"), log.indexOf(entries("ask")[0]));
+
+    log.clear();
+    answerYes = true;
+    EXPECT_TRUE(w->requestQuit());
+    ASSERT_EQ(entries("ask").size(), 1);
+    EXPECT_LT(log.indexOf(entries("ask")[0]), log.indexOf("stop converting"));
+    EXPECT_LT(log.indexOf("stop converting"), log.indexOf("1: stopForQuit all"));
+    EXPECT_TRUE(log.contains("quit application"));
+}
+
+TEST_F(MainWindowTest, QuitWithTheWarningOffStopsWithoutAQuestion) {
+    QuarnPrefs::SetPref("cbWarnBeforeQuit", false);
+    panes[1]->running.streamToDisk = true;
+    EXPECT_TRUE(w->requestQuit());
+    EXPECT_TRUE(entries("ask").isEmpty());
+    EXPECT_EQ(entries("1: stopForQuit all").size(), 1);
+}
+
+TEST_F(MainWindowTest, RunningChannelLoggingIsListedAndItsFileOpenedAtQuit) {
+    QTemporaryDir dir;
+    logFileChoice = dir.filePath("log.txt");
+    w->_SpecialLogging_Action();
+    ASSERT_TRUE(w->logger()->isRunning());
+    EXPECT_TRUE(w->requestQuit());
+    ASSERT_EQ(entries("ask").size(), 1);
+    EXPECT_TRUE(entries("ask")[0].endsWith(LanguageConstants::kChannelLoggingInProgress() + "\n"));
+    EXPECT_TRUE(log.contains("open " + logFileChoice));
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowBecomesAQuitRequest) {
+    w->show();
+    EXPECT_FALSE(w->close()); // the close is turned into a quit request
+    EXPECT_TRUE(w->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.contains("quit application"));
+}
+
+// ---- channel logging commands ----
+
+TEST_F(MainWindowTest, LoggingCommandStartsStopsAndOpens) {
+    QTemporaryDir dir;
+    // Cancelled: nothing changes.
+    w->_SpecialLogging_Action();
+    EXPECT_FALSE(w->logger()->isRunning());
+    w->Event_EnableMenuItems();
+    EXPECT_EQ(item("SpecialLogging")->text(), LanguageConstants::kStartChannelLogging());
+
+    logFileChoice = dir.filePath("Veltrano Logfile.txt");
+    w->_SpecialLogging_Action();
+    EXPECT_TRUE(w->logger()->isRunning());
+    QFile f(logFileChoice);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("Start logging: "));
+    w->Event_EnableMenuItems();
+    EXPECT_EQ(item("SpecialLogging")->text(), LanguageConstants::kStopChannelLogging());
+
+    // With the Option key the item opens the file and logging goes on.
+    optionKey = true;
+    w->Event_EnableMenuItems();
+    log.clear();
+    w->_SpecialLogging_Action();
+    EXPECT_EQ(log, QStringList({"open " + logFileChoice}));
+    EXPECT_TRUE(w->logger()->isRunning());
+
+    optionKey = false;
+    w->Event_EnableMenuItems();
+    log.clear();
+    w->_SpecialLogging_Action();
+    EXPECT_FALSE(w->logger()->isRunning());
+    EXPECT_EQ(log, QStringList({"open " + logFileChoice}));
+}
+
+TEST_F(MainWindowTest, SwitchingReceiversWhileLoggingAsksFirst) {
+    addBoxes(2);
+    w->CreateDreamboxMenu();
+    BoxesTable::instance().setListIndex(0);
+    QTemporaryDir dir;
+    logFileChoice = dir.filePath("log.txt");
+    w->_SpecialLogging_Action();
+    log.clear();
+    answerYes = false;
+    w->_DreamboxBox_Action(1);
+    EXPECT_EQ(entries("ask").size(), 1);
+    EXPECT_TRUE(entries("ask")[0].contains(
+        "Switching to another box, will stop 'Channel Logging'!\nDo you want to proceed?"));
+    EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
+    EXPECT_TRUE(w->logger()->isRunning());
+
+    answerYes = true;
+    w->_DreamboxBox_Action(1);
+    EXPECT_EQ(BoxesTable::instance().ListIndex(), 1);
+    EXPECT_FALSE(w->logger()->isRunning());
+    EXPECT_EQ(w->logger()->ChannelLogFile, logFileChoice);
+}
+
+TEST_F(MainWindowTest, MenuStateIsAppliedToTheBar) {
+    addBoxes(3);
+    w->CreateDreamboxMenu();
+    BoxesTable::instance().setListIndex(1);
+    Dreambox::state().OFFLINE = false;
+    w->ToolsPanel->setValue(wMain::FTP);
+    w->Event_EnableMenuItems();
+    EXPECT_TRUE(item("DreamboxBox", 1)->isChecked());
+    EXPECT_FALSE(item("DreamboxBox", 0)->isChecked());
+    EXPECT_TRUE(item("FileNewTab")->isVisible());
+    EXPECT_EQ(item("FileClose")->text(), LanguageConstants::kCloseTab());
+    EXPECT_FALSE(item("FileBoxFiles")->isVisible());
+
+    w->ToolsPanel->setValue(wMain::Bouquets);
+    panes[0]->settingsLoaded = true;
+    w->Event_EnableMenuItems();
+    EXPECT_TRUE(item("FileSave")->isEnabled());
+    EXPECT_TRUE(item("ToolsPicon")->isEnabled());
+    EXPECT_FALSE(item("FileNewTab")->isVisible());
+}
+
+} // namespace
