@@ -74,11 +74,12 @@ private:
     int m_subTab = 0;
 };
 
-// A pane not built yet: an empty page with its caption.
+// A pane not built yet: an empty page with its caption. The about page's stand-in keeps
+// the about pane's way back to the tools: an OK button (leave).
 class PlaceholderPane : public MainPane {
     Q_OBJECT
 public:
-    PlaceholderPane(const QString& caption, QWidget* parent = nullptr);
+    PlaceholderPane(const QString& caption, QWidget* parent = nullptr, std::function<void()> leave = {});
 };
 
 // Makes a pane on its page; registered per tab before the main window is created.

@@ -151,10 +151,16 @@ void wMain::createControls() {
     QWidget* aboutPage = MainPanel->Append();
     auto* aboutLayout = new QVBoxLayout(aboutPage);
     aboutLayout->setContentsMargins(2, 2, 2, 2);
-    const auto make = [](int tab, const QString& caption, QWidget* page) -> MainPane* {
+    const auto make = [this](int tab, const QString& caption, QWidget* page) -> MainPane* {
         MainPane* p = nullptr;
         if (const PaneFactory f = factories().value(tab))
             p = f(page);
+        if (!p && tab == kAboutPane) {
+            p = new PlaceholderPane(caption, page, [this] {
+                Globals::state().ShowAbout = false;
+                MainPanel->setValue(1);
+            });
+        }
         if (!p)
             p = new PlaceholderPane(caption, page);
         return p;
