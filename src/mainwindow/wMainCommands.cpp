@@ -211,6 +211,8 @@ bool wMain::_FileSave_Action() {
     if (BouquetsModule::SaveUserSettings(folder)) {
         wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
         setWindowModified(false);
+    } else if (hooks().showInfo) {
+        hooks().showInfo(QStringLiteral("Error saving settings"));
     } else {
         Globals::ShowInfo(QStringLiteral("Error saving settings"), true);
     }
