@@ -1,6 +1,7 @@
 #include "core/LanguageSelectorClass.h"
 
 #include "app/QuarnPrefs.h"
+#include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 
 #include <QMenu>
@@ -25,14 +26,22 @@ QList<LanguageSelectorClass::Language> LanguageSelectorClass::languages() {
     };
 }
 
+namespace {
+QIcon flagIcon(const QString& accessor) {
+    for (const auto& entry : BundleResources::pictureTable())
+        if (accessor == QLatin1String(entry.accessor))
+            return QIcon(entry.get());
+    return {};
+}
+} // namespace
+
 LanguageSelectorClass::LanguageSelectorClass(QWidget* parent) : QPushButton(parent) {
     SetNameAndIcon();
 }
 
 void LanguageSelectorClass::showLanguage(const Language& language) {
     setText(language.text);
-    // Flag pictures come with the bundle's pictures; until then the name alone.
-    setIcon(QIcon());
+    setIcon(flagIcon(language.flag));
 }
 
 void LanguageSelectorClass::SetNameAndIcon() {
@@ -56,7 +65,7 @@ QMenu* LanguageSelectorClass::buildMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     const QList<Language> all = languages();
     for (const Language& l : all) {
-        QAction* a = menu->addAction(l.text);
+        QAction* a = menu->addAction(flagIcon(l.flag), l.text);
         a->setData(l.code);
         a->setCheckable(true);
         a->setChecked(l.enabled && l.code.compare(LanguageCode, Qt::CaseInsensitive) == 0);

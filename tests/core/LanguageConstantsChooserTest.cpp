@@ -88,6 +88,10 @@ TEST_F(LanguageChooserTest, MenuOrderSeparatorAndDisabledTurkish) {
     EXPECT_EQ(codes, (QStringList{"da", "de", "en", "es", "fr", "el", "it", "nl", "ru", "sv", "tr", "uk"}));
     for (QAction* a : actions.mid(2))
         EXPECT_EQ(a->isEnabled(), a->data().toString() != "tr");
+    // Every entry shows its flag from the bundle, and so does the button.
+    for (QAction* a : actions)
+        EXPECT_TRUE(a->isSeparator() || !a->icon().isNull()) << a->data().toString().toStdString();
+    EXPECT_FALSE(chooser.icon().isNull());
 
     QSignalSpy spy(&chooser, &LanguageSelectorClass::UserChangedLanguage);
     chooser.choose("tr");
