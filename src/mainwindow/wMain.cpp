@@ -18,6 +18,8 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxHooks.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/wFindInListBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -262,6 +265,14 @@ void wMain::closeEvent(QCloseEvent* event) {
     // Closing the window asks the application to quit; the quit runs the checks.
     if (Event_CancelClose(false))
         event->ignore();
+}
+
+void wMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The panes keep their splitters in bounds themselves; the list find bar follows the
+    // window's width.
+    if (Globals::state().wFindInListBoxIsOpen && wFindInListBox::exists())
+        wFindInListBox::instance(this)->resize(width(), wFindInListBox::instance(this)->height());
 }
 
 void wMain::paintEvent(QPaintEvent* event) {

@@ -63,10 +63,12 @@ public:
         // an action after ":" where it is not "show" ("wPiconEditor:close") and what the
         // window is given (wMovieTags: the tag text); false when none is available.
         std::function<bool(const QString& window, const QVariant& argument)> openToolWindow;
-        // The conversion queue (ConvertShellClass): queued jobs, running, stop.
+        // The conversion queue (ConvertShellClass, owned by the conversion subsystem): queued
+        // jobs, running, stop, and removing the finished jobs (CleanUpMyConvertQueues).
         std::function<int()> convertQueueCount;
         std::function<bool()> convertRunning;
         std::function<void()> stopConverting;
+        std::function<void()> cleanUpConvertQueue;
     };
     static Hooks& hooks();
 
@@ -187,6 +189,25 @@ public:
     static QString mountUrl(const QString& scheme, const QString& user, const QString& address,
                             const QString& path);
 
+    // ---- conversion queue ----
+    // Set by the conversion queue window when the user confirmed its clean-up.
+    bool doCleanUp = false;
+    // Shows the queue window; after a confirmed clean-up, cleans up and shows it again.
+    void doShowConvertQueue();
+    void CleanUpMyConvertQueues();
+    // A conversion job ended (finished, failed or stopped).
+    void shConvert_Completed();
+    // Removes the jobs whose status is above 1 (complete, aborted, canceled, failed);
+    // waiting (0) and converting (1) jobs keep their order.
+    template <class Queue, class StatusOf> static void removeFinishedJobs(Queue& queue, StatusOf statusOf) {
+        for (qsizetype i = 0; i < queue.size();) {
+            if (statusOf(queue[i]) > 1)
+                queue.removeAt(i);
+            else
+                ++i;
+        }
+    }
+
     // ---- tray menu (the Dock menu) ----
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     // A command of the tray menu (TrayMenu::build).
@@ -194,6 +215,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

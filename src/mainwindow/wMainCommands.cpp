@@ -3,6 +3,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
+#include "core/BundleResourcesSounds.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsState.h"
@@ -252,13 +253,32 @@ bool wMain::_BoxFilesTerrestrialxml_Action() {
 bool wMain::_SpecialConvertMovie_Action() {
     openTool(QStringLiteral("wExportMovie"));
     if (InputModule::state().InputText.isEmpty() && !optionHeld())
-        _SpecialConvertQueue_Action();
+        doShowConvertQueue();
     return true;
 }
 
 bool wMain::_SpecialConvertQueue_Action() {
-    openTool(QStringLiteral("wConvertQueue"));
+    doShowConvertQueue();
     return true;
+}
+
+void wMain::doShowConvertQueue() {
+    // The window is modal; each confirmed clean-up opens it again on the cleaned queue.
+    for (;;) {
+        doCleanUp = false;
+        if (!openTool(QStringLiteral("wConvertQueue")) || !doCleanUp)
+            return;
+        CleanUpMyConvertQueues();
+    }
+}
+
+void wMain::CleanUpMyConvertQueues() {
+    if (hooks().cleanUpConvertQueue)
+        hooks().cleanUpConvertQueue();
+}
+
+void wMain::shConvert_Completed() {
+    GlassSound().Play();
 }
 
 QString wMain::mountUrl(const QString& scheme, const QString& user, const QString& address,

@@ -334,3 +334,32 @@ TEST_F(MainWindowTest, MenuStateIsAppliedToTheBar) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConvertQueueCleanUp, FinishedJobsGoWaitingAndConvertingStayInOrder) {
+    // 0 waiting, 1 converting, 2 complete, 3 aborted, 4 canceled, 5 failed
+    QList<int> queue = {2, 0, 5, 5, 1, 3, 4};
+    wMain::removeFinishedJobs(queue, [](int s) { return s; });
+    EXPECT_EQ(queue, QList<int>({0, 1}));
+    QList<int> waiting = {0, 0};
+    wMain::removeFinishedJobs(waiting, [](int s) { return s; });
+    EXPECT_EQ(waiting, QList<int>({0, 0}));
+}
+
+TEST_F(MainWindowTest, ConvertQueueWindowReopensAfterEachConfirmedCleanUp) {
+    int shown = 0;
+    wMain::hooks().openToolWindow = [&](const QString& window, const QVariant&) {
+        EXPECT_EQ(window, "wConvertQueue");
+        ++shown;
+        w->doCleanUp = shown < 3; // the user confirms twice, then closes
+        return true;
+    };
+    int cleanUps = 0;
+    wMain::hooks().cleanUpConvertQueue = [&] { ++cleanUps; };
+    w->_SpecialConvertQueue_Action();
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(cleanUps, 2);
+}
+
+} // namespace
