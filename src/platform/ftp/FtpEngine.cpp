@@ -636,6 +636,19 @@ bool Engine::reportFailure(const Outcome& o, bool last, bool duringLogin) {
     return true;
 }
 
+bool Engine::fail(const Outcome& o, FTPResponse& response, bool last) {
+    reportFailure(o, last);
+    response = o.localFailed ? FTPResponse::local(o.localError) : o.lastReply;
+    return false;
+}
+
+bool Engine::failLocally(const QString& error, FTPResponse& response) {
+    Outcome o;
+    o.localFailed = true;
+    o.localError = error;
+    return fail(o, response);
+}
+
 // ---------------------------------------------------------------- jobs
 
 void Engine::execute(const Job& job) {
@@ -766,26 +779,20 @@ void Engine::doRename(const Job& job) {
     emitEvent(e);
 }
 
-// Runs commands on the control connection; reports a failure as the job's last event.
-bool Engine::simpleCommands(const QList<QByteArray>& commands, FTPResponse& response, QString* pwd) {
+// Runs commands on the control connection; reports a failure (by default as the job's last event).
+bool Engine::simpleCommands(const QList<QByteArray>& commands, FTPResponse& response, QString* pwd,
+                            bool last) {
     Outcome check;
     for (const QByteArray& c : commands)
-        if (!safe(decode(c), &check)) {
-            reportFailure(check, true);
-            response = FTPResponse::local(check.localError);
-            return false;
-        }
+        if (!safe(decode(c), &check))
+            return fail(check, response, last);
     Request r;
     r.quote = commands;
     r.nobody = true;
     const Outcome o = perform(r);
     response = o.lastReply;
-    if (!o.ok()) {
-        reportFailure(o, true);
-        if (o.localFailed)
-            response = FTPResponse::local(o.localError);
-        return false;
-    }
+    if (!o.ok())
+        return fail(o, response, last);
     if (pwd)
         for (const FTPResponse& reply : o.replies)
             if (reply.Code == 257)
@@ -830,28 +837,8 @@ void Engine::doQueue(const Job& job) {
 // Failures inside an action are reported as they happen (ProtocolError, TCPError, TimedOut);
 // the queue's outcome follows from the result.
 bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& response) {
-    const auto report = [&](const Outcome& o) {
-        reportFailure(o, false);
-        response = o.localFailed ? FTPResponse::local(o.localError) : o.lastReply;
-        return false;
-    };
     const auto commands = [&](const QList<QByteArray>& cmds, QString* pwd = nullptr) {
-        Outcome check;
-        for (const QByteArray& c : cmds)
-            if (!safe(decode(c), &check))
-                return report(check);
-        Request r;
-        r.quote = cmds;
-        r.nobody = true;
-        const Outcome o = perform(r);
-        response = o.lastReply;
-        if (!o.ok())
-            return report(o);
-        if (pwd)
-            for (const FTPResponse& reply : o.replies)
-                if (reply.Code == 257)
-                    *pwd = pwdFrom(reply);
-        return true;
+        return simpleCommands(cmds, response, pwd, false);
     };
 
     switch (a.kind) {
@@ -865,14 +852,7 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
         const QString remote = resolve(a.RemotePath);
         if (!downloadTree(remote, a.LocalPath, a, stopOnError, 0, response))
             return false;
-        Event e;
-        e.kind = Event::DirectoryComplete;
-        e.a = remote;
-        e.b = a.LocalPath;
-        e.f1 = a.CustomMode;
-        e.f2 = a.IsText;
-        e.f3 = false;
-        emitEvent(e);
+        directoryDone(remote, a.LocalPath, a, false);
         return true;
     }
 
@@ -880,14 +860,7 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
         const QString remote = resolve(a.RemotePath);
         if (!uploadTree(a.LocalPath, remote, a, stopOnError, 0, response))
             return false;
-        Event e;
-        e.kind = Event::DirectoryComplete;
-        e.a = remote;
-        e.b = a.LocalPath;
-        e.f1 = a.CustomMode;
-        e.f2 = a.IsText;
-        e.f3 = true;
-        emitEvent(e);
+        directoryDone(remote, a.LocalPath, a, true);
         return true;
     }
 
@@ -897,12 +870,8 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
         if (!a.IsFolder) {
             ok = deleteFile(remote, response);
         } else {
-            if (remote == "/") {
-                Outcome o;
-                o.localFailed = true;
-                o.localError = QStringLiteral("Refused to delete the root folder");
-                return report(o);
-            }
+            if (remote == "/")
+                return failLocally(QStringLiteral("Refused to delete the root folder"), response);
             // A link is removed itself: find out what the path is before going into it.
             QList<FTPListItemOriginal> siblings;
             const QString parent = FTPModule::ParentDirectory(remote);
@@ -1047,43 +1016,59 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
                           FTPResponse& response) {
     progress(kTaskDownload, "Transferring " + quotedName(remote));
     Outcome o;
-    if (!safe(remote, &o)) {
-        reportFailure(o, false);
-        response = FTPResponse::local(o.localError);
-        return false;
-    }
+    if (!safe(remote, &o))
+        return fail(o, response);
     // The old local file stays until the new one is complete.
     QSaveFile target(local);
-    if (!target.open(QIODevice::WriteOnly)) {
-        o.localFailed = true;
-        o.localError = QStringLiteral("Cannot write %1: %2").arg(local, target.errorString());
-        reportFailure(o, false);
-        response = FTPResponse::local(o.localError);
-        return false;
-    }
+    if (!target.open(QIODevice::WriteOnly))
+        return failLocally(QStringLiteral("Cannot write %1: %2").arg(local, target.errorString()), response);
     Request r;
     r.path = remote;
     r.target = &target;
     r.reportTransfer = true;
     o = perform(r);
-    response = o.lastReply;
     if (!o.ok()) {
         target.cancelWriting();
         if (o.localFailed)
             o.localError = QStringLiteral("Cannot write %1: %2").arg(local, o.localError);
-        reportFailure(o, false);
-        if (o.localFailed)
-            response = FTPResponse::local(o.localError);
-        return false;
+        return fail(o, response);
     }
+    response = o.lastReply;
     const qint64 size = target.size();
-    if (!target.commit()) {
-        o.localFailed = true;
-        o.localError = QStringLiteral("Cannot write %1: %2").arg(local, target.errorString());
-        reportFailure(o, false);
-        response = FTPResponse::local(o.localError);
-        return false;
-    }
+    if (!target.commit())
+        return failLocally(QStringLiteral("Cannot write %1: %2").arg(local, target.errorString()), response);
+    fileDone(remote, local, a, size, false);
+    return true;
+}
+
+bool Engine::uploadFile(const QString& local, const QString& remote, const FTPAction& a,
+                        FTPResponse& response) {
+    progress(kTaskUpload, "Transferring " + quotedName(remote));
+    Outcome o;
+    if (!safe(remote, &o))
+        return fail(o, response);
+    QFile source(local);
+    const QFileInfo info(local);
+    if (!info.isFile() || !source.open(QIODevice::ReadOnly))
+        return failLocally(
+            QStringLiteral("Cannot read %1: %2")
+                .arg(local, info.isFile() ? source.errorString() : QStringLiteral("not a file")),
+            response);
+    Request r;
+    r.path = remote;
+    r.source = &source;
+    r.sourceSize = source.size();
+    r.reportTransfer = true;
+    o = perform(r);
+    if (!o.ok())
+        return fail(o, response);
+    response = o.lastReply;
+    fileDone(remote, local, a, r.sourceSize, true);
+    return true;
+}
+
+void Engine::fileDone(const QString& remote, const QString& local, const FTPAction& a, qint64 size,
+                      bool upload) {
     Event t;
     t.kind = Event::Transfer;
     t.x = t.y = double(size);
@@ -1094,70 +1079,26 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     e.b = local;
     e.f1 = a.CustomMode;
     e.f2 = a.IsText;
-    e.f3 = false;
+    e.f3 = upload;
     e.f4 = false;
     emitEvent(e);
-    return true;
 }
 
-bool Engine::uploadFile(const QString& local, const QString& remote, const FTPAction& a,
-                        FTPResponse& response) {
-    progress(kTaskUpload, "Transferring " + quotedName(remote));
-    Outcome o;
-    if (!safe(remote, &o)) {
-        reportFailure(o, false);
-        response = FTPResponse::local(o.localError);
-        return false;
-    }
-    QFile source(local);
-    const QFileInfo info(local);
-    if (!info.isFile() || !source.open(QIODevice::ReadOnly)) {
-        o.localFailed = true;
-        o.localError = QStringLiteral("Cannot read %1: %2")
-                           .arg(local, info.isFile() ? source.errorString() : QStringLiteral("not a file"));
-        reportFailure(o, false);
-        response = FTPResponse::local(o.localError);
-        return false;
-    }
-    Request r;
-    r.path = remote;
-    r.source = &source;
-    r.sourceSize = source.size();
-    r.reportTransfer = true;
-    o = perform(r);
-    response = o.lastReply;
-    if (!o.ok()) {
-        reportFailure(o, false);
-        if (o.localFailed)
-            response = FTPResponse::local(o.localError);
-        return false;
-    }
-    Event t;
-    t.kind = Event::Transfer;
-    t.x = t.y = double(r.sourceSize);
-    emitEvent(t);
+void Engine::directoryDone(const QString& remote, const QString& local, const FTPAction& a, bool upload) {
     Event e;
-    e.kind = Event::FileComplete;
+    e.kind = Event::DirectoryComplete;
     e.a = remote;
     e.b = local;
     e.f1 = a.CustomMode;
     e.f2 = a.IsText;
-    e.f3 = true;
-    e.f4 = false;
+    e.f3 = upload;
     emitEvent(e);
-    return true;
 }
 
 bool Engine::downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
                           int depth, FTPResponse& response) {
-    if (depth > kMaxDepth || !QDir().mkpath(local)) {
-        Outcome o;
-        o.localFailed = true;
-        o.localError = QStringLiteral("Cannot create the folder %1").arg(local);
-        reportFailure(o, false);
-        response = FTPResponse::local(o.localError);
-        return false;
-    }
+    if (depth > kMaxDepth || !QDir().mkpath(local))
+        return failLocally(QStringLiteral("Cannot create the folder %1").arg(local), response);
     progress(kTaskDownloadDir, kStatusCwd);
     QList<FTPListItemOriginal> entries;
     if (!listFolder(remote, entries, response))
@@ -1187,21 +1128,12 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
 bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
                         int depth, FTPResponse& response) {
     const QFileInfo info(local);
-    if (depth > kMaxDepth || !info.isDir() || info.isSymLink()) {
-        Outcome o;
-        o.localFailed = true;
-        o.localError = QStringLiteral("Cannot read the folder %1").arg(local);
-        reportFailure(o, false);
-        response = FTPResponse::local(o.localError);
-        return false;
-    }
+    if (depth > kMaxDepth || !info.isDir() || info.isSymLink())
+        return failLocally(QStringLiteral("Cannot read the folder %1").arg(local), response);
     progress(kTaskUploadDir, "Creating " + quotedName(remote));
     Outcome check;
-    if (!safe(remote, &check)) {
-        reportFailure(check, false);
-        response = FTPResponse::local(check.localError);
-        return false;
-    }
+    if (!safe(remote, &check))
+        return fail(check, response);
     // The folder may exist already; a real failure shows in the uploads that follow.
     Request r;
     r.quote = {"*MKD " + encode(remote)};
@@ -1232,22 +1164,10 @@ bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAc
 
 bool Engine::deleteFile(const QString& remote, FTPResponse& response) {
     progress(kTaskDelete, "Deleting " + quotedName(remote));
-    Outcome o;
-    if (!safe(remote, &o)) {
-        reportFailure(o, false);
-        response = FTPResponse::local(o.localError);
-        return false;
-    }
-    Request r;
-    r.quote = {"DELE " + encode(remote)};
-    r.nobody = true;
-    o = perform(r);
-    response = o.lastReply;
-    if (!o.ok()) {
-        reportFailure(o, false);
-        return false;
-    }
-    return true;
+    Outcome check;
+    if (!safe(remote, &check))
+        return fail(check, response);
+    return simpleCommands({"DELE " + encode(remote)}, response, nullptr, false);
 }
 
 bool Engine::deleteTree(const QString& remote, int depth, FTPResponse& response) {
@@ -1260,14 +1180,8 @@ bool Engine::deleteTree(const QString& remote, int depth, FTPResponse& response)
         const QString name = entry.Name();
         if (name == "." || name == "..")
             continue;
-        if (!plainName(name)) {
-            Outcome o;
-            o.localFailed = true;
-            o.localError = QStringLiteral("Refused the listed name %1").arg(name);
-            reportFailure(o, false);
-            response = FTPResponse::local(o.localError);
-            return false;
-        }
+        if (!plainName(name))
+            return failLocally(QStringLiteral("Refused the listed name %1").arg(name), response);
         const QString child = FTPModule::JoinPath(remote, name);
         // A link inside is removed itself, never followed.
         const bool done =
@@ -1276,16 +1190,7 @@ bool Engine::deleteTree(const QString& remote, int depth, FTPResponse& response)
             return false;
     }
     progress(kTaskDeleteDir, "Deleting " + quotedName(remote));
-    Request r;
-    r.quote = {"RMD " + encode(remote)};
-    r.nobody = true;
-    const Outcome o = perform(r);
-    response = o.lastReply;
-    if (!o.ok()) {
-        reportFailure(o, false);
-        return false;
-    }
-    return true;
+    return simpleCommands({"RMD " + encode(remote)}, response, nullptr, false);
 }
 
 } // namespace ftpinternal

@@ -127,6 +127,10 @@ private:
     Outcome perform(const Request& request);
     // Reports a failed perform as the matching event; false when it was an abort (nothing said).
     bool reportFailure(const Outcome& o, bool last, bool duringLogin = false);
+    // Reports a failed step and hands back the answer it failed with (the local error, if any);
+    // always false, so a step can return it.
+    bool fail(const Outcome& o, FTPResponse& response, bool last = false);
+    bool failLocally(const QString& error, FTPResponse& response);
 
     // Path handling
     QString resolve(const QString& path) const;
@@ -144,7 +148,8 @@ private:
     bool runAction(const FTPAction& a, bool stopOnError, FTPResponse& response);
 
     // Steps of actions; each reports its own events and returns false on failure.
-    bool simpleCommands(const QList<QByteArray>& commands, FTPResponse& response, QString* pwd = nullptr);
+    bool simpleCommands(const QList<QByteArray>& commands, FTPResponse& response, QString* pwd = nullptr,
+                        bool last = true);
     bool listFolder(const QString& folder, QList<FTPListItemOriginal>& entries, FTPResponse& response,
                     bool report = true);
     bool downloadFile(const QString& remote, const QString& local, const FTPAction& a, FTPResponse& response);
@@ -156,6 +161,9 @@ private:
     bool deleteFile(const QString& remote, FTPResponse& response);
     bool deleteTree(const QString& remote, int depth, FTPResponse& response);
     bool jobAborted() const;
+    // Success events of transfers: the final Transfer figure, then FileComplete / DirectoryComplete.
+    void fileDone(const QString& remote, const QString& local, const FTPAction& a, qint64 size, bool upload);
+    void directoryDone(const QString& remote, const QString& local, const FTPAction& a, bool upload);
 
     Settings m_settings;
     Post m_post;
