@@ -18,6 +18,7 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxHooks.h"
+#include "tools/wNFSMount.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/wFindInListBox.h"
 
@@ -47,6 +48,11 @@ QHash<int, PaneFactory>& factories() {
 }
 
 const QSize kDefaultSize(695, 539);
+
+QHash<QString, wMain::ToolWindowOpener>& toolWindows() {
+    static QHash<QString, wMain::ToolWindowOpener> t;
+    return t;
+}
 
 } // namespace
 
@@ -80,6 +86,10 @@ void wMain::setPaneFactory(int tab, PaneFactory factory) {
 
 void wMain::clearPaneFactories() {
     factories().clear();
+}
+
+void wMain::setToolWindow(const QString& window, ToolWindowOpener opener) {
+    toolWindows().insert(window, std::move(opener));
 }
 
 wMain::wMain() {
@@ -128,6 +138,10 @@ wMain::wMain() {
         g_window->m_logger->stop();
         return true;
     };
+    wNFSMount::stopFtpPollTimer() = [] {
+        if (g_window)
+            g_window->wFTP1()->command(QStringLiteral("StopPollTimer"));
+    };
     Dreambox::hooks().startStreamRefreshIfShown = [] {
         if (g_window && g_window->ToolsPanel->Value() == Streaming)
             g_window->wStream1()->command(QStringLiteral("StartRefreshTimer"));
@@ -144,6 +158,7 @@ wMain::~wMain() {
     boxes.createDreamboxMenu = nullptr;
     boxes.stopChannelLogging = nullptr;
     Dreambox::hooks().startStreamRefreshIfShown = nullptr;
+    wNFSMount::stopFtpPollTimer() = nullptr;
 }
 
 void wMain::createControls() {
@@ -332,8 +347,11 @@ bool wMain::routeCommand(const QString& itemName, int index) {
 }
 
 bool wMain::openTool(const QString& window, const QVariant& argument) {
-    if (hooks().openToolWindow && hooks().openToolWindow(window, argument))
-        return true;
+    if (hooks().openToolWindow)
+        return hooks().openToolWindow(window, argument);
+    const QString name = window.section(QLatin1Char(':'), 0, 0);
+    if (const ToolWindowOpener opener = toolWindows().value(name))
+        return opener(window.section(QLatin1Char(':'), 1), argument);
     Globals::WriteToDebugWindow(QStringLiteral(">not available yet: ") + window);
     return false;
 }

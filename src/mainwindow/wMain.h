@@ -21,12 +21,25 @@ class Timer;
 // channel-event logging, the tray menu and the quit checks.
 //
 // Panes plug in by factory (setPaneFactory) before the window is first created; a tab
-// without a factory shows an empty page with its caption. The main window asks a pane for
-// these named operations through MainPane::command: the menu commands of the File and Edit
-// menus ("FileNew", "FileOpen", "FileSaveAs", "FileExport", "FileImport", "EditCopy",
-// "EditPaste", "EditFind"), and "GetFromBox", "UpdateAllServicesListbox",
-// "SetHasChanged(false)" (bouquet editor), "doOpenDownloadManager", "ReloadMovies" (movies),
-// "ToggleWebInterface" (preferences).
+// without a factory shows an empty page with its caption. The window asks its panes for
+// named operations through MainPane::command:
+//   every pane (the shown one): "FileNew", "FileOpen", "FileSaveAs", "FileExport",
+//     "EditCopy", "EditFind";
+//   bouquet editor: "FileImport", "GetFromBox", "UpdateAllServicesListbox",
+//     "SetHasChanged(false)", "ShowPiconEditor", "UploadUserSettings:<folder>";
+//   streaming: "StartRefreshTimer", "RunInitThread";
+//   control: "EditPaste";
+//   movies: "doOpenDownloadManager", "ReloadMovies", "ClearMovies",
+//     "AddConversionPresets:<text>", "ReplaceConversionPresets:<text>";
+//   FTP: "StopPollTimer", "VeltranoinFocusAgain";
+//   preferences: "ToggleWebInterface", "cbShowTooltips=True" / "=False".
+// Tool windows of other subsystems register with setToolWindow; the names used are
+// wTeletext, wQuickControll (also "toggle"), wTimeshift, wSatfinder, wAudioTracks,
+// wChannelInfo, wSubChannels, wMovieTags (argument: the tag text), wEditFile (argument:
+// file name and receiver folder), wExportMovie, wConvertQueue, wChangeBoxPassword,
+// wEnigma2Logging, wSelectStartBox, wIPTV ("refresh"), wFtpPicturePreview ("show", "hide"),
+// and "close" for wPiconEditor, wServiceEdit, wCompareServices, wServiceTypeDeclaration,
+// wWebInterfaceInfo.
 class wMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -71,6 +84,12 @@ public:
         std::function<void()> cleanUpConvertQueue;
     };
     static Hooks& hooks();
+
+    // Tool windows of later subsystems register how they open: the window's name (as in
+    // Hooks::openToolWindow), and the opener gets the action ("" to show, "close", "hide",
+    // "toggle", "refresh") and the argument. The hook openToolWindow, when set, comes first.
+    using ToolWindowOpener = std::function<bool(const QString& action, const QVariant& argument)>;
+    static void setToolWindow(const QString& window, ToolWindowOpener opener);
 
     // ---- controls ----
     PagePanel* MainPanel = nullptr;
@@ -230,6 +249,7 @@ private:
     void showBoxFile(const QString& file);
     bool openTool(const QString& window, const QVariant& argument = QVariant());
     void mount(const QString& scheme, const QString& path);
+    void afterNfsMount(const QString& answer);
     void setTitleForBox();
 
     MainPane* m_panes[7] = {};

@@ -16,6 +16,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/InputModule.h"
 #include "receiver/ReceiverQueue.h"
+#include "tools/wNFSMount.h"
 
 #include <QFileDialog>
 #include <QUrl>
@@ -315,12 +316,25 @@ bool wMain::_MountSambaHarddisk_Action() {
 }
 
 bool wMain::_SpecialMountFolderinBox_Action() {
-    InputModule::state().InputText.clear();
-    openTool(QStringLiteral("wNFSMount"));
-    if (!InputModule::state().InputText.isEmpty())
-        wMovie1()->command(ToolsPanel->Value() == Movies ? QStringLiteral("ReloadMovies")
-                                                         : QStringLiteral("ClearMovies"));
+    if (hooks().openToolWindow) {
+        InputModule::state().InputText.clear();
+        openTool(QStringLiteral("wNFSMount"));
+        afterNfsMount(InputModule::state().InputText);
+        return true;
+    }
+    // A sheet: the answer comes when it closes.
+    wNFSMount* sheet = wNFSMount::instance();
+    connect(sheet, &wNFSMount::sheetClosed, this, &wMain::afterNfsMount, Qt::UniqueConnection);
+    sheet->show();
     return true;
+}
+
+void wMain::afterNfsMount(const QString& answer) {
+    if (answer.isEmpty())
+        return;
+    // The movie list is emptied; with the movie pane shown, locations and list load again.
+    wMovie1()->command(ToolsPanel->Value() == Movies ? QStringLiteral("ReloadMovies")
+                                                     : QStringLiteral("ClearMovies"));
 }
 
 bool wMain::_SpecialChangeBoxPassword_Action() {

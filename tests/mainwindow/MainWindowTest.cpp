@@ -2,6 +2,7 @@
 
 #include "core/LanguageConstants.h"
 #include "platform/ui/Timer.h"
+#include "receiver/InputModule.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -360,6 +361,53 @@ TEST_F(MainWindowTest, ConvertQueueWindowReopensAfterEachConfirmedCleanUp) {
     w->_SpecialConvertQueue_Action();
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(cleanUps, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ConfirmedNfsMountEmptiesOrReloadsTheMovies) {
+    wMain::hooks().openToolWindow = [](const QString&, const QVariant&) {
+        InputModule::state().InputText = "OK";
+        return true;
+    };
+    w->ToolsPanel->setValue(wMain::Streaming);
+    log.clear();
+    w->_SpecialMountFolderinBox_Action();
+    EXPECT_EQ(log, QStringList({"4: command ClearMovies"}));
+    w->ToolsPanel->setValue(wMain::Movies);
+    log.clear();
+    w->_SpecialMountFolderinBox_Action();
+    EXPECT_EQ(log, QStringList({"4: command ReloadMovies"}));
+
+    // Cancelled: nothing.
+    wMain::hooks().openToolWindow = [](const QString&, const QVariant&) { return true; };
+    log.clear();
+    w->_SpecialMountFolderinBox_Action();
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(MainWindowTest, ToolWindowsRegisteredByLaterSubsystemsOpenWithTheirAction) {
+    wMain::hooks().openToolWindow = nullptr;
+    QStringList opened;
+    wMain::setToolWindow("wTeletext", [&](const QString& action, const QVariant&) {
+        opened << "wTeletext " + action;
+        return true;
+    });
+    wMain::setToolWindow("wEditFile", [&](const QString&, const QVariant& arg) {
+        opened << "wEditFile " + arg.toStringList().join('|');
+        return true;
+    });
+    Dreambox::state().BoxOS = "enigma1";
+    w->_ToolsTeletext_Action();
+    w->_BoxFilesSatellitexml_Action();
+    Dreambox::state().BoxOS = "enigma2";
+    w->_BoxFilesTerrestrialxml_Action();
+    EXPECT_EQ(opened, QStringList({"wTeletext ", "wEditFile satellites.xml|/var/etc/",
+                                   "wEditFile terrestrial.xml|/etc/tuxbox/"}));
+    wMain::setToolWindow("wTeletext", nullptr);
+    wMain::setToolWindow("wEditFile", nullptr);
 }
 
 } // namespace
