@@ -79,11 +79,7 @@ void BevelButton::setTextColor(const QColor& color) {
 }
 
 void BevelButton::mousePressEvent(QMouseEvent* e) {
-    Mouse::setContextualClick(e->button() == Qt::RightButton ||
-                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
-    const QPoint p = e->position().toPoint();
-    m_pressKept = Event_MouseDown(p.x(), p.y());
-    Mouse::setContextualClick(false);
+    m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
     if (m_pressKept) {
         e->accept();
         return;
@@ -120,4 +116,6 @@ void BevelButton::leaveEvent(QEvent* e) {
     emit MouseExit();
 }
 
-bool BevelButton::isOpen() const { return m_life->isOpen(); }
+bool BevelButton::isOpen() const {
+    return m_life->isOpen();
+}

@@ -51,11 +51,7 @@ void Canvas::paintEvent(QPaintEvent*) {
 }
 
 void Canvas::mousePressEvent(QMouseEvent* e) {
-    Mouse::setContextualClick(e->button() == Qt::RightButton ||
-                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
-    const QPoint p = e->position().toPoint();
-    m_pressKept = Event_MouseDown(p.x(), p.y());
-    Mouse::setContextualClick(false);
+    m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
     if (AcceptFocus())
         setFocus(Qt::MouseFocusReason);
     e->setAccepted(m_pressKept);

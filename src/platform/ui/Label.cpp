@@ -73,11 +73,7 @@ void Label::setTextSize(double points) {
 }
 
 void Label::mousePressEvent(QMouseEvent* e) {
-    Mouse::setContextualClick(e->button() == Qt::RightButton ||
-                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
-    const QPoint p = e->position().toPoint();
-    m_pressKept = onMouseDown && onMouseDown(p.x(), p.y());
-    Mouse::setContextualClick(false);
+    m_pressKept = Mouse::offerPress(e, onMouseDown);
     e->setAccepted(m_pressKept);
 }
 
@@ -104,4 +100,6 @@ void Label::leaveEvent(QEvent*) {
     Event_MouseExit();
 }
 
-bool Label::isOpen() const { return m_life->isOpen(); }
+bool Label::isOpen() const {
+    return m_life->isOpen();
+}

@@ -1164,8 +1164,7 @@ void Listbox::keyPressEvent(QKeyEvent* e) {
 
 void Listbox::mousePressEvent(QMouseEvent* e) {
     const QPoint lp = toList(e->position().toPoint());
-    Mouse::setContextualClick(e->button() == Qt::RightButton ||
-                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
+    Mouse::setContextualClick(Mouse::isContextualPress(e));
     const bool ownerTakes = Event_MouseDown(lp.x(), lp.y());
     if (ownerTakes) {
         Mouse::setContextualClick(false);

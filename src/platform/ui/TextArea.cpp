@@ -144,11 +144,7 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
 }
 
 void TextArea::mousePressEvent(QMouseEvent* e) {
-    Mouse::setContextualClick(e->button() == Qt::RightButton ||
-                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
-    const QPoint p = e->position().toPoint();
-    m_pressKept = Event_MouseDown(p.x(), p.y());
-    Mouse::setContextualClick(false);
+    m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
     if (m_pressKept)
         return;
     QPlainTextEdit::mousePressEvent(e);
@@ -183,4 +179,6 @@ void TextArea::focusOutEvent(QFocusEvent* e) {
     Event_LostFocus();
 }
 
-bool TextArea::isOpen() const { return m_life->isOpen(); }
+bool TextArea::isOpen() const {
+    return m_life->isOpen();
+}

@@ -83,12 +83,7 @@ void TextField::keyPressEvent(QKeyEvent* e) {
 }
 
 void TextField::mousePressEvent(QMouseEvent* e) {
-    Mouse::setContextualClick(e->button() == Qt::RightButton ||
-                              (e->button() == Qt::LeftButton && e->modifiers().testFlag(Qt::MetaModifier)));
-    const QPoint p = e->position().toPoint();
-    const bool taken = onMouseDown && onMouseDown(p.x(), p.y());
-    Mouse::setContextualClick(false);
-    if (taken)
+    if (Mouse::offerPress(e, onMouseDown))
         return;
     QLineEdit::mousePressEvent(e);
 }
@@ -103,4 +98,6 @@ void TextField::focusOutEvent(QFocusEvent* e) {
     Event_LostFocus();
 }
 
-bool TextField::isOpen() const { return m_life->isOpen(); }
+bool TextField::isOpen() const {
+    return m_life->isOpen();
+}
