@@ -506,104 +506,92 @@ TEST(FtpSocket, NoticesAServerThatDroppedAnIdleConnection) {
     EXPECT_EQ(server.commands().count("PASS"), 2);
 }
 
-TEST(FtpSocket, AbortStopsALargeTransferAndDropsTheQueue) {
-    FtpServer::Options o;
-    o.throttleBytesPerSecond = 64 * 1024;
-    FtpServer server(o);
-    ASSERT_TRUE(server.isRunning());
-    server.writeFile("big.ts", QByteArray(2 * 1024 * 1024, 'x'));
+// A throttled server holding a 2 MiB file, and a logged-in socket in the middle of
+// downloading it; the queue makes the folder /afterwards once the file is done.
+struct SlowDownload {
+    static FtpServer::Options throttled() {
+        FtpServer::Options o;
+        o.throttleBytesPerSecond = 64 * 1024;
+        return o;
+    }
+
+    void start() {
+        ASSERT_TRUE(server.isRunning());
+        server.writeFile("big.ts", QByteArray(2 * 1024 * 1024, 'x'));
+        s.Login("127.0.0.1", server.port(), server.user(), server.password());
+        ASSERT_TRUE(rec.waitFor("LoggedIn"));
+        auto q = std::make_shared<FTPQueue>();
+        q->DownloadFile("/big.ts", local.filePath("big.ts"));
+        q->CreateDirectory("/afterwards");
+        ASSERT_TRUE(s.Perform(q));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rec.transfers > 0; }, 10000));
+    }
+
+    FtpServer server{throttled()};
     QTemporaryDir local;
     FTPSocket s;
-    Recorder rec(s);
-    s.Login("127.0.0.1", server.port(), server.user(), server.password());
-    ASSERT_TRUE(rec.waitFor("LoggedIn"));
-    auto q = std::make_shared<FTPQueue>();
-    q->DownloadFile("/big.ts", local.filePath("big.ts"));
-    q->CreateDirectory("/afterwards");
-    ASSERT_TRUE(s.Perform(q));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.transfers > 0; }, 10000));
+    Recorder rec{s};
+};
+
+TEST(FtpSocket, AbortStopsALargeTransferAndDropsTheQueue) {
+    SlowDownload d;
+    ASSERT_NO_FATAL_FAILURE(d.start());
     QElapsedTimer t;
     t.start();
-    s.Abort(true);
-    EXPECT_FALSE(s.IsBusy());
-    EXPECT_TRUE(s.IsLoggedIn());
+    d.s.Abort(true);
+    EXPECT_FALSE(d.s.IsBusy());
+    EXPECT_TRUE(d.s.IsLoggedIn());
     QTest::qWait(800);
-    EXPECT_FALSE(rec.has("QueueCompleted"));
-    EXPECT_FALSE(rec.has("FileComplete"));
-    EXPECT_FALSE(QFileInfo::exists(local.filePath("big.ts"))) << "no partial file is left";
-    EXPECT_FALSE(server.exists("afterwards"));
+    EXPECT_FALSE(d.rec.has("QueueCompleted"));
+    EXPECT_FALSE(d.rec.has("FileComplete"));
+    EXPECT_FALSE(QFileInfo::exists(d.local.filePath("big.ts"))) << "no partial file is left";
+    EXPECT_FALSE(d.server.exists("afterwards"));
 
     // The socket carries on with the next request.
-    ASSERT_TRUE(s.ListFiles("/", true));
-    ASSERT_TRUE(rec.waitFor("ListReceived"));
+    ASSERT_TRUE(d.s.ListFiles("/", true));
+    ASSERT_TRUE(d.rec.waitFor("ListReceived"));
     EXPECT_LT(t.elapsed(), 15000);
 
     // A socket destroyed in the middle of a transfer (its window closed) lets go at once.
     auto gone = std::make_unique<FTPSocket>();
     Recorder goneRec(*gone);
-    gone->Login("127.0.0.1", server.port(), server.user(), server.password());
+    gone->Login("127.0.0.1", d.server.port(), d.server.user(), d.server.password());
     ASSERT_TRUE(goneRec.waitFor("LoggedIn"));
     auto again = std::make_shared<FTPQueue>();
-    again->DownloadFile("/big.ts", local.filePath("again.ts"));
+    again->DownloadFile("/big.ts", d.local.filePath("again.ts"));
     ASSERT_TRUE(gone->Perform(again));
     ASSERT_TRUE(QTest::qWaitFor([&] { return goneRec.transfers > 0; }, 10000));
     t.restart();
     gone.reset();
     EXPECT_LT(t.elapsed(), 1500);
     QTest::qWait(200);
-    EXPECT_FALSE(QFileInfo::exists(local.filePath("again.ts")));
+    EXPECT_FALSE(QFileInfo::exists(d.local.filePath("again.ts")));
 }
 
 TEST(FtpSocket, AbortingOneActionLetsTheQueueGoOn) {
-    FtpServer::Options o;
-    o.throttleBytesPerSecond = 64 * 1024;
-    FtpServer server(o);
-    ASSERT_TRUE(server.isRunning());
-    server.writeFile("big.ts", QByteArray(2 * 1024 * 1024, 'x'));
-    QTemporaryDir local;
-    FTPSocket s;
-    Recorder rec(s);
-    s.Login("127.0.0.1", server.port(), server.user(), server.password());
-    ASSERT_TRUE(rec.waitFor("LoggedIn"));
-    auto q = std::make_shared<FTPQueue>();
-    q->DownloadFile("/big.ts", local.filePath("big.ts"));
-    q->CreateDirectory("/afterwards");
-    ASSERT_TRUE(s.Perform(q));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.transfers > 0; }, 10000));
-    s.Abort(false);
-    ASSERT_TRUE(rec.waitFor("QueueCompleted", 15000));
-    EXPECT_EQ(rec.events, (QStringList{"LoggedIn", "DirectoryCreated /afterwards", "QueueCompleted"}));
-    EXPECT_TRUE(rec.queue->Item(0).Failed);
-    EXPECT_TRUE(rec.queue->HasErrors());
-    EXPECT_FALSE(QFileInfo::exists(local.filePath("big.ts")));
-    EXPECT_TRUE(server.exists("afterwards"));
+    SlowDownload d;
+    ASSERT_NO_FATAL_FAILURE(d.start());
+    d.s.Abort(false);
+    ASSERT_TRUE(d.rec.waitFor("QueueCompleted", 15000));
+    EXPECT_EQ(d.rec.events, (QStringList{"LoggedIn", "DirectoryCreated /afterwards", "QueueCompleted"}));
+    EXPECT_TRUE(d.rec.queue->Item(0).Failed);
+    EXPECT_TRUE(d.rec.queue->HasErrors());
+    EXPECT_FALSE(QFileInfo::exists(d.local.filePath("big.ts")));
+    EXPECT_TRUE(d.server.exists("afterwards"));
 }
 
 TEST(FtpSocket, AConnectionLostDuringATransferEndsTheQueueAndTheSession) {
-    FtpServer::Options o;
-    o.throttleBytesPerSecond = 64 * 1024;
-    FtpServer server(o);
-    ASSERT_TRUE(server.isRunning());
-    server.writeFile("big.ts", QByteArray(2 * 1024 * 1024, 'x'));
-    QTemporaryDir local;
-    FTPSocket s;
-    Recorder rec(s);
-    s.Login("127.0.0.1", server.port(), server.user(), server.password());
-    ASSERT_TRUE(rec.waitFor("LoggedIn"));
-    rec.events.clear();
-    auto q = std::make_shared<FTPQueue>();
-    q->DownloadFile("/big.ts", local.filePath("big.ts"));
-    q->CreateDirectory("/afterwards");
-    ASSERT_TRUE(s.Perform(q));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.transfers > 0; }, 10000));
-    server.kill();
-    ASSERT_TRUE(rec.waitFor("QueueCompleted", 15000));
-    EXPECT_EQ(rec.events, (QStringList{"TCPError 102", "QueueCompleted"}));
-    EXPECT_TRUE(rec.connectedInTcpError) << "the handlers learn of it while it still counts as connected";
-    EXPECT_TRUE(rec.queue->Failed());
-    EXPECT_FALSE(s.IsConnected());
-    EXPECT_FALSE(s.IsLoggedIn());
-    EXPECT_FALSE(QFileInfo::exists(local.filePath("big.ts")));
+    SlowDownload d;
+    ASSERT_NO_FATAL_FAILURE(d.start());
+    d.rec.events.clear();
+    d.server.kill();
+    ASSERT_TRUE(d.rec.waitFor("QueueCompleted", 15000));
+    EXPECT_EQ(d.rec.events, (QStringList{"TCPError 102", "QueueCompleted"}));
+    EXPECT_TRUE(d.rec.connectedInTcpError) << "the handlers learn of it while it still counts as connected";
+    EXPECT_TRUE(d.rec.queue->Failed());
+    EXPECT_FALSE(d.s.IsConnected());
+    EXPECT_FALSE(d.s.IsLoggedIn());
+    EXPECT_FALSE(QFileInfo::exists(d.local.filePath("big.ts")));
 }
 
 TEST(FtpSocket, AStalledServerTimesOut) {
