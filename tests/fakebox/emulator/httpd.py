@@ -4,10 +4,35 @@ and the slow/stall switch for time-out tests. The pages themselves come from web
 import base64
 import os
 import ssl
-import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import unquote_to_bytes
+
+from .serving import LoopbackServer
+
+
+def to_int(value, default=0):
+    """A request argument as a number; the default when it is none."""
+    try:
+        return int(str(value).strip())
+    except (TypeError, ValueError):
+        return default
+
+
+class BoxPages:
+    """Base of the web interfaces (web_e1, web_e2): what they read of the box they answer for."""
+
+    @property
+    def state(self):
+        return self.box.state
+
+    @property
+    def settings(self):
+        return self.box.state.settings
+
+    @property
+    def now(self):
+        return self.box.clock.now()
 
 
 class Response:
@@ -217,10 +242,7 @@ class Handler(BaseHTTPRequestHandler):
                 fobj.close()
 
 
-class WebServer(ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
+class WebServer(LoopbackServer, ThreadingHTTPServer):
     def __init__(self, box, port, tls_context=None):
         self.box = box
         self.proto = "https" if tls_context else "http"
@@ -238,15 +260,3 @@ class WebServer(ThreadingHTTPServer):
             except (ssl.SSLError, OSError):
                 return
         super().finish_request(request, client_address)
-
-    def handle_error(self, request, client_address):
-        pass
-
-    @property
-    def port(self):
-        return self.server_address[1]
-
-    def start(self):
-        t = threading.Thread(target=self.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True)
-        t.start()
-        return t

@@ -2,11 +2,11 @@
 
 import socket
 import socketserver
-import threading
 import time
 from urllib.parse import unquote
 
 from . import media
+from .serving import LoopbackServer
 
 
 class StreamHandler(socketserver.StreamRequestHandler):
@@ -45,24 +45,9 @@ class StreamHandler(socketserver.StreamRequestHandler):
             pass
 
 
-class StreamServer(socketserver.ThreadingTCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
+class StreamServer(LoopbackServer, socketserver.ThreadingTCPServer):
     def __init__(self, box, port):
         self.box = box
         with open(media.stream_ts(), "rb") as f:
             self.ts = f.read()
         super().__init__(("127.0.0.1", port), StreamHandler)
-
-    def handle_error(self, request, client_address):
-        pass
-
-    @property
-    def port(self):
-        return self.server_address[1]
-
-    def start(self):
-        t = threading.Thread(target=self.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True)
-        t.start()
-        return t

@@ -4,9 +4,9 @@ Every line is logged except the password line."""
 
 import socket
 import socketserver
-import threading
 import time
 
+from .serving import LoopbackServer
 from .shell import Shell
 
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
@@ -152,22 +152,7 @@ class TelnetHandler(socketserver.BaseRequestHandler):
         return False
 
 
-class TelnetServer(socketserver.ThreadingTCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
+class TelnetServer(LoopbackServer, socketserver.ThreadingTCPServer):
     def __init__(self, box, port):
         self.box = box
         super().__init__(("127.0.0.1", port), TelnetHandler)
-
-    def handle_error(self, request, client_address):
-        pass
-
-    @property
-    def port(self):
-        return self.server_address[1]
-
-    def start(self):
-        t = threading.Thread(target=self.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True)
-        t.start()
-        return t
