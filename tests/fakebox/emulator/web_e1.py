@@ -5,7 +5,7 @@ import os
 import time
 
 from . import epg
-from .httpd import Response, text, xml
+from .httpd import BoxPages, Response, text, to_int, xml
 from .rootfs import e1_bouquet_path
 from .settings import dvb_key, is_marker
 from .state import Timer
@@ -17,13 +17,6 @@ NOT_FOUND_PAGE = "<html><head><title>404 Not Found</title></head><body>The file 
 ACTION_WORDS = {"zap": "ZAP", "dvr": "DVR", "ngrab": "NGRAB"}
 AFTER_WORDS = {"134217728": "Standby", "67108864": "Shutdown"}
 DAY_KEYS = (("mo", "Mo"), ("tu", "Tue"), ("we", "Wed"), ("th", "Thu"), ("fr", "Fr"), ("sa", "Sa"), ("su", "Su"))
-
-
-def _int(value, default=0):
-    try:
-        return int(str(value).strip())
-    except (TypeError, ValueError):
-        return default
 
 
 def close_window(message="", ms=500):
@@ -47,7 +40,7 @@ def _js(textv):
     return textv.replace('"', "'").replace("\n", "-")
 
 
-class E1Web:
+class E1Web(BoxPages):
     server_header = "dreambox"
 
     def __init__(self, box):
@@ -85,18 +78,6 @@ class E1Web:
             "/cgi-bin/zapTo": self.zap_to,
             "/video.m3u": self.video_m3u,
         }
-
-    @property
-    def state(self):
-        return self.box.state
-
-    @property
-    def settings(self):
-        return self.box.state.settings
-
-    @property
-    def now(self):
-        return self.box.clock.now()
 
     def handle(self, method, path, args, handler):
         if path == "/":
@@ -232,7 +213,7 @@ class E1Web:
     def rc(self, args):
         for key in args:
             self.state.keys.append({"code": key, "type": ""})
-            code = _int(key, -1)
+            code = to_int(key, -1)
             if code == 116:
                 self.state.standby = not self.state.standby
         return close_window("", 10)
@@ -246,7 +227,7 @@ class E1Web:
         if "mute" in args:
             st.muted = not st.muted
         if args.get("volume"):
-            st.e1_level = max(0, min(63, _int(args["volume"], st.e1_level)))
+            st.e1_level = max(0, min(63, to_int(args["volume"], st.e1_level)))
         return close_window("", 500)
 
     def xmessage(self, args):
@@ -254,7 +235,7 @@ class E1Web:
         if body is None:
             return text("-error")
         self.state.messages.append({"text": body, "caption": args.get("caption", ""),
-                                    "timeout": _int(args.get("timeout"), -1)})
+                                    "timeout": to_int(args.get("timeout"), -1)})
         return text("+ok")
 
     def videocontrol(self, args):
@@ -471,8 +452,8 @@ class E1Web:
 
     def _timer_from_args(self, args, repeating):
         def moment(p):
-            return int(time.mktime((_int(args.get(p + "year")), _int(args.get(p + "month")), _int(args.get(p + "day")),
-                                    _int(args.get(p + "hour")), _int(args.get(p + "min")), 0, 0, 0, -1)))
+            return int(time.mktime((to_int(args.get(p + "year")), to_int(args.get(p + "month")), to_int(args.get(p + "day")),
+                                    to_int(args.get(p + "hour")), to_int(args.get(p + "min")), 0, 0, 0, -1)))
 
         action = ACTION_WORDS.get(args.get("action", "dvr").lower(), "DVR")
         days = " ".join(word for key, word in DAY_KEYS if args.get(key) == "on") if repeating else ""
@@ -503,7 +484,7 @@ class E1Web:
 
     def change_timer(self, args):
         repeating = args.get("type") == "repeating"
-        old_start = _int(args.get("old_stime"), -1)
+        old_start = to_int(args.get("old_stime"), -1)
         old = None
         for t in self.state.timers:
             if t.begin == old_start and str(t.e1_typedata) == args.get("old_type", ""):
@@ -519,7 +500,7 @@ class E1Web:
         return self._info("Timer event was changed successfully.")
 
     def delete_timer(self, args):
-        start = _int(args.get("start"), -1)
+        start = to_int(args.get("start"), -1)
         ref = e1_ref(args.get("ref", ""))
         for t in list(self.state.timers):
             if t.begin == start and e1_ref(t.sref) == ref:

@@ -6,7 +6,7 @@ import os
 import time
 
 from . import epg
-from .httpd import Response, text, xml
+from .httpd import BoxPages, Response, text, to_int, xml
 from .settings import dvb_key, normalize_ref
 from .state import Timer
 from .xmlout import block, doc, el, simple
@@ -15,18 +15,11 @@ NOT_FOUND_PAGE = ("<html>\n  <head><title>404 - No Such Resource</title></head>\
                   "    <h1>No Such Resource</h1>\n    <p>No such child resource.</p>\n  </body>\n</html>\n")
 
 
-def _int(value, default=0):
-    try:
-        return int(str(value).strip())
-    except (TypeError, ValueError):
-        return default
-
-
 def _missing(name):
     return xml(simple(False, "Missing mandatory parameter '%s'" % name))
 
 
-class E2Web:
+class E2Web(BoxPages):
     def __init__(self, box):
         self.box = box
         self.openwebif = box.opts.generation == "e2-openwebif"
@@ -76,18 +69,6 @@ class E2Web:
         }
         if self.openwebif:
             self.routes["/api/message"] = self.api_message
-
-    @property
-    def state(self):
-        return self.box.state
-
-    @property
-    def settings(self):
-        return self.box.state.settings
-
-    @property
-    def now(self):
-        return self.box.clock.now()
 
     # -- dispatch --------------------------------------------------------------------------
 
@@ -258,7 +239,7 @@ class E2Web:
             return _missing("mode")
         texts = {0: "reloaded both", 1: "reloaded lamedb", 2: "reloaded bouquets",
                  3: "reloaded transponders", 4: "reloaded parentalcontrol white-/blacklist"}
-        m = _int(mode, -1)
+        m = to_int(mode, -1)
         if m not in texts:
             return xml(simple(False, "invalid mode"))
         if m in (0, 1, 3):
@@ -328,7 +309,7 @@ class E2Web:
     def powerstate(self, args):
         st = self.state
         if "newstate" in args:
-            before = st.power(_int(args["newstate"], -1))
+            before = st.power(to_int(args["newstate"], -1))
         else:
             before = st.standby
         return xml(doc("e2powerstate", el("e2instandby", ("true" if before else "false") + "\t")))
@@ -340,7 +321,7 @@ class E2Web:
         kind = args.get("type", "")
         st = self.state
         st.keys.append({"code": cmd, "type": kind})
-        code = _int(cmd, -1)
+        code = to_int(cmd, -1)
         if code == 116:
             st.standby = not st.standby
         elif code == 113:
@@ -383,8 +364,8 @@ class E2Web:
         textv = args.get("text")
         if textv is None:
             return None
-        self.state.messages.append({"text": textv, "type": _int(args.get("type"), 1),
-                                    "timeout": _int(args.get("timeout"), -1)})
+        self.state.messages.append({"text": textv, "type": to_int(args.get("type"), 1),
+                                    "timeout": to_int(args.get("timeout"), -1)})
         return textv
 
     def message(self, args):
@@ -415,7 +396,7 @@ class E2Web:
         return xml(doc("e2audiotracklist", inner))
 
     def selectaudiotrack(self, args):
-        tid = _int(args.get("id"), -1)
+        tid = to_int(args.get("id"), -1)
         ids = [t[1] for t in self.state.audio_tracks()]
         if tid not in ids:
             return xml(simple(False, "Error"))
@@ -459,8 +440,8 @@ class E2Web:
         ref = args.get("sRef")
         if not ref:
             return _missing("sRef")
-        begin = _int(args.get("time"), 0) or self.now
-        minutes = _int(args.get("endTime"), 0)
+        begin = to_int(args.get("time"), 0) or self.now
+        minutes = to_int(args.get("endTime"), 0)
         end = begin + (minutes * 60 if minutes > 0 else 86400)
         name = self.settings.name_of(ref)
         events = epg.events_between(ref, begin, end)
@@ -472,7 +453,7 @@ class E2Web:
         bref = args.get("bRef")
         if not bref:
             return _missing("bRef")
-        t = _int(args.get("time"), 0) or self.now
+        t = to_int(args.get("time"), 0) or self.now
         return self._eventlist((e.ref, e.name, epg.event_at(e.ref, t)) for e in self._bouquet_entries(bref))
 
     def epgnow(self, args):
@@ -524,7 +505,7 @@ class E2Web:
         if eid is None:
             return _missing("eventid")
         now = self.now
-        base = epg.event_by_id(ref, _int(eid, -1), now)
+        base = epg.event_by_id(ref, to_int(eid, -1), now)
         items = []
         if base is not None:
             for e in self.settings.bouquet_services():
@@ -565,10 +546,10 @@ class E2Web:
         return xml(doc("e2timerlist", inner))
 
     def _timer_fields(self, args):
-        return dict(description=args.get("description", ""), disabled=_int(args.get("disabled"), 0),
-                    justplay=_int(args.get("justplay"), 0), afterevent=_int(args.get("afterevent"), 3),
+        return dict(description=args.get("description", ""), disabled=to_int(args.get("disabled"), 0),
+                    justplay=to_int(args.get("justplay"), 0), afterevent=to_int(args.get("afterevent"), 3),
                     dirname=args.get("dirname", ""), tags=args.get("tags", ""),
-                    repeated=_int(args.get("repeated"), 0), eit=_int(args.get("eit"), 0))
+                    repeated=to_int(args.get("repeated"), 0), eit=to_int(args.get("eit"), 0))
 
     def _conflicts(self, sref, begin, end, justplay, ignore=None):
         if justplay:
@@ -585,7 +566,7 @@ class E2Web:
         for key in ("sRef", "begin", "end"):
             if not args.get(key):
                 return _missing(key)
-        sref, begin, end = args["sRef"], _int(args["begin"]), _int(args["end"])
+        sref, begin, end = args["sRef"], to_int(args["begin"]), to_int(args["end"])
         name = args.get("name", "")
         fields = self._timer_fields(args)
         clash = self._conflicts(sref, begin, end, fields["justplay"])
@@ -599,11 +580,11 @@ class E2Web:
             if not args.get(key):
                 return _missing(key)
         name = args.get("name", "")
-        old = self.state.find_timer(args["channelOld"], _int(args["beginOld"]), _int(args["endOld"]))
+        old = self.state.find_timer(args["channelOld"], to_int(args["beginOld"]), to_int(args["endOld"]))
         if old is None:
             return xml(simple(False, "Could not find timer '%s' with given start and end time!" % name))
         fields = self._timer_fields(args)
-        begin, end = _int(args["begin"]), _int(args["end"])
+        begin, end = to_int(args["begin"]), to_int(args["end"])
         clash = self._conflicts(args["sRef"], begin, end, fields["justplay"], ignore=old)
         if clash:
             return xml(simple(False, "Conflicting Timer(s) detected! / %s" % " / ".join(t.name for t in clash)))
@@ -619,7 +600,7 @@ class E2Web:
         for key in ("sRef", "begin", "end"):
             if not args.get(key):
                 return _missing(key)
-        t = self.state.find_timer(args["sRef"], _int(args["begin"]), _int(args["end"]))
+        t = self.state.find_timer(args["sRef"], to_int(args["begin"]), to_int(args["end"]))
         if t is None:
             return xml(simple(False, "No matching Timer found"))
         self.state.timers.remove(t)
