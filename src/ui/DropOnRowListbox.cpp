@@ -9,13 +9,13 @@
 #include "app/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsStrings.h"
-#include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/MenuCommands.h"
 #include "ui/GraphicsModul.h"
+#include "ui/TextSizeMenu.h"
 #include "ui/wFindInListBox.h"
 
 namespace {
@@ -402,23 +402,7 @@ bool DropOnRowListbox::_EditRename_Action() {
 }
 
 void DropOnRowListbox::enableMenuItems() {
-    QAction* bigger = MenuCommands::item("TextsizeBigger");
-    QAction* smaller = MenuCommands::item("TextsizeSmaller");
-    if (Keyboard::optionKey()) {
-        if (bigger) {
-            bigger->setText(LanguageConstants::lookup("App.kTextSizeDefault", "Default Size"));
-            bigger->setShortcut(QKeySequence());
-        }
-        if (smaller)
-            smaller->setVisible(false);
-    } else {
-        if (bigger) {
-            bigger->setText(LanguageConstants::lookup("App.kTextSizeBigger", "Bigger"));
-            bigger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
-        }
-        if (smaller)
-            smaller->setVisible(true);
-    }
+    TextSizeMenu::update();
     if (QAction* rename = MenuCommands::item("EditRename"))
         rename->setEnabled(Renameable && ListIndex() >= 0);
     emit EnableMenuItems();

@@ -3,9 +3,9 @@
 #include <QAction>
 
 #include "app/QuarnPrefs.h"
-#include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/MenuCommands.h"
+#include "ui/TextSizeMenu.h"
 
 EditFieldQNL::EditFieldQNL(QWidget* parent) : UndoEditField(parent) {
     MenuCommands::bind(this, "TextsizeBigger", [this] { return _TextsizeBigger_Action(); });
@@ -53,23 +53,7 @@ bool EditFieldQNL::_EditSelectAll_Action() {
 }
 
 void EditFieldQNL::Event_EnableMenuItems() {
-    QAction* bigger = MenuCommands::item("TextsizeBigger");
-    QAction* smaller = MenuCommands::item("TextsizeSmaller");
-    if (Keyboard::optionKey()) {
-        if (bigger) {
-            bigger->setText(LanguageConstants::lookup("App.kTextSizeDefault", "Default Size"));
-            bigger->setShortcut(QKeySequence());
-        }
-        if (smaller)
-            smaller->setVisible(false);
-    } else {
-        if (bigger) {
-            bigger->setText(LanguageConstants::lookup("App.kTextSizeBigger", "Bigger"));
-            bigger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
-        }
-        if (smaller)
-            smaller->setVisible(true);
-    }
+    TextSizeMenu::update();
     for (const char* name : {"TextsizeBigger", "TextsizeSmaller", "EditFind", "EditFindNext"})
         if (QAction* a = MenuCommands::item(name))
             a->setEnabled(true);
