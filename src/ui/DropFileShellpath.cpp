@@ -31,6 +31,24 @@ template <class T> void insertPath(T* control, int selStart, int selLength, cons
     control->setFocus(Qt::OtherFocusReason);
     Globals::BringMyAppInFront(false);
 }
+
+// A drag that carries files is the control's own; true when it is accepted.
+bool takeFileDrag(QDragMoveEvent* e) {
+    if (!DragItem::FolderItemAvailable(e->mimeData()))
+        return false;
+    e->acceptProposedAction();
+    return true;
+}
+
+// Drops the files a drag carries into the control; false when it carries none.
+template <class T> bool dropFilesOf(T* control, QDropEvent* e) {
+    const QStringList files = DragItem::FolderItems(e->mimeData());
+    if (files.isEmpty())
+        return false;
+    control->dropFiles(files);
+    e->acceptProposedAction();
+    return true;
+}
 } // namespace
 
 DropFileShellpathTextArea::DropFileShellpathTextArea(QWidget* parent) : TextArea(parent) {
@@ -44,27 +62,18 @@ void DropFileShellpathTextArea::dropFiles(const QStringList& paths) {
 void DropFileShellpathTextArea::dragEnterEvent(QDragEnterEvent* e) {
     mySelStart = SelStart();
     mySellength = SelLength();
-    if (DragItem::FolderItemAvailable(e->mimeData()))
-        e->acceptProposedAction();
-    else
+    if (!takeFileDrag(e))
         TextArea::dragEnterEvent(e);
 }
 
 void DropFileShellpathTextArea::dragMoveEvent(QDragMoveEvent* e) {
-    if (DragItem::FolderItemAvailable(e->mimeData()))
-        e->acceptProposedAction();
-    else
+    if (!takeFileDrag(e))
         TextArea::dragMoveEvent(e);
 }
 
 void DropFileShellpathTextArea::dropEvent(QDropEvent* e) {
-    const QStringList files = DragItem::FolderItems(e->mimeData());
-    if (files.isEmpty()) {
+    if (!dropFilesOf(this, e))
         TextArea::dropEvent(e);
-        return;
-    }
-    dropFiles(files);
-    e->acceptProposedAction();
 }
 
 DropFileShellpathTextField::DropFileShellpathTextField(QWidget* parent) : TextField(parent) {
@@ -78,25 +87,16 @@ void DropFileShellpathTextField::dropFiles(const QStringList& paths) {
 void DropFileShellpathTextField::dragEnterEvent(QDragEnterEvent* e) {
     mySelStart = SelStart();
     mySellength = SelLength();
-    if (DragItem::FolderItemAvailable(e->mimeData()))
-        e->acceptProposedAction();
-    else
+    if (!takeFileDrag(e))
         TextField::dragEnterEvent(e);
 }
 
 void DropFileShellpathTextField::dragMoveEvent(QDragMoveEvent* e) {
-    if (DragItem::FolderItemAvailable(e->mimeData()))
-        e->acceptProposedAction();
-    else
+    if (!takeFileDrag(e))
         TextField::dragMoveEvent(e);
 }
 
 void DropFileShellpathTextField::dropEvent(QDropEvent* e) {
-    const QStringList files = DragItem::FolderItems(e->mimeData());
-    if (files.isEmpty()) {
+    if (!dropFilesOf(this, e))
         TextField::dropEvent(e);
-        return;
-    }
-    dropFiles(files);
-    e->acceptProposedAction();
 }
