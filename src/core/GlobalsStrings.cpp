@@ -64,6 +64,13 @@ double Val(const QString& text) {
     return ok ? v : 0.0;
 }
 
+qint32 ValInt32(const QString& text) {
+    const double v = Val(text);
+    if (!(v == v) || v >= 2147483647.0 || v <= -2147483648.0)
+        return 0;
+    return qint32(v);
+}
+
 QString Remove(const QString& text, const QString& part) {
     if (part.isEmpty())
         return text;

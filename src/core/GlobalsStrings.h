@@ -15,6 +15,8 @@ QString NthField(const QString& text, const QString& separator, qsizetype n);
 // The number at the start of a text (blanks, sign, digits, fraction, exponent); 0 when the
 // text does not begin with one.
 double Val(const QString& text);
+// Val as a whole number, the fraction dropped; 0 when it does not fit 32 bits.
+qint32 ValInt32(const QString& text);
 
 QString Remove(const QString& text, const QString& part);
 QString RemoveAll(const QString& text, const QString& part);

@@ -28,7 +28,7 @@ qint32 truncated(double v) {
 }
 
 qint32 number(const QString& text) {
-    return truncated(Globals::Val(text));
+    return Globals::ValInt32(text);
 }
 
 void send(const QString& command, qint32 timeout = 60) {

@@ -10,13 +10,6 @@ namespace {
 QString nineBlanks() {
     return QStringLiteral("         ");
 }
-
-qint32 leadingNumber(const QString& text) {
-    const double v = Globals::Val(text);
-    if (!(v == v) || v >= 2147483647.0 || v <= -2147483648.0)
-        return 0;
-    return qint32(v);
-}
 } // namespace
 
 qint32 EpgClass::nowUnix() {
@@ -58,9 +51,9 @@ void EpgClass::CreateStartAndDurationFromString(const QString& text) {
 }
 
 void EpgClass::CreateStartAndDurationFromString(const QString& text, const QDateTime& now) {
-    Duration = leadingNumber(Globals::NthField(text, " (", 2)) * 60;
-    const qint32 hour = leadingNumber(Globals::NthField(text, ":", 1));
-    const qint32 minute = leadingNumber(Globals::NthField(text, ":", 2));
+    Duration = Globals::ValInt32(Globals::NthField(text, " (", 2)) * 60;
+    const qint32 hour = Globals::ValInt32(Globals::NthField(text, ":", 1));
+    const qint32 minute = Globals::ValInt32(Globals::NthField(text, ":", 2));
     // Hours and minutes beyond their range carry over, as the date object does.
     QDateTime built(now.date(), QTime(0, 0, now.time().second()), now.timeSpec());
     built = built.addSecs(qint64(hour) * 3600 + qint64(minute) * 60);

@@ -16,13 +16,6 @@ QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-qint32 leadingNumber(const QString& text) {
-    const double v = Globals::Val(text);
-    if (!(v == v) || v >= 2147483647.0 || v <= -2147483648.0)
-        return 0;
-    return qint32(v);
-}
-
 } // namespace
 
 QDateTime TimerClass::Start_Date() const {
@@ -143,7 +136,8 @@ void TimerClass::CreateMyLogentries() {
             piece.remove(0, 2);
         if (i == pieces.size() - 1)
             piece.chop(2);
-        const QDateTime when = Globals::UnixTimeStampToDate(leadingNumber(Globals::NthField(piece, ", ", 1)));
+        const QDateTime when =
+            Globals::UnixTimeStampToDate(Globals::ValInt32(Globals::NthField(piece, ", ", 1)));
         myLogentries << QLocale().toString(when.date(), QLocale::ShortFormat) + "-" +
                             QLocale().toString(when.time(), QLocale::LongFormat) + "," +
                             Globals::NthField(piece, ", ", 2) + "," + Globals::NthField(piece, ", ", 3);

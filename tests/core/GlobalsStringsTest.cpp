@@ -24,6 +24,16 @@ TEST(GlobalsStrings, ValReadsTheLeadingNumber) {
     EXPECT_EQ(Val("2e3x"), 2000);
 }
 
+TEST(GlobalsStrings, ValInt32DropsTheFractionAndWhatDoesNotFit) {
+    EXPECT_EQ(ValInt32("12.9 min"), 12);
+    EXPECT_EQ(ValInt32("-7.5"), -7);
+    EXPECT_EQ(ValInt32("2147483646"), 2147483646);
+    EXPECT_EQ(ValInt32("2147483647"), 0);
+    EXPECT_EQ(ValInt32("-2147483648"), 0);
+    EXPECT_EQ(ValInt32("1e300"), 0);
+    EXPECT_EQ(ValInt32("none"), 0);
+}
+
 TEST(GlobalsStrings, RemoveAndReplace) {
     EXPECT_EQ(Remove("Hello HELLO", "hello"), " HELLO");
     EXPECT_EQ(RemoveAll("aXbxc", "x"), "abc");
