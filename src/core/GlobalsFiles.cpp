@@ -207,7 +207,8 @@ void RevealFile(const QString& path) {
 
 void UpdateFinderIcon(const QString&) {}
 
-void AppendTextQNL(QTextEdit* area, const QString& text) {
+namespace {
+template <class Area> void appendAtEnd(Area* area, const QString& text) {
     if (!area)
         return;
     QTextCursor c = area->textCursor();
@@ -215,14 +216,14 @@ void AppendTextQNL(QTextEdit* area, const QString& text) {
     c.insertText(text);
     area->setTextCursor(c);
 }
+} // namespace
+
+void AppendTextQNL(QTextEdit* area, const QString& text) {
+    appendAtEnd(area, text);
+}
 
 void AppendTextQNL(QPlainTextEdit* area, const QString& text) {
-    if (!area)
-        return;
-    QTextCursor c = area->textCursor();
-    c.movePosition(QTextCursor::End);
-    c.insertText(text);
-    area->setTextCursor(c);
+    appendAtEnd(area, text);
 }
 
 } // namespace Globals
