@@ -15,6 +15,8 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <functional>
+
 namespace Globals {
 
 namespace {
@@ -86,35 +88,35 @@ std::optional<ChannelClass> popUp(QMenu& menu) {
 bool haveGui() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
+
+// The user bouquets are loaded first; with prepare (or without a screen) nothing more happens.
+std::optional<ChannelClass> channelMenu(bool prepare, const std::function<void(QMenu&)>& fill) {
+    loadEmptyLists();
+    CloseInfoWindow();
+    if (prepare || !haveGui()) {
+        CloseInfoWindow();
+        return std::nullopt;
+    }
+    QMenu menu;
+    fill(menu);
+    CloseInfoWindow();
+    return popUp(menu);
+}
 } // namespace
 
 std::optional<ChannelClass> getChannelFromPopupMenu(bool prepare) {
     const bool radio = Keyboard::shiftKey();
-    loadEmptyLists();
-    CloseInfoWindow();
-    if (prepare || !haveGui()) {
-        CloseInfoWindow();
-        return std::nullopt;
-    }
-    QMenu menu;
-    addBouquetsWithChannels(&menu,
-                            radio ? Dreambox::state().UserRadioBouquet : Dreambox::state().UserTvBouquet);
-    CloseInfoWindow();
-    return popUp(menu);
+    return channelMenu(prepare, [radio](QMenu& menu) {
+        addBouquetsWithChannels(&menu,
+                                radio ? Dreambox::state().UserRadioBouquet : Dreambox::state().UserTvBouquet);
+    });
 }
 
 std::optional<ChannelClass> GetUserBouquetChannelFromContextMenu(bool prepare) {
-    loadEmptyLists();
-    CloseInfoWindow();
-    if (prepare || !haveGui()) {
-        CloseInfoWindow();
-        return std::nullopt;
-    }
-    QMenu menu;
-    addBouquetsWithChannels(menu.addMenu(QStringLiteral("TV")), Dreambox::state().UserTvBouquet);
-    addBouquetsWithChannels(menu.addMenu(QStringLiteral("Radio")), Dreambox::state().UserRadioBouquet);
-    CloseInfoWindow();
-    return popUp(menu);
+    return channelMenu(prepare, [](QMenu& menu) {
+        addBouquetsWithChannels(menu.addMenu(QStringLiteral("TV")), Dreambox::state().UserTvBouquet);
+        addBouquetsWithChannels(menu.addMenu(QStringLiteral("Radio")), Dreambox::state().UserRadioBouquet);
+    });
 }
 
 std::optional<ChannelClass> GetBouquetFromContextMenu() {
