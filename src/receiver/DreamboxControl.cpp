@@ -14,13 +14,6 @@ namespace Dreambox {
 
 namespace {
 
-const QString kNotFound = QStringLiteral("not!found");
-
-// A value as the receiver writes it, with the blanks and tabs some images add around it.
-bool isTrue(const QString& value) {
-    return value.trimmed().compare("True", Qt::CaseInsensitive) == 0;
-}
-
 qint32 truncated(double v) {
     if (!(v == v) || v >= 2147483647.0 || v <= -2147483648.0)
         return 0;
@@ -40,6 +33,16 @@ void send(const QString& command, qint32 timeout = 60) {
 void settle() {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     isStandby();
+}
+
+// Enigma1 takes the admin command; Enigma2 takes the power state, then settles.
+void powerCommand(const char* e1Command, int e2State) {
+    if (isEnigma1()) {
+        send(QStringLiteral("/cgi-bin/admin?command=") + QLatin1String(e1Command));
+    } else if (isEnigma2()) {
+        send("/web/powerstate?newstate=" + QString::number(e2State));
+        settle();
+    }
 }
 
 // The text between the first startMarker and the next endMarker after it.
@@ -100,30 +103,15 @@ void Sleep() {
 }
 
 void DeepSleep() {
-    if (isEnigma1()) {
-        send("/cgi-bin/admin?command=shutdown");
-    } else if (isEnigma2()) {
-        send("/web/powerstate?newstate=1");
-        settle();
-    }
+    powerCommand("shutdown", 1);
 }
 
 void Reboot() {
-    if (isEnigma1()) {
-        send("/cgi-bin/admin?command=reboot");
-    } else if (isEnigma2()) {
-        send("/web/powerstate?newstate=2");
-        settle();
-    }
+    powerCommand("reboot", 2);
 }
 
 void RestartEnigma() {
-    if (isEnigma1()) {
-        send("/cgi-bin/admin?command=restart");
-    } else if (isEnigma2()) {
-        send("/web/powerstate?newstate=3");
-        settle();
-    }
+    powerCommand("restart", 3);
 }
 
 void RemoteControlKey(const QString& code) {
@@ -210,7 +198,7 @@ qint32 VolumeGet() {
     State& s = state();
     if (isEnigma2()) {
         const QString answer = getUrlTextFromBox("/web/vol?set=state", 60);
-        s.VolumeMute = isTrue(Globals::ParseKey("e2ismuted", answer));
+        s.VolumeMute = isTrueText(Globals::ParseKey("e2ismuted", answer));
         return number(Globals::ParseKey("e2current", answer));
     }
     if (isEnigma1()) {
@@ -273,7 +261,7 @@ void Play(const QString& path) {
 }
 
 bool ReadPluginList() {
-    return isTrue(Globals::ParseKey("e2state", getUrlTextFromBox("/web/pluginlistread", 30)));
+    return isTrueText(Globals::ParseKey("e2state", getUrlTextFromBox("/web/pluginlistread", 30)));
 }
 
 // --- audio tracks ----------------------------------------------------------------------------
@@ -294,12 +282,12 @@ AudioTracksClass getAudioTracksE2() {
         const QString id = p.ParseKey("e2audiotrackid");
         const QString pid = p.ParseKey("e2audiotrackpid");
         const QString active = p.ParseKey("e2audiotrackactive");
-        if (description == kNotFound || cutOff(p))
+        if (description == notFound() || cutOff(p))
             break;
         tracks.Name << description;
         tracks.ID << number(id);
         tracks.Pid << number(pid);
-        tracks.isActive << isTrue(active);
+        tracks.isActive << isTrueText(active);
     }
     return tracks;
 }

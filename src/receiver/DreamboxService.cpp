@@ -1,6 +1,7 @@
 // The running service with its events, zapping and the stream addresses.
 #include "receiver/BoxAddress.h"
 #include "receiver/Dreambox.h"
+#include "receiver/DreamboxDetail.h"
 
 #include "core/GlobalsParse.h"
 #include "core/GlobalsTime.h"
@@ -10,8 +11,6 @@
 namespace Dreambox {
 
 namespace {
-
-const QString kNotFound = QStringLiteral("not!found");
 
 QString shortTime(const QDateTime& d) {
     return QLocale().toString(d.time(), QLocale::ShortFormat);
@@ -79,7 +78,7 @@ void setCurrentValuesE2() {
     s.NextEventEndDate = Globals::UnixTimeStampToDate(double(next) + s.NextEventDuration);
     s.NextEventDescriptionExtended = Globals::ClearAmp(Globals::ParseKey("e2eventdescriptionextended", b));
 
-    if (s.CurrentServiceName.compare(kNotFound, Qt::CaseInsensitive) == 0) {
+    if (s.CurrentServiceName.compare(notFound(), Qt::CaseInsensitive) == 0) {
         for (QString* t : {&s.CurrentServiceName, &s.CurrentEventName, &s.CurrentEventDescription,
                            &s.CurrentEventDescriptionExtended, &s.CurrentEventStart, &s.NextEventName,
                            &s.NextEventDescription, &s.NextEventStart})
