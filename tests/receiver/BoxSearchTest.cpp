@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "BoxEmulator.h"
+#include "FakeNmap.h"
 #include "ReceiverTestUtil.h"
 
 namespace {
@@ -91,34 +92,6 @@ TEST(BoxSearchProbe, TellsTheFlavourWithoutSendingTheCurrentLogin) {
     EXPECT_EQ(h.login, "failed");
     EXPECT_EQ(h.os, "");
 }
-
-// A fake nmap on PATH that records its arguments and prints a report.
-class FakeNmap {
-public:
-    explicit FakeNmap(const QString& report, int sleepSeconds = 0) {
-        const QString script = dir.filePath("nmap");
-        QFile f(script);
-        f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
-        if (sleepSeconds > 0)
-            f.write(QStringLiteral("sleep %1\n").arg(sleepSeconds).toUtf8());
-        f.write("cat <<'EOF'\n" + report.toUtf8() + "\nEOF\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        oldPath = qgetenv("PATH");
-        qputenv("PATH", dir.path().toUtf8() + ":" + oldPath);
-        QuarnPrefs::SetPref("Path_nmap", QString());
-    }
-    ~FakeNmap() { qputenv("PATH", oldPath); }
-    QStringList args() const {
-        QFile f(dir.filePath("args.txt"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
-    QTemporaryDir dir;
-    QByteArray oldPath;
-};
 
 TEST(BoxSearchRun, FindsTheNewReceiverAndLeavesTheCurrentOneAlone) {
     FakeBox::Options o = boxOptions(FakeBox::Generation::OpenWebif);

@@ -1,0 +1,204 @@
+// The Boxes page's handlers: editing the selected receiver, checking it, searching for others.
+#include "tools/wPreferences.h"
+
+#include "app/App.h"
+#include "app/QuarnPrefs.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsPicons.h"
+#include "core/GlobalsRemote.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/DisclosureTriangle.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RadioButton.h"
+#include "platform/ui/TabPanel.h"
+#include "receiver/BoxCheck.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "tools/wBoxInfo.h"
+#include "tools/wSearchBoxes.h"
+#include "ui/NumbersLettersOnlyEditField.h"
+
+void wPreferences::tpPrefs_Open() {
+    const QString captions[] = {App::kBoxMenu(),
+                                LanguageConstants::kGeneral(),
+                                LanguageConstants::kBouquets(),
+                                LanguageConstants::kStreaming(),
+                                LanguageConstants::kEpgTimer(),
+                                LanguageConstants::kMovies(),
+                                LanguageConstants::kFTP(),
+                                LanguageConstants::kWebInterface()};
+    for (int i = 0; i < 8; ++i)
+        tpPrefs->setCaption(i, captions[i]);
+    const int page = QuarnPrefs::GetPref(QStringLiteral("tpPrefs"), 0);
+    tpPrefs->setValue(page >= 0 && page < 8 ? page : 0);
+}
+
+void wPreferences::tpPrefs_Close() {
+    QuarnPrefs::SetPref(QStringLiteral("tpPrefs"), tpPrefs->Value());
+}
+
+void wPreferences::efBoxData_TextChange(int index) {
+    if (m_filling)
+        return;
+    NumbersLettersOnlyEditField* f = efBoxData(index);
+    BoxesTable::instance().setBoxField(index, f->Text());
+    stHttpPort->setText(QStringLiteral("fwd > ") + efBoxData(2)->Text());
+    if (index == 2)
+        efBoxData(8)->setToolTip(QStringLiteral("Enter the port number, that is forwarded to port: ") +
+                                 efBoxData(2)->Text());
+    setBoxValues();
+}
+
+void wPreferences::efBoxData_LostFocus(int) {
+    if (efBoxData(3)->Text().trimmed().isEmpty())
+        efBoxData(3)->setText(QStringLiteral("root"));
+    if (Dreambox::leadingInt(efBoxData(2)->Text()) == 0)
+        efBoxData(2)->setText(QStringLiteral("80"));
+    // A port the network cannot have is refused, not stored; one message names them all.
+    QStringList refused;
+    for (int i : {2, 8, 9, 10}) {
+        const QString text = efBoxData(i)->Text();
+        if (text.isEmpty() || BoxesPrefs::IsValidPort(text))
+            continue;
+        refused << text;
+        efBoxData(i)->setText(i == 2 ? QStringLiteral("80") : QString());
+    }
+    Globals::CheckBoxPiconPath();
+    if (!refused.isEmpty())
+        Globals::ShowInfo(
+            LanguageConstants::lookup(QStringLiteral("LanguageConstants.kPortOutOfRange"),
+                                      QStringLiteral("A port must be a number from 1 to 65535.")),
+            mainWindow(), refused.join(QStringLiteral(", ")));
+}
+
+bool wPreferences::efBoxData_MouseDown(int index, int, int) {
+    if (index != 4 || !Keyboard::optionKey())
+        return false;
+    efBoxData(4)->setPassword(!efBoxData(4)->Password());
+    return true;
+}
+
+void wPreferences::bbAddBox_Action() {
+    doNewBox();
+}
+
+void wPreferences::bbRemoveBox_Action() {
+    RemoveBox();
+}
+
+void wPreferences::rbNetworkType_Open() {
+    rbNetworkType(0)->setCaption(LanguageConstants::kLocal());
+    rbNetworkType(1)->setCaption(LanguageConstants::kInternet());
+    if (BoxesTable::instance().ListIndex() < 0)
+        rbNetworkType(0)->setValue(true);
+}
+
+void wPreferences::updateNetworkType() {
+    const bool local = rbNetworkType(0)->Value();
+    cvInternetPorts->setVisible(!local);
+    Labels(1)->setText(local ? LanguageConstants::kBoxIP() : LanguageConstants::kServer());
+    stBoxNetworkTypeInfo1->setVisible(local);
+    stBoxNetworkTypeInfo2->setVisible(local);
+}
+
+void wPreferences::rbNetworkType_Action(int index) {
+    if (m_filling || !rbNetworkType(index)->Value())
+        return;
+    BoxesTable& t = BoxesTable::instance();
+    if (t.ListIndex() >= 0)
+        t.setCell(t.ListIndex(), BoxesPrefs::Internet,
+                  index == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    updateNetworkType();
+    setBoxValues();
+    if (QWidget* w = mainWindow())
+        w->update();
+}
+
+void wPreferences::bbHttps_Action() {
+    BoxesTable& t = BoxesTable::instance();
+    if (t.ListIndex() >= 0)
+        t.setCell(t.ListIndex(), BoxesPrefs::Https,
+                  bbHttps->Value() ? QStringLiteral("1") : QStringLiteral("0"));
+    setBoxValues();
+    if (QWidget* w = mainWindow())
+        w->update();
+}
+
+void wPreferences::cbCableBox_Action() {
+    if (m_filling)
+        return;
+    BoxesTable& t = BoxesTable::instance();
+    const QString v = cbCableBox->Value() ? QStringLiteral("1") : QStringLiteral("0");
+    if (t.ListIndex() >= 0)
+        t.setCell(t.ListIndex(), BoxesPrefs::CableBox, v);
+    Dreambox::state().CableBoxChecked = cbCableBox->Value();
+    setBoxValues();
+    if (QWidget* w = mainWindow())
+        w->update();
+}
+
+bool wPreferences::bbRemoteControlType_MouseDown(int, int) {
+    Globals::ValueAndRefresh(bbRemoteControlType, true);
+    Globals::SetRemoteControlType();
+    Globals::ValueAndRefresh(bbRemoteControlType, false);
+    return false;
+}
+
+void wPreferences::bbFindBox_Action() {
+    setFocus(Qt::OtherFocusReason);
+    if (Dreambox::state().BoxIsInternet) {
+        Globals::ShowInfo(QStringLiteral("You can search only in the local network for boxes!"), mainWindow(),
+                          QString());
+        return;
+    }
+    if (hooks.showSearch) {
+        hooks.showSearch();
+        return;
+    }
+    wSearchBoxes::instance(mainWindow())->showModalWithin(mainWindow());
+}
+
+void wPreferences::dtBoxInfo_Open() {
+    dtBoxInfo->setValue(QuarnPrefs::GetPref(QStringLiteral("dtBoxInfo"), false));
+    dtBoxInfo_Action();
+}
+
+void wPreferences::dtBoxInfo_Action() {
+    cBoxInfo->setVisible(dtBoxInfo->Value());
+}
+
+void wPreferences::dtBoxInfo_Close() {
+    QuarnPrefs::SetPref(QStringLiteral("dtBoxInfo"), dtBoxInfo->Value());
+}
+
+void wPreferences::CheckBox2_Action() {
+    // The box is never shown; nothing reads its state.
+}
+
+void wPreferences::CheckBox2_Close() {
+    QuarnPrefs::SetPref(QStringLiteral("AllwaysCheckBoxConnection"), CheckBox2->Value());
+}
+
+void wPreferences::bbCheckBox_Action() {
+    setFocus(Qt::OtherFocusReason);
+    setBoxValues();
+    BoxCheck::start(this, [this](const BoxCheck::Result& r) {
+        if (!r.found) {
+            Globals::ShowInfo(r.errorText, true);
+            return;
+        }
+        const QString tuners = BoxCheck::TunerText(r);
+        if (hooks.showBoxInfo) {
+            hooks.showBoxInfo(r.model, r.webInterface, r.firmware, r.image, r.frontProcessor, tuners);
+            return;
+        }
+        wBoxInfo* sheet = wBoxInfo::instance(mainWindow());
+        sheet->setValues(r.model, r.webInterface, r.firmware, r.image, r.frontProcessor, tuners);
+        sheet->show();
+    });
+}

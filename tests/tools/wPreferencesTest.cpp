@@ -1,0 +1,261 @@
+#include "tools/wPreferences.h"
+
+#include "app/QuarnPrefs.h"
+#include "core/GlobalsState.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Listbox.h"
+#include "platform/ui/RadioButton.h"
+#include "platform/ui/TabPanel.h"
+#include "receiver/BoxProfileFile.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "ui/NumbersLettersOnlyEditField.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "receiver/ReceiverTestUtil.h"
+
+namespace {
+
+// Answers the next message box as soon as it shows (its default button, or Cancel / closing
+// it), and counts how many there were.
+struct AlertCloser {
+    int seen = 0;
+    bool accept = false;
+    QTimer timer;
+    void arm() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                ++seen;
+                if (accept && box->defaultButton())
+                    box->defaultButton()->click();
+                else if (box->escapeButton())
+                    box->escapeButton()->click();
+                else
+                    box->close();
+                return;
+            }
+        });
+        timer.start();
+    }
+};
+
+class wPreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BoxesTable::reset();
+        Dreambox::reset();
+        Globals::reset();
+        Globals::state().App_Name = "Veltrano";
+        BoxesTable::instance().hooks.setTitle = [this](const QString& t) { title = t; };
+        Globals::state().BoxesPrefsString =
+            "Kitchen,10.0.0.1,80,root,,DM800,enigma1\rLiving,10.0.0.2,8080,admin,pw,"
+            "DM7080,enigma2,0,,,,0";
+        BoxesTable::instance().ReCreateBoxesFromPrefString();
+        pane = new wPreferences;
+        pane->resize(631, 486);
+        pane->show();
+    }
+    void TearDown() override {
+        delete pane;
+        BoxesTable::reset();
+    }
+    static QString cell(int r, int c) { return BoxesTable::instance().Cell(r, c); }
+
+    wPreferences* pane = nullptr;
+    QString title;
+};
+
+TEST_F(wPreferencesTest, FieldArrayHasTheReceiverColumns) {
+    for (int i = 0; i < 22; ++i) {
+        const bool member = (i <= 6) || (i >= 8 && i <= 10) || (i >= 16 && i <= 19);
+        EXPECT_EQ(pane->efBoxData(i) != nullptr, member) << i;
+    }
+    EXPECT_EQ(pane->tpPrefs->PanelCount(), 8);
+    EXPECT_EQ(pane->lbBoxes->ListCount(), 2);
+    EXPECT_TRUE(pane->efBoxData(4)->Password());
+    EXPECT_FALSE(pane->efBoxData(5)->isEnabled());
+}
+
+TEST_F(wPreferencesTest, SelectingARowFillsThePageAndTheCurrentReceiver) {
+    pane->lbBoxes->setListIndex(1);
+    EXPECT_EQ(BoxesTable::instance().ListIndex(), 1);
+    EXPECT_EQ(pane->efBoxData(0)->Text(), "Living");
+    EXPECT_EQ(pane->efBoxData(2)->Text(), "8080");
+    EXPECT_EQ(pane->stHttpPort->Text(), "fwd > 8080");
+    EXPECT_EQ(pane->efBoxData(16)->Text(), "/usr/share/enigma2/picon/");
+    EXPECT_EQ(Dreambox::state().BoxUserName, "admin");
+    EXPECT_TRUE(pane->rbNetworkType(0)->Value());
+    EXPECT_FALSE(pane->cbCableBox->isVisibleTo(pane)); // Enigma2
+    EXPECT_TRUE(pane->bbRemoveBox->isEnabled());
+    EXPECT_EQ(title, "Veltrano - Living");
+
+    pane->lbBoxes->setListIndex(0);
+    EXPECT_TRUE(pane->cbCableBox->isVisibleTo(pane));
+    EXPECT_EQ(pane->efBoxData(5)->width(), 101);
+}
+
+TEST_F(wPreferencesTest, TypingWritesThroughAtOnce) {
+    pane->lbBoxes->setListIndex(1);
+    pane->efBoxData(0)->setFocus();
+    pane->efBoxData(0)->selectAll();
+    QTest::keyClicks(pane->efBoxData(0), "Den");
+    EXPECT_EQ(cell(1, BoxesPrefs::Name), "Den");
+    EXPECT_EQ(Dreambox::state().BoxName, "Den");
+    EXPECT_EQ(pane->lbBoxes->Cell(1, 0), "Den");
+    EXPECT_EQ(title, "Veltrano - Den");
+
+    pane->efBoxData(2)->setText("8001");
+    EXPECT_EQ(pane->stHttpPort->Text(), "fwd > 8001");
+    EXPECT_EQ(pane->efBoxData(8)->toolTip(), "Enter the port number, that is forwarded to port: 8001");
+    EXPECT_EQ(Dreambox::state().BoxPort, "8001");
+}
+
+TEST_F(wPreferencesTest, PortFieldsTakeDigitsOnly) {
+    pane->lbBoxes->setListIndex(1);
+    pane->efBoxData(2)->setText(QString());
+    Beep::resetCount();
+    pane->efBoxData(2)->setFocus();
+    QTest::keyClicks(pane->efBoxData(2), "8x1");
+    EXPECT_EQ(pane->efBoxData(2)->Text(), "81");
+    EXPECT_EQ(Beep::count(), 1);
+}
+
+TEST_F(wPreferencesTest, LeavingAFieldFillsDefaultsAndRefusesImpossiblePorts) {
+    pane->lbBoxes->setListIndex(1);
+    pane->efBoxData(3)->setText("   ");
+    pane->efBoxData(2)->setText("0");
+    pane->efBoxData(16)->setText("/media/picon");
+    pane->efBoxData_LostFocus(3);
+    EXPECT_EQ(cell(1, BoxesPrefs::User), "root");
+    EXPECT_EQ(cell(1, BoxesPrefs::Port), "80");
+    EXPECT_EQ(cell(1, BoxesPrefs::PiconPath), "/media/picon/");
+    EXPECT_EQ(Dreambox::state().BoxPiconPath, "/media/picon/");
+
+    AlertCloser closer;
+    closer.arm();
+    pane->efBoxData(2)->setText("70000");
+    pane->efBoxData(9)->setText("99999");
+    pane->efBoxData_LostFocus(2);
+    EXPECT_EQ(closer.seen, 1); // one message for both ports
+    EXPECT_EQ(cell(1, BoxesPrefs::Port), "80");
+    EXPECT_EQ(cell(1, BoxesPrefs::ServerFtpPort), "");
+    EXPECT_EQ(Dreambox::state().BoxPort, "80");
+}
+
+TEST_F(wPreferencesTest, NetworkTypeHttpsAndCable) {
+    pane->lbBoxes->setListIndex(0);
+    pane->rbNetworkType(1)->click();
+    EXPECT_EQ(cell(0, BoxesPrefs::Internet), "1");
+    EXPECT_TRUE(Dreambox::state().BoxIsInternet);
+    EXPECT_TRUE(pane->cvInternetPorts->isVisibleTo(pane));
+    EXPECT_FALSE(pane->stBoxNetworkTypeInfo1->isVisibleTo(pane));
+    EXPECT_EQ(pane->Labels(1)->Text(), "Server:");
+    pane->rbNetworkType(0)->click();
+    EXPECT_EQ(cell(0, BoxesPrefs::Internet), "0");
+    EXPECT_FALSE(pane->cvInternetPorts->isVisibleTo(pane));
+    EXPECT_EQ(pane->Labels(1)->Text(), "Box IP:");
+
+    const QString port = cell(0, BoxesPrefs::Port);
+    pane->bbHttps->click();
+    EXPECT_EQ(cell(0, BoxesPrefs::Https), "1");
+    EXPECT_TRUE(Dreambox::state().BoxUsingHTTPS);
+    EXPECT_EQ(pane->Labels(2)->Text(), "HTTPS Port:");
+    EXPECT_EQ(pane->stHttpPortHeadline->Text(), "HTTPS Port:");
+    EXPECT_EQ(cell(0, BoxesPrefs::Port), port);
+
+    pane->cbCableBox->setValue(true);
+    EXPECT_EQ(cell(0, BoxesPrefs::CableBox), "1");
+    EXPECT_TRUE(Dreambox::isE1cableBox());
+}
+
+TEST_F(wPreferencesTest, SearchIsRefusedForAnInternetReceiver) {
+    pane->lbBoxes->setListIndex(0);
+    pane->rbNetworkType(1)->click();
+    int searches = 0;
+    pane->hooks.showSearch = [&] { ++searches; };
+    AlertCloser closer;
+    closer.arm();
+    pane->bbFindBox_Action();
+    EXPECT_EQ(closer.seen, 1);
+    EXPECT_EQ(searches, 0);
+    pane->rbNetworkType(0)->click();
+    pane->bbFindBox_Action();
+    EXPECT_EQ(searches, 1);
+}
+
+TEST_F(wPreferencesTest, NewBoxIsSelectedAndNamedAfterTheCount) {
+    pane->lbBoxes->setListIndex(0);
+    pane->bbAddBox->click();
+    EXPECT_EQ(pane->lbBoxes->ListCount(), 3);
+    EXPECT_EQ(pane->lbBoxes->ListIndex(), 2);
+    EXPECT_EQ(pane->efBoxData(0)->Text(), "Box 3");
+    EXPECT_EQ(Dreambox::state().BoxIP, "192.168.1.10");
+}
+
+TEST_F(wPreferencesTest, ProfilesExportAndImportThroughTheFileMenu) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Box Profiles.vlt");
+    pane->hooks.chooseExportFile = [&](const QString& suggested) {
+        EXPECT_EQ(suggested, "Box Profiles.vlt");
+        return path;
+    };
+    pane->hooks.chooseImportFile = [&] { return path; };
+    pane->hooks.preferencesTabShown = [] { return false; };
+    EXPECT_FALSE(pane->_FileExport_Action());
+    EXPECT_FALSE(QFile::exists(path));
+
+    pane->hooks.preferencesTabShown = [] { return true; };
+    AlertCloser closer; // the passwords warning; accepted
+    closer.accept = true;
+    closer.arm();
+    EXPECT_TRUE(pane->_FileExport_Action());
+    EXPECT_EQ(closer.seen, 1);
+    ASSERT_TRUE(QFile::exists(path));
+    const QString written = *BoxProfileFile::Read(path);
+    EXPECT_EQ(written, Globals::state().BoxesPrefsString);
+
+    BoxesTable::instance().doNewBox();
+    EXPECT_TRUE(pane->_FileImport_Action());
+    EXPECT_EQ(pane->lbBoxes->ListCount(), 2);
+    EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
+    EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
+    EXPECT_EQ(cell(1, BoxesPrefs::Password), "pw");
+}
+
+TEST_F(wPreferencesTest, ExportCancelledAtThePasswordWarningWritesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.vlt");
+    pane->hooks.chooseExportFile = [&](const QString&) { return path; };
+    AlertCloser closer;
+    closer.arm();
+    pane->doExportBoxProfile();
+    EXPECT_EQ(closer.seen, 1);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(wPreferencesTest, ClosingStoresTheListAndTheSelectedRow) {
+    pane->lbBoxes->setListIndex(1);
+    pane->efBoxData(0)->setText("Renamed, with comma");
+    pane->Event_Close();
+    EXPECT_EQ(QuarnPrefs::GetPref("LastUsedBox", 0), 1);
+    EXPECT_TRUE(Globals::state().BoxesPrefsString.contains("Renamed%2C with comma"));
+    BoxesTable::instance().ReCreateBoxesFromPrefString();
+    EXPECT_EQ(cell(1, 0), "Renamed, with comma");
+}
+
+} // namespace
