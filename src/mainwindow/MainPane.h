@@ -66,6 +66,11 @@ public:
     // players only); true: the user agreed to stop all.
     virtual void stopForQuit(bool /*everything*/) {}
 
+    // The main window was shown (its splitters take their saved positions), and is being
+    // resized (its splitters stay inside their bounds).
+    virtual void windowShown() {}
+    virtual void windowResizing() {}
+
     // The bouquet editor's settings source, shown in the window title on its tab.
     virtual QString titleDetail() const { return QString(); }
 

@@ -240,6 +240,8 @@ void wMain::Open() {
     m_opened = true;
     Event_Open();
     show();
+    for (MainPane* p : m_panes)
+        p->windowShown();
     if (QuarnPrefs::GetPref(QStringLiteral("cbCheckVersion"), true) && hooks().versionCheck)
         hooks().versionCheck(false);
 }
@@ -284,8 +286,10 @@ void wMain::closeEvent(QCloseEvent* event) {
 
 void wMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    // The panes keep their splitters in bounds themselves; the list find bar follows the
-    // window's width.
+    for (MainPane* p : m_panes)
+        if (p)
+            p->windowResizing();
+    // The list find bar follows the window's width.
     if (Globals::state().wFindInListBoxIsOpen && wFindInListBox::exists())
         wFindInListBox::instance(this)->resize(width(), wFindInListBox::instance(this)->height());
 }
@@ -302,10 +306,6 @@ void wMain::paintEvent(QPaintEvent* event) {
     const QString mark = QStringLiteral("-INTERNET BOX-");
     const int w = p.fontMetrics().horizontalAdvance(mark);
     p.drawText(qRound(width() / 2.0 - w / 2.0), height() - 1 - p.fontMetrics().descent(), mark);
-}
-
-void wMain::enterEvent(QEnterEvent* event) {
-    QMainWindow::enterEvent(event);
 }
 
 bool wMain::eventFilter(QObject* watched, QEvent* event) {

@@ -17,6 +17,7 @@
 #include "receiver/InputModule.h"
 #include "receiver/ReceiverQueue.h"
 #include "tools/wNFSMount.h"
+#include "ui/ResizeableSheetWindow.h"
 
 #include <QFileDialog>
 #include <QUrl>
@@ -93,6 +94,7 @@ bool wMain::_EditPreferences_Action() {
 
 bool wMain::_AboutVeltrano_Action() {
     MainPanel->setValue(0);
+    WindowTransitionModule::FlipWindowQNL(this, false);
     return true;
 }
 
