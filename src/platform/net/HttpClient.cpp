@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <curl/curl.h>
+#include <functional>
 #include <mutex>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -146,6 +147,26 @@ void finish(CURL* curl, CURLcode code, const char* errbuf, const ProgressState& 
     resp.peerPublicKeySha256 = peerKeyHash(curl);
 }
 
+// One request on a fresh handle: the shared options, then the caller's (where the body
+// goes), then the transfer. False when no handle could be made.
+bool perform(const Request& request, ProgressState& pst, const std::function<void(CURL*)>& configure,
+             Response& resp) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        resp.error = QStringLiteral("cannot create a connection");
+        return false;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    const QByteArray url = request.url.toUtf8();
+    curl_slist* headers = prepare(curl, request, errbuf, url, pst);
+    configure(curl);
+    const CURLcode code = curl_easy_perform(curl);
+    finish(curl, code, errbuf, pst, resp);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return true;
+}
+
 } // namespace
 
 QByteArray basicAuthorization(const QString& user, const QString& password) {
@@ -155,21 +176,12 @@ QByteArray basicAuthorization(const QString& user, const QString& password) {
 Response get(const Request& request) {
     globalInit();
     Response resp;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        resp.error = QStringLiteral("cannot create a connection");
-        return resp;
-    }
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    const QByteArray url = request.url.toUtf8();
     ProgressState pst;
-    curl_slist* headers = prepare(curl, request, errbuf, url, pst);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resp.body);
-    const CURLcode code = curl_easy_perform(curl);
-    finish(curl, code, errbuf, pst, resp);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    const auto toBody = [&resp](CURL* curl) {
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resp.body);
+    };
+    perform(request, pst, toBody, resp);
     return resp;
 }
 
@@ -182,30 +194,22 @@ Response download(const Request& request, const QString& filePath, const Progres
         resp.error = file.errorString();
         return resp;
     }
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        resp.error = QStringLiteral("cannot create a connection");
-        return resp;
-    }
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    const QByteArray url = request.url.toUtf8();
     ProgressState pst;
     pst.progress = &progress;
     pst.offset = resumeFrom;
-    curl_slist* headers = prepare(curl, request, errbuf, url, pst);
     FileSink sink{&file};
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    if (resumeFrom > 0)
-        curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(resumeFrom));
-    const CURLcode code = curl_easy_perform(curl);
-    finish(curl, code, errbuf, pst, resp);
+    const auto toFile = [&sink, resumeFrom](CURL* curl) {
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeFile);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        if (resumeFrom > 0)
+            curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(resumeFrom));
+    };
+    if (!perform(request, pst, toFile, resp))
+        return resp;
     if (sink.failed) {
         resp.ok = false;
         resp.error = file.errorString();
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
     file.close();
     const bool good = resp.ok && resp.status < 400;
     if (!good && !keepPartial)
