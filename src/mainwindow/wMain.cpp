@@ -312,7 +312,8 @@ bool wMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride && isActiveWindow()) {
         // A shortcut is matched against the items' enabled state: bring it up to date first.
         Event_EnableMenuItems();
-    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isActiveWindow()) {
+    } else if (event->type() == QEvent::KeyPress && watched == QGuiApplication::focusObject() &&
+               isActiveWindow()) {
         // Control and Option together (Meta and Alt here) toggle the quick-control window.
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

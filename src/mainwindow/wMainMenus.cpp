@@ -101,11 +101,6 @@ MenuInputs wMain::menuInputs() const {
     in.loggingRunning = m_logger->isRunning();
     in.convertQueueCount = hooks().convertQueueCount ? hooks().convertQueueCount() : 0;
     in.optionKey = hooks().optionKey ? hooks().optionKey() : Keyboard::optionKey();
-    if (hooks().clipboardHasPicture) {
-        in.clipboardHasPicture = hooks().clipboardHasPicture();
-    } else if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
-        in.clipboardHasPicture = data->hasImage();
-    }
     in.screenshot = !Globals::state().ScreenshotPic.isNull();
     in.bootlogo = !Globals::state().BootlogoPic.isNull();
     for (const MainPane* p : m_panes)
@@ -113,6 +108,14 @@ MenuInputs wMain::menuInputs() const {
     in.tpControl = wControl1()->subTab();
     in.epgPanel = wEpgTimer1()->subTab();
     in.tpPrefs = wPreferences1()->subTab();
+    // Asking the clipboard can wait on another program: only where the answer is used.
+    if (in.toolsPanel == Control && in.tpControl == 4) {
+        if (hooks().clipboardHasPicture) {
+            in.clipboardHasPicture = hooks().clipboardHasPicture();
+        } else if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
+            in.clipboardHasPicture = data->hasImage();
+        }
+    }
     return in;
 }
 
