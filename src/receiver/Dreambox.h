@@ -177,6 +177,9 @@ void zap(const QString& reference);
 // The live-stream address of a service (the running one for an empty reference), with the
 // login in it for Enigma2 receivers. Show it only through BoxAddress::stripLogin.
 QString getStreamURL(const QString& reference);
+// The address in an Enigma2 stream.m3u answer: from "http://" on, without the answer's last
+// character and the line ends before it; empty when there is none.
+QString streamAddressFromM3u(const QString& answer);
 // Stream address of a recording, with login: the caller appends the encoded path.
 QString getMovieStreamURLBegin();
 QString getMovieStreamURL(const QString& path);

@@ -169,17 +169,24 @@ void zap(const QString& reference) {
         getUrlTextFromBox("/web/zap?sRef=" + QueryValue(reference), 60);
 }
 
+QString streamAddressFromM3u(const QString& answer) {
+    const qsizetype p = answer.indexOf("http://", 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return {};
+    QString address = answer.mid(p, answer.size() - p - 1);
+    while (address.endsWith('\r') || address.endsWith('\n'))
+        address.chop(1);
+    return address;
+}
+
 QString getStreamURL(const QString& reference) {
     const State& s = state();
     const QString ref = reference.isEmpty() ? s.CurrenteServiceReference : reference;
     if (isEnigma2()) {
-        const QString answer = getUrlTextFromBox("/web/stream.m3u?ref=" + QueryValue(ref) + "&name=", 60);
-        const qsizetype p = answer.indexOf("http://", 0, Qt::CaseInsensitive);
-        if (p < 0)
+        const QString address =
+            streamAddressFromM3u(getUrlTextFromBox("/web/stream.m3u?ref=" + QueryValue(ref) + "&name=", 60));
+        if (address.isEmpty())
             return {};
-        QString address = answer.mid(p, answer.size() - p - 1);
-        while (address.endsWith('\r') || address.endsWith('\n'))
-            address.chop(1);
         return BoxAddress::insertLogin(address, "http://", s.BoxUserName, s.BoxPassword);
     }
     if (isEnigma1()) {

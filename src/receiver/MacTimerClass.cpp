@@ -122,14 +122,10 @@ void MacTimerClass::zap(const QString& reference) {
 
 QString MacTimerClass::getStreamURL(const QString& reference) {
     if (sameOs(myBoxOS, "enigma2")) {
-        const QString answer =
-            getMacTimerUrlTextFromBox("/web/stream.m3u?ref=" + Dreambox::QueryValue(reference), 60);
-        const qsizetype p = answer.indexOf("http://", 0, Qt::CaseInsensitive);
-        if (p < 0)
+        const QString address = Dreambox::streamAddressFromM3u(
+            getMacTimerUrlTextFromBox("/web/stream.m3u?ref=" + Dreambox::QueryValue(reference), 60));
+        if (address.isEmpty())
             return {};
-        QString address = answer.mid(p, answer.size() - p - 1);
-        while (address.endsWith('\r') || address.endsWith('\n'))
-            address.chop(1);
         return Dreambox::RemoveEverythingAfterTheLastColon(address);
     }
     if (sameOs(myBoxOS, "enigma1"))

@@ -169,6 +169,23 @@ TEST_F(DreamboxServiceTest, ZapEncodesTheReference) {
     EXPECT_EQ(t[1], "/cgi-bin/zapTo?path=1:0:1:6dca:44d:1:c00000:0:0:0:");
 }
 
+TEST_F(DreamboxServiceTest, StreamAddressFromAnM3uAnswer) {
+    struct Case {
+        const char* answer;
+        const char* address;
+    } cases[] = {
+        {"#EXTM3U\n#EXTINF:-1,\nhttp://10.0.0.2:8001/1:0:1:0:0:0:0:0:0:0:\n",
+         "http://10.0.0.2:8001/1:0:1:0:0:0:0:0:0:0:"},
+        {"#EXTM3U\r\nHTTP://box:8001/1:0:1:0:0:0:0:0:0:0:\r\n", "HTTP://box:8001/1:0:1:0:0:0:0:0:0:0:"},
+        // The last character goes whatever it is (the answer's line end).
+        {"http://box/ref", "http://box/re"},
+        {"#EXTM3U\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Dreambox::streamAddressFromM3u(c.answer), c.address) << c.answer;
+}
+
 TEST_F(DreamboxServiceTest, StreamAddresses) {
     CannedBox box;
     box.set("/web/stream.m3u", "#EXTM3U\n#EXTVLCOPT:http-reconnect=true\n#EXTINF:-1,\n"
