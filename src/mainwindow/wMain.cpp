@@ -168,7 +168,7 @@ void wMain::createControls() {
 
     QWidget* aboutPage = MainPanel->Append();
     auto* aboutLayout = new QVBoxLayout(aboutPage);
-    aboutLayout->setContentsMargins(2, 2, 2, 2);
+    aboutLayout->setContentsMargins(2, 2, 2, 16);
     const auto make = [this](int tab, const QString& caption, QWidget* page) -> MainPane* {
         MainPane* p = nullptr;
         if (const PaneFactory f = factories().value(tab))
