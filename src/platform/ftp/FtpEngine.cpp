@@ -532,12 +532,28 @@ void Engine::emitEvent(Event e) {
     m_post(std::move(e));
 }
 
-void Engine::progress(const QString& task, const QString& status) {
+namespace {
+Event plainEvent(Event::Kind kind, const QString& a, const QString& b, bool f1, bool last) {
     Event e;
-    e.kind = Event::Progress;
-    e.a = task;
-    e.b = status;
-    emitEvent(e);
+    e.kind = kind;
+    e.a = a;
+    e.b = b;
+    e.f1 = f1;
+    e.last = last;
+    return e;
+}
+} // namespace
+
+void Engine::emitEvent(Event::Kind kind, const QString& a, const QString& b, bool f1) {
+    emitEvent(plainEvent(kind, a, b, f1, false));
+}
+
+void Engine::emitLast(Event::Kind kind, const QString& a, const QString& b, bool f1) {
+    emitEvent(plainEvent(kind, a, b, f1, true));
+}
+
+void Engine::progress(const QString& task, const QString& status) {
+    emitEvent(Event::Progress, task, status);
 }
 
 bool Engine::jobAborted() const {
@@ -698,11 +714,7 @@ void Engine::doLogin() {
         FTPTrustStore::Pin(m_settings.host, m_settings.port, m_expectedKey);
         m_newKey = false;
     }
-    Event e;
-    e.kind = Event::LoggedIn;
-    e.a = m_cwd;
-    e.last = true;
-    emitEvent(e);
+    emitLast(Event::LoggedIn, m_cwd);
 }
 
 void Engine::doList(const Job& job) {
@@ -729,23 +741,14 @@ void Engine::doList(const Job& job) {
         if (reply.Code == 257 && !pwdFrom(reply).isEmpty())
             listed = pwdFrom(reply);
     m_cwd = listed;
-    Event e;
-    e.kind = Event::ListReceived;
-    e.a = listed;
-    e.b = decode(data);
-    e.f1 = job.allFiles;
-    e.last = true;
-    emitEvent(e);
+    emitLast(Event::ListReceived, listed, decode(data), job.allFiles);
 }
 
 void Engine::doPwd() {
     progress(kTaskPwd, QStringLiteral("Requesting"));
     FTPResponse response;
     if (simpleCommands({"PWD"}, response)) {
-        Event e;
-        e.kind = Event::JobDone;
-        e.last = true;
-        emitEvent(e);
+        emitLast(Event::JobDone);
     }
 }
 
@@ -757,11 +760,7 @@ void Engine::doCwd(const Job& job) {
     if (!simpleCommands({"CWD " + encode(folder), "PWD"}, response, &pwd))
         return;
     m_cwd = pwd.isEmpty() ? folder : pwd;
-    Event e;
-    e.kind = Event::ChangedDirectory;
-    e.a = m_cwd;
-    e.last = true;
-    emitEvent(e);
+    emitLast(Event::ChangedDirectory, m_cwd);
 }
 
 void Engine::doRename(const Job& job) {
@@ -771,12 +770,7 @@ void Engine::doRename(const Job& job) {
     FTPResponse response;
     if (!simpleCommands({"RNFR " + encode(from), "RNTO " + encode(to)}, response))
         return;
-    Event e;
-    e.kind = Event::RenameSuccess;
-    e.a = from;
-    e.b = to;
-    e.last = true;
-    emitEvent(e);
+    emitLast(Event::RenameSuccess, from, to);
 }
 
 // Runs commands on the control connection; reports a failure (by default as the job's last event).
@@ -827,11 +821,7 @@ void Engine::doQueue(const Job& job) {
             break;
         }
     }
-    Event done;
-    done.kind = Event::QueueCompleted;
-    done.f1 = stopped;
-    done.last = true;
-    emitEvent(done);
+    emitLast(Event::QueueCompleted, {}, {}, stopped);
 }
 
 // Failures inside an action are reported as they happen (ProtocolError, TCPError, TimedOut);
@@ -890,11 +880,7 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
         }
         if (!ok)
             return false;
-        Event e;
-        e.kind = Event::DeleteSuccess;
-        e.a = remote;
-        e.f1 = a.IsFolder;
-        emitEvent(e);
+        emitEvent(Event::DeleteSuccess, remote, {}, a.IsFolder);
         return true;
     }
 
@@ -920,11 +906,7 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
                     return false;
                 continue;
             }
-            Event e;
-            e.kind = Event::DeleteSuccess;
-            e.a = path;
-            e.f1 = false;
-            emitEvent(e);
+            emitEvent(Event::DeleteSuccess, path);
         }
         return ok;
     }
@@ -935,11 +917,7 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
         progress(kTaskRename, "Renaming " + quotedName(from));
         if (!commands({"RNFR " + encode(from), "RNTO " + encode(to)}))
             return false;
-        Event e;
-        e.kind = Event::RenameSuccess;
-        e.a = from;
-        e.b = to;
-        emitEvent(e);
+        emitEvent(Event::RenameSuccess, from, to);
         return true;
     }
 
@@ -948,10 +926,7 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
         progress(kTaskMkdir, "Creating " + quotedName(remote));
         if (!commands({"MKD " + encode(remote)}))
             return false;
-        Event e;
-        e.kind = Event::DirectoryCreated;
-        e.a = remote;
-        emitEvent(e);
+        emitEvent(Event::DirectoryCreated, remote);
         return true;
     }
 
@@ -962,10 +937,7 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
         if (!commands({"CWD " + encode(remote), "PWD"}, &pwd))
             return false;
         m_cwd = pwd.isEmpty() ? remote : pwd;
-        Event e;
-        e.kind = Event::ChangedDirectory;
-        e.a = m_cwd;
-        emitEvent(e);
+        emitEvent(Event::ChangedDirectory, m_cwd);
         return true;
     }
 

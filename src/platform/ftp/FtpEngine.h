@@ -116,6 +116,10 @@ public:
     void onLine(PerformState& st, bool incoming, const QByteArray& line);
     bool abortRequested(const PerformState& st) const;
     void emitEvent(Event e);
+    // An event that carries no more than texts and a flag (see Event::Kind for what they mean);
+    // emitLast marks it as the job's final event.
+    void emitEvent(Event::Kind kind, const QString& a = {}, const QString& b = {}, bool f1 = false);
+    void emitLast(Event::Kind kind, const QString& a = {}, const QString& b = {}, bool f1 = false);
     void progress(const QString& task, const QString& status);
 
 private:
