@@ -159,10 +159,15 @@ void apply(const Result& r) {
 void start(QObject* context, std::function<void(const Result&)> done) {
     Dreambox::state().OFFLINE = false;
     Globals::ShowInfo(ProgressText(), false);
-    ReceiverQueue::post(
+    const Dreambox::State checked = Dreambox::state();
+    // The result always comes back, so that the info window closes even when the user has
+    // switched receivers meanwhile; only then is it dropped.
+    ReceiverQueue::postKeepingResult(
         context, [] { return detect(); },
-        [done = std::move(done)](const Result& result) {
+        [done = std::move(done), checked](const Result& result) {
             Globals::CloseInfoWindow();
+            if (!Dreambox::sameReceiver(checked, Dreambox::state()))
+                return;
             Result shown = result;
             if (!shown.found && shown.errorText.isEmpty())
                 shown.errorText = LanguageConstants::kBoxNotFoundMessage();
@@ -170,8 +175,8 @@ void start(QObject* context, std::function<void(const Result&)> done) {
             if (done)
                 done(shown);
             BoxesTable& table = BoxesTable::instance();
-            // The selection copies the new cells into the page and the receiver
-            // and re-initialises the panes.
+            // The selection copies the new cells into the page and the receiver and
+            // re-initialises the panes.
             table.setListIndex(table.ListIndex());
         });
 }

@@ -74,7 +74,11 @@ void wPreferences::connectTable() {
         connect(f, &NumbersLettersOnlyEditField::InvalidKeyPressed, this, [] {});
     }
     connect(tpPrefs, &TabPanel::Open, this, &wPreferences::tpPrefs_Open);
-    connect(tpPrefs, &TabPanel::Close, this, &wPreferences::tpPrefs_Close);
+    // The tab panel closes with the window: the pane's own close work goes with it.
+    connect(tpPrefs, &TabPanel::Close, this, [this] {
+        tpPrefs_Close();
+        Event_Close();
+    });
     connect(bbAddBox, &BevelButton::Action, this, &wPreferences::bbAddBox_Action);
     connect(bbRemoveBox, &BevelButton::Action, this, &wPreferences::bbRemoveBox_Action);
     connect(bbCheckBox, &BevelButton::Action, this, &wPreferences::bbCheckBox_Action);

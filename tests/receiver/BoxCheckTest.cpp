@@ -1,6 +1,7 @@
 #include "receiver/BoxCheck.h"
 
 #include "app/QuarnPrefs.h"
+#include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "receiver/BoxesTable.h"
@@ -170,6 +171,29 @@ TEST_F(BoxCheckTest, ButtonFlowStoresTheResultAndReselectsTheRow) {
     EXPECT_EQ(inits, 1);
     EXPECT_EQ(Dreambox::state().BoxTuners, QStringLiteral("Tuner A: DVB-S2") + QChar(0) + "Tuner B: DVB-S2");
     EXPECT_EQ(cell(BoxesPrefs::TvFormat), "2"); // the new generation's default, from the reselection
+}
+
+TEST_F(BoxCheckTest, ResultForAReceiverSwitchedAwayFromOnlyClosesTheInfoWindow) {
+    FakeBox::Options o = boxOptions(FakeBox::Generation::OpenWebif);
+    o.delay = 0.5;
+    FakeBox box(o);
+    ASSERT_TRUE(box.started());
+    selectRow(box, "");
+    BoxesTable::instance().AddRow({"Other", "127.0.0.2"});
+    int closed = 0;
+    Globals::hooks().closeInfoWindow = [&] { ++closed; };
+    Globals::hooks().showInfoWindow = [](const Globals::InfoRequest&) {};
+    QObject context;
+    bool called = false;
+    BoxCheck::start(&context, [&](const BoxCheck::Result&) { called = true; });
+    BoxesTable::instance().setListIndex(1);
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    Globals::hooks().closeInfoWindow = nullptr;
+    Globals::hooks().showInfoWindow = nullptr;
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(cell(BoxesPrefs::Model), "");
+    EXPECT_EQ(Dreambox::state().BoxName, "Other");
 }
 
 } // namespace

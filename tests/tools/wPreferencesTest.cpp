@@ -6,6 +6,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Listbox.h"
 #include "platform/ui/RadioButton.h"
@@ -15,8 +16,11 @@
 #include "receiver/Dreambox.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
+#include "platform/ui/Graphics.h"
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +93,31 @@ TEST_F(wPreferencesTest, FieldArrayHasTheReceiverColumns) {
     EXPECT_EQ(pane->lbBoxes->ListCount(), 2);
     EXPECT_TRUE(pane->efBoxData(4)->Password());
     EXPECT_FALSE(pane->efBoxData(5)->isEnabled());
+    EXPECT_EQ(pane->lbBoxes->Heading(0), "Box");
+    EXPECT_EQ(pane->tpPrefs->Caption(0), "Box");
+    EXPECT_EQ(pane->tpPrefs->Caption(7), "Web Interface");
+    EXPECT_FALSE(pane->CheckBox2->isVisibleTo(pane));
+}
+
+TEST_F(wPreferencesTest, PagesStayCentredWhenThePaneGrows) {
+    for (int w : {631, 900}) {
+        pane->resize(w, 486);
+        QCoreApplication::processEvents();
+        const QRect r(pane->gbNetwork->mapTo(pane, QPoint(0, 0)), pane->gbNetwork->size());
+        EXPECT_LE(std::abs(r.center().x() - pane->width() / 2), 1) << w;
+    }
+}
+
+TEST_F(wPreferencesTest, EvenRowsAreTintedUnlessSelected) {
+    pane->lbBoxes->setListIndex(0);
+    QPixmap pm(10, 10);
+    QPainter p(&pm);
+    Graphics g(p, 10, 10);
+    EXPECT_FALSE(pane->lbBoxes_CellBackgroundPaint(g, 0, 0)); // selected
+    EXPECT_FALSE(pane->lbBoxes_CellBackgroundPaint(g, 1, 0)); // odd
+    pane->lbBoxes->setListIndex(1);
+    EXPECT_TRUE(pane->lbBoxes_CellBackgroundPaint(g, 0, 0));
+    EXPECT_EQ(g.ForeColor, QColor(237, 243, 254));
 }
 
 TEST_F(wPreferencesTest, SelectingARowFillsThePageAndTheCurrentReceiver) {
