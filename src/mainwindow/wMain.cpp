@@ -9,6 +9,7 @@
 #include "core/LanguageConstants.h"
 #include "mainwindow/ChannelLogger.h"
 #include "mainwindow/MenuBar1.h"
+#include "mainwindow/PreferencesPane.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Shell.h"
@@ -179,6 +180,8 @@ void wMain::createControls() {
                 MainPanel->setValue(1);
             });
         }
+        if (!p && tab == Preferences)
+            p = new PreferencesPane(page);
         if (!p)
             p = new PlaceholderPane(caption, page);
         return p;

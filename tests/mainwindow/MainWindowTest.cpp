@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/LanguageConstants.h"
+#include "mainwindow/PreferencesPane.h"
 #include "platform/ui/Timer.h"
 #include "receiver/InputModule.h"
 
@@ -408,6 +409,27 @@ TEST_F(MainWindowTest, ToolWindowsRegisteredByLaterSubsystemsOpenWithTheirAction
                                    "wEditFile terrestrial.xml|/etc/tuxbox/"}));
     wMain::setToolWindow("wTeletext", nullptr);
     wMain::setToolWindow("wEditFile", nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, PreferencesTabHostsThePreferencesPane) {
+    wMain::destroy();
+    wMain::clearPaneFactories();
+    wMain* fresh = wMain::instance();
+    auto* prefs = dynamic_cast<PreferencesPane*>(fresh->wPreferences1());
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_NE(prefs->preferences(), nullptr);
+    fresh->ToolsPanel->setValue(wMain::FTP);
+    fresh->_EditPreferences_Action();
+    EXPECT_EQ(prefs->subTab(), 6);
+    // File > New on the receivers page makes a receiver row.
+    prefs->setSubTab(0);
+    const int rows = BoxesTable::instance().ListCount();
+    EXPECT_TRUE(fresh->_FileNew_Action());
+    EXPECT_EQ(BoxesTable::instance().ListCount(), rows + 1);
 }
 
 } // namespace

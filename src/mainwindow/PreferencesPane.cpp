@@ -1,0 +1,38 @@
+#include "mainwindow/PreferencesPane.h"
+
+#include "core/LanguageConstants.h"
+#include "mainwindow/wMain.h"
+#include "platform/ui/TabPanel.h"
+#include "tools/wPreferences.h"
+
+#include <QVBoxLayout>
+
+PreferencesPane::PreferencesPane(QWidget* parent)
+    : MainPane(LanguageConstants::kPreferences(), parent), m_prefs(new wPreferences(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_prefs);
+    // Its own File > Import and Export answer only while this tab is shown.
+    m_prefs->hooks.preferencesTabShown = [] {
+        return wMain::exists() && wMain::instance()->ToolsPanel->Value() == wMain::Preferences;
+    };
+}
+
+int PreferencesPane::subTab() const {
+    return m_prefs->tpPrefs ? m_prefs->tpPrefs->Value() : MainPane::subTab();
+}
+
+void PreferencesPane::setSubTab(int tab) {
+    if (m_prefs->tpPrefs)
+        m_prefs->tpPrefs->setValue(tab);
+    else
+        MainPane::setSubTab(tab);
+}
+
+bool PreferencesPane::command(const QString& name) {
+    if (name == QLatin1String("FileNew")) {
+        m_prefs->doNewBox();
+        return true;
+    }
+    return false;
+}
