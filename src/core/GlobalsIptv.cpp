@@ -76,12 +76,6 @@ RtmpOptions parseRtmp(const QString& text) {
     return o;
 }
 
-QString shellQuote(const QString& s) {
-    QString q = s;
-    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 QString vlcProgram() {
     const QString vlc = state().VlcPath;
     return vlc.isEmpty() ? ProgramPath(QStringLiteral("vlc")) : vlc;
@@ -107,7 +101,7 @@ QStringList RtmpdumpArguments(const QString& addressWithOptions) {
 QString RtmpdumpCommandLine(const QString& addressWithOptions) {
     QString line = UnixPathQNL(ProgramPath(QStringLiteral("rtmpdump")));
     for (const QString& a : RtmpdumpArguments(addressWithOptions))
-        line += QLatin1Char(' ') + (a.startsWith(QLatin1Char('-')) ? a : shellQuote(a));
+        line += QLatin1Char(' ') + (a.startsWith(QLatin1Char('-')) ? a : ShellQuoted(a));
     line += QStringLiteral(" | ") + UnixPathQNL(vlcProgram()) + VLCOptionsString() + QStringLiteral(" -");
     return line;
 }

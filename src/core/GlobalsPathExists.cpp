@@ -70,13 +70,6 @@ private:
     QTcpSocket socket_;
     QByteArray received_;
 };
-
-// The path as one word for the receiver's shell, whatever it holds.
-QString shellWord(const QString& path) {
-    QString q = path;
-    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
 } // namespace
 
 bool PathExists(const QString& path, bool directory) {
@@ -98,7 +91,7 @@ bool PathExists(const QString& path, bool directory) {
     WriteToDebugWindow(QStringLiteral("sh.WriteLine ") + s.BoxUserName);
     telnet.sendLine(s.BoxPassword);
     telnet.pause(pauseMs);
-    const QString command = QStringLiteral("if [ ") + flag + QLatin1Char(' ') + shellWord(path) +
+    const QString command = QStringLiteral("if [ ") + flag + QLatin1Char(' ') + ShellQuoted(path) +
                             QStringLiteral(" ]; then echo \"<TRUE>\"; else echo \"<FALSE>\"; fi");
     WriteToDebugWindow(command);
     telnet.sendLine(command);

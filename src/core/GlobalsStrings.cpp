@@ -212,6 +212,12 @@ QString QuotedString(const QString& text, bool single) {
     return q + text + q;
 }
 
+QString ShellQuoted(const QString& text) {
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
 QString BracketString(const QString& text) {
     return QLatin1Char('(') + text + QLatin1Char(')');
 }

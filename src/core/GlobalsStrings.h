@@ -47,6 +47,9 @@ QString AsString(qint32 number);
 QString AsString(double number);
 
 QString QuotedString(const QString& text, bool single);
+// The text as one word for a POSIX shell: in single quotes, a single quote inside
+// becoming '\''.
+QString ShellQuoted(const QString& text);
 QString BracketString(const QString& text);
 QString FillUpString(const QString& text, qsizetype length, const QString& fill, bool inFront);
 QString FormatHex(const QString& hexText, qsizetype width);

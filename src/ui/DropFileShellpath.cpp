@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 
+#include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"
 #include "platform/ui/DragItem.h"
 
@@ -12,9 +13,7 @@ QString shellPath(const QString& path) {
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
     if (safe.match(path).hasMatch())
         return path;
-    QString q = path;
-    q.replace('\'', QStringLiteral("'\\''"));
-    return '\'' + q + '\'';
+    return Globals::ShellQuoted(path);
 }
 } // namespace ShellPathText
 

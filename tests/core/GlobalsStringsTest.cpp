@@ -24,6 +24,12 @@ TEST(GlobalsStrings, ValReadsTheLeadingNumber) {
     EXPECT_EQ(Val("2e3x"), 2000);
 }
 
+TEST(GlobalsStrings, ShellQuotedIsOneWordWhateverTheTextHolds) {
+    EXPECT_EQ(ShellQuoted("plain"), "'plain'");
+    EXPECT_EQ(ShellQuoted(""), "''");
+    EXPECT_EQ(ShellQuoted("it's $HOME; rm -rf /"), "'it'\\''s $HOME; rm -rf /'");
+}
+
 TEST(GlobalsStrings, ValInt32DropsTheFractionAndWhatDoesNotFit) {
     EXPECT_EQ(ValInt32("12.9 min"), 12);
     EXPECT_EQ(ValInt32("-7.5"), -7);
