@@ -1,6 +1,7 @@
 #include "tools/wPreferences.h"
 
 #include "app/QuarnPrefs.h"
+#include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
@@ -14,6 +15,8 @@
 #include "receiver/BoxProfileFile.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+#include "tools/wBoxInfo.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
 #include "platform/ui/Graphics.h"
@@ -21,12 +24,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "receiver/BoxEmulator.h"
 #include "receiver/ReceiverTestUtil.h"
 
 namespace {
@@ -285,6 +290,88 @@ TEST_F(wPreferencesTest, ClosingStoresTheListAndTheSelectedRow) {
     EXPECT_TRUE(Globals::state().BoxesPrefsString.contains("Renamed%2C with comma"));
     BoxesTable::instance().ReCreateBoxesFromPrefString();
     EXPECT_EQ(cell(1, 0), "Renamed, with comma");
+}
+
+TEST_F(wPreferencesTest, DraggingARowMovesTheReceiverAndKeepsItSelected) {
+    pane->lbBoxes->setListIndex(1);
+    ASSERT_TRUE(pane->lbBoxes->onDragReorderRows);
+    EXPECT_TRUE(pane->lbBoxes->onDragReorderRows(0, -1));
+    EXPECT_EQ(BoxesTable::instance().names(), QStringList({"Living", "Kitchen"}));
+    EXPECT_EQ(pane->lbBoxes->Cell(0, 0), "Living");
+    EXPECT_EQ(pane->lbBoxes->ListIndex(), 0);
+    EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
+}
+
+TEST_F(wPreferencesTest, CheckButtonFillsTheDetectedFieldsAndTheInformationSheet) {
+    FakeBox box(boxOptions(FakeBox::Generation::OpenWebif));
+    ASSERT_TRUE(box.started());
+    QuarnPrefs::SetPref("Path_ping", QStringLiteral("/bin/true"));
+    pane->lbBoxes->setListIndex(1);
+    pane->efBoxData(1)->setText("127.0.0.1");
+    pane->efBoxData(2)->setText(QString::number(box.httpPort()));
+    pane->efBoxData(3)->setText("root");
+    pane->efBoxData(4)->setText("dreambox");
+    Globals::hooks().showInfoWindow = [](const Globals::InfoRequest&) {};
+    Globals::hooks().closeInfoWindow = [] {};
+    QStringList shown;
+    pane->hooks.showBoxInfo = [&](const QString& model, const QString& webif, const QString& firmware,
+                                  const QString& image, const QString& fp, const QString& tuners) {
+        shown = QStringList({model, webif, firmware, image, fp, tuners});
+    };
+    pane->bbCheckBox_Action();
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    Globals::hooks().showInfoWindow = nullptr;
+    Globals::hooks().closeInfoWindow = nullptr;
+    QuarnPrefs::SetPref("Path_ping", QString());
+    ASSERT_EQ(shown.size(), 6);
+    EXPECT_EQ(shown[0], "DM7080");
+    EXPECT_EQ(shown[1], "Open Webif: OWIF 1.5.2");
+    EXPECT_EQ(shown[5], "Tuner A: DVB-S2\rTuner B: DVB-S2");
+    EXPECT_EQ(pane->efBoxData(5)->Text(), "DM7080");
+    EXPECT_EQ(pane->efBoxData(6)->Text(), "enigma2");
+    EXPECT_EQ(pane->efBoxData(17)->Text(), "Open Webif: OWIF 1.5.2");
+    EXPECT_TRUE(Dreambox::isOpenWebIF());
+}
+
+TEST(wBoxInfoTest, ShowsEveryValueAndClosesWithReturnOrEscape) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QPointer<wBoxInfo> sheet = wBoxInfo::instance();
+        sheet->setValues("DM7080", "Open Webif: 1.5", "4.3", "2.8", "1.06",
+                         "Tuner A: DVB-S2\rTuner B: DVB-C");
+        sheet->show();
+        EXPECT_EQ(sheet->stModel->Text(), "DM7080");
+        EXPECT_EQ(sheet->stTuner->Text(), "Tuner A: DVB-S2\nTuner B: DVB-C");
+        EXPECT_EQ(sheet->StaticText1(3)->Text(), "Web Interface:");
+        EXPECT_EQ(sheet->StaticText1(4)->Text(), "Front Processor:");
+        QTest::keyClick(sheet, key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(sheet.isNull());
+    }
+}
+
+TEST_F(wPreferencesTest, DeleteKeyAsksBeforeRemovingAndNeverRemovesTheLastBox) {
+    pane->lbBoxes->setListIndex(0);
+    {
+        AlertCloser no;
+        no.arm();
+        EXPECT_FALSE(pane->lbBoxes_KeyDown(QString(QChar(8))));
+        EXPECT_EQ(no.seen, 1);
+        EXPECT_EQ(BoxesTable::instance().ListCount(), 2);
+    }
+    {
+        AlertCloser yes;
+        yes.accept = true;
+        yes.arm();
+        pane->lbBoxes_KeyDown(QString(QChar(127)));
+        EXPECT_EQ(yes.seen, 1);
+    }
+    EXPECT_EQ(BoxesTable::instance().names(), QStringList({"Living"}));
+    EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
+    EXPECT_FALSE(pane->bbRemoveBox->isEnabled());
+    AlertCloser none;
+    none.arm();
+    pane->lbBoxes_KeyDown(QString(QChar(8)));
+    EXPECT_EQ(none.seen, 0);
 }
 
 } // namespace
