@@ -48,6 +48,32 @@ TEST_F(ListboxFixture, CellsTagsAndWholeRowText) {
     EXPECT_EQ(lb.LastIndex(), 0);
 }
 
+TEST_F(ListboxFixture, CellSettingsOutsideTheRowsReadAsDefaultsAndAreNotKept) {
+    lb.setColumnCount(2);
+    lb.setColumnType(1, Listbox::TypeCheckbox);
+    lb.AddRow(QStringList{"ZDF", ""});
+    for (const auto& [row, column] : {std::pair{-1, 0}, {1, 0}, {0, -1}}) {
+        lb.setCellTag(row, column, 7);
+        lb.setCellCheck(row, column, true);
+        lb.setCellBold(row, column, true);
+        lb.setCellItalic(row, column, true);
+        lb.setCellAlignment(row, column, Listbox::AlignRight);
+        lb.setCellType(row, column, Listbox::TypeEditable);
+        EXPECT_FALSE(lb.CellTag(row, column).isValid()) << row << "," << column;
+        EXPECT_FALSE(lb.CellCheck(row, column)) << row << "," << column;
+        EXPECT_FALSE(lb.CellBold(row, column)) << row << "," << column;
+        EXPECT_FALSE(lb.CellItalic(row, column)) << row << "," << column;
+        EXPECT_EQ(lb.CellAlignment(row, column), Listbox::AlignDefault) << row << "," << column;
+    }
+    EXPECT_EQ(lb.CellType(1, 1), Listbox::TypeDefault) << "a row that is not there has no column type";
+    EXPECT_EQ(lb.CellType(0, 1), Listbox::TypeCheckbox) << "a cell without its own type takes the column's";
+    lb.setCellBold(0, 1, true);
+    lb.setCellType(0, 1, Listbox::TypeEditable);
+    EXPECT_TRUE(lb.CellBold(0, 1));
+    EXPECT_FALSE(lb.CellItalic(0, 1));
+    EXPECT_EQ(lb.CellType(0, 1), Listbox::TypeEditable);
+}
+
 TEST_F(ListboxFixture, ColumnWidthsFollowTheWidthText) {
     lb.setColumnCount(4);
     lb.setColumnWidths("90, 60, , 0%");

@@ -206,6 +206,17 @@ public:
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
+    // A cell's own settings; none for a row out of range or a cell with nothing set.
+    const CellExtra* cellExtra(int row, int column) const {
+        return row >= 0 && row < int(rows.size()) ? rows[row].cell(column) : nullptr;
+    }
+    // A cell's settings to change, made on first use; none for a row or column out of range.
+    CellExtra* cellToSet(int row, int column) {
+        if (row < 0 || row >= int(rows.size()) || column < 0)
+            return nullptr;
+        return &rows[row].ext().cells[column];
+    }
+
     Listbox* m_lb;
     std::vector<RowData> rows;
     int columns = 1;
@@ -527,43 +538,41 @@ void Listbox::setRowTag(int row, const QVariant& tag) {
 }
 
 QVariant Listbox::CellTag(int row, int column) const {
-    if (row < 0 || row >= ListCount())
-        return {};
-    const CellExtra* c = m_model->rows[row].cell(column);
+    const CellExtra* c = m_model->cellExtra(row, column);
     return c ? c->tag : QVariant();
 }
 
 void Listbox::setCellTag(int row, int column, const QVariant& tag) {
-    if (row >= 0 && row < ListCount() && column >= 0)
-        m_model->rows[row].ext().cells[column].tag = tag;
+    if (CellExtra* c = m_model->cellToSet(row, column))
+        c->tag = tag;
 }
 
 bool Listbox::CellCheck(int row, int column) const {
-    if (row < 0 || row >= ListCount())
-        return false;
-    const CellExtra* c = m_model->rows[row].cell(column);
+    const CellExtra* c = m_model->cellExtra(row, column);
     return c && c->check;
 }
 
 void Listbox::setCellCheck(int row, int column, bool checked) {
-    if (row < 0 || row >= ListCount() || column < 0)
+    CellExtra* c = m_model->cellToSet(row, column);
+    if (!c)
         return;
-    m_model->rows[row].ext().cells[column].check = checked;
+    c->check = checked;
     m_model->changed(row, column);
 }
 
 int Listbox::CellType(int row, int column) const {
     if (row < 0 || row >= ListCount())
         return TypeDefault;
-    const CellExtra* c = m_model->rows[row].cell(column);
+    const CellExtra* c = m_model->cellExtra(row, column);
     const int t = c ? c->type : TypeDefault;
     return t == TypeDefault ? ColumnType(column) : t;
 }
 
 void Listbox::setCellType(int row, int column, int type) {
-    if (row < 0 || row >= ListCount() || column < 0)
+    CellExtra* c = m_model->cellToSet(row, column);
+    if (!c)
         return;
-    m_model->rows[row].ext().cells[column].type = type;
+    c->type = type;
     m_model->changed(row, column);
 }
 
@@ -577,44 +586,41 @@ void Listbox::setColumnType(int column, int type) {
 }
 
 bool Listbox::CellBold(int row, int column) const {
-    if (row < 0 || row >= ListCount())
-        return false;
-    const CellExtra* c = m_model->rows[row].cell(column);
+    const CellExtra* c = m_model->cellExtra(row, column);
     return c && c->bold;
 }
 
 void Listbox::setCellBold(int row, int column, bool bold) {
-    if (row < 0 || row >= ListCount() || column < 0)
+    CellExtra* c = m_model->cellToSet(row, column);
+    if (!c)
         return;
-    m_model->rows[row].ext().cells[column].bold = bold;
+    c->bold = bold;
     m_model->changed(row, column);
 }
 
 bool Listbox::CellItalic(int row, int column) const {
-    if (row < 0 || row >= ListCount())
-        return false;
-    const CellExtra* c = m_model->rows[row].cell(column);
+    const CellExtra* c = m_model->cellExtra(row, column);
     return c && c->italic;
 }
 
 void Listbox::setCellItalic(int row, int column, bool italic) {
-    if (row < 0 || row >= ListCount() || column < 0)
+    CellExtra* c = m_model->cellToSet(row, column);
+    if (!c)
         return;
-    m_model->rows[row].ext().cells[column].italic = italic;
+    c->italic = italic;
     m_model->changed(row, column);
 }
 
 int Listbox::CellAlignment(int row, int column) const {
-    if (row < 0 || row >= ListCount())
-        return AlignDefault;
-    const CellExtra* c = m_model->rows[row].cell(column);
+    const CellExtra* c = m_model->cellExtra(row, column);
     return c ? c->align : AlignDefault;
 }
 
 void Listbox::setCellAlignment(int row, int column, int alignment) {
-    if (row < 0 || row >= ListCount() || column < 0)
+    CellExtra* c = m_model->cellToSet(row, column);
+    if (!c)
         return;
-    m_model->rows[row].ext().cells[column].align = alignment;
+    c->align = alignment;
     m_model->changed(row, column);
 }
 
