@@ -63,9 +63,8 @@ wMain::Hooks& wMain::hooks() {
 }
 
 wMain* wMain::instance() {
-    if (!g_window) {
-        g_window = new wMain;
-    }
+    if (!g_window)
+        new wMain; // sets g_window first thing, so panes made during construction find it
     return g_window;
 }
 
@@ -94,6 +93,7 @@ void wMain::setToolWindow(const QString& window, ToolWindowOpener opener) {
 }
 
 wMain::wMain() {
+    g_window = this;
     setObjectName(QStringLiteral("wMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Layout: the one menu bar, then the window settings.
@@ -104,8 +104,6 @@ wMain::wMain() {
     setMaximumSize(32000, 32000);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    createControls();
-    AddMenuHandlers();
     Globals::hooks().mainWindow = [] { return static_cast<QWidget*>(g_window.data()); };
     Globals::hooks().requestQuit = [] {
         if (g_window)
@@ -119,6 +117,8 @@ wMain::wMain() {
         else
             QCoreApplication::quit();
     };
+    createControls();
+    AddMenuHandlers();
     connect(&Globals::Events::instance(), &Globals::Events::menusVisibilityChanged, this,
             [this](bool visible) {
                 for (const char* name : {"FileMenu", "EditMenu", "ToolsMenu", "SpecialMenu", "DreamboxMenu"})
