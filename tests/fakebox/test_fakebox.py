@@ -92,14 +92,22 @@ def q(value):
     return quote(value, safe=":/")
 
 
-class E2OpenWebifTest(unittest.TestCase):
+class EmulatorTestCase(unittest.TestCase):
+    """One emulator, started with ARGS, for all the tests of a class."""
+
+    ARGS = ()
+
     @classmethod
     def setUpClass(cls):
-        cls.box = Emulator("--generation", "e2-openwebif", "--model", "vusolo2", "--password", "s3cret")
+        cls.box = Emulator(*cls.ARGS)
 
     @classmethod
     def tearDownClass(cls):
         cls.box.stop()
+
+
+class E2OpenWebifTest(EmulatorTestCase):
+    ARGS = ("--generation", "e2-openwebif", "--model", "vusolo2", "--password", "s3cret")
 
     def get(self, path):
         return self.box.text(path, password="s3cret")
@@ -351,14 +359,8 @@ class E2OpenWebifTest(unittest.TestCase):
         self.assertEqual(names[-1], "Neu")
 
 
-class E2WebInterfaceTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.box = Emulator("--generation", "e2-webinterface", "--settings", "e2-4253-crlf", "--password", "")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.box.stop()
+class E2WebInterfaceTest(EmulatorTestCase):
+    ARGS = ("--generation", "e2-webinterface", "--settings", "e2-4253-crlf", "--password", "")
 
     def test_old_web_interface(self):
         self.assertNotIn("Open Webif", self.box.text("/", password=""))
@@ -407,14 +409,8 @@ class E2WebInterfaceTest(unittest.TestCase):
         s.close()
 
 
-class E1Test(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.box = Emulator("--generation", "e1", "--password", "dbox")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.box.stop()
+class E1Test(EmulatorTestCase):
+    ARGS = ("--generation", "e1", "--password", "dbox")
 
     def get(self, path):
         return self.box.text(path, password="dbox")
@@ -540,14 +536,8 @@ class E1Test(unittest.TestCase):
         self.assertTrue(video.startswith("http://127.0.0.1:%d/0," % self.box.info["stream"]))
 
 
-class FtpTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.box = Emulator("--password", "ftppass")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.box.stop()
+class FtpTest(EmulatorTestCase):
+    ARGS = ("--password", "ftppass")
 
     def test_login_listing_transfer(self):
         ftp = ftplib.FTP()
@@ -583,14 +573,8 @@ class FtpTest(unittest.TestCase):
         ftp.quit()
 
 
-class TelnetTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.box = Emulator("--password", "tpass", "--model", "solo4k")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.box.stop()
+class TelnetTest(EmulatorTestCase):
+    ARGS = ("--password", "tpass", "--model", "solo4k")
 
     def connect(self):
         s = socket.create_connection(("127.0.0.1", self.box.info["telnet"]), timeout=10)
