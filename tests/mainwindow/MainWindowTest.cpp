@@ -433,3 +433,42 @@ TEST_F(MainWindowTest, PreferencesTabHostsThePreferencesPane) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, OpenRestoresBoundsShowsTheToolsAndChecksTheVersionQuietly) {
+    QStringList checks;
+    wMain::hooks().versionCheck = [&](bool verbose) { checks << (verbose ? "verbose" : "quiet"); };
+    QuarnPrefs::SetPref("wMain", QString("40,50,800,600"));
+    Globals::state().ShowAbout = false;
+    w->Open();
+    EXPECT_EQ(w->MainPanel->Value(), 1);
+    EXPECT_EQ(w->size(), QSize(800, 600));
+    EXPECT_EQ(checks, QStringList({"quiet"}));
+    EXPECT_EQ(item("ToolsMovieTags")->text(), LanguageConstants::kMovie() + " Tags...");
+    w->Open(); // once per window
+    EXPECT_EQ(checks.size(), 1);
+
+    w->ToolsPanel->setValue(wMain::Movies);
+    w->resize(720, 560);
+    w->Event_Close();
+    EXPECT_EQ(QuarnPrefs::GetPref("LastUsedPanel", 0), 4);
+    EXPECT_TRUE(QuarnPrefs::GetPref("wMain", QString()).endsWith(",720,560"));
+
+    w->_HelpVersionCheck_Action();
+    EXPECT_EQ(checks.last(), "verbose");
+}
+
+TEST_F(MainWindowTest, AboutFirstKeepsTheLayoutAndNoCheckWhenSwitchedOff) {
+    QStringList checks;
+    wMain::hooks().versionCheck = [&](bool verbose) { checks << (verbose ? "verbose" : "quiet"); };
+    QuarnPrefs::SetPref("wMain", QString("40,50,800,600"));
+    QuarnPrefs::SetPref("cbCheckVersion", false);
+    Globals::state().ShowAbout = true;
+    w->Open();
+    EXPECT_EQ(w->MainPanel->Value(), 0);
+    EXPECT_EQ(w->size(), QSize(695, 539));
+    EXPECT_TRUE(checks.isEmpty());
+}
+
+} // namespace
