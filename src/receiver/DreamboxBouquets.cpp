@@ -129,17 +129,11 @@ QString withoutDvbControls(const QString& name) {
 } // namespace
 
 void getUserTvBouquets() {
-    if (isEnigma1())
-        getUserTvBouquestE1();
-    else if (isEnigma2())
-        getUserTvBouquestE2();
+    return forGeneration(getUserTvBouquestE1, getUserTvBouquestE2);
 }
 
 void getUserRadioBouquets() {
-    if (isEnigma1())
-        getUserRadioBouquestE1();
-    else if (isEnigma2())
-        getUserRadioBouquestE2();
+    return forGeneration(getUserRadioBouquestE1, getUserRadioBouquestE2);
 }
 
 void getUserTvBouquestE2() {

@@ -267,11 +267,7 @@ bool ReadPluginList() {
 // --- audio tracks ----------------------------------------------------------------------------
 
 AudioTracksClass getAudioTracks() {
-    if (isEnigma1())
-        return getAudioTracksE1();
-    if (isEnigma2())
-        return getAudioTracksE2();
-    return {};
+    return forGeneration(getAudioTracksE1, getAudioTracksE2);
 }
 
 AudioTracksClass getAudioTracksE2() {
@@ -330,11 +326,7 @@ void setAudioTrackE1(const AudioTracksClass& tracks, qint32 index) {
 // --- signal values --------------------------------------------------------------------------
 
 SatFinderClass getSatFinder() {
-    if (isEnigma1())
-        return getSatFinderE1();
-    if (isEnigma2())
-        return getSatFinderE2();
-    return {};
+    return forGeneration(getSatFinderE1, getSatFinderE2);
 }
 
 SatFinderClass getSatFinderE2() {

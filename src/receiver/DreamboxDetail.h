@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/GlobalsParse.h"
+#include "receiver/Dreambox.h"
 #include "receiver/DreamboxHooks.h"
 
 namespace Dreambox {
@@ -14,6 +15,16 @@ QByteArray getBytesFromBox(const QString& command, qint32 timeout);
 inline const QString& notFound() {
     static const QString s = QStringLiteral("not!found");
     return s;
+}
+
+// Runs the variant for the receiver's generation; for another one nothing runs and the result
+// is empty.
+template <class R> R forGeneration(R (*enigma1)(), R (*enigma2)()) {
+    if (isEnigma1())
+        return enigma1();
+    if (isEnigma2())
+        return enigma2();
+    return R();
 }
 
 // The answer ended inside an element: the pass that ran into the cut is no whole entry.

@@ -62,11 +62,7 @@ QString typeWord(qint32 type) {
 } // namespace
 
 TimerList getTimerList() {
-    if (isEnigma1())
-        return getTimerListE1();
-    if (isEnigma2())
-        return getTimerListE2();
-    return {};
+    return forGeneration(getTimerListE1, getTimerListE2);
 }
 
 TimerList getTimerListE2() {
@@ -241,10 +237,7 @@ void DeleteTimerEvent(const TimerClass& t) {
 }
 
 void CleanupTimerlist() {
-    if (isEnigma1())
-        CleanupTimerlistE1();
-    else if (isEnigma2())
-        CleanupTimerlistE2();
+    return forGeneration(CleanupTimerlistE1, CleanupTimerlistE2);
 }
 
 void CleanupTimerlistE1() {
