@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/ControlLook.h"
 #include "platform/ui/Mouse.h"
 
 BevelButton::BevelButton(QWidget* parent) : QPushButton(parent) {
@@ -55,17 +56,11 @@ void BevelButton::setValue(bool value) {
 }
 
 void BevelButton::setBold(bool on) {
-    QFont f = font();
-    f.setBold(on);
-    setFont(f);
+    ControlLook::setBold(this, on);
 }
 
 void BevelButton::setTextSize(double points) {
-    if (points <= 0)
-        return;
-    QFont f = font();
-    f.setPointSizeF(points);
-    setFont(f);
+    ControlLook::setTextSize(this, points);
 }
 
 QColor BevelButton::TextColor() const {
@@ -73,9 +68,7 @@ QColor BevelButton::TextColor() const {
 }
 
 void BevelButton::setTextColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::ButtonText, color);
-    setPalette(p);
+    ControlLook::setColor(this, QPalette::ButtonText, color);
 }
 
 void BevelButton::mousePressEvent(QMouseEvent* e) {

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/ControlLook.h"
 #include "platform/ui/Mouse.h"
 
 Label::Label(QWidget* parent) : QLabel(parent) {
@@ -41,15 +42,11 @@ QColor Label::TextColor() const {
 }
 
 void Label::setTextColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
+    ControlLook::setColor(this, QPalette::WindowText, color);
 }
 
 void Label::setBold(bool on) {
-    QFont f = font();
-    f.setBold(on);
-    setFont(f);
+    ControlLook::setBold(this, on);
 }
 
 void Label::setItalic(bool on) {
@@ -65,11 +62,7 @@ void Label::setUnderline(bool on) {
 }
 
 void Label::setTextSize(double points) {
-    if (points <= 0)
-        return;
-    QFont f = font();
-    f.setPointSizeF(points);
-    setFont(f);
+    ControlLook::setTextSize(this, points);
 }
 
 void Label::mousePressEvent(QMouseEvent* e) {

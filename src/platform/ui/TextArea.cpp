@@ -5,6 +5,7 @@
 #include <QTextBlock>
 
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/ControlLook.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 
@@ -88,11 +89,7 @@ void TextArea::setSelText(const QString& text) {
 }
 
 void TextArea::setTextSize(double points) {
-    if (points <= 0)
-        return;
-    QFont f = font();
-    f.setPointSizeF(points);
-    setFont(f);
+    ControlLook::setTextSize(this, points);
 }
 
 void TextArea::setTextFont(const QString& family) {
@@ -106,9 +103,7 @@ QColor TextArea::TextColor() const {
 }
 
 void TextArea::setTextColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Text, color);
-    setPalette(p);
+    ControlLook::setColor(this, QPalette::Text, color);
 }
 
 void TextArea::setSelTextColor(const QColor& color) {

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/ControlLook.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 
@@ -47,23 +48,15 @@ QColor TextField::TextColor() const {
 }
 
 void TextField::setTextColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Text, color);
-    setPalette(p);
+    ControlLook::setColor(this, QPalette::Text, color);
 }
 
 void TextField::setTextSize(double points) {
-    if (points <= 0)
-        return;
-    QFont f = font();
-    f.setPointSizeF(points);
-    setFont(f);
+    ControlLook::setTextSize(this, points);
 }
 
 void TextField::setBold(bool on) {
-    QFont f = font();
-    f.setBold(on);
-    setFont(f);
+    ControlLook::setBold(this, on);
 }
 
 void TextField::setAlignment(int align) {
