@@ -162,8 +162,14 @@ void addConversionPresets(const QString& presetText, bool replace) {
 }
 
 void closeForQuit() {
-    if (exists())
-        ::wMain::instance()->Event_Close();
+    if (!exists())
+        return;
+    ::wMain::instance()->Event_Close();
+    // A quit from the menu or a signal closes no window, so the preferences pane never gets its
+    // close: the receiver list and the chosen receiver are stored here, before the file is written.
+    BoxesTable& boxes = BoxesTable::instance();
+    boxes.CreateBoxesPrefString();
+    boxes.StoreLastUsedBox();
 }
 
 void reset() {

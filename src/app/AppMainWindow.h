@@ -52,7 +52,8 @@ void showFtpPicturePreview(bool visible);
 // wMovie.setConvertContainersFromPresetString(myConverContainers, text, replace).
 void addConversionPresets(const QString& presetText, bool replace);
 
-// The main window's quit checks and clean-up, before the application's close event.
+// The main window's quit checks and clean-up, before the application's close event; also
+// stores the receiver list and the selected receiver for App::doWritePrefFile.
 void closeForQuit();
 
 // Drops the window and the remembered values (tests).

@@ -2,6 +2,7 @@
 
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Paths.h"
+#include "receiver/BoxesTable.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -68,6 +69,30 @@ TEST_F(AppStartup, QuitWritesTheFileAndTheNextStartRestoresIt) {
     EXPECT_EQ(AppMainWindow::toolsPanelValue(), 0);
     EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
     EXPECT_EQ(QuarnPrefs::GetPref("LastUsedVersion", QString()), App::AppVersion());
+}
+
+// A quit from the menu closes no window: the shell's quit sequence itself must store the
+// receiver list and the chosen receiver before the file is written.
+TEST_F(AppStartup, QuitKeepsTheSelectedReceiverAndTheEditedList) {
+    QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
+    QuarnPrefs::SetPref("BoxesPrefsString", QString("A,10.0.0.1,80,root,\rB,10.0.0.2,8080,admin,pw"));
+    QuarnPrefs::SetPref("LastUsedBox", 0);
+    ASSERT_TRUE(QuarnPrefs::WritePrefFile());
+
+    restart();
+    app->Event_Open();
+    ASSERT_EQ(AppMainWindow::selectedBox(), 0);
+    AppMainWindow::selectBox(1);
+    BoxesTable::instance().setBoxField(BoxesPrefs::Name, "Living room");
+    AppMainWindow::closeForQuit();
+    app->Event_Close();
+
+    restart();
+    app->Event_Open();
+    EXPECT_EQ(AppMainWindow::boxCount(), 2);
+    EXPECT_EQ(AppMainWindow::selectedBox(), 1);
+    EXPECT_EQ(Dreambox::state().BoxName, QString("Living room"));
+    EXPECT_EQ(Dreambox::state().BoxIP, QString("10.0.0.2"));
 }
 
 TEST_F(AppStartup, AnotherVersionShowsAboutAgainAndChecksTheReceiver) {

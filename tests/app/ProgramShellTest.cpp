@@ -60,7 +60,9 @@ TEST(ProgramShell, FirstStartWritesSettingsAndRemovesTheTempFolder) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     const QByteArray text = prefText(home);
     EXPECT_TRUE(text.contains("<FirstStartOfVeltrano>False</FirstStartOfVeltrano>")) << text.toStdString();
-    EXPECT_TRUE(text.contains("<BoxesPrefsString>Box 1,192.168.1.10,80,root,</BoxesPrefsString>"));
+    // The quit stores the receiver list as the list holds it: every cell of the row.
+    EXPECT_TRUE(text.contains("<BoxesPrefsString>Box 1,192.168.1.10,80,root,")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<LastUsedBox>0</LastUsedBox>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<LastUsedVersion>" VELTRANO_VERSION "</LastUsedVersion>"));
     EXPECT_TRUE(text.contains("<wMain>"));
     EXPECT_FALSE(QFileInfo::exists(home.filePath("tmp/Veltrano_Temps")));
