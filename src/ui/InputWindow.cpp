@@ -9,7 +9,7 @@
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/TextField.h"
-#include "ui/DialogAnswer.h"
+#include "receiver/InputModule.h"
 #include "ui/ccOkCancel.h"
 
 using namespace Placement;
@@ -55,8 +55,8 @@ InputWindow::InputWindow(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     MenuCommands::bind(this, "FileClose", [this] { return _FileClose_Action(); });
 
     // Open: no answer yet, and the field's text wholly selected.
-    DialogAnswer::InputButton() = 0;
-    DialogAnswer::InputText().clear();
+    InputModule::state().InputButton = 0;
+    InputModule::state().InputText.clear();
     efInputField->selectAll();
     efInputField->setFocus();
 }
@@ -83,8 +83,8 @@ void InputWindow::ccOkCancel1_OkAction() {
         Beep::beep();
         return;
     }
-    DialogAnswer::InputText() = text;
-    DialogAnswer::InputButton() = 1;
+    InputModule::state().InputText = text;
+    InputModule::state().InputButton = 1;
     close();
 }
 

@@ -6,12 +6,12 @@ class TextField;
 class ccOkCancel;
 
 // Asks for one line of text in a sheet: title, prompt, field, Cancel/OK. The answer goes to
-// the dialogs' shared answer (DialogAnswer: InputText, InputButton 1 when confirmed). One
+// the dialogs' shared answer (InputModule: InputText, InputButton 1 when confirmed). One
 // window at a time; closing it ends it, so every question starts from a fresh window.
 //     InputWindow* w = InputWindow::instance();
 //     w->init(kInsertMarker(), kName() + ":", "Marker", 274);
 //     w->showModalWithin(window());
-//     if (DialogAnswer::InputButton() == 1) use(DialogAnswer::InputText());
+//     if (InputModule::state().InputButton == 1) use(InputModule::state().InputText);
 class InputWindow : public QDialog {
     Q_OBJECT
 public:

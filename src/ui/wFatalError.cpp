@@ -11,7 +11,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
-#include "ui/DialogAnswer.h"
+#include "receiver/InputModule.h"
 
 using namespace Placement;
 
@@ -80,17 +80,17 @@ QString wFatalError::mailBody() const {
 }
 
 void wFatalError::answer(const QString& a) {
-    DialogAnswer::InputText() = a;
+    InputModule::state().InputText = a;
     done(QDialog::Accepted);
     close();
 }
 
 QString wFatalError::run() {
     // A window closed without a button leaves no old answer behind.
-    DialogAnswer::InputText().clear();
+    InputModule::state().InputText.clear();
     setWindowModality(Qt::ApplicationModal);
     exec();
-    return DialogAnswer::InputText();
+    return InputModule::state().InputText;
 }
 
 void wFatalError::closeEvent(QCloseEvent* e) {

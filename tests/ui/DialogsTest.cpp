@@ -14,9 +14,9 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "receiver/InputModule.h"
 #include "ui/CaptionButtons.h"
 #include "ui/CheckBoxAutoPrefs.h"
-#include "ui/DialogAnswer.h"
 #include "ui/InputWindow.h"
 #include "ui/UiHooks.h"
 #include "ui/ccOkCancel.h"
@@ -64,15 +64,15 @@ TEST(OkCancel, OwnerChangesInOpenStay) {
 struct InputFixture : ::testing::Test {
     void SetUp() override {
         Beep::resetCount();
-        DialogAnswer::InputText() = "old answer";
-        DialogAnswer::InputButton() = 7;
+        InputModule::state().InputText = "old answer";
+        InputModule::state().InputButton = 7;
     }
 };
 
 TEST_F(InputFixture, ConfirmedAnswerIsHandedBackAsTyped) {
     QPointer<InputWindow> w = InputWindow::instance();
-    EXPECT_EQ(DialogAnswer::InputText(), ""); // the window's opening resets the answer
-    EXPECT_EQ(DialogAnswer::InputButton(), 0);
+    EXPECT_EQ(InputModule::state().InputText, ""); // the window's opening resets the answer
+    EXPECT_EQ(InputModule::state().InputButton, 0);
     w->init("Insert Marker", "Name:", "Marker", 274);
     EXPECT_EQ(w->efInputField->SelLength(), 6);
     whenModal([w] {
@@ -80,8 +80,8 @@ TEST_F(InputFixture, ConfirmedAnswerIsHandedBackAsTyped) {
         QTest::keyClick(w->efInputField, Qt::Key_Return);
     });
     w->showModalWithin(nullptr);
-    EXPECT_EQ(DialogAnswer::InputButton(), 1);
-    EXPECT_EQ(DialogAnswer::InputText(), "  spaced  ");
+    EXPECT_EQ(InputModule::state().InputButton, 1);
+    EXPECT_EQ(InputModule::state().InputText, "  spaced  ");
     QCoreApplication::processEvents();
     EXPECT_FALSE(w); // closing ends the window
 }
@@ -99,8 +99,8 @@ TEST_F(InputFixture, EmptyAnswerBeepsAndCancelGivesNothing) {
     });
     w->showModalWithin(nullptr);
     EXPECT_EQ(Beep::count(), 1);
-    EXPECT_EQ(DialogAnswer::InputButton(), 0);
-    EXPECT_EQ(DialogAnswer::InputText(), "");
+    EXPECT_EQ(InputModule::state().InputButton, 0);
+    EXPECT_EQ(InputModule::state().InputText, "");
 }
 
 TEST_F(InputFixture, AFreshWindowForEveryQuestion) {
