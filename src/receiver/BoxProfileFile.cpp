@@ -48,10 +48,7 @@ bool HasPasswords(const QList<QStringList>& rows) {
 }
 
 QString PasswordWarning() {
-    return LanguageConstants::lookup(
-        QStringLiteral("LanguageConstants.kExportBoxProfilesPasswords"),
-        QStringLiteral("The exported file holds the passwords of your boxes in plain text. "
-                       "Keep it where nobody else can read it."));
+    return LanguageConstants::kExportBoxProfilesPasswords();
 }
 
 } // namespace BoxProfileFile

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/LanguageConstants.h"
 #include "platform/sys/Shell.h"
 
 namespace NfsExports {
@@ -117,13 +118,12 @@ QString Writer::CannotRunReason() const {
         bool ok = false;
         ElevationCommand(&ok);
         if (!ok)
-            return tr("Neither pkexec nor sudo is installed, so the NFS exports of this computer "
-                      "cannot be changed.");
+            return LanguageConstants::kNfsNoElevation();
     }
     if (program(config.exportfsProgram).isEmpty())
-        return tr("exportfs was not found: install an NFS server (nfs-kernel-server) on this computer.");
+        return LanguageConstants::kNfsExportfsMissing();
     if (program(config.copyProgram).isEmpty())
-        return tr("cp was not found.");
+        return LanguageConstants::kNfsCopyMissing();
     return QString();
 }
 
@@ -146,12 +146,10 @@ void Writer::run(const QStringList& command) {
     if (!m_shell->execute(command.first(), command.mid(1))) {
         if (m_step == 3) { // the listing is only a check
             m_step = 0;
-            emit finished(true, tr("showmount could not be started (%1); whether the NFS server exports "
-                                   "the folders was not checked.")
-                                    .arg(m_shell->errorText()));
+            emit finished(true, LanguageConstants::kNfsShowmountNotStarted().arg(m_shell->errorText()));
             return;
         }
-        fail(tr("%1 could not be started: %2").arg(command.first(), m_shell->errorText()));
+        fail(LanguageConstants::kNfsCommandNotStarted().arg(command.first(), m_shell->errorText()));
     }
 }
 
@@ -165,8 +163,8 @@ void Writer::stepDone(int exitCode) {
     switch (m_step) {
     case 1:
         if (exitCode != 0) {
-            fail(tr("%1 could not be replaced (%2).")
-                     .arg(config.target, output.isEmpty() ? tr("refused") : output));
+            fail(LanguageConstants::kNfsCannotReplace().arg(
+                config.target, output.isEmpty() ? LanguageConstants::kNfsRefused() : output));
             return;
         }
         m_step = 2;
@@ -174,14 +172,14 @@ void Writer::stepDone(int exitCode) {
         return;
     case 2:
         if (exitCode != 0) {
-            fail(tr("exportfs -ra failed (%1).").arg(output.isEmpty() ? tr("refused") : output));
+            fail(LanguageConstants::kNfsExportfsFailed().arg(
+                output.isEmpty() ? LanguageConstants::kNfsRefused() : output));
             return;
         }
         m_step = 3;
         if (program(config.showmountProgram).isEmpty()) {
             m_step = 0;
-            emit finished(true, tr("showmount was not found; whether the NFS server exports the folders was "
-                                   "not checked."));
+            emit finished(true, LanguageConstants::kNfsShowmountMissing());
             return;
         }
         run({program(config.showmountProgram), QStringLiteral("-e"), config.showmountHost});
@@ -189,9 +187,7 @@ void Writer::stepDone(int exitCode) {
     case 3: {
         m_step = 0;
         if (exitCode != 0) {
-            emit finished(true, tr("The NFS server of this computer does not answer (showmount -e: %1). "
-                                   "Is it installed and running?")
-                                    .arg(output));
+            emit finished(true, LanguageConstants::kNfsServerNoAnswer().arg(output));
             return;
         }
         QStringList exported;
@@ -201,9 +197,8 @@ void Writer::stepDone(int exitCode) {
         for (const QString& path : m_expected)
             if (!exported.contains(path))
                 missing << path;
-        emit finished(true, missing.isEmpty()
-                                ? QString()
-                                : tr("The NFS server does not export: %1").arg(missing.join(", ")));
+        emit finished(true, missing.isEmpty() ? QString()
+                                              : LanguageConstants::kNfsNotExported().arg(missing.join(", ")));
         return;
     }
     default:

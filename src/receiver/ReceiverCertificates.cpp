@@ -1,5 +1,6 @@
 #include "receiver/ReceiverCertificates.h"
 
+#include "core/LanguageConstants.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
@@ -95,9 +96,7 @@ void setChangedKeyHandler(ChangedKeyHandler handler) {
 }
 
 QString changedKeyMessage() {
-    return QStringLiteral("The receiver's HTTPS certificate has changed since it was first trusted. "
-                          "Nothing was sent to it. If the receiver really got a new certificate, "
-                          "remove the trusted certificate of this receiver and connect again.");
+    return LanguageConstants::kReceiverCertificateChanged();
 }
 
 bool reportChangedKey(const QString& profile) {

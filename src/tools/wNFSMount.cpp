@@ -179,16 +179,16 @@ void wNFSMount::CreateControls() {
     connect(myFTPSocket, &FTPSocket::LoggedIn, this, &wNFSMount::myFTPSocket_LoggedIn);
     connect(myFTPSocket, &FTPSocket::QueueCompleted, this, &wNFSMount::myFTPSocket_QueueCompleted);
     connect(myFTPSocket, &FTPSocket::LoginFailed, this,
-            [this](const FTPResponse&) { fail(tr("Error: FTP login failed!")); });
+            [this](const FTPResponse&) { fail(LanguageConstants::kNfsFtpLoginFailed()); });
     // During the upload an error is followed by QueueCompleted, which goes on; before it the
     // login has ended.
     connect(myFTPSocket, &FTPSocket::TCPError, this, [this](qint32 code) {
         if (!m_uploading)
-            fail(tr("Error: FTP connection failed - %1").arg(code));
+            fail(LanguageConstants::kNfsFtpConnectionFailed().arg(code));
     });
     connect(myFTPSocket, &FTPSocket::TimedOut, this, [this](const FTPCommand&, const FTPResponse&) {
         if (!m_uploading)
-            fail(tr("Error: FTP time-out"));
+            fail(LanguageConstants::kNfsFtpTimeOut());
     });
     connect(myExportsWriter, &NfsExports::Writer::finished, this, &wNFSMount::exportsWritten);
 }
@@ -402,13 +402,12 @@ void wNFSMount::fail(const QString& message) {
 void wNFSMount::UpdateMacExports() {
     if (MapState == AutoNetworkClass::MapAnswer::Failed) {
         Beep::beep();
-        showMessage(tr("The receiver's /etc/auto.network could not be read, so it is not replaced. "
-                       "Open this window again when the receiver answers."));
+        showMessage(LanguageConstants::kNfsAutoNetworkUnreadable());
         return;
     }
     if (!NfsExports::ValidClient(Dreambox::state().BoxIP.trimmed())) {
         Beep::beep();
-        showMessage(tr("The receiver's address cannot be used in the NFS exports."));
+        showMessage(LanguageConstants::kNfsReceiverAddressUnusable());
         return;
     }
     const QString reason = myExportsWriter->CannotRunReason();
@@ -417,10 +416,9 @@ void wNFSMount::UpdateMacExports() {
         showMessage(reason);
         return;
     }
-    if (!askUser(tr("Change the NFS exports of this computer?"),
-                 tr("Writing %1 needs administrator rights: it is copied into place and \"exportfs -ra\" "
-                    "is run through pkexec or sudo. The folders are exported to the receiver %2 only.")
-                     .arg(myExportsWriter->config.target, Dreambox::state().BoxIP))) {
+    if (!askUser(LanguageConstants::kNfsChangeExportsQuestion(),
+                 LanguageConstants::kNfsChangeExportsExplanation().arg(myExportsWriter->config.target,
+                                                                       Dreambox::state().BoxIP))) {
         Beep::beep();
         return;
     }
@@ -429,7 +427,7 @@ void wNFSMount::UpdateMacExports() {
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(NewExportsText().toUtf8() + "\n") < 0) {
         Beep::beep();
-        showMessage(tr("Error: writing: exports"));
+        showMessage(LanguageConstants::kNfsErrorWritingExports());
         return;
     }
     out.close();

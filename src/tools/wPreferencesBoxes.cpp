@@ -70,10 +70,8 @@ void wPreferences::efBoxData_LostFocus(int) {
     }
     Globals::CheckBoxPiconPath();
     if (!refused.isEmpty())
-        Globals::ShowInfo(
-            LanguageConstants::lookup(QStringLiteral("LanguageConstants.kPortOutOfRange"),
-                                      QStringLiteral("A port must be a number from 1 to 65535.")),
-            mainWindow(), refused.join(QStringLiteral(", ")));
+        Globals::ShowInfo(LanguageConstants::kPortOutOfRange(), mainWindow(),
+                          refused.join(QStringLiteral(", ")));
 }
 
 bool wPreferences::efBoxData_MouseDown(int index, int, int) {
