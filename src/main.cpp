@@ -11,6 +11,8 @@
 #include "app/FileTypes.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
+#include "receiver/ReceiverQueue.h"
+#include "ui/UiHooks.h"
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
     FileTypes_Pictures::members();
 
     App appObject;
+    // The shared helpers' wait and fatal-error windows are the real ones from here on.
+    UiHooks::install();
     // --debug-logging asks for the debug log before anything else (the D key held at start
     // on the Mac); every other argument is a document to open.
     QStringList documents;
@@ -72,6 +76,8 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&appObject] {
         AppMainWindow::closeForQuit();
         appObject.Event_Close();
+        // After the last request of the quit: the job still running ends, waiting ones go.
+        ReceiverQueue::shutdown();
         ChildProcesses::killAll();
         Paths::removeTempFolder();
     });
