@@ -3,6 +3,7 @@
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsPrograms.h"
+#include "receiver/Debug.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxControl.h"
@@ -123,14 +124,29 @@ bool CheckBoxAvailable() {
 void ShowDebugWindow() {
     standIn(QStringLiteral("wDebug.Show"));
 }
+
+// ---- the receiver shell --------------------------------------------------------------------
+
 void DebugDoCommand(const QString& command) {
-    standIn(QStringLiteral("doCommand ") + command);
+    if (hooks().receiverCall) {
+        hooks().receiverCall(QStringLiteral("doCommand ") + command);
+        return;
+    }
+    Debug::doCommand(command);
 }
 void QuickStream() {
-    standIn(QStringLiteral("QuickStream"));
+    if (hooks().receiverCall) {
+        hooks().receiverCall(QStringLiteral("QuickStream"));
+        return;
+    }
+    Debug::QuickStream();
 }
 void QuickStreamClipboard() {
-    standIn(QStringLiteral("QuickStreamClipboard"));
+    if (hooks().receiverCall) {
+        hooks().receiverCall(QStringLiteral("QuickStreamClipboard"));
+        return;
+    }
+    Debug::QuickStreamClipboard();
 }
 
 } // namespace AppDeps

@@ -40,8 +40,7 @@ void ReloadUserBouquets(const std::function<void(bool)>& done);
 bool CheckBoxAvailable();
 // STAND-IN for the debug window (wDebug.Show).
 void ShowDebugWindow();
-// STAND-INs for the receiver shell (Debug::): a command in a telnet session, and the
-// internet-movie player.
+// The receiver shell (Debug::): a command in a telnet session, and the internet-movie player.
 void DebugDoCommand(const QString& command);
 void QuickStream();
 void QuickStreamClipboard();

@@ -2,15 +2,19 @@
 
 #include "app/Application.h"
 #include "platform/sys/Paths.h"
+#include "receiver/Debug.h"
+#include "support/FakeBox.h"
 #include "support/TestHttpServer.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -93,6 +97,42 @@ TEST_F(AppMenus, ReceiverCommandsReachTheReceiverOffTheGuiThread) {
         targets << QString::fromLatin1(r.target);
     EXPECT_EQ(targets, (QStringList{"/web/remotecontrol?command=174", "/web/servicelistreload?mode=0"}));
     EXPECT_EQ(messages, QStringList{"Reload: Ok"});
+}
+
+// The Debug menu's shell commands go over telnet and the clipboard's address to the receiver's
+// media player: both reach the emulated receiver.
+TEST_F(AppMenus, ShellCommandAndInternetMovieReachTheReceiver) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    AppDeps::hooks().receiverCall = nullptr;
+    Dreambox::State& d = Dreambox::state();
+    d.OFFLINE = false;
+    d.BoxOS = "enigma2";
+    d.BoxIP = "127.0.0.1";
+    d.BoxPort = QString::number(box.httpPort());
+    d.BoxIsInternet = true; // the emulator's ports stand in for forwarded ones
+    d.BoxServerHttpPort = d.BoxPort;
+    d.BoxServerTelnetPort = QString::number(box.telnetPort());
+    d.BoxUserName = "root";
+    d.BoxPassword = "dreambox";
+
+    item("DebugInit3")->trigger();
+    QGuiApplication::clipboard()->setText("http://127.0.0.1:9/clip.ts");
+    app->Event_EnableMenuItems(); // the item follows the clipboard
+    ASSERT_TRUE(item("SpecialPlayInternMovieClipboard")->isEnabled());
+    item("SpecialPlayInternMovieClipboard")->trigger();
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+    EXPECT_TRUE(box.httpPaths().join('\n').contains("/web/mediaplayerplay?file=4097:0:1:0:0:0:0:0:0:0:"))
+        << box.httpPaths().join(' ').toStdString();
+    const auto telnetLines = [&] {
+        QStringList lines;
+        for (const QJsonObject& e : box.requests("telnet"))
+            lines << e.value("line").toString();
+        return lines;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return telnetLines().contains("init 3"); }, 15000))
+        << telnetLines().join('|').toStdString();
+    Debug::reset();
 }
 
 TEST_F(AppMenus, DebugMenuShowsWhenAskedForOrLogging) {
