@@ -447,7 +447,7 @@ void wNFSMount::exportsWritten(bool ok, const QString& message) {
     }
     if (!message.isEmpty())
         showMessage(message);
-    showProgress(QStringLiteral("Configure network\rThis can take a while..."));
+    showProgress(LanguageConstants::kNfsConfigureNetwork());
 
     // The old mounts' locations go first, found in the very lines removed next.
     AutoNetworkClass old = *myAutoNetwork;
@@ -458,7 +458,7 @@ void wNFSMount::exportsWritten(bool ok, const QString& message) {
         [this] {
             myAutoNetwork->RemoveAllMacLines();
             myAutoNetwork->CreateMacLines(Rows());
-            showProgress(QStringLiteral("Upload: auto.network"));
+            showProgress(LanguageConstants::kNfsUploadAutoNetwork());
             UploadAutoNetworkFile();
         });
 }
@@ -469,7 +469,7 @@ void wNFSMount::UploadAutoNetworkFile() {
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         m_working = false;
-        showMessage(QStringLiteral("Error: writing: auto.network"));
+        showMessage(LanguageConstants::kNfsErrorWritingAutoNetwork());
         return;
     }
     out.write(myAutoNetwork->GetAutoNetworkString().toUtf8());
@@ -491,15 +491,15 @@ void wNFSMount::ConnectMyFTPSocket() {
 
 void wNFSMount::myFTPSocket_LoggedIn() {
     m_uploading = true;
-    showProgress(QStringLiteral("Upload: auto.network..."));
+    showProgress(LanguageConstants::kNfsUploadAutoNetwork() + QStringLiteral("..."));
     myFTPSocket->Perform(myFTPQueue);
 }
 
 void wNFSMount::myFTPSocket_QueueCompleted() {
     m_uploading = false;
     if (myFTPQueue && myFTPQueue->HasErrors())
-        showMessage(QStringLiteral("Error: uploading: auto.network"));
-    showProgress(QStringLiteral("Restart Network"));
+        showMessage(LanguageConstants::kNfsErrorUploadingAutoNetwork());
+    showProgress(LanguageConstants::kNfsRestartNetwork());
     RestartNetwork();
 }
 
@@ -510,7 +510,7 @@ void wNFSMount::RestartNetwork() {
 }
 
 void wNFSMount::myTelnetSocket_LoginSuccess() {
-    showProgress(QStringLiteral("Restart Network..."));
+    showProgress(LanguageConstants::kNfsRestartNetwork() + QStringLiteral("..."));
     myTelnetSocket->PerformQueue(myTelnetQueue);
 }
 
@@ -519,7 +519,7 @@ void wNFSMount::myTelnetSocket_QueueCompleted() {
 }
 
 void wNFSMount::myTelnetSocket_LoginFailed() {
-    fail(QStringLiteral("Errot: Telent login failed!"));
+    fail(LanguageConstants::kNfsTelnetLoginFailed());
 }
 
 void wNFSMount::myTelnetSocket_Error(qint32 code, const QString& message) {
@@ -533,7 +533,7 @@ void wNFSMount::myTelnetSocket_Output(const QString& text) {
 }
 
 void wNFSMount::AddMovieLocations() {
-    showProgress(QStringLiteral("Adding Movie Location(s)"));
+    showProgress(LanguageConstants::kNfsAddingMovieLocations());
     QStringList names;
     for (int row = 0; row < lbMounts->ListCount(); ++row)
         if (lbMounts->CellCheck(row, 2))

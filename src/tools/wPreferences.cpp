@@ -184,8 +184,7 @@ void wPreferences::showCell(int row, int column) {
             f->setText(v);
         if (column == BoxesPrefs::Port) {
             stHttpPort->setText(QStringLiteral("fwd > ") + v);
-            efBoxData(8)->setToolTip(QStringLiteral("Enter the port number, that is forwarded to port: ") +
-                                     v);
+            efBoxData(8)->setToolTip(LanguageConstants::kPortForwardedToPort() + v);
         }
     }
     m_filling = false;
@@ -210,8 +209,7 @@ void wPreferences::fillFromSelectedRow() {
         cbCableBox->setValue(t.Cell(r, BoxesPrefs::CableBox) == QLatin1String("1"));
         bbRemoteControlType->setCaption(Globals::GetRemoteControlName());
         stHttpPort->setText(QStringLiteral("fwd > ") + efBoxData(2)->Text());
-        efBoxData(8)->setToolTip(QStringLiteral("Enter the port number, that is forwarded to port: ") +
-                                 efBoxData(2)->Text());
+        efBoxData(8)->setToolTip(LanguageConstants::kPortForwardedToPort() + efBoxData(2)->Text());
     }
     m_filling = false;
     if (r >= 0) {

@@ -49,8 +49,7 @@ void wPreferences::efBoxData_TextChange(int index) {
     BoxesTable::instance().setBoxField(index, f->Text());
     stHttpPort->setText(QStringLiteral("fwd > ") + efBoxData(2)->Text());
     if (index == 2)
-        efBoxData(8)->setToolTip(QStringLiteral("Enter the port number, that is forwarded to port: ") +
-                                 efBoxData(2)->Text());
+        efBoxData(8)->setToolTip(LanguageConstants::kPortForwardedToPort() + efBoxData(2)->Text());
     setBoxValues();
 }
 
@@ -150,8 +149,7 @@ bool wPreferences::bbRemoteControlType_MouseDown(int, int) {
 void wPreferences::bbFindBox_Action() {
     setFocus(Qt::OtherFocusReason);
     if (Dreambox::state().BoxIsInternet) {
-        Globals::ShowInfo(QStringLiteral("You can search only in the local network for boxes!"), mainWindow(),
-                          QString());
+        Globals::ShowInfo(LanguageConstants::kSearchBoxesOnlyInLocalNetwork(), mainWindow(), QString());
         return;
     }
     if (hooks.showSearch) {

@@ -87,7 +87,7 @@ void wPreferences::CreateControls() {
     field(gbNetwork, 4, 458, 147, 104, 22);
     m_labels[3] = label(gbNetwork, LanguageConstants::kUserName(), 275, 129, 119, 14, true, 10);
     m_labels[2] = label(gbNetwork, LanguageConstants::kPort(), 458, 84, 96, 20, true, 10);
-    m_labels[1] = label(gbNetwork, QStringLiteral("Box IP:"), 275, 84, 119, 20, true, 10);
+    m_labels[1] = label(gbNetwork, LanguageConstants::kBoxIP(), 275, 84, 119, 20, true, 10);
     m_labels[4] = label(gbNetwork, LanguageConstants::kPassword(), 458, 129, 96, 14, true, 10);
 
     bbAddBox = new BevelButton("+", gbNetwork);

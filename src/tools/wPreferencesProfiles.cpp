@@ -3,6 +3,7 @@
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
 #include "platform/ui/MenuCommands.h"
 #include "receiver/BoxProfileFile.h"
 #include "receiver/BoxesPrefs.h"
@@ -50,7 +51,7 @@ void wPreferences::doExportBoxProfile() {
         return;
     CreateBoxesPrefString();
     if (!BoxProfileFile::Write(path, Globals::state().BoxesPrefsString))
-        Globals::ShowInfo(QStringLiteral("Error writing: ") + QFileInfo(path).fileName(), mainWindow(),
+        Globals::ShowInfo(LanguageConstants::kErrorWritingFile() + QFileInfo(path).fileName(), mainWindow(),
                           QString());
 }
 

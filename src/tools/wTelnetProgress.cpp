@@ -67,7 +67,7 @@ void wTelnetProgress::CreateControls() {
     place(ProgressBar1, 20, 85, 359, 20, stretch);
     stProgress = new Label(this);
     place(stProgress, 20, 106, 98, 16);
-    PushButton1 = new PushButton(QStringLiteral("Stop"), this);
+    PushButton1 = new PushButton(LanguageConstants::kStop(), this);
     place(PushButton1, 299, 119, 80, 20, LockTop | LockRight);
     connect(PushButton1, &PushButton::Action, this, &wTelnetProgress::PushButton1_Action);
 
