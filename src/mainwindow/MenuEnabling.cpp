@@ -132,7 +132,7 @@ MenuStates compute(const MenuInputs& in) {
             b.enabled("EditCopy", in.screenshot);
             b.enabled("FileExport", in.screenshot);
             b.text("EditCopy", L::kCopyScreenshot());
-            b.text("FileNew", QStringLiteral("New Screenshot"));
+            b.text("FileNew", L::kNewScreenshot());
             b.enabled("FileNew", true);
         } else if (in.tpControl == 2) {
             b.text("FileSaveAs", L::kSaveTelnetSessionAlsText());

@@ -216,9 +216,9 @@ bool wMain::_FileSave_Action() {
         wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
         setWindowModified(false);
     } else if (hooks().showInfo) {
-        hooks().showInfo(QStringLiteral("Error saving settings"));
+        hooks().showInfo(LanguageConstants::kErrorSavingSettings());
     } else {
-        Globals::ShowInfo(QStringLiteral("Error saving settings"), true);
+        Globals::ShowInfo(LanguageConstants::kErrorSavingSettings(), true);
     }
     return true;
 }
@@ -226,7 +226,8 @@ bool wMain::_FileSave_Action() {
 bool wMain::_FileSpecial_Action() {
     if (ToolsPanel->Value() != Bouquets)
         return true;
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Settings Folder:"));
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, LanguageConstants::kSelectSettingsFolder());
     if (!folder.isEmpty() && BouquetsModule::CheckIsSettingsFolder(folder))
         wBouquets1()->command(QStringLiteral("UploadUserSettings:") + folder);
     return true;

@@ -65,8 +65,8 @@ void wMain::CreateDreamboxMenu() {
 
 bool wMain::_DreamboxBox_Action(int index) {
     if (m_logger->isRunning()) {
-        const QString question = QStringLiteral("Switching to another box, will stop 'Channel Logging'!") +
-                                 QLatin1Char('\n') + QStringLiteral("Do you want to proceed?");
+        const QString question = LanguageConstants::kSwitchingBoxStopsChannelLogging() + QLatin1Char('\n') +
+                                 LanguageConstants::kDoYouWantToProceed();
         if (!askYesNo(this, question, QString()))
             return true;
         m_logger->stop();
