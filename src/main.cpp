@@ -1,3 +1,4 @@
+#include <QFont>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -49,7 +50,16 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // The layouts place controls in pixels and size texts in points, where a point is one
+    // pixel; at 72 dots per inch texts stay inside their controls. A user's own value wins.
+    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
+        qputenv("QT_FONT_DPI", "72");
     Application app(argc, argv);
+    {
+        QFont font = QApplication::font();
+        font.setPointSize(12);
+        QApplication::setFont(font);
+    }
     QApplication::setApplicationName("Veltrano");
     QApplication::setApplicationVersion(VELTRANO_VERSION);
     quitOnTerminationSignals(app);
