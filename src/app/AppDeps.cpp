@@ -117,9 +117,13 @@ void ReloadUserBouquets(const std::function<void(bool)>& done) {
 
 // ---- STAND-INs ------------------------------------------------------------------------
 
-bool CheckBoxAvailable() {
-    standIn(QStringLiteral("CheckBoxAvailable"));
-    return !Dreambox::state().OFFLINE;
+void CheckBoxAvailable() {
+    if (hooks().receiverCall) {
+        hooks().receiverCall(QStringLiteral("CheckBoxAvailable"));
+        return;
+    }
+    // The check asks its own questions and sets the offline state; the start goes on meanwhile.
+    Dreambox::CheckBoxAvailable();
 }
 void ShowDebugWindow() {
     standIn(QStringLiteral("wDebug.Show"));
