@@ -230,13 +230,7 @@ bool DbService::CompareChanged() const {
 std::shared_ptr<TransponderClass> DbService::GetMyTransponder() const {
     const quint32 tsid = ChannelFiles::leadingHex(field(UpperRow, u":", 3));
     const qint32 position = qint32(std::lround(SatPosition));
-    for (const auto& t : ServiceModul::state().myBoxTransponder) {
-        if (ChannelFiles::leadingHex(t->TransponderID()) == tsid && t->SatPosition() == position) {
-            myTransponderStored = t;
-            return t;
-        }
-    }
-    myTransponderStored = std::make_shared<TransponderClass>();
+    myTransponderStored = ServiceModul::FindBoxTransponder(tsid, position);
     return myTransponderStored;
 }
 

@@ -64,6 +64,8 @@ QString ServicesBodyText();
 // Transponders.
 void GetAllTransponders(const QString& sectionBody);
 void SetAllBoxTransponder();
+// The receiver's transponder with this id (hex) on this position; an empty one when none.
+std::shared_ptr<TransponderClass> FindBoxTransponder(quint32 transponderId, qint32 position);
 QString GetTransponderFECString(const QString& value);
 QString GetTransponderInversionString(const QString& value);
 QString GetTransponderModulationString(const QString& value);

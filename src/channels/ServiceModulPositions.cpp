@@ -54,6 +54,14 @@ void SetAllBoxTransponder() {
     BouquetsModule::host().setSatelliteButton(LanguageConstants::kAllSatellites());
 }
 
+std::shared_ptr<TransponderClass> FindBoxTransponder(quint32 transponderId, qint32 position) {
+    for (const auto& t : state().myBoxTransponder) {
+        if (ChannelFiles::leadingHex(t->TransponderID()) == transponderId && t->SatPosition() == position)
+            return t;
+    }
+    return std::make_shared<TransponderClass>();
+}
+
 QString GetTransponderFECString(const QString& value) {
     if (value.isEmpty())
         return {};

@@ -64,13 +64,7 @@ std::shared_ptr<DbService> ServiceReferenceClass::Service() const {
 std::shared_ptr<TransponderClass> ServiceReferenceClass::GetMyTransponder() const {
     const quint32 tsid = ChannelFiles::leadingHex(field(sRef, u":", 5));
     const qint32 position = SatPosition();
-    for (const auto& t : ServiceModul::state().myBoxTransponder) {
-        if (ChannelFiles::leadingHex(t->TransponderID()) == tsid && t->SatPosition() == position) {
-            myTransponderStored = t;
-            return t;
-        }
-    }
-    myTransponderStored = std::make_shared<TransponderClass>();
+    myTransponderStored = ServiceModul::FindBoxTransponder(tsid, position);
     return myTransponderStored;
 }
 
