@@ -75,6 +75,21 @@ QString itemPath(const QString& folder, const QString& name) {
     return found.isEmpty() ? exact : ChannelFiles::join(folder, found);
 }
 
+// The lines of a folder's list file (name looked up without regard to case); false when the
+// file is missing or unreadable.
+bool readListLines(const QString& folder, const QString& name, QStringList& lines) {
+    const QString item = ChannelFiles::findItem(folder, name);
+    if (item.isEmpty())
+        return false;
+    bool ok = false;
+    QString text = readWhole(ChannelFiles::join(folder, item), &ok);
+    if (!ok)
+        return false;
+    text.remove(QLatin1Char('\r'));
+    lines = text.split(QLatin1Char('\n'));
+    return true;
+}
+
 void refreshEditor() {
     ChannelsHost& h = host();
     if (h.userTvViewDown())
@@ -256,15 +271,9 @@ bool CreateBouquets_tv_radio(const QString& folder) {
 bool OpenBouqetsTvRadioFile(const QString& folder, const QString& kind) {
     const bool tv = kind.compare(QLatin1String("tv"), Qt::CaseInsensitive) == 0;
     const QString indexName = tv ? QStringLiteral("bouquets.tv") : QStringLiteral("bouquets.radio");
-    const QString item = ChannelFiles::findItem(folder, indexName);
-    if (item.isEmpty())
+    QStringList lines;
+    if (!readListLines(folder, indexName, lines))
         return false;
-    bool ok = false;
-    QString text = readWhole(ChannelFiles::join(folder, item), &ok);
-    if (!ok)
-        return false;
-    text.remove(QLatin1Char('\r'));
-    const QStringList lines = text.split(QLatin1Char('\n'));
     auto& box = Dreambox::state();
     BouquetList& target = tv ? box.UserTvBouquet : box.UserRadioBouquet;
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -306,15 +315,9 @@ bool OpenEplTvRadioFile(const QString& folder, const QString& kind) {
     const bool tv = kind.compare(QLatin1String("tv"), Qt::CaseInsensitive) == 0;
     const QString listName =
         tv ? QStringLiteral("userbouquets.tv.epl") : QStringLiteral("userbouquets.radio.epl");
-    const QString item = ChannelFiles::findItem(folder, listName);
-    if (item.isEmpty())
+    QStringList lines;
+    if (!readListLines(folder, listName, lines))
         return false;
-    bool ok = false;
-    QString text = readWhole(ChannelFiles::join(folder, item), &ok);
-    if (!ok)
-        return false;
-    text.remove(QLatin1Char('\r'));
-    const QStringList lines = text.split(QLatin1Char('\n'));
     auto& box = Dreambox::state();
     BouquetList& target = tv ? box.UserTvBouquet : box.UserRadioBouquet;
     for (qsizetype i = 1; i < lines.size(); ++i) {
