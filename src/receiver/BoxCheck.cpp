@@ -24,6 +24,28 @@ void log(const QString& line) {
     Globals::WriteToDebugWindow(line);
 }
 
+// The tags of a generation's info page that hold the receiver's values.
+struct InfoTags {
+    const char* model;
+    const char* webInterface;
+    const char* firmware;
+    const char* image;
+    const char* frontProcessor;
+};
+
+void takeInfo(Result& r, const QString& os, const QString& answer, const InfoTags& tags) {
+    const auto value = [&answer](const char* tag) {
+        return Globals::ParseKey(QString::fromLatin1(tag), answer);
+    };
+    r.found = true;
+    r.os = os;
+    r.model = upper(value(tags.model));
+    r.webInterface = CleanValue(value(tags.webInterface));
+    r.firmware = CleanValue(value(tags.firmware));
+    r.image = CleanValue(value(tags.image));
+    r.frontProcessor = CleanValue(value(tags.frontProcessor));
+}
+
 } // namespace
 
 QString CleanValue(const QString& value) {
@@ -59,13 +81,8 @@ Result detect() {
 
     const QString e1 = Dreambox::getUrlTextFromBox(QStringLiteral("/xml/boxinfo"), 5);
     if (Globals::Contains(e1, QStringLiteral("<?xml"))) {
-        r.found = true;
-        r.os = QStringLiteral("enigma1");
-        r.model = upper(Globals::ParseKey(QStringLiteral("model"), e1));
-        r.webInterface = CleanValue(Globals::ParseKey(QStringLiteral("webinterface"), e1));
-        r.firmware = CleanValue(Globals::ParseKey(QStringLiteral("firmware"), e1));
-        r.image = CleanValue(Globals::ParseKey(QStringLiteral("version"), e1));
-        r.frontProcessor = CleanValue(Globals::ParseKey(QStringLiteral("fpfirmware"), e1));
+        takeInfo(r, QStringLiteral("enigma1"), e1,
+                 {"model", "webinterface", "firmware", "version", "fpfirmware"});
         return r;
     }
     if (Globals::Contains(e1, QStringLiteral("Unauthorized"))) {
@@ -88,13 +105,8 @@ Result detect() {
     };
     if (Globals::Contains(e2, QStringLiteral("<?xml"))) {
         log(QStringLiteral(">>IT IS A ENIGMA2 BOX - XML RECEIVED"));
-        r.found = true;
-        r.os = QStringLiteral("enigma2");
-        r.model = upper(Globals::ParseKey(QStringLiteral("e2model"), e2));
-        r.webInterface = CleanValue(Globals::ParseKey(QStringLiteral("e2webifversion"), e2));
-        r.firmware = CleanValue(Globals::ParseKey(QStringLiteral("e2imageversion"), e2));
-        r.image = CleanValue(Globals::ParseKey(QStringLiteral("e2enigmaversion"), e2));
-        r.frontProcessor = CleanValue(Globals::ParseKey(QStringLiteral("e2fpversion"), e2));
+        takeInfo(r, QStringLiteral("enigma2"), e2,
+                 {"e2model", "e2webifversion", "e2imageversion", "e2enigmaversion", "e2fpversion"});
         const QString root = Dreambox::getUrlTextFromBox(QString(), 5);
         if (Globals::Contains(root, QStringLiteral("Open Webif")))
             r.webInterface = QStringLiteral("Open Webif: ") + r.webInterface;
