@@ -18,4 +18,8 @@ struct State {
 State& state();
 void reset();
 
+// A text dialog's OK: keeps text as the confirmed answer (InputButton 1); false, and nothing
+// kept, when the text is empty.
+bool Confirm(const QString& text);
+
 } // namespace InputModule

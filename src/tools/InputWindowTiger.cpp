@@ -87,13 +87,10 @@ void InputWindowTiger::showModal() {
 }
 
 void InputWindowTiger::ccOkCancel1_OkAction() {
-    const QString text = efInputField->Text();
-    if (text.isEmpty()) {
+    if (!InputModule::Confirm(efInputField->Text())) {
         Beep::beep();
         return;
     }
-    InputModule::state().InputText = text;
-    InputModule::state().InputButton = 1;
     close();
 }
 

@@ -78,13 +78,10 @@ void InputWindow::showModalWithin(QWidget* parent) {
 }
 
 void InputWindow::ccOkCancel1_OkAction() {
-    const QString text = efInputField->Text();
-    if (text.isEmpty()) {
+    if (!InputModule::Confirm(efInputField->Text())) {
         Beep::beep();
         return;
     }
-    InputModule::state().InputText = text;
-    InputModule::state().InputButton = 1;
     close();
 }
 
