@@ -125,6 +125,16 @@ bool waitFor(const std::function<bool()>& done, int ms = 15000) {
     return QTest::qWaitFor(done, ms);
 }
 
+// Logs in as root/pw against a scripted peer with a 1 s login time-out and no queue; true
+// once the first event has come.
+bool loginUntilFirstEvent(const ScriptedPeer& peer, TelnetSocketQNL& socket, Events& ev) {
+    pointAt(peer.port(), "root", "pw");
+    socket.TimeoutSec = 1;
+    ev.attach(socket, nullptr);
+    socket.Login();
+    return waitFor([&] { return !ev.seen.isEmpty(); }, 5000);
+}
+
 } // namespace
 
 class TelnetSocketTest : public ::testing::Test {
@@ -243,13 +253,9 @@ TEST_F(TelnetSocketTest, NoServerGivesTheSocketError) {
 
 TEST_F(TelnetSocketTest, BannerWithoutLoginPromptTimesOut) {
     ScriptedPeer peer({{0, "Welcome to the box\r\n"}});
-    pointAt(peer.port(), "root", "pw");
     TelnetSocketQNL socket;
-    socket.TimeoutSec = 1;
     Events ev;
-    ev.attach(socket, nullptr);
-    socket.Login();
-    ASSERT_TRUE(waitFor([&] { return !ev.seen.isEmpty(); }, 5000));
+    ASSERT_TRUE(loginUntilFirstEvent(peer, socket, ev));
     EXPECT_EQ(ev.seen, QStringList({"Error 408 Timeout"}));
     EXPECT_FALSE(socket.IsConnected());
 }
@@ -335,13 +341,9 @@ TEST_F(TelnetSocketTest, LoginIncorrectWithPromptInOneChunkEndsInTimeout) {
         {1, "Password: "},
         {2, "\r\nLogin incorrect\r\n\r\nbox login: "},
     });
-    pointAt(peer.port(), "root", "pw");
     TelnetSocketQNL socket;
-    socket.TimeoutSec = 1;
     Events ev;
-    ev.attach(socket, nullptr);
-    socket.Login();
-    ASSERT_TRUE(waitFor([&] { return !ev.seen.isEmpty(); }, 5000));
+    ASSERT_TRUE(loginUntilFirstEvent(peer, socket, ev));
     EXPECT_EQ(ev.seen, QStringList({"Error 408 Timeout"}));
 }
 
@@ -369,13 +371,9 @@ TEST_F(TelnetSocketTest, PeerClosingDuringTheQueueCompletesIt) {
 // The peer closing before the login: no event until the time-out.
 TEST_F(TelnetSocketTest, PeerClosingBeforeLoginWaitsForTheTimeout) {
     ScriptedPeer peer({{0, "box login: "}, {1, ""}});
-    pointAt(peer.port(), "root", "pw");
     TelnetSocketQNL socket;
-    socket.TimeoutSec = 1;
     Events ev;
-    ev.attach(socket, nullptr);
-    socket.Login();
-    ASSERT_TRUE(waitFor([&] { return !ev.seen.isEmpty(); }, 5000));
+    ASSERT_TRUE(loginUntilFirstEvent(peer, socket, ev));
     EXPECT_EQ(ev.seen, QStringList({"Error 408 Timeout"}));
 }
 
