@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ToolsTestUtil.h"
+
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
@@ -27,19 +29,6 @@
 #include "ui/DropOnRowListbox.h"
 
 namespace {
-
-void pointAt(const FakeBox& box) {
-    Dreambox::reset();
-    Dreambox::State& s = Dreambox::state();
-    s.BoxIP = "127.0.0.1";
-    s.BoxIsInternet = true;
-    s.BoxServerHttpPort = QString::number(box.httpPort());
-    s.BoxServerFtpPort = QString::number(box.ftpPort());
-    s.BoxServerTelnetPort = QString::number(box.telnetPort());
-    s.BoxUserName = "root";
-    s.BoxPassword = "dreambox";
-    s.BoxOS = "enigma2";
-}
 
 void writeText(const QString& path, const QString& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -102,7 +91,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         ASSERT_TRUE(dir.isValid());
-        pointAt(box);
+        pointAtFakeBox(box);
         writeText(box.rootPath("/etc/auto.network"),
                   "NAS -fstype=cifs,rw ://192.168.1.20/x\r\n"
                   "Mac_Old -fstype=nfs,rw,soft,tcp,nolock 192.168.1.2:/home/u/Old\r\n");
@@ -300,7 +289,7 @@ TEST(NfsMountFtp, RefusedFtpLoginIsToldAndNothingFollows) {
     FakeBox box(o);
     ASSERT_TRUE(box.started());
     QTemporaryDir dir;
-    pointAt(box);
+    pointAtFakeBox(box);
     Dreambox::state().BoxPassword = "wrong";
     writeText(box.rootPath("/etc/auto.network"), "NAS -fstype=cifs ://192.168.1.20/x\n");
     const QString exports = dir.filePath("exports");

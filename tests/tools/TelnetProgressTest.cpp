@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ToolsTestUtil.h"
+
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -18,18 +20,6 @@
 #include "tools/wTelnetProgress.h"
 
 namespace {
-
-void pointAt(const FakeBox& box) {
-    Dreambox::reset();
-    Dreambox::State& s = Dreambox::state();
-    s.BoxIP = "127.0.0.1";
-    s.BoxIsInternet = true;
-    s.BoxServerFtpPort = QString::number(box.ftpPort());
-    s.BoxServerTelnetPort = QString::number(box.telnetPort());
-    s.BoxUserName = "root";
-    s.BoxPassword = "dreambox";
-    s.BoxOS = "enigma2";
-}
 
 void writeFile(const QString& path, qint64 size) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -88,7 +78,7 @@ TEST_F(TelnetProgressTest, StartsIndeterminateAndNamesTheCommand) {
 TEST_F(TelnetProgressTest, FollowsTheDestinationFileOverFtp) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    pointAt(box);
+    pointAtFakeBox(box);
     writeFile(box.rootPath("/media/hdd/movie/a.ts"), 3 * 1024 * 1024);
     writeFile(box.rootPath("/media/usb/movie/A.TS"), 1024 * 1024); // letter case differs
 
@@ -122,7 +112,7 @@ TEST_F(TelnetProgressTest, FollowsTheDestinationFileOverFtp) {
 TEST_F(TelnetProgressTest, MissingSourceStopsMeasuring) {
     FakeBox box;
     ASSERT_TRUE(box.started());
-    pointAt(box);
+    pointAtFakeBox(box);
     auto queue = std::make_shared<TelnetQueue>();
     queue->MoveFile("/media/hdd/movie/gone.ts", "/media/usb/gone.ts", false);
     wTelnetProgress w;
@@ -137,7 +127,7 @@ TEST_F(TelnetProgressTest, MissingSourceStopsMeasuring) {
 TEST_F(TelnetProgressTest, StopEndsTheTelnetSessionOnlyAfterYes) {
     FakeBox box;
     ASSERT_TRUE(box.started());
-    pointAt(box);
+    pointAtFakeBox(box);
     auto queue = std::make_shared<TelnetQueue>();
     queue->doCommand("sleep 4");
     queue->doCommand("touch /tmp/never");
@@ -175,7 +165,7 @@ TEST_F(TelnetProgressTest, StopEndsTheTelnetSessionOnlyAfterYes) {
 TEST_F(TelnetProgressTest, StopWithOptionKeyOnlyClosesTheWindow) {
     FakeBox box;
     ASSERT_TRUE(box.started());
-    pointAt(box);
+    pointAtFakeBox(box);
     auto queue = std::make_shared<TelnetQueue>();
     queue->doCommand("sleep 1");
     queue->doCommand("touch /tmp/second");

@@ -1,0 +1,18 @@
+#pragma once
+#include "receiver/Dreambox.h"
+#include "support/FakeBox.h"
+
+// Aims the current receiver at the emulator: an Enigma2 box on loopback, reached through the
+// emulator's own HTTP, FTP and telnet ports.
+inline void pointAtFakeBox(const FakeBox& box) {
+    Dreambox::reset();
+    Dreambox::State& s = Dreambox::state();
+    s.BoxIP = "127.0.0.1";
+    s.BoxIsInternet = true;
+    s.BoxServerHttpPort = QString::number(box.httpPort());
+    s.BoxServerFtpPort = QString::number(box.ftpPort());
+    s.BoxServerTelnetPort = QString::number(box.telnetPort());
+    s.BoxUserName = "root";
+    s.BoxPassword = "dreambox";
+    s.BoxOS = "enigma2";
+}
