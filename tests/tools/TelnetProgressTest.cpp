@@ -35,6 +35,22 @@ QStringList ftpCommands(const FakeBox& box) {
     return out;
 }
 
+// Logs the socket into the receiver and starts the queue; true once its first command runs.
+bool startQueue(TelnetSocketQNL& socket, const TelnetQueuePtr& queue) {
+    QObject::connect(&socket, &TelnetSocketQNL::LoginSuccess, &socket,
+                     [&socket, queue] { socket.PerformQueue(queue); });
+    socket.Login();
+    return QTest::qWaitFor([&] { return socket.QueueCount == 1; }, 10000);
+}
+
+// The progress window of the queue's first command, shown; it deletes itself on close.
+wTelnetProgress* showProgress(TelnetSocketQNL& socket, const TelnetQueuePtr& queue) {
+    auto* w = new wTelnetProgress;
+    w->init(&socket, queue, 0);
+    w->show();
+    return w;
+}
+
 } // namespace
 
 class TelnetProgressTest : public ::testing::Test {
@@ -133,16 +149,12 @@ TEST_F(TelnetProgressTest, StopEndsTheTelnetSessionOnlyAfterYes) {
     queue->doCommand("touch /tmp/never");
     TelnetSocketQNL socket;
     bool completed = false;
-    QObject::connect(&socket, &TelnetSocketQNL::LoginSuccess, &socket, [&] { socket.PerformQueue(queue); });
     QObject::connect(&socket, &TelnetSocketQNL::QueueCompleted, &socket,
                      [&](const TelnetQueuePtr&) { completed = true; });
-    socket.Login();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.QueueCount == 1; }, 10000));
+    ASSERT_TRUE(startQueue(socket, queue));
 
-    auto* w = new wTelnetProgress;
+    auto* w = showProgress(socket, queue);
     QPointer<wTelnetProgress> alive(w);
-    w->init(&socket, queue, 0);
-    w->show();
     bool answer = false;
     w->askReallyStop = [&](QWidget*) { return answer; };
     w->PushButton1->Push();
@@ -170,14 +182,10 @@ TEST_F(TelnetProgressTest, StopWithOptionKeyOnlyClosesTheWindow) {
     queue->doCommand("sleep 1");
     queue->doCommand("touch /tmp/second");
     TelnetSocketQNL socket;
-    QObject::connect(&socket, &TelnetSocketQNL::LoginSuccess, &socket, [&] { socket.PerformQueue(queue); });
-    socket.Login();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.QueueCount == 1; }, 10000));
+    ASSERT_TRUE(startQueue(socket, queue));
 
-    auto* w = new wTelnetProgress;
+    auto* w = showProgress(socket, queue);
     QPointer<wTelnetProgress> alive(w);
-    w->init(&socket, queue, 0);
-    w->show();
     int asked = 0;
     w->askReallyStop = [&](QWidget*) {
         ++asked;
