@@ -5,6 +5,7 @@
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "core/GlobalsStrings.h"
 #include "receiver/Dreambox.h"
 
 namespace BouquetsModule {
@@ -31,19 +32,7 @@ void setHost(ChannelsHost* h) {
 namespace detail {
 
 QString fieldCI(const QString& text, const QString& separator, qsizetype n) {
-    if (n < 1)
-        return {};
-    if (separator.isEmpty())
-        return n == 1 ? text : QString();
-    qsizetype start = 0;
-    for (qsizetype i = 1; i < n; ++i) {
-        const qsizetype at = text.indexOf(separator, start, Qt::CaseInsensitive);
-        if (at < 0)
-            return {};
-        start = at + separator.size();
-    }
-    const qsizetype at = text.indexOf(separator, start, Qt::CaseInsensitive);
-    return at < 0 ? text.mid(start) : text.mid(start, at - start);
+    return Globals::NthField(text, separator, n);
 }
 
 qsizetype fieldCountCI(const QString& text, const QString& separator) {
