@@ -1,6 +1,8 @@
 // The stream dialog's preset and the request that plays an address on the receiver.
 #include <gtest/gtest.h>
 
+#include "ToolsTestUtil.h"
+
 #include "receiver/Debug.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
@@ -16,14 +18,7 @@ TEST(DebugQuickStream, PresetIsAnHttpClipboardTextOnly) {
 TEST(DebugQuickStream, ClipboardAddressIsPlayedByTheReceiver) {
     FakeBox box;
     ASSERT_TRUE(box.started());
-    Dreambox::reset();
-    Dreambox::State& s = Dreambox::state();
-    s.BoxIP = "127.0.0.1";
-    s.BoxIsInternet = true;
-    s.BoxServerHttpPort = QString::number(box.httpPort());
-    s.BoxUserName = "root";
-    s.BoxPassword = "dreambox";
-    s.BoxOS = "enigma2";
+    pointAtFakeBox(box);
     Debug::doQuickStream("http://example.invalid:8001/a b.ts");
     const QStringList paths = box.httpPaths().filter("/web/mediaplayerplay");
     ASSERT_EQ(paths.size(), 1);
