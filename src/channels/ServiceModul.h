@@ -73,6 +73,8 @@ QString GetTransponderRollOffString(const QString& value);
 QString GetTransponderPolarisationString(const QString& value, bool shortForm);
 
 // satellites.xml.
+// "DVB-C" or "DVB-T" for the positions that stand for cable and terrestrial; empty otherwise.
+QString NonSatelliteName(qint32 position);
 QString GetSatNameFromSatPosition(qint32 position);
 void GetAllSatellites(bool fromBox);
 // Scans a satellites.xml text (no side effects).

@@ -158,8 +158,7 @@ DbServiceList makeServices(const QList<Entry>& entries) {
         auto it = resolved.constFind(position);
         if (it == resolved.constEnd()) {
             QString name;
-            if (position == 15 || position == 0 || position == -1 || position == 3 || position == -4370 ||
-                !names.contains(position))
+            if (!NonSatelliteName(position).isEmpty() || !names.contains(position))
                 name = GetSatNameFromSatPosition(position);
             else
                 name = names.value(position);

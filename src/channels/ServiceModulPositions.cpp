@@ -23,10 +23,8 @@ QString GetSatpositionStringFromServiceRef(const QString& serviceReference) {
 }
 
 QString GetSatPositionStringFromSatPosition(qint32 position) {
-    if (position == 15 || position == 0 || position == -1)
-        return QStringLiteral("DVB-C");
-    if (position == 3 || position == -4370)
-        return QStringLiteral("DVB-T");
+    if (const QString other = NonSatelliteName(position); !other.isEmpty())
+        return other;
     const qint32 a = position < 0 ? -position : position;
     QString text = QString::number(a / 10);
     if (a % 10 != 0)

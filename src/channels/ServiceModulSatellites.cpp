@@ -65,11 +65,17 @@ SatelliteList ParseSatellitesXml(const QString& xml) {
     return list;
 }
 
-QString GetSatNameFromSatPosition(qint32 position) {
+QString NonSatelliteName(qint32 position) {
     if (position == 15 || position == 0 || position == -1)
         return QStringLiteral("DVB-C");
     if (position == 3 || position == -4370)
         return QStringLiteral("DVB-T");
+    return {};
+}
+
+QString GetSatNameFromSatPosition(qint32 position) {
+    if (const QString other = NonSatelliteName(position); !other.isEmpty())
+        return other;
     for (const auto& sat : state().mySatellites) {
         if (sat->Position == double(position))
             return sat->Name;
