@@ -14,6 +14,21 @@ using namespace QuarnPrefs;
 
 namespace {
 
+// The whole file; false when it does not open.
+bool readBytes(const QString& file, QByteArray& out) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    out = f.readAll();
+    return true;
+}
+
+// Replaces the file's content; false when it does not open or take the bytes.
+bool writeBytes(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 class QuarnPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -266,9 +281,8 @@ TEST_F(QuarnPrefsTest, FileRoundTripIsEncipheredAndPrivate) {
     ASSERT_TRUE(WritePrefFile());
     EXPECT_TRUE(messages.isEmpty());
 
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray raw = f.readAll();
+    QByteArray raw;
+    ASSERT_TRUE(readBytes(path(), raw));
     EXPECT_FALSE(raw.contains("secret"));
     EXPECT_FALSE(raw.contains("BoxesPrefsString"));
     struct stat st {};
@@ -287,9 +301,9 @@ TEST_F(QuarnPrefsTest, PlainFileWhenNotEnciphered) {
     InitPrefFile(name, false);
     SetPref("A", 1);
     ASSERT_TRUE(WritePrefFile());
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("<A>1</A>"));
+    QByteArray raw;
+    ASSERT_TRUE(readBytes(path(), raw));
+    EXPECT_EQ(raw, QByteArray("<A>1</A>"));
 }
 
 TEST_F(QuarnPrefsTest, DamagedOrForeignFileOpensEmptyWithoutMessage) {
@@ -297,14 +311,10 @@ TEST_F(QuarnPrefsTest, DamagedOrForeignFileOpensEmptyWithoutMessage) {
     SetPref("A", 1);
     ASSERT_TRUE(WritePrefFile());
 
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray raw = f.readAll();
-    f.close();
+    QByteArray raw;
+    ASSERT_TRUE(readBytes(path(), raw));
     raw[raw.size() - 3] = char(raw[raw.size() - 3] ^ 0x40);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(raw);
-    f.close();
+    ASSERT_TRUE(writeBytes(path(), raw));
     reset();
     state().showMessage = [this](const QString& m) { messages << m; };
     InitPrefFile(name, true);
@@ -313,9 +323,7 @@ TEST_F(QuarnPrefsTest, DamagedOrForeignFileOpensEmptyWithoutMessage) {
 
     Cipher foreign;
     foreign.init("another key");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(foreign.encode("<A>1</A>"));
-    f.close();
+    ASSERT_TRUE(writeBytes(path(), foreign.encode("<A>1</A>")));
     reset();
     InitPrefFile(name, true);
     EXPECT_EQ(GetPref("A", 7), 7);
@@ -347,10 +355,8 @@ TEST_F(QuarnPrefsTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     InitPrefFile(name, true);
     SetPref("A", 1);
     ASSERT_TRUE(WritePrefFile());
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray before = f.readAll();
-    f.close();
+    QByteArray before;
+    ASSERT_TRUE(readBytes(path(), before));
 
     // The rename onto a non-empty folder fails after the new content was written.
     QTemporaryDir dir;
@@ -367,21 +373,20 @@ TEST_F(QuarnPrefsTest, FailedWriteKeepsTheOldFileAndSaysSo) {
         const QString file = ro.path() + "/x.pref";
         state().PrefFile = file;
         ASSERT_TRUE(WritePrefFile());
-        QFile g(file);
-        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-        const QByteArray old = g.readAll();
-        g.close();
+        QByteArray old;
+        ASSERT_TRUE(readBytes(file, old));
         ::chmod(QFile::encodeName(ro.path()).constData(), 0500);
         SetPref("A", 3);
         EXPECT_FALSE(WritePrefFile());
         ::chmod(QFile::encodeName(ro.path()).constData(), 0700);
-        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-        EXPECT_EQ(g.readAll(), old);
+        QByteArray now;
+        ASSERT_TRUE(readBytes(file, now));
+        EXPECT_EQ(now, old);
     }
 
-    QFile again(path());
-    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    EXPECT_EQ(again.readAll(), before);
+    QByteArray after;
+    ASSERT_TRUE(readBytes(path(), after));
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(QuarnPrefsTest, OptionAtOpenOffersToDeleteTheFile) {
