@@ -56,6 +56,8 @@ protected:
         writeBytes(copy + "/satellites.xml",
                    "<satellites><sat name=\"x\" flags=\"0\" position=\"192\"/></satellites>\n");
         OpenSettingsFolder(copy, false);
+        ASSERT_FALSE(Dreambox::state().UserTvBouquet.isEmpty())
+            << "settings fixture not found under " << fixtures().toStdString();
         ASSERT_EQ(Dreambox::state().UserTvBouquet.last()->Name, "Last Scanned");
         Dreambox::state().UserTvBouquet.removeLast();
         ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
