@@ -36,7 +36,7 @@ void GuiChannelsHost::showMessage(const QString& text) {
 
 int GuiChannelsHost::askSatellitesXmlBehavior() {
     auto ask = [] {
-        QWidget* window = Globals::hooks().mainWindow ? Globals::hooks().mainWindow() : nullptr;
+        QWidget* window = Globals::mainWindowIfAny();
         const qint32 answer = Globals::AskWithTreeOptions(
             LanguageConstants::kSatelliteXmlIsMissing(), LanguageConstants::kUseBuildInSatellitesXml(),
             LanguageConstants::kCancel(), LanguageConstants::kUseSatellitesXmlFromBox(),

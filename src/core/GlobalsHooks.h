@@ -67,6 +67,9 @@ struct Hooks {
 
 Hooks& hooks();
 
+// The main window once it exists, else nullptr.
+QWidget* mainWindowIfAny();
+
 // Events the helpers raise for the panes that show their effects.
 class Events : public QObject {
     Q_OBJECT

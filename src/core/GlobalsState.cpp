@@ -49,6 +49,10 @@ Hooks& hooks() {
     return h;
 }
 
+QWidget* mainWindowIfAny() {
+    return hooks().mainWindow ? hooks().mainWindow() : nullptr;
+}
+
 Events& Events::instance() {
     static Events e;
     return e;

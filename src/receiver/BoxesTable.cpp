@@ -196,12 +196,10 @@ void BoxesTable::updateTitle() {
     if (Dreambox::state().OFFLINE)
         return;
     const QString title = Globals::state().App_Name + QStringLiteral(" - ") + Dreambox::state().BoxName;
-    if (hooks.setTitle) {
+    if (hooks.setTitle)
         hooks.setTitle(title);
-    } else if (Globals::hooks().mainWindow) {
-        if (QWidget* w = Globals::hooks().mainWindow())
-            w->setWindowTitle(title);
-    }
+    else if (QWidget* w = Globals::mainWindowIfAny())
+        w->setWindowTitle(title);
 }
 
 void BoxesTable::StoreLastUsedBox() {

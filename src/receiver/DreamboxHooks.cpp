@@ -23,13 +23,12 @@ Hooks& hooks() {
         d.openUrl = [](const QString& url) { Desktop::openUrl(url); };
         d.ping = [](const QString& address, qint32 seconds) { return Globals::CheckPing(address, seconds); };
         d.setMainWindowTitle = [](const QString& title) {
-            if (Globals::hooks().mainWindow)
-                if (QWidget* w = Globals::hooks().mainWindow())
-                    w->setWindowTitle(title);
+            if (QWidget* w = Globals::mainWindowIfAny())
+                w->setWindowTitle(title);
         };
         d.stopAllTimers = [] { Globals::StopAllTimers(); };
         d.askNotResponding = [](const QString& message, const QString& explanation) {
-            QWidget* w = Globals::hooks().mainWindow ? Globals::hooks().mainWindow() : nullptr;
+            QWidget* w = Globals::mainWindowIfAny();
             return int(Globals::AskUser(message, explanation, w, LanguageConstants::kCheckAgain(),
                                         LanguageConstants::kStayOffline(), LanguageConstants::kQuit()));
         };

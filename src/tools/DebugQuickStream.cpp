@@ -29,7 +29,7 @@ QString QuickStreamDefault(const QString& clipboard) {
 void QuickStream() {
     const QString clip = QGuiApplication::clipboard()->text();
     const QString preset = QuickStreamDefault(clip);
-    QWidget* main = Globals::hooks().mainWindow ? Globals::hooks().mainWindow() : nullptr;
+    QWidget* main = Globals::mainWindowIfAny();
     QInputDialog dialog(main);
     dialog.setWindowModality(main ? Qt::WindowModal : Qt::ApplicationModal);
     dialog.setWindowTitle(LanguageConstants::kPlayInternetMovie() + ":");

@@ -65,7 +65,7 @@ std::function<void()>& wNFSMount::stopFtpPollTimer() {
 
 wNFSMount* wNFSMount::instance() {
     if (!g_instance) {
-        QWidget* main = Globals::hooks().mainWindow ? Globals::hooks().mainWindow() : nullptr;
+        QWidget* main = Globals::mainWindowIfAny();
         g_instance = new wNFSMount(main);
     }
     return g_instance;

@@ -35,9 +35,8 @@ wPreferences::wPreferences(QWidget* parent) : QWidget(parent) {
 wPreferences::~wPreferences() = default;
 
 QWidget* wPreferences::mainWindow() const {
-    if (Globals::hooks().mainWindow)
-        if (QWidget* w = Globals::hooks().mainWindow())
-            return w;
+    if (QWidget* w = Globals::mainWindowIfAny())
+        return w;
     return window();
 }
 

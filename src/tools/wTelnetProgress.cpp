@@ -24,7 +24,7 @@ QPointer<wTelnetProgress> g_instance;
 
 wTelnetProgress* wTelnetProgress::instance() {
     if (!g_instance) {
-        QWidget* main = Globals::hooks().mainWindow ? Globals::hooks().mainWindow() : nullptr;
+        QWidget* main = Globals::mainWindowIfAny();
         g_instance = new wTelnetProgress(main);
     }
     return g_instance;

@@ -371,8 +371,8 @@ bool DropOnRowListbox::_EditFind_Action() {
     if (DontUseFindInListBox)
         return false;
     QWidget* parent = onFindParentWindow ? onFindParentWindow() : nullptr;
-    if (!parent && Globals::hooks().mainWindow)
-        parent = Globals::hooks().mainWindow();
+    if (!parent)
+        parent = Globals::mainWindowIfAny();
     wFindInListBox* bar = wFindInListBox::instance(parent);
     bar->init(this, SearchColumn);
     return true;

@@ -58,8 +58,8 @@ void wFindText::init(UndoEditField* field, QWidget* owner) {
     const QString last = field ? field->SearchText : QString();
     efSearchText->setText(last);
     efSearchText->selectAll();
-    if (!owner && Globals::hooks().mainWindow)
-        owner = Globals::hooks().mainWindow();
+    if (!owner)
+        owner = Globals::mainWindowIfAny();
     if (owner)
         resize(owner->width(), height());
     show();
