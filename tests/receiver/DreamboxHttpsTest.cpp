@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,7 +46,14 @@ TEST_F(DreamboxHttpsTest, TrustOnFirstUseThenRefuseAChangedKey) {
     // Another receiver (another key) answers at the same address.
     first.reset();
     o.extraArgs = {"--https-port", QString::number(port)};
-    FakeBox second(o);
+    // Tests running beside this one may take the freed port for a moment: try again.
+    std::unique_ptr<FakeBox> started;
+    for (int attempt = 0; attempt < 20 && !(started && started->started()); ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(250);
+        started = std::make_unique<FakeBox>(o);
+    }
+    FakeBox& second = *started;
     ASSERT_TRUE(second.started()) << second.errorString().toStdString();
     ASSERT_EQ(second.httpsPort(), port);
 
