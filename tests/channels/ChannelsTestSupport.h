@@ -12,17 +12,7 @@
 #include "channels/ChannelsHost.h"
 #include "channels/ServiceModul.h"
 #include "receiver/Dreambox.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (const QString& s : l)
-        *os << " \"" << s.toStdString() << '"';
-    *os << " }";
-}
+#include "support/QtPrinting.h"
 
 // Records what the channel database shows and asks.
 class RecordingHost : public ChannelsHost {

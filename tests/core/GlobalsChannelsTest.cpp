@@ -1,5 +1,5 @@
 #include "core/GlobalsChannels.h"
-#include "GlobalsTestPrint.h"
+#include "support/QtPrinting.h"
 #include "channels/Bouquet.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"

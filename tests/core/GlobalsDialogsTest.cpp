@@ -1,5 +1,5 @@
 #include "core/GlobalsDialogs.h"
-#include "GlobalsTestPrint.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsHooks.h"
 #include "receiver/Dreambox.h"
 

@@ -1,5 +1,5 @@
 #include "core/GlobalsFiles.h"
-#include "GlobalsTestPrint.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsStrings.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "core/GlobalsFilters.h"
-#include "GlobalsTestPrint.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsState.h"
 
 #include <gtest/gtest.h>

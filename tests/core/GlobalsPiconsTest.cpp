@@ -1,5 +1,5 @@
 #include "core/GlobalsPicons.h"
-#include "GlobalsTestPrint.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"

@@ -1,5 +1,5 @@
 #include "core/GlobalsPrograms.h"
-#include "GlobalsTestPrint.h"
+#include "support/QtPrinting.h"
 #include "app/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"

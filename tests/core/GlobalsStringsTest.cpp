@@ -1,5 +1,5 @@
 #include "core/GlobalsStrings.h"
-#include "GlobalsTestPrint.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

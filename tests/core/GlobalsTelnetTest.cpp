@@ -1,11 +1,12 @@
 #include "core/GlobalsTelnet.h"
-#include "GlobalsTestPrint.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
+#include "support/QtPrinting.h"
+#include "support/ReceiverStateTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,16 +98,8 @@ TEST_F(GlobalsTelnet, ThreeLineEndsBecomeOne) {
     EXPECT_EQ(area.toPlainText(), "a\nb\n\n\nc");
 }
 
-class GlobalsPathExists : public ::testing::Test {
+class GlobalsPathExists : public ReceiverStateTest {
 protected:
-    void SetUp() override {
-        Dreambox::reset();
-        Globals::reset();
-    }
-    void TearDown() override {
-        Dreambox::reset();
-        Globals::reset();
-    }
     void useBox(const FakeBox& box, const QString& password) {
         Dreambox::State& s = Dreambox::state();
         s.BoxIP = "127.0.0.1";

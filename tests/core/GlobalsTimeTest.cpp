@@ -1,5 +1,5 @@
 #include "core/GlobalsTime.h"
-#include "GlobalsTestPrint.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 

@@ -1,5 +1,5 @@
 #include "core/GlobalsWindows.h"
-#include "GlobalsTestPrint.h"
+#include "support/QtPrinting.h"
 #include "app/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsPrograms.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 #include "receiver/NfsExports.h"
 
 TEST(AutofsExports, ExportPathOfLines) {

@@ -2,7 +2,7 @@
 // what goes back to the receiver.
 #include <gtest/gtest.h>
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 #include "receiver/AutoNetworkClass.h"
 
 namespace {

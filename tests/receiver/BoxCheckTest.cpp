@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "BoxEmulator.h"
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 namespace {
 

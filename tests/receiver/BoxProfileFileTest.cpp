@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 namespace {
 

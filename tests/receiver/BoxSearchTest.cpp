@@ -13,7 +13,7 @@
 
 #include "BoxEmulator.h"
 #include "FakeNmap.h"
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 namespace {
 

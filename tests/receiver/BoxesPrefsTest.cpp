@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 namespace {
 

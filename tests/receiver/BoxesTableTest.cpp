@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxHooks.h"
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsState.h"
 
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 
 #include "BoxEmulator.h"
 #include "CannedBox.h"
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 #include "channels/Bouquet.h"
 #include "core/GlobalsState.h"
 #include "receiver/DreamboxBouquets.h"

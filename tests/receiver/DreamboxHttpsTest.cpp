@@ -2,7 +2,7 @@
 #include "receiver/ReceiverCertificates.h"
 
 #include "BoxEmulator.h"
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

@@ -3,25 +3,16 @@
 
 #include "BoxEmulator.h"
 #include "CannedBox.h"
-#include "ReceiverTestUtil.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsTime.h"
+#include "support/QtPrinting.h"
+#include "support/ReceiverStateTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DreamboxServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dreambox::reset();
-        Globals::reset();
-    }
-    void TearDown() override {
-        Dreambox::reset();
-        Globals::reset();
-    }
-};
+using DreamboxServiceTest = ReceiverStateTest;
 
 const QByteArray kGetCurrent =
     R"(<?xml version="1.0" encoding="UTF-8"?>

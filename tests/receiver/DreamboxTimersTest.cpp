@@ -2,25 +2,18 @@
 
 #include "BoxEmulator.h"
 #include "CannedBox.h"
-#include "ReceiverTestUtil.h"
 #include "core/GlobalsParse.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsTime.h"
+#include "support/QtPrinting.h"
+#include "support/ReceiverStateTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DreamboxTimersTest : public ::testing::Test {
+class DreamboxTimersTest : public ReceiverStateTest {
 protected:
-    void SetUp() override {
-        Dreambox::reset();
-        Globals::reset();
-    }
-    void TearDown() override {
-        Dreambox::reset();
-        Globals::reset();
-    }
     static std::shared_ptr<TimerClass> find(const TimerList& list, const QString& name) {
         for (const auto& t : list)
             if (t->NameOfTvShow == name)

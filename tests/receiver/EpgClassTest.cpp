@@ -1,6 +1,6 @@
 #include "receiver/EpgClass.h"
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsTime.h"
 

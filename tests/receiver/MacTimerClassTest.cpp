@@ -1,7 +1,7 @@
 #include "receiver/MacTimerClass.h"
 
 #include "BoxEmulator.h"
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 #include "core/LanguageConstants.h"
 #include "receiver/TelnetQueue.h"
 

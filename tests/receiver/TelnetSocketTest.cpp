@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsLog.h"
 #include "receiver/Debug.h"
 #include "receiver/Dreambox.h"

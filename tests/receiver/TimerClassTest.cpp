@@ -1,6 +1,6 @@
 #include "receiver/TimerClass.h"
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"

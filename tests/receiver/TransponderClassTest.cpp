@@ -1,6 +1,6 @@
 #include "receiver/TransponderClass.h"
 
-#include "ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

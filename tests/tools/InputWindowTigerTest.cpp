@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-#include "receiver/ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "receiver/BoxEmulator.h"
-#include "receiver/ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 namespace {
 

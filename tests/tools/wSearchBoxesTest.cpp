@@ -17,7 +17,7 @@
 
 #include "receiver/BoxEmulator.h"
 #include "receiver/FakeNmap.h"
-#include "receiver/ReceiverTestUtil.h"
+#include "support/QtPrinting.h"
 
 namespace {
 
