@@ -28,6 +28,9 @@ struct State {
     // While adding: alternatives files of the added folder that were given another name
     // because a loaded alternative already has theirs (old file name, lower case -> new).
     QHash<QString, QString> AddedAlternativesRenames;
+    // Why a bouquet, index or alternatives file was refused as cut off (file and line); an
+    // open that meets one is refused whole. Empty when none was.
+    QString ReadError;
 };
 
 State& state();

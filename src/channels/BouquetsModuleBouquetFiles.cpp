@@ -59,12 +59,6 @@ QString bouquetFileText(const Bouquet& bouquet, bool tv) {
     return text;
 }
 
-QString readWhole(const QString& path, bool* ok) {
-    QString text;
-    *ok = ChannelFiles::readText(path, text);
-    return text;
-}
-
 // The path of a folder's item, looked up without regard to case when the exact name is
 // missing (settings packs mix the case of file names).
 QString itemPath(const QString& folder, const QString& name) {
@@ -76,26 +70,27 @@ QString itemPath(const QString& folder, const QString& name) {
 }
 
 // The lines of a folder's list file (name looked up without regard to case); false when the
-// file is missing or unreadable.
+// file is missing, unreadable or cut off.
 bool readListLines(const QString& folder, const QString& name, QStringList& lines) {
     const QString item = ChannelFiles::findItem(folder, name);
     if (item.isEmpty())
         return false;
-    bool ok = false;
-    QString text = readWhole(ChannelFiles::join(folder, item), &ok);
-    if (!ok)
+    QString text;
+    if (detail::readSetFile(ChannelFiles::join(folder, item), text) != detail::ReadResult::Ok)
         return false;
     text.remove(QLatin1Char('\r'));
     lines = text.split(QLatin1Char('\n'));
     return true;
 }
 
-void refreshEditor() {
-    ChannelsHost& h = host();
-    if (h.userTvViewDown())
-        h.putUserTvBouquetsInListbox();
-    else if (h.userRadioViewDown())
-        h.putUserRadioBouquetsInListbox();
+// A list line without its "#SERVICE: " or "#SERVICE " prefix; the same text further on is
+// part of the reference and stays.
+QString withoutServicePrefix(const QString& line) {
+    for (const QLatin1String prefix : {QLatin1String("#SERVICE: "), QLatin1String("#SERVICE ")}) {
+        if (line.startsWith(prefix, Qt::CaseInsensitive))
+            return line.mid(prefix.size());
+    }
+    return line;
 }
 
 void refuseFileName(const QString& name, const QString& where) {
@@ -105,6 +100,36 @@ void refuseFileName(const QString& name, const QString& where) {
 } // namespace
 
 namespace detail {
+
+void refreshEditor() {
+    ChannelsHost& h = host();
+    if (h.userTvViewDown())
+        h.putUserTvBouquetsInListbox();
+    else if (h.userRadioViewDown())
+        h.putUserRadioBouquetsInListbox();
+}
+
+ReadResult readSetFile(const QString& path, QString& text) {
+    if (!QFileInfo(path).isFile())
+        return ReadResult::Missing;
+    if (!ChannelFiles::readText(path, text))
+        return ReadResult::Unreadable;
+    if (text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        return ReadResult::Ok;
+    // Every writer ends the last line too: a file that stops inside a line was cut short.
+    const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+    const QString error = QStringLiteral("%1, line %2: the file ends inside a line (it is cut off)")
+                              .arg(path)
+                              .arg(text.contains(QLatin1Char('\n')) ? lines : text.count(QLatin1Char('\r')) + 1);
+    host().showInfo(error, false);
+    if (state().ReadError.isEmpty())
+        state().ReadError = error;
+    return ReadResult::CutOff;
+}
+
+QString eplLineFileName(const QString& line) {
+    return GetLastNthFieldString(line, QStringLiteral("/"), 0);
+}
 
 QString indexLineFileName(const QString& line) {
     QString s = line;
@@ -167,10 +192,9 @@ bool createTvRadioEpl(const QString& folder, bool* tvWritten) {
 QString UserBouquetFileName(const QString& service) {
     QString name;
     if (Dreambox::isEnigma1()) {
-        name = GetLastNthFieldString(service, QStringLiteral("/"), 0);
+        name = detail::eplLineFileName(service);
     } else if (Dreambox::isEnigma2()) {
-        QString s = removeFirst(service, QStringLiteral("#SERVICE: "));
-        s = removeFirst(s, QStringLiteral("#SERVICE "));
+        QString s = withoutServicePrefix(service);
         s.remove(QLatin1Char('"'));
         s = removeFirst(s, QStringLiteral("FROM BOUQUET "));
         s = removeFirst(s, QStringLiteral(" ORDER BY bouquet"));
@@ -182,7 +206,7 @@ QString UserBouquetFileName(const QString& service) {
         if (colon >= 0)
             name = name.left(colon);
     }
-    return ChannelFiles::isPlainFileName(name) ? name : QString();
+    return ChannelFiles::isBouquetFileName(name) ? name : QString();
 }
 
 bool CreateUserbouquetFiles(const QString& folder) {
@@ -194,8 +218,10 @@ bool CreateUserbouquetFiles(const QString& folder) {
                 refuseFileName(bouquet->Service, bouquet->Name);
                 return false;
             }
-            if (!ChannelFiles::writeText(ChannelFiles::join(folder, name), bouquetFileText(*bouquet, tv)))
+            if (!ChannelFiles::writeText(ChannelFiles::join(folder, name), bouquetFileText(*bouquet, tv))) {
+                host().showMessage(QStringLiteral("Error writing ") + name);
                 return false;
+            }
         }
     }
     return true;
@@ -212,9 +238,13 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
         host().showInfo(QLatin1Char('"') + shown + QStringLiteral("\" is missing!"), false);
         return false;
     }
-    bool ok = false;
-    QString text = readWhole(file, &ok);
-    if (!ok) {
+    QString text;
+    switch (detail::readSetFile(file, text)) {
+    case detail::ReadResult::Ok:
+        break;
+    case detail::ReadResult::CutOff:
+        return false;
+    default:
         host().showInfo(QStringLiteral("Error reading \"") + shown + QStringLiteral("\" !"), false);
         return false;
     }
@@ -283,7 +313,7 @@ bool OpenBouqetsTvRadioFile(const QString& folder, const QString& kind) {
         const QString fileName = detail::indexLineFileName(line);
         if (fileName.isEmpty())
             continue;
-        if (!ChannelFiles::isPlainFileName(fileName)) {
+        if (!ChannelFiles::isBouquetFileName(fileName)) {
             refuseFileName(fileName, indexName + QStringLiteral(", line ") + QString::number(i + 1));
             continue;
         }
@@ -293,16 +323,17 @@ bool OpenBouqetsTvRadioFile(const QString& folder, const QString& kind) {
         else if (Dreambox::isEnigma1())
             bouquet->Service = ConvertE2ServiceToE1Service(line);
         else if (Dreambox::isEnigma2())
-            bouquet->Service =
-                removeFirst(removeFirst(line, QStringLiteral("#SERVICE: ")), QStringLiteral("#SERVICE "));
+            bouquet->Service = withoutServicePrefix(line);
         host().showInfo(LanguageConstants::kReadingChannelsFromBouquet() + kind, false);
         if (GetNameAndChannelsFromBouquetFile(itemPath(folder, fileName), *bouquet)) {
             if (state().JustAddingBouquets)
                 detail::applyAlternativesRenames(*bouquet);
             target.append(std::move(bouquet));
+        } else if (!state().ReadError.isEmpty()) {
+            break;
         }
     }
-    refreshEditor();
+    detail::refreshEditor();
     return true;
 }
 
@@ -324,8 +355,8 @@ bool OpenEplTvRadioFile(const QString& folder, const QString& kind) {
         const QString& line = lines.at(i);
         if (!line.left(10).startsWith(QLatin1String("#SERVICE: "), Qt::CaseInsensitive))
             continue;
-        const QString fileName = GetLastNthFieldString(line, QStringLiteral("/"), 0);
-        if (!ChannelFiles::isPlainFileName(fileName)) {
+        const QString fileName = detail::eplLineFileName(line);
+        if (!ChannelFiles::isBouquetFileName(fileName)) {
             refuseFileName(fileName, listName + QStringLiteral(", line ") + QString::number(i + 1));
             continue;
         }
@@ -335,16 +366,18 @@ bool OpenEplTvRadioFile(const QString& folder, const QString& kind) {
         else if (Dreambox::isEnigma2())
             bouquet->Service = ConvertE1ServiceToE2Service(line);
         else if (Dreambox::isEnigma1())
-            bouquet->Service = removeFirst(line, QStringLiteral("#SERVICE: "));
+            bouquet->Service = withoutServicePrefix(line);
         if (GetNameAndChannelsFromBouquetFile(itemPath(folder, fileName), *bouquet))
             target.append(std::move(bouquet));
+        else if (!state().ReadError.isEmpty())
+            break;
     }
-    refreshEditor();
+    detail::refreshEditor();
     return true;
 }
 
 QString ConvertE2ServiceToE1Service(const QString& line) {
-    QString s = removeFirst(line, QStringLiteral("#SERVICE: "));
+    QString s = withoutServicePrefix(line);
     s.remove(QLatin1Char('"'));
     s = removeFirst(s, QStringLiteral("FROM BOUQUET "));
     s = removeFirst(s, QStringLiteral(" ORDER BY bouquet"));

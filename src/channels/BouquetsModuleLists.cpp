@@ -52,7 +52,10 @@ void OpenAlternatives(const QString& folder, bool justAdding) {
             item.size() < 13)
             continue;
         QString text;
-        if (!ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+        const detail::ReadResult read = detail::readSetFile(ChannelFiles::join(folder, item), text);
+        if (read == detail::ReadResult::CutOff)
+            return;
+        if (read != detail::ReadResult::Ok)
             continue;
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         if (text.isEmpty())
@@ -115,19 +118,25 @@ bool saveAlternatives(const QString& folder) {
             continue;
         }
         written.insert(key, alternative.get());
-        if (!alternative->SaveToDisk(folder))
+        if (!alternative->SaveToDisk(folder)) {
+            host().showMessage(QStringLiteral("Error writing ") + alternative->FileName);
             ok = false;
+        }
     }
     return ok;
 }
 
 bool saveBlackAndWhiteList(const QString& folder) {
     const auto& box = Dreambox::state();
-    const bool white = ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("whitelist")),
-                                               box.ParentalWhitelist);
-    const bool black = ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("blacklist")),
-                                               box.ParentalBlacklist);
-    return white && black;
+    bool ok = true;
+    for (const auto& [name, text] : {std::pair{QStringLiteral("whitelist"), &box.ParentalWhitelist},
+                                     std::pair{QStringLiteral("blacklist"), &box.ParentalBlacklist}}) {
+        if (!ChannelFiles::writeText(ChannelFiles::join(folder, name), *text)) {
+            host().showMessage(QStringLiteral("Error writing ") + name);
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 } // namespace detail

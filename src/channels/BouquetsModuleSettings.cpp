@@ -5,10 +5,13 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "channels/FolderSwap.h"
 #include "channels/ServiceModul.h"
 #include "channels/SettingsUpload.h"
 #include "core/LanguageConstants.h"
@@ -19,28 +22,38 @@
 namespace BouquetsModule {
 namespace {
 
-// Files that belong to a settings set: a save writes them anew, so an old copy that the
-// new set does not hold is not carried over.
-bool belongsToSettingsSet(const QString& name) {
-    static const QStringList exact = {QStringLiteral("lamedb"),
-                                      QStringLiteral("services"),
-                                      QStringLiteral("satellites.xml"),
-                                      QStringLiteral("bouquets.tv"),
-                                      QStringLiteral("bouquets.radio"),
-                                      QStringLiteral("userbouquets.tv.epl"),
-                                      QStringLiteral("userbouquets.radio.epl"),
-                                      QStringLiteral("whitelist"),
-                                      QStringLiteral("blacklist")};
-    for (const QString& e : exact) {
-        if (name.compare(e, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return name.startsWith(QLatin1String("userbouquet."), Qt::CaseInsensitive) ||
-           name.startsWith(QLatin1String("autobouquet."), Qt::CaseInsensitive) ||
-           name.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive);
+bool nameIs(const QString& item, QLatin1String name) {
+    return item.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-bool copyRecursively(const QString& from, const QString& to) {
+// The bouquet files that a folder's index files (kind "e2") or .epl lists ("e1") name.
+QStringList namedBouquetFiles(const QString& folder, bool enigma1) {
+    QStringList names;
+    const QStringList lists = enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"),
+                                                    QStringLiteral("userbouquets.radio.epl")}
+                                      : QStringList{QStringLiteral("bouquets.tv"), QStringLiteral("bouquets.radio")};
+    for (const QString& list : lists) {
+        const QString item = ChannelFiles::findItem(folder, list);
+        QString text;
+        if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+            continue;
+        text.remove(QLatin1Char('\r'));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString name =
+                enigma1 ? (lines.at(i).startsWith(QLatin1String("#SERVICE: "), Qt::CaseInsensitive)
+                               ? detail::eplLineFileName(lines.at(i))
+                               : QString())
+                        : detail::indexLineFileName(lines.at(i));
+            if (ChannelFiles::isBouquetFileName(name))
+                names << name;
+        }
+    }
+    return names;
+}
+
+// Carries an item over into the folder being built; copied collects the files made.
+bool copyRecursively(const QString& from, const QString& to, QStringList& copied) {
     const QFileInfo info(from);
     if (info.isSymLink())
         return QFile::link(info.symLinkTarget(), to);
@@ -48,12 +61,17 @@ bool copyRecursively(const QString& from, const QString& to) {
         if (!QDir().mkpath(to))
             return false;
         for (const QString& item : ChannelFiles::folderItems(from)) {
-            if (!copyRecursively(ChannelFiles::join(from, item), ChannelFiles::join(to, item)))
+            if (!copyRecursively(ChannelFiles::join(from, item), ChannelFiles::join(to, item), copied))
                 return false;
         }
         return true;
     }
-    return QFile::copy(from, to);
+    // A second name for the same file costs nothing and keeps it byte for byte.
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0 &&
+        !QFile::copy(from, to))
+        return false;
+    copied << to;
+    return true;
 }
 
 // Writes the whole set into folder; every file must be written.
@@ -76,6 +94,32 @@ bool writeSettingsSet(const QString& folder) {
     }
     return false;
 }
+
+void cannotSave(const QString& name, const QString& why) {
+    host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !") +
+                        (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+                    true);
+}
+
+// What an open replaces, to put back when the folder is refused.
+struct ModelSnapshot {
+    ServiceModul::State services = ServiceModul::state();
+    State bouquets = state();
+    BouquetList tv = Dreambox::state().UserTvBouquet;
+    BouquetList radio = Dreambox::state().UserRadioBouquet;
+    QString whitelist = Dreambox::state().ParentalWhitelist;
+    QString blacklist = Dreambox::state().ParentalBlacklist;
+
+    void restore() const {
+        ServiceModul::state() = services;
+        state() = bouquets;
+        auto& box = Dreambox::state();
+        box.UserTvBouquet = tv;
+        box.UserRadioBouquet = radio;
+        box.ParentalWhitelist = whitelist;
+        box.ParentalBlacklist = blacklist;
+    }
+};
 
 } // namespace
 
@@ -155,6 +199,7 @@ bool CheckIsSettingsFolder(const QString& folder) {
 }
 
 void OpenSettingsFolder(const QString& folder, bool justAdding) {
+    FolderSwap::recover(folder);
     auto& box = Dreambox::state();
     auto& services = ServiceModul::state();
     if (box.BoxOS.isEmpty())
@@ -165,30 +210,38 @@ void OpenSettingsFolder(const QString& folder, bool justAdding) {
     state().LastOpenedSettingFolder = folder;
     state().JustAddingBouquets = justAdding;
     state().AddedAlternativesRenames.clear();
+    state().ReadError.clear();
 
-    // A folder that is only added, or that fails to load, leaves the loaded database as it was.
-    const QString previousText = services.myServicesFileText;
-    const QString previousSatellites = services.mySatellitesXML;
+    // A folder that is only added, or that is refused, leaves the loaded model as it was.
+    const ModelSnapshot before;
+    auto refuse = [&before, &folder]() {
+        before.restore();
+        state().LastOpenedSettingFolder = folder;
+    };
     const QString kind = OpenLamedbOrServicesFile(folder);
     if (kind == QLatin1String("NotFound")) {
-        host().showInfo(QStringLiteral("Missing file: \"lamedb\" or \"services\" !"), true);
-        state().JustAddingBouquets = false;
+        QString text = QStringLiteral("Missing file: \"lamedb\" or \"services\" !");
+        if (!ChannelFiles::findItem(folder, QStringLiteral("lamedb5")).isEmpty())
+            text += QStringLiteral("\nThe folder holds \"lamedb5\", which is not read: the receiver can "
+                                   "write \"lamedb\" as well.");
+        host().showInfo(text, true);
+        refuse();
         return;
     }
     if (justAdding) {
-        services.myServicesFileText = previousText;
+        services.myServicesFileText = before.services.myServicesFileText;
     } else {
         if (!ServiceModul::getSatelliteXmlFromSettingFolder(folder)) {
-            services.myServicesFileText = previousText;
-            services.mySatellitesXML = previousSatellites;
+            refuse();
             return;
         }
         const QString sourceName =
             kind == QLatin1String("e2") ? QStringLiteral("lamedb") : QStringLiteral("services");
         if (!ServiceModul::GetAllServicesFromText(services.myServicesFileText, false,
                                                   ChannelFiles::join(folder, sourceName))) {
-            services.myServicesFileText = previousText;
-            services.mySatellitesXML = previousSatellites;
+            const QString error = services.LastReadError;
+            refuse();
+            services.LastReadError = error;
             return;
         }
         state().mySettingsFolder = folder;
@@ -210,74 +263,107 @@ void OpenSettingsFolder(const QString& folder, bool justAdding) {
         OpenBouqetsTvRadioFile(folder, QStringLiteral("tv"));
         OpenBouqetsTvRadioFile(folder, QStringLiteral("radio"));
     }
+    const QString cutOff = state().ReadError;
+    if (!cutOff.isEmpty()) {
+        // Half a set would be saved as the whole one.
+        refuse();
+        state().ReadError = cutOff;
+        host().showInfo(cutOff, true);
+        detail::refreshEditor();
+        return;
+    }
     state().JustAddingBouquets = false;
     state().AddedAlternativesRenames.clear();
     host().settingsFolderOpened(QFileInfo(folder).fileName());
 }
 
+namespace detail {
+
+QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras) {
+    QStringList named;
+    if (enigma1)
+        named += namedBouquetFiles(folder, true);
+    if (enigma2)
+        named += namedBouquetFiles(folder, false);
+    QStringList items;
+    for (const QString& item : ChannelFiles::folderItems(folder)) {
+        const bool database = (enigma2 && nameIs(item, QLatin1String("lamedb"))) ||
+                              (enigma1 && nameIs(item, QLatin1String("services"))) ||
+                              nameIs(item, QLatin1String("satellites.xml"));
+        const bool index = (enigma2 && (nameIs(item, QLatin1String("bouquets.tv")) ||
+                                        nameIs(item, QLatin1String("bouquets.radio")))) ||
+                           (enigma1 && (nameIs(item, QLatin1String("userbouquets.tv.epl")) ||
+                                        nameIs(item, QLatin1String("userbouquets.radio.epl"))));
+        const bool bouquet = named.contains(item, Qt::CaseInsensitive);
+        const bool extra = extras && (item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
+                                      nameIs(item, QLatin1String("whitelist")) ||
+                                      nameIs(item, QLatin1String("blacklist")));
+        if (database || index || bouquet || extra)
+            items << item;
+    }
+    return items;
+}
+
+} // namespace detail
+
 bool SaveUserSettings(const QString& folder) {
     UpdateUserTvAndRadioBouquets();
-    const QFileInfo target(folder);
-    const QString path = target.absoluteFilePath();
-    const QString parent = target.absolutePath();
-    const QString name = target.fileName();
-    QTemporaryDir building(
-        ChannelFiles::join(parent, QStringLiteral(".") + name + QStringLiteral(".saving-XXXXXX")));
-    if (!building.isValid()) {
-        host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
+    // A folder reached through a link is replaced where it really is.
+    const QFileInfo given(folder);
+    const QString path =
+        given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath();
+    const QString name = given.fileName();
+    FolderSwap::recover(path);
+    QString why;
+    if (!FolderSwap::mayReplace(path, &why)) {
+        cannotSave(name, why);
         return false;
     }
+    const QString building = FolderSwap::makeBuildFolder(path, &why);
+    if (building.isEmpty()) {
+        cannotSave(name, why);
+        return false;
+    }
+    auto abandon = [&building](const QString& n, const QString& w) {
+        QDir(building).removeRecursively();
+        if (!w.isEmpty())
+            cannotSave(n, w);
+        return false;
+    };
+    QStringList toSync;
     {
         ChannelFiles::DirectWrites direct;
-        if (!writeSettingsSet(building.path()))
-            return false;
+        // The writer that fails tells which file.
+        if (!writeSettingsSet(building))
+            return abandon(name, QString());
+        toSync = direct.written();
     }
 
-    // Keep what else the folder holds (cables.xml, terrestrial.xml, ...).
-    const bool existed = target.isDir();
+    // Only the files of the set are replaced or removed: everything else in the folder (other
+    // files of the receiver, bouquets it keeps as deleted, lamedb5, ...) is carried over.
+    const bool existed = QFileInfo(path).isDir();
     if (existed) {
+        const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
         for (const QString& item : ChannelFiles::folderItems(path)) {
-            if (belongsToSettingsSet(item))
+            if (oldSet.contains(item) ||
+                !ChannelFiles::findItem(building, item).isEmpty())
                 continue;
-            if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building.path(), item))) {
-                host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
-                return false;
-            }
+            if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), toSync))
+                return abandon(name, QStringLiteral("Could not copy \"%1\"").arg(item));
         }
-        QFile::setPermissions(building.path(), QFile::permissions(path));
+        QFile::setPermissions(building, QFile::permissions(path));
     } else {
-        QFile::setPermissions(building.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                   QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                   QFileDevice::ExeOther);
+        QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
     }
-
-    // Swap the new folder in; the old one is removed only once the new one is in place.
-    QDir dir(parent);
-    QString old;
-    if (existed) {
-        QTemporaryDir reserve(
-            ChannelFiles::join(parent, QStringLiteral(".") + name + QStringLiteral(".old-XXXXXX")));
-        if (!reserve.isValid()) {
-            host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
-            return false;
-        }
-        old = reserve.path();
-        reserve.remove();
-        if (!dir.rename(path, old)) {
-            host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
-            return false;
-        }
-    }
-    if (!dir.rename(building.path(), path)) {
-        if (existed)
-            dir.rename(old, path);
-        host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
+    if (!FolderSwap::syncToDisk(toSync, &why))
+        return abandon(name, why);
+    if (!FolderSwap::swapIn(building, path, &why)) {
+        cannotSave(name, why);
         return false;
     }
-    building.setAutoRemove(false);
-    if (existed)
-        QDir(old).removeRecursively();
     return true;
 }
 

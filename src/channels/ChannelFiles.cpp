@@ -142,23 +142,25 @@ bool readText(const QString& path, QString& text) {
 }
 
 namespace {
-thread_local bool t_directWrites = false;
+thread_local DirectWrites* t_directWrites = nullptr;
 } // namespace
 
 DirectWrites::DirectWrites() : previous_(t_directWrites) {
-    t_directWrites = true;
+    t_directWrites = this;
 }
 DirectWrites::~DirectWrites() {
     t_directWrites = previous_;
 }
 
 bool writeText(const QString& path, const QString& text) {
-    if (t_directWrites) {
+    if (DirectWrites* direct = t_directWrites) {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
         const QByteArray bytes = encode(text);
-        return f.write(bytes) == bytes.size() && f.flush();
+        const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                        f.write(bytes) == bytes.size() && f.flush();
+        if (ok)
+            direct->written_.append(path);
+        return ok;
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -200,6 +202,11 @@ bool isPlainFileName(const QString& name) {
             return false;
     }
     return true;
+}
+
+bool isBouquetFileName(const QString& name) {
+    return isPlainFileName(name) && (name.startsWith(QLatin1String("userbouquet."), Qt::CaseInsensitive) ||
+                                     name.startsWith(QLatin1String("autobouquet."), Qt::CaseInsensitive));
 }
 
 QStringView field(QStringView text, QStringView separator, qsizetype n) {

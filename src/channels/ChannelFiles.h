@@ -18,7 +18,8 @@ bool readText(const QString& path, QString& text);
 bool writeText(const QString& path, const QString& text);
 
 // While one lives on this thread, writeText writes files in place: for folders that are
-// built aside and swapped in whole once every file was written.
+// built aside and swapped in whole once every file was written. It keeps the paths written,
+// to flush them to disk before the swap.
 class DirectWrites {
 public:
     DirectWrites();
@@ -26,8 +27,12 @@ public:
     DirectWrites(const DirectWrites&) = delete;
     DirectWrites& operator=(const DirectWrites&) = delete;
 
+    const QStringList& written() const { return written_; }
+
 private:
-    bool previous_;
+    friend bool writeText(const QString& path, const QString& text);
+    DirectWrites* previous_;
+    QStringList written_;
 };
 
 // The names of a folder's items in the file system's own order.
@@ -39,6 +44,9 @@ QString join(const QString& folder, const QString& name);
 // A name that stays inside its folder: not empty, not ".", no "/", "\\" or "..", no control
 // characters.
 bool isPlainFileName(const QString& name);
+// A plain name of a bouquet file ("userbouquet." or "autobouquet." on): never one of the
+// set's other files, which a bouquet written under that name would overwrite.
+bool isBouquetFileName(const QString& name);
 
 // Field n (from 1) of text at separator; empty when out of range.
 QStringView field(QStringView text, QStringView separator, qsizetype n);

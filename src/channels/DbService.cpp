@@ -1,6 +1,7 @@
 #include "channels/DbService.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "channels/ChannelContext.h"
 #include "channels/ChannelFiles.h"
@@ -71,28 +72,60 @@ QString DbService::DisplayName() const {
     return myDisplayName;
 }
 
+namespace {
+
+// A hexadecimal field without its leading zeros; "0" when nothing is left.
+void appendClearHex(QString& out, QStringView field) {
+    qsizetype i = 0;
+    while (i < field.size() && field.at(i) == QLatin1Char('0'))
+        ++i;
+    if (i == field.size())
+        out += QLatin1Char('0');
+    else
+        out += field.mid(i);
+}
+
+} // namespace
+
 QString DbService::ServiceRef() const {
     if (!mysRef.isEmpty())
         return mysRef;
+    // Built in place: it is made for every service of a database.
     const QStringView row(UpperRow);
     QString ref;
     ref.reserve(48);
-    ref += QStringLiteral("1:0:");
-    ref += QString::number(ChannelFiles::leadingDecimal(field(row, u":", 5)), 16).toUpper();
-    ref += QLatin1Char(':');
-    ref += ChannelFiles::clearHex(field(row, u":", 1));
-    ref += QLatin1Char(':');
-    ref += ChannelFiles::clearHex(field(row, u":", 3));
-    ref += QLatin1Char(':');
-    ref += ChannelFiles::clearHex(field(row, u":", 4));
-    ref += QLatin1Char(':');
-    ref += ChannelFiles::clearHex(field(row, u":", 2));
-    ref += QStringLiteral(":0:0:0:");
+    ref += u"1:0:";
+    char hex[16];
+    const int n = std::snprintf(hex, sizeof hex, "%X", unsigned(ChannelFiles::leadingDecimal(field(row, u":", 5))));
+    ref += QLatin1String(hex, n);
+    for (const int f : {1, 3, 4, 2}) {
+        ref += QLatin1Char(':');
+        appendClearHex(ref, field(row, u":", f));
+    }
+    ref += u":0:0:0:";
     mysRef = ref;
     return mysRef;
 }
 
 void DbService::getLowerRowValues() {
+    getLowerRowValues(nullptr);
+}
+
+namespace {
+QString pooled(QStringView value, DbService::TextPool* pool) {
+    if (!pool)
+        return value.toString();
+    const auto it = pool->constFind(value);
+    if (it != pool->constEnd())
+        return *it;
+    QString text = value.toString();
+    // The key looks into the pooled text itself, which never changes.
+    pool->insert(QStringView(text), text);
+    return text;
+}
+} // namespace
+
+void DbService::getLowerRowValues(TextPool* pool) {
     OtherPIDs.clear();
     QString line = LowerRow;
     if (line.contains(QLatin1Char(' ')))
@@ -112,7 +145,7 @@ void DbService::getLowerRowValues() {
         if (kind == u'f') {
             flags = qint32(ChannelFiles::leadingHex(value));
         } else if (kind == u'p') {
-            Provider = value.toString();
+            Provider = pooled(value, pool);
         } else if (kind == u'c') {
             const QStringView id = value.size() == 6 ? value.left(2) : QStringView();
             QString* pid = nullptr;
@@ -127,7 +160,7 @@ void DbService::getLowerRowValues() {
             else if (id == u"04")
                 pid = &AC3PID;
             if (pid)
-                *pid = value.right(4).toString();
+                *pid = pooled(value.right(4), pool);
             else
                 OtherPIDs.append(entry.toString());
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -49,6 +50,9 @@ public:
     QString TransponderID() const;
     QString NetworkID() const;
     void getLowerRowValues();
+    // The same, keeping texts that many services share (providers, PIDs) once in pool.
+    using TextPool = QHash<QStringView, QString>;
+    void getLowerRowValues(TextPool* pool);
     QString ServiceRef() const;
     QString Name_Space() const;
     bool isNewService() const;

@@ -41,7 +41,10 @@ State& state();
 void reset();
 
 // Orbital positions (tenths of a degree, east positive).
-qint32 GetSatPositionFromNamespace(const QString& nameSpace);
+qint32 GetSatPositionFromNamespace(QStringView nameSpace);
+inline qint32 GetSatPositionFromNamespace(const QString& nameSpace) {
+    return GetSatPositionFromNamespace(QStringView(nameSpace));
+}
 double GetSatpositionFromServiceRef(const QString& serviceReference);
 QString GetSatpositionStringFromServiceRef(const QString& serviceReference);
 QString GetSatPositionStringFromSatPosition(qint32 position);
@@ -53,12 +56,10 @@ void GetAllServicesFromBox();
 // the answer is false. sourceName names the text in that message.
 bool GetAllServicesFromText(const QString& text, bool satellitesFromBox,
                             const QString& sourceName = QStringLiteral("lamedb"));
-// Rebuilds myServicesFileText from the kept parts and myServices; false (text unchanged)
-// when the services section could not be built.
+// Rebuilds myServicesFileText from the kept parts and myServices.
 bool ComposeMyServicesFileText();
+// The services section body: each service's three lines.
 QString GetServicesText();
-// The same without the round trip through the temp folder (used by GetServicesText's check
-// and by callers that need the body only).
 QString ServicesBodyText();
 
 // Transponders.

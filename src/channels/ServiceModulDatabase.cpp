@@ -18,66 +18,69 @@ State g_state;
 
 const QString kLF = QStringLiteral("\n");
 
-// The three lines of one service.
-struct Entry {
-    QString key;
-    QString name;
-    QString data;
-};
-
 // A key line: service id, namespace, transport stream id and network id in hexadecimal,
 // then the service type and number in decimal (a seventh field may follow).
 bool isKeyLine(QStringView line) {
-    const auto fields = line.split(QLatin1Char(':'));
-    if (fields.size() < 6)
-        return false;
-    for (int i = 0; i < 6; ++i) {
-        const QStringView f = fields.at(i);
-        if (f.isEmpty())
-            return false;
-        for (const QChar c : f) {
-            const bool ok = i < 4 ? isxdigit(c.unicode()) && c.unicode() < 128
-                                  : c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (!ok)
+    int field = 0;
+    qsizetype length = 0;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == u':') {
+            if (length == 0)
                 return false;
+            if (++field == 6)
+                return true;
+            length = 0;
+            continue;
         }
+        const bool ok = field < 4 ? (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')
+                                  : u >= u'0' && u <= u'9';
+        if (!ok)
+            return false;
+        ++length;
     }
-    return true;
+    return field == 5 && length > 0;
 }
 
 qsizetype lineNumberAt(const QString& text, qsizetype pos) {
     return QStringView(text).left(pos).count(QLatin1Char('\n')) + 1;
 }
 
-// The body of a section: what follows LF marker LF, up to the next line "end" (the text's
-// end when there is none). Empty when the marker is missing.
-QString sectionBody(const QString& text, const QString& marker, bool* found = nullptr) {
-    const qsizetype at = text.indexOf(kLF + marker + kLF);
-    if (found)
-        *found = at >= 0;
+// The body of a section: what follows LF marker LF, up to the next line "end". Empty when
+// the marker is missing; *cut is set when the section has no "end" line.
+QStringView sectionBody(QStringView text, QStringView marker, bool* cut) {
+    *cut = false;
+    QString line = kLF;
+    line += marker;
+    line += kLF;
+    const qsizetype at = text.indexOf(line);
     if (at < 0)
         return {};
-    const QString rest = text.mid(at + marker.size() + 2);
-    if (rest == QLatin1String("end") || rest.startsWith(QLatin1String("end\n")))
+    const QStringView rest = text.mid(at + marker.size() + 2);
+    if (rest == u"end" || rest.startsWith(u"end\n"))
         return {};
-    const qsizetype end = rest.indexOf(QStringLiteral("\nend\n"));
+    const qsizetype end = rest.indexOf(u"\nend\n");
     if (end >= 0)
         return rest.left(end);
-    if (rest.endsWith(QLatin1String("\nend")))
+    if (rest.endsWith(u"\nend"))
         return rest.left(rest.size() - 4);
+    *cut = true;
     return rest;
 }
 
 // Cuts the services section into entries. The section ends at a line "end" where a key line
-// would begin (a service may be named "end"), or at the text's end. Anything that is not
+// would begin (a service may be named "end"). A section without its "end" line is a file cut
+// short: taking it would make the loss permanent at the next save. Anything that is not
 // three lines per service is refused with the line it happened on.
-bool parseServices(const QString& text, const QString& sourceName, QList<Entry>& entries, QString& error) {
-    entries.clear();
+bool parseServices(const QString& text, const QString& sourceName, DbServiceList& services, QString& error) {
+    services.clear();
     const qsizetype marker = text.indexOf(QStringLiteral("\nservices\n"));
     if (marker < 0) {
         if (text.trimmed().isEmpty())
             return true;
-        error = QStringLiteral("%1: no \"services\" section found").arg(sourceName);
+        error = QStringLiteral("%1, line %2: no \"services\" section found")
+                    .arg(sourceName)
+                    .arg(text.count(QLatin1Char('\n')) + 1);
         return false;
     }
     const qsizetype transpondersEnd = text.indexOf(QStringLiteral("\nend\n"));
@@ -92,8 +95,10 @@ bool parseServices(const QString& text, const QString& sourceName, QList<Entry>&
     qsizetype pos = 0;
     qsizetype lineNo = firstLine;
     int counter = 0;
-    Entry entry;
+    std::shared_ptr<DbService> entry;
     qsizetype entryLine = firstLine;
+    // About a tenth of the body's characters per service: one allocation instead of many.
+    services.reserve(body.size() / 100 + 1);
     while (pos < body.size()) {
         qsizetype nl = body.indexOf(QLatin1Char('\n'), pos);
         const bool last = nl < 0;
@@ -113,17 +118,17 @@ bool parseServices(const QString& text, const QString& sourceName, QList<Entry>&
                             .arg(line.left(80).toString());
                 return false;
             }
-            entry.key = line.toString();
+            entry = std::make_shared<DbService>();
+            entry->UpperRow = line.toString();
             entryLine = lineNo;
         } else if (counter == 1) {
-            entry.name = line.toString();
+            entry->Name = line.toString();
         } else {
             // A section that ends inside an entry: "end" stands where its data line would.
             if (line == u"end")
                 break;
-            entry.data = line.toString();
-            entries.append(std::move(entry));
-            entry = Entry();
+            entry->LowerRow = line.toString();
+            services.append(std::move(entry));
         }
         counter = (counter + 1) % 3;
         ++lineNo;
@@ -134,10 +139,14 @@ bool parseServices(const QString& text, const QString& sourceName, QList<Entry>&
                     .arg(entryLine);
         return false;
     }
-    return true;
+    error = QStringLiteral("%1, line %2: the \"services\" section has no \"end\" line (the file is cut off)")
+                .arg(sourceName)
+                .arg(lineNo);
+    return false;
 }
 
-DbServiceList makeServices(const QList<Entry>& entries) {
+// Gives read services their position, satellite name and data-line values.
+void completeServices(const DbServiceList& list) {
     // Satellite names by position: the first satellite of a position wins.
     QHash<qint32, QString> names;
     for (const auto& sat : g_state.mySatellites) {
@@ -146,14 +155,9 @@ DbServiceList makeServices(const QList<Entry>& entries) {
             names.insert(p, sat->Name);
     }
     QHash<qint32, QString> resolved;
-    DbServiceList list;
-    list.reserve(entries.size());
-    for (const Entry& e : entries) {
-        auto s = std::make_shared<DbService>();
-        s->UpperRow = e.key;
-        s->Name = e.name;
-        s->LowerRow = e.data;
-        const qint32 position = GetSatPositionFromNamespace(s->Name_Space());
+    DbService::TextPool pool;
+    for (const auto& s : list) {
+        const qint32 position = GetSatPositionFromNamespace(ChannelFiles::field(s->UpperRow, u":", 2));
         s->SatPosition = position;
         auto it = resolved.constFind(position);
         if (it == resolved.constEnd()) {
@@ -165,10 +169,26 @@ DbServiceList makeServices(const QList<Entry>& entries) {
             it = resolved.insert(position, name);
         }
         s->SatName = *it;
-        s->getLowerRowValues();
-        list.append(std::move(s));
+        s->getLowerRowValues(&pool);
     }
-    return list;
+}
+
+qsizetype ServicesBodySize() {
+    qsizetype size = 0;
+    for (const auto& s : g_state.myServices)
+        size += s->UpperRow.size() + s->Name.size() + s->LowerRow.size() + 3;
+    return size;
+}
+
+void appendServicesBody(QString& out) {
+    for (const auto& s : g_state.myServices) {
+        out += s->UpperRow;
+        out += QLatin1Char('\n');
+        out += s->Name;
+        out += QLatin1Char('\n');
+        out += s->LowerRow;
+        out += QLatin1Char('\n');
+    }
 }
 
 QString normalizedLineEnds(const QString& text) {
@@ -177,28 +197,6 @@ QString normalizedLineEnds(const QString& text) {
     QString copy = text;
     copy.replace(QStringLiteral("\r\n"), kLF);
     return copy;
-}
-
-bool buildServicesText(QString& out) {
-    const QString path =
-        ChannelFiles::join(ChannelContext::tempFolder(), QStringLiteral("-AllServicesText-"));
-    QFile::remove(path);
-    {
-        QFile f(path);
-        const QByteArray bytes = ChannelFiles::encode(ServicesBodyText());
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
-            BouquetsModule::host().showMessage(QStringLiteral("Error: write - GetServiceText"));
-            return false;
-        }
-    }
-    QString text;
-    if (!ChannelFiles::readText(path, text)) {
-        BouquetsModule::host().showMessage(QStringLiteral("Error: read - GetServiceText"));
-        return false;
-    }
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    out = text;
-    return true;
 }
 
 } // namespace
@@ -227,9 +225,16 @@ void GetAllServicesFromBox() {
 bool GetAllServicesFromText(const QString& text, bool satellitesFromBox, const QString& sourceName) {
     ChannelsHost& host = BouquetsModule::host();
     const QString lf = normalizedLineEnds(text);
-    QList<Entry> entries;
+    DbServiceList services;
     QString error;
-    if (!parseServices(lf, sourceName, entries, error)) {
+    bool subservicesCut = false;
+    const QStringView sub = sectionBody(lf, u"subservices", &subservicesCut);
+    if (parseServices(lf, sourceName, services, error) && subservicesCut) {
+        error = QStringLiteral("%1, line %2: the \"subservices\" section has no \"end\" line (the file is cut off)")
+                    .arg(sourceName)
+                    .arg(lf.count(QLatin1Char('\n')) + 1);
+    }
+    if (!error.isEmpty()) {
         g_state.LastReadError = error;
         host.showInfo(error, true);
         return false;
@@ -248,16 +253,16 @@ bool GetAllServicesFromText(const QString& text, bool satellitesFromBox, const Q
     if (tp >= 0)
         transponders = head.mid(tp + 14);
 
-    const QString sub = sectionBody(lf, QStringLiteral("subservices"));
     g_state.mySubservices =
-        sub.isEmpty() ? QString() : QStringLiteral("subservices\n") + sub + QStringLiteral("\nend\n");
+        sub.isEmpty() ? QString() : QStringLiteral("subservices\n") + sub.toString() + QStringLiteral("\nend\n");
 
     host.showInfo(LanguageConstants::kReadingTransponders(), false);
     GetAllTransponders(transponders);
 
     host.showInfo(
-        LanguageConstants::kReading() + QString::number(entries.size()) + QStringLiteral(" Services"), false);
-    g_state.myServices = makeServices(entries);
+        LanguageConstants::kReading() + QString::number(services.size()) + QStringLiteral(" Services"), false);
+    completeServices(services);
+    g_state.myServices = std::move(services);
 
     host.showInfo(LanguageConstants::kCountigSatellites(), false);
     SetAllBoxSatellites();
@@ -268,58 +273,55 @@ bool GetAllServicesFromText(const QString& text, bool satellitesFromBox, const Q
 }
 
 QString ServicesBodyText() {
-    qsizetype size = 0;
-    for (const auto& s : g_state.myServices)
-        size += s->UpperRow.size() + s->Name.size() + s->LowerRow.size() + 3;
     QString body;
-    body.reserve(size);
-    for (const auto& s : g_state.myServices) {
-        body += s->UpperRow;
-        body += QLatin1Char('\n');
-        body += s->Name;
-        body += QLatin1Char('\n');
-        body += s->LowerRow;
-        body += QLatin1Char('\n');
-    }
+    body.reserve(ServicesBodySize());
+    appendServicesBody(body);
     return body;
 }
 
 QString GetServicesText() {
-    QString text;
-    return buildServicesText(text) ? text : QString();
+    return ServicesBodyText();
 }
 
 bool ComposeMyServicesFileText() {
-    QString body;
-    if (!buildServicesText(body))
-        return false;
-    g_state.myServicesFileText =
-        g_state.myTransponderText + QStringLiteral("services\n") + body + QStringLiteral("end\n") +
-        g_state.mySubservices + QStringLiteral("Created on a Mac with >>Veltrano v") +
-        ChannelContext::shortVersion() + QStringLiteral("<< - ") + ChannelContext::makerWebAddress();
+    // Composed in memory: a round trip through a file that turns CR into LF would split a
+    // name holding a lone CR into two lines, and the saved database would no longer open.
+    const QString footer = QStringLiteral("Created on a Mac with >>Veltrano v") + ChannelContext::shortVersion() +
+                           QStringLiteral("<< - ") + ChannelContext::makerWebAddress();
+    QString text;
+    text.reserve(g_state.myTransponderText.size() + ServicesBodySize() + g_state.mySubservices.size() +
+                 footer.size() + 16);
+    text += g_state.myTransponderText;
+    text += QStringLiteral("services\n");
+    appendServicesBody(text);
+    text += QStringLiteral("end\n");
+    text += g_state.mySubservices;
+    text += footer;
+    g_state.myServicesFileText = std::move(text);
     return true;
 }
 
 void GetAllServicesToCompare(const QString& text) {
     ChannelsHost& host = BouquetsModule::host();
     g_state.myCompareServices.clear();
-    QList<Entry> entries;
+    DbServiceList services;
     QString error;
-    if (!parseServices(normalizedLineEnds(text), QStringLiteral("lamedb"), entries, error)) {
+    if (!parseServices(normalizedLineEnds(text), QStringLiteral("lamedb"), services, error)) {
         host.closeInfo();
         host.showInfo(error, true);
         return;
     }
-    const qsizetype lines = entries.size() * 3;
+    const qsizetype lines = services.size() * 3;
     const QString heading =
-        LanguageConstants::kReading() + QString::number(entries.size()) + QStringLiteral(" Services");
+        LanguageConstants::kReading() + QString::number(services.size()) + QStringLiteral(" Services");
     host.showInfo(heading, false);
     for (qsizetype i = 0; i < lines; i += 111) {
         host.showInfo(heading + QLatin1Char('\r') + LanguageConstants::kChannel() + QStringLiteral(": ") +
                           QString::number(i / 3),
                       false);
     }
-    g_state.myCompareServices = makeServices(entries);
+    completeServices(services);
+    g_state.myCompareServices = std::move(services);
     host.closeInfo();
 }
 

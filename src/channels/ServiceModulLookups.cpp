@@ -33,7 +33,12 @@ void SetAllBoxSatellites() {
     State& s = state();
     s.BoxSatellites.clear();
     QSet<QString> seen;
+    // Services of one position share their name's text: each text is looked at once.
+    QSet<const QChar*> looked;
     for (const auto& service : s.myServices) {
+        if (!service->SatName.isEmpty() && looked.contains(service->SatName.constData()))
+            continue;
+        looked.insert(service->SatName.constData());
         const QString key = service->SatName.toLower();
         if (seen.contains(key))
             continue;

@@ -7,7 +7,7 @@
 
 namespace ServiceModul {
 
-qint32 GetSatPositionFromNamespace(const QString& nameSpace) {
+qint32 GetSatPositionFromNamespace(QStringView nameSpace) {
     const qint32 value = qint32(ChannelFiles::leadingHex(nameSpace));
     const qint32 p = value >> 16;
     return p > 1800 ? p - 3600 : p;
@@ -25,7 +25,7 @@ QString GetSatpositionStringFromServiceRef(const QString& serviceReference) {
 QString GetSatPositionStringFromSatPosition(qint32 position) {
     if (const QString other = NonSatelliteName(position); !other.isEmpty())
         return other;
-    const qint32 a = position < 0 ? -position : position;
+    const qint64 a = position < 0 ? -qint64(position) : position;
     QString text = QString::number(a / 10);
     if (a % 10 != 0)
         text += QLatin1Char('.') + QString::number(a % 10);

@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
+
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
 #include "channels/ChannelFiles.h"
@@ -12,6 +14,8 @@
 
 namespace ServiceModul {
 namespace {
+
+constexpr double kMaxPosition = 36000;
 
 // The value of attribute (given with its "=") inside one start tag; quotes of either kind.
 QStringView attribute(QStringView tag, QStringView name, bool* found) {
@@ -59,8 +63,11 @@ SatelliteList ParseSatellitesXml(const QString& xml) {
         sat->Flags = found ? flags.trimmed().toInt() : 0;
         const QStringView position = attribute(tag, u"position=", &found);
         sat->Position = found ? position.trimmed().toDouble() : 0;
-        list.append(std::move(sat));
         pos = end;
+        // Tenths of a degree: a position no service can have is not taken.
+        if (!(std::fabs(sat->Position) <= kMaxPosition))
+            continue;
+        list.append(std::move(sat));
     }
     return list;
 }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "channels/BouquetsModule.h"
+#include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelContext.h"
 #include "channels/ChannelFiles.h"
 #include "platform/ftp/FTPModule.h"
@@ -60,7 +61,9 @@ bool SettingsUpload::start(const QString& folder) {
         !BouquetsModule::state().LastOpenedSettingFolder.isEmpty())
         m_items.append({ChannelFiles::join(folder, satellites), satellitesDirectory(e1),
                         QStringLiteral("satellites.xml")});
-    for (const QString& name : ChannelFiles::folderItems(folder)) {
+    // Only the set's own files go: what else the folder holds (the receiver's other settings,
+    // bouquets it keeps as deleted, ...) must not replace the receiver's copies.
+    for (const QString& name : BouquetsModule::detail::settingsSetItems(folder, e1, e2, e2)) {
         const QString local = ChannelFiles::join(folder, name);
         // satellites.xml never goes into the settings directory.
         if (!QFileInfo(local).isFile() ||
@@ -172,10 +175,13 @@ void SettingsUpload::onListReceived(const FTPListing& listing, bool) {
     for (const auto& entry : listing.Items()) {
         if (entry->IsDirectory() || uploaded.contains(entry->Name()))
             continue;
+        // Old files of the set only: bouquet and alternatives files, never the ones the
+        // receiver keeps for deleted bouquets (".del") or other files.
         const QString& name = entry->Name();
-        const bool old = m_deleteAllBouquets
-                             ? name.endsWith(QLatin1String(".tv")) || name.endsWith(QLatin1String(".radio"))
-                             : name.startsWith(QLatin1String("alternatives."));
+        const bool alternatives = name.startsWith(QLatin1String("alternatives."));
+        const bool bouquet = name.startsWith(QLatin1String("userbouquet.")) &&
+                             (name.endsWith(QLatin1String(".tv")) || name.endsWith(QLatin1String(".radio")));
+        const bool old = alternatives || (m_deleteAllBouquets && bouquet);
         if (old)
             queue->Delete(FTPModule::JoinPath(m_deleteDirectory, name), false);
     }

@@ -8,10 +8,11 @@
 
 class FTPSocket;
 
-// Sends a settings folder to the current receiver over FTP. Every file goes up under a
-// temporary name first; only when all of them arrived are they renamed into place, and only
-// then are the receiver's old bouquet files removed (all "*.tv" / "*.radio" the new set does
-// not hold when the preference says so, else on Enigma2 the old "alternatives.*"). A failed
+// Sends the files of a settings set in a folder to the current receiver over FTP. Every file
+// goes up under a temporary name first; only when all of them arrived are they renamed into
+// place, and only then are the receiver's old set files removed (the "userbouquet.*.tv" /
+// ".radio" and "alternatives.*" the new set does not hold when the preference says so, else
+// the old "alternatives.*"); other files of the receiver are left alone. A failed
 // step stops the upload, removes its temporary files and reports the failure; the receiver
 // keeps its old settings then. The receiver's reload is not part of this (see
 // BouquetsModule::UploadUserSettings).

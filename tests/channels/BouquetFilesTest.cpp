@@ -154,12 +154,13 @@ TEST_F(BouquetFilesTest, UnsafeBouquetFileNamesAreRefused) {
     EXPECT_EQ(UserBouquetFileName(
                   "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.../../../etc/x\" ORDER BY bouquet"),
               "");
-    EXPECT_EQ(UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"../x.tv\" ORDER BY bouquet"),
-              "1:7:1:0:0:0:0:0:0:0");
+    EXPECT_EQ(UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"../x.tv\" ORDER BY bouquet"), "");
+    EXPECT_EQ(UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"lamedb\" ORDER BY bouquet"), "");
     EXPECT_EQ(UserBouquetFileName("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet..x.tv\" ORDER BY bouquet"),
               "");
     setGeneration("enigma1");
     EXPECT_EQ(UserBouquetFileName("4097:7:0:1:0:0:0:0:0:0:/var/tuxbox/config/enigma/.."), "");
+    EXPECT_EQ(UserBouquetFileName("4097:7:0:1:0:0:0:0:0:0:/var/tuxbox/config/enigma/services"), "");
 
     setGeneration("enigma2");
     const QString inside = makeFolder("inside", {});
@@ -254,11 +255,20 @@ TEST_F(BouquetFilesTest, ReaderEdgeCases) {
     EXPECT_EQ(f.Name, "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:");
     EXPECT_EQ(f.Channels.size(), 1);
 
-    writeBytes(path("iptvlast.tv"), "#NAME x\n#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Last");
+    writeBytes(path("iptvlast.tv"), "#NAME x\n#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Last\n");
     Bouquet i;
     EXPECT_TRUE(GetNameAndChannelsFromBouquetFile(path("iptvlast.tv"), i));
     ASSERT_EQ(i.Channels.size(), 1);
     EXPECT_EQ(i.Channels.first()->Name, "Last");
+
+    // Without its last line end the file was cut short: it is refused with file and line.
+    writeBytes(path("cut.tv"), "#NAME x\n#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:La");
+    Bouquet c;
+    EXPECT_FALSE(GetNameAndChannelsFromBouquetFile(path("cut.tv"), c));
+    EXPECT_TRUE(c.Channels.isEmpty());
+    EXPECT_TRUE(host.infos.last().endsWith("cut.tv, line 2: the file ends inside a line (it is cut off)"))
+        << host.infos.last().toStdString();
+    EXPECT_EQ(BouquetsModule::state().ReadError, host.infos.last());
 
     EXPECT_TRUE(NextIsDescription({"a", "#DESCRIPTION x"}, 0));
     EXPECT_TRUE(NextIsDescription({"a", "  x #DESCRIPTION"}, 0));

@@ -119,7 +119,9 @@ TEST_F(ServiceDatabaseTest, MalformedTextsAreRefusedWithFileAndLine) {
         {lamedb("Das Erste\n0082:00c00000:0401:0001:1:0\np:ARD\n"),
          "lamedb, line 11: not a service key line"},
         {lamedb("0082:00c00000:0401:0001\nX\np:\n"), "lamedb, line 11: not a service key line"},
-        {"<html><body>404</body></html>", "lamedb: no \"services\" section"},
+        {"<html><body>404</body></html>", "lamedb, line 1: no \"services\" section"},
+        {lamedb(kThree).left(lamedb(kThree).indexOf("end\nHave")), "lamedb, line 20: the \"services\" section has no \"end\""},
+        {lamedb(kThree, "subservices\nline a\n"), "lamedb, line 23: the \"subservices\" section has no \"end\""},
         {"eDVB services /4/\ntransponders\n00c00000:0401:0001\n\ts 1:2:1:2:192:2:0\n/\nservices\n"
          "0082:00c00000:0401:0001:1:0\nX\np:\nend\n",
          "the \"transponders\" section has no \"end\" line"},

@@ -132,11 +132,19 @@ TEST_F(SettingsUploadTest, NewFilesGoInPlaceThenOnlyOldAlternativesGo) {
 TEST_F(SettingsUploadTest, WithThePreferenceEveryOldBouquetFileGoes) {
     ChannelContext::overrides().deleteBouquetsBeforeUpload = true;
     writeBytes(remote("/etc/enigma2/userbouquet.old.radio"), "#NAME old\n");
+    writeBytes(remote("/etc/enigma2/userbouquet.gone.tv.del"), "#NAME deleted\n");
+    writeBytes(remote("/etc/enigma2/settings"), "receiver's own\n");
+    // Files beside the set in the local folder stay at home.
+    writeBytes(local + "/settings", "stale copy\n");
+    writeBytes(local + "/userbouquet.orphan.tv", "#NAME in no index\n");
     ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
     const auto there = filesOf(remote("/etc/enigma2"));
     EXPECT_FALSE(there.contains("userbouquet.old.radio"));
     EXPECT_FALSE(there.contains("userbouquet.LastScanned.tv"));
     EXPECT_TRUE(there.contains("userbouquet.favourites.tv"));
+    EXPECT_EQ(there.value("userbouquet.gone.tv.del"), "#NAME deleted\n");
+    EXPECT_EQ(there.value("settings"), "receiver's own\n");
+    EXPECT_FALSE(there.contains("userbouquet.orphan.tv"));
     EXPECT_EQ(there.value("bouquets.tv"), readBytes(local + "/bouquets.tv"));
     EXPECT_FALSE(ftpCommands().contains("DELE /etc/enigma2/bouquets.tv"));
 }

@@ -1,0 +1,233 @@
+#include "channels/FolderSwap.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FolderSwap {
+namespace {
+
+std::function<bool(Step)>& hook() {
+    static std::function<bool(Step)> h;
+    return h;
+}
+
+bool stepAllowed(Step step) {
+    return !hook() || hook()(step);
+}
+
+QString parentOf(const QString& target) {
+    return QFileInfo(target).absolutePath();
+}
+
+QString nameOf(const QString& target) {
+    return QFileInfo(target).fileName();
+}
+
+const QLatin1String kSaving("saving-");
+const QLatin1String kOld("old-");
+constexpr int kSuffix = 6;
+
+// ".NAME.<kind>XXXXXX" beside target, not existing yet.
+QString leftoverName(const QString& target, QLatin1String kind) {
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (;;) {
+        QString suffix;
+        for (int i = 0; i < kSuffix; ++i)
+            suffix += QLatin1Char(chars[QRandomGenerator::global()->bounded(int(sizeof(chars) - 1))]);
+        const QString path =
+            parentOf(target) + QStringLiteral("/.") + nameOf(target) + QLatin1Char('.') + kind + suffix;
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+// The kind of leftover an item of target's parent is ("saving-" or "old-"), or empty.
+QString leftoverKind(const QString& item, const QString& name) {
+    const QString prefix = QLatin1Char('.') + name + QLatin1Char('.');
+    if (!item.startsWith(prefix))
+        return {};
+    const QString rest = item.mid(prefix.size());
+    for (const QLatin1String kind : {kSaving, kOld}) {
+        if (rest.size() == kind.size() + kSuffix && rest.startsWith(kind))
+            return kind;
+    }
+    return {};
+}
+
+QString systemError(const QString& what, const QString& path) {
+    return QStringLiteral("%1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(strerror(errno)));
+}
+
+bool syncPath(const QString& path, bool directory, QString* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    if (fd < 0) {
+        *error = systemError(QStringLiteral("Could not open"), path);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok)
+        *error = systemError(QStringLiteral("Could not write to disk"), path);
+    ::close(fd);
+    return ok;
+}
+
+bool renamePath(const QString& from, const QString& to, QString* error) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *error = systemError(QStringLiteral("Could not rename"), from);
+    return false;
+}
+
+} // namespace
+
+void setStepHook(std::function<bool(Step)> h) {
+    hook() = std::move(h);
+}
+
+bool mayReplace(const QString& target, QString* error) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(target).constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) {
+        *error = QStringLiteral("\"%1\" is not a folder").arg(target);
+        return false;
+    }
+    // The owner's own write permission, also for root: a folder the user made read-only or
+    // that belongs to someone else is not swapped for one of ours.
+    if (st.st_uid != ::geteuid() || !(st.st_mode & S_IWUSR)) {
+        *error = QStringLiteral("\"%1\" is read-only or belongs to another user").arg(target);
+        return false;
+    }
+    return true;
+}
+
+QString makeBuildFolder(const QString& target, QString* error) {
+    const QString path = leftoverName(target, kSaving);
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
+        *error = systemError(QStringLiteral("Could not create"), path);
+        return {};
+    }
+    return path;
+}
+
+bool syncToDisk(const QStringList& files, QString* error) {
+    // Many at once: the file system then commits them together, where one after another each
+    // waits for a commit of its own (seconds for a few hundred files).
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> failed{false};
+    QString firstError;
+    std::mutex errorMutex;
+    auto work = [&] {
+        for (qsizetype i = next++; i < files.size() && !failed; i = next++) {
+            QString why;
+            if (!syncPath(files.at(i), false, &why)) {
+                std::lock_guard lock(errorMutex);
+                if (!failed.exchange(true))
+                    firstError = why;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const qsizetype count = std::min<qsizetype>(16, files.size());
+    for (qsizetype t = 1; t < count; ++t)
+        threads.emplace_back(work);
+    work();
+    for (auto& t : threads)
+        t.join();
+    if (failed) {
+        *error = firstError;
+        return false;
+    }
+    QStringList folders;
+    for (const QString& file : files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    for (const QString& folder : folders) {
+        if (!syncPath(folder, true, error))
+            return false;
+    }
+    return true;
+}
+
+bool swapIn(const QString& built, const QString& target, QString* error) {
+    const QString parent = parentOf(target);
+    const bool existed = QFileInfo::exists(target);
+    QString aside;
+    auto giveUp = [&built](const QString& why, QString* out) {
+        *out = why;
+        QDir(built).removeRecursively();
+        return false;
+    };
+    if (!stepAllowed(Step::Built))
+        return giveUp(QStringLiteral("Could not replace \"%1\"").arg(target), error);
+    if (existed) {
+        aside = leftoverName(target, kOld);
+        QString why;
+        if (!renamePath(target, aside, &why))
+            return giveUp(why, error);
+    }
+    QString why;
+    if (!stepAllowed(Step::OldAside)) {
+        why = QStringLiteral("Could not rename \"%1\"").arg(built);
+    } else if (renamePath(built, target, &why)) {
+        why.clear();
+    }
+    if (!why.isEmpty()) {
+        if (existed)
+            renamePath(aside, target, &why);
+        return giveUp(why, error);
+    }
+    // The new folder is in place once the parent's entry is on disk; only then may the old go.
+    QString ignored;
+    syncPath(parent, true, &ignored);
+    if (!stepAllowed(Step::NewInPlace))
+        return true;
+    if (existed)
+        QDir(aside).removeRecursively();
+    return true;
+}
+
+void recover(const QString& target) {
+    const QString parent = parentOf(target);
+    const QString name = nameOf(target);
+    if (name.isEmpty())
+        return;
+    QStringList asides;
+    for (const QString& item :
+         QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString kind = leftoverKind(item, name);
+        if (kind == kSaving)
+            QDir(parent + QLatin1Char('/') + item).removeRecursively();
+        else if (kind == kOld)
+            asides << parent + QLatin1Char('/') + item;
+    }
+    if (asides.isEmpty())
+        return;
+    QFileInfo t(target);
+    QString ignored;
+    if (!t.exists() && !t.isSymLink()) {
+        // A crash between moving the old folder aside and putting the new one in place.
+        if (asides.size() == 1 && renamePath(asides.first(), target, &ignored)) {
+            syncPath(parent, true, &ignored);
+            return;
+        }
+        return;
+    }
+    for (const QString& a : asides)
+        QDir(a).removeRecursively();
+}
+
+} // namespace FolderSwap
