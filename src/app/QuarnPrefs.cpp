@@ -32,22 +32,40 @@ namespace {
 QRecursiveMutex g_mutex;
 
 // A "<" inside a value would make it look like a tag of some key and break the lookup of
-// that key. Values are stored with "<" replaced by a marker that plain text never holds;
-// files written without it read as before.
+// that key. Values are stored with "<" replaced by a marker that plain text never holds, and
+// the marker's own byte 1 by a second marker, so a value holding the marker's text reads back
+// as itself; files written without them read as before.
 const QByteArray kLtMarker = QByteArray("\x01lt\x01", 4);
+const QByteArray kByte1Marker = QByteArray("\x01so\x01", 4);
 
 QByteArray escapeValue(const QByteArray& value) {
-    if (!value.contains('<'))
+    if (!value.contains('<') && !value.contains('\x01'))
         return value;
     QByteArray out = value;
+    out.replace('\x01', kByte1Marker);
     return out.replace("<", kLtMarker);
 }
 
 QString unescapeValue(const QString& value) {
     if (!value.contains(QChar(1)))
         return value;
-    QString out = value;
-    return out.replace(QString::fromLatin1(kLtMarker), QStringLiteral("<"));
+    const QString lt = QString::fromLatin1(kLtMarker);
+    const QString byte1 = QString::fromLatin1(kByte1Marker);
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QStringView rest = QStringView(value).mid(i);
+        if (rest.startsWith(lt)) {
+            out += QLatin1Char('<');
+            i += lt.size() - 1;
+        } else if (rest.startsWith(byte1)) {
+            out += QChar(1);
+            i += byte1.size() - 1;
+        } else {
+            out += value.at(i);
+        }
+    }
+    return out;
 }
 
 bool isSentinel(const QString& text) {

@@ -4,19 +4,25 @@
 
 namespace Globals {
 
-QString ParseKey(const QString& key, const QString& text, bool resume, int& parseStart) {
+namespace {
+
+// The search of ParseKey within text up to limit (the end of a record; the whole text when
+// it is below 0).
+QString parseKeyUpTo(const QString& key, const QString& text, int& parseStart, qsizetype limit) {
     const QString open = QLatin1Char('<') + key + QLatin1Char('>');
     const QString close = QStringLiteral("</") + key + QLatin1Char('>');
-    if (!resume)
-        parseStart = 0;
     const int from = parseStart < 1 ? 0 : parseStart - 1;
     if (from >= text.size())
         return NotFound();
-    const qsizetype g = text.indexOf(open, from, Qt::CaseInsensitive);
+    const QStringView within = limit < 0 ? QStringView(text) : QStringView(text).left(limit);
+    const qsizetype g = within.indexOf(open, from, Qt::CaseInsensitive);
     if (g < 0)
         return NotFound();
-    const qsizetype e = text.indexOf(close, g, Qt::CaseInsensitive);
+    const qsizetype e = within.indexOf(close, g, Qt::CaseInsensitive);
     if (e < 0) {
+        // An element without its end inside a whole record is passed over.
+        if (limit >= 0)
+            return NotFound();
         // Cut-off answer: nothing after this point can be read as a whole element.
         parseStart = int(text.size()) + 1;
         return NotFound();
@@ -24,6 +30,49 @@ QString ParseKey(const QString& key, const QString& text, bool resume, int& pars
     parseStart = int(e) + 1;
     const qsizetype valueStart = g + open.size();
     return text.mid(valueStart, e - valueStart);
+}
+
+} // namespace
+
+QString ParseKey(const QString& key, const QString& text, bool resume, int& parseStart) {
+    if (!resume)
+        parseStart = 0;
+    return parseKeyUpTo(key, text, parseStart, -1);
+}
+
+QString TagParser::ParseKey(const QString& key, bool resume) {
+    if (!resume)
+        ParseKeyReset();
+    return parseKeyUpTo(key, text_, parseStart_, recordEnd_);
+}
+
+bool TagParser::NextRecord(const QString& record) {
+    const qsizetype size = text_.size();
+    qsizetype from = parseStart_ < 1 ? 0 : parseStart_ - 1;
+    if (recordEnd_ >= 0)
+        from = qMax(from, recordEnd_);
+    recordEnd_ = -1;
+    const QString open = QLatin1Char('<') + record;
+    const QString close = QStringLiteral("</") + record + QLatin1Char('>');
+    while (from < size) {
+        const qsizetype at = text_.indexOf(open, from, Qt::CaseInsensitive);
+        if (at < 0)
+            break;
+        const qsizetype after = at + open.size();
+        // "<e2event>" or "<e2event id=..>", not "<e2eventid>".
+        if (after < size && (text_.at(after) == QLatin1Char('>') || text_.at(after).isSpace())) {
+            const qsizetype tagEnd = text_.indexOf(QLatin1Char('>'), after);
+            const qsizetype end = tagEnd < 0 ? -1 : text_.indexOf(close, tagEnd, Qt::CaseInsensitive);
+            if (end < 0)
+                break;
+            parseStart_ = int(tagEnd) + 2;
+            recordEnd_ = end;
+            return true;
+        }
+        from = after;
+    }
+    parseStart_ = int(size) + 1;
+    return false;
 }
 
 QString ParseKey(const QString& key, const QString& text) {

@@ -23,25 +23,33 @@ QString ParseKey(const QString& key, const QString& text);
 
 // One parse of one answer: the text and its resumable position together.
 //   Globals::TagParser p(answer);
-//   while (true) {
+//   while (p.NextRecord("e2event")) {
 //       const QString id = p.ParseKey("e2eventid");
-//       if (id == Globals::NotFound()) break;
 //       const QString start = p.ParseKey("e2eventstart");
 //       ...
 //   }
+// Inside a record an element the record lacks is NotFound() at once: the search never runs on
+// through the rest of the answer (which made long answers quadratic) or takes the element of
+// a later record. Without records the search runs on to the end of the text.
 class TagParser {
 public:
     explicit TagParser(const QString& text = QString()) : text_(text) {}
 
-    // Resumed search by default; resume false starts from the beginning of the text.
-    QString ParseKey(const QString& key, bool resume = true) {
-        return Globals::ParseKey(key, text_, resume, parseStart_);
+    // Resumed search by default; resume false starts from the beginning of the text and leaves
+    // the record.
+    QString ParseKey(const QString& key, bool resume = true);
+    // Steps to the next <record> element (attributes allowed); ParseKey then searches only
+    // inside it. False when no further record follows, or when it is cut off (the answer ended
+    // inside it; every further search ends as well).
+    bool NextRecord(const QString& record);
+    void ParseKeyReset() {
+        parseStart_ = 0;
+        recordEnd_ = -1;
     }
-    void ParseKeyReset() { parseStart_ = 0; }
     // A new text to read, from its beginning.
     void setText(const QString& text) {
         text_ = text;
-        parseStart_ = 0;
+        ParseKeyReset();
     }
     const QString& text() const { return text_; }
     int ParseStart() const { return parseStart_; }
@@ -49,6 +57,8 @@ public:
 private:
     QString text_;
     int parseStart_ = 0;
+    // Where the current record's closing tag starts; -1 outside records.
+    qsizetype recordEnd_ = -1;
 };
 
 // Escapes the command of a receiver request (path and query) before it goes into the URL.

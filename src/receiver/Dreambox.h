@@ -192,4 +192,9 @@ QString getMovieDownloadUrlBegin();
 using LogSink = std::function<void(const QString&)>;
 void setLogSink(LogSink sink);
 
+// Answers every request from source instead of the receiver, for replaying recorded or made-up
+// answers to the readers (fuzz targets); an empty function sends requests again.
+using AnswerSource = std::function<QByteArray(const QString& command)>;
+void setAnswerSource(AnswerSource source);
+
 } // namespace Dreambox

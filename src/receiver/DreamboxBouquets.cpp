@@ -32,11 +32,11 @@ const char* kRadioBouquets =
 BouquetList readServiceList(const QString& answer) {
     BouquetList out;
     Globals::TagParser p(answer);
-    for (;;) {
+    while (p.NextRecord(QStringLiteral("e2service"))) {
         const QString ref = p.ParseKey("e2servicereference");
         const QString name = p.ParseKey("e2servicename");
-        if (ref == notFound() || cutOff(p))
-            break;
+        if (ref == notFound())
+            continue;
         auto b = std::make_shared<Bouquet>();
         b->Name = Globals::ClearAmp(name);
         b->Service = ref;
@@ -174,11 +174,11 @@ void GetCurrentSubChannels(Bouquet& bouquet) {
 
 void GetCurrentSubChannelsE2(Bouquet& bouquet) {
     Globals::TagParser p(getUrlTextFromBox("/web/subservices", 60));
-    for (;;) {
+    while (p.NextRecord(QStringLiteral("e2service"))) {
         const QString ref = p.ParseKey("e2servicereference");
         const QString name = p.ParseKey("e2servicename");
-        if (ref == notFound() || cutOff(p))
-            break;
+        if (ref == notFound())
+            continue;
         auto c = std::make_shared<Bouquet>();
         c->Service = ref;
         c->Name = withoutDvbControls(name);
@@ -243,11 +243,11 @@ EpgList GetPlayableServices(const QString& reference) {
     if (isEnigma1())
         return out;
     Globals::TagParser p(getUrlTextFromBox("/web/servicelistplayable?sRef=" + QueryValue(reference), 60));
-    for (;;) {
+    while (p.NextRecord(QStringLiteral("e2serviceplayable"))) {
         const QString ref = p.ParseKey("e2servicereference");
         const QString playable = p.ParseKey("e2isplayable");
-        if (ref == notFound() || cutOff(p))
-            break;
+        if (ref == notFound())
+            continue;
         auto e = std::make_shared<EpgClass>();
         e->Service = ref;
         e->isPlayble = isTrueText(playable);

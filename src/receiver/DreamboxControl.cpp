@@ -273,13 +273,13 @@ AudioTracksClass getAudioTracks() {
 AudioTracksClass getAudioTracksE2() {
     AudioTracksClass tracks;
     Globals::TagParser p(getUrlTextFromBox("/web/getaudiotracks", 60));
-    for (;;) {
+    while (p.NextRecord(QStringLiteral("e2audiotrack"))) {
         const QString description = p.ParseKey("e2audiotrackdescription");
         const QString id = p.ParseKey("e2audiotrackid");
         const QString pid = p.ParseKey("e2audiotrackpid");
         const QString active = p.ParseKey("e2audiotrackactive");
-        if (description == notFound() || cutOff(p))
-            break;
+        if (description == notFound())
+            continue;
         tracks.Name << description;
         tracks.ID << number(id);
         tracks.Pid << number(pid);
@@ -292,8 +292,15 @@ AudioTracksClass getAudioTracksE1() {
     AudioTracksClass tracks;
     const QString page = getUrlTextFromBox("/cgi-bin/audioChannels", 60);
     qsizetype at = page.indexOf("<option ", 0, Qt::CaseInsensitive);
+    // An option ends at its "/option", or at the next option when that comes first: an option
+    // left open must not take (and copy) the rest of the page each time. The next "/option" is
+    // looked for again only once it lies behind.
+    qsizetype close = -2;
     while (at >= 0) {
-        const qsizetype end = page.indexOf("/option", at + 1, Qt::CaseInsensitive);
+        const qsizetype next = page.indexOf("<option ", at + 1, Qt::CaseInsensitive);
+        if (close != -1 && close <= at)
+            close = page.indexOf("/option", at + 1, Qt::CaseInsensitive);
+        const qsizetype end = close < 0 || (next >= 0 && next < close) ? next : close;
         const QString option = page.mid(at + 1, end < 0 ? -1 : end - at - 1);
         const qsizetype v = option.indexOf("value=", 0, Qt::CaseInsensitive);
         tracks.Value << (v < 0 ? QString() : option.mid(v + 7, 6));
@@ -301,7 +308,7 @@ AudioTracksClass getAudioTracksE1() {
         tracks.ID << 0;
         tracks.Pid << 0;
         tracks.isActive << option.contains("option selected", Qt::CaseInsensitive);
-        at = page.indexOf("<option ", at + 1, Qt::CaseInsensitive);
+        at = next;
     }
     return tracks;
 }

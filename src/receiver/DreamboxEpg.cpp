@@ -77,7 +77,9 @@ EpgList readEpgAnswer(const QString& answer, EpgCleanup cleanup) {
     EpgList out;
     Globals::TagParser p(answer);
     EventTexts t;
-    while (t.read(p) && !cutOff(p)) {
+    while (p.NextRecord(QStringLiteral("e2event"))) {
+        if (!t.read(p))
+            continue;
         auto e = std::make_shared<EpgClass>();
         fill(*e, t, cleanup);
         out << e;
@@ -147,10 +149,10 @@ void getEpgNowNext(EpgList& list, const QString& bouquetReference) {
     try {
         Globals::TagParser p(getUrlTextFromBox("/web/epgnownext?bRef=" + QueryValue(bouquetReference), 10));
         EventTexts now, next;
-        while (now.read(p)) {
-            next.read(p);
-            if (cutOff(p))
+        while (p.NextRecord(QStringLiteral("e2event")) && now.read(p)) {
+            if (!p.NextRecord(QStringLiteral("e2event")))
                 break;
+            next.read(p);
             auto e = std::make_shared<EpgClass>();
             fill(*e, now, EpgCleanup::NowNext);
             if (now.start.trimmed().compare("none", Qt::CaseInsensitive) == 0) {

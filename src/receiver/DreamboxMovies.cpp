@@ -41,7 +41,7 @@ void getMovieListE2(MovieList& list, const QString& location) {
     if (!location.isEmpty())
         command += "?dirname=" + QueryValue(location);
     Globals::TagParser p(getUrlTextFromBox(command, 90));
-    for (;;) {
+    while (p.NextRecord(QStringLiteral("e2movie"))) {
         const QString ref = p.ParseKey("e2servicereference");
         const QString title = p.ParseKey("e2title");
         const QString description = p.ParseKey("e2description");
@@ -52,8 +52,8 @@ void getMovieListE2(MovieList& list, const QString& location) {
         const QString tags = p.ParseKey("e2tags");
         const QString fileName = p.ParseKey("e2filename");
         const QString fileSize = p.ParseKey("e2filesize");
-        if (ref == notFound() || cutOff(p))
-            break;
+        if (ref == notFound())
+            continue;
         auto m = std::make_shared<MoviesClass>();
         m->ServiceRef = ref;
         m->Title = title;

@@ -20,6 +20,11 @@ LogSink& sinkSlot() {
     return sink;
 }
 
+AnswerSource& answerSource() {
+    static AnswerSource source;
+    return source;
+}
+
 void debugLog(const QString& text) {
     LogSink sink;
     {
@@ -73,6 +78,10 @@ QString applyPin(const State& s, HttpClient::Request& r) {
 
 } // namespace
 
+void setAnswerSource(AnswerSource source) {
+    answerSource() = std::move(source);
+}
+
 void setLogSink(LogSink sink) {
     QMutexLocker lock(&sinkMutex);
     sinkSlot() = std::move(sink);
@@ -102,6 +111,8 @@ void SetDreamboxLogin(HttpClient::Request& request) {
 }
 
 QByteArray getBytesFromBox(const QString& command, qint32 timeout) {
+    if (const AnswerSource& source = answerSource())
+        return source(command);
     const State s = state();
     if (s.OFFLINE)
         return {};

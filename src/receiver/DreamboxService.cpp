@@ -94,7 +94,10 @@ void setCurrentValuesE1() {
     s.CurrentEventName = quotedValue(p, "var nowSt");
     s.NextEventStart = quotedValue(p, "var nextT");
     const QString nextD = quotedValue(p, "var nextD");
-    s.NextEventDuration = 60 * leadingInt(nextD.mid(1, nextD.size() - 2));
+    // Minutes from the page; a number too large for seconds is clamped, not wrapped.
+    s.NextEventDuration = qint32(std::clamp<qint64>(60LL * leadingInt(nextD.mid(1, nextD.size() - 2)),
+                                                    std::numeric_limits<qint32>::min(),
+                                                    std::numeric_limits<qint32>::max()));
     qsizetype nextStAt = -1;
     s.NextEventName = Globals::ClearAmp(quotedValue(p, "var nextSt", &nextStAt));
     CalculateEventRemaining();

@@ -68,7 +68,7 @@ TimerList getTimerList() {
 TimerList getTimerListE2() {
     TimerList list;
     Globals::TagParser p(getUrlTextFromBox("/web/timerlist", 30));
-    for (;;) {
+    while (p.NextRecord(QStringLiteral("e2timer"))) {
         const QString ref = p.ParseKey("e2servicereference");
         const QString serviceName = p.ParseKey("e2servicename");
         const QString name = p.ParseKey("e2name");
@@ -84,8 +84,8 @@ TimerList getTimerListE2() {
         const QString stateText = p.ParseKey("e2state");
         const QString repeated = p.ParseKey("e2repeated");
         const QString cancelled = p.ParseKey("e2cancled");
-        if (ref == notFound() || cutOff(p))
-            break;
+        if (ref == notFound())
+            continue;
         auto t = std::make_shared<TimerClass>();
         t->ServiceRef = ref;
         t->ServiceName = withoutDvbControls(serviceName);

@@ -51,7 +51,10 @@ void EpgClass::CreateStartAndDurationFromString(const QString& text) {
 }
 
 void EpgClass::CreateStartAndDurationFromString(const QString& text, const QDateTime& now) {
-    Duration = Globals::ValInt32(Globals::NthField(text, " (", 2)) * 60;
+    // Minutes; a number too large for seconds is clamped, not wrapped.
+    Duration = qint32(std::clamp<qint64>(qint64(Globals::ValInt32(Globals::NthField(text, " (", 2))) * 60,
+                                         std::numeric_limits<qint32>::min(),
+                                         std::numeric_limits<qint32>::max()));
     const qint32 hour = Globals::ValInt32(Globals::NthField(text, ":", 1));
     const qint32 minute = Globals::ValInt32(Globals::NthField(text, ":", 2));
     // Hours and minutes beyond their range carry over, as the date object does.

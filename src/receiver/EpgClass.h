@@ -2,6 +2,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 // One event of the receiver's programme guide, with the event that follows it (the Next
@@ -32,7 +34,10 @@ public:
     // The start as the platform's short date and short time.
     QString StartDate() const;
     QString StartTime() const;
-    qint32 EndT() const { return Start + Duration; }
+    qint32 EndT() const {
+        return qint32(std::clamp<qint64>(qint64(Start) + Duration, std::numeric_limits<qint32>::min(),
+                                         std::numeric_limits<qint32>::max()));
+    }
     // "05.03" for 5 March, whatever the system's date format.
     QString ShortStartDate() const;
     // "(45%) ", "(-05%) "; nine blanks when unknown, over or more than a duration ahead.

@@ -42,32 +42,43 @@ QString ExportPath(const QString& line) {
         const qsizetype end = t.indexOf(QRegularExpression(QStringLiteral("\\s")));
         raw = end < 0 ? t : t.left(end);
     }
-    QString out;
+    // An escape stands for one byte, as exportfs reads it; the bytes together are UTF-8.
+    QByteArray out;
+    qsizetype plain = 0;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         if (raw.at(i) == QLatin1Char('\\') && i + 3 < raw.size()) {
             const QString digits = raw.mid(i + 1, 3);
             bool ok = std::all_of(digits.begin(), digits.end(),
                                   [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('7'); });
             const int code = ok ? digits.toInt(&ok, 8) : 0;
-            if (ok) {
-                out += QChar(code);
+            if (ok && code <= 0xFF) {
+                out += QStringView(raw).mid(plain, i - plain).toUtf8();
+                out += char(code);
                 i += 3;
-                continue;
+                plain = i + 1;
             }
         }
-        out += raw.at(i);
     }
-    return out;
+    out += QStringView(raw).mid(plain).toUtf8();
+    return QString::fromUtf8(out);
 }
 
 QString ExportLine(const QString& path, const QString& client, uint uid, uint gid) {
     QString name;
-    for (QChar c : path) {
-        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char('#') ||
-            c.category() == QChar::Other_Control)
-            name += QStringLiteral("\\%1").arg(c.unicode(), 3, 8, QLatin1Char('0'));
-        else
-            name += c;
+    for (qsizetype i = 0; i < path.size();) {
+        const qsizetype n =
+            path.at(i).isHighSurrogate() && i + 1 < path.size() && path.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QStringView ch = QStringView(path).mid(i, n);
+        const char32_t c = n == 2 ? QChar::surrogateToUcs4(ch.at(0), ch.at(1)) : ch.at(0).unicode();
+        i += n;
+        if (QChar::isSpace(c) || c == U'"' || c == U'\\' || c == U'#' ||
+            QChar::category(c) == QChar::Other_Control) {
+            // Escapes are bytes to exportfs: a character beyond ASCII goes as its UTF-8 bytes.
+            for (const char b : ch.toUtf8())
+                name += QStringLiteral("\\%1").arg(uint(uchar(b)), 3, 8, QLatin1Char('0'));
+        } else {
+            name += ch;
+        }
     }
     return name + QLatin1Char(' ') + client +
            QStringLiteral("(rw,sync,no_subtree_check,all_squash,anonuid=%1,anongid=%2)").arg(uid).arg(gid);

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <limits>
 #include <QDateTime>
 #include <QList>
 #include <QPixmap>
@@ -61,7 +63,10 @@ public:
     void Days(const QString& names);
     // A recording of the event with the timer margins of the preferences.
     void GetValuesFromEPG(const EpgClass& event);
-    qint32 EndT() const { return Start + Duration; }
+    qint32 EndT() const {
+        return qint32(std::clamp<qint64>(qint64(Start) + Duration, std::numeric_limits<qint32>::min(),
+                                         std::numeric_limits<qint32>::max()));
+    }
     // "&mo=on&we=on" for the Enigma1 requests; the short date for a single timer.
     QString DaysString() const;
     // Splits Logentries into "date-time,code,text" entries.

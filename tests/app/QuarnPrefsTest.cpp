@@ -237,6 +237,11 @@ TEST_F(QuarnPrefsTest, ValuesThatLookLikeTagsDoNotDisturbOtherKeys) {
     EXPECT_EQ(GetPref("name", ""), QString("a<b"));
     SetPref("other", "changed");
     EXPECT_EQ(GetPref("other", ""), QString("changed"));
+    // Values holding the guard's own bytes read back as themselves.
+    for (const QString& value : {QString::fromLatin1("\x01lt\x01"), QString::fromLatin1("<\x01so\x01\x01<")}) {
+        SetPref("marker", value);
+        EXPECT_EQ(GetPref("marker", ""), value);
+    }
     // A file written without the guard keeps reading as before.
     state().PrefData = "<old>plain value</old>";
     EXPECT_EQ(GetPref("old", ""), QString("plain value"));

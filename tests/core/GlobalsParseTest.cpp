@@ -44,6 +44,27 @@ TEST(GlobalsParseKey, MissingFieldMovesIntoNextRecord) {
     EXPECT_EQ(p.ParseKey("id"), NotFound());
 }
 
+// Inside records a missing element is missing from its own record only, and every record is
+// read, whatever elements the others lack.
+TEST(GlobalsParseKey, RecordsBoundTheSearch) {
+    const QString text = "<list><e><id>1</id></e><eid>x</eid>\n<E a=\"1\"><id>2</id><title>T2</title></E>"
+                         "<e><title>T3</title></e><e><id>4</id><title>T4</title><x>cut</e>";
+    TagParser p(text);
+    QStringList read;
+    while (p.NextRecord("e"))
+        read << p.ParseKey("id") + "/" + p.ParseKey("title") + "/" + p.ParseKey("x");
+    EXPECT_EQ(read, (QStringList{"1/not!found/not!found", "2/T2/not!found", "not!found/T3/not!found",
+                                 "4/T4/not!found"}));
+    EXPECT_EQ(p.ParseKey("id"), NotFound());
+
+    // A record the answer ends inside is no record.
+    TagParser cut("<e><id>1</id></e><e><id>2</id>");
+    EXPECT_TRUE(cut.NextRecord("e"));
+    EXPECT_EQ(cut.ParseKey("id"), "1");
+    EXPECT_FALSE(cut.NextRecord("e"));
+    EXPECT_EQ(cut.ParseKey("id"), NotFound());
+}
+
 TEST(GlobalsParseKey, CutOffAnswerEndsTheReadingLoop) {
     // The second record is cut off inside its title.
     const QString text = "<e><id>1</id><title>One</title></e><e><id>2</id><title>Tw";

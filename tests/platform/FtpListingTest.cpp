@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FtpListing, SkipsLinesThatAreNoEntries) {
     for (const char* line :
          {"total 48", "", "garbage", "drwxr-xr-x 2 root root 4096 bin",
-          "-rw-r--r-- 1 root root 12 Foo 10 2020 x", "01-01-20  12:00AM       <DIR> dos"}) {
+          "-rw-r--r-- 1 root root 12 Foo 10 2020 x", "01-01-20  12:00AM       <DIR> dos",
+          "lrwxrwxrwx 1 root root 4 Jan  4 09:00  -> x"}) {
         FTPListItemOriginal item;
         EXPECT_FALSE(item.Parse(line, "/", kNow)) << line;
         EXPECT_FALSE(item.IsValid());

@@ -48,6 +48,11 @@ TEST(AutofsExports, ExportLineGivesOnlyTheReceiverTheUsersRights) {
     const QString oddLine = NfsExports::ExportLine(odd, "box", 1, 2);
     EXPECT_EQ(oddLine.section(' ', 0, 0), "/home/u/a\\040b\\042c\\043d\\134e");
     EXPECT_EQ(NfsExports::ExportPath(oddLine), odd);
+    // Spaces and separators beyond ASCII go as their UTF-8 bytes, as exportfs reads escapes.
+    const QString wide = QString::fromUtf8("/home/u/\u3000film\u2028s\u00e4");
+    const QString wideLine = NfsExports::ExportLine(wide, "box", 1, 2);
+    EXPECT_EQ(wideLine.section(' ', 0, 0), QString::fromUtf8("/home/u/\\343\\200\\200film\\342\\200\\250s\u00e4"));
+    EXPECT_EQ(NfsExports::ExportPath(wideLine), wide);
 }
 
 TEST(AutofsExports, OnlyPlainHostsAreClients) {

@@ -214,15 +214,17 @@ TEST_F(DreamboxEpgTest, CutOffAnswersEnd) {
     Dreambox::getEpgFromService(list, "r");
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0]->Title, "One");
-    // A missing tag (not a cut): the search takes it from the next element.
+    // A missing tag (not a cut) is missing from its own event only; the next keeps its own.
     QByteArray missing =
         "<e2eventlist>" + event("1", "100", "One", "d", "r") + event("2", "200", "Two", "d", "r");
     missing.replace("<e2eventtitle>One</e2eventtitle>", "");
     box.set("/web/epgservice", missing);
-    EpgList shifted;
-    Dreambox::getEpgFromService(shifted, "r");
-    ASSERT_EQ(shifted.size(), 1);
-    EXPECT_EQ(shifted[0]->Title, "Two");
+    EpgList kept;
+    Dreambox::getEpgFromService(kept, "r");
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0]->Title, "not!found");
+    EXPECT_EQ(kept[0]->Start, 100);
+    EXPECT_EQ(kept[1]->Title, "Two");
 }
 
 TEST_F(DreamboxEpgTest, BouquetEpgOnTheEmulator) {

@@ -167,6 +167,9 @@ bool FTPListItemOriginal::Parse(const QString& rawLine, const QString& folder, c
             m_linksTo = name.mid(arrow + 4);
             name = name.left(arrow);
         }
+        // A link with no name before its arrow would stand for the folder itself.
+        if (name.isEmpty())
+            return false;
     }
     m_name = name;
     m_path = FTPModule::JoinPath(folder, name);
