@@ -416,7 +416,7 @@ void App::bindMenuHandlers(QMenuBar* menuBar) {
     };
     for (const auto& [name, handler] : handlers) {
         if (QAction* a = m_items.value(QLatin1String(name)))
-            connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+            connect(a, &QAction::triggered, this, [this, h = handler] { (this->*h)(); });
     }
     for (int i = 0; i < m_helpDocs.size(); ++i)
         connect(m_helpDocs[i], &QAction::triggered, this, [this, i] { _HelpDoc_Action(i); });

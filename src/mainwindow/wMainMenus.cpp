@@ -70,7 +70,7 @@ void wMain::AddMenuHandlers() {
         {"Specialenigma2logging", &wMain::_Specialenigma2logging_Action},
     };
     for (const auto& [name, handler] : plain)
-        MenuCommands::bind(this, QLatin1String(name), [this, handler] { return (this->*handler)(); });
+        MenuCommands::bind(this, QLatin1String(name), [this, h = handler] { return (this->*h)(); });
     MenuCommands::bind(this, QStringLiteral("DreamboxBox"),
                        [this] { return _DreamboxBox_Action(m_routeIndex); });
     MenuCommands::bind(this, QStringLiteral("ToolsControl"),
