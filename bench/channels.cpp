@@ -1,5 +1,6 @@
 // Reading and writing a settings folder of 50,000 services and 300 bouquets, made from the
-// real settings sets. Prints the times; no bar is checked here.
+// real settings sets inside the repository. Prints the first (cold) round, the best of the
+// rounds and the peak memory; no bar is checked here.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
     Dreambox::state().BoxOS = "enigma2";
     ChannelContext::overrides().useSatXml = true;
     const int rounds = 5;
-    qint64 bestRead = -1, bestWrite = -1;
+    qint64 bestRead = -1, bestWrite = -1, coldRead = -1, coldWrite = -1;
     for (int round = 0; round < rounds; ++round) {
         ServiceModul::reset();
         BouquetsModule::reset();
@@ -133,12 +135,21 @@ int main(int argc, char** argv) {
         const qint64 write = timer.elapsed();
         std::printf("round %d: read %lld ms, write %lld ms (%d services, %d bouquets, %d entries)\n",
                     round + 1, qlonglong(read), qlonglong(write), kServices, kBouquets, entries);
+        if (round == 0) {
+            coldRead = read;
+            coldWrite = write;
+        }
         bestRead = bestRead < 0 ? read : qMin(bestRead, read);
         bestWrite = bestWrite < 0 ? write : qMin(bestWrite, write);
     }
-    std::printf("settings folder of %d services and %d bouquets: read %lld ms + write %lld ms = %lld ms "
-                "(best of %d)\n",
-                kServices, kBouquets, qlonglong(bestRead), qlonglong(bestWrite),
-                qlonglong(bestRead + bestWrite), rounds);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("settings folder of %d services and %d bouquets:\n"
+                "  first round: read %lld ms + write %lld ms = %lld ms\n"
+                "  best of %d:  read %lld ms + write %lld ms = %lld ms (first read %.1fx the best)\n"
+                "  max RSS %.1f MiB\n",
+                kServices, kBouquets, qlonglong(coldRead), qlonglong(coldWrite), qlonglong(coldRead + coldWrite),
+                rounds, qlonglong(bestRead), qlonglong(bestWrite), qlonglong(bestRead + bestWrite),
+                bestRead > 0 ? double(coldRead) / double(bestRead) : 0.0, usage.ru_maxrss / 1024.0);
     return 0;
 }
