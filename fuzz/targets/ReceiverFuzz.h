@@ -5,6 +5,8 @@
 
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxHooks.h"
+#include "receiver/EpgClass.h"
+#include "receiver/TimerClass.h"
 
 namespace Fuzz {
 
@@ -20,6 +22,26 @@ inline void answerEverythingWith(const QByteArray& answer, const char* generatio
     h.beep = [] {};
     h.openUrl = [](const QString&) {};
     Dreambox::setAnswerSource([answer](const QString&) { return answer; });
+}
+
+// What the panes take from read events and timers must come out of any values.
+inline void touch(const EpgList& events) {
+    for (const auto& e : events) {
+        e->EndT();
+        e->RemaingTime(1797448914);
+        e->EndDate();
+        e->isMarker();
+        e->RenamedServiseReverence();
+    }
+}
+
+inline void touch(const TimerList& timers) {
+    for (const auto& t : timers) {
+        t->StartDate();
+        t->End_Date();
+        t->EndTime();
+        t->DaysString();
+    }
 }
 
 } // namespace Fuzz

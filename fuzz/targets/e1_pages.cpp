@@ -25,10 +25,7 @@ FUZZ_TARGET(e1_pages) {
         // The zap page with every bouquet's channels, now and next.
         EpgList list;
         Dreambox::getEpgFromBouquetE1(list, QStringLiteral("ref"), false);
-        for (const auto& e : list) {
-            e->EndT();
-            e->RemaingTime(1797448914);
-        }
+        Fuzz::touch(list);
         break;
     }
     case 1: {
@@ -48,12 +45,7 @@ FUZZ_TARGET(e1_pages) {
         break;
     }
     case 5:
-        for (const auto& t : Dreambox::getTimerListE1()) {
-            t->StartDate();
-            t->End_Date();
-            t->EndTime();
-            t->DaysString();
-        }
+        Fuzz::touch(Dreambox::getTimerListE1());
         break;
     case 6: {
         MovieList list;

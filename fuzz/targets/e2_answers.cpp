@@ -15,19 +15,7 @@
 #include "receiver/TimerClass.h"
 #include "receiver/TunerClass.h"
 
-namespace {
-
-void touch(const EpgList& events) {
-    for (const auto& e : events) {
-        e->EndT();
-        e->RemaingTime(1797448914);
-        e->EndDate();
-        e->isMarker();
-        e->RenamedServiseReverence();
-    }
-}
-
-} // namespace
+using Fuzz::touch;
 
 FUZZ_TARGET(e2_answers) {
     if (size == 0)
@@ -50,12 +38,7 @@ FUZZ_TARGET(e2_answers) {
         break;
     }
     case 3:
-        for (const auto& t : Dreambox::getTimerListE2()) {
-            t->StartDate();
-            t->End_Date();
-            t->EndTime();
-            t->DaysString();
-        }
+        touch(Dreambox::getTimerListE2());
         break;
     case 4: {
         MovieList list;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -93,4 +94,20 @@ protected:
         return folder;
     }
     static QString fixtures() { return QStringLiteral(FIXTURES_DIR) + "/settings"; }
+    // The files of a folder (hidden ones too) with their bytes.
+    static QMap<QString, QByteArray> filesOf(const QString& folder) {
+        QMap<QString, QByteArray> out;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            out.insert(name, readBytes(folder + "/" + name));
+        return out;
+    }
+    // A writable copy of a settings set (the files of from) in to.
+    static QString copySet(const QString& from, const QString& to) {
+        QDir().mkpath(to);
+        for (const QString& name : QDir(from).entryList(QDir::Files)) {
+            QFile::copy(from + "/" + name, to + "/" + name);
+            QFile::setPermissions(to + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        return to;
+    }
 };

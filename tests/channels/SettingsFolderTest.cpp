@@ -8,16 +8,6 @@ namespace {
 
 using namespace BouquetsModule;
 
-// A writable copy of a fixture set.
-QString copySet(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QString& name : QDir(from).entryList(QDir::Files)) {
-        QFile::copy(from + "/" + name, to + "/" + name);
-        QFile::setPermissions(to + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    return to;
-}
-
 // "#NAME" line and the "#SERVICE"/"#DESCRIPTION" lines of a bouquet file, prefixes unified.
 QStringList entriesOf(const QByteArray& bytes) {
     QStringList out;

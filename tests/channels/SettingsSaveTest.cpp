@@ -13,25 +13,6 @@ using namespace BouquetsModule;
 
 using Files = QMap<QString, QByteArray>;
 
-Files filesOf(const QString& folder) {
-    Files out;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(folder + "/" + name);
-        f.open(QIODevice::ReadOnly);
-        out.insert(name, f.readAll());
-    }
-    return out;
-}
-
-QString copySet(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QString& name : QDir(from).entryList(QDir::Files)) {
-        QFile::copy(from + "/" + name, to + "/" + name);
-        QFile::setPermissions(to + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    return to;
-}
-
 // What an open changes, to see that a refused one changed nothing.
 struct Model {
     qsizetype services = 0;
@@ -262,6 +243,21 @@ TEST_F(SettingsSaveTest, WhatWasReadReadsBackTheSame) {
         OpenSettingsFolder(folder, false);
         ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
     }
+}
+
+// Every file that cannot be written is named; the folder stays as it was.
+TEST_F(SettingsSaveTest, AFailedWriteNamesTheFile) {
+    const QString folder = openEditedSet();
+    const Files old = filesOf(folder);
+    const QString tooLong = "userbouquet." + QString(300, 'x') + ".tv";
+    auto b = std::make_shared<Bouquet>();
+    b->Name = "Long";
+    b->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + tooLong + "\" ORDER BY bouquet";
+    Dreambox::state().UserTvBouquet.append(b);
+    EXPECT_FALSE(SaveUserSettings(folder));
+    EXPECT_EQ(host.messages.value(0), "Error writing " + tooLong);
+    EXPECT_EQ(filesOf(folder), old);
+    EXPECT_EQ(leftovers({"set", "new"}), QStringList());
 }
 
 TEST_F(SettingsSaveTest, AFailedSwapKeepsTheOldFolder) {

@@ -14,16 +14,6 @@ namespace {
 
 using namespace BouquetsModule;
 
-QMap<QString, QByteArray> filesOf(const QString& folder) {
-    QMap<QString, QByteArray> out;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(folder + "/" + name);
-        f.open(QIODevice::ReadOnly);
-        out.insert(name, f.readAll());
-    }
-    return out;
-}
-
 class SettingsUploadTest : public ChannelsTest {
 protected:
     std::unique_ptr<FakeBox> box;
@@ -48,11 +38,7 @@ protected:
         ChannelContext::overrides().deleteBouquetsBeforeUpload = false;
 
         // The receiver's own set, with one bouquet less and a changed satellites.xml.
-        const QString copy = makeFolder("copy", {});
-        for (const QString& name : QDir(fixtures() + "/e2-3360").entryList(QDir::Files)) {
-            QFile::copy(fixtures() + "/e2-3360/" + name, copy + "/" + name);
-            QFile::setPermissions(copy + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+        const QString copy = copySet(fixtures() + "/e2-3360", path("copy"));
         writeBytes(copy + "/satellites.xml",
                    "<satellites><sat name=\"x\" flags=\"0\" position=\"192\"/></satellites>\n");
         OpenSettingsFolder(copy, false);
