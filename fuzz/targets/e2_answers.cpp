@@ -13,7 +13,7 @@
 #include "receiver/MoviesClass.h"
 #include "receiver/SatFinderClass.h"
 #include "receiver/TimerClass.h"
-#include "receiver/TunerClass.h"
+#include "channels/TunerClass.h"
 
 using Fuzz::touch;
 

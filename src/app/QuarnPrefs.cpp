@@ -32,18 +32,32 @@ namespace {
 QRecursiveMutex g_mutex;
 
 // A "<" inside a value would make it look like a tag of some key and break the lookup of
-// that key. Values are stored with "<" replaced by a marker that plain text never holds, and
-// the marker's own byte 1 by a second marker, so a value holding the marker's text reads back
-// as itself; files written without them read as before.
+// that key. Values are stored with "<" replaced by a marker that plain text never holds. A
+// byte 1 of the value that would otherwise be read as the start of a marker is stored as a
+// second marker, so a value holding the markers' own text reads back as itself; every other
+// byte (list separators included) stays, and files written before read as they did.
 const QByteArray kLtMarker = QByteArray("\x01lt\x01", 4);
 const QByteArray kByte1Marker = QByteArray("\x01so\x01", 4);
 
 QByteArray escapeValue(const QByteArray& value) {
-    if (!value.contains('<') && !value.contains('\x01'))
+    if (!value.contains('<') && !value.contains("\x01lt") && !value.contains("\x01so"))
         return value;
-    QByteArray out = value;
-    out.replace('\x01', kByte1Marker);
-    return out.replace("<", kLtMarker);
+    QByteArray out;
+    out.reserve(value.size() + 16);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value.at(i);
+        // "lt" or "so" and then a byte 1 or a "<" (whose marker begins with one) would follow.
+        const bool looksLikeMarker = c == '\x01' && i + 3 < value.size() &&
+                                     (value.mid(i + 1, 2) == "lt" || value.mid(i + 1, 2) == "so") &&
+                                     (value.at(i + 3) == '\x01' || value.at(i + 3) == '<');
+        if (c == '<')
+            out += kLtMarker;
+        else if (looksLikeMarker)
+            out += kByte1Marker;
+        else
+            out += c;
+    }
+    return out;
 }
 
 QString unescapeValue(const QString& value) {

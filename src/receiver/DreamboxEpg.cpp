@@ -150,8 +150,8 @@ void getEpgNowNext(EpgList& list, const QString& bouquetReference) {
         Globals::TagParser p(getUrlTextFromBox("/web/epgnownext?bRef=" + QueryValue(bouquetReference), 10));
         EventTexts now, next;
         while (p.NextRecord(QStringLiteral("e2event")) && now.read(p)) {
-            if (!p.NextRecord(QStringLiteral("e2event")))
-                break;
+            // An odd last event has no partner: its next texts are all missing.
+            p.NextRecord(QStringLiteral("e2event"));
             next.read(p);
             auto e = std::make_shared<EpgClass>();
             fill(*e, now, EpgCleanup::NowNext);

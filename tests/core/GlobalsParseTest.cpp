@@ -51,8 +51,11 @@ TEST(GlobalsParseKey, RecordsBoundTheSearch) {
                          "<e><title>T3</title></e><e><id>4</id><title>T4</title><x>cut</e>";
     TagParser p(text);
     QStringList read;
-    while (p.NextRecord("e"))
-        read << p.ParseKey("id") + "/" + p.ParseKey("title") + "/" + p.ParseKey("x");
+    while (p.NextRecord("e")) {
+        const QString id = p.ParseKey("id");
+        const QString title = p.ParseKey("title");
+        read << id + "/" + title + "/" + p.ParseKey("x");
+    }
     EXPECT_EQ(read, (QStringList{"1/not!found/not!found", "2/T2/not!found", "not!found/T3/not!found",
                                  "4/T4/not!found"}));
     EXPECT_EQ(p.ParseKey("id"), NotFound());

@@ -114,7 +114,10 @@ bool runStep(ChannelLogger& logger) {
 }
 
 TEST_F(ChannelLoggerTest, ZapBetweenPollsOnTheEmulator) {
-    FakeBox box;
+    // A fixed clock: at some hours the two channels run events of the same title.
+    FakeBox::Options options;
+    options.now = 1797448914;
+    FakeBox box(options);
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     pointAt(box);
     ChannelLogger logger;

@@ -220,8 +220,8 @@ TEST_F(DreamboxControlTest, AudioTracksEnigma2) {
 
     // Cut off inside the second track: the first stays, the loop ends.
     box.set("/web/getaudiotracks",
-            "<e2audiotrackdescription>Deutsch</e2audiotrackdescription><e2audiotrackid>0"
-            "</e2audiotrackid><e2audiotrackdescription>Engl");
+            "<e2audiotracklist><e2audiotrack><e2audiotrackdescription>Deutsch</e2audiotrackdescription>"
+            "<e2audiotrackid>0</e2audiotrackid></e2audiotrack><e2audiotrack><e2audiotrackdescription>Engl");
     EXPECT_EQ(Dreambox::getAudioTracks().Name, QStringList({"Deutsch"}));
     box.set("/web/getaudiotracks", "");
     EXPECT_EQ(Dreambox::getAudioTracks().TrackCount(), 0);
