@@ -2,11 +2,12 @@
 
 #include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsFiles.h"
-#include "core/GlobalsIptv.h"
+#include "core/GlobalsHooks.h"
+#include "receiver/GlobalsIptv.h"
 #include "core/GlobalsLog.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWeb.h"
@@ -88,6 +89,8 @@ App::App() {
         Globals::SendEmailWithShowURL(to, subject, body);
     };
     hooks.revealFile = [](const QString& path) { Globals::RevealFile(path); };
+    // The fatal-error window's mail link.
+    Globals::hooks().sendFeedbackMail = [this](const QString& text) { SendFeedbackEmail(text); };
     hooks.chooseLogFile = [] {
         QFileDialog dialog(nullptr, QStringLiteral("Start Debug Logging:"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -110,8 +113,10 @@ App::App() {
 }
 
 App::~App() {
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        Globals::hooks().sendFeedbackMail = nullptr;
+    }
 }
 
 App* App::instance() {
@@ -765,44 +770,3 @@ void App::SendFeedbackEmail(const QString& text) {
         });
 }
 
-// ---- localized menu texts -------------------------------------------------------------------
-
-#define APP_TEXT(name, english)                                                                              \
-    QString App::name(const QString& language) {                                                             \
-        return lookup(#name, english, language);                                                             \
-    }
-APP_TEXT(kFileMenu, "File")
-APP_TEXT(kFileSave, "Save")
-APP_TEXT(kCheckForNewVersion, "Check for new version...")
-APP_TEXT(kEditMenu, "Edit")
-APP_TEXT(kUndo, "Undo")
-APP_TEXT(kRedo, "Redo")
-APP_TEXT(kTextSizeMenu, "Text Size")
-APP_TEXT(kTextSizeBigger, "Bigger")
-APP_TEXT(kTextsizeSmaller, "Smaller")
-APP_TEXT(kTextSizeDefault, "Default Size")
-APP_TEXT(kCut, "Cut")
-APP_TEXT(kEditClear, "&Delete")
-APP_TEXT(kSelectAll, "Select All")
-APP_TEXT(kRename, "Rename")
-APP_TEXT(kFind, "Find...")
-APP_TEXT(kFindNext, "Find Next")
-APP_TEXT(kToolMenu, "Tools")
-APP_TEXT(kKeyboardEmulation, "Keyboard Emulation...")
-APP_TEXT(kMoviesMenu, "Movies...")
-APP_TEXT(kMovieDownloadManager, "Movie Download Manager...")
-APP_TEXT(kSpecialMenu, "Special")
-APP_TEXT(kTimeshiftSave, "Timeshift Save...")
-APP_TEXT(kChangeBoxPassword, "Change Box Password...")
-APP_TEXT(kConvertMovie, "Convert Movie...")
-APP_TEXT(kConversionQueue, "Conversion Queue...")
-APP_TEXT(kMountMacFolderinBox, "Mount Mac-Folder in Box...")
-APP_TEXT(kMountBoxinFinder, "Mount Box in Finder")
-APP_TEXT(kBoxMenu, "Box")
-APP_TEXT(kHelpMenu, "Help")
-APP_TEXT(kHelp, "Help...")
-APP_TEXT(kShowTooltips, "Show Tooltips")
-APP_TEXT(kHelpDocuments, "Help Documents")
-APP_TEXT(kQuarnellHompage, "Quarnell Homepage...")
-APP_TEXT(kSendEmailtoQuarnell, "Send e-mail to Quarnell...")
-#undef APP_TEXT

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/AppTexts.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,7 @@ class QWidget;
 // The application object: start-up and quit, the application's menus and their handlers,
 // debug logging and feedback mail, documents handed over on the command line, activation,
 // and the last stop of every unhandled exception. One instance, reached through App::instance().
-class App : public QObject {
+class App : public QObject, public AppTexts {
     Q_OBJECT
 public:
     App();
@@ -113,42 +115,6 @@ public:
     // The bound menu bar's item (action) or menu (its menu action) of that name.
     QAction* menuItem(const QString& name) const;
     QMenu* menu(const QString& name) const;
-
-    // ---- localized menu texts ----
-    static QString kFileMenu(const QString& language = QString());
-    static QString kFileSave(const QString& language = QString());
-    static QString kCheckForNewVersion(const QString& language = QString());
-    static QString kEditMenu(const QString& language = QString());
-    static QString kUndo(const QString& language = QString());
-    static QString kRedo(const QString& language = QString());
-    static QString kTextSizeMenu(const QString& language = QString());
-    static QString kTextSizeBigger(const QString& language = QString());
-    static QString kTextsizeSmaller(const QString& language = QString());
-    static QString kTextSizeDefault(const QString& language = QString());
-    static QString kCut(const QString& language = QString());
-    static QString kEditClear(const QString& language = QString());
-    static QString kSelectAll(const QString& language = QString());
-    static QString kRename(const QString& language = QString());
-    static QString kFind(const QString& language = QString());
-    static QString kFindNext(const QString& language = QString());
-    static QString kToolMenu(const QString& language = QString());
-    static QString kKeyboardEmulation(const QString& language = QString());
-    static QString kMoviesMenu(const QString& language = QString());
-    static QString kMovieDownloadManager(const QString& language = QString());
-    static QString kSpecialMenu(const QString& language = QString());
-    static QString kTimeshiftSave(const QString& language = QString());
-    static QString kChangeBoxPassword(const QString& language = QString());
-    static QString kConvertMovie(const QString& language = QString());
-    static QString kConversionQueue(const QString& language = QString());
-    static QString kMountMacFolderinBox(const QString& language = QString());
-    static QString kMountBoxinFinder(const QString& language = QString());
-    static QString kBoxMenu(const QString& language = QString());
-    static QString kHelpMenu(const QString& language = QString());
-    static QString kHelp(const QString& language = QString());
-    static QString kShowTooltips(const QString& language = QString());
-    static QString kHelpDocuments(const QString& language = QString());
-    static QString kQuarnellHompage(const QString& language = QString());
-    static QString kSendEmailtoQuarnell(const QString& language = QString());
 
     // ---- seams for the platform and for tests ----
     struct Hooks {

@@ -2,8 +2,9 @@
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsLog.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "receiver/Debug.h"
+#include "tools/DebugQuickStream.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxControl.h"

@@ -1,7 +1,8 @@
 #include "app/AppMainWindow.h"
 
+#include "app/App.h"
 #include "app/AppDeps.h"
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
 #include "core/GlobalsState.h"
 #include "mainwindow/wMain.h"
@@ -23,6 +24,10 @@ void installHooks() {
     h.versionCheck = [](bool verbose) {
         if (wMain::exists())
             (new cAutoUpdate)->CheckVersion(wMain::instance(), verbose);
+    };
+    h.hideExtraMenus = [] {
+        if (App* app = App::instance())
+            app->HideExtraMenus();
     };
     h.checkBoxAvailable = [](std::function<void(bool)> done) {
         // The shell's tests replace every receiver call: no ping, no question.

@@ -1,6 +1,6 @@
 #include "app/DontSleepTimer.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "platform/sys/Shell.h"
 
 #include <QProcess>

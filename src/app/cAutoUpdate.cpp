@@ -1,7 +1,7 @@
 #include "app/cAutoUpdate.h"
 
 #include "app/AppDeps.h"
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "app/wUpdateInfo.h"
 #include "core/LanguageConstants.h"
 #include "platform/net/HttpClient.h"

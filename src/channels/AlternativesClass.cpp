@@ -1,7 +1,7 @@
 #include "channels/AlternativesClass.h"
 
 #include "channels/BouquetsModule.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 
 namespace {
 bool fileNameTaken(const QString& fileName, const AlternativesClass* self) {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "channels/AlternativesClass.h"
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 
 class ChannelsHost;
 

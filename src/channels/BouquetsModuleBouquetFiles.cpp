@@ -3,7 +3,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"

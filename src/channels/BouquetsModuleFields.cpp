@@ -3,7 +3,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "core/GlobalsStrings.h"
 #include "receiver/Dreambox.h"

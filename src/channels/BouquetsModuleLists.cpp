@@ -1,7 +1,7 @@
 // Alternatives and the parental white and black lists of a settings folder.
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "receiver/Dreambox.h"
 

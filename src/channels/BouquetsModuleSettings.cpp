@@ -9,7 +9,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "channels/FolderSwap.h"
 #include "channels/ServiceModul.h"

@@ -1,9 +1,9 @@
 #include "channels/ChannelContext.h"
 
-#include "app/QuarnPrefs.h"
-#include "channels/ChannelFiles.h"
+#include "core/QuarnPrefs.h"
+#include "core/ChannelFiles.h"
 #include "core/BundleResourcesTexts.h"
-#include "core/GlobalsChannels.h"
+#include "channels/GlobalsChannels.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsFilters.h"
 #include "core/GlobalsHooks.h"

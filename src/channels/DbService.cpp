@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "channels/ChannelContext.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"
 

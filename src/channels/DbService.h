@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "channels/Transponder.h"
+#include "channels/TransponderClass.h"
 
 // One service of the receiver's database (lamedb / services), kept as its three lines;
 // everything else is derived from them on demand.

@@ -8,7 +8,7 @@
 
 #include "channels/DbService.h"
 #include "channels/SatelliteClass.h"
-#include "channels/Transponder.h"
+#include "channels/TransponderClass.h"
 
 // The service database of the current receiver: lamedb (Enigma2) or services (Enigma1),
 // its transponders, satellites, providers and the name dictionary.

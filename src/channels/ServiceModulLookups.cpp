@@ -2,7 +2,7 @@
 #include <QSet>
 
 #include "channels/BouquetsModule.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
@@ -78,8 +78,7 @@ bool isSubChannel(const QString& serviceReference) {
 }
 
 bool isIPTV(const QString& serviceReference) {
-    return ChannelFiles::fieldCount(serviceReference, u":") >= 12 &&
-           !ChannelFiles::field(serviceReference, u":", 11).isEmpty();
+    return ChannelFiles::isIptvReference(serviceReference);
 }
 
 QString getAlternativeNameFromServiceRef(const QString& serviceReference) {

@@ -1,6 +1,6 @@
 // Orbital positions, transponders and their display texts.
 #include "channels/BouquetsModule.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"

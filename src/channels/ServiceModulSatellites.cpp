@@ -6,7 +6,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"

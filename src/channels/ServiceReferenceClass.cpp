@@ -1,7 +1,7 @@
 #include "channels/ServiceReferenceClass.h"
 
 #include "channels/ChannelContext.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
 
 using ChannelFiles::field;

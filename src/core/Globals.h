@@ -1,18 +1,15 @@
 #pragma once
-// The shared helpers of the whole program (module Globals), by topic.
-#include "core/GlobalsChannels.h"
+// The shared helpers of the whole program (module Globals) that need no receiver, by topic.
+// The parts that work on the current receiver or the channel lists live in those layers:
+// receiver/GlobalsPrograms.h, receiver/GlobalsIptv.h, receiver/GlobalsRemote.h,
+// receiver/GlobalsTelnet.h, channels/GlobalsChannels.h, receiver/GlobalsPicons.h.
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsFilters.h"
-#include "core/GlobalsIptv.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsParse.h"
-#include "core/GlobalsPicons.h"
-#include "core/GlobalsPrograms.h"
-#include "core/GlobalsRemote.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
-#include "core/GlobalsTelnet.h"
 #include "core/GlobalsTime.h"
 #include "core/GlobalsWeb.h"
 #include "core/GlobalsWindows.h"

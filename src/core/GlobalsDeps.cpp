@@ -1,6 +1,6 @@
 #include "core/GlobalsDeps.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsHooks.h"
 #include "platform/sys/Shell.h"
-#include "receiver/Dreambox.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -218,17 +217,6 @@ void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window) {
     d.exec();
 }
 
-void sWait() {
-    const int ms = Dreambox::state().BoxIsInternet ? 800 : 200;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    } else {
-        QThread::msleep(ms);
-    }
-}
 
 QString FatalErrorReport(const QString& className, const QStringList& callStack) {
     static const char* const glue[] = {

@@ -34,10 +34,6 @@ void CloseInfoWindow();
 // The timed wait window as a sheet on window; returns when it has closed itself.
 void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window);
 
-// Pause between the lines of a telnet dialogue: 0.8 s for a receiver reached over the
-// internet, else 0.2 s. On the GUI thread events keep flowing (user input waits).
-void sWait();
-
 // The fatal-error report of an unhandled exception. callStack holds the entries in the
 // form "Owner.Owner.Member%signature" (or "Module.Member%signature"); each kept entry
 // becomes the line "<className>: <Owner> <Member>".

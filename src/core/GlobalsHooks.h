@@ -48,6 +48,8 @@ struct Hooks {
     // wFatalError: init(report), shown application-modal; returns InputModule.InputText
     // as the window left it ("resume", "quit" or "kill").
     std::function<QString(const QString& report)> runFatalErrorWindow;
+    // The application's feedback mail with text as its body.
+    std::function<void(const QString& text)> sendFeedbackMail;
     // wWebInterfaceInfo: open it within the main window, and WriteLog(address, action).
     std::function<void()> showWebIFLogWindow;
     std::function<void(const QString& address, const QString& action)> webIFWriteLog;

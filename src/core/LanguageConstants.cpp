@@ -1,6 +1,6 @@
 #include "core/LanguageConstants.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>

@@ -60,8 +60,4 @@ void reset();
 // Globals App_Name, "" for any other name.
 QString kReallyQuitApplication();
 
-// kSaveServicesOnly while an Enigma1 receiver is current, kSaveLamedbOnly while an Enigma2 one
-// is, "" otherwise.
-QString kSaveLamedbOrServicesOnly();
-
 } // namespace LanguageConstants

@@ -1,6 +1,5 @@
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
-#include "receiver/Dreambox.h"
 
 namespace LanguageConstants {
 
@@ -10,14 +9,6 @@ QString kReallyQuitApplication() {
         return kReallyQuitVeltrano();
     if (name.compare("Maroska", Qt::CaseInsensitive) == 0)
         return kReallyQuitMaroska();
-    return QString();
-}
-
-QString kSaveLamedbOrServicesOnly() {
-    if (Dreambox::isEnigma1())
-        return kSaveServicesOnly();
-    if (Dreambox::isEnigma2())
-        return kSaveLamedbOnly();
     return QString();
 }
 

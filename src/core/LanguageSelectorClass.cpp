@@ -1,6 +1,6 @@
 #include "core/LanguageSelectorClass.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 

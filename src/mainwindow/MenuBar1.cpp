@@ -1,6 +1,6 @@
 #include "mainwindow/MenuBar1.h"
 
-#include "app/App.h"
+#include "core/AppTexts.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/MenuCommands.h"
@@ -129,7 +129,7 @@ void build(QMenuBar* bar) {
         return Def{name, in, QStringLiteral("-"), nullptr, LC::Separator};
     };
 
-    QMenu* file = addTop(bar, "FileMenu", App::kFileMenu());
+    QMenu* file = addTop(bar, "FileMenu", AppTexts::kFileMenu());
     addDefs(bar, file,
             {
                 {"FileNew", nullptr, QStringLiteral("New"), "Cmd+N"},
@@ -140,7 +140,7 @@ void build(QMenuBar* bar) {
                 {"FileImport", nullptr, QStringLiteral("Import..."), "Cmd+Shift+I"},
                 {"FileExport", nullptr, QStringLiteral("Export..."), "Cmd+E"},
                 sep("UntitledSeparator13"),
-                {"FileSave", nullptr, App::kFileSave(), "Cmd+S"},
+                {"FileSave", nullptr, AppTexts::kFileSave(), "Cmd+S"},
                 {"FileSaveAs", nullptr, QStringLiteral("Save As..."), "Cmd+Shift+S"},
                 sep("UntitledSeparator7"),
                 {"FileBoxFiles", nullptr, LanguageConstants::kEditBoxFiles(), nullptr, LC::Submenu},
@@ -150,35 +150,35 @@ void build(QMenuBar* bar) {
                 {"FileQuit", nullptr, QStringLiteral("&Quit"), "Cmd+Q"},
                 {"AboutVeltrano", nullptr, QStringLiteral("About Veltrano..."), "Cmd+#"},
                 {"EditPreferences", nullptr, QStringLiteral("Preferences"), "Cmd+,"},
-                {"HelpVersionCheck", nullptr, App::kCheckForNewVersion(), nullptr},
+                {"HelpVersionCheck", nullptr, AppTexts::kCheckForNewVersion(), nullptr},
             });
 
-    QMenu* edit = addTop(bar, "EditMenu", App::kEditMenu());
+    QMenu* edit = addTop(bar, "EditMenu", AppTexts::kEditMenu());
     addDefs(bar, edit,
             {
-                {"EditUndo", nullptr, App::kUndo(), "Cmd+Z"},
-                {"EditRedo", nullptr, App::kRedo(), "Cmd+Shift+Z"},
+                {"EditUndo", nullptr, AppTexts::kUndo(), "Cmd+Z"},
+                {"EditRedo", nullptr, AppTexts::kRedo(), "Cmd+Shift+Z"},
                 sep("UntitledMenu1"),
-                {"EditTextSize", nullptr, App::kTextSizeMenu(), nullptr, LC::Submenu},
-                {"TextsizeBigger", "EditTextSize", App::kTextSizeBigger(), "Cmd++"},
-                {"TextsizeSmaller", "EditTextSize", App::kTextsizeSmaller(), "Cmd+-"},
+                {"EditTextSize", nullptr, AppTexts::kTextSizeMenu(), nullptr, LC::Submenu},
+                {"TextsizeBigger", "EditTextSize", AppTexts::kTextSizeBigger(), "Cmd++"},
+                {"TextsizeSmaller", "EditTextSize", AppTexts::kTextsizeSmaller(), "Cmd+-"},
                 sep("UntitledSeparator16"),
-                {"EditCut", nullptr, App::kCut(), "Cmd+X"},
+                {"EditCut", nullptr, AppTexts::kCut(), "Cmd+X"},
                 {"EditCopy", nullptr, QStringLiteral("&Copy"), "Cmd+C"},
                 {"EditPaste", nullptr, QStringLiteral("&Paste"), "Cmd+V"},
-                {"EditClear", nullptr, App::kEditClear(), nullptr},
+                {"EditClear", nullptr, AppTexts::kEditClear(), nullptr},
                 sep("UntitledMenu0"),
-                {"EditSelectAll", nullptr, App::kSelectAll(), "Cmd+A"},
+                {"EditSelectAll", nullptr, AppTexts::kSelectAll(), "Cmd+A"},
                 sep("UntitledSeparator0"),
-                {"EditRename", nullptr, App::kRename(), "Cmd+R"},
+                {"EditRename", nullptr, AppTexts::kRename(), "Cmd+R"},
                 sep("UntitledSeparator20"),
-                {"EditFind", nullptr, App::kFind(), "Cmd+F"},
-                {"EditFindNext", nullptr, App::kFindNext(), "Cmd+G"},
+                {"EditFind", nullptr, AppTexts::kFind(), "Cmd+F"},
+                {"EditFindNext", nullptr, AppTexts::kFindNext(), "Cmd+G"},
             });
 
     // The three ToolsControl members share "Cmd+Option+C" in the definition; one shortcut
     // may name one action only, so member 0 carries it (all three do the same).
-    QMenu* tools = addTop(bar, "ToolsMenu", App::kToolMenu());
+    QMenu* tools = addTop(bar, "ToolsMenu", AppTexts::kToolMenu());
     addDefs(bar, tools,
             {
                 {"ToolsBouquet", nullptr, QStringLiteral("Bouquets..."), "Cmd+Option+B"},
@@ -190,7 +190,7 @@ void build(QMenuBar* bar) {
                 {"ToolsControl", nullptr, QStringLiteral("Control..."), "Cmd+Option+C", LC::Item, 0},
                 {"ToolsQuickControl", nullptr, QStringLiteral("Quick Control..."), "Option+Control+~"},
                 {"ToolsControl", nullptr, QStringLiteral("Screenshot..."), nullptr, LC::Item, 1},
-                {"ToolsControl", nullptr, App::kKeyboardEmulation(), nullptr, LC::Item, 2},
+                {"ToolsControl", nullptr, AppTexts::kKeyboardEmulation(), nullptr, LC::Item, 2},
                 sep("UntitledSeparator3"),
                 {"ToolsMessage", nullptr, QStringLiteral("Message..."), "Cmd+Option+M"},
                 sep("UntitledSeparator6"),
@@ -206,8 +206,8 @@ void build(QMenuBar* bar) {
                 {"ToolsTimer", nullptr, QStringLiteral("Box Timer..."), "Cmd+Option+R"},
                 {"ToolsMacTimer", nullptr, QStringLiteral("Mac Timer..."), "Cmd+Shift+Option+R"},
                 sep("UntitledSeparator5"),
-                {"ToolsMovie", nullptr, App::kMoviesMenu(), "Cmd+Option+O"},
-                {"ToolsDownloadManager", nullptr, App::kMovieDownloadManager(), "Cmd+Shift+Option+O"},
+                {"ToolsMovie", nullptr, AppTexts::kMoviesMenu(), "Cmd+Option+O"},
+                {"ToolsDownloadManager", nullptr, AppTexts::kMovieDownloadManager(), "Cmd+Shift+Option+O"},
                 {"ToolsMovieTags", nullptr, QStringLiteral("Movie Tags"), nullptr},
                 sep("UntitledSeparator15"),
                 {"ToolsFTP", nullptr, QStringLiteral("FTP..."), "Cmd+Option+F"},
@@ -222,23 +222,23 @@ void build(QMenuBar* bar) {
                 {"ToolsInfo", nullptr, QStringLiteral("Info..."), "Cmd+I"},
             });
 
-    QMenu* special = addTop(bar, "SpecialMenu", App::kSpecialMenu());
+    QMenu* special = addTop(bar, "SpecialMenu", AppTexts::kSpecialMenu());
     addDefs(
         bar, special,
         {
-            {"ToolsTimeshiftSave", nullptr, App::kTimeshiftSave(), nullptr},
-            {"SpecialChangeBoxPassword", nullptr, App::kChangeBoxPassword(), nullptr},
+            {"ToolsTimeshiftSave", nullptr, AppTexts::kTimeshiftSave(), nullptr},
+            {"SpecialChangeBoxPassword", nullptr, AppTexts::kChangeBoxPassword(), nullptr},
             {"SpecialLogging", nullptr, appText("kChannelEventLogging", "Channel Event Logging..."), nullptr},
             sep("ConvertSeparator"),
             {"SpecialPlayInternMovie", nullptr, QStringLiteral("Internet Movie"), "Shift+Option+I"},
             {"SpecialPlayInternMovieClipboard", nullptr, QStringLiteral("Internet Movie Clipboard"),
              "Option+I"},
             sep("UntitledSeparator26"),
-            {"SpecialConvertMovie", nullptr, App::kConvertMovie(), "Option+C"},
-            {"SpecialConvertQueue", nullptr, App::kConversionQueue(), "Option+Q"},
+            {"SpecialConvertMovie", nullptr, AppTexts::kConvertMovie(), "Option+C"},
+            {"SpecialConvertQueue", nullptr, AppTexts::kConversionQueue(), "Option+Q"},
             sep("UntitledSeparator"),
-            {"SpecialMountFolderinBox", nullptr, App::kMountMacFolderinBox(), "Option+M"},
-            {"SpecialMount", nullptr, App::kMountBoxinFinder(), nullptr, LC::Submenu},
+            {"SpecialMountFolderinBox", nullptr, AppTexts::kMountMacFolderinBox(), "Option+M"},
+            {"SpecialMount", nullptr, AppTexts::kMountBoxinFinder(), nullptr, LC::Submenu},
             {"MountSambaConfiguration", "SpecialMount", QStringLiteral("Samba: \"Configuration\""), nullptr},
             {"MountSambaHarddisk", "SpecialMount", QStringLiteral("Samba: \"Harddisk\""), nullptr},
             sep("UntitledSeparator11", "SpecialMount"),
@@ -249,20 +249,20 @@ void build(QMenuBar* bar) {
             {"Specialenigma2logging", nullptr, QStringLiteral("enigma2 logging..."), nullptr},
         });
 
-    QMenu* box = addTop(bar, "DreamboxMenu", App::kBoxMenu());
+    QMenu* box = addTop(bar, "DreamboxMenu", AppTexts::kBoxMenu());
     addDefs(bar, box, {{"DreamboxBox", nullptr, QStringLiteral("Box 1"), nullptr, LC::Item, 0}});
 
-    QMenu* help = addTop(bar, "HelpMenu", App::kHelpMenu());
+    QMenu* help = addTop(bar, "HelpMenu", AppTexts::kHelpMenu());
     addDefs(bar, help,
             {
-                {"HelpSystem", nullptr, App::kHelp(), "Cmd+?"},
-                {"HelpShowTooltips", nullptr, App::kShowTooltips(), nullptr},
-                {"AppkHelpMenuHelpDocuments", nullptr, App::kHelpDocuments(), nullptr, LC::Submenu},
+                {"HelpSystem", nullptr, AppTexts::kHelp(), "Cmd+?"},
+                {"HelpShowTooltips", nullptr, AppTexts::kShowTooltips(), nullptr},
+                {"AppkHelpMenuHelpDocuments", nullptr, AppTexts::kHelpDocuments(), nullptr, LC::Submenu},
                 {"HelpDoc", "AppkHelpMenuHelpDocuments", QStringLiteral("Untitled"), nullptr, LC::Item, 0},
                 sep("UntitledSeparator10"),
-                {"HelpQuarnellHompege", nullptr, App::kQuarnellHompage(), nullptr},
+                {"HelpQuarnellHompege", nullptr, AppTexts::kQuarnellHompage(), nullptr},
                 {"HelpYouTube", nullptr, LanguageConstants::kiQuarnellOnYouTube(), nullptr},
-                {"HelpSendfeedback", nullptr, App::kSendEmailtoQuarnell(), nullptr},
+                {"HelpSendfeedback", nullptr, AppTexts::kSendEmailtoQuarnell(), nullptr},
             });
     if (QAction* tips = item(bar, QStringLiteral("HelpShowTooltips")))
         tips->setCheckable(true);

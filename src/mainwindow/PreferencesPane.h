@@ -1,5 +1,5 @@
 #pragma once
-#include "mainwindow/MainPane.h"
+#include "ui/MainPane.h"
 
 class wPreferences;
 

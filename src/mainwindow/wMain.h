@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "mainwindow/MainPane.h"
+#include "ui/MainPane.h"
 #include "mainwindow/MenuEnabling.h"
-#include "mainwindow/QuitChecks.h"
+#include "ui/QuitChecks.h"
 
 class ChannelLogger;
 class PagePanel;
@@ -72,6 +72,8 @@ public:
         std::function<void()> quitApplication;
         // The version check: verbose from the menu, quiet at opening.
         std::function<void(bool verbose)> versionCheck;
+        // The application hides the menus a pane switch leaves without use.
+        std::function<void()> hideExtraMenus;
         // Tool windows of other subsystems by name ("wTeletext", "wQuickControll", ...), with
         // an action after ":" where it is not "show" ("wPiconEditor:close") and what the
         // window is given (wMovieTags: the tag text); false when none is available.

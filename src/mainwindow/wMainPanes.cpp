@@ -1,13 +1,12 @@
 // Pane switching and re-initialising the panes for the current receiver.
 #include "mainwindow/wMain.h"
 
-#include "app/App.h"
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsRemote.h"
+#include "receiver/GlobalsRemote.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"
@@ -67,8 +66,8 @@ void wMain::setTitleForBox() {
 
 void wMain::ToolsPanel_Change() {
     const int tab = ToolsPanel->Value();
-    if (App* app = App::instance())
-        app->HideExtraMenus();
+    if (hooks().hideExtraMenus)
+        hooks().hideExtraMenus();
     Globals::State& g = Globals::state();
     // The picon editor, the service editor and the service comparison close with a switch.
     if (g.PiconWindowIsOpen)

@@ -1,9 +1,9 @@
 // The quit checks.
 #include "mainwindow/wMain.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"

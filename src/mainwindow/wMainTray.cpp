@@ -1,7 +1,7 @@
 // The tray menu: what the Dock menu offered, where the desktop has a system tray.
 #include "mainwindow/wMain.h"
 
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "mainwindow/TrayMenu.h"
 #include "platform/ui/TabPanel.h"
 

@@ -1,6 +1,6 @@
 #include "receiver/AutoNetworkClass.h"
 
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "receiver/DreamboxMovies.h"
 
 namespace {

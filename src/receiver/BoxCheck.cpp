@@ -1,10 +1,10 @@
 #include "receiver/BoxCheck.h"
 
-#include "channels/TunerClass.h"
+#include "receiver/TunerClass.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsParse.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "receiver/BoxesTable.h"

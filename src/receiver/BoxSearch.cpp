@@ -2,7 +2,7 @@
 
 #include "core/GlobalsLog.h"
 #include "core/GlobalsParse.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Shell.h"
 #include "receiver/Dreambox.h"

@@ -1,9 +1,9 @@
 #include "receiver/BoxesTable.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsRemote.h"
+#include "receiver/GlobalsRemote.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 

@@ -35,10 +35,4 @@ void doQuickStream(const QString& url);
 // The request doQuickStream sends for an address.
 QString QuickStreamRequest(const QString& url);
 
-// In the tools library (they need a window and the clipboard).
-// The dialog's preset: the clipboard text when it begins with "http://", else "http://".
-QString QuickStreamDefault(const QString& clipboard);
-void QuickStream();
-void QuickStreamClipboard();
-
 } // namespace Debug

@@ -1,10 +1,10 @@
 // User bouquets, channels, sub-channels, playable services, parental lists and tuners.
 #include "receiver/DreamboxBouquets.h"
 
-#include "channels/Bouquet.h"
-#include "channels/TunerClass.h"
+#include "receiver/Bouquet.h"
+#include "receiver/TunerClass.h"
 #include "core/GlobalsParse.h"
-#include "core/GlobalsPicons.h"
+#include "receiver/GlobalsPicons.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "receiver/DreamboxDetail.h"

@@ -1,7 +1,7 @@
 // Programme-guide requests: Enigma2 event lists and the Enigma1 service EPG and zap page.
 #include "receiver/DreamboxEpg.h"
 
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "core/GlobalsParse.h"
 #include "receiver/BoxAddress.h"
 #include "receiver/DreamboxBouquets.h"

@@ -7,6 +7,7 @@
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
 #include "receiver/Debug.h"
+#include "tools/DebugQuickStream.h"
 #include "receiver/ReceiverQueue.h"
 
 namespace Debug {

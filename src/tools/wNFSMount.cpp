@@ -10,12 +10,12 @@
 
 #include <unistd.h>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/ftp/FTPSocket.h"

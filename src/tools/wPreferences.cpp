@@ -1,10 +1,10 @@
 #include "tools/wPreferences.h"
 
-#include "app/App.h"
-#include "app/QuarnPrefs.h"
+#include "core/AppTexts.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsRemote.h"
+#include "receiver/GlobalsRemote.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
@@ -259,7 +259,7 @@ void wPreferences::RemoveBox() {
 // ---- list events ----
 
 void wPreferences::lbBoxes_Open() {
-    lbBoxes->setHeading(0, App::kBoxMenu());
+    lbBoxes->setHeading(0, AppTexts::kBoxMenu());
 }
 
 void wPreferences::lbBoxes_Change() {

@@ -1,11 +1,11 @@
 // The Boxes page's handlers: editing the selected receiver, checking it, searching for others.
 #include "tools/wPreferences.h"
 
-#include "app/App.h"
-#include "app/QuarnPrefs.h"
+#include "core/AppTexts.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
-#include "core/GlobalsPicons.h"
-#include "core/GlobalsRemote.h"
+#include "receiver/GlobalsPicons.h"
+#include "receiver/GlobalsRemote.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"
@@ -24,7 +24,7 @@
 #include "ui/NumbersLettersOnlyEditField.h"
 
 void wPreferences::tpPrefs_Open() {
-    const QString captions[] = {App::kBoxMenu(),
+    const QString captions[] = {AppTexts::kBoxMenu(),
                                 LanguageConstants::kGeneral(),
                                 LanguageConstants::kBouquets(),
                                 LanguageConstants::kStreaming(),

@@ -1,7 +1,7 @@
 // The pane's controls: the tab panel, the Boxes page and the holders of the other pages.
 #include "tools/wPreferences.h"
 
-#include "app/App.h"
+#include "core/AppTexts.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"

@@ -1,6 +1,6 @@
 #include "ui/CheckBoxAutoPrefs.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 
 CheckBoxAutoPrefs::CheckBoxAutoPrefs(QWidget* parent) : CheckBox(parent) {}
 

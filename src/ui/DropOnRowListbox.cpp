@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Keyboard.h"

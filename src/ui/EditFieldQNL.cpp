@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/MenuCommands.h"
 #include "ui/TextSizeMenu.h"

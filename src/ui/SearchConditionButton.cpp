@@ -2,7 +2,7 @@
 
 #include <QMenu>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Popup.h"
 

@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QTimer>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/Ticks.h"
 #include "ui/GraphicsModul.h"
 

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"

@@ -1,6 +1,6 @@
 #include "ui/ccLiveSearch.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"

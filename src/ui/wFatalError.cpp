@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QPointer>
 
-#include "app/App.h"
-#include "app/QuarnPrefs.h"
+#include "core/GlobalsHooks.h"
+#include "core/QuarnPrefs.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -63,8 +63,8 @@ wFatalError::wFatalError(QWidget* parent) : QDialog(parent) {
     connect(lError, &Label::MouseEnter, this, [this] { lError->setUnderline(true); });
     connect(lError, &Label::MouseExit, this, [this] { lError->setUnderline(false); });
     lError->onMouseDown = [this](int, int) {
-        if (App* app = App::instance())
-            app->SendFeedbackEmail(mailBody());
+        if (const auto& send = Globals::hooks().sendFeedbackMail)
+            send(mailBody());
         return false;
     };
 }

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "channels/BouquetsModule.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsLog.h"

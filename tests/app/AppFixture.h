@@ -4,7 +4,7 @@
 #include "app/App.h"
 #include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"

@@ -1,4 +1,4 @@
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
 
 #include <QDir>

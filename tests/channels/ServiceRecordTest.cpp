@@ -3,7 +3,7 @@
 
 #include "channels/SatelliteClass.h"
 #include "channels/ServiceReferenceClass.h"
-#include "channels/TunerClass.h"
+#include "receiver/TunerClass.h"
 #include "core/GlobalsFilters.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"

@@ -1,6 +1,6 @@
-#include "core/GlobalsChannels.h"
+#include "channels/GlobalsChannels.h"
 #include "support/QtPrinting.h"
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"

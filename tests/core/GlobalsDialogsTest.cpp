@@ -2,6 +2,7 @@
 #include "support/QtPrinting.h"
 #include "core/GlobalsHooks.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsTelnet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "core/GlobalsIptv.h"
+#include "receiver/GlobalsIptv.h"
 #include "support/QtPrinting.h"
 #include "core/GlobalsState.h"
 

@@ -1,4 +1,5 @@
-#include "core/GlobalsPicons.h"
+#include "channels/GlobalsChannels.h"
+#include "receiver/GlobalsPicons.h"
 #include "support/QtPrinting.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"

@@ -1,6 +1,6 @@
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "support/QtPrinting.h"
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "platform/sys/Shell.h"

@@ -1,6 +1,7 @@
 #include "core/LanguageConstants.h"
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"
+#include "receiver/LanguageConstantsReceiver.h"
 
 #include <QDir>
 #include <QFile>

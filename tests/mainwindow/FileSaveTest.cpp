@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
 #include "channels/ServiceModul.h"

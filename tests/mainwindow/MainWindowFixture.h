@@ -1,7 +1,7 @@
 #pragma once
 // A fresh main window for each test, with panes that record what the window asks of them
 // and every dialog, file opening and outside program recorded instead of shown.
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsState.h"
 #include "mainwindow/ChannelLogger.h"
 #include "mainwindow/MenuBar1.h"

@@ -1,6 +1,6 @@
 #include "receiver/BoxCheck.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"

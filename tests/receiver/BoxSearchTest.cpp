@@ -1,6 +1,6 @@
 #include "receiver/BoxSearch.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsState.h"
 
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "BoxEmulator.h"
 #include "CannedBox.h"
 #include "support/QtPrinting.h"
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "core/GlobalsState.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"

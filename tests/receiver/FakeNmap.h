@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 
 // A fake nmap on PATH that records its arguments and prints a report.
 class FakeNmap {

@@ -1,4 +1,4 @@
-#include "receiver/TransponderClass.h"
+#include "channels/TransponderClass.h"
 
 #include "support/QtPrinting.h"
 

@@ -4,6 +4,7 @@
 #include "ToolsTestUtil.h"
 
 #include "receiver/Debug.h"
+#include "tools/DebugQuickStream.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"

@@ -1,4 +1,4 @@
-#include "tools/InputWindowTiger.h"
+#include "ui/InputWindowTiger.h"
 
 #include "platform/ui/Beep.h"
 #include "platform/ui/Label.h"

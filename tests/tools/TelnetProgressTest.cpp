@@ -17,7 +17,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "support/FakeBox.h"
-#include "tools/wTelnetProgress.h"
+#include "ui/wTelnetProgress.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tools/wPreferences.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "platform/ui/Beep.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Label.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/MenuCommands.h"
 #include "ui/EditFieldQNL.h"

@@ -13,6 +13,9 @@ void PutTextInTelnetOutField(const QString& text, QTextEdit* area);
 // The colour of a code such as "[01;34m"; the area's own text colour when colouring is off
 // or the code is not in the table.
 QColor getShellTextColor(const QString& code, QTextEdit* area);
+// Pause between the lines of a telnet dialogue: 0.8 s for a receiver reached over the
+// internet, else 0.2 s. On the GUI thread events keep flowing (user input waits).
+void sWait();
 // A short throw-away telnet connection to the receiver before the console opens its own.
 void TelnetTrigger();
 

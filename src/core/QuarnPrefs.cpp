@@ -1,4 +1,4 @@
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 
 #include "core/GlobalsDialogs.h"
 #include "core/LanguageConstants.h"

@@ -1,4 +1,4 @@
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsLog.h"

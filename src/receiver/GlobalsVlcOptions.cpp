@@ -1,5 +1,5 @@
 #include "core/GlobalsDeps.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "receiver/Dreambox.h"

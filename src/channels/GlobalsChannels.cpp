@@ -1,14 +1,18 @@
-#include "core/GlobalsChannels.h"
+#include "channels/GlobalsChannels.h"
 
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Keyboard.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
+#include "receiver/GlobalsPicons.h"
 #include "receiver/ReceiverQueue.h"
 
 #include <QApplication>
@@ -158,6 +162,16 @@ QString GetFirstServiceRefFromAlternatives(const QString& serviceReference) {
 
 bool UseSatXml() {
     return detail::controlBool(QStringLiteral("cbSatellitesXML"), true);
+}
+
+QString PiconFileToServiceName(const QString& file) {
+    return ServiceModul::getChannelNameFromService(PiconFileToServiceReference(file));
+}
+
+void showPicon(const QString& serviceReference, const QString& name, const DbService*) {
+    if (!state().PiconWindowIsOpen || !hooks().piconEditorInit)
+        return;
+    hooks().piconEditorInit(BouquetsModule::CleanedServiceReference(serviceReference), name);
 }
 
 } // namespace Globals

@@ -1,15 +1,19 @@
-#include "core/GlobalsTelnet.h"
+#include "receiver/GlobalsTelnet.h"
 
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsStrings.h"
 #include "receiver/Dreambox.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 
 namespace Globals {
 
@@ -133,6 +137,18 @@ void PutTextInTelnetOutField(const QString& chunk, QTextEdit* area) {
     const qsizetype run = all.indexOf(QStringLiteral("\n\n\n"));
     if (run >= 0)
         removeRange(area, int(run), 2);
+}
+
+void sWait() {
+    const int ms = Dreambox::state().BoxIsInternet ? 800 : 200;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        QThread::msleep(ms);
+    }
 }
 
 void TelnetTrigger() {

@@ -1,4 +1,4 @@
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,6 +235,10 @@ qsizetype fieldCount(QStringView text, QStringView separator) {
         ++count;
         start = at + separator.size();
     }
+}
+
+bool isIptvReference(QStringView reference) {
+    return fieldCount(reference, u":") >= 12 && !field(reference, u":", 11).isEmpty();
 }
 
 qint32 leadingDecimal(QStringView text) {

@@ -1,4 +1,4 @@
-#include "mainwindow/MainPane.h"
+#include "ui/MainPane.h"
 
 #include <QLabel>
 #include <QPushButton>

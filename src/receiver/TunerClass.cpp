@@ -1,4 +1,4 @@
-#include "channels/TunerClass.h"
+#include "receiver/TunerClass.h"
 
 void TunerClass::AddTuner(const QString& name, const QString& type) {
     myName.append(name);

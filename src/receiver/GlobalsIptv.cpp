@@ -1,11 +1,11 @@
-#include "core/GlobalsIptv.h"
+#include "receiver/GlobalsIptv.h"
 
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"

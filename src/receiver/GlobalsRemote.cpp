@@ -1,4 +1,4 @@
-#include "core/GlobalsRemote.h"
+#include "receiver/GlobalsRemote.h"
 
 #include "core/GlobalsHooks.h"
 #include "receiver/Dreambox.h"

@@ -2,8 +2,9 @@
 #include <QString>
 #include <optional>
 
-#include "app/ChannelClass.h"
+#include "core/ChannelClass.h"
 
+class DbService;
 class QMenu;
 
 // Picking a channel or a bouquet of the current receiver from a pop-up menu, and the
@@ -26,5 +27,10 @@ bool isAlternative(const QString& serviceReference);
 QString GetFirstServiceRefFromAlternatives(const QString& serviceReference);
 // The preference control "Use saved satellites.xml when opening settings".
 bool UseSatXml();
+
+// Picons (see receiver/GlobalsPicons.h): the channel name of a picon file's service, and
+// telling the picon editor which service is selected, when it is open.
+QString PiconFileToServiceName(const QString& file);
+void showPicon(const QString& serviceReference, const QString& name, const DbService* service);
 
 } // namespace Globals

@@ -1,7 +1,5 @@
-#include "core/GlobalsPicons.h"
+#include "receiver/GlobalsPicons.h"
 
-#include "channels/BouquetsModule.h"
-#include "channels/ServiceModul.h"
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
@@ -153,10 +151,6 @@ QString PiconFileToServiceReference(const QString& file) {
     return s + QLatin1Char(':');
 }
 
-QString PiconFileToServiceName(const QString& file) {
-    return ServiceModul::getChannelNameFromService(PiconFileToServiceReference(file));
-}
-
 QImage OpenPictureWithAlpha(const QString& file) {
     // QImage keeps a PNG's alpha channel as it is.
     return QImage(file);
@@ -190,12 +184,6 @@ QImage getPicon(const QString& serviceReference, const QString& folder) {
     if (file.isEmpty())
         return QImage();
     return OpenPictureWithAlpha(file);
-}
-
-void showPicon(const QString& serviceReference, const QString& name, const DbService*) {
-    if (!state().PiconWindowIsOpen || !hooks().piconEditorInit)
-        return;
-    hooks().piconEditorInit(BouquetsModule::CleanedServiceReference(serviceReference), name);
 }
 
 void CheckBoxPiconPath() {

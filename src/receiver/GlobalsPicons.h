@@ -2,9 +2,8 @@
 #include <QImage>
 #include <QString>
 
-class DbService;
-
-// Picon files: channel logos named after service references.
+// Picon files: channel logos named after service references. The two that need the channel
+// database (PiconFileToServiceName, showPicon) are in channels/GlobalsChannels.h.
 namespace Globals {
 
 // The file names of a service reference's picon.
@@ -25,13 +24,10 @@ QString getPiconFile(const QString& serviceReference, const QString& folder, boo
 // The stored-name file inside folder (need not exist).
 QString PiconFileFromServiceReverence(const QString& serviceReference, const QString& folder);
 QString PiconFileToServiceReference(const QString& file);
-QString PiconFileToServiceName(const QString& file);
 // The picon with its transparency, or a null image. With no folder and "Use box picons"
 // chosen, it is fetched from the current receiver.
 QImage getPicon(const QString& serviceReference, const QString& folder);
 QImage OpenPictureWithAlpha(const QString& file);
-// Tells the picon editor which service is selected, when it is open.
-void showPicon(const QString& serviceReference, const QString& name, const DbService* service);
 // Makes the current receiver's picon path end in "/".
 void CheckBoxPiconPath();
 

@@ -1,12 +1,11 @@
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 
-#include "channels/BouquetsModule.h"
-#include "channels/ChannelFiles.h"
-#include "channels/ServiceModul.h"
+#include "core/ChannelFiles.h"
 #include "platform/sys/Paths.h"
 #include "receiver/Dreambox.h"
 
 using ChannelFiles::field;
+using ChannelFiles::fieldCount;
 
 QString Bouquet::HexCode() const {
     if (Dreambox::isEnigma1()) {
@@ -31,12 +30,14 @@ bool Bouquet::isMarker() const {
 
 QString Bouquet::FileName() const {
     if (Dreambox::isEnigma1())
-        return BouquetsModule::GetLastNthFieldString(Service, QStringLiteral("/"), 0);
+        return field(Service, u"/", fieldCount(Service, u"/")).toString();
     if (Dreambox::isEnigma2()) {
-        const QString quoted =
-            BouquetsModule::GetEmbeddedString(Service, QStringLiteral("\""), QStringLiteral("\""));
-        return quoted.isEmpty() ? BouquetsModule::GetLastNthFieldString(Service, QStringLiteral(":"), 0)
-                                : quoted;
+        // The name between the first two quotes, else the last ":" field.
+        const qsizetype a = Service.indexOf(QLatin1Char('"'));
+        const qsizetype b = a < 0 ? -1 : Service.indexOf(QLatin1Char('"'), a + 1);
+        if (b > a + 1)
+            return Service.mid(a + 1, b - a - 1);
+        return field(Service, u":", fieldCount(Service, u":")).toString();
     }
     return {};
 }
@@ -51,7 +52,7 @@ bool Bouquet::isRenamed() const {
 }
 
 bool Bouquet::isMarkerOrRenamed() const {
-    return Service.contains(QLatin1String("::")) || isMarker() || ServiceModul::isIPTV(Service);
+    return Service.contains(QLatin1String("::")) || isMarker() || ChannelFiles::isIptvReference(Service);
 }
 
 QString Bouquet::RenamedServiseReverence() const {

@@ -52,6 +52,9 @@ bool isBouquetFileName(const QString& name);
 QStringView field(QStringView text, QStringView separator, qsizetype n);
 qsizetype fieldCount(QStringView text, QStringView separator);
 
+// A service reference that carries a stream address (field 11 of 12 or more ":"-fields).
+bool isIptvReference(QStringView reference);
+
 // Leading decimal digits (0 when there are none).
 qint32 leadingDecimal(QStringView text);
 // Leading hexadecimal digits (0 when there are none); the low 32 bits.

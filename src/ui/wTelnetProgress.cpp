@@ -1,4 +1,4 @@
-#include "tools/wTelnetProgress.h"
+#include "ui/wTelnetProgress.h"
 
 #include <QCloseEvent>
 #include <cmath>

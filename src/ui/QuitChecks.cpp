@@ -1,4 +1,4 @@
-#include "mainwindow/QuitChecks.h"
+#include "ui/QuitChecks.h"
 
 #include "core/LanguageConstants.h"
 
