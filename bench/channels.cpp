@@ -12,7 +12,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
 #include "receiver/Dreambox.h"
 
