@@ -1,7 +1,7 @@
 // The stream dialog's preset and the request that plays an address on the receiver.
 #include <gtest/gtest.h>
 
-#include "ToolsTestUtil.h"
+#include "support/ToolsTestUtil.h"
 
 #include "receiver/Debug.h"
 #include "tools/DebugQuickStream.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ToolsTestUtil.h"
+#include "support/ToolsTestUtil.h"
 
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ToolsTestUtil.h"
+#include "support/ToolsTestUtil.h"
 
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/Keyboard.h"
