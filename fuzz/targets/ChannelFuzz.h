@@ -4,7 +4,7 @@
 #include "../FuzzTarget.h"
 
 #include "channels/BouquetsModule.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
 #include "receiver/Dreambox.h"
 

@@ -2,7 +2,7 @@
 // the input is.
 #include "ReceiverFuzz.h"
 
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "receiver/AudioTracksClass.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxControl.h"

@@ -2,7 +2,7 @@
 // answer the rest of the input is.
 #include "ReceiverFuzz.h"
 
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "receiver/AudioTracksClass.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxControl.h"
@@ -13,7 +13,7 @@
 #include "receiver/MoviesClass.h"
 #include "receiver/SatFinderClass.h"
 #include "receiver/TimerClass.h"
-#include "channels/TunerClass.h"
+#include "receiver/TunerClass.h"
 
 using Fuzz::touch;
 

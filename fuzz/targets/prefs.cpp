@@ -2,7 +2,7 @@
 // as itself without disturbing the others. Input: the stored text, a line "----", the value.
 #include "../FuzzTarget.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 
 FUZZ_TARGET(prefs) {
     const QList<QByteArray> in =
