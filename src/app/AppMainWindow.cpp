@@ -5,6 +5,7 @@
 #include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
 #include "core/GlobalsState.h"
+#include "epg/wEpgTimer.h"
 #include "mainwindow/wMain.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/BoxesTable.h"
@@ -20,6 +21,7 @@ namespace {
 // The shell's seams for the main window: the version check lives here, and while the
 // shell's tests replace the receiver calls (AppDeps hooks) the main window sends none.
 void installHooks() {
+    wMain::setPaneFactory(wMain::EpgTimer, [](QWidget* page) { return new wEpgTimer(page); });
     wMain::Hooks& h = wMain::hooks();
     h.versionCheck = [](bool verbose) {
         if (wMain::exists())

@@ -209,6 +209,7 @@ void wMain::createControls() {
         m_panes[tab] = make(tab, QLatin1String(kCaptions[tab]), page);
         m_panes[tab]->setObjectName(QLatin1String(kNames[tab]));
         layout->addWidget(m_panes[tab]);
+        connect(m_panes[tab], &MainPane::showTabRequested, this, [this](int shown) { showPaneTab(shown); });
     }
     ToolsPanel->setValue(0);
     MainPanel->setValue(0);

@@ -48,6 +48,20 @@ QString afterEventCode(qint32 after) {
     }
 }
 
+TimerAnswer sendTimerE2(const TimerClass& t, bool isChange);
+
+// An element that not every web interface sends: read only when it stands before the next
+// element every timer has, so a missing one never reaches into the next timer.
+QString keyBefore(Globals::TagParser& p, const QString& key, const QString& next) {
+    const int from = qMax(0, p.ParseStart() - 1);
+    const qsizetype at = p.text().indexOf("<" + key + ">", from, Qt::CaseInsensitive);
+    const qsizetype limit = p.text().indexOf("<" + next + ">", from, Qt::CaseInsensitive);
+    if (at < 0 || (limit >= 0 && limit < at))
+        return {};
+    const QString value = p.ParseKey(key);
+    return value == notFound() ? QString() : value;
+}
+
 QString typeWord(qint32 type) {
     switch (type) {
     case 0:
@@ -72,7 +86,8 @@ TimerList getTimerListE2() {
         const QString ref = p.ParseKey("e2servicereference");
         const QString serviceName = p.ParseKey("e2servicename");
         const QString name = p.ParseKey("e2name");
-        p.ParseKey("e2descriptionextended");
+        const QString description = keyBefore(p, "e2description", "e2disabled");
+        const QString extended = keyBefore(p, "e2descriptionextended", "e2disabled");
         const QString disabled = p.ParseKey("e2disabled");
         const QString begin = p.ParseKey("e2timebegin");
         const QString duration = p.ParseKey("e2duration");
@@ -90,6 +105,9 @@ TimerList getTimerListE2() {
         t->ServiceRef = ref;
         t->ServiceName = withoutDvbControls(serviceName);
         t->NameOfTvShow = name;
+        // Read back so that a change sends the timer's description unchanged.
+        t->Description = description;
+        t->DescriptionExtended = extended;
         t->Disabled = disabled.trimmed() == QLatin1String("1");
         t->Start = leadingInt(begin);
         t->Duration = leadingInt(duration);
@@ -161,21 +179,35 @@ TimerList getTimerListE1() {
 }
 
 QString AddTimerEvent(const TimerClass& timer) {
-    if (isEnigma1())
-        return AddTimerEventE1(timer, false);
-    if (isEnigma2())
-        return AddTimerEventE2(timer, false);
-    return {};
+    return SendTimerEvent(timer, false).text;
 }
 
 void ChangeTimerEvent(const TimerClass& timer) {
-    if (isEnigma1())
-        AddTimerEventE1(timer, true);
-    else if (isEnigma2())
-        AddTimerEventE2(timer, true);
+    SendTimerEvent(timer, true);
+}
+
+TimerAnswer SendTimerEvent(const TimerClass& timer, bool isChange) {
+    if (isEnigma1()) {
+        const QString page = AddTimerEventE1(timer, isChange);
+        return {acceptedByText(page), page};
+    }
+    if (isEnigma2())
+        return sendTimerE2(timer, isChange);
+    return {};
+}
+
+bool acceptedByText(const QString& answer) {
+    return answer.contains(QLatin1String("successfully"), Qt::CaseInsensitive) ||
+           answer.contains(LanguageConstants::kAdded(), Qt::CaseInsensitive);
 }
 
 QString AddTimerEventE2(const TimerClass& t, bool isChange) {
+    return sendTimerE2(t, isChange).text;
+}
+
+namespace {
+
+TimerAnswer sendTimerE2(const TimerClass& t, bool isChange) {
     const QString dirname = "&dirname=" + QueryValue(t.RecordPath);
     const QString disabled = QStringLiteral("&disabled=") + (t.Disabled ? "1" : "0");
     const QString afterevent = "&afterevent=" + num(t.AfterEventAction);
@@ -197,12 +229,15 @@ QString AddTimerEventE2(const TimerClass& t, bool isChange) {
                "&channelOld=" + QueryValue(t.OldChannel) + "&beginOld=" + QueryValue(t.OldStartTime) +
                "&endOld=" + QueryValue(t.OldEnd) + "&deleteOldOnSave=1" + "&eit=" + tags;
     }
-    QString text = Globals::ParseKey("e2statetext", getUrlTextFromBox(path, 60));
+    const QString answer = getUrlTextFromBox(path, 60);
+    QString text = Globals::ParseKey("e2statetext", answer);
     const qsizetype added = text.indexOf("added", 0, Qt::CaseInsensitive);
     if (added >= 0)
         text.replace(added, 5, LanguageConstants::kAdded());
-    return Globals::ClearAmp(text);
+    return {isTrueText(Globals::ParseKey("e2state", answer)), Globals::ClearAmp(text)};
 }
+
+} // namespace
 
 QString AddTimerEventE1(const TimerClass& t, bool isChange) {
     QString path;

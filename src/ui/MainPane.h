@@ -74,6 +74,10 @@ public:
     // The bouquet editor's settings source, shown in the window title on its tab.
     virtual QString titleDetail() const { return QString(); }
 
+signals:
+    // The pane asks the main window to show a tab of ToolsPanel (0 bouquets ... 6 preferences).
+    void showTabRequested(int tab);
+
 private:
     QString m_caption;
     int m_subTab = 0;

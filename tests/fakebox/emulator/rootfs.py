@@ -127,6 +127,7 @@ def build(root, opts, settings_src, data_dir, clock, settings_reader):
                 _write(os.path.join(etc, name), "")
         _write(os.path.join(etc, "settings"), _e2_settings_file(opts))
         _write(os.path.join(etc, "timers.xml"), '<?xml version="1.0" ?>\n<timers>\n</timers>\n')
+        _write(os.path.join(etc, "movietags"), "Film\nKinder\nNachrichten\nSerie\nSport\n")
         _write(os.path.join(root, "etc/image-version"), "box_type=%s\nversion=8.3\ncomment=fakebox\n" % opts.model)
         os.makedirs(os.path.join(root, "media/hdd"), exist_ok=True)
         os.symlink("media/hdd", os.path.join(root, "hdd"))

@@ -419,8 +419,10 @@ class E2Web(BoxPages):
     def _event_xml(self, ref, name, ev, now):
         if ev is None:
             na = self._na_fields()
+            # The older WebInterface writes the missing title as Python's None.
+            title = "N/A" if self.openwebif else "None"
             inner = (el("e2eventid", na, 2) + el("e2eventstart", na, 2) + el("e2eventduration", na, 2)
-                     + el("e2eventcurrenttime", now, 2) + el("e2eventtitle", "N/A", 2)
+                     + el("e2eventcurrenttime", now, 2) + el("e2eventtitle", title, 2)
                      + el("e2eventdescription", "", 2) + el("e2eventdescriptionextended", "", 2)
                      + el("e2eventservicereference", ref, 2) + el("e2eventservicename", name, 2))
             return block("e2event", inner)
@@ -454,21 +456,23 @@ class E2Web(BoxPages):
         if not bref:
             return _missing("bRef")
         t = to_int(args.get("time"), 0) or self.now
-        return self._eventlist((e.ref, e.name, epg.event_at(e.ref, t)) for e in self._bouquet_entries(bref))
+        return self._eventlist((e.ref, e.name, epg.event_at(e.ref, t))
+                               for e in self._bouquet_entries(bref, markers=True))
 
     def epgnow(self, args):
         bref = args.get("bRef")
         if not bref:
             return _missing("bRef")
         now = self.now
-        return self._eventlist((e.ref, e.name, epg.event_at(e.ref, now)) for e in self._bouquet_entries(bref))
+        return self._eventlist((e.ref, e.name, epg.event_at(e.ref, now))
+                               for e in self._bouquet_entries(bref, markers=True))
 
     def epgnext(self, args):
         bref = args.get("bRef")
         if not bref:
             return _missing("bRef")
         items = []
-        for e in self._bouquet_entries(bref):
+        for e in self._bouquet_entries(bref, markers=True):
             cur = epg.event_at(e.ref, self.now)
             items.append((e.ref, e.name, epg.event_at(e.ref, cur.end) if cur else None))
         return self._eventlist(items)
