@@ -13,8 +13,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Dreambox.h"
+#include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxMovies.h"
 #include "receiver/DreamboxTimers.h"
 #include "receiver/InputModule.h"
@@ -40,7 +42,7 @@ struct Locations {
 
 void wEditTimer::start(QObject* context, QWidget* parent, const TimerClass& timer, bool isNew,
                        std::function<void(bool ok)> done) {
-    if (openOne())
+    if (current())
         return;
     QPointer<QWidget> owner(parent);
     ReceiverQueue::post(
@@ -54,7 +56,7 @@ void wEditTimer::start(QObject* context, QWidget* parent, const TimerClass& time
             return l;
         },
         [owner, timer, isNew, done](const Locations& l) {
-            if (openOne())
+            if (current())
                 return;
             auto* w = new wEditTimer(owner, l.all, l.current);
             openOne() = w;
@@ -68,7 +70,8 @@ void wEditTimer::start(QObject* context, QWidget* parent, const TimerClass& time
 }
 
 wEditTimer* wEditTimer::current() {
-    return openOne();
+    // A closed editor may wait a moment for its deletion.
+    return openOne() && openOne()->isVisible() ? openOne().data() : nullptr;
 }
 
 wEditTimer::wEditTimer(QWidget* parent, const QStringList& locations, const QString& currentLocation)

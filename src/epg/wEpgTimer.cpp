@@ -22,6 +22,7 @@
 #include "receiver/InputModule.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/EditFieldQNL.h"
 #include "ui/InputWindow.h"
 #include "ui/PaneLinks.h"
 #include "ui/SlideRectControl.h"
@@ -149,7 +150,6 @@ void wEpgTimer::bindEvents() {
     lbEpg->onKeyDown = [this](const QString& key) { return lbEpg_KeyDown(key); };
     lbEpg->onMouseDown = [this](int x, int y) { return lbEpg_MouseDown(x, y); };
     lbEpg->onMouseWheel = [this](int x, int y, int, int) { return lbEpg_MouseWheel(x, y); };
-    lbEpg->onSortColumn = [](int) { return true; };
     SlideRectControlEPG->RectControl1 << lbEpg;
     SlideRectControlEPG->RectControl2 << efDescription;
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Timer.h"
 #include "receiver/Dreambox.h"
+#include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"
 #include "receiver/DreamboxTimers.h"
 #include "receiver/EpgClass.h"

@@ -127,7 +127,8 @@ void TimerClass::GetValuesFromEPG(const EpgClass& e) {
 
 void TimerClass::CreateMyLogentries() {
     myLogentries.clear();
-    if (Logentries.isEmpty())
+    // Receivers write an empty log as "[]".
+    if (Logentries.trimmed().isEmpty() || Logentries.trimmed() == QLatin1String("[]"))
         return;
     const QStringList pieces = Logentries.split(QLatin1String("), ("));
     for (qsizetype i = 0; i < pieces.size(); ++i) {

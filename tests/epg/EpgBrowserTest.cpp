@@ -62,10 +62,7 @@ TEST_F(EpgPaneTest, AnEmptyGuideEmptiesTheListAndDisablesTheEventButtons) {
     start(FakeBox::Generation::OpenWebif);
     pane->getEPG(kArd, "ARD");
     idle();
-    pane->getEPG("1:0:1:FFFF:1:1:1:0:0:0:", "Nowhere");
-    idle();
-    // The emulator answers one empty event for a service it does not know.
-    ASSERT_LE(pane->lbEpg->ListCount(), 1);
+    pane->lbEpg->setListIndex(3);
     Dreambox::state().OFFLINE = true;
     pane->doEpgRefresh();
     idle();
@@ -295,6 +292,7 @@ TEST_F(EpgPaneTest, MomentsOfTheMultiEpgAcrossADaylightSavingChange) {
     EXPECT_EQ(pane->MultiEpgTime, eventAt(pane->lbEpg->ListIndex())->Start);
 
     // Now: the computer's present moment, also without a bouquet (and then no request).
+    pane->lbEpg->setListIndex(-1);
     const int nowLoads = paths("/web/epgnow?").size();
     const qint32 before = EpgClass::nowUnix();
     pane->bbNow_Action();

@@ -60,13 +60,13 @@ TEST_F(ReceiverTimersTest, AddFromTheGuideWithTheMargins) {
     EXPECT_TRUE(sent.contains("&dirname=/hdd/movie/&disabled=0&afterevent=3&justplay=0&repeated=0&begin=" +
                               QString::number(e->Start - 300) + "&end=" + QString::number(e->EndT() + 600)))
         << sent.toStdString();
+    // The list is not reloaded by adding.
+    EXPECT_TRUE(paths("/web/timerlist").isEmpty());
     const TimerList timers = onReceiver();
     ASSERT_EQ(timers.size(), 1);
     EXPECT_EQ(timers[0]->Start, e->Start - 300);
     EXPECT_EQ(timers[0]->EndT(), e->EndT() + 600);
     EXPECT_EQ(timers[0]->Description, e->Description);
-    // The list is not reloaded by adding.
-    EXPECT_TRUE(paths("/web/timerlist").isEmpty());
 
     // With Option held one event opens the editor instead; Cancel sends nothing.
     optionKey = true;
@@ -130,10 +130,13 @@ TEST_F(ReceiverTimersTest, TheListShowsTheReceiversTimersAndTheirStates) {
     idle();
     EXPECT_EQ(progress, QStringList({L::kGettingTimerList()}));
     ASSERT_EQ(pane->lbTimers->ListCount(), 3);
-    QStringList names;
+    // In the receiver's order.
+    QStringList names, listed;
     for (int r = 0; r < 3; ++r)
         names << pane->lbTimers->Cell(r, 4);
-    EXPECT_EQ(names, QStringList({"Done", "Soon", "Later"}));
+    for (const auto& t : onReceiver())
+        listed << t->NameOfTvShow;
+    EXPECT_EQ(names, listed);
     EXPECT_FALSE(pane->lbTimers->RowPicture(0).isNull());
     EXPECT_FALSE(pane->bbEditTimerEvent->isEnabled());
     pane->lbTimers->setListIndex(1);
@@ -389,7 +392,8 @@ TEST_F(ReceiverTimersTest, Enigma1TimersWithDayWords) {
     EXPECT_TRUE(sent.startsWith("/addTimerEvent?timer=repeating&ref=")) << sent.toStdString();
     EXPECT_TRUE(sent.endsWith("&descr=Wochenschau&after_event=&action=dvr&mo=on&fr=on")) << sent.toStdString();
     EXPECT_EQ(pane->lbTimers->ListCount(), 1);
-    EXPECT_EQ(pane->lbTimers->Cell(0, 0), "Mo Fr");
+    // The day names as the text table has them ("Fr " with its blank).
+    EXPECT_EQ(pane->lbTimers->Cell(0, 0), "Mo Fr ");
 
     // The channel of an existing Enigma1 timer stays.
     pane->lbTimers->setListIndex(0);
@@ -418,7 +422,10 @@ TEST_F(ReceiverTimersTest, InformationWindowEditsTheTimerItShowedEvenAfterARefre
     EXPECT_EQ(info->stDescription->text(), "Zweiter");
     EXPECT_EQ(info->stType->text(), L::kSingleTimer());
     EXPECT_EQ(info->stStatus->text(), L::kWaiting());
-    EXPECT_EQ(info->lbLog->ListCount(), 0);
+    // The receiver's log: code and text up to its first comma.
+    ASSERT_EQ(info->lbLog->ListCount(), 1);
+    EXPECT_EQ(info->lbLog->Cell(0, 1), "15");
+    EXPECT_EQ(info->lbLog->Cell(0, 2), "'record time changed");
     info->bbEditTimer->click();
     EXPECT_FALSE(wTimerInfo::current());
     // The list is read again meanwhile and has no selection.

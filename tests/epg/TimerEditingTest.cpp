@@ -51,8 +51,8 @@ TEST_F(TimerEditingTest, TypedMomentsAreCalendarMomentsOrNothing) {
                                    TypedMoment{"2024", "12", "10", "25", "0"}, TypedMoment{"2024", "12", "10", "20", "60"},
                                    TypedMoment{"2024", "0", "10", "20", "0"}, TypedMoment{"2024", "", "10", "20", "0"},
                                    TypedMoment{"1969", "12", "31", "23", "0"}, TypedMoment{"2039", "1", "1", "0", "0"}})
-        EXPECT_FALSE(receiverSeconds(bad)) << bad.year << "-" << bad.month << "-" << bad.day << " " << bad.hour
-                                           << ":" << bad.minute;
+        EXPECT_FALSE(receiverSeconds(bad))
+            << QStringList({bad.year, bad.month, bad.day, bad.hour, bad.minute}).join(' ').toStdString();
     EXPECT_TRUE(receiverSeconds({"2024", "2", "29", "0", "0"}));
 }
 
