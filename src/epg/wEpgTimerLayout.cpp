@@ -23,8 +23,9 @@ namespace {
 
 namespace L = LanguageConstants;
 
-// Where a tab's page starts in the pane: below the tabs of EpgPanel.
-const QPoint kPageOrigin(1, 24);
+// Where a tab's page starts in the pane: the design puts its first controls just below the
+// small tabs, which are taller here; the page's bottom-locked controls keep their place.
+const QPoint kPageOrigin(1, 20);
 const QSize kPaneSize(633, 462);
 
 constexpr int LTRB = LockLeft | LockTop | LockRight | LockBottom;
@@ -76,6 +77,8 @@ void wEpgTimer::CreateControls() {
     EpgPanel = new TabPanel(this);
     EpgPanel->setObjectName("EpgPanel");
     put(EpgPanel, 0, 0, kPaneSize.width(), kPaneSize.height(), LTRB);
+    // Centred tabs leave the top left corner to the Multi EPG button.
+    EpgPanel->setStyleSheet("QTabWidget::tab-bar { alignment: center; }");
     QWidget* pages[3];
     for (int i = 0; i < 3; ++i) {
         pages[i] = EpgPanel->Append(QStringList{"EPG", "Box Timer", "Mac Timer"}[i]);
