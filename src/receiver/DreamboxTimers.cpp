@@ -50,18 +50,6 @@ QString afterEventCode(qint32 after) {
 
 TimerAnswer sendTimerE2(const TimerClass& t, bool isChange);
 
-// An element that not every web interface sends: read only when it stands before the next
-// element every timer has, so a missing one never reaches into the next timer.
-QString keyBefore(Globals::TagParser& p, const QString& key, const QString& next) {
-    const int from = qMax(0, p.ParseStart() - 1);
-    const qsizetype at = p.text().indexOf("<" + key + ">", from, Qt::CaseInsensitive);
-    const qsizetype limit = p.text().indexOf("<" + next + ">", from, Qt::CaseInsensitive);
-    if (at < 0 || (limit >= 0 && limit < at))
-        return {};
-    const QString value = p.ParseKey(key);
-    return value == notFound() ? QString() : value;
-}
-
 QString typeWord(qint32 type) {
     switch (type) {
     case 0:
@@ -86,8 +74,8 @@ TimerList getTimerListE2() {
         const QString ref = p.ParseKey("e2servicereference");
         const QString serviceName = p.ParseKey("e2servicename");
         const QString name = p.ParseKey("e2name");
-        const QString description = keyBefore(p, "e2description", "e2disabled");
-        const QString extended = keyBefore(p, "e2descriptionextended", "e2disabled");
+        const QString description = p.ParseKey("e2description");
+        const QString extended = p.ParseKey("e2descriptionextended");
         const QString disabled = p.ParseKey("e2disabled");
         const QString begin = p.ParseKey("e2timebegin");
         const QString duration = p.ParseKey("e2duration");
@@ -106,8 +94,8 @@ TimerList getTimerListE2() {
         t->ServiceName = withoutDvbControls(serviceName);
         t->NameOfTvShow = name;
         // Read back so that a change sends the timer's description unchanged.
-        t->Description = description;
-        t->DescriptionExtended = extended;
+        t->Description = description == notFound() ? QString() : description;
+        t->DescriptionExtended = extended == notFound() ? QString() : extended;
         t->Disabled = disabled.trimmed() == QLatin1String("1");
         t->Start = leadingInt(begin);
         t->Duration = leadingInt(duration);
