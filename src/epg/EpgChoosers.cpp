@@ -1,6 +1,6 @@
 #include "epg/EpgChoosers.h"
 
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "core/LanguageConstants.h"
 #include "epg/EpgTexts.h"
 #include "platform/ui/Listbox.h"

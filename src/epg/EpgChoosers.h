@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/ChannelClass.h"
+#include "core/ChannelClass.h"
 
 class Bouquet;
 class Listbox;

@@ -1,7 +1,7 @@
 // The timer editor's behaviour: filling it from a timer, its links and switches, and OK.
 #include "epg/wEditTimer.h"
 
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"

@@ -1,7 +1,7 @@
 // The pane's spine: creation, its tabs, what the main window asks of it, and the dialogs.
 #include "epg/wEpgTimer.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"

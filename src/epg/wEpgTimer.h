@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "epg/MacTimerTab.h"
-#include "mainwindow/MainPane.h"
+#include "ui/MainPane.h"
 #include "receiver/EpgClass.h"
 #include "receiver/TimerClass.h"
 

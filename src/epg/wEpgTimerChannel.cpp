@@ -2,7 +2,7 @@
 // channel group's buttons.
 #include "epg/wEpgTimer.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "epg/EpgTexts.h"

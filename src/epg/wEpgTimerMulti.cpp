@@ -2,8 +2,8 @@
 // receiver's own multi-EPG page in the browser (Enigma1).
 #include "epg/wEpgTimer.h"
 
-#include "channels/Bouquet.h"
-#include "core/GlobalsChannels.h"
+#include "receiver/Bouquet.h"
+#include "channels/GlobalsChannels.h"
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
 #include "epg/EpgTexts.h"

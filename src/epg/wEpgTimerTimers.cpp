@@ -1,7 +1,7 @@
 // The "Box Timer" tab: the receiver's timers, their commands, and timers added from the EPG.
 #include "epg/wEpgTimer.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "epg/EpgTexts.h"

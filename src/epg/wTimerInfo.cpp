@@ -1,6 +1,6 @@
 #include "epg/wTimerInfo.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "epg/DesignPlacement.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/ChannelClass.h"
+#include "core/ChannelClass.h"
 
 class QWidget;
 

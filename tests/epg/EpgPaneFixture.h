@@ -1,8 +1,8 @@
 #pragma once
 // The EPG and timer pane on its own, offscreen, against the receiver emulator, with its
 // dialogs, menus and keys answered by the test and recorded.
-#include "app/QuarnPrefs.h"
-#include "channels/Bouquet.h"
+#include "core/QuarnPrefs.h"
+#include "receiver/Bouquet.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsParse.h"
 #include "core/GlobalsState.h"
