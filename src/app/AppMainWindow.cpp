@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/AppDeps.h"
+#include "app/AppMovies.h"
 #include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
 #include "core/GlobalsState.h"
@@ -22,6 +23,7 @@ namespace {
 // shell's tests replace the receiver calls (AppDeps hooks) the main window sends none.
 void installHooks() {
     wMain::setPaneFactory(wMain::EpgTimer, [](QWidget* page) { return new wEpgTimer(page); });
+    AppMovies::install();
     wMain::Hooks& h = wMain::hooks();
     h.versionCheck = [](bool verbose) {
         if (wMain::exists())

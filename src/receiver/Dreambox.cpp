@@ -137,6 +137,11 @@ QString BoxIpTelnet() {
     return s.BoxIsInternet ? s.BoxIP + " " + s.BoxServerTelnetPort : s.BoxIP;
 }
 
+qint32 BoxFtpPort() {
+    const State& s = state();
+    return s.BoxIsInternet ? leadingInt(s.BoxServerFtpPort) : 21;
+}
+
 qint32 BoxTelnetPort() {
     return state().BoxIsInternet ? leadingInt(state().BoxServerTelnetPort) : 23;
 }

@@ -127,6 +127,8 @@ QString BoxIpHtml();
 QString BoxIpFTP();
 QString BoxIpTelnet();
 qint32 BoxTelnetPort();
+// The FTP port: 21, the forwarded one for a receiver over the internet.
+qint32 BoxFtpPort();
 QString RemoveEverythingAfterTheLastColon(const QString& text);
 
 // Number at the start of a text, 0 when it does not begin with one.
@@ -186,6 +188,11 @@ QString getMovieStreamURL(const QString& path);
 // Download address of a recording, without login and, in the local network, without port:
 // fetch it with SetDreamboxLogin.
 QString getMovieDownloadUrlBegin();
+// The one address of a receiver file for downloads, players (through the loopback relay) and
+// the clipboard: the receiver's scheme, host and port (the forwarded one over the internet),
+// "/file?file=" (Enigma2) or "/rootX" (Enigma1) and the path percent-encoded with "/" kept.
+// No login: fetch it with SetDreamboxLogin. Empty for neither generation.
+QString getMovieFileAddress(const QString& path);
 
 // Where the two debug-log entries of every request go; by default the program's debug log
 // (Globals::WriteToDebugWindow2). Tests replace it. Never receives a login.

@@ -40,7 +40,11 @@ void getMovieListE2(MovieList& list, const QString& location) {
     QString command = "/web/movielist";
     if (!location.isEmpty())
         command += "?dirname=" + QueryValue(location);
-    Globals::TagParser p(getUrlTextFromBox(command, 90));
+    parseMovieListE2(getUrlTextFromBox(command, 90), list);
+}
+
+void parseMovieListE2(const QString& answer, MovieList& list) {
+    Globals::TagParser p(answer);
     while (p.NextRecord(QStringLiteral("e2movie"))) {
         const QString ref = p.ParseKey("e2servicereference");
         const QString title = p.ParseKey("e2title");

@@ -12,6 +12,8 @@ namespace Dreambox {
 // Appends the recordings of a location (Enigma2; all recordings on Enigma1).
 void getMovieList(MovieList& list, const QString& location);
 void getMovieListE2(MovieList& list, const QString& location);
+// Appends the recordings of a "/web/movielist" answer.
+void parseMovieListE2(const QString& answer, MovieList& list);
 void getMovieListE1(MovieList& list, const QString& unused);
 // Enigma1 only; Enigma2 receivers get a message instead.
 void RenameMovie(const QString& reference, const QString& title);

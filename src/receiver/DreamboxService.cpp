@@ -7,6 +7,7 @@
 #include "core/GlobalsTime.h"
 
 #include <QLocale>
+#include <QUrl>
 
 namespace Dreambox {
 
@@ -222,6 +223,18 @@ QString getMovieStreamURLBegin() {
 QString getMovieStreamURL(const QString& path) {
     const QString begin = getMovieStreamURLBegin();
     return begin.isEmpty() ? QString() : begin + path;
+}
+
+QString getMovieFileAddress(const QString& path) {
+    if (!isEnigma1() && !isEnigma2())
+        return {};
+    const State& s = state();
+    const qint32 port = leadingInt(s.BoxIsInternet ? s.BoxServerHttpPort : s.BoxPort);
+    const bool defaultPort = port <= 0 || port == (s.BoxUsingHTTPS ? 443 : 80);
+    const QString host = defaultPort ? s.BoxIP : s.BoxIP + ":" + QString::number(port);
+    // The path is one value: "&", "#", "%", "+" and blanks are encoded, "/" stays readable.
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    return movieScheme() + host + movieSuffix() + encoded;
 }
 
 QString getMovieDownloadUrlBegin() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <memory>
 
@@ -18,6 +19,20 @@ public:
     double FileSize = 0;
 
     virtual ~MoviesClass() = default;
+
+    // The start in the user's short date and time forms, "date-time", shifted by the
+    // receiver's hour offset.
+    QString TimeStamp() const;
+    // The download address as shown to the user: no login, the path as it stands.
+    QString DownloadURL() const;
+    // The address players read the recording from: the loopback relay's address, so no
+    // login ever reaches a command line (see RecordingRelay). Uses the current receiver.
+    QString UnixPath() const;
+    // The file name without its folder ("a.ts" of "/hdd/movie/a.ts").
+    QString RealFileName() const;
+    // The folder with its trailing "/" ("/hdd/movie/"); empty without "/".
+    QString MovieLocation() const;
 };
 
 using MovieList = QList<std::shared_ptr<MoviesClass>>;
+Q_DECLARE_METATYPE(std::shared_ptr<MoviesClass>)

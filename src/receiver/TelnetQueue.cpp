@@ -58,6 +58,31 @@ void TelnetQueue::MoveFile(const QString& source, const QString& destination, bo
                destination);
 }
 
+void TelnetQueue::MoveRecording(const QString& source, const QString& destination, bool copy,
+                                const QList<QPair<QString, QString>>& companions) {
+    const QString verb = copy ? QStringLiteral("cp -f ") : QStringLiteral("mv -f ");
+    // The marker is split in the typed line, so the echo of the line never reads as output.
+    QString line = "if [ -e " + Quoted(destination) + " ]; then echo \"<\"\"exists>\" " + Quoted(destination) +
+                   "; else if " + verb + Quoted(source) + " " + Quoted(destination) + "; then true";
+    for (const auto& [from, to] : companions) {
+        line += "; [ -e " + Quoted(from) + " ] && [ ! -e " + Quoted(to) + " ] && " + verb + Quoted(from) + " " +
+                Quoted(to);
+    }
+    line += "; fi; fi";
+    AddCommand(line, copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), source, destination);
+}
+
+QStringList TelnetQueue::ExistingTargets(const QString& sessionText) {
+    static const QString marker = QStringLiteral("<exists> ");
+    QStringList found;
+    for (QString line : sessionText.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        if (line.startsWith(marker))
+            found << line.mid(marker.size());
+    }
+    return found;
+}
+
 void TelnetQueue::CreateDirectory(const QString& path) {
     AddCommand("mkdir " + Quoted(path), QStringLiteral("Create Directory: "), path, QString());
 }

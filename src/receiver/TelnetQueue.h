@@ -22,6 +22,15 @@ public:
     void CopyFile(const QString& source, const QString& destination);
     // With copy true exactly CopyFile.
     void MoveFile(const QString& source, const QString& destination, bool copy);
+    // Moves (copy false) or copies a recording and then its companion files, never over a file
+    // that is there: when destination exists nothing moves and the session prints
+    // "<exists> " and the destination (see ExistingTargets). Each companion (source, target)
+    // follows only when the recording itself was moved or copied, and only when the companion
+    // is there and its target is not. One command line, labelled as MoveFile labels it.
+    void MoveRecording(const QString& source, const QString& destination, bool copy,
+                       const QList<QPair<QString, QString>>& companions);
+    // The destinations that MoveRecording left alone because they were there, from a session's text.
+    static QStringList ExistingTargets(const QString& sessionText);
     void CreateDirectory(const QString& path);
     qint32 QueueCount() const { return qint32(myCommands.size()); }
     void RestartEnigma2autoNetwork();

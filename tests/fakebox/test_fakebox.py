@@ -308,14 +308,14 @@ class E2OpenWebifTest(EmulatorTestCase):
         status, _, _ = self.box.get("/file?file=/../../../../etc/hostname", password="s3cret")
         self.assertEqual(status, 200)  # stays inside the root: the receiver's own /etc/hostname
         locs = self.get("/web/getlocations")
-        self.assertEqual(tags(locs, "e2location"), ["/media/hdd/movie/"])
+        self.assertEqual(tags(locs, "e2location"), ["/media/hdd/movie/", "/media/usb/movie/"])
         self.assertEqual(tags(self.get("/web/getcurrlocation"), "e2location"), ["/media/hdd/movie/"])
         add = self.get("/web/addlocation?dirname=/media/hdd/movie/Serien/")
         self.assertEqual(tags(add, "e2state"), ["True"])
         self.assertEqual(tags(self.get("/web/addlocation?dirname=/nowhere/"), "e2state"), ["False"])
-        self.assertEqual(len(tags(self.get("/web/getlocations"), "e2location")), 2)
+        self.assertEqual(len(tags(self.get("/web/getlocations"), "e2location")), 3)
         self.get("/web/removelocation?dirname=/media/hdd/movie/Serien/")
-        self.assertEqual(len(tags(self.get("/web/getlocations"), "e2location")), 1)
+        self.assertEqual(len(tags(self.get("/web/getlocations"), "e2location")), 2)
 
     def test_movie_delete_removes_companions(self):
         sub = self.get("/web/movielist?dirname=/media/hdd/movie/Serien/")
@@ -631,6 +631,15 @@ class TelnetTest(EmulatorTestCase):
         self.assertEqual(self.run_cmd(s, "rm /etc/enigma2/userbouquet.*.tv && ls /etc/enigma2 | grep -c tv$"),
                          "1\n")  # only bouquets.tv is left
         self.assertIn("/media/hdd", self.run_cmd(s, "df -h"))
+        # df of a path: the heading and that file system only; a long device name wraps
+        usb = self.run_cmd(s, 'df "/media/usb/movie/"').split("\n")
+        self.assertTrue(usb[0].startswith("Filesystem"))
+        self.assertEqual(usb[1], "/dev/disk/by-label/RECORDINGS")
+        self.assertTrue(usb[2].startswith(" ") and usb[2].endswith("/media/usb"))
+        self.assertEqual(len([l for l in usb if l]), 3)
+        self.assertIn("can't find mount point", self.run_cmd(s, "df /nowhere"))
+        # inside double quotes \$ and \` are the plain characters
+        self.assertEqual(self.run_cmd(s, 'echo "a \\$b \\`c\\` \\"d\\""'), 'a $b `c` "d"\n')
         self.assertIn("enigma2 - ", self.run_cmd(s, "opkg list-installed"))
         self.assertIn("Installing enigma2-plugin-extensions-hydra",
                       self.run_cmd(s, "opkg install enigma2-plugin-extensions-hydra"))

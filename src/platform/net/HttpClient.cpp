@@ -41,6 +41,47 @@ size_t writeFile(char* ptr, size_t size, size_t nmemb, void* userdata) {
     return size * nmemb;
 }
 
+// Collects the header block of the last answer (an interim "100 Continue" or a redirect
+// starts a new block).
+size_t collectHeader(char* ptr, size_t size, size_t nmemb, void* userdata) {
+    auto* block = static_cast<QByteArray*>(userdata);
+    const QByteArray line(ptr, qsizetype(size * nmemb));
+    if (line.startsWith("HTTP/"))
+        block->clear();
+    block->append(line);
+    return size * nmemb;
+}
+
+struct StreamState {
+    const StreamSink* sink = nullptr;
+    CURL* curl = nullptr;
+    const QByteArray* headers = nullptr;
+    bool headersGiven = false;
+    bool refused = false;
+
+    bool giveHeaders() {
+        if (headersGiven)
+            return !refused;
+        headersGiven = true;
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (sink->headers && !sink->headers(int(status), *headers))
+            refused = true;
+        return !refused;
+    }
+};
+
+size_t streamBody(char* ptr, size_t size, size_t nmemb, void* userdata) {
+    auto* st = static_cast<StreamState*>(userdata);
+    if (!st->giveHeaders())
+        return 0;
+    if (st->sink->data && !st->sink->data(ptr, qint64(size * nmemb))) {
+        st->refused = true;
+        return 0;
+    }
+    return size * nmemb;
+}
+
 // curl's own low-speed check averages over several seconds, so a burst followed by
 // silence runs long past the limit; this watches the time since the last byte instead.
 struct ProgressState {
@@ -159,6 +200,8 @@ bool perform(const Request& request, ProgressState& pst, const std::function<voi
     char errbuf[CURL_ERROR_SIZE] = {0};
     const QByteArray url = request.url.toUtf8();
     curl_slist* headers = prepare(curl, request, errbuf, url, pst);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &resp.headers);
     configure(curl);
     const CURLcode code = curl_easy_perform(curl);
     finish(curl, code, errbuf, pst, resp);
@@ -215,6 +258,39 @@ Response download(const Request& request, const QString& filePath, const Progres
     if (!good && !keepPartial)
         file.remove();
     return resp;
+}
+
+Response stream(const Request& request, const StreamSink& sink, const Progress& progress) {
+    globalInit();
+    Response resp;
+    ProgressState pst;
+    pst.progress = &progress;
+    StreamState st;
+    st.sink = &sink;
+    st.headers = &resp.headers;
+    const auto toSink = [&st](CURL* curl) {
+        st.curl = curl;
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, streamBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &st);
+    };
+    // An answer without a body reaches headers() once the transfer is over.
+    perform(request, pst, toSink, resp);
+    if (!st.headersGiven && resp.status > 0 && sink.headers)
+        sink.headers(resp.status, resp.headers);
+    if (st.refused && resp.ok)
+        resp.ok = false;
+    if (st.refused && resp.error.isEmpty())
+        resp.error = QStringLiteral("ended by the receiver of the data");
+    return resp;
+}
+
+QByteArray headerValue(const QByteArray& headers, const QByteArray& name) {
+    const QByteArray wanted = name.toLower() + ':';
+    for (const QByteArray& line : headers.split('\n')) {
+        if (line.toLower().startsWith(wanted))
+            return line.mid(wanted.size()).trimmed();
+    }
+    return {};
 }
 
 } // namespace HttpClient

@@ -30,6 +30,8 @@ struct Response {
     bool ok = false; // the transfer completed (any HTTP status)
     int status = 0;
     QByteArray body;
+    // The header block of the final answer as it arrived (status line included).
+    QByteArray headers;
     QString error; // curl's text when !ok
     int curlCode = 0;
     bool timedOut = false;
@@ -48,5 +50,19 @@ Response get(const Request& request);
 using Progress = std::function<bool(qint64 received, qint64 total)>;
 Response download(const Request& request, const QString& filePath, const Progress& progress = {},
                   bool keepPartial = false, qint64 resumeFrom = 0);
+
+// Hands the answer over as it arrives instead of keeping it: headers(status, header block)
+// once, before the first byte of the body (also for an empty body), then data() for each
+// block. Either returning false ends the transfer (the response then says !ok). progress as
+// for download. Callbacks run on the calling thread.
+struct StreamSink {
+    std::function<bool(int status, const QByteArray& headers)> headers;
+    std::function<bool(const char* data, qint64 size)> data;
+};
+Response stream(const Request& request, const StreamSink& sink, const Progress& progress = {});
+
+// The value of a header in a header block ("Content-Length"), trimmed; the name is matched
+// without regard to case. Empty when absent.
+QByteArray headerValue(const QByteArray& headers, const QByteArray& name);
 
 } // namespace HttpClient

@@ -158,6 +158,8 @@ class Handler(BaseHTTPRequestHandler):
             resp = Response("<html><body><h1>500</h1><p>%s</p></body></html>" % type(exc).__name__, 500)
             self.box.log.write(self.server.proto, event="error", path=raw, error=repr(exc))
         entry = {"method": method, "path": raw, "status": resp.status}
+        if self.headers.get("Range"):
+            entry["range"] = self.headers.get("Range")
         if user is not None:
             entry["user"] = user
         if not allowed:

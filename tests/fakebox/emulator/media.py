@@ -111,13 +111,33 @@ RECORDINGS = (
      "20111231_0911__ProSieben__Scrubs__Die_Anfanger.eit", "Serien", True),
 )
 
+# The recordings of the second location (a USB disk), same form.
+USB_RECORDINGS = (
+    (4, 20, 15, "Die Alpen von oben", "Dokumentation, D 2023", "Doku", "Schneewelt2.eit", "", True),
+    (6, 22, 0, "The Big Bang Theory", "Sitcom, USA 2011", "Serie",
+     "20111229_1251__ProSieben__The_Big_Bang_Theory.eit", "", True),
+)
 
-def make_recordings(folder, data_dir, clock, settings):
+
+def _companions(ts_path, size):
+    """What enigma2 writes beside a recording: access points, cut marks and the structure file
+    (small binary files of 16-byte or 12-byte records)."""
+    packets = max(1, size // 188)
+    with open(ts_path + ".ap", "wb") as f:
+        for i in range(0, packets, max(1, packets // 4)):
+            f.write(struct.pack(">QQ", i * 188, i * 3600))
+    with open(ts_path + ".sc", "wb") as f:
+        f.write(struct.pack(">QQ", 0, 0x000001B3))
+    with open(ts_path + ".cuts", "wb") as f:
+        f.write(struct.pack(">QI", 90000, 3))  # the last playing position
+
+
+def make_recordings(folder, data_dir, clock, settings, recordings=RECORDINGS):
     ts = stream_ts()
     size = os.path.getsize(ts)
-    services = _pick_services(settings, len(RECORDINGS))
+    services = _pick_services(settings, len(recordings))
     now = clock.now()
-    for i, (days, hour, minute, title, desc, tags, eit, sub, known) in enumerate(RECORDINGS):
+    for i, (days, hour, minute, title, desc, tags, eit, sub, known) in enumerate(recordings):
         day = time.localtime(now - days * 86400)
         start = int(time.mktime((day.tm_year, day.tm_mon, day.tm_mday, hour, minute, 0, 0, 0, -1)))
         svc = services[i % len(services)] if services else None
@@ -130,6 +150,7 @@ def make_recordings(folder, data_dir, clock, settings):
         path = os.path.join(target, base + ".ts")
         shutil.copyfile(ts, path)
         os.utime(path, (start + 60, start + 60))
+        _companions(path, size)
         length = str(TS_SECONDS * 90000) if known else ""
         with open(path + ".meta", "w", encoding="utf-8", newline="\n") as f:
             f.write("%s\n%s\n%s\n%d\n%s\n%s\n%d\n" % (sref, title, desc, start, tags, length, size))

@@ -11,6 +11,10 @@ import shutil
 from . import media
 
 
+# The second recording location of an Enigma2 receiver (a USB disk).
+USB_MOVIE_DIR = "/media/usb/movie"
+
+
 class PathError(Exception):
     pass
 
@@ -136,6 +140,10 @@ def build(root, opts, settings_src, data_dir, clock, settings_reader):
     real_movies = os.path.join(root, movie_dir.lstrip("/"))
     os.makedirs(real_movies, exist_ok=True)
     media.make_recordings(real_movies, data_dir, clock, settings_reader)
+    if not e1:
+        usb_movies = os.path.join(root, USB_MOVIE_DIR.lstrip("/"))
+        os.makedirs(usb_movies, exist_ok=True)
+        media.make_recordings(usb_movies, data_dir, clock, settings_reader, media.USB_RECORDINGS)
     media.make_picons(os.path.join(root, "usr/share/enigma2/picon"), settings_reader)
     return movie_dir + "/"
 

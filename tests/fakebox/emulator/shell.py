@@ -28,6 +28,33 @@ class ExitShell(Exception):
     pass
 
 
+DOLLAR, BACKQUOTE = "\x01", "\x02"
+
+
+def _unescape_in_double_quotes(line):
+    """Inside double quotes sh takes \\$ and \\` as the plain characters; shlex would keep the
+    backslash. They become placeholders here and the plain characters again after lexing."""
+    result, quote, i = [], None, 0
+    while i < len(line):
+        c = line[i]
+        if quote is None and c in "'\"":
+            quote = c
+        elif c == quote:
+            quote = None
+        elif c == "\\" and quote is None and i + 1 < len(line):
+            result.append(line[i:i + 2])
+            i += 2
+            continue
+        elif c == "\\" and quote == '"' and i + 1 < len(line):
+            nxt = line[i + 1]
+            result.append(DOLLAR if nxt == "$" else BACKQUOTE if nxt == "`" else line[i:i + 2])
+            i += 2
+            continue
+        result.append(c)
+        i += 1
+    return "".join(result)
+
+
 def _fmt_mode(mode):
     kind = "d" if stat.S_ISDIR(mode) else "l" if stat.S_ISLNK(mode) else "-"
     bits = ""
@@ -90,13 +117,14 @@ class Shell:
 
     def run(self, line):
         """Runs one command line; returns its output (LF line ends)."""
+        line = _unescape_in_double_quotes(line)
         line = re.sub(r"(^|\s)2>\s*/dev/null", r"\1 %s " % STDERR_NULL, line)
         line = re.sub(r"(^|\s)2>&1", r"\1 %s " % STDERR_OUT, line)
         try:
             lex = shlex.shlex(line, posix=True, punctuation_chars=";&|<>")
             lex.whitespace_split = True
             lex.commenters = "#"
-            tokens = list(lex)
+            tokens = [t.replace(DOLLAR, "$").replace(BACKQUOTE, "`") for t in lex]
         except ValueError as exc:
             self.status = 2
             return "-sh: syntax error: %s\n" % exc
@@ -620,19 +648,51 @@ class Shell:
             result = args[0] != ""
         return 0 if result != negate else 1
 
+    # busybox prints a file-system name longer than 20 characters on a line of its own and
+    # the figures on the next line.
+    FILESYSTEMS = (
+        # (mount point, device, 1K blocks, used, available, size/used/available for -h)
+        ("/", "/dev/root", 954368, 524595, 429773, ("932.0M", "512.3M", "419.7M")),
+        ("/dev", "devtmpfs", 250880, 4, 250876, ("245.0M", "4.0K", "245.0M")),
+        ("/run", "tmpfs", 258048, 336, 257712, ("252.0M", "336.0K", "251.7M")),
+        ("/media/hdd", "/dev/sda1", 976762584, 439563008, 537199576, ("931.5G", "419.2G", "512.3G")),
+        ("/media/usb", "/dev/disk/by-label/RECORDINGS", 61049856, 12209971, 48839885, ("58.2G", "11.6G", "46.6G")),
+    )
+
+    def _df_line(self, fs, human):
+        mount, device, blocks, used, avail, sizes = fs
+        pct = "%d%%" % ((used * 100 + blocks - 1) // blocks if blocks else 0)
+        figures = sizes if human else (str(blocks), str(used), str(avail))
+        if len(device) > 20:
+            return "%s\n%20s %9s %9s %9s %4s %s\n" % (device, "", figures[0], figures[1], figures[2], pct, mount)
+        return "%-20s %9s %9s %9s %4s %s\n" % (device, figures[0], figures[1], figures[2], pct, mount)
+
     def cmd_df(self, args, out, err, stdin):
-        if "-h" in args:
-            out.append("Filesystem                Size      Used Available Use% Mounted on\n"
-                       "/dev/root               932.0M    512.3M    419.7M  55% /\n"
-                       "devtmpfs                245.0M      4.0K    245.0M   0% /dev\n"
-                       "tmpfs                   252.0M    336.0K    251.7M   0% /run\n"
-                       "/dev/sda1               931.5G    419.2G    512.3G  45% /media/hdd\n")
-        else:
-            out.append("Filesystem           1K-blocks      Used Available Use% Mounted on\n"
-                       "/dev/root               954368    524595    429773  55% /\n"
-                       "devtmpfs                250880         4    250876   0% /dev\n"
-                       "tmpfs                   258048       336    257712   0% /run\n"
-                       "/dev/sda1            976762584 439563008 537199576  45% /media/hdd\n")
+        human = "-h" in args
+        paths = [a for a in args if not a.startswith("-")]
+        out.append("Filesystem           %s      Used Available Use%% Mounted on\n"
+                   % ("     Size" if human else "1K-blocks"))
+        if not paths:
+            # the mounted order of the receiver: the USB disk is not listed without a path
+            for fs in self.FILESYSTEMS[:4]:
+                out.append(self._df_line(fs, human))
+            return 0
+        status = 0
+        for p in paths:
+            try:
+                vpath = self._virtual(p)
+                exists = os.path.exists(self._real(p))
+            except PathError:
+                exists = False
+            if not exists:
+                err.append("df: %s: can't find mount point\n" % p)
+                status = 1
+                continue
+            best = max((fs for fs in self.FILESYSTEMS
+                        if vpath == fs[0] or vpath.startswith(fs[0].rstrip("/") + "/")),
+                       key=lambda fs: len(fs[0]))
+            out.append(self._df_line(best, human))
+        return status
 
     def cmd_find(self, args, out, err, stdin):
         start, i = [], 0

@@ -6,6 +6,7 @@ import os
 import threading
 
 from . import epg, media
+from .rootfs import USB_MOVIE_DIR
 from .settings import is_marker, normalize_ref
 
 MOVIE_COMPANIONS = (".meta", ".ap", ".sc", ".cuts", ".del")
@@ -69,6 +70,8 @@ class BoxState:
         self.timers = []
         self.movie_dir = movie_dir
         self.locations = [movie_dir]
+        if opts.generation != "e1":
+            self.locations.append(USB_MOVIE_DIR + "/")
         self.current_location = movie_dir
         self.audio_active = 0
         self.recording = False

@@ -1,0 +1,78 @@
+// Fills the movie pane's list offscreen from a generated "/web/movielist" answer of 5,000
+// recordings: parsing, the date and sort columns, sorting and a live search.
+// Bar: under 200 ms for the whole.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+#include "mainwindow/MainPane.h"
+#include "movies/wMovie.h"
+#include "receiver/DreamboxMovies.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/ccLiveSearch.h"
+
+namespace {
+
+QString answer(int n) {
+    static const char* titles[] = {"Tatort", "Tagesschau", "Die Alpen von oben", "Tom &amp; Jerry",
+                                   "The Big Bang Theory", "Scrubs", "Sportschau", "Dokumentation"};
+    QRandomGenerator rng(7);
+    QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2movielist>\n";
+    for (int i = 0; i < n; ++i) {
+        const QString title = QString("%1 %2").arg(titles[rng.bounded(8)]).arg(i);
+        const QString file = QString("/media/hdd/movie/20240101 %1 - ARD - %2.ts").arg(1000 + i).arg(title);
+        xml += "<e2movie>\n<e2servicereference>1:0:0:0:0:0:0:0:0:0:" + file + "</e2servicereference>\n"
+               "<e2title>" + title + "</e2title>\n<e2description>Kriminalfilm, D 2024</e2description>\n"
+               "<e2descriptionextended>Ein langer Text \xc2\x8a mit Zeilen.</e2descriptionextended>\n"
+               "<e2servicename>Das Erste HD</e2servicename>\n<e2time>" +
+               QString::number(1700000000 + rng.bounded(30000000)) +
+               "</e2time>\n<e2length>89:12</e2length>\n<e2tags>Krimi</e2tags>\n<e2filename>" + file +
+               "</e2filename>\n<e2filesize>" + QString::number(1000000000LL + i) + "</e2filesize>\n</e2movie>\n";
+    }
+    return xml + "</e2movielist>\n";
+}
+
+template <class F> double timeIt(F f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString text = answer(5000);
+    wMovie pane;
+    pane.resize(648, 480);
+    pane.show();
+    ReceiverInfo info;
+    info.enigma2 = true;
+    pane.initForReceiver(info);
+    pane.lbMovies->setSortedColumn(2);
+    QCoreApplication::processEvents();
+
+    double best = 1e9, parse = 0, fill = 0, search = 0;
+    for (int round = 0; round < 5; ++round) {
+        MovieList movies;
+        const double p = timeIt([&] { Dreambox::parseMovieListE2(text, movies); });
+        const double f = timeIt([&] { pane.showMovies(movies); });
+        const double s = timeIt([&] { pane.ccLiveSearchMovies->setText("Tatort"); });
+        pane.ccLiveSearchMovies->Reset();
+        if (p + f + s < best) {
+            best = p + f + s;
+            parse = p;
+            fill = f;
+            search = s;
+        }
+    }
+    std::printf("movies: 5000 recordings: parse %.1f ms, fill and sort %.1f ms, live search %.1f ms, "
+                "total %.1f ms (bar 200 ms) %s\n",
+                parse, fill, search, best, best < 200 ? "PASS" : "OVER");
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "app/AppMovies.h"
+
+#include "mainwindow/wMain.h"
+#include "movies/ConvertQueueSource.h"
+#include "movies/wConvertQueue.h"
+#include "movies/wMovie.h"
+#include "tools/wTelnetProgress.h"
+
+#include <QPointer>
+
+namespace AppMovies {
+
+namespace {
+
+QPointer<wConvertQueue> g_convertQueue;
+QPointer<wTelnetProgress> g_telnetProgress;
+
+// The conversion queue window opens within the main window; after a confirmed clean-up the
+// main window removes the ended jobs and the window opens again on the rest.
+bool openConvertQueue(const QString& action) {
+    if (!action.isEmpty())
+        return false;
+    if (g_convertQueue) {
+        g_convertQueue->raise();
+        return true;
+    }
+    auto* w = new wConvertQueue(ConvertQueueSource::current(), wMain::instance());
+    g_convertQueue = w;
+    QObject::connect(w, &QDialog::finished, wMain::instance(), [w] {
+        if (!w->cleanUpRequested())
+            return;
+        wMain* main = wMain::instance();
+        main->CleanUpMyConvertQueues();
+        QMetaObject::invokeMethod(main, [main] { main->doShowConvertQueue(); }, Qt::QueuedConnection);
+    });
+    w->open();
+    return true;
+}
+
+} // namespace
+
+void install() {
+    wMain::setPaneFactory(wMain::Movies, [](QWidget* page) { return new wMovie(page); });
+    wMain::setToolWindow(QStringLiteral("wConvertQueue"),
+                         [](const QString& action, const QVariant&) { return openConvertQueue(action); });
+    wMovie::Hooks& h = wMovie::hooks();
+    h.showTelnetProgress = [](TelnetSocketQNL* socket, const TelnetQueuePtr& queue, qint32 index) {
+        wTelnetProgress* w = wTelnetProgress::instance();
+        g_telnetProgress = w;
+        w->init(socket, queue, index);
+        w->show();
+    };
+    h.closeTelnetProgress = [] {
+        if (g_telnetProgress)
+            g_telnetProgress->close();
+    };
+}
+
+} // namespace AppMovies

@@ -1,0 +1,327 @@
+#include "movies/DownloadSocket.h"
+
+#include "core/GlobalsLog.h"
+#include "core/GlobalsTime.h"
+#include "core/LanguageConstants.h"
+#include "receiver/BoxAddress.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+enum Outcome { Complete, Failed, NoSpace, Aborted };
+
+// "bytes 100-199/1000": the first byte and the whole size (0 when "*").
+bool parseContentRange(const QByteArray& value, quint64& first, quint64& size) {
+    const QByteArray v = value.trimmed();
+    if (!v.startsWith("bytes "))
+        return false;
+    const QByteArray rest = v.mid(6);
+    const qsizetype dash = rest.indexOf('-');
+    const qsizetype slash = rest.indexOf('/');
+    if (dash < 0 || slash < dash)
+        return false;
+    bool ok = false;
+    first = rest.left(dash).toULongLong(&ok);
+    if (!ok)
+        return false;
+    size = rest.mid(slash + 1).toULongLong(&ok);
+    if (!ok)
+        size = 0;
+    return true;
+}
+
+QString mb(quint64 bytes) {
+    return QString::number(qRound64(double(bytes) / 1024.0 / 1024.0));
+}
+
+} // namespace
+
+// The transfer of one download, on its own thread. The socket stops and joins it before it
+// goes away, so the thread may hand events to the socket until it ends.
+class DownloadWorker {
+public:
+    HttpClient::Request request;
+    QString part;
+    QString folder;
+    int timeoutSeconds = 60;
+    std::atomic<bool> cancel{false};
+    QThread* thread = nullptr;
+
+    void run(DownloadSocket* socket);
+};
+
+void DownloadWorker::run(DownloadSocket* socket) {
+    const auto post = [socket](auto fn) { QMetaObject::invokeMethod(socket, std::move(fn), Qt::QueuedConnection); };
+    int refusedStatus = 0;
+    bool noSpace = false;
+    bool writeFailed = false;
+    QString writeError;
+    bool hasLength = false;
+    quint64 expected = 0, base = 0, received = 0;
+    HttpClient::Response resp;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const quint64 offset = QFileInfo::exists(part) ? quint64(QFileInfo(part).size()) : 0;
+        HttpClient::Request req = request;
+        if (offset > 0)
+            req.headers.append({"Range", "bytes=" + QByteArray::number(offset) + "-"});
+        req.timeoutSeconds = timeoutSeconds;
+        refusedStatus = 0;
+        noSpace = writeFailed = hasLength = false;
+        expected = base = received = 0;
+        QFile file(part);
+        QElapsedTimer sinceProgress;
+        sinceProgress.start();
+
+        HttpClient::StreamSink sink;
+        sink.headers = [&](int status, const QByteArray& headers) {
+            bool lengthOk = false;
+            const quint64 length = HttpClient::headerValue(headers, "Content-Length").toULongLong(&lengthOk);
+            QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
+            if (offset > 0 && status == 206) {
+                quint64 first = 0, size = 0;
+                if (!parseContentRange(HttpClient::headerValue(headers, "Content-Range"), first, size) ||
+                    first != offset) {
+                    refusedStatus = status;
+                    return false;
+                }
+                base = offset;
+                hasLength = size > 0 || lengthOk;
+                expected = size > 0 ? size : offset + length;
+                mode = QIODevice::WriteOnly | QIODevice::Append;
+            } else if (status == 200) {
+                hasLength = lengthOk;
+                expected = length;
+            } else {
+                refusedStatus = status;
+                return false;
+            }
+            const qint64 free = DownloadSocket::freeSpace()(folder);
+            // Unknown free space lets the download try.
+            if (hasLength && free >= 0 && quint64(free) <= expected - base) {
+                noSpace = true;
+                return false;
+            }
+            if (!file.open(mode)) {
+                writeFailed = true;
+                writeError = file.errorString();
+                return false;
+            }
+            post([socket, expected, base] { socket->Event_HeadersReceived(expected, base); });
+            return true;
+        };
+        sink.data = [&](const char* data, qint64 size) {
+            if (file.write(data, size) != size) {
+                writeFailed = true;
+                writeError = file.errorString();
+                return false;
+            }
+            received += quint64(size);
+            if (sinceProgress.elapsed() >= 200) {
+                sinceProgress.restart();
+                const quint64 done = base + received, total = expected;
+                post([socket, done, total] { socket->Event_ReceiveProgress(done, total); });
+            }
+            return true;
+        };
+        resp = HttpClient::stream(req, sink, [this](qint64, qint64) { return !cancel.load(); });
+        file.close();
+        // A part file the receiver cannot go on from (it may be whole already): start over.
+        if (refusedStatus == 416 && offset > 0 && attempt == 0 && !cancel.load()) {
+            QFile::remove(part);
+            continue;
+        }
+        break;
+    }
+    const quint64 done = base + received, total = expected;
+    post([socket, done, total] { socket->Event_ReceiveProgress(done, total); });
+    int outcome = Complete;
+    QString code;
+    if (cancel.load()) {
+        outcome = Aborted;
+    } else if (noSpace) {
+        outcome = NoSpace;
+    } else if (refusedStatus != 0) {
+        outcome = Failed;
+        code = "HTTP " + QString::number(refusedStatus);
+    } else if (writeFailed) {
+        outcome = Failed;
+        code = writeError;
+    } else if (!resp.ok) {
+        outcome = Failed;
+        code = resp.timedOut ? QStringLiteral("time-out") : QString::number(resp.curlCode);
+    } else if (hasLength && done != expected) {
+        outcome = Failed;
+        code = QStringLiteral("incomplete");
+    }
+    post([socket, outcome, code] { socket->finished(outcome, code); });
+}
+
+DownloadSocket::DownloadSocket(QObject* parent) : QObject(parent) {}
+
+DownloadSocket::~DownloadSocket() {
+    if (m_worker) {
+        m_worker->cancel = true;
+        m_worker->thread->wait();
+        delete m_worker->thread;
+        delete m_worker;
+    }
+}
+
+std::function<qint64(const QString&)>& DownloadSocket::freeSpace() {
+    static std::function<qint64(const QString&)> f = [](const QString& folder) -> qint64 {
+        const QStorageInfo info(folder);
+        return info.isValid() && info.isReady() ? info.bytesAvailable() : -1;
+    };
+    return f;
+}
+
+QString DownloadSocket::freeName(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo fi(path);
+    const QString name = fi.fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    const QString suffix = dot < 0 ? QString() : name.mid(dot);
+    const QString base = dot < 0 ? name : name.left(dot);
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            fi.dir().filePath(base + "_" + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) + suffix);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString DownloadSocket::partFile() const {
+    // One recording's part file is never taken for another's.
+    const QByteArray id = QCryptographicHash::hash(myRequest.url.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return myFile + "." + QString::fromLatin1(id) + ".part";
+}
+
+QString DownloadSocket::shownAddress() const {
+    return BoxAddress::stripLogin(myRequest.url);
+}
+
+void DownloadSocket::StartDownload() {
+    if (isDownloading)
+        return;
+    myFile = freeName(myFile);
+    Waiting = false;
+    isDownloading = true;
+    Successfull = false;
+    StatusText.clear();
+    TimeRemainingText.clear();
+    Start_Ticks = Globals::Ticks();
+    m_resumedAt = 0;
+    Globals::WriteToDebugWindow("Download: " + shownAddress() + " -> " + myFile);
+
+    if (m_worker) {
+        m_worker->thread->wait();
+        delete m_worker->thread;
+        delete m_worker;
+    }
+    m_worker = new DownloadWorker;
+    m_worker->request = myRequest;
+    m_worker->part = partFile();
+    m_worker->folder = QFileInfo(myFile).absolutePath();
+    m_worker->timeoutSeconds = DataTimeoutSeconds;
+    DownloadWorker* w = m_worker;
+    m_worker->thread = QThread::create([w, this] { w->run(this); });
+    m_worker->thread->start();
+    emit Changed();
+}
+
+void DownloadSocket::StopDownload() {
+    if (!isDownloading)
+        return;
+    // The outcome arrives from the worker as Aborted; show the state at once.
+    m_worker->cancel = true;
+    isDownloading = false;
+    StatusText = LanguageConstants::kDownloadAborted();
+    Successfull = false;
+    emit Changed();
+}
+
+void DownloadSocket::Event_HeadersReceived(quint64 total, quint64 alreadyThere) {
+    mTotalBytes = total;
+    m_resumedAt = alreadyThere;
+    Start_Ticks = Globals::Ticks();
+    Event_ReceiveProgress(alreadyThere, total);
+}
+
+void DownloadSocket::Event_ReceiveProgress(quint64 received, quint64 total) {
+    if (!isDownloading)
+        return;
+    mBytesReceived = received;
+    if (total > 0)
+        mTotalBytes = total;
+    totalMegaBytes = qint32(double(mTotalBytes) / 1024.0 / 1024.0);
+    receivedMegabytes = qint32(double(received) / 1024.0 / 1024.0);
+    ProgressText = mb(received) + " MB of " + mb(mTotalBytes) + " MB";
+    TimeRemainingText = Globals::TimeRemainingStr(Start_Ticks, double(received - m_resumedAt),
+                                                  double(mTotalBytes - qMin(mTotalBytes, m_resumedAt)));
+    emit Changed();
+}
+
+void DownloadSocket::finished(int outcome, const QString& code) {
+    isDownloading = false;
+    switch (outcome) {
+    case Complete:
+        Event_DownloadComplete();
+        break;
+    case NoSpace:
+        Event_NoSpace();
+        break;
+    case Aborted:
+        StatusText = LanguageConstants::kDownloadAborted();
+        Successfull = false;
+        Globals::WriteToDebugWindow("Download aborted: " + shownAddress());
+        end();
+        break;
+    default:
+        Event_Error(code);
+        break;
+    }
+}
+
+void DownloadSocket::Event_DownloadComplete() {
+    // The name may have been taken while the download ran.
+    const QString target = freeName(myFile);
+    if (!QFile::rename(partFile(), target)) {
+        Event_Error(QStringLiteral("cannot rename the part file"));
+        return;
+    }
+    myFile = target;
+    StatusText = LanguageConstants::kDownloadComplete();
+    Successfull = true;
+    Globals::WriteToDebugWindow("Download complete: " + shownAddress() + " -> " + myFile);
+    end();
+}
+
+void DownloadSocket::Event_NoSpace() {
+    StatusText = QStringLiteral("Not enough disk space...");
+    Successfull = false;
+    Globals::WriteToDebugWindow("Download refused, not enough disk space: " + myFile);
+    end();
+}
+
+void DownloadSocket::Event_Error(const QString& code) {
+    StatusText = "Download failed... (ERROR: " + code + ")";
+    Successfull = false;
+    Globals::WriteToDebugWindow("Download failed: " + shownAddress() + " (" + code + ")");
+    end();
+}
+
+void DownloadSocket::end() {
+    emit Changed();
+    if (!DontStartNextDownload)
+        emit NextDownloadWanted();
+}

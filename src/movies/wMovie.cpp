@@ -1,0 +1,471 @@
+// The pane as the main window sees it, reading the lists from the receiver, and the download
+// queue.
+#include "movies/wMovie.h"
+
+#include "app/QuarnPrefs.h"
+#include "core/BundleResourcesPictures.h"
+#include "core/BundleResourcesSounds.h"
+#include "core/BundleResourcesTexts.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsLog.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "mainwindow/MenuEnabling.h"
+#include "mainwindow/QuitChecks.h"
+#include "movies/MovieDownloadQueue.h"
+#include "movies/MovieShellJobs.h"
+#include "movies/wEditMovieLocation.h"
+#include "movies/wMovieDownloadManager.h"
+#include "platform/sys/Shell.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxMovies.h"
+#include "receiver/ReceiverQueue.h"
+#include "ui/BevelButtons.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/EditFieldQNL.h"
+#include "ui/PictureButtons.h"
+#include "ui/SlideRectControl.h"
+#include "ui/ccLiveSearch.h"
+
+#include <QFileDialog>
+#include <QPainter>
+#include <QStandardPaths>
+
+wMovie::Hooks& wMovie::hooks() {
+    static Hooks h;
+    return h;
+}
+
+wMovie::wMovie(QWidget* parent) : MainPane(LanguageConstants::kMovies(), parent) {
+    CreateControls();
+    // The pane's own Open and Close: its preferences are read now and stored when the
+    // main window closes.
+    auto* life = new ControlLifecycle(this, [this] { Event_Open(); }, [this] { Event_Close(); });
+    life->open();
+}
+
+wMovie::~wMovie() = default;
+
+QList<DownloadSocket*>& wMovie::myDownloadSockets() {
+    return m_downloads->myDownloadSockets;
+}
+
+QWidget* wMovie::mainWindow() const {
+    if (QWidget* w = Globals::mainWindowIfAny())
+        return w;
+    return window();
+}
+
+void wMovie::showInfo(const QString& message, const QString& explanation) {
+    if (dialogs.showInfo)
+        dialogs.showInfo(message, explanation);
+    else
+        Globals::ShowInfo(message, mainWindow(), explanation);
+}
+
+bool wMovie::askYesNo(const QString& message) {
+    if (dialogs.askYesNo)
+        return dialogs.askYesNo(message);
+    return Globals::AskYesNo(message, mainWindow(), QString());
+}
+
+// ---- the main window's operations -----------------------------------------------------------
+
+void wMovie::initForReceiver(const ReceiverInfo& info) {
+    m_enigma1 = info.enigma1;
+    m_enigma2 = info.enigma2;
+    m_internet = info.internet;
+    ++m_reading;
+    m_loadedOnce = false;
+    myMovies.clear();
+    myMovieLocations.clear();
+    lbMovies->DeleteAllRows();
+    lbMovieLocations->DeleteAllRows();
+    efDescription->setPlainText(QString());
+    stHardDrive->setText(QString());
+    MovieLocationOfSelectedMovie.clear();
+    m_searchType = 0;
+    bbSearchType->setCaption(LanguageConstants::kTitle());
+    bbSearchType->setEnabled(m_enigma2);
+    lbMovieLocations->setEnabled(m_enigma2);
+    SlideRectControlMovieHorizontal->setEnabled(m_enigma2);
+    bbToggleLocations->setVisible(m_enigma2);
+    if (m_enigma2)
+        SlideRectControlMovieHorizontal->setToSavedPosition();
+    else
+        SlideRectControlMovieHorizontal->Collapse();
+    init();
+    lbMovies_Change();
+}
+
+void wMovie::reloadForReceiver() {
+    loadLocationsThenMovies();
+}
+
+void wMovie::showPane() {
+    if (!m_loadedOnce)
+        loadLocationsThenMovies();
+}
+
+bool wMovie::command(const QString& name) {
+    if (name == QLatin1String("doOpenDownloadManager")) {
+        doOpenDownloadManager();
+        return true;
+    }
+    if (name == QLatin1String("ReloadMovies")) {
+        loadLocationsThenMovies();
+        return true;
+    }
+    if (name == QLatin1String("ClearMovies")) {
+        ++m_reading;
+        m_loadedOnce = false;
+        myMovies.clear();
+        lbMovies->DeleteAllRows();
+        lbMovies_Change();
+        return true;
+    }
+    if (name == QLatin1String("FileOpen")) {
+        doDialogUploadToCurrentLocation();
+        return true;
+    }
+    if (name == QLatin1String("EditFind"))
+        return MenuFindAction();
+    return false;
+}
+
+void wMovie::fillMenuInputs(MenuInputs& in) const {
+    in.moviesIndex = lbMovies->ListIndex();
+    in.moviesCount = lbMovies->ListCount();
+    in.movieLocationsSelected = Globals::SelectCount(*lbMovieLocations);
+}
+
+void wMovie::collectRunningJobs(RunningJobs& jobs) const {
+    jobs.movieDownload = jobs.movieDownload || MovieDownloadInProgress();
+}
+
+void wMovie::stopForQuit(bool everything) {
+    if (everything)
+        StopMovieDownload();
+}
+
+void wMovie::windowShown() {
+    SlideRectControlMovie->setToSavedPosition();
+}
+
+void wMovie::windowResizing() {
+    SlideRectControlMovie->CheckBoundarys();
+}
+
+void wMovie::init() {
+    if (m_enigma1) {
+        lbMovies->setColumnWidths(QStringLiteral("1*, 0%, 0%"));
+        lbMovies->setColumnsResizable(false);
+    } else {
+        lbMovies->setColumnWidths(QStringLiteral("1*, 124, 0%"));
+        lbMovies->setColumnsResizable(true);
+    }
+}
+
+// ---- reading the lists ---------------------------------------------------------------------
+
+std::shared_ptr<MoviesClass> wMovie::movieAt(int row) const {
+    if (row < 0 || row >= lbMovies->ListCount())
+        return nullptr;
+    return lbMovies->CellTag(row, 0).value<std::shared_ptr<MoviesClass>>();
+}
+
+QString wMovie::locationAt(int row) const {
+    QString path = lbMovieLocations->Cell(row, 0);
+    path.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return path;
+}
+
+MovieList wMovie::selectedMovies() const {
+    MovieList list;
+    for (int i = 0; i < lbMovies->ListCount(); ++i) {
+        if (lbMovies->Selected(i)) {
+            if (auto m = movieAt(i))
+                list << m;
+        }
+    }
+    return list;
+}
+
+void wMovie::loadLocationsThenMovies() {
+    if (Dreambox::state().OFFLINE)
+        return;
+    m_loadedOnce = true;
+    if (m_enigma1 || !m_enigma2) {
+        GetMovieList();
+        return;
+    }
+    readLocations({}, [this] { GetMovieList(); });
+}
+
+void wMovie::getMovieLocations() {
+    readLocations({}, nullptr);
+}
+
+void wMovie::readLocations(const QStringList& selectedPaths, std::function<void()> then) {
+    if (!m_enigma2)
+        return;
+    Globals::ShowInfo(LanguageConstants::kGettingMovieLocations(), false);
+    struct Answer {
+        QStringList locations;
+        QString current;
+    };
+    const int reading = ++m_reading;
+    ReceiverQueue::post(
+        this,
+        [] {
+            Answer a;
+            Dreambox::GetMovieLocations(a.locations);
+            a.current = Dreambox::GetCurrentMovieLocation();
+            return a;
+        },
+        [this, reading, selectedPaths, then](const Answer& a) {
+            if (reading != m_reading)
+                return;
+            DontUpdateMovielist = true;
+            lbMovieLocations->DeleteAllRows();
+            myMovieLocations.clear();
+            for (QString loc : a.locations) {
+                loc.replace(QStringLiteral("&"), QStringLiteral("&&"));
+                myMovieLocations << loc;
+                lbMovieLocations->AddRow(loc);
+            }
+            int chosen = -1;
+            for (int i = 0; i < lbMovieLocations->ListCount(); ++i) {
+                if (selectedPaths.isEmpty() ? locationAt(i) == a.current : selectedPaths.contains(locationAt(i))) {
+                    lbMovieLocations->setSelected(i, true);
+                    chosen = i;
+                }
+            }
+            if (chosen < 0 && lbMovieLocations->ListCount() > 0)
+                lbMovieLocations->setListIndex(0);
+            DontUpdateMovielist = false;
+            Globals::CloseInfoWindow();
+            emit locationsLoaded();
+            if (then)
+                then();
+        });
+}
+
+void wMovie::GetMovieList() {
+    {
+        Globals::DontActScope quiet;
+        ccLiveSearchMovies->ClearText();
+    }
+    lbMovies->DeleteAllRows();
+    myMovies.clear();
+    lbMovies_Change();
+    QStringList locations;
+    if (m_enigma1) {
+        locations << QString();
+    } else {
+        for (int i = 0; i < lbMovieLocations->ListCount(); ++i) {
+            if (lbMovieLocations->Selected(i))
+                locations << locationAt(i);
+        }
+    }
+    readMovies(locations);
+}
+
+void wMovie::GetSingleLocationMovieList(const QString& location) {
+    readMovies({location});
+}
+
+void wMovie::readMovies(const QStringList& locations) {
+    if (locations.isEmpty())
+        return;
+    Globals::ShowInfo(LanguageConstants::kGettingMovieList(), false);
+    struct Answer {
+        MovieList movies;
+        QString driveInfo;
+    };
+    const bool e1 = m_enigma1;
+    const int reading = ++m_reading;
+    ReceiverQueue::post(
+        this,
+        [locations, e1] {
+            Answer a;
+            for (const QString& loc : locations)
+                Dreambox::getMovieList(a.movies, loc);
+            if (e1)
+                a.driveInfo = Dreambox::HardDriveInfo();
+            return a;
+        },
+        [this, reading, e1, locations](const Answer& a) {
+            if (reading != m_reading)
+                return;
+            if (e1)
+                stHardDrive->setText(a.driveInfo);
+            showMovies(a.movies);
+            Globals::CloseInfoWindow();
+            if (!e1 && !locations.value(0).isEmpty())
+                GetDriveInfo(locations.first());
+            emit movieListLoaded();
+        });
+}
+
+QStringList wMovie::rowCells(const MoviesClass& m) const {
+    QString title = m.Title;
+    title.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    if (m_enigma1)
+        return {title, QString(), QString()};
+    return {title, m.TimeStamp(), QStringLiteral("%1").arg(m.Time, 14, 10, QLatin1Char('0'))};
+}
+
+void wMovie::fillRows(const MovieList& movies) {
+    QList<QStringList> rows;
+    rows.reserve(movies.size());
+    for (const auto& m : movies)
+        rows << rowCells(*m);
+    lbMovies->DeleteAllRows();
+    lbMovies->AddRows(rows);
+    for (int i = 0; i < movies.size(); ++i)
+        lbMovies->setCellTag(i, 0, QVariant::fromValue(movies[i]));
+    if (lbMovies->SortedColumn() >= 0)
+        lbMovies->Sort();
+    lbMovies_Change();
+}
+
+void wMovie::showMovies(const MovieList& movies) {
+    myMovies = movies;
+    fillRows(myMovies);
+    setHeadingCount();
+}
+
+void wMovie::setHeadingCount() {
+    lbMovies->setHeading(0, LanguageConstants::kTitle() + " - " + QString::number(lbMovies->ListCount()));
+}
+
+void wMovie::RefreshListBox() {
+    lbMovies->viewport()->update();
+}
+
+QPixmap wMovie::getListBoxRowPicture(const QString& receiverPath) const {
+    QList<QPixmap> icons;
+    const Hooks& h = hooks();
+    if (h.isStreamingToVLC && h.isStreamingToVLC(receiverPath))
+        icons << VLCpic();
+    if (h.isStreamingToNetwork && h.isStreamingToNetwork(receiverPath))
+        icons << LED_on_pic();
+    if (isDownloading(receiverPath))
+        icons << MiniStreamPicDownload();
+    if (isWaitingForDownload(receiverPath))
+        icons << WaitingPic();
+    if (icons.isEmpty())
+        return {};
+    QPixmap strip(18 * int(icons.size()), 18);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    for (int i = 0; i < icons.size(); ++i)
+        p.drawPixmap(QRect(18 * i, 0, 18, 18), icons[i]);
+    return strip;
+}
+
+// ---- the download queue ----------------------------------------------------------------------
+
+void wMovie::doDownload() {
+    const int n = Globals::SelectCount(*lbMovies);
+    if (n == 0)
+        return;
+    namespace L = LanguageConstants;
+    const QString prompt =
+        L::kChooseDestinationFoldar() + " " + QString::number(n) + " " + (n == 1 ? L::kMovie() : L::kMovies());
+    const QString start = Globals::state().LastKnowingMovieFolder;
+    QString folder;
+    if (chooseDownloadFolder)
+        folder = chooseDownloadFolder(prompt, start);
+    else
+        folder = QFileDialog::getExistingDirectory(mainWindow(), prompt, start);
+    if (folder.isEmpty())
+        return;
+    downloadSelectedTo(folder);
+}
+
+void wMovie::downloadSelectedTo(const QString& folder) {
+    Globals::state().LastKnowingMovieFolder = folder;
+    const MovieList movies = selectedMovies();
+    for (const auto& m : movies)
+        m_downloads->add(*m, folder);
+    doNextDownload();
+    doOpenDownloadManager();
+}
+
+void wMovie::doNextDownload() {
+    m_downloads->doNextDownload();
+}
+
+bool wMovie::MovieDownloadInProgress() const {
+    return m_downloads->MovieDownloadInProgress();
+}
+
+void wMovie::StopMovieDownload() {
+    m_downloads->StopMovieDownload();
+    updateDownloadIcon(false);
+}
+
+bool wMovie::isDownloading(const QString& receiverPath) const {
+    return m_downloads->isDownloading(receiverPath);
+}
+
+bool wMovie::isWaitingForDownload(const QString& receiverPath) const {
+    return m_downloads->isWaitingForDownload(receiverPath);
+}
+
+void wMovie::updateDownloadIcon(bool running) {
+    bbMovieDownloadManager->setIcon(running ? MiniStreamPicDownload() : MiniStreamPic());
+    RefreshListBox();
+}
+
+void wMovie::doOpenDownloadManager() {
+    if (m_manager) {
+        m_manager->raise();
+        return;
+    }
+    doCleanUp = false;
+    m_manager = new wMovieDownloadManager(this, mainWindow());
+    connect(m_manager, &QDialog::finished, this, [this] {
+        m_manager.clear();
+        if (!doCleanUp)
+            return;
+        // The clean-up empties the queue of the ended downloads; the manager opens again.
+        m_downloads->CleanUpMyDownloadSockets();
+        QMetaObject::invokeMethod(this, &wMovie::doOpenDownloadManager, Qt::QueuedConnection);
+    });
+    m_manager->open();
+}
+
+void wMovie::doDownloadComplete() {
+    updateDownloadIcon(MovieDownloadInProgress());
+    switch (QuarnPrefs::GetPref(QStringLiteral("MovieDownloadFinishedAction"), 1)) {
+    case 1:
+        GlassSound().Play();
+        break;
+    case 2: {
+        // Speech through the desktop's speech dispatcher where it is installed.
+        const QString text = QuarnPrefs::GetPref(QStringLiteral("efMovieDownloadFinishedAction"),
+                                                 LanguageConstants::kDownloadComplete());
+        const QString speaker = QStandardPaths::findExecutable(QStringLiteral("spd-say"));
+        auto* shell = new Shell(this);
+        shell->mode = Shell::Mode::Asynchronous;
+        connect(shell, &Shell::completed, shell, &QObject::deleteLater);
+        if (speaker.isEmpty() || !shell->execute(speaker, {QStringLiteral("--"), text})) {
+            shell->deleteLater();
+            GlassSound().Play();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

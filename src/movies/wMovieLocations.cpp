@@ -1,0 +1,324 @@
+// The location list: reading recordings of locations, copies and moves between them over
+// telnet, uploads into them over FTP, and the drive information of the shown location.
+#include "movies/wMovie.h"
+
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsStrings.h"
+#include "core/GlobalsTime.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "movies/MovieShellJobs.h"
+#include "movies/wEditMovieLocation.h"
+#include "platform/ftp/FTPSocket.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Popup.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxMovies.h"
+#include "receiver/ReceiverQueue.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/SlideRectControl.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+
+// ---- the location list -----------------------------------------------------------------------
+
+void wMovie::lbMovieLocations_Open() {
+    lbMovieLocations->setHeading(0, LanguageConstants::kMovieLocation());
+    lbMovieLocations->setColumnSortDirection(0, Listbox::SortNone);
+}
+
+bool wMovie::lbMovieLocations_CellTextPainting(Graphics& g, int row, int) {
+    // With several locations shown, the location of the selected recording stands out.
+    if (Globals::SelectCount(*lbMovieLocations) > 1)
+        g.Bold = locationAt(row) == MovieLocationOfSelectedMovie;
+    return false;
+}
+
+void wMovie::editLocations(bool onlyWhenChanged) {
+    const auto closed = [this, onlyWhenChanged](const QString& answer) {
+        if (onlyWhenChanged && answer != QLatin1String("hasChanged"))
+            return;
+        readLocations({}, [this] { GetMovieList(); });
+    };
+    if (dialogs.editLocations) {
+        dialogs.editLocations(closed);
+        return;
+    }
+    auto* editor = wEditMovieLocation::instance(mainWindow());
+    connect(editor, &wEditMovieLocation::closedWith, this, closed, Qt::SingleShotConnection);
+    editor->open();
+}
+
+bool wMovie::lbMovieLocations_MouseDown(int x, int y) {
+    if (Mouse::IsContextualClick()) {
+        QMenu menu;
+        QAction* selectAll = menu.addAction(LanguageConstants::lookup(QStringLiteral("App.kSelectAll"), QStringLiteral("Select All")));
+        menu.addSeparator();
+        QAction* edit = menu.addAction(LanguageConstants::kEditShort() + "...");
+        QAction* chosen = Popup::execAtMouse(&menu);
+        if (chosen == selectAll) {
+            DontUpdateMovielist = true;
+            Globals::SelectAll(*lbMovieLocations);
+            DontUpdateMovielist = false;
+            GetMovieList();
+        } else if (chosen == edit) {
+            editLocations(false);
+        }
+        return true;
+    }
+    if (y < lbMovieLocations->HeadingHeight()) {
+        editLocations(true);
+        return true;
+    }
+    if (lbMovieLocations->RowFromXY(x, y) < 0) {
+        lbMovieLocations->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool wMovie::lbMovieLocations_DragOver(const QMimeData* item, int row) {
+    lbMovieLocations->DisabledDragRow = row;
+    lbMovieLocations->InternalDrag = !DragItem::FolderItemAvailable(item);
+    lbMovieLocations->viewport()->update();
+    return false;
+}
+
+void wMovie::lbMovieLocations_DragExit() {
+    // The frame goes; the row stays for a drop that follows the exit.
+    const int kept = lbMovieLocations->DisabledDragRow;
+    lbMovieLocations->DisabledDragRow = -1;
+    lbMovies->setFocus();
+    lbMovieLocations->viewport()->repaint();
+    lbMovieLocations->DisabledDragRow = kept;
+}
+
+void wMovie::lbMovieLocations_LostFocus() {
+    lbMovieLocations->HaveFocus = false;
+}
+
+void wMovie::lbMovieLocations_DropObject(const QMimeData* item) {
+    const int row = lbMovieLocations->DisabledDragRow;
+    if (row < 0 || row >= lbMovieLocations->ListCount())
+        return;
+    const QString target = locationAt(row);
+    lbMovieLocations->DisabledDragRow = -1;
+    lbMovieLocations->viewport()->update();
+    Globals::BringMyAppInFront(true);
+    if (!DragItem::FolderItemAvailable(item)) {
+        // Recordings of the movie list: nothing to do on a location they are shown from.
+        if (lbMovieLocations->Selected(row))
+            return;
+        namespace L = LanguageConstants;
+        const QString question = L::kMoveOrCopyMovie() + ":\r" + target;
+        const int answer = dialogs.askCopyOrMove
+                               ? dialogs.askCopyOrMove(question)
+                               : Globals::AskWithTreeOptions(question, L::kCopy(), L::kCancel(), L::kMove(),
+                                                             QString(), mainWindow());
+        if (answer == 0)
+            MoveMovieToOtherLocaten(target, true);
+        else if (answer == 2)
+            MoveMovieToOtherLocaten(target, false);
+        return;
+    }
+    const QStringList files = droppedFiles(item);
+    if (!files.isEmpty())
+        doUploadMoviesToCureentLocation(files, target);
+}
+
+bool wMovie::lbMovieLocations_KeyDown(const QString& key) {
+    const QChar c = key.isEmpty() ? QChar() : key.at(0);
+    if (c == QChar(9)) {
+        ToggleSlider();
+    } else if (c == QChar(13) || c == QChar(3)) {
+        lbMovies->setFocus();
+        GetMovieList();
+    }
+    return false;
+}
+
+void wMovie::lbMovieLocations_DoubleClick() {
+    lbMovies->setFocus();
+    GetMovieList();
+}
+
+void wMovie::ToggleSlider() {
+    if (!m_enigma2)
+        return;
+    if (Keyboard::optionKey())
+        editLocations(false);
+    else
+        SlideRectControlMovieHorizontal->TogglePosition();
+}
+
+// ---- copies and moves ------------------------------------------------------------------------
+
+void wMovie::MoveMovieToOtherLocaten(const QString& location, bool copy) {
+    const MovieList movies = selectedMovies();
+    if (movies.isEmpty())
+        return;
+    myTelnetQueue = MovieShellJobs::moveQueue(movies, location, copy);
+    m_telnetJobs->start(myTelnetQueue);
+}
+
+void wMovie::GetDriveInfo(const QString& location) {
+    myTelnetQueue = std::make_shared<TelnetQueue>();
+    myTelnetQueue->getDriveInfo(location);
+    m_telnetJobs->start(myTelnetQueue, true);
+}
+
+void wMovie::myTelnetSocket_QueueChanged(const TelnetQueuePtr& queue, qint32 index) {
+    if (queue->myActions.value(index).compare(QLatin1String("Drive info"), Qt::CaseInsensitive) == 0)
+        return;
+    if (hooks().showTelnetProgress)
+        hooks().showTelnetProgress(myTelnetSocket, queue, index);
+}
+
+void wMovie::myTelnetSocket_QueueCompleted(const TelnetQueuePtr& queue, const QString& result) {
+    if (hooks().closeTelnetProgress)
+        hooks().closeTelnetProgress();
+    const QString first = queue->myActions.value(0);
+    if (first.compare(QLatin1String("Drive Info"), Qt::CaseInsensitive) == 0) {
+        if (const auto text = MovieShellJobs::driveInfoText(result)) {
+            stHardDrive->setText(*text);
+            emit driveInfoShown();
+        }
+        emit shellJobEnded();
+        return;
+    }
+    const bool move = first.compare(QLatin1String("Move: "), Qt::CaseInsensitive) == 0;
+    const bool copy = first.compare(QLatin1String("Copy: "), Qt::CaseInsensitive) == 0;
+    if (move)
+        GetMovieList();
+    if (move || copy) {
+        // What was left alone, and what the receiver refused, is named.
+        const QStringList kept = TelnetQueue::ExistingTargets(result);
+        const QStringList errors = MovieShellJobs::errorLines(result);
+        QString message;
+        if (!kept.isEmpty())
+            message += "Not " + QString(move ? "moved" : "copied") + ", a file of that name is there already:\n" +
+                       kept.join(QLatin1Char('\n'));
+        if (!errors.isEmpty())
+            message += (message.isEmpty() ? QString() : QStringLiteral("\n\n")) + errors.join(QLatin1Char('\n'));
+        if (!message.isEmpty())
+            showInfo(message);
+    }
+    emit shellJobEnded();
+}
+
+void wMovie::myTelnetSocket_Error(const TelnetQueuePtr&, qint32 code, const QString& message) {
+    showInfo("Error: " + QString::number(code) + " " + Globals::BracketString(message));
+    emit shellJobEnded();
+}
+
+// ---- the drive label -------------------------------------------------------------------------
+
+void wMovie::GroupBox1_Open() {
+    GroupBox1->setCaption(LanguageConstants::kHarddisk() + ":");
+}
+
+void wMovie::stHardDrive_Open() {
+    stHardDrive->setText(QString());
+}
+
+bool wMovie::stHardDrive_MouseDown() {
+    stHardDrive->setText(QString());
+    return true;
+}
+
+void wMovie::stHardDrive_MouseUp() {
+    if (m_enigma1) {
+        ReceiverQueue::post(this, [] { return Dreambox::HardDriveInfo(); },
+                            [this](const QString& text) { stHardDrive->setText(text); });
+        return;
+    }
+    for (int i = 0; i < lbMovieLocations->ListCount(); ++i) {
+        if (lbMovieLocations->Selected(i)) {
+            GetDriveInfo(locationAt(i));
+            return;
+        }
+    }
+}
+
+// ---- uploads ---------------------------------------------------------------------------------
+
+void wMovie::doUploadMoviesToCureentLocation(const QStringList& files, const QString& location) {
+    QString target = location;
+    if (target.isEmpty()) {
+        const int row = lbMovieLocations->ListIndex();
+        target = row >= 0 ? locationAt(row) : QString();
+    }
+    if (!files.isEmpty() && !target.isEmpty() &&
+        askYesNo(LanguageConstants::kReallyUploadTo() + "\r" + target)) {
+        myFTPQueue = std::make_shared<FTPQueue>();
+        // Every file is tried; the ones that failed are named at the end.
+        myFTPQueue->StopOnError = false;
+        const QString folder = target.endsWith('/') ? target : target + '/';
+        for (const QString& file : files)
+            myFTPQueue->UploadFile(file, folder + QFileInfo(file).fileName(), true, false);
+        m_ftpJobs->start(myFTPQueue);
+    }
+    lbMovieLocations->DisabledDragRow = -1;
+    lbMovieLocations->viewport()->update();
+}
+
+void wMovie::doDialogUploadToCurrentLocation() {
+    if (Globals::SelectCount(*lbMovieLocations) != 1) {
+        showInfo(LanguageConstants::kMultibleMovieLocantionsWarning());
+        return;
+    }
+    const QStringList files = dialogs.chooseUploadFiles
+                                  ? dialogs.chooseUploadFiles()
+                                  : QFileDialog::getOpenFileNames(mainWindow(), LanguageConstants::kUploadMovieToCurrentLocation());
+    doUploadMoviesToCureentLocation(files, QString());
+}
+
+void wMovie::myFTPSocket_ProgressChange(const QString& task, const QString& status) {
+    StartTicks = Globals::Ticks();
+    Globals::ShowInfo(task + "\n" + status, false);
+}
+
+void wMovie::myFTPSocket_TransferProgress(double done, double total) {
+    const QString remaining = Globals::TimeRemainingStr(StartTicks, done, total);
+    Globals::ShowInfo(Globals::FormatBytesQNL(done) + "  " + LanguageConstants::kOfShort() + "   " +
+                          Globals::FormatBytesQNL(total) + (remaining.isEmpty() ? QString() : "\n" + remaining),
+                      false);
+}
+
+void wMovie::myFTPSocket_LoginFailed(const QString& message) {
+    Globals::CloseInfoWindow();
+    showInfo(message.isEmpty() ? QStringLiteral("FTP login failed") : message);
+    emit ftpJobEnded();
+}
+
+void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
+    Globals::CloseInfoWindow();
+    const QList<FTPAction> errors = queue->Errors();
+    GetMovieList();
+    if (!LastRenameFileName.isEmpty()) {
+        connect(this, &wMovie::movieListLoaded, this, [this, name = LastRenameFileName] {
+            for (int i = 0; i < lbMovies->ListCount(); ++i) {
+                if (lbMovies->Cell(i, 0) == name) {
+                    lbMovies->setListIndex(i);
+                    break;
+                }
+            }
+        }, Qt::SingleShotConnection);
+    }
+    LastRenameFileName.clear();
+    if (!errors.isEmpty()) {
+        QStringList lines;
+        for (const FTPAction& a : errors)
+            lines << a.Name + ": " + a.Response.Text;
+        showInfo(QStringLiteral("These FTP transfers failed:\n") + lines.join(QLatin1Char('\n')));
+    }
+    emit ftpJobEnded();
+}

@@ -1,0 +1,228 @@
+#include "receiver/RecordingRelay.h"
+
+#include "receiver/Dreambox.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+namespace RecordingRelay {
+
+namespace {
+
+struct Entry {
+    HttpClient::Request upstream;
+};
+
+// Lives for the whole program: its connection threads may still run while it quits.
+class Relay {
+public:
+    QString add(const HttpClient::Request& upstream, const QString& name) {
+        QMutexLocker lock(&m_mutex);
+        if (!listening())
+            return {};
+        // The login is part of what the entry fetches with, so another login gets another token.
+        QByteArray key = upstream.url.toUtf8();
+        for (const auto& h : upstream.headers)
+            key += '\n' + h.first + ':' + h.second;
+        QString token = m_tokenByKey.value(key);
+        if (token.isEmpty()) {
+            token = newToken();
+            m_tokenByKey.insert(key, token);
+            m_entries.insert(token, Entry{upstream});
+        }
+        const QString shownName = name.isEmpty() ? QStringLiteral("recording") : name;
+        return QStringLiteral("http://127.0.0.1:%1/%2/%3")
+            .arg(m_port)
+            .arg(token, QString::fromLatin1(QUrl::toPercentEncoding(shownName)));
+    }
+
+    bool lookup(const QString& token, HttpClient::Request& out) {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_entries.constFind(token);
+        if (it == m_entries.constEnd())
+            return false;
+        out = it->upstream;
+        return true;
+    }
+
+private:
+    // Under m_mutex.
+    bool listening() {
+        if (m_fd >= 0)
+            return true;
+        if (m_failed)
+            return false;
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        socklen_t len = sizeof addr;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            m_failed = true;
+            return false;
+        }
+        m_fd = fd;
+        m_port = ntohs(addr.sin_port);
+        std::thread([this, fd] { acceptLoop(fd); }).detach();
+        return true;
+    }
+
+    static QString newToken() {
+        quint32 words[4];
+        QRandomGenerator::system()->fillRange(words);
+        QString token;
+        for (quint32 w : words)
+            token += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
+        return token;
+    }
+
+    void acceptLoop(int fd) {
+        for (;;) {
+            const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                return;
+            }
+            std::thread([this, client] {
+                serve(client);
+                ::close(client);
+            }).detach();
+        }
+    }
+
+    static bool sendAll(int fd, const char* data, qint64 size) {
+        while (size > 0) {
+            const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    static void answer(int fd, int status, const QByteArray& reason) {
+        const QByteArray text = "HTTP/1.0 " + QByteArray::number(status) + ' ' + reason +
+                                "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        sendAll(fd, text.constData(), text.size());
+    }
+
+    static QByteArray reasonOf(int status) {
+        switch (status) {
+        case 200: return "OK";
+        case 206: return "Partial Content";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 416: return "Range Not Satisfiable";
+        default: return "Status";
+        }
+    }
+
+    // Reads the request head (at most 16 KB, 30 s); empty when none came.
+    static QByteArray readHead(int fd) {
+        timeval tv{30, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        QByteArray head;
+        char buf[2048];
+        while (!head.contains("\r\n\r\n") && head.size() < 16384) {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return {};
+            head.append(buf, n);
+        }
+        return head;
+    }
+
+    void serve(int fd) {
+        const QByteArray head = readHead(fd);
+        if (head.isEmpty())
+            return;
+        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+        const QByteArray method = requestLine.value(0);
+        if (method != "GET" && method != "HEAD") {
+            answer(fd, 405, "Method Not Allowed");
+            return;
+        }
+        const QString target = QString::fromLatin1(requestLine.value(1));
+        const QString token = target.section('/', 1, 1);
+        HttpClient::Request upstream;
+        if (token.isEmpty() || !lookup(token, upstream)) {
+            answer(fd, 404, "Not Found");
+            return;
+        }
+        // Only a plain byte range goes on to the receiver.
+        static const QRegularExpression rangeForm(QStringLiteral("^bytes=[0-9]*-[0-9]*$"));
+        const QByteArray range = HttpClient::headerValue(head, "Range");
+        if (!range.isEmpty() && rangeForm.match(QString::fromLatin1(range)).hasMatch())
+            upstream.headers.append({"Range", range});
+        upstream.timeoutSeconds = 60;
+
+        bool headSent = false;
+        HttpClient::StreamSink sink;
+        sink.headers = [&](int status, const QByteArray& headers) {
+            QByteArray out = "HTTP/1.0 " + QByteArray::number(status) + ' ' + reasonOf(status) + "\r\n";
+            for (const char* name : {"Content-Type", "Content-Length", "Content-Range", "Accept-Ranges"}) {
+                const QByteArray value = HttpClient::headerValue(headers, name);
+                if (!value.isEmpty())
+                    out += QByteArray(name) + ": " + value + "\r\n";
+            }
+            out += "Connection: close\r\n\r\n";
+            headSent = true;
+            return sendAll(fd, out.constData(), out.size()) && method == "GET";
+        };
+        sink.data = [fd](const char* data, qint64 size) { return sendAll(fd, data, size); };
+        HttpClient::stream(upstream, sink);
+        if (!headSent)
+            answer(fd, 502, "Bad Gateway");
+    }
+
+    QMutex m_mutex;
+    int m_fd = -1;
+    quint16 m_port = 0;
+    bool m_failed = false;
+    QHash<QByteArray, QString> m_tokenByKey;
+    QHash<QString, Entry> m_entries;
+};
+
+Relay& relay() {
+    static Relay* r = new Relay;
+    return *r;
+}
+
+} // namespace
+
+QString addressFor(const HttpClient::Request& upstream, const QString& name) {
+    return relay().add(upstream, name);
+}
+
+QString addressFor(const QString& receiverPath) {
+    HttpClient::Request upstream;
+    upstream.url = Dreambox::getMovieFileAddress(receiverPath);
+    if (upstream.url.isEmpty())
+        return {};
+    Dreambox::SetDreamboxLogin(upstream);
+    return addressFor(upstream, receiverPath.section('/', -1));
+}
+
+} // namespace RecordingRelay

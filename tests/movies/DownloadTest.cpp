@@ -1,0 +1,225 @@
+// Downloads of recordings from the emulator through the download queue: what ends as complete,
+// what fails, where the files go, and that the queue goes on.
+#include "MoviesTestUtil.h"
+
+#include "movies/DownloadSocket.h"
+#include "movies/MovieDownloadQueue.h"
+#include "receiver/DreamboxMovies.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+class DownloadTest : public MoviesTest {
+protected:
+    void TearDown() override {
+        DownloadSocket::freeSpace() = savedFreeSpace;
+        MoviesTest::TearDown();
+    }
+
+    static std::shared_ptr<MoviesClass> firstRecording() {
+        MovieList movies;
+        Dreambox::getMovieList(movies, "/media/hdd/movie/");
+        return movies.isEmpty() ? nullptr : movies.first();
+    }
+
+    // Runs the queue until its last download has ended.
+    static bool runQueue(MovieDownloadQueue& queue) {
+        QSignalSpy done(&queue, &MovieDownloadQueue::QueueComplete);
+        queue.doNextDownload();
+        return waitFor(done);
+    }
+
+    std::function<qint64(const QString&)> savedFreeSpace = DownloadSocket::freeSpace();
+};
+
+TEST_F(DownloadTest, EndStatesAgainstTheEmulator) {
+    struct Case {
+        const char* name;
+        FakeBox::Options options;
+        // Changes the receiver or the recording before it is queued; may put a part file there.
+        std::function<void(MoviesClass& movie, const QString& folder)> prepare;
+        QString status;      // the status text, or its beginning
+        bool complete;       // the whole recording lies under the final name
+        qint64 partSize;     // -1: no part file is left
+    };
+    FakeBox::Options plain;
+    FakeBox::Options cutOff;
+    cutOff.stall = true;
+    cutOff.stallPath = "/file";
+    cutOff.stallAfter = 40000;
+    const QList<Case> cases = {
+        {"complete", plain, {}, "Download Complete...", true, -1},
+        {"missing on the receiver (404)", plain,
+         [](MoviesClass& m, const QString&) { m.FileName = "/media/hdd/movie/gone.ts"; },
+         "Download failed... (ERROR: HTTP 404)", false, -1},
+        {"login refused (401)", plain, [](MoviesClass&, const QString&) { Dreambox::state().BoxPassword = "wrong"; },
+         "Download failed... (ERROR: HTTP 401)", false, -1},
+        {"cut off", cutOff, {}, "Download failed... (ERROR: time-out)", false, 40000},
+        {"not enough space", plain,
+         [](MoviesClass&, const QString&) { DownloadSocket::freeSpace() = [](const QString&) { return qint64(10); }; },
+         "Not enough disk space...", false, -1},
+        {"free space unknown", plain,
+         [](MoviesClass&, const QString&) { DownloadSocket::freeSpace() = [](const QString&) { return qint64(-1); }; },
+         "Download Complete...", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadSocket::freeSpace() = savedFreeSpace;
+        FakeBox box(c.options);
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box);
+        auto movie = firstRecording();
+        ASSERT_TRUE(movie);
+        const QByteArray original = readAll(box.rootPath(movie->FileName));
+        QTemporaryDir dir;
+        MoviesClass m = *movie;
+        if (c.prepare)
+            c.prepare(m, dir.path());
+        MovieDownloadQueue queue;
+        queue.DataTimeoutSeconds = 2;
+        DownloadSocket* s = queue.add(m, dir.path());
+        EXPECT_EQ(s->StatusText, "waiting...");
+        EXPECT_TRUE(queue.isWaitingForDownload(m.FileName));
+        ASSERT_TRUE(runQueue(queue));
+        EXPECT_TRUE(s->StatusText.startsWith(c.status)) << s->StatusText.toStdString();
+        EXPECT_EQ(s->Successfull, c.complete);
+        EXPECT_FALSE(s->isDownloading);
+        EXPECT_EQ(QFileInfo(s->myFile).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        if (c.complete)
+            EXPECT_EQ(readAll(s->myFile), original);
+        else
+            EXPECT_FALSE(QFileInfo::exists(s->myFile)) << "nothing under the final name";
+        if (c.partSize < 0)
+            EXPECT_FALSE(QFileInfo::exists(s->partFile()));
+        else
+            EXPECT_EQ(QFileInfo(s->partFile()).size(), c.partSize);
+        // The login travels in the request header, never in the address.
+        EXPECT_FALSE(s->shownAddress().contains(box.options().password));
+    }
+}
+
+TEST_F(DownloadTest, NamesSafeFreeAndInTheChosenFolder) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    auto movie = firstRecording();
+    ASSERT_TRUE(movie);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Movies");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    MovieDownloadQueue queue;
+    MoviesClass sameTitle = *movie;
+    sameTitle.Title = "News: the evening";
+    MoviesClass escaping = *movie;
+    escaping.Title = "../../escape";
+    DownloadSocket* first = queue.add(sameTitle, folder);
+    DownloadSocket* second = queue.add(sameTitle, folder);
+    DownloadSocket* third = queue.add(escaping, folder);
+    ASSERT_TRUE(runQueue(queue));
+    EXPECT_EQ(QFileInfo(first->myFile).fileName(), "News the evening.ts");
+    EXPECT_EQ(QFileInfo(second->myFile).fileName(), "News the evening_01.ts");
+    EXPECT_EQ(QFileInfo(third->myFile).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo(third->myFile).fileName().contains('/'));
+    for (DownloadSocket* s : {first, second, third})
+        EXPECT_TRUE(s->Successfull) << s->StatusText.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Movies"});
+    EXPECT_EQ(DownloadSocket::freeName(dir.filePath("none")), dir.filePath("none"));
+    ASSERT_TRUE(writeFile(dir.filePath("plain"), "x"));
+    EXPECT_EQ(DownloadSocket::freeName(dir.filePath("plain")), dir.filePath("plain_01"));
+}
+
+TEST_F(DownloadTest, AFailureLetsTheNextOneStart) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    auto movie = firstRecording();
+    ASSERT_TRUE(movie);
+    QTemporaryDir dir;
+    MovieDownloadQueue queue;
+    MoviesClass gone = *movie;
+    gone.FileName = "/media/hdd/movie/gone.ts";
+    gone.Title = "gone";
+    DownloadSocket* failed = queue.add(gone, dir.path());
+    DownloadSocket* next = queue.add(*movie, dir.path());
+    QSignalSpy complete(&queue, &MovieDownloadQueue::QueueComplete);
+    ASSERT_TRUE(runQueue(queue));
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_FALSE(failed->Successfull);
+    EXPECT_TRUE(next->Successfull) << next->StatusText.toStdString();
+    queue.CleanUpMyDownloadSockets();
+    EXPECT_TRUE(queue.myDownloadSockets.isEmpty());
+}
+
+TEST_F(DownloadTest, GoesOnFromAPartFileOrStartsOver) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    auto movie = firstRecording();
+    ASSERT_TRUE(movie);
+    const QByteArray original = readAll(box.rootPath(movie->FileName));
+    struct Case {
+        const char* name;
+        QByteArray part;
+        const char* range; // the range request sent first
+    };
+    const QByteArray half = original.left(original.size() / 2);
+    const QList<Case> cases = {
+        {"half there", half, "bytes=%1-"},
+        {"part longer than the recording", original + "tail", "bytes=%1-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        MovieDownloadQueue queue;
+        DownloadSocket* s = queue.add(*movie, dir.path());
+        ASSERT_TRUE(writeFile(s->partFile(), c.part));
+        const qsizetype before = box.requests("http").size();
+        ASSERT_TRUE(runQueue(queue));
+        EXPECT_TRUE(s->Successfull) << s->StatusText.toStdString();
+        EXPECT_EQ(readAll(s->myFile), original);
+        EXPECT_FALSE(QFileInfo::exists(s->partFile()));
+        const QList<QJsonObject> sent = box.requests("http").mid(before);
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(sent.first().value("range").toString(), QString::fromLatin1(c.range).arg(c.part.size()));
+    }
+}
+
+TEST_F(DownloadTest, StopOneGoesOnStopAllEndsTheQueue) {
+    FakeBox::Options slow;
+    slow.stall = true;
+    slow.stallPath = "/file";
+    slow.stallAfter = 1000;
+    FakeBox box(slow);
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    auto movie = firstRecording();
+    ASSERT_TRUE(movie);
+    QTemporaryDir dir;
+    MovieDownloadQueue queue;
+    DownloadSocket* a = queue.add(*movie, dir.path());
+    DownloadSocket* b = queue.add(*movie, dir.path());
+    DownloadSocket* c = queue.add(*movie, dir.path());
+    queue.doNextDownload();
+    EXPECT_TRUE(queue.MovieDownloadInProgress());
+    EXPECT_TRUE(queue.isDownloading(movie->FileName));
+    // A stopped download lets the next one start.
+    QSignalSpy bStarted(b, &DownloadSocket::Changed);
+    queue.stopOne(a);
+    EXPECT_EQ(a->StatusText, "Download aborted...");
+    ASSERT_TRUE(waitFor(bStarted));
+    EXPECT_TRUE(b->isDownloading);
+    // Stop all: the waiting one is cancelled, the running one stopped, the queue ends once.
+    QSignalSpy complete(&queue, &MovieDownloadQueue::QueueComplete);
+    queue.stopAll();
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_EQ(c->StatusText, "Canceled...");
+    EXPECT_FALSE(c->Waiting);
+    EXPECT_EQ(b->StatusText, "Download aborted...");
+    EXPECT_FALSE(queue.MovieDownloadInProgress());
+    EXPECT_FALSE(QFileInfo::exists(a->myFile));
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// Shared set-up of the movie tests: the current receiver aimed at the emulator, waiting for
+// signals, and reading files.
+#include "core/GlobalsState.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+#include "support/FakeBox.h"
+#include "support/QtPrinting.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The emulator's Enigma2 box reached through its own ports (web, FTP, telnet), as a receiver
+// over the internet is.
+inline void aimAt(const FakeBox& box, const QString& os = QStringLiteral("enigma2")) {
+    Dreambox::reset();
+    Dreambox::State& s = Dreambox::state();
+    s.BoxName = QStringLiteral("Emulated");
+    s.BoxIP = QStringLiteral("127.0.0.1");
+    s.BoxPort = QString::number(box.httpPort());
+    s.BoxIsInternet = true;
+    s.BoxServerHttpPort = QString::number(box.httpPort());
+    s.BoxServerFtpPort = QString::number(box.ftpPort());
+    s.BoxServerTelnetPort = QString::number(box.telnetPort());
+    s.BoxUserName = box.options().user;
+    s.BoxPassword = box.options().password;
+    s.BoxOS = os;
+    s.OFFLINE = false;
+}
+
+// Waits for the signal (the event loop runs meanwhile); no upper limit beyond the test's own.
+inline bool waitFor(QSignalSpy& spy, int count = 1) {
+    while (spy.count() < count) {
+        if (!spy.wait(600000))
+            return false;
+    }
+    return true;
+}
+
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// A test that starts and ends with the receiver and the shared state as new.
+class MoviesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dreambox::reset();
+        Globals::reset();
+    }
+    void TearDown() override {
+        ReceiverQueue::waitForIdle();
+        Dreambox::reset();
+        Globals::reset();
+    }
+};
