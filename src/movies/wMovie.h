@@ -195,7 +195,7 @@ public:
     void lbMovieLocations_Open();
     bool lbMovieLocations_CellTextPainting(Graphics& g, int row, int column);
     bool lbMovieLocations_MouseDown(int x, int y);
-    bool lbMovieLocations_DragOver(const QMimeData* item, int row);
+    bool lbMovieLocations_DragOver(int x, int y, const QMimeData* item);
     void lbMovieLocations_DragExit();
     void lbMovieLocations_LostFocus();
     void lbMovieLocations_DropObject(const QMimeData* item);

@@ -288,8 +288,8 @@ void wMovie::bindEvents() {
         return lbMovieLocations_CellTextPainting(g, row, column);
     };
     lbMovieLocations->onMouseDown = [this](int x, int y) { return lbMovieLocations_MouseDown(x, y); };
-    lbMovieLocations->onDragOver = [this](int, int, const QMimeData* item, int row, bool, int) {
-        return lbMovieLocations_DragOver(item, row);
+    lbMovieLocations->onDragOver = [this](int x, int y, const QMimeData* item, int, bool, int) {
+        return lbMovieLocations_DragOver(x, y, item);
     };
     connect(lbMovieLocations, &Listbox::DragExit, this, [this] { lbMovieLocations_DragExit(); });
     connect(lbMovieLocations, &Listbox::LostFocus, this, &wMovie::lbMovieLocations_LostFocus);

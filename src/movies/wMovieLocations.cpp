@@ -85,8 +85,13 @@ bool wMovie::lbMovieLocations_MouseDown(int x, int y) {
     return false;
 }
 
-bool wMovie::lbMovieLocations_DragOver(const QMimeData* item, int row) {
-    lbMovieLocations->DisabledDragRow = row;
+bool wMovie::lbMovieLocations_DragOver(int x, int y, const QMimeData* item) {
+    // The list tracks no drop row of its own (Disabled): the row under the pointer is the target.
+    lbMovieLocations->DisabledDragRow = lbMovieLocations->RowFromXY(x, y);
+    if (y < 17)
+        lbMovieLocations->setScrollPosition(qMax(0, lbMovieLocations->ScrollPosition() - 1));
+    else if (y > lbMovieLocations->height() - 17)
+        lbMovieLocations->setScrollPosition(lbMovieLocations->ScrollPosition() + 1);
     lbMovieLocations->InternalDrag = !DragItem::FolderItemAvailable(item);
     lbMovieLocations->viewport()->update();
     return false;

@@ -101,6 +101,7 @@ TEST_F(DownloadManagerTest, ElementsShowTheStateOfTheirDownload) {
 
     // Stopping a waiting download cancels it without touching any transfer.
     w->stopElement(0, false);
+    w->Update();
     EXPECT_EQ(asked, QStringList{"Really stop download:\r\"wait.ts\""});
     EXPECT_EQ(waiting->StatusText, "Canceled...");
     EXPECT_FALSE(w->elements()[0].cvStopDownload->isVisible());

@@ -46,7 +46,7 @@ protected:
     }
     QString closeAndAnswer() {
         QString answer = "unset";
-        connect(editor, &wEditMovieLocation::closedWith, [&](const QString& a) { answer = a; });
+        QObject::connect(editor, &wEditMovieLocation::closedWith, [&](const QString& a) { answer = a; });
         editor->close();
         editor = nullptr;
         return answer;

@@ -57,9 +57,10 @@ protected:
         return t;
     }
     int rowOf(const QString& title) const {
-        for (int i = 0; i < pane->lbMovies->ListCount(); ++i)
+        for (int i = 0; i < pane->lbMovies->ListCount(); ++i) {
             if (pane->lbMovies->Cell(i, 0) == title)
                 return i;
+        }
         return -1;
     }
     void reloadAllLocations() {
@@ -104,8 +105,9 @@ TEST_F(MoviePaneTest, ListsTheLocationsAndTheirRecordings) {
 
     // Every reading also shows the drive of the first selected location.
     QSignalSpy drive(pane, &wMovie::driveInfoShown);
-    if (pane->stHardDrive->text().isEmpty())
+    if (pane->stHardDrive->text().isEmpty()) {
         ASSERT_TRUE(waitFor(drive));
+    }
     EXPECT_TRUE(pane->stHardDrive->text().endsWith("Mounted: /media/hdd")) << pane->stHardDrive->text().toStdString();
 }
 

@@ -124,7 +124,7 @@ TEST_F(RelayTest, PlayersReadTheRecordingWithoutTheLogin) {
     EXPECT_EQ(whole.body, original);
 
     // A player that seeks sends a range; the receiver's answer comes back as it is.
-    r.headers.append({"Range", "bytes=188-375"});
+    r.headers.append(qMakePair(QByteArray("Range"), QByteArray("bytes=188-375")));
     HttpClient::Response part = HttpClient::get(r);
     EXPECT_EQ(part.status, 206);
     EXPECT_EQ(part.body, original.mid(188, 188));

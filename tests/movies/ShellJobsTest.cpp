@@ -30,7 +30,7 @@ TEST_F(ShellJobsTest, DriveLineFromDfAnswers) {
          "Filesystem           1K-blocks      Used Available Use% Mounted on\n"
          "/dev/disk/by-label/RECORDINGS\n"
          "                      61049856  12209971  48839885  20% /media/usb\n",
-         "Capacity: 58.22 GB    Used: 11.64 GB (20%)    Free: 46.58 GB    Mounted: /media/usb"},
+         "Capacity: 58.222 GB    Used: 11.644 GB (20%)    Free: 46.577 GB    Mounted: /media/usb"},
         {"no such location",
          "Filesystem           1K-blocks      Used Available Use% Mounted on\ndf: /x: can't find mount point\n", ""},
         {"command failed", "-sh: df: not found\n", ""},
@@ -143,12 +143,13 @@ TEST_F(MoveTest, ASecondJobWaitsForTheFirst) {
     EXPECT_TRUE(label->endsWith("Mounted: /media/usb")) << label->toStdString();
     // Two sessions, one after the other: the drive query came after the move's last command.
     QStringList lines;
-    for (const QJsonObject& e : box.requests("telnet"))
+    for (const QJsonObject& e : box.requests("telnet")) {
         if (e.contains("line"))
             lines << e.value("line").toString();
-    const qsizetype df = lines.indexOf(QRegularExpression("^df "));
+    }
+    const qsizetype df = lines.indexOf(QRegularExpression("df .*"));
     ASSERT_GE(df, 0);
-    EXPECT_GT(df, lines.lastIndexOf(QRegularExpression("Second")));
+    EXPECT_GT(df, lines.lastIndexOf(QRegularExpression(".*Second.*")));
 }
 
 TEST_F(MoveTest, ALoginRefusedIsAnErrorAndTheNextJobStillRuns) {

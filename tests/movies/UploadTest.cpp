@@ -52,7 +52,7 @@ TEST_F(UploadTest, ASecondJobWaitsForTheRunningTransfer) {
     auto second = std::make_shared<FTPQueue>();
     second->UploadFile(local("small.ts", "s"), "/media/hdd/movie/small.ts");
     QList<FTPQueuePtr> order;
-    connect(&runner, &FtpJobRunner::QueueCompleted, [&](const FTPQueuePtr& q) { order << q; });
+    QObject::connect(&runner, &FtpJobRunner::QueueCompleted, [&](const FTPQueuePtr& q) { order << q; });
     QSignalSpy done(&runner, &FtpJobRunner::QueueCompleted);
     runner.start(first);
     runner.start(second);
