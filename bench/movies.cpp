@@ -16,20 +16,25 @@
 namespace {
 
 QString answer(int n) {
-    static const char* titles[] = {"Tatort", "Tagesschau", "Die Alpen von oben", "Tom &amp; Jerry",
-                                   "The Big Bang Theory", "Scrubs", "Sportschau", "Dokumentation"};
+    static const char* titles[] = {"Tatort",          "Tagesschau",          "Die Alpen von oben",
+                                   "Tom &amp; Jerry", "The Big Bang Theory", "Scrubs",
+                                   "Sportschau",      "Dokumentation"};
     QRandomGenerator rng(7);
     QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e2movielist>\n";
     for (int i = 0; i < n; ++i) {
         const QString title = QString("%1 %2").arg(titles[rng.bounded(8)]).arg(i);
         const QString file = QString("/media/hdd/movie/20240101 %1 - ARD - %2.ts").arg(1000 + i).arg(title);
-        xml += "<e2movie>\n<e2servicereference>1:0:0:0:0:0:0:0:0:0:" + file + "</e2servicereference>\n"
-               "<e2title>" + title + "</e2title>\n<e2description>Kriminalfilm, D 2024</e2description>\n"
+        xml += "<e2movie>\n<e2servicereference>1:0:0:0:0:0:0:0:0:0:" + file +
+               "</e2servicereference>\n"
+               "<e2title>" +
+               title +
+               "</e2title>\n<e2description>Kriminalfilm, D 2024</e2description>\n"
                "<e2descriptionextended>Ein langer Text \xc2\x8a mit Zeilen.</e2descriptionextended>\n"
                "<e2servicename>Das Erste HD</e2servicename>\n<e2time>" +
                QString::number(1700000000 + rng.bounded(30000000)) +
                "</e2time>\n<e2length>89:12</e2length>\n<e2tags>Krimi</e2tags>\n<e2filename>" + file +
-               "</e2filename>\n<e2filesize>" + QString::number(1000000000LL + i) + "</e2filesize>\n</e2movie>\n";
+               "</e2filename>\n<e2filesize>" + QString::number(1000000000LL + i) +
+               "</e2filesize>\n</e2movie>\n";
     }
     return xml + "</e2movielist>\n";
 }

@@ -31,7 +31,8 @@ bool openConvertQueue(const QString& action) {
             return;
         wMain* main = wMain::instance();
         main->CleanUpMyConvertQueues();
-        QMetaObject::invokeMethod(main, [main] { main->doShowConvertQueue(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            main, [main] { main->doShowConvertQueue(); }, Qt::QueuedConnection);
     });
     w->open();
     return true;

@@ -60,7 +60,9 @@ public:
 };
 
 void DownloadWorker::run(DownloadSocket* socket) {
-    const auto post = [socket](auto fn) { QMetaObject::invokeMethod(socket, std::move(fn), Qt::QueuedConnection); };
+    const auto post = [socket](auto fn) {
+        QMetaObject::invokeMethod(socket, std::move(fn), Qt::QueuedConnection);
+    };
     int refusedStatus = 0;
     bool noSpace = false;
     bool writeFailed = false;
@@ -202,7 +204,8 @@ QString DownloadSocket::freeName(const QString& path) {
 
 QString DownloadSocket::partFile() const {
     // One recording's part file is never taken for another's.
-    const QByteArray id = QCryptographicHash::hash(myRequest.url.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    const QByteArray id =
+        QCryptographicHash::hash(myRequest.url.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
     return myFile + "." + QString::fromLatin1(id) + ".part";
 }
 

@@ -34,9 +34,10 @@ constexpr int kFooter = 24;
 constexpr int kWidth = 330;
 } // namespace
 
-ElementListWindow::ElementListWindow(const QString& caption, const QString& boundsKey, const QString& completeText,
-                                     QWidget* parent)
-    : ResizeableSheetWindow(parent), m_caption(caption), m_boundsKey(boundsKey), m_completeText(completeText) {
+ElementListWindow::ElementListWindow(const QString& caption, const QString& boundsKey,
+                                     const QString& completeText, QWidget* parent)
+    : ResizeableSheetWindow(parent), m_caption(caption), m_boundsKey(boundsKey),
+      m_completeText(completeText) {
     setWindowTitle(QStringLiteral("movie download manager"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -16,7 +16,6 @@ class ProgressBar;
 class QScrollBar;
 class QTimer;
 
-
 // The sheet of the download manager and of the conversion queue: one element per source
 // object (a download, a conversion job), 50 pixels high, with icon, heading, progress bar or
 // completion label, footnote, stop and reveal buttons; a scroll bar when they do not fit,

@@ -54,7 +54,9 @@ std::optional<QString> driveInfoText(const QString& sessionText) {
     f.value(1).toDouble(&isNumber);
     if (f.size() < 6 || !isNumber)
         return std::nullopt;
-    const auto amount = [](const QString& blocks) { return Globals::FormatBytesQNL(blocks.toDouble() * 1024.0); };
+    const auto amount = [](const QString& blocks) {
+        return Globals::FormatBytesQNL(blocks.toDouble() * 1024.0);
+    };
     namespace L = LanguageConstants;
     QString label = L::kCapacity() + ": " + amount(f[1]) + "    " + L::kUsed() + ": " + amount(f[2]) + " " +
                     Globals::BracketString(f[4]) + "    " + L::kFree() + ": " + amount(f[3]) +
@@ -78,7 +80,8 @@ QStringList errorLines(const QString& sessionText) {
 
 // ---- telnet jobs ---------------------------------------------------------------------------
 
-TelnetJobRunner::TelnetJobRunner(TelnetSocketQNL* socket, QObject* parent) : QObject(parent), m_socket(socket) {
+TelnetJobRunner::TelnetJobRunner(TelnetSocketQNL* socket, QObject* parent)
+    : QObject(parent), m_socket(socket) {
     qRegisterMetaType<TelnetQueuePtr>("TelnetQueuePtr");
     connect(socket, &TelnetSocketQNL::LoginSuccess, this, [this] {
         if (m_current && m_socket)
@@ -120,10 +123,13 @@ void TelnetJobRunner::start(const TelnetQueuePtr& queue, bool replaceWaiting) {
 void TelnetJobRunner::finish() {
     m_current.reset();
     // The next job starts from the event loop, after the owner has seen this one's end.
-    QMetaObject::invokeMethod(this, [this] {
-        if (!m_current)
-            next();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_current)
+                next();
+        },
+        Qt::QueuedConnection);
 }
 
 void TelnetJobRunner::next() {
@@ -157,12 +163,15 @@ FtpJobRunner::FtpJobRunner(FTPSocket* socket, QObject* parent) : QObject(parent)
         endJob();
         emit LoginFailed(failed, message);
     };
-    connect(socket, &FTPSocket::LoginFailed, this,
-            [loginEnded](const FTPResponse& r) { loginEnded(QStringLiteral("FTP login failed") + (r.Text.isEmpty() ? QString() : ": " + r.Text)); });
-    connect(socket, &FTPSocket::TCPError, this,
-            [loginEnded](qint32 code) { loginEnded("FTP connection failed (" + QString::number(code) + ")"); });
-    connect(socket, &FTPSocket::TimedOut, this,
-            [loginEnded](const FTPCommand&, const FTPResponse&) { loginEnded(QStringLiteral("FTP login timed out")); });
+    connect(socket, &FTPSocket::LoginFailed, this, [loginEnded](const FTPResponse& r) {
+        loginEnded(QStringLiteral("FTP login failed") + (r.Text.isEmpty() ? QString() : ": " + r.Text));
+    });
+    connect(socket, &FTPSocket::TCPError, this, [loginEnded](qint32 code) {
+        loginEnded("FTP connection failed (" + QString::number(code) + ")");
+    });
+    connect(socket, &FTPSocket::TimedOut, this, [loginEnded](const FTPCommand&, const FTPResponse&) {
+        loginEnded(QStringLiteral("FTP login timed out"));
+    });
     connect(socket, &FTPSocket::ProgressChange, this, &FtpJobRunner::ProgressChange);
     connect(socket, &FTPSocket::TransferProgress, this,
             [this](double done, double total, double) { emit TransferProgress(done, total); });
@@ -188,10 +197,13 @@ void FtpJobRunner::endJob() {
     m_loggingIn = false;
     if (m_socket)
         m_socket->Disconnect();
-    QMetaObject::invokeMethod(this, [this] {
-        if (!m_current)
-            next();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_current)
+                next();
+        },
+        Qt::QueuedConnection);
 }
 
 void FtpJobRunner::next() {

@@ -10,6 +10,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TextField.h"
 #include "receiver/DreamboxMovies.h"
 #include "receiver/InputModule.h"
 #include "receiver/ReceiverQueue.h"
@@ -17,7 +18,6 @@
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/InputWindow.h"
-#include "platform/ui/TextField.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -93,7 +93,8 @@ wEditMovieLocation::wEditMovieLocation(QWidget* parent) : ResizeableSheetWindow(
     myTelnetSocket->TimeoutSec = 5;
     m_jobs = new TelnetJobRunner(myTelnetSocket, this);
 
-    connect(lbLocations, &Listbox::Open, this, [this] { lbLocations->setHeading(0, LanguageConstants::kMovieLocation()); });
+    connect(lbLocations, &Listbox::Open, this,
+            [this] { lbLocations->setHeading(0, LanguageConstants::kMovieLocation()); });
     connect(lbLocations, &Listbox::Change, this, &wEditMovieLocation::lbLocations_Change);
     lbLocations->onKeyDown = [this](const QString& key) { return lbLocations_KeyDown(key); };
     connect(bbAdd, &BevelButton::Action, this, &wEditMovieLocation::AddMovieLocation);
@@ -102,18 +103,20 @@ wEditMovieLocation::wEditMovieLocation(QWidget* parent) : ResizeableSheetWindow(
 
     // The folder is made; then the web interface is asked to add it, whatever mkdir said
     // (the folder may be there already): its answer tells the user.
-    connect(m_jobs, &TelnetJobRunner::QueueCompleted, this, [this](const TelnetQueuePtr&, const QString& result) {
-        const QStringList errors = MovieShellJobs::errorLines(result);
-        if (!errors.isEmpty())
-            Globals::WriteToDebugWindow(errors.join(QLatin1Char('\n')));
-        locationRequest(NewLocation, true);
-    });
-    connect(m_jobs, &TelnetJobRunner::Error, this, [this](const TelnetQueuePtr&, qint32 code, const QString& message) {
-        tell("Error: " + QString::number(code) + " " + Globals::BracketString(message));
-        emit requestDone();
-        if (m_closing)
-            deleteLater();
-    });
+    connect(m_jobs, &TelnetJobRunner::QueueCompleted, this,
+            [this](const TelnetQueuePtr&, const QString& result) {
+                const QStringList errors = MovieShellJobs::errorLines(result);
+                if (!errors.isEmpty())
+                    Globals::WriteToDebugWindow(errors.join(QLatin1Char('\n')));
+                locationRequest(NewLocation, true);
+            });
+    connect(m_jobs, &TelnetJobRunner::Error, this,
+            [this](const TelnetQueuePtr&, qint32 code, const QString& message) {
+                tell("Error: " + QString::number(code) + " " + Globals::BracketString(message));
+                emit requestDone();
+                if (m_closing)
+                    deleteLater();
+            });
 
     QuarnPrefs::GetPref(kBoundsKey, this, true, true, true, true);
     GetMovieLocations();

@@ -45,9 +45,16 @@ wMovie::Hooks& wMovie::hooks() {
 
 wMovie::wMovie(QWidget* parent) : MainPane(LanguageConstants::kMovies(), parent) {
     CreateControls();
+    // The pane starts out set up for the receiver chosen before it was made.
+    ReceiverInfo info;
+    info.enigma1 = Dreambox::isEnigma1();
+    info.enigma2 = Dreambox::isEnigma2();
+    info.internet = Dreambox::state().BoxIsInternet;
+    initForReceiver(info);
     // The pane's own Open and Close: its preferences are read now and stored when the
     // main window closes.
-    auto* life = new ControlLifecycle(this, [this] { Event_Open(); }, [this] { Event_Close(); });
+    auto* life = new ControlLifecycle(
+        this, [this] { Event_Open(); }, [this] { Event_Close(); });
     life->open();
 }
 
@@ -182,9 +189,7 @@ std::shared_ptr<MoviesClass> wMovie::movieAt(int row) const {
 }
 
 QString wMovie::locationAt(int row) const {
-    QString path = lbMovieLocations->Cell(row, 0);
-    path.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    return path;
+    return lbMovieLocations->RowTag(row).toString();
 }
 
 MovieList wMovie::selectedMovies() const {
@@ -206,14 +211,14 @@ void wMovie::loadLocationsThenMovies() {
         GetMovieList();
         return;
     }
-    readLocations({}, [this] { GetMovieList(); });
+    readLocations([this] { GetMovieList(); });
 }
 
 void wMovie::getMovieLocations() {
-    readLocations({}, nullptr);
+    readLocations(nullptr);
 }
 
-void wMovie::readLocations(const QStringList& selectedPaths, std::function<void()> then) {
+void wMovie::readLocations(std::function<void()> then) {
     if (!m_enigma2)
         return;
     Globals::ShowInfo(LanguageConstants::kGettingMovieLocations(), false);
@@ -230,20 +235,23 @@ void wMovie::readLocations(const QStringList& selectedPaths, std::function<void(
             a.current = Dreambox::GetCurrentMovieLocation();
             return a;
         },
-        [this, reading, selectedPaths, then](const Answer& a) {
+        [this, reading, then](const Answer& a) {
             if (reading != m_reading)
                 return;
             DontUpdateMovielist = true;
             lbMovieLocations->DeleteAllRows();
             myMovieLocations.clear();
-            for (QString loc : a.locations) {
-                loc.replace(QStringLiteral("&"), QStringLiteral("&&"));
-                myMovieLocations << loc;
-                lbMovieLocations->AddRow(loc);
+            // The list shows every "&" doubled; the path itself is the row's tag.
+            for (const QString& path : a.locations) {
+                QString shown = path;
+                shown.replace(QStringLiteral("&"), QStringLiteral("&&"));
+                myMovieLocations << shown;
+                lbMovieLocations->AddRow(shown);
+                lbMovieLocations->setRowTag(lbMovieLocations->LastIndex(), path);
             }
             int chosen = -1;
             for (int i = 0; i < lbMovieLocations->ListCount(); ++i) {
-                if (selectedPaths.isEmpty() ? locationAt(i) == a.current : selectedPaths.contains(locationAt(i))) {
+                if (locationAt(i) == a.current) {
                     lbMovieLocations->setSelected(i, true);
                     chosen = i;
                 }
@@ -379,8 +387,8 @@ void wMovie::doDownload() {
     if (n == 0)
         return;
     namespace L = LanguageConstants;
-    const QString prompt =
-        L::kChooseDestinationFoldar() + " " + QString::number(n) + " " + (n == 1 ? L::kMovie() : L::kMovies());
+    const QString prompt = L::kChooseDestinationFoldar() + " " + QString::number(n) + " " +
+                           (n == 1 ? L::kMovie() : L::kMovies());
     const QString start = Globals::state().LastKnowingMovieFolder;
     QString folder;
     if (chooseDownloadFolder)

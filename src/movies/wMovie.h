@@ -139,7 +139,7 @@ public:
     void killSelectedVlcStream(const QString& receiverPath);
     // The recording of a list row (its column-0 cell tag); null for none.
     std::shared_ptr<MoviesClass> movieAt(int row) const;
-    // The location path of a location row ("&&" shown, "&" meant).
+    // The location path of a location row (the row shows each "&" doubled).
     QString locationAt(int row) const;
     // The selected recordings, from the top.
     MovieList selectedMovies() const;
@@ -233,7 +233,8 @@ public:
     struct Hooks {
         // The copy and move progress sheet (wTelnetProgress): shown for the command at index,
         // closed at the end of the job.
-        std::function<void(TelnetSocketQNL* socket, const TelnetQueuePtr& queue, qint32 index)> showTelnetProgress;
+        std::function<void(TelnetSocketQNL* socket, const TelnetQueuePtr& queue, qint32 index)>
+            showTelnetProgress;
         std::function<void()> closeTelnetProgress;
         // The players of the streaming pane.
         std::function<bool(const QString& receiverPath)> isStreamingToVLC;
@@ -245,7 +246,8 @@ public:
         std::function<void()> playStreamToNetwork;
         // Plays (network false) or streams a recording to the network; keep leaves the running
         // players alone. address is the loopback relay's address of the recording.
-        std::function<void(const MoviesClass& movie, const QString& address, bool network, bool keep)> playMovie;
+        std::function<void(const MoviesClass& movie, const QString& address, bool network, bool keep)>
+            playMovie;
         std::function<bool(const QString& receiverPath)> killMovieStream;
         // The meta-data editor of a ".ts" recording (wEditMovieEIT).
         std::function<void(const std::shared_ptr<MoviesClass>& movie)> editMovieDescription;
@@ -273,10 +275,11 @@ private:
     QString descriptionText(const MoviesClass& m) const;
     void setHeadingCount();
     void loadLocationsThenMovies();
-    void readLocations(const QStringList& selectedPaths, std::function<void()> then);
+    void readLocations(std::function<void()> then);
     void readMovies(const QStringList& locations);
     void updateDownloadIcon(bool running);
-    QList<QStringList> filteredRows(MovieList& shown) const;
+    // The recordings of myMovies that the live search lets through.
+    MovieList matchingMovies() const;
     void showInfo(const QString& message, const QString& explanation = QString());
     bool askYesNo(const QString& message);
     QWidget* mainWindow() const;

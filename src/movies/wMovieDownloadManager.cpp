@@ -80,8 +80,8 @@ void wMovieDownloadManager::stopElement(int index, bool all) {
         if (ask(LanguageConstants::kReallyStopAllDownloads()))
             queue->stopAll();
     } else if (DownloadSocket* s = socketAt(index)) {
-        if (ask(LanguageConstants::kReallyStopDownload() + "\r\"" + elements().value(index).stHeading->text() +
-                "\""))
+        if (ask(LanguageConstants::kReallyStopDownload() + "\r\"" +
+                elements().value(index).stHeading->text() + "\""))
             queue->stopOne(s);
     }
     ww->RefreshListBox();

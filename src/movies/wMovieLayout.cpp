@@ -30,13 +30,18 @@ void put(QWidget* w, int left, int top, int width, int height, Locks locks, cons
     place(w, left - origin.x(), top - origin.y(), width, height, locks);
 }
 
-GroupBox* groupBox(QWidget* parent, const char* name, const QString& caption) {
+GroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, const QRect& design,
+                   Locks locks) {
     auto* g = new GroupBox(caption, parent);
     g->setObjectName(QLatin1String(name));
     QFont f = g->font();
     f.setPointSizeF(10);
     f.setBold(true);
     g->setFont(f);
+    put(g, design.x(), design.y(), design.width(), design.height(), locks);
+    // Its controls keep their distances to the group's own design size, whatever size the
+    // pane has while it is built.
+    setDesignSize(g, design.size());
     return g;
 }
 
@@ -53,8 +58,8 @@ void wMovie::CreateControls() {
     setDesignSize(this, QSize(648, 480));
     const Locks all = LockLeft | LockTop | LockRight | LockBottom;
 
-    gbMovieStreaming = groupBox(this, "gbMovieStreaming", QStringLiteral("Stream to:"));
-    put(gbMovieStreaming, 466, 419, 166, 54, LockRight | LockBottom);
+    gbMovieStreaming = groupBox(this, "gbMovieStreaming", QStringLiteral("Stream to:"),
+                                QRect(466, 419, 166, 54), LockRight | LockBottom);
     gbMovieStreaming->setEnabled(false);
     const QPoint streaming(466, 419);
     bbStreamBoxMovieToVlc = inGroup(new PushBevelButton(QStringLiteral("VLC"), gbMovieStreaming));
@@ -119,8 +124,8 @@ void wMovie::CreateControls() {
     SlideRectControlMovie->MaxOffset = 10;
     SlideRectControlMovie->MinRect2Size = 17;
 
-    gbDownload = groupBox(this, "gbDownload", QStringLiteral("Download:"));
-    put(gbDownload, 332, 419, 127, 54, LockRight | LockBottom);
+    gbDownload = groupBox(this, "gbDownload", QStringLiteral("Download:"), QRect(332, 419, 127, 54),
+                          LockRight | LockBottom);
     const QPoint download(332, 419);
     bbDownload = inGroup(new PushBevelButton(QStringLiteral("Download"), gbDownload));
     bbDownload->setObjectName("bbDownload");
@@ -133,8 +138,8 @@ void wMovie::CreateControls() {
     bbMovieDownloadManager->setIcon(MiniStreamPic());
     bbMovieDownloadManager->setToolTip(L::kHelpTagShowMovieDownloadManager());
 
-    GroupBox1 = groupBox(this, "GroupBox1", QStringLiteral("Harddisk:"));
-    put(GroupBox1, 20, 0, 608, 39, LockLeft | LockRight);
+    GroupBox1 =
+        groupBox(this, "GroupBox1", QStringLiteral("Harddisk:"), QRect(20, 0, 608, 39), LockLeft | LockRight);
     stHardDrive = inGroup(new Label(QStringLiteral("Untitled"), GroupBox1));
     stHardDrive->setObjectName("stHardDrive");
     put(stHardDrive, 27, 18, 593, 16, LockLeft | LockTop | LockRight, QPoint(20, 0));
@@ -183,8 +188,8 @@ void wMovie::CreateControls() {
     lbMovieLocations->Disabled = true;
     lbMovieLocations->UseLine = false;
 
-    gbFindMovie = groupBox(this, "gbFindMovie", QStringLiteral("Find Movie:"));
-    put(gbFindMovie, 19, 419, 304, 54, LockLeft | LockRight | LockBottom);
+    gbFindMovie = groupBox(this, "gbFindMovie", QStringLiteral("Find Movie:"), QRect(19, 419, 304, 54),
+                           LockLeft | LockRight | LockBottom);
     const QPoint find(19, 419);
     bbSearchType = inGroup(new BevelButton(gbFindMovie));
     bbSearchType->setObjectName("bbSearchType");
@@ -207,10 +212,11 @@ void wMovie::CreateControls() {
     bbRefreshMovielist->setTextSize(10);
     bbRefreshMovielist->setToolTip(L::kRefresh());
 
-    for (BevelButton* b : {static_cast<BevelButton*>(bbStreamBoxMovieToVlc), static_cast<BevelButton*>(bbStreamBoxMovieToNetwork),
-                           bbPlayNetworkStream, static_cast<BevelButton*>(bbDownload),
-                           static_cast<BevelButton*>(bbMovieDownloadManager), bbSearchType,
-                           static_cast<BevelButton*>(bbRefreshMovielist)})
+    for (BevelButton* b :
+         {static_cast<BevelButton*>(bbStreamBoxMovieToVlc),
+          static_cast<BevelButton*>(bbStreamBoxMovieToNetwork), bbPlayNetworkStream,
+          static_cast<BevelButton*>(bbDownload), static_cast<BevelButton*>(bbMovieDownloadManager),
+          bbSearchType, static_cast<BevelButton*>(bbRefreshMovielist)})
         b->setFocusPolicy(Qt::NoFocus);
 
     m_downloads = new MovieDownloadQueue(this);
@@ -249,7 +255,8 @@ void wMovie::bindEvents() {
     lbMovies->AcceptFileDrop();
 
     efDescription->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(efDescription, &QWidget::customContextMenuRequested, this, [this] { efDescription_ContextClick(); });
+    connect(efDescription, &QWidget::customContextMenuRequested, this,
+            [this] { efDescription_ContextClick(); });
     connect(SlideRectControlMovie, &SlideRectControl::Open, this, &wMovie::SlideRectControlMovie_Open);
     connect(gbDownload, &GroupBox::Open, this, &wMovie::gbDownload_Open);
     connect(bbDownload, &BevelButton::Action, this, &wMovie::bbDownload_Action);
@@ -294,7 +301,9 @@ void wMovie::bindEvents() {
     connect(lbMovieLocations, &Listbox::DragExit, this, [this] { lbMovieLocations_DragExit(); });
     connect(lbMovieLocations, &Listbox::LostFocus, this, &wMovie::lbMovieLocations_LostFocus);
     connect(lbMovieLocations, &DropOnRowListbox::DropObject, this,
-            [this](const QMimeData* item, int, bool, DropOnRowListbox*, int) { lbMovieLocations_DropObject(item); });
+            [this](const QMimeData* item, int, bool, DropOnRowListbox*, int) {
+                lbMovieLocations_DropObject(item);
+            });
     lbMovieLocations->onKeyDown = [this](const QString& key) { return lbMovieLocations_KeyDown(key); };
     connect(lbMovieLocations, &DropOnRowListbox::DoubleClick, this,
             [this](int, int) { lbMovieLocations_DoubleClick(); });

@@ -69,8 +69,9 @@ bool wMovie::lbMovies_SortColumn(int column) {
     if (column == 1) {
         // Dates sort by the start time in the hidden column, not by the shown text.
         int direction = lbMovies->ColumnSortDirection(1);
-        direction = lbMovies->SortedColumn() == 2 && direction == Listbox::SortAscending ? Listbox::SortDescending
-                                                                                        : Listbox::SortAscending;
+        direction = lbMovies->SortedColumn() == 2 && direction == Listbox::SortAscending
+                        ? Listbox::SortDescending
+                        : Listbox::SortAscending;
         lbMovies->setColumnSortDirection(1, direction);
         lbMovies->setColumnSortDirection(2, direction);
         lbMovies->setSortedColumn(2);
@@ -351,7 +352,8 @@ bool wMovie::lbMovies_KeyDown(const QString& key) {
 }
 
 void wMovie::doEditMovieDescription(const std::shared_ptr<MoviesClass>& movie) {
-    if (movie && movie->FileName.endsWith(QLatin1String(".ts"), Qt::CaseInsensitive) && hooks().editMovieDescription)
+    if (movie && movie->FileName.endsWith(QLatin1String(".ts"), Qt::CaseInsensitive) &&
+        hooks().editMovieDescription)
         hooks().editMovieDescription(movie);
     else
         Beep::beep();

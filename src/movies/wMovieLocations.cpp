@@ -46,7 +46,7 @@ void wMovie::editLocations(bool onlyWhenChanged) {
     const auto closed = [this, onlyWhenChanged](const QString& answer) {
         if (onlyWhenChanged && answer != QLatin1String("hasChanged"))
             return;
-        readLocations({}, [this] { GetMovieList(); });
+        readLocations([this] { GetMovieList(); });
     };
     if (dialogs.editLocations) {
         dialogs.editLocations(closed);
@@ -60,7 +60,8 @@ void wMovie::editLocations(bool onlyWhenChanged) {
 bool wMovie::lbMovieLocations_MouseDown(int x, int y) {
     if (Mouse::IsContextualClick()) {
         QMenu menu;
-        QAction* selectAll = menu.addAction(LanguageConstants::lookup(QStringLiteral("App.kSelectAll"), QStringLiteral("Select All")));
+        QAction* selectAll = menu.addAction(
+            LanguageConstants::lookup(QStringLiteral("App.kSelectAll"), QStringLiteral("Select All")));
         menu.addSeparator();
         QAction* edit = menu.addAction(LanguageConstants::kEditShort() + "...");
         QAction* chosen = Popup::execAtMouse(&menu);
@@ -209,10 +210,11 @@ void wMovie::myTelnetSocket_QueueCompleted(const TelnetQueuePtr& queue, const QS
         const QStringList errors = MovieShellJobs::errorLines(result);
         QString message;
         if (!kept.isEmpty())
-            message += "Not " + QString(move ? "moved" : "copied") + ", a file of that name is there already:\n" +
-                       kept.join(QLatin1Char('\n'));
+            message += "Not " + QString(move ? "moved" : "copied") +
+                       ", a file of that name is there already:\n" + kept.join(QLatin1Char('\n'));
         if (!errors.isEmpty())
-            message += (message.isEmpty() ? QString() : QStringLiteral("\n\n")) + errors.join(QLatin1Char('\n'));
+            message +=
+                (message.isEmpty() ? QString() : QStringLiteral("\n\n")) + errors.join(QLatin1Char('\n'));
         if (!message.isEmpty())
             showInfo(message);
     }
@@ -241,8 +243,9 @@ bool wMovie::stHardDrive_MouseDown() {
 
 void wMovie::stHardDrive_MouseUp() {
     if (m_enigma1) {
-        ReceiverQueue::post(this, [] { return Dreambox::HardDriveInfo(); },
-                            [this](const QString& text) { stHardDrive->setText(text); });
+        ReceiverQueue::post(
+            this, [] { return Dreambox::HardDriveInfo(); },
+            [this](const QString& text) { stHardDrive->setText(text); });
         return;
     }
     for (int i = 0; i < lbMovieLocations->ListCount(); ++i) {
@@ -280,9 +283,10 @@ void wMovie::doDialogUploadToCurrentLocation() {
         showInfo(LanguageConstants::kMultibleMovieLocantionsWarning());
         return;
     }
-    const QStringList files = dialogs.chooseUploadFiles
-                                  ? dialogs.chooseUploadFiles()
-                                  : QFileDialog::getOpenFileNames(mainWindow(), LanguageConstants::kUploadMovieToCurrentLocation());
+    const QStringList files =
+        dialogs.chooseUploadFiles
+            ? dialogs.chooseUploadFiles()
+            : QFileDialog::getOpenFileNames(mainWindow(), LanguageConstants::kUploadMovieToCurrentLocation());
     doUploadMoviesToCureentLocation(files, QString());
 }
 
@@ -294,7 +298,8 @@ void wMovie::myFTPSocket_ProgressChange(const QString& task, const QString& stat
 void wMovie::myFTPSocket_TransferProgress(double done, double total) {
     const QString remaining = Globals::TimeRemainingStr(StartTicks, done, total);
     Globals::ShowInfo(Globals::FormatBytesQNL(done) + "  " + LanguageConstants::kOfShort() + "   " +
-                          Globals::FormatBytesQNL(total) + (remaining.isEmpty() ? QString() : "\n" + remaining),
+                          Globals::FormatBytesQNL(total) +
+                          (remaining.isEmpty() ? QString() : "\n" + remaining),
                       false);
 }
 
@@ -309,14 +314,17 @@ void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     const QList<FTPAction> errors = queue->Errors();
     GetMovieList();
     if (!LastRenameFileName.isEmpty()) {
-        connect(this, &wMovie::movieListLoaded, this, [this, name = LastRenameFileName] {
-            for (int i = 0; i < lbMovies->ListCount(); ++i) {
-                if (lbMovies->Cell(i, 0) == name) {
-                    lbMovies->setListIndex(i);
-                    break;
+        connect(
+            this, &wMovie::movieListLoaded, this,
+            [this, name = LastRenameFileName] {
+                for (int i = 0; i < lbMovies->ListCount(); ++i) {
+                    if (lbMovies->Cell(i, 0) == name) {
+                        lbMovies->setListIndex(i);
+                        break;
+                    }
                 }
-            }
-        }, Qt::SingleShotConnection);
+            },
+            Qt::SingleShotConnection);
     }
     LastRenameFileName.clear();
     if (!errors.isEmpty()) {

@@ -48,9 +48,8 @@ void wMovie::ccLiveSearchMovies_Open() {
     ccLiveSearchMovies->myName = QStringLiteral("ccLiveSearchMovies");
 }
 
-QList<QStringList> wMovie::filteredRows(MovieList& shown) const {
-    QList<QStringList> rows;
-    rows.reserve(myMovies.size());
+MovieList wMovie::matchingMovies() const {
+    MovieList shown;
     for (const auto& m : myMovies) {
         const QString* field = &m->Title;
         switch (m_searchType) {
@@ -66,24 +65,14 @@ QList<QStringList> wMovie::filteredRows(MovieList& shown) const {
         default:
             break;
         }
-        if (!ccLiveSearchMovies->StringFound(*field))
-            continue;
-        rows << rowCells(*m);
-        shown << m;
+        if (ccLiveSearchMovies->StringFound(*field))
+            shown << m;
     }
-    return rows;
+    return shown;
 }
 
 void wMovie::ccLiveSearchMovies_TextChange() {
-    MovieList shown;
-    const QList<QStringList> rows = filteredRows(shown);
-    lbMovies->DeleteAllRows();
-    lbMovies->AddRows(rows);
-    for (int i = 0; i < shown.size(); ++i)
-        lbMovies->setCellTag(i, 0, QVariant::fromValue(shown[i]));
-    if (lbMovies->SortedColumn() >= 0)
-        lbMovies->Sort();
-    lbMovies_Change();
+    fillRows(matchingMovies());
 }
 
 void wMovie::ccLiveSearchMovies_ReturnAction() {

@@ -9,7 +9,8 @@
 QString MoviesClass::TimeStamp() const {
     const QDateTime d = Globals::UnixTimeStampToDate(Time);
     const QLocale locale;
-    return locale.toString(d.date(), QLocale::ShortFormat) + "-" + locale.toString(d.time(), QLocale::ShortFormat);
+    return locale.toString(d.date(), QLocale::ShortFormat) + "-" +
+           locale.toString(d.time(), QLocale::ShortFormat);
 }
 
 QString MoviesClass::DownloadURL() const {

@@ -62,11 +62,12 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
                                 const QList<QPair<QString, QString>>& companions) {
     const QString verb = copy ? QStringLiteral("cp -f ") : QStringLiteral("mv -f ");
     // The marker is split in the typed line, so the echo of the line never reads as output.
-    QString line = "if [ -e " + Quoted(destination) + " ]; then echo \"<\"\"exists>\" " + Quoted(destination) +
-                   "; else if " + verb + Quoted(source) + " " + Quoted(destination) + "; then true";
+    QString line = "if [ -e " + Quoted(destination) + " ]; then echo \"<\"\"exists>\" " +
+                   Quoted(destination) + "; else if " + verb + Quoted(source) + " " + Quoted(destination) +
+                   "; then true";
     for (const auto& [from, to] : companions) {
-        line += "; [ -e " + Quoted(from) + " ] && [ ! -e " + Quoted(to) + " ] && " + verb + Quoted(from) + " " +
-                Quoted(to);
+        line += "; [ -e " + Quoted(from) + " ] && [ ! -e " + Quoted(to) + " ] && " + verb + Quoted(from) +
+                " " + Quoted(to);
     }
     line += "; fi; fi";
     AddCommand(line, copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), source, destination);

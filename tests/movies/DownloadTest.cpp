@@ -41,9 +41,9 @@ TEST_F(DownloadTest, EndStatesAgainstTheEmulator) {
         FakeBox::Options options;
         // Changes the receiver or the recording before it is queued; may put a part file there.
         std::function<void(MoviesClass& movie, const QString& folder)> prepare;
-        QString status;      // the status text, or its beginning
-        bool complete;       // the whole recording lies under the final name
-        qint64 partSize;     // -1: no part file is left
+        QString status;  // the status text, or its beginning
+        bool complete;   // the whole recording lies under the final name
+        qint64 partSize; // -1: no part file is left
     };
     FakeBox::Options plain;
     FakeBox::Options cutOff;
@@ -55,14 +55,19 @@ TEST_F(DownloadTest, EndStatesAgainstTheEmulator) {
         {"missing on the receiver (404)", plain,
          [](MoviesClass& m, const QString&) { m.FileName = "/media/hdd/movie/gone.ts"; },
          "Download failed... (ERROR: HTTP 404)", false, -1},
-        {"login refused (401)", plain, [](MoviesClass&, const QString&) { Dreambox::state().BoxPassword = "wrong"; },
+        {"login refused (401)", plain,
+         [](MoviesClass&, const QString&) { Dreambox::state().BoxPassword = "wrong"; },
          "Download failed... (ERROR: HTTP 401)", false, -1},
         {"cut off", cutOff, {}, "Download failed... (ERROR: time-out)", false, 40000},
         {"not enough space", plain,
-         [](MoviesClass&, const QString&) { DownloadSocket::freeSpace() = [](const QString&) { return qint64(10); }; },
+         [](MoviesClass&, const QString&) {
+             DownloadSocket::freeSpace() = [](const QString&) { return qint64(10); };
+         },
          "Not enough disk space...", false, -1},
         {"free space unknown", plain,
-         [](MoviesClass&, const QString&) { DownloadSocket::freeSpace() = [](const QString&) { return qint64(-1); }; },
+         [](MoviesClass&, const QString&) {
+             DownloadSocket::freeSpace() = [](const QString&) { return qint64(-1); };
+         },
          "Download Complete...", true, -1},
     };
     for (const Case& c : cases) {
@@ -101,13 +106,25 @@ TEST_F(DownloadTest, EndStatesAgainstTheEmulator) {
     }
 }
 
-TEST_F(DownloadTest, NamesSafeFreeAndInTheChosenFolder) {
+// The emulator as it is, its first recording and a folder to download into.
+class EmulatorDownloadTest : public DownloadTest {
+protected:
+    void SetUp() override {
+        DownloadTest::SetUp();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box);
+        movie = firstRecording();
+        ASSERT_TRUE(movie);
+        original = readAll(box.rootPath(movie->FileName));
+        ASSERT_TRUE(dir.isValid());
+    }
     FakeBox box;
-    ASSERT_TRUE(box.started());
-    aimAt(box);
-    auto movie = firstRecording();
-    ASSERT_TRUE(movie);
+    std::shared_ptr<MoviesClass> movie;
+    QByteArray original;
     QTemporaryDir dir;
+};
+
+TEST_F(EmulatorDownloadTest, NamesSafeFreeAndInTheChosenFolder) {
     const QString folder = dir.filePath("Movies");
     ASSERT_TRUE(QDir().mkpath(folder));
     MovieDownloadQueue queue;
@@ -131,13 +148,7 @@ TEST_F(DownloadTest, NamesSafeFreeAndInTheChosenFolder) {
     EXPECT_EQ(DownloadSocket::freeName(dir.filePath("plain")), dir.filePath("plain_01"));
 }
 
-TEST_F(DownloadTest, AFailureLetsTheNextOneStart) {
-    FakeBox box;
-    ASSERT_TRUE(box.started());
-    aimAt(box);
-    auto movie = firstRecording();
-    ASSERT_TRUE(movie);
-    QTemporaryDir dir;
+TEST_F(EmulatorDownloadTest, AFailureLetsTheNextOneStart) {
     MovieDownloadQueue queue;
     MoviesClass gone = *movie;
     gone.FileName = "/media/hdd/movie/gone.ts";
@@ -153,13 +164,7 @@ TEST_F(DownloadTest, AFailureLetsTheNextOneStart) {
     EXPECT_TRUE(queue.myDownloadSockets.isEmpty());
 }
 
-TEST_F(DownloadTest, GoesOnFromAPartFileOrStartsOver) {
-    FakeBox box;
-    ASSERT_TRUE(box.started());
-    aimAt(box);
-    auto movie = firstRecording();
-    ASSERT_TRUE(movie);
-    const QByteArray original = readAll(box.rootPath(movie->FileName));
+TEST_F(EmulatorDownloadTest, GoesOnFromAPartFileOrStartsOver) {
     struct Case {
         const char* name;
         QByteArray part;
@@ -172,9 +177,10 @@ TEST_F(DownloadTest, GoesOnFromAPartFileOrStartsOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
+        const QString folder = dir.filePath(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
         MovieDownloadQueue queue;
-        DownloadSocket* s = queue.add(*movie, dir.path());
+        DownloadSocket* s = queue.add(*movie, folder);
         ASSERT_TRUE(writeFile(s->partFile(), c.part));
         const qsizetype before = box.requests("http").size();
         ASSERT_TRUE(runQueue(queue));

@@ -25,7 +25,8 @@ public:
 
 class DownloadManagerTest : public MoviesTest {
 protected:
-    DownloadSocket* socket(const QString& name, bool waiting, bool running, bool success, const QString& status) {
+    DownloadSocket* socket(const QString& name, bool waiting, bool running, bool success,
+                           const QString& status) {
         auto* s = new DownloadSocket(pane.downloadQueue());
         s->myFile = dir.filePath(name);
         s->Waiting = waiting;
@@ -74,7 +75,8 @@ TEST_F(DownloadManagerTest, ElementsShowTheStateOfTheirDownload) {
         {"wait.ts", false, "waiting...", ElementListWindow::waitingColor(), true, false},
         {"run.ts", true, "", QColor(), true, true},
         {"done.ts", false, "Download Complete...", ElementListWindow::completeColor(), false, true},
-        {"failed.ts", false, "Download failed... (ERROR: HTTP 404)", ElementListWindow::failedColor(), false, false},
+        {"failed.ts", false, "Download failed... (ERROR: HTTP 404)", ElementListWindow::failedColor(), false,
+         false},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(expected[i].heading);

@@ -9,6 +9,7 @@
 #include "movies/wMovie.h"
 #include "movies/wMovieDownloadManager.h"
 #include "platform/ui/Label.h"
+#include "receiver/DreamboxMovies.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
@@ -108,7 +109,33 @@ TEST_F(MoviePaneTest, ListsTheLocationsAndTheirRecordings) {
     if (pane->stHardDrive->text().isEmpty()) {
         ASSERT_TRUE(waitFor(drive));
     }
-    EXPECT_TRUE(pane->stHardDrive->text().endsWith("Mounted: /media/hdd")) << pane->stHardDrive->text().toStdString();
+    EXPECT_TRUE(pane->stHardDrive->text().endsWith("Mounted: /media/hdd"))
+        << pane->stHardDrive->text().toStdString();
+}
+
+TEST_F(MoviePaneTest, ALocationIsReadByItsRealPathWhateverItShows) {
+    const QString path = "/media/hdd/Tom && Jerry & Co/";
+    ASSERT_TRUE(QDir().mkpath(box.rootPath(path)));
+    ASSERT_TRUE(QFile::copy(box.rootPath("/media/usb/movie/") +
+                                QDir(box.rootPath("/media/usb/movie/")).entryList({"*.ts"}).first(),
+                            box.rootPath(path + "Cartoon.ts")));
+    ASSERT_TRUE(Dreambox::AddMovieLocation(path).contains("added"));
+    load();
+    int row = -1;
+    for (int i = 0; i < pane->lbMovieLocations->ListCount(); ++i) {
+        if (pane->locationAt(i) == path)
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(pane->lbMovieLocations->Cell(row, 0), "/media/hdd/Tom &&&& Jerry && Co/");
+    pane->lbMovieLocations->setListIndex(row);
+    QSignalSpy loaded(pane, &wMovie::movieListLoaded);
+    pane->GetMovieList();
+    ASSERT_TRUE(waitFor(loaded));
+    ASSERT_EQ(pane->lbMovies->ListCount(), 1);
+    EXPECT_EQ(pane->movieAt(0)->MovieLocation(), path);
+    EXPECT_TRUE(
+        box.httpPaths().contains("/web/movielist?dirname=/media/hdd/Tom%20%26%26%20Jerry%20%26%20Co/"));
 }
 
 TEST_F(MoviePaneTest, LiveSearchByTitleAndByType) {

@@ -60,12 +60,14 @@ TEST_F(RecordingRecordTest, FileAddressTable) {
     };
     const Case cases[] = {
         {"enigma2", false, false, "80", "", "/hdd/movie/a.ts", "http://192.0.2.9/file?file=/hdd/movie/a.ts"},
-        {"enigma2", false, false, "8080", "", "/hdd/movie/a.ts", "http://192.0.2.9:8080/file?file=/hdd/movie/a.ts"},
+        {"enigma2", false, false, "8080", "", "/hdd/movie/a.ts",
+         "http://192.0.2.9:8080/file?file=/hdd/movie/a.ts"},
         {"enigma2", true, false, "443", "", "/hdd/movie/a.ts", "https://192.0.2.9/file?file=/hdd/movie/a.ts"},
         {"enigma2", true, true, "80", "8443", "/m/a.ts", "https://192.0.2.9:8443/file?file=/m/a.ts"},
         {"enigma2", false, false, "80", "", "/m/Tom & Jerry #1 + 100% fun.ts",
          "http://192.0.2.9/file?file=/m/Tom%20%26%20Jerry%20%231%20%2B%20100%25%20fun.ts"},
-        {"enigma2", false, false, "80", "", "/m/a &amp; b.ts", "http://192.0.2.9/file?file=/m/a%20%26amp%3B%20b.ts"},
+        {"enigma2", false, false, "80", "", "/m/a &amp; b.ts",
+         "http://192.0.2.9/file?file=/m/a%20%26amp%3B%20b.ts"},
         {"enigma1", false, false, "80", "", "/hdd/movie/a b.ts", "http://192.0.2.9/rootX/hdd/movie/a%20b.ts"},
         {"dreambox", false, false, "80", "", "/hdd/movie/a.ts", ""},
     };
@@ -145,7 +147,8 @@ TEST_F(RelayTest, FfprobeReadsTheRecordingThroughTheRelay) {
     if (ffprobe.isEmpty())
         GTEST_SKIP() << "ffprobe is not installed";
     QProcess p;
-    p.start(ffprobe, {"-v", "error", "-show_entries", "format=format_name", "-of", "csv=p=0", movie->UnixPath()});
+    p.start(ffprobe,
+            {"-v", "error", "-show_entries", "format=format_name", "-of", "csv=p=0", movie->UnixPath()});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.readAllStandardOutput().trimmed(), "mpegts");

@@ -32,7 +32,9 @@ TEST_F(ShellJobsTest, DriveLineFromDfAnswers) {
          "                      61049856  12209971  48839885  20% /media/usb\n",
          "Capacity: 58.222 GB    Used: 11.644 GB (20%)    Free: 46.577 GB    Mounted: /media/usb"},
         {"no such location",
-         "Filesystem           1K-blocks      Used Available Use% Mounted on\ndf: /x: can't find mount point\n", ""},
+         "Filesystem           1K-blocks      Used Available Use% Mounted on\ndf: /x: can't find mount "
+         "point\n",
+         ""},
         {"command failed", "-sh: df: not found\n", ""},
     };
     for (const Case& c : cases) {
@@ -91,14 +93,16 @@ protected:
 };
 
 TEST_F(MoveTest, MovesAndCopiesWithCompanionsWhateverTheName) {
-    const QStringList names = {"It's \"quoted\"", "Cost $HOME $(reboot)", "Back `uname` tick", "Tom & Jerry && more"};
+    const QStringList names = {"It's \"quoted\"", "Cost $HOME $(reboot)", "Back `uname` tick",
+                               "Tom & Jerry && more"};
     for (bool copy : {false, true}) {
         for (const QString& name : names) {
             SCOPED_TRACE((copy ? "copy " : "move ") + name.toStdString());
             const auto m = recording(name);
             const QString result = run(MovieShellJobs::moveQueue({m}, "/media/usb/movie/", copy));
             EXPECT_TRUE(TelnetQueue::ExistingTargets(result).isEmpty());
-            EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/" + name + ".ts")), "recording " + name.toUtf8());
+            EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/" + name + ".ts")),
+                      "recording " + name.toUtf8());
             for (const char* extra : {".ts.ap", ".ts.cuts", ".ts.meta", ".ts.sc", ".eit"}) {
                 EXPECT_TRUE(exists("/media/usb/movie/" + name + extra)) << extra;
                 EXPECT_EQ(exists("/media/hdd/movie/" + name + extra), copy) << extra;
