@@ -295,6 +295,11 @@ void wMovie::bindEvents() {
         return lbMovieLocations_CellTextPainting(g, row, column);
     };
     lbMovieLocations->onMouseDown = [this](int x, int y) { return lbMovieLocations_MouseDown(x, y); };
+    // A click in the heading opens the location editor instead of sorting.
+    lbMovieLocations->onHeaderPressed = [this](int) {
+        editLocations(true);
+        return true;
+    };
     lbMovieLocations->onDragOver = [this](int x, int y, const QMimeData* item, int, bool, int) {
         return lbMovieLocations_DragOver(x, y, item);
     };

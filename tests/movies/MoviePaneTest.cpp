@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTemporaryDir>
 
 namespace {
@@ -136,6 +137,25 @@ TEST_F(MoviePaneTest, ALocationIsReadByItsRealPathWhateverItShows) {
     EXPECT_EQ(pane->movieAt(0)->MovieLocation(), path);
     EXPECT_TRUE(
         box.httpPaths().contains("/web/movielist?dirname=/media/hdd/Tom%20%26%26%20Jerry%20%26%20Co/"));
+}
+
+TEST_F(MoviePaneTest, TheLocationHeadingOpensTheEditor) {
+    load();
+    QStringList answers = {"", "hasChanged"};
+    int opened = 0;
+    pane->dialogs.editLocations = [&](std::function<void(const QString&)> closed) {
+        ++opened;
+        closed(answers.takeFirst());
+    };
+    QSignalSpy read(pane, &wMovie::locationsLoaded);
+    QHeaderView* heading = pane->lbMovieLocations->header();
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, QPoint(10, heading->height() / 2));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(pane->lbMovieLocations->SortedColumn(), -1) << "the heading does not sort";
+    EXPECT_TRUE(read.isEmpty()) << "nothing changed, nothing is read";
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, QPoint(10, heading->height() / 2));
+    EXPECT_EQ(opened, 2);
+    ASSERT_TRUE(waitFor(read));
 }
 
 TEST_F(MoviePaneTest, LiveSearchByTitleAndByType) {

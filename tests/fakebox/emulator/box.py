@@ -46,6 +46,9 @@ def parse_args(argv=None):
                    help="with --stall: send this many body bytes first, then fall silent")
     p.add_argument("--stall-path", default="", help="with --stall: only requests whose path starts so")
     p.add_argument("--delay", type=float, default=0.0, help="seconds to wait before each web answer")
+    p.add_argument("--file-rate", type=int, default=0,
+                   help="bytes per second of file reads (/file, /root), as a receiver's disk and network "
+                        "deliver them; 0: as fast as they go")
     p.add_argument("--standby", action="store_true", help="start in standby")
     p.add_argument("--current", default=None, help="service reference running at start")
     p.add_argument("--webif-version", default=None)

@@ -226,8 +226,10 @@ class Handler(BaseHTTPRequestHandler):
                 return
             fobj.seek(start)
             left = length
+            rate = self.box.opts.file_rate
+            block = max(1, rate // 10) if rate > 0 else 65536
             while left > 0:
-                chunk = fobj.read(min(65536, left))
+                chunk = fobj.read(min(block, left))
                 if not chunk:
                     break
                 if stall_after >= 0 and sent + len(chunk) > stall_after:
@@ -237,6 +239,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(chunk)
                 sent += len(chunk)
                 left -= len(chunk)
+                if rate > 0:
+                    time.sleep(len(chunk) / rate)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
         finally:

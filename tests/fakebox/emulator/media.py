@@ -132,9 +132,10 @@ def _companions(ts_path, size):
         f.write(struct.pack(">QI", 90000, 3))  # the last playing position
 
 
-def make_recordings(folder, data_dir, clock, settings, recordings=RECORDINGS):
+def make_recordings(folder, data_dir, clock, settings, recordings=RECORDINGS, repeat=1):
+    """The recordings, each the cached stream repeated so many times (longer recordings)."""
     ts = stream_ts()
-    size = os.path.getsize(ts)
+    size = os.path.getsize(ts) * repeat
     services = _pick_services(settings, len(recordings))
     now = clock.now()
     for i, (days, hour, minute, title, desc, tags, eit, sub, known) in enumerate(recordings):
@@ -148,10 +149,14 @@ def make_recordings(folder, data_dir, clock, settings, recordings=RECORDINGS):
         base = "%s - %s - %s" % (time.strftime("%Y%m%d %H%M", time.localtime(start)),
                                  sname.replace("/", "_"), title.replace("/", "_"))
         path = os.path.join(target, base + ".ts")
-        shutil.copyfile(ts, path)
+        with open(ts, "rb") as src:
+            data = src.read()
+        with open(path, "wb") as dst:
+            for _ in range(repeat):
+                dst.write(data)
         os.utime(path, (start + 60, start + 60))
         _companions(path, size)
-        length = str(TS_SECONDS * 90000) if known else ""
+        length = str(TS_SECONDS * repeat * 90000) if known else ""
         with open(path + ".meta", "w", encoding="utf-8", newline="\n") as f:
             f.write("%s\n%s\n%s\n%d\n%s\n%s\n%d\n" % (sref, title, desc, start, tags, length, size))
         src_eit = os.path.join(data_dir, "eit", eit)

@@ -143,7 +143,7 @@ def build(root, opts, settings_src, data_dir, clock, settings_reader):
     if not e1:
         usb_movies = os.path.join(root, USB_MOVIE_DIR.lstrip("/"))
         os.makedirs(usb_movies, exist_ok=True)
-        media.make_recordings(usb_movies, data_dir, clock, settings_reader, media.USB_RECORDINGS)
+        media.make_recordings(usb_movies, data_dir, clock, settings_reader, media.USB_RECORDINGS, repeat=15)
     media.make_picons(os.path.join(root, "usr/share/enigma2/picon"), settings_reader)
     return movie_dir + "/"
 
