@@ -62,22 +62,23 @@ int main(int argc, char** argv) {
     pane.lbMovies->setSortedColumn(2);
     QCoreApplication::processEvents();
 
-    double best = 1e9, parse = 0, fill = 0, search = 0;
+    std::printf("movie list of 5000 recordings (bar: under 200 ms for the whole)\n");
+    double first = 0, best = 1e9;
     for (int round = 0; round < 5; ++round) {
         MovieList movies;
-        const double p = timeIt([&] { Dreambox::parseMovieListE2(text, movies); });
-        const double f = timeIt([&] { pane.showMovies(movies); });
-        const double s = timeIt([&] { pane.ccLiveSearchMovies->setText("Tatort"); });
+        const double parse = timeIt([&] { Dreambox::parseMovieListE2(text, movies); });
+        const double fill = timeIt([&] { pane.showMovies(movies); });
+        const double search = timeIt([&] { pane.ccLiveSearchMovies->setText("Tatort"); });
         pane.ccLiveSearchMovies->Reset();
-        if (p + f + s < best) {
-            best = p + f + s;
-            parse = p;
-            fill = f;
-            search = s;
-        }
+        const double total = parse + fill + search;
+        std::printf(
+            "  round %d: parse %.1f ms, fill with date and sort columns and sort %.1f ms, live search "
+            "%.1f ms: %.1f ms\n",
+            round + 1, parse, fill, search, total);
+        if (round == 0)
+            first = total;
+        best = qMin(best, total);
     }
-    std::printf("movies: 5000 recordings: parse %.1f ms, fill and sort %.1f ms, live search %.1f ms, "
-                "total %.1f ms (bar 200 ms) %s\n",
-                parse, fill, search, best, best < 200 ? "PASS" : "OVER");
+    std::printf("  first %.1f ms, best %.1f ms\n", first, best);
     return 0;
 }
