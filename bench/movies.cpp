@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "mainwindow/MainPane.h"
+#include "ui/MainPane.h"
 #include "movies/wMovie.h"
 #include "receiver/DreamboxMovies.h"
 #include "ui/DropOnRowListbox.h"

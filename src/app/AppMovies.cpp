@@ -4,7 +4,7 @@
 #include "movies/ConvertQueueSource.h"
 #include "movies/wConvertQueue.h"
 #include "movies/wMovie.h"
-#include "tools/wTelnetProgress.h"
+#include "ui/wTelnetProgress.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/LanguageConstants.h"
 #include "movies/ConvertQueueSource.h"
 #include "platform/sys/Shell.h"

@@ -1,6 +1,6 @@
 #include "movies/wEditMovieLocation.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsStrings.h"

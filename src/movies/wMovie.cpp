@@ -2,7 +2,7 @@
 // queue.
 #include "movies/wMovie.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/BundleResourcesSounds.h"
 #include "core/BundleResourcesTexts.h"
@@ -13,8 +13,8 @@
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
-#include "mainwindow/MenuEnabling.h"
-#include "mainwindow/QuitChecks.h"
+#include "ui/MenuInputs.h"
+#include "ui/QuitChecks.h"
 #include "movies/MovieDownloadQueue.h"
 #include "movies/MovieShellJobs.h"
 #include "movies/wEditMovieLocation.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "mainwindow/MainPane.h"
+#include "ui/MainPane.h"
 #include "platform/ftp/FTPQueue.h"
 #include "receiver/MoviesClass.h"
 #include "receiver/TelnetQueue.h"

@@ -1,7 +1,7 @@
 #include "movies/wMovieDownloadManager.h"
 
 #include "core/GlobalsFiles.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "movies/DownloadSocket.h"

@@ -2,7 +2,7 @@
 // and the "Stream to:" buttons under it.
 #include "movies/wMovie.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsParse.h"
 #include "core/GlobalsStrings.h"

@@ -2,7 +2,7 @@
 // menu and the pane's own Open and Close.
 #include "movies/wMovie.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesTexts.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"

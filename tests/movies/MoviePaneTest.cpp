@@ -2,8 +2,8 @@
 // download, move, upload and the drive line.
 #include "MoviesTestUtil.h"
 
-#include "mainwindow/MenuEnabling.h"
-#include "mainwindow/QuitChecks.h"
+#include "ui/MenuInputs.h"
+#include "ui/QuitChecks.h"
 #include "movies/DownloadSocket.h"
 #include "movies/MovieDownloadQueue.h"
 #include "movies/wMovie.h"
