@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     App appObject;
     // The shared helpers' wait and fatal-error windows are the real ones from here on.
     UiHooks::install();
-    // --debug-logging asks for the debug log before anything else (the D key held at start
-    // on the Mac); every other argument is a document to open.
+    // --debug-logging asks for the debug log before anything else; every other argument is a
+    // document to open.
     QStringList documents;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Paths.h"
+#include "receiver/BoxesPrefs.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 
@@ -199,7 +200,7 @@ void App::Event_Open() {
     }
 
     g.BoxesPrefsString =
-        QuarnPrefs::GetPref("BoxesPrefsString", QStringLiteral("Box 1,192.168.1.10,80,root,"));
+        QuarnPrefs::GetPref("BoxesPrefsString", BoxesPrefs::DefaultString());
     AppMainWindow::ReCreateBoxesFromPrefString();
 
     if (QuarnPrefs::GetPref("cbShowBoxSelection", false) || (hooks.shiftHeld && hooks.shiftHeld()))
@@ -209,13 +210,18 @@ void App::Event_Open() {
 
     AppMainWindow::CreateDreamboxMenu();
 
+    // The example receiver of a first start is nobody's: it is never checked, and the Boxes
+    // page says how to add one. A receiver given for the first start (the demo) is checked.
+    const bool noReceiver = BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString);
     if (g.ShowAbout) {
-        if (!FirstStartOfVeltrano)
+        if (!noReceiver)
             AppDeps::CheckBoxAvailable();
         AppMainWindow::setToolsPanelValue(6);
     } else {
         AppMainWindow::setToolsPanelValue(0);
     }
+    if (noReceiver)
+        AppMainWindow::showNoReceiverYet();
     FirstStartOfVeltrano = false;
 }
 
@@ -536,7 +542,15 @@ bool App::_HelpDoc_Action(int index) {
 }
 
 bool App::_HelpSystem_Action() {
-    return false;
+    // The program's own pages: the first help document (Getting Started).
+    const QString page = m_helpDocs.isEmpty() ? QString() : m_helpDocs.constFirst()->data().toString();
+    if (page.isEmpty() || !QFileInfo::exists(page)) {
+        AppDeps::MsgBox(LanguageConstants::kNoHelpPages() + kEol + BundleResourceFolderQNL() + QStringLiteral("/Docs"));
+        return true;
+    }
+    if (hooks.openFile)
+        hooks.openFile(page);
+    return true;
 }
 
 bool App::_SpecialPlayInternMovie_Action() {
@@ -561,7 +575,7 @@ bool App::_DebugLogging_Action() {
 
 bool App::_DebugOffline_Action() {
     Dreambox::state().OFFLINE = true;
-    AppMainWindow::setTitle(Globals::state().App_Name + QStringLiteral(" - OFFLINE"));
+    AppMainWindow::setTitle(QStringLiteral("OFFLINE"));
     return true;
 }
 
@@ -686,7 +700,7 @@ QString App::DebugLogHeader(const QDateTime& when) {
         line(QStringLiteral(">Box Tuners: ") + indent + tuners);
     }
     line(QStringLiteral(">Computer: ") + cpuName());
-    line(QStringLiteral(">Mac OSX: ") + MacOSVersion());
+    line(QStringLiteral(">OS: ") + MacOSVersion());
     line(QStringLiteral(">VLC Version: ") + Globals::GetVlcVersion());
     return out;
 }
@@ -751,7 +765,7 @@ QString App::FeedbackBody(const QString& text, bool boxHasPassword) {
     if (!boxHasPassword)
         body += QStringLiteral("BOX HAS NO PASSWORD") + next;
     body += QStringLiteral("Computer: ") + cpuName() + next;
-    body += QStringLiteral("Mac OSX: ") + MacOSVersion() + next;
+    body += QStringLiteral("OS: ") + MacOSVersion() + next;
     body += QStringLiteral("VLC Version: ") + Globals::GetVlcVersion() + kEol;
     body += QStringLiteral("- . - . - . - . - . - . - . - . - . - . - . - . -. - . -");
     return body;

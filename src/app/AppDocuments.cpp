@@ -58,8 +58,12 @@ void App::Event_OpenDocument(const QString& path) {
     main->raise();
 
     const QString suffix = Globals::getSuffix(QFileInfo(path).fileName());
+    if (suffix.compare(QLatin1String(".vlt"), Qt::CaseInsensitive) == 0) {
+        AppMainWindow::importBoxProfiles(path);
+        return;
+    }
     if (suffix.compare(QLatin1String(".vltc"), Qt::CaseInsensitive) != 0)
-        return; // profiles and anything else only bring the main window up
+        return; // anything else only brings the main window up
     QWidget* front = frontmostWindow();
     const int answer = AppDeps::AskWithTreeOptions(
         QStringLiteral("Import Conversion Presets!"), QStringLiteral("&Add Presets"),

@@ -141,6 +141,11 @@ void CreateDreamboxMenu() {
     ::wMain::instance()->CreateDreamboxMenu();
 }
 
+void showNoReceiverYet() {
+    wMain();
+    ::wMain::instance()->showNoReceiverYet();
+}
+
 void refreshIptvWindow() {
     if (::wMain::hooks().openToolWindow)
         ::wMain::hooks().openToolWindow(QStringLiteral("wIPTV:refresh"), QVariant());
@@ -161,6 +166,13 @@ void showFtpPicturePreview(bool visible) {
         ::wMain::hooks().openToolWindow(visible ? QStringLiteral("wFtpPicturePreview:show")
                                                 : QStringLiteral("wFtpPicturePreview:hide"),
                                         QVariant());
+}
+
+void importBoxProfiles(const QString& path) {
+    wMain();
+    ::wMain* w = ::wMain::instance();
+    w->wPreferences1()->command(QStringLiteral("ImportBoxProfiles:") + path);
+    w->showBoxesPage();
 }
 
 void addConversionPresets(const QString& presetText, bool replace) {

@@ -42,6 +42,9 @@ int selectedBox();
 void showSelectStartBox();
 // wMain.CreateDreamboxMenu.
 void CreateDreamboxMenu();
+// No receiver has been set up yet: the window opens on the Boxes page, which says how to add
+// one.
+void showNoReceiverYet();
 
 // Activation: the IPTV window, the streaming pane's thread, the FTP browser's outside editor
 // and picture preview.
@@ -49,6 +52,9 @@ void refreshIptvWindow();
 void runStreamInitThread();
 void ftpVeltranoinFocusAgain();
 void showFtpPicturePreview(bool visible);
+// A receiver profile file opened as a document: imported as File > Import does, then the
+// Boxes page shows the new list.
+void importBoxProfiles(const QString& path);
 // wMovie.setConvertContainersFromPresetString(myConverContainers, text, replace).
 void addConversionPresets(const QString& presetText, bool replace);
 

@@ -286,7 +286,7 @@ QString GetServicesText() {
 bool ComposeMyServicesFileText() {
     // Composed in memory: a round trip through a file that turns CR into LF would split a
     // name holding a lone CR into two lines, and the saved database would no longer open.
-    const QString footer = QStringLiteral("Created on a Mac with >>Veltrano v") + ChannelContext::shortVersion() +
+    const QString footer = QStringLiteral("Created with >>Veltrano v") + ChannelContext::shortVersion() +
                            QStringLiteral("<< - ") + ChannelContext::makerWebAddress();
     QString text;
     text.reserve(g_state.myTransponderText.size() + ServicesBodySize() + g_state.mySubservices.size() +

@@ -2,11 +2,13 @@
 
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsHooks.h"
+#include "core/LanguageConstants.h"
 #include "platform/sys/Shell.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,6 +20,7 @@
 
 #include <cxxabi.h>
 #include <typeinfo>
+#include <utility>
 #include <unistd.h>
 
 namespace Globals {
@@ -68,6 +71,7 @@ class FallbackInfoWindow : public QDialog {
 public:
     FallbackInfoWindow() {
         setWindowFlag(Qt::Tool);
+        setObjectName(QStringLiteral("wInfo"));
         auto* layout = new QVBoxLayout(this);
         label = new QLabel(this);
         label->setWordWrap(true);
@@ -76,8 +80,23 @@ public:
         layout->addWidget(label);
         layout->addWidget(ok);
     }
+    // Closing from code (CloseInfoWindow) is no cancel.
+    void closeQuietly() {
+        cancelled = nullptr;
+        close();
+    }
     QLabel* label;
     QPushButton* ok;
+    std::function<void()> cancelled;
+
+protected:
+    // The Cancel button, the window's close button and Escape all hide it.
+    void hideEvent(QHideEvent* e) override {
+        if (!e->spontaneous())
+            if (auto callback = std::exchange(cancelled, nullptr))
+                callback();
+        QDialog::hideEvent(e);
+    }
 };
 
 QPointer<FallbackInfoWindow>& fallbackInfo() {
@@ -95,7 +114,9 @@ void showInfoWindow(const InfoRequest& r) {
     if (!fallbackInfo())
         fallbackInfo() = new FallbackInfoWindow;
     FallbackInfoWindow* w = fallbackInfo();
-    w->ok->setVisible(r.withButton);
+    w->cancelled = r.cancelled;
+    w->ok->setText(r.cancelled ? LanguageConstants::kCancel() : QStringLiteral("Ok"));
+    w->ok->setVisible(r.withButton || r.cancelled);
     if (r.width > 0)
         w->resize(r.width, r.height);
     else
@@ -177,13 +198,22 @@ void ShowInfo(const QString& message, bool withButton, QWidget* window, qint32 w
     showInfoWindow(r);
 }
 
+void ShowInfoWithCancel(const QString& message, std::function<void()> onCancel) {
+    InfoRequest r;
+    r.text = message;
+    r.parent = detail::mainWindow();
+    r.height = 125;
+    r.cancelled = std::move(onCancel);
+    showInfoWindow(r);
+}
+
 void CloseInfoWindow() {
     if (hooks().closeInfoWindow) {
         hooks().closeInfoWindow();
         return;
     }
     if (fallbackInfo())
-        fallbackInfo()->close();
+        fallbackInfo()->closeQuietly();
 }
 
 void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window) {

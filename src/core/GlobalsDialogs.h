@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 class QWidget;
 
@@ -28,6 +29,9 @@ void ShowInfo(const QString& message, QWidget* window, const QString& explanatio
 void ShowInfo(const QString& message, bool withButton);
 // The floating info window within window (width 0 keeps its width); returns at once.
 void ShowInfo(const QString& message, bool withButton, QWidget* window, qint32 width);
+// The floating info window over the main window for work under way, with a Cancel button:
+// onCancel runs when the user presses it or closes the window, not on CloseInfoWindow.
+void ShowInfoWithCancel(const QString& message, std::function<void()> onCancel);
 // Closes the floating info window (wInfo.Close).
 void CloseInfoWindow();
 

@@ -70,11 +70,19 @@ QString Veltrano_Folder() {
 }
 
 QString VeltranoMovieFolder() {
-    const QString home = QDir::homePath();
     QString parent = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (parent.isEmpty() || !QFileInfo(parent).isDir())
-        parent = home;
-    return childFolder(parent, QStringLiteral("Veltrano Movies"));
+        parent = QDir::homePath();
+    return parent + QStringLiteral("/Veltrano Movies");
+}
+
+bool ReadySaveFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    if (QFileInfo(folder).isDir())
+        return true;
+    // A folder the user chose that is gone (an unplugged disk) is not made again.
+    return QFileInfo(folder) == QFileInfo(VeltranoMovieFolder()) && QDir().mkpath(folder);
 }
 
 QString MovieTagsPath() {

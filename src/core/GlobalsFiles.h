@@ -21,8 +21,12 @@ QString AlternativesFolder();
 QString DownloadSettingsFolder();
 // "Veltrano_Files" in the preferences folder.
 QString Veltrano_Folder();
-// "Veltrano Movies" in the user's videos folder, else in the home folder.
+// "Veltrano Movies" in the user's videos folder (XDG), else in the home folder. Only the
+// path: the folder is made when something is first saved in it (ReadySaveFolder).
 QString VeltranoMovieFolder();
+// True when folder can take a file now: it exists, or it is the program's own movie folder
+// and was just made.
+bool ReadySaveFolder(const QString& folder);
 // The receiver's movie-tag file (a path on the receiver).
 QString MovieTagsPath();
 

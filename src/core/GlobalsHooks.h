@@ -18,6 +18,9 @@ struct InfoRequest {
     QWidget* parent = nullptr; // the window to show within; nullptr: the main window
     int width = 0;             // 0 keeps the current width
     int height = 96;
+    // Set for work that can be stopped: the window offers Cancel, and the user closing it
+    // (not CloseInfoWindow) calls this.
+    std::function<void()> cancelled;
 };
 
 struct Hooks {

@@ -1,6 +1,7 @@
 #include "core/GlobalsWeb.h"
 
-#include <QDesktopServices>
+#include "platform/sys/Desktop.h"
+
 #include <QUrl>
 
 namespace Globals {
@@ -36,7 +37,7 @@ QString encodeUtf8(const QString& text) {
 }
 
 void open(const QString& address) {
-    QDesktopServices::openUrl(QUrl::fromEncoded(address.toLatin1()));
+    Desktop::openUrl(QUrl::fromEncoded(address.toLatin1()));
 }
 } // namespace
 

@@ -204,7 +204,7 @@ void build(QMenuBar* bar) {
                 sep("UntitledSeparator19"),
                 {"ToolsEPG", nullptr, QStringLiteral("EPG..."), "Cmd+Option+E"},
                 {"ToolsTimer", nullptr, QStringLiteral("Box Timer..."), "Cmd+Option+R"},
-                {"ToolsMacTimer", nullptr, QStringLiteral("Mac Timer..."), "Cmd+Shift+Option+R"},
+                {"ToolsMacTimer", nullptr, QStringLiteral("Computer Timer..."), "Cmd+Shift+Option+R"},
                 sep("UntitledSeparator5"),
                 {"ToolsMovie", nullptr, AppTexts::kMoviesMenu(), "Cmd+Option+O"},
                 {"ToolsDownloadManager", nullptr, AppTexts::kMovieDownloadManager(), "Cmd+Shift+Option+O"},

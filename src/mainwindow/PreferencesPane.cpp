@@ -34,5 +34,18 @@ bool PreferencesPane::command(const QString& name) {
         m_prefs->doNewBox();
         return true;
     }
+    if (name == QLatin1String("FileImport"))
+        return m_prefs->_FileImport_Action();
+    if (name == QLatin1String("FileExport"))
+        return m_prefs->_FileExport_Action();
+    if (name == QLatin1String("ShowNoReceiverYet")) {
+        m_prefs->showNoReceiverYet();
+        return true;
+    }
+    const QLatin1String importProfiles("ImportBoxProfiles:");
+    if (name.startsWith(importProfiles)) {
+        m_prefs->importBoxProfileFile(name.mid(importProfiles.size()));
+        return true;
+    }
     return false;
 }

@@ -98,7 +98,8 @@ wMain::wMain() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Layout: the one menu bar, then the window settings.
     MenuBar1::build(menuBar());
-    setWindowTitle(QStringLiteral("Veltrano"));
+    // Empty: the desktop shows the program's name.
+    setWindowTitle(QString());
     resize(kDefaultSize);
     setMinimumSize(kDefaultSize);
     setMaximumSize(32000, 32000);
@@ -261,6 +262,8 @@ void wMain::Event_Open() {
         SetMainWindowToDefaultSize();
     MainPanel->setValue(page);
     MainPanel_Change();
+    if (m_openOnBoxesPage)
+        showBoxesPage();
     if (QAction* tags = MenuBar1::item(menuBar(), QStringLiteral("ToolsMovieTags")))
         tags->setText(LanguageConstants::kMovie() + QStringLiteral(" Tags..."));
 }

@@ -32,7 +32,8 @@ class Timer;
 //   movies: "doOpenDownloadManager", "ReloadMovies", "ClearMovies",
 //     "AddConversionPresets:<text>", "ReplaceConversionPresets:<text>";
 //   FTP: "StopPollTimer", "VeltranoinFocusAgain";
-//   preferences: "ToggleWebInterface", "cbShowTooltips=True" / "=False".
+//   preferences: "ToggleWebInterface", "cbShowTooltips=True" / "=False",
+//     "ImportBoxProfiles:<file>", "ShowNoReceiverYet".
 // Tool windows of other subsystems register with setToolWindow; the names used are
 // wTeletext, wQuickControll (also "toggle"), wTimeshift, wSatfinder, wAudioTracks,
 // wChannelInfo, wSubChannels, wMovieTags (argument: the tag text), wEditFile (argument:
@@ -128,6 +129,11 @@ public:
     void doBouquetStartAction();
     void initGUI();
     void SetMainWindowToDefaultSize();
+    // The tools on the Preferences tab's Boxes page (also from the About page).
+    void showBoxesPage();
+    // No receiver set up yet: the Boxes page says how to add one, and the window opens on it
+    // rather than on the about page's stand-in.
+    void showNoReceiverYet();
 
     // ---- receivers ----
     void CreateDreamboxMenu();
@@ -262,4 +268,5 @@ private:
     bool m_quitting = false;
     bool m_quitAllowed = false;
     bool m_opened = false;
+    bool m_openOnBoxesPage = false;
 };

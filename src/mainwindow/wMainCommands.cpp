@@ -182,10 +182,16 @@ bool wMain::_FileSaveAs_Action() {
 }
 
 bool wMain::_FileImport_Action() {
+    // The Preferences tab imports receiver profiles whether or not one of its fields has the
+    // focus (the menu reads "Import Box Profiles..." there).
+    if (ToolsPanel->Value() == Preferences)
+        return wPreferences1()->command(QStringLiteral("FileImport"));
     return wBouquets1()->command(QStringLiteral("FileImport"));
 }
 
 bool wMain::_FileExport_Action() {
+    if (ToolsPanel->Value() == Preferences)
+        return wPreferences1()->command(QStringLiteral("FileExport"));
     return currentPane()->command(QStringLiteral("FileExport")) && ToolsPanel->Value() == Control;
 }
 

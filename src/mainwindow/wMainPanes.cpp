@@ -60,8 +60,9 @@ void wMain::SetPreferenceTab(int tab) {
         prefs->setSubTab(kPages[tab]);
 }
 
+// The desktop adds the program's name (the application's display name) to every title.
 void wMain::setTitleForBox() {
-    setWindowTitle(Globals::state().App_Name + QStringLiteral(" - ") + Dreambox::state().BoxName);
+    setWindowTitle(Dreambox::state().BoxName);
 }
 
 void wMain::ToolsPanel_Change() {
@@ -95,8 +96,8 @@ void wMain::ToolsPanel_Change() {
     setTitleForBox();
     MainPane* shown = pane(tab);
     if (tab == Bouquets) {
-        setWindowTitle(Globals::state().App_Name + QStringLiteral(" - ") + Dreambox::state().BoxName +
-                       QStringLiteral(" ") + Globals::BracketString(shown->titleDetail()));
+        setWindowTitle(Dreambox::state().BoxName + QStringLiteral(" ") +
+                       Globals::BracketString(shown->titleDetail()));
         shown->showPane();
         if (ServiceModul::state().myServices.isEmpty()) {
             QPointer<wMain> self(this);
@@ -177,6 +178,21 @@ void wMain::initGUI() {
     } else if (MainPane* p = pane(tab)) {
         p->reloadForReceiver();
     }
+}
+
+void wMain::showBoxesPage() {
+    MainPanel->setValue(1);
+    MainPanel_Change();
+    showPaneTab(Preferences, 0);
+}
+
+void wMain::showNoReceiverYet() {
+    wPreferences1()->command(QStringLiteral("ShowNoReceiverYet"));
+    if (!qobject_cast<PlaceholderPane*>(wAbout1))
+        return;
+    m_openOnBoxesPage = true;
+    if (m_opened)
+        showBoxesPage();
 }
 
 void wMain::showPaneTab(int tab, int subTab) {

@@ -12,6 +12,9 @@
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/ReceiverQueue.h"
 
+#include <atomic>
+#include <memory>
+
 namespace BoxCheck {
 
 namespace {
@@ -68,14 +71,17 @@ QString TunerText(const Result& result) {
     return result.tuners.join(QLatin1Char('\r'));
 }
 
-Result detect() {
+Result detect(const std::atomic_bool* cancelled) {
     Result r;
+    const auto stop = [cancelled] { return cancelled && *cancelled; };
     const QString address = Dreambox::state().BoxIP;
     log(QStringLiteral(">>PING ") + address);
     if (!Globals::CheckPing(address, 5)) {
         log(QStringLiteral(">>PING FAILED ") + address + QStringLiteral(" DID NOT ANSWER"));
         return r;
     }
+    if (stop())
+        return r;
     log(QStringLiteral(">>PING PASSED"));
     log(QStringLiteral(">>CHECK ENIGMA1"));
 
@@ -91,6 +97,8 @@ Result detect() {
         return r;
     }
     log(QStringLiteral(">>NOT A ENIGMA1 BOX"));
+    if (stop())
+        return r;
     log(QStringLiteral(">>CHECK ENIGMA2"));
 
     const QString e2 = Dreambox::getUrlTextFromBox(QStringLiteral("/web/about"), 5);
@@ -169,14 +177,23 @@ void apply(const Result& r) {
 }
 
 void start(QObject* context, std::function<void(const Result&)> done) {
+    const bool wasOffline = Dreambox::state().OFFLINE;
     Dreambox::state().OFFLINE = false;
-    Globals::ShowInfo(ProgressText(), false);
+    // Cancel in the info window drops the check: no message, no change, and the probes not
+    // yet sent are skipped.
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    Globals::ShowInfoWithCancel(ProgressText(), [cancelled, wasOffline] {
+        *cancelled = true;
+        Dreambox::state().OFFLINE = wasOffline;
+    });
     const Dreambox::State checked = Dreambox::state();
     // The result always comes back, so that the info window closes even when the user has
     // switched receivers meanwhile; only then is it dropped.
     ReceiverQueue::postKeepingResult(
-        context, [] { return detect(); },
-        [done = std::move(done), checked](const Result& result) {
+        context, [cancelled] { return detect(cancelled.get()); },
+        [done = std::move(done), checked, cancelled](const Result& result) {
+            if (*cancelled)
+                return;
             Globals::CloseInfoWindow();
             if (!Dreambox::sameReceiver(checked, Dreambox::state()))
                 return;

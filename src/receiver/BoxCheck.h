@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 // The receiver check: whether the current receiver answers, its firmware generation (from
@@ -22,8 +23,9 @@ struct Result {
 
 // The probes, on the calling thread's receiver (Dreambox::state()): a ping, then the Enigma1
 // and the Enigma2 page, 5 seconds each. Blocking; writes the check's lines to the debug log.
-// Values never hold a "," (blanks instead) and a missing tag gives "UNKNOWN".
-Result detect();
+// Values never hold a "," (blanks instead) and a missing tag gives "UNKNOWN". Once cancelled
+// is set, no further probe is sent (the result is then not found).
+Result detect(const std::atomic_bool* cancelled = nullptr);
 
 // The floating info window's text while the check runs.
 QString ProgressText();
@@ -40,6 +42,8 @@ void apply(const Result& result);
 // The whole check as the Check Box button runs it: the current receiver goes online, the
 // info window shows the progress, the probes run on the receiver work queue, and done gets
 // the result on the GUI thread after apply (when it still belongs to the current receiver).
+// Cancel in the info window ends it: the offline flag goes back to what it was, nothing is
+// applied and done is not called.
 void start(QObject* context, std::function<void(const Result&)> done);
 
 } // namespace BoxCheck

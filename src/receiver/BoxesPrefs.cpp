@@ -6,6 +6,18 @@ QString DefaultString() {
     return QStringLiteral("Box 1,192.168.1.10,80,root,");
 }
 
+bool IsUntouchedDefault(const QString& text) {
+    const QList<QStringList> rows = Parse(text);
+    const QStringList example = Parse(DefaultString()).constFirst();
+    if (rows.size() != 1)
+        return false;
+    // Selecting a row fills in defaults of the later cells; the receiver's own ones count.
+    for (int c = Name; c <= OS; ++c)
+        if (rows.constFirst().value(c) != example.value(c))
+            return false;
+    return true;
+}
+
 QString DefaultPiconPath() {
     return QStringLiteral("/usr/share/enigma2/picon/");
 }

@@ -40,6 +40,9 @@ inline constexpr int kCellCount = 22;
 
 // The value used when the preference does not exist yet.
 QString DefaultString();
+// True while the list is still that default: its one example receiver, never edited nor
+// found by a check. Nobody has set up a receiver yet, so nothing should be sent to it.
+bool IsUntouchedDefault(const QString& text);
 // The picon folder of a receiver whose picon cell is empty.
 QString DefaultPiconPath();
 

@@ -195,7 +195,7 @@ void BoxesTable::setBoxField(int column, const QString& value) {
 void BoxesTable::updateTitle() {
     if (Dreambox::state().OFFLINE)
         return;
-    const QString title = Globals::state().App_Name + QStringLiteral(" - ") + Dreambox::state().BoxName;
+    const QString title = Dreambox::state().BoxName;
     if (hooks.setTitle)
         hooks.setTitle(title);
     else if (QWidget* w = Globals::mainWindowIfAny())

@@ -26,7 +26,7 @@ void passed(const std::function<void(bool)>& done) {
     s.SearchForBoxAgain = false;
     s.OFFLINE = false;
     if (h.setMainWindowTitle)
-        h.setMainWindowTitle(Globals::state().App_Name + " - " + s.BoxName);
+        h.setMainWindowTitle(s.BoxName);
     finish(done, true);
 }
 
@@ -57,7 +57,7 @@ void failed(const std::function<void(bool)>& done) {
     }
     s.OFFLINE = true;
     if (h.setMainWindowTitle)
-        h.setMainWindowTitle(Globals::state().App_Name + " - OFFLINE");
+        h.setMainWindowTitle(QStringLiteral("OFFLINE"));
     s.SearchForBoxAgain = false;
     if (h.showMessage)
         h.showMessage(LanguageConstants::kUseBoxesMenuToReconnect());

@@ -160,7 +160,7 @@ QString MacTimerClass::CheckFileExists(const QString& path) {
 }
 
 QString MacTimerClass::recordingFile() {
-    auto usable = [](const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); };
+    auto usable = [](const QString& folder) { return Globals::ReadySaveFolder(folder); };
     if (!usable(TargetFolder)) {
         TargetFolder = Globals::state().DefaultMacTimerTargetFolder;
         if (!usable(TargetFolder)) {

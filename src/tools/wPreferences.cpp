@@ -42,8 +42,14 @@ QWidget* wPreferences::mainWindow() const {
 
 void wPreferences::connectTable() {
     BoxesTable& t = BoxesTable::instance();
-    connect(&t, &BoxesTable::rowsChanged, this, [this] { rebuildList(); });
-    connect(&t, &BoxesTable::cellChanged, this, [this](int row, int column) { showCell(row, column); });
+    connect(&t, &BoxesTable::rowsChanged, this, [this] {
+        rebuildList();
+        updateNoReceiverYet();
+    });
+    connect(&t, &BoxesTable::cellChanged, this, [this](int row, int column) {
+        showCell(row, column);
+        updateNoReceiverYet();
+    });
     connect(&t, &BoxesTable::selectionChanged, this, [this](int) { fillFromSelectedRow(); });
     connect(&Globals::Events::instance(), &Globals::Events::remoteControlTypeChosen, this,
             [this](qint32, const QString&) {

@@ -10,6 +10,7 @@ class CheckBox;
 class DisclosureTriangle;
 class GroupBox;
 class Label;
+class LanguageSelectorClass;
 class Listbox;
 class NumbersLettersOnlyEditField;
 class RadioButton;
@@ -58,8 +59,15 @@ public:
     DisclosureTriangle* dtBoxInfo = nullptr;
     GroupBox* GroupBox11 = nullptr;
     CheckBox* CheckBox2 = nullptr;
+    // Says how to add a receiver while the list holds only the example of a first start.
+    Label* stNoReceiverYet = nullptr;
     // Holders of the other pages, in tab order 2 to 8.
     Canvas* cGeneralPref = nullptr;
+    // The General page: the program's group with the language chooser.
+    GroupBox* gbGeneralVeltrano = nullptr;
+    LanguageSelectorClass* bbLanguage = nullptr;
+    // The labels of the other pages (element 31: "Language:"); nullptr for any other index.
+    Label* StaticText4(int index) const { return m_staticText4.value(index); }
     Canvas* cBouquetPref = nullptr;
     Canvas* cStreamingPref = nullptr;
     Canvas* cEPGTimerPref = nullptr;
@@ -76,6 +84,11 @@ public:
     void doNewBox();
     void doExportBoxProfile();
     void doImportBoxProfile();
+    // Replaces the receiver list with a profile file's and selects its first receiver (the
+    // import without its dialog; also for a profile file opened as a document).
+    void importBoxProfileFile(const QString& path);
+    // Shows stNoReceiverYet until the receiver list is edited.
+    void showNoReceiverYet();
 
     // ---- handlers ----
     void tpPrefs_Open();
@@ -101,6 +114,9 @@ public:
     void dtBoxInfo_Close();
     void CheckBox2_Action();
     void CheckBox2_Close();
+    void gbGeneralVeltrano_Open();
+    // A new language was stored: offers to quit, so that it shows from the next start.
+    void bbLanguage_UserChangedLanguage(const QString& code, bool isSystem);
 
     // ---- pane events and menu handlers ----
     void AddMenuHandlers();
@@ -122,6 +138,8 @@ public:
         std::function<void(const QString& model, const QString& webInterface, const QString& firmware,
                            const QString& image, const QString& frontProcessor, const QString& tuners)>
             showBoxInfo;
+        // The question after a change of language: true for Quit.
+        std::function<bool(const QString& question)> askLanguageQuit;
     };
     Hooks hooks;
 
@@ -132,11 +150,13 @@ protected:
 
 private:
     void CreateControls();
+    void createGeneralControls();
     void connectTable();
     void fillFromSelectedRow();
     void showCell(int row, int column);
     void rebuildList();
     void updateNetworkType();
+    void updateNoReceiverYet();
     QWidget* mainWindow() const;
     // Places a control given in pane coordinates inside its parent.
     void put(QWidget* w, int left, int top, int width, int height);
@@ -145,8 +165,10 @@ private:
     QMap<int, Label*> m_labels;
     QMap<int, RadioButton*> m_rbNetworkType;
     QMap<int, Label*> m_staticText6;
+    QMap<int, Label*> m_staticText4;
     QMap<QWidget*, QPoint> m_origins;
     bool m_filling = false;
     bool m_opened = false;
     bool m_closed = false;
+    bool m_noReceiverYet = false;
 };

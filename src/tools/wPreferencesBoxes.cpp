@@ -166,6 +166,23 @@ void wPreferences::dtBoxInfo_Open() {
 
 void wPreferences::dtBoxInfo_Action() {
     cBoxInfo->setVisible(dtBoxInfo->Value());
+    updateNoReceiverYet();
+}
+
+void wPreferences::showNoReceiverYet() {
+    m_noReceiverYet = true;
+    updateNoReceiverYet();
+}
+
+void wPreferences::updateNoReceiverYet() {
+    if (m_noReceiverYet) {
+        const BoxesTable& t = BoxesTable::instance();
+        QList<QStringList> rows;
+        for (int r = 0; r < t.ListCount(); ++r)
+            rows << t.Row(r);
+        m_noReceiverYet = BoxesPrefs::IsUntouchedDefault(BoxesPrefs::Build(rows));
+    }
+    stNoReceiverYet->setVisible(m_noReceiverYet && !dtBoxInfo->Value());
 }
 
 void wPreferences::dtBoxInfo_Close() {

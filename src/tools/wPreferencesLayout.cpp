@@ -194,6 +194,13 @@ void wPreferences::CreateControls() {
     put(dtBoxInfo, 278, 220, 284, 18);
     dtBoxInfo->setCursor(Qt::PointingHandCursor);
 
+    // In the place of the hidden details (their triangle is closed on a first start).
+    stNoReceiverYet = label(gbNetwork, LanguageConstants::kNoReceiverYet(), 278, 246, 282, 60, true, 12);
+    stNoReceiverYet->setObjectName("stNoReceiverYet");
+    stNoReceiverYet->setMultiline(true);
+    stNoReceiverYet->setTextColor(QColor(20, 123, 27));
+    stNoReceiverYet->hide();
+
     GroupBox11 = new GroupBox("Picon Path:", gbNetwork);
     put(GroupBox11, 46, 297, 215, 49);
     field(GroupBox11, 16, 54, 317, 200, 22);
@@ -244,4 +251,5 @@ void wPreferences::CreateControls() {
         (*holders[i])->setObjectName(names[i]);
         put(*holders[i], 33, 42, 548, 415);
     }
+    createGeneralControls();
 }

@@ -62,8 +62,11 @@ void wPreferences::doImportBoxProfile() {
     else
         path = QFileDialog::getOpenFileName(mainWindow(), QStringLiteral("Import"), QString(),
                                             QStringLiteral("Box Profiles (*.vlt)"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        importBoxProfileFile(path);
+}
+
+void wPreferences::importBoxProfileFile(const QString& path) {
     const auto text = BoxProfileFile::Read(path);
     if (!text)
         return;

@@ -92,6 +92,12 @@ wSearchBoxes::wSearchBoxes(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     m_search = new BoxSearch(this);
     connect(m_search, &BoxSearch::phaseChanged, this, &wSearchBoxes::phase);
     connect(m_search, &BoxSearch::progress, this, [this](int done, int total) {
+        // A probe of a host that accepts and never answers takes seconds: the bar keeps moving
+        // until the first one is done.
+        if (done == 0) {
+            pbProgress->setRange(0, 0);
+            return;
+        }
         pbProgress->setRange(0, total);
         pbProgress->setValue(done);
     });
@@ -147,6 +153,7 @@ void wSearchBoxes::ended(bool cancelled) {
     pbProgress->hide();
     if (cancelled)
         return;
+    StaticText1->setText(LanguageConstants::kSearchResult());
     stHeading->setBold(true);
     if (lbNewBoxes->ListCount() == 0) {
         Beep::beep();

@@ -1,8 +1,13 @@
 #include "ui/UiHooks.h"
 
+#include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
+#include "core/LanguageConstants.h"
+#include "platform/sys/Desktop.h"
 #include "ui/wFatalError.h"
 #include "ui/wWait.h"
+
+#include <QCoreApplication>
 
 namespace UiHooks {
 void install() {
@@ -15,5 +20,15 @@ void install() {
         w->init(report);
         return w->run();
     };
+    // Whatever asked the desktop to open something goes on; the message follows.
+    Desktop::setFailureHandler([](const QString& what) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [what] {
+                Globals::ShowInfo(LanguageConstants::kCouldNotOpen() + QLatin1Char('\n') + what,
+                                  Globals::mainWindowIfAny(), LanguageConstants::kNoDesktopProgram());
+            },
+            Qt::QueuedConnection);
+    });
 }
 } // namespace UiHooks

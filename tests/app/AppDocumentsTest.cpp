@@ -51,11 +51,28 @@ TEST_F(Documents, PresetFileAsksToAddOrReplace) {
     EXPECT_EQ(messages, QStringList{"Presets successfully replaced"});
 }
 
-TEST_F(Documents, ProfilesAndOtherFilesOnlyBringTheWindowUp) {
-    app->Event_OpenDocument(write("Box Profiles.vlt", "Box 1,1.2.3.4,80,root,"));
+// A profile file handed over (veltrano "Box Profiles.vlt") is imported as File > Import does,
+// and the Boxes page shows the new list.
+TEST_F(Documents, ProfileFileIsImported) {
+    app->Event_Open();
+    AppMainWindow::Open();
+    app->Event_OpenDocument(write("Box Profiles.VLT", "Attic,10.0.0.7,8080,admin,pw\rCellar,10.0.0.8,80,root,"));
+    EXPECT_TRUE(AppMainWindow::wMain()->isVisible());
+    EXPECT_EQ(AppMainWindow::boxCount(), 2);
+    EXPECT_EQ(AppMainWindow::selectedBox(), 0);
+    EXPECT_EQ(Dreambox::state().BoxName, QString("Attic"));
+    EXPECT_EQ(Dreambox::state().BoxPort, QString("8080"));
+    EXPECT_EQ(AppMainWindow::mainPanelValue(), 1);
+    EXPECT_EQ(AppMainWindow::toolsPanelValue(), 6);
+    EXPECT_EQ(AppMainWindow::preferencesPage(), 0);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(Documents, OtherFilesOnlyBringTheWindowUp) {
     app->Event_OpenDocument(write("notes.txt", "x"));
     EXPECT_TRUE(AppMainWindow::wMain()->isVisible());
     EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(AppMainWindow::boxCount(), 0);
 }
 
 TEST_F(Documents, UnreadableDocumentRaises) {

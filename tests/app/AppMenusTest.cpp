@@ -213,7 +213,7 @@ TEST_F(AppMenus, OfflineCommandMarksTheTitle) {
     Dreambox::state().OFFLINE = false;
     item("DebugOffline")->trigger();
     EXPECT_TRUE(Dreambox::state().OFFLINE);
-    EXPECT_EQ(AppMainWindow::wMain()->windowTitle(), QString("Maroska - OFFLINE"));
+    EXPECT_EQ(AppMainWindow::wMain()->windowTitle(), QString("OFFLINE"));
 }
 
 TEST_F(AppMenus, WebinterfaceAddressCarriesPortAndMobile) {

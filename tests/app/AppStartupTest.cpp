@@ -1,9 +1,18 @@
 #include "AppFixture.h"
 
+#include "core/GlobalsFiles.h"
 #include "core/GlobalsStrings.h"
+#include "core/LanguageConstants.h"
+#include "core/LanguageSelectorClass.h"
+#include "mainwindow/PreferencesPane.h"
+#include "mainwindow/wMain.h"
 #include "platform/sys/Paths.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PagePanel.h"
 #include "receiver/BoxesTable.h"
+#include "tools/wPreferences.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -15,6 +24,16 @@ protected:
     void run() {
         app->Event_Open();
         app->Event_Close();
+    }
+    static wPreferences* preferences() {
+        return static_cast<PreferencesPane*>(wMain::instance()->wPreferences1())->preferences();
+    }
+    // Where the main window opens: the Boxes page of the tools, with the line that says how to
+    // add a receiver.
+    static bool opensOnTheBoxesPageWithTheHint() {
+        AppMainWindow::Open();
+        return AppMainWindow::mainPanelValue() == 1 && AppMainWindow::toolsPanelValue() == wMain::Preferences &&
+               AppMainWindow::preferencesPage() == 0 && preferences()->stNoReceiverYet->isVisibleTo(preferences());
     }
 };
 
@@ -44,6 +63,94 @@ TEST_F(AppStartup, FirstStartWithoutFileUsesEveryDefault) {
     EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
     EXPECT_FALSE(app->FirstStartOfVeltrano);
     EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(opensOnTheBoxesPageWithTheHint());
+}
+
+// The example receiver of a first start is nobody's: no start ever checks it (which would end
+// in a "not responding" question about an address on nobody's network), until it is edited.
+TEST_F(AppStartup, ExampleReceiverIsNeverCheckedAndTheBoxesPageSaysHowToAddOne) {
+    run();
+    restart();
+    app->Event_Open();
+    EXPECT_TRUE(Globals::state().ShowAbout);
+    EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
+    ASSERT_TRUE(opensOnTheBoxesPageWithTheHint());
+
+    // A name typed in makes it the user's receiver: the line goes, the next start checks it.
+    BoxesTable::instance().setBoxField(BoxesPrefs::Name, "Living room");
+    EXPECT_FALSE(preferences()->stNoReceiverYet->isVisibleTo(preferences()));
+    AppMainWindow::closeForQuit();
+    app->Event_Close();
+    restart();
+    app->Event_Open();
+    EXPECT_TRUE(receiverCalls.contains("CheckBoxAvailable"));
+    AppMainWindow::Open();
+    EXPECT_FALSE(preferences()->stNoReceiverYet->isVisibleTo(preferences()));
+}
+
+// A receiver handed to a first start (scripts/run --demo) is checked at once, so it is online
+// and ticked in the Box menu.
+TEST_F(AppStartup, ReceiverGivenForTheFirstStartIsChecked) {
+    qputenv("VELTRANO_DEMO_RECEIVER", "Demo receiver,127.0.0.1,8001,root,dreambox,DM7080,enigma2");
+    app->Event_Open();
+    qunsetenv("VELTRANO_DEMO_RECEIVER");
+    EXPECT_TRUE(receiverCalls.contains("CheckBoxAvailable"));
+    EXPECT_EQ(Dreambox::state().BoxName, QString("Demo receiver"));
+    AppMainWindow::Open();
+    EXPECT_EQ(AppMainWindow::mainPanelValue(), 0); // the about page, as on every first start
+    EXPECT_FALSE(preferences()->stNoReceiverYet->isVisibleTo(preferences()));
+}
+
+// Nothing is made in the home folder unasked: the movie folder comes with the first recording.
+TEST_F(AppStartup, StartAndQuitMakeNoMovieFolder) {
+    run();
+    restart();
+    run();
+    EXPECT_FALSE(QFileInfo::exists(Globals::VeltranoMovieFolder()));
+    QDirIterator it(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        EXPECT_NE(it.next().section('/', -1), "Veltrano Movies");
+    // Its place is still known, for the computer-side timers and downloads.
+    EXPECT_EQ(Globals::state().DefaultMacTimerTargetFolder, Globals::VeltranoMovieFolder());
+}
+
+// The language chooser sits on the General page; a choice asks to quit and shows from the
+// next start on.
+TEST_F(AppStartup, LanguageChosenInThePreferencesShowsFromTheNextStart) {
+    QTemporaryDir catalogues;
+    QFile de(catalogues.filePath("de.lang"));
+    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
+    de.write("LanguageConstants.kLanguage\tSprache:\n");
+    de.close();
+    LanguageConstants::reset();
+    LanguageConstants::setCatalogueFolder(catalogues.path());
+
+    app->Event_Open();
+    wPreferences* prefs = preferences();
+    ASSERT_NE(prefs->bbLanguage, nullptr);
+    EXPECT_TRUE(prefs->cGeneralPref->isAncestorOf(prefs->bbLanguage));
+    EXPECT_EQ(prefs->StaticText4(31)->Text(), QString("Language:"));
+    EXPECT_EQ(prefs->bbLanguage->text(), QString("System"));
+    QStringList questions;
+    prefs->hooks.askLanguageQuit = [&](const QString& q) {
+        questions << q;
+        return false; // Cancel: the running language stays for this run
+    };
+    prefs->bbLanguage->choose("de");
+    EXPECT_EQ(questions, QStringList{"Restart Veltrano to complete language change."});
+    EXPECT_EQ(prefs->StaticText4(31)->Text(), QString("Language:"));
+    AppMainWindow::closeForQuit();
+    app->Event_Close();
+
+    restart();
+    LanguageConstants::reset();
+    LanguageConstants::setCatalogueFolder(catalogues.path());
+    app->Event_Open();
+    EXPECT_EQ(LanguageConstants::runningLanguage(), QString("de"));
+    EXPECT_EQ(preferences()->StaticText4(31)->Text(), QString("Sprache:"));
+    EXPECT_EQ(preferences()->bbLanguage->text(), QString("Deutsch"));
+    LanguageConstants::reset();
 }
 
 TEST_F(AppStartup, QuitWritesTheFileAndTheNextStartRestoresIt) {

@@ -47,7 +47,7 @@ TEST_F(DebugLog, HeaderOfAnOfflineReceiver) {
     EXPECT_EQ(lines[4], ">Veltrano v" + App::AppVersion());
     EXPECT_EQ(lines[5], QString(">Box is OFFLINE"));
     EXPECT_TRUE(lines[6].startsWith(">Computer: "));
-    EXPECT_TRUE(lines[7].startsWith(">Mac OSX: "));
+    EXPECT_TRUE(lines[7].startsWith(">OS: "));
     EXPECT_TRUE(lines[8].startsWith(">VLC Version: "));
     EXPECT_EQ(lines.size(), 10); // the last line ends too
 }

@@ -60,7 +60,7 @@ TEST_F(ServiceDatabaseTest, ReadsServicesTranspondersSatellitesAndComposesThemBa
     EXPECT_TRUE(host.infos.contains("Reading: 3 Services"));
 
     ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
-    const QString footer = "Created on a Mac with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
+    const QString footer = "Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
                            ChannelContext::makerWebAddress();
     EXPECT_EQ(st.myServicesFileText, lamedb(kThree, footer)) << "head, transponders and services as read";
     EXPECT_FALSE(st.myServicesFileText.endsWith('\n'));

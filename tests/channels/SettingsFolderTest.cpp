@@ -69,7 +69,7 @@ protected:
         QByteArray lamedb = readBytes(original + "/lamedb");
         lamedb.chop(lamedb.size() - lamedb.lastIndexOf("\nend\n") - 5);
         const QByteArray footer =
-            ChannelFiles::encode("Created on a Mac with >>Veltrano v" + ChannelContext::shortVersion() +
+            ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() +
                                  "<< - " + ChannelContext::makerWebAddress());
         EXPECT_EQ(readBytes(out + "/lamedb"), lamedb + footer);
 

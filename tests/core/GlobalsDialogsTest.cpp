@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -155,6 +156,52 @@ TEST(GlobalsDialogs, ShowInfoForms) {
     EXPECT_TRUE(sheet.windowModal);
     hooks().showInfoWindow = nullptr;
     hooks().mainWindow = nullptr;
+}
+
+// Work under way shows in the info window with a Cancel button: pressing it, closing the
+// window or Escape cancel the work once; the window closed from code cancels nothing.
+TEST(GlobalsDialogs, InfoWindowWithCancel) {
+    const auto infoWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "wInfo")
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    const auto cancelButton = [&] {
+        for (QPushButton* b : infoWindow()->findChildren<QPushButton*>())
+            if (b->isVisibleTo(infoWindow()) && b->text() == "Cancel")
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    int cancels = 0;
+    const std::function<void(QWidget*)> ways[] = {
+        [&](QWidget*) { cancelButton()->click(); },
+        [](QWidget* w) { w->close(); },
+        [](QWidget* w) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(w, &esc);
+        },
+    };
+    for (const auto& cancelBy : ways) {
+        cancels = 0;
+        ShowInfoWithCancel("Searching for: \"Box\"", [&] { ++cancels; });
+        ASSERT_NE(infoWindow(), nullptr);
+        ASSERT_TRUE(infoWindow()->isVisible());
+        ASSERT_NE(cancelButton(), nullptr);
+        cancelBy(infoWindow());
+        EXPECT_FALSE(infoWindow()->isVisible());
+        EXPECT_EQ(cancels, 1);
+        CloseInfoWindow();
+        EXPECT_EQ(cancels, 1);
+    }
+    ShowInfoWithCancel("Searching", [&] { ++cancels; });
+    CloseInfoWindow();
+    EXPECT_EQ(cancels, 1);
+    // A plain message after it has no Cancel left over.
+    ShowInfo("Loading...", false);
+    EXPECT_EQ(cancelButton(), nullptr);
+    infoWindow()->close();
+    EXPECT_EQ(cancels, 1);
 }
 
 TEST(GlobalsDialogs, WaitWindowReturnsWhenItClosedItself) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -128,11 +129,46 @@ TEST(GlobalsFiles, FoldersAreCreatedAgainWhenMissing) {
     EXPECT_EQ(QFileInfo(DownloadSettingsFolder()).absolutePath(), temp);
     EXPECT_TRUE(QFileInfo(Veltrano_Folder()).isDir());
     EXPECT_EQ(QFileInfo(Veltrano_Folder()).fileName(), "Veltrano_Files");
-    const QString movies = VeltranoMovieFolder();
-    EXPECT_EQ(QFileInfo(movies).fileName(), "Veltrano Movies");
-    EXPECT_TRUE(QFileInfo(movies).isDir());
-    QDir(movies).removeRecursively();
     EXPECT_EQ(MovieTagsPath(), "/etc/enigma2/movietags");
+}
+
+// The movie folder lies in the desktop's videos folder, else in the home folder, and exists only
+// once something is saved in it.
+TEST(GlobalsFiles, MovieFolderIsMadeOnlyWhenSomethingIsSaved) {
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const QString config = home.path() + "/config";
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    // Test mode hides the desktop's user folders.
+    QStandardPaths::setTestModeEnabled(false);
+
+    const QString inHome = home.path() + "/Veltrano Movies";
+    EXPECT_EQ(VeltranoMovieFolder(), inHome);
+    EXPECT_FALSE(QFileInfo::exists(inHome));
+
+    touch(config + "/user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n");
+    QDir().mkpath(home.path() + "/Filme");
+    const QString movies = home.path() + "/Filme/Veltrano Movies";
+    EXPECT_EQ(VeltranoMovieFolder(), movies);
+    EXPECT_FALSE(QFileInfo::exists(movies));
+
+    EXPECT_TRUE(ReadySaveFolder(movies));
+    EXPECT_TRUE(QFileInfo(movies).isDir());
+    EXPECT_TRUE(ReadySaveFolder(home.path()));
+    // A folder the user chose that has gone is not made again, nor is an empty path taken.
+    const QString gone = home.path() + "/USB disk/Recordings";
+    EXPECT_FALSE(ReadySaveFolder(gone));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_FALSE(ReadySaveFolder(QString()));
+
+    QStandardPaths::setTestModeEnabled(true);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    qputenv("HOME", savedHome);
 }
 
 TEST(GlobalsFiles, M3uPlaylist) {

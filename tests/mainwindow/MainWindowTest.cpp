@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, EverySwitchStopsEveryPaneAndShowsTheNewOne) {
     EXPECT_TRUE(log.contains("0: hide"));
     // Stopping comes before showing.
     EXPECT_LT(log.indexOf("6: stop"), log.indexOf("4: show"));
-    EXPECT_EQ(w->windowTitle(), "Veltrano - " + Dreambox::state().BoxName);
+    EXPECT_EQ(w->windowTitle(), Dreambox::state().BoxName);
 }
 
 TEST_F(MainWindowTest, OfflineSwitchOnlyStopsUnlessOptionIsHeld) {
@@ -45,13 +45,13 @@ TEST_F(MainWindowTest, OfflineSwitchOnlyStopsUnlessOptionIsHeld) {
     w->ToolsPanel->setValue(wMain::FTP);
     EXPECT_EQ(entries(QString()).filter(": stop").size(), 7);
     EXPECT_FALSE(log.contains("5: show"));
-    EXPECT_NE(w->windowTitle(), "Veltrano - Living room");
+    EXPECT_NE(w->windowTitle(), "Living room");
 
     optionKey = true;
     log.clear();
     w->ToolsPanel->setValue(wMain::Control);
     EXPECT_TRUE(log.contains("2: show"));
-    EXPECT_EQ(w->windowTitle(), "Veltrano - Living room");
+    EXPECT_EQ(w->windowTitle(), "Living room");
 }
 
 TEST_F(MainWindowTest, BouquetTabChecksTheReceiverOnlyWithoutServices) {
@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, BouquetTabChecksTheReceiverOnlyWithoutServices) {
     EXPECT_TRUE(log.contains("check receiver"));
     EXPECT_TRUE(log.contains("0: command GetFromBox"));
     // An empty settings source: a blank and an empty pair of brackets.
-    EXPECT_EQ(w->windowTitle(), "Veltrano - Box ()");
+    EXPECT_EQ(w->windowTitle(), "Box ()");
 
     log.clear();
     receiverAnswers = false;
@@ -430,6 +430,36 @@ TEST_F(MainWindowTest, PreferencesTabHostsThePreferencesPane) {
     const int rows = BoxesTable::instance().ListCount();
     EXPECT_TRUE(fresh->_FileNew_Action());
     EXPECT_EQ(BoxesTable::instance().ListCount(), rows + 1);
+}
+
+// Right after the start no field of the Boxes page has had the focus; File > Import and
+// Export still reach the receiver profiles there.
+TEST_F(MainWindowTest, BoxProfilesImportAndExportWhereverTheFocusIs) {
+    wMain::destroy();
+    wMain::clearPaneFactories();
+    wMain* fresh = wMain::instance();
+    auto* prefs = dynamic_cast<PreferencesPane*>(fresh->wPreferences1());
+    ASSERT_NE(prefs, nullptr);
+    QStringList asked;
+    prefs->preferences()->hooks.chooseImportFile = [&] {
+        asked << "import";
+        return QString();
+    };
+    prefs->preferences()->hooks.chooseExportFile = [&](const QString&) {
+        asked << "export";
+        return QString();
+    };
+    fresh->show();
+    fresh->ToolsPanel->setValue(wMain::Preferences);
+    prefs->setSubTab(0);
+    fresh->ToolsPanel->setFocus();
+    fresh->Event_EnableMenuItems();
+    QAction* import = MenuBar1::item(fresh->menuBar(), "FileImport");
+    ASSERT_TRUE(import->isEnabled());
+    EXPECT_EQ(import->text(), LanguageConstants::kImportBoxProviles());
+    import->trigger();
+    MenuBar1::item(fresh->menuBar(), "FileExport")->trigger();
+    EXPECT_EQ(asked, QStringList({"import", "export"}));
 }
 
 } // namespace

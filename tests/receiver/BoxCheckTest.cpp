@@ -7,6 +7,7 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/ReceiverQueue.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "BoxEmulator.h"
@@ -153,6 +154,39 @@ TEST_F(BoxCheckTest, SilentReceiverEndsOfflineWithTheNotFoundMessage) {
     EXPECT_TRUE(Dreambox::state().OFFLINE);
     EXPECT_EQ(box.httpPaths(), QStringList({"/xml/boxinfo", "/web/about"}));
     EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
+}
+
+// A receiver that accepts and never answers keeps the check waiting; Cancel in the info window
+// ends it there: no message afterwards, nothing stored, the offline flag as before, and no
+// further probe sent.
+TEST_F(BoxCheckTest, CancelledCheckOfASilentReceiverEndsWithoutAWord) {
+    FakeBox::Options o = boxOptions(FakeBox::Generation::OpenWebif);
+    o.stall = true;
+    FakeBox box(o);
+    ASSERT_TRUE(box.started());
+    selectRow(box, "enigma2");
+    Dreambox::state().OFFLINE = true;
+    Globals::InfoRequest shown;
+    int closed = 0;
+    Globals::hooks().showInfoWindow = [&](const Globals::InfoRequest& r) { shown = r; };
+    Globals::hooks().closeInfoWindow = [&] { ++closed; };
+    QObject context;
+    bool called = false;
+    BoxCheck::start(&context, [&](const BoxCheck::Result&) { called = true; });
+    ASSERT_TRUE(shown.cancelled);
+    EXPECT_EQ(shown.text, BoxCheck::ProgressText());
+    EXPECT_FALSE(Dreambox::state().OFFLINE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.httpPaths().isEmpty(); }, 30000));
+    shown.cancelled();
+    EXPECT_TRUE(Dreambox::state().OFFLINE);
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    Globals::hooks().showInfoWindow = nullptr;
+    Globals::hooks().closeInfoWindow = nullptr;
+    EXPECT_FALSE(called);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(box.httpPaths(), QStringList{"/xml/boxinfo"});
+    EXPECT_EQ(cell(BoxesPrefs::Model), "");
+    EXPECT_TRUE(Dreambox::state().OFFLINE);
 }
 
 TEST_F(BoxCheckTest, ButtonFlowStoresTheResultAndReselectsTheRow) {

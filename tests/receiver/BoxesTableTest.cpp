@@ -51,7 +51,7 @@ TEST_F(BoxesTableTest, SelectingTheDefaultRowFillsTheCurrentReceiver) {
     EXPECT_EQ(table().Cell(0, BoxesPrefs::TvFormat), "");
     EXPECT_EQ(table().Cell(0, BoxesPrefs::PiconPath), "/usr/share/enigma2/picon/");
     EXPECT_EQ(s.BoxPiconPath, "/usr/share/enigma2/picon/");
-    EXPECT_EQ(title, "Veltrano - Box 1");
+    EXPECT_EQ(title, "Box 1");
 }
 
 TEST_F(BoxesTableTest, SelectionFillsDefaultsAndReadsFlags) {
@@ -141,7 +141,7 @@ TEST_F(BoxesTableTest, FieldEditsWriteThroughTheSelectedRow) {
     table().setBoxField(BoxesPrefs::PiconPath, "/media/picon/");
     EXPECT_EQ(table().Cell(1, BoxesPrefs::Name), "Bedroom");
     EXPECT_EQ(Dreambox::state().BoxName, "Bedroom");
-    EXPECT_EQ(title, "Veltrano - Bedroom");
+    EXPECT_EQ(title, "Bedroom");
     EXPECT_TRUE(Dreambox::state().BoxIsInternet);
     EXPECT_EQ(Dreambox::state().BoxPiconPath, "/media/picon/");
     EXPECT_EQ(table().Cell(0, BoxesPrefs::Name), "A");

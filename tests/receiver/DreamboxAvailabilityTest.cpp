@@ -71,7 +71,7 @@ private:
 TEST_F(DreamboxAvailabilityTest, AnsweringReceiverGoesOnline) {
     EXPECT_EQ(check(), 1);
     EXPECT_FALSE(Dreambox::state().OFFLINE);
-    EXPECT_EQ(title, "Veltrano - Living room");
+    EXPECT_EQ(title, "Living room");
     EXPECT_EQ(refreshStarts, 1);
     EXPECT_TRUE(questions.isEmpty());
 }
@@ -104,8 +104,8 @@ TEST_F(DreamboxAvailabilityTest, CheckAgainTwiceThenStayOffline) {
     choices = {0, 0, 1};
     EXPECT_EQ(check(), 0);
     EXPECT_EQ(questions.size(), 3);
-    EXPECT_EQ(messages, QStringList({"Use Boxes menu to reconnect!"}));
-    EXPECT_EQ(title, "Veltrano - OFFLINE");
+    EXPECT_EQ(messages, QStringList({"Use Box menu to reconnect!"}));
+    EXPECT_EQ(title, "OFFLINE");
     EXPECT_TRUE(Dreambox::state().OFFLINE);
     EXPECT_FALSE(Dreambox::state().SearchForBoxAgain);
     EXPECT_EQ(timerStops, 3);

@@ -279,8 +279,8 @@ TEST_F(NfsMountTest, GrowingTheSheetMovesAndStretchesItsControls) {
     s.w->resize(300, 100);
     EXPECT_GE(s.w->width(), 601);
     EXPECT_GE(s.w->height(), 266);
-    EXPECT_EQ(s.w->GroupBox1->Caption(), "Mounted Mac Folders:");
-    EXPECT_EQ(s.w->StaticText2->Text(), "Mount Mac Folder On Box");
+    EXPECT_EQ(s.w->GroupBox1->Caption(), "Mounted Computer Folders:");
+    EXPECT_EQ(s.w->StaticText2->Text(), "Mount Computer Folder On Box");
 }
 
 TEST(NfsMountFtp, RefusedFtpLoginIsToldAndNothingFollows) {

@@ -136,7 +136,7 @@ TEST_F(wPreferencesTest, SelectingARowFillsThePageAndTheCurrentReceiver) {
     EXPECT_TRUE(pane->rbNetworkType(0)->Value());
     EXPECT_FALSE(pane->cbCableBox->isVisibleTo(pane)); // Enigma2
     EXPECT_TRUE(pane->bbRemoveBox->isEnabled());
-    EXPECT_EQ(title, "Veltrano - Living");
+    EXPECT_EQ(title, "Living");
 
     pane->lbBoxes->setListIndex(0);
     EXPECT_TRUE(pane->cbCableBox->isVisibleTo(pane));
@@ -151,7 +151,7 @@ TEST_F(wPreferencesTest, TypingWritesThroughAtOnce) {
     EXPECT_EQ(cell(1, BoxesPrefs::Name), "Den");
     EXPECT_EQ(Dreambox::state().BoxName, "Den");
     EXPECT_EQ(pane->lbBoxes->Cell(1, 0), "Den");
-    EXPECT_EQ(title, "Veltrano - Den");
+    EXPECT_EQ(title, "Den");
 
     pane->efBoxData(2)->setText("8001");
     EXPECT_EQ(pane->stHttpPort->Text(), "fwd > 8001");

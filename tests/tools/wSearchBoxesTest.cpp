@@ -5,6 +5,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Listbox.h"
+#include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/ReceiverQueue.h"
@@ -12,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "receiver/BoxEmulator.h"
@@ -59,6 +62,7 @@ TEST_F(wSearchBoxesTest, FoundReceiverCanGiveItsAddressToTheSelectedBox) {
     ASSERT_EQ(w->lbNewBoxes->ListCount(), 1);
     EXPECT_EQ(w->lbNewBoxes->Cell(0, 1), "DM7080");
     EXPECT_EQ(w->stHeading->Text(), LanguageConstants::kNewBoxFound());
+    EXPECT_EQ(w->StaticText1->Text(), LanguageConstants::kSearchResult());
     EXPECT_EQ(w->height(), 240);
     EXPECT_TRUE(w->pbUseIP->isVisibleTo(w));
     EXPECT_TRUE(w->pbUseIP->isEnabled());
@@ -100,10 +104,43 @@ TEST_F(wSearchBoxesTest, NothingNewEndsWithClose) {
     wSearchBoxes* w = open(9);
     EXPECT_EQ(w->lbNewBoxes->ListCount(), 0);
     EXPECT_EQ(w->stHeading->Text(), LanguageConstants::kNoNewBoxFound());
+    EXPECT_EQ(w->StaticText1->Text(), LanguageConstants::kSearchResult());
     EXPECT_TRUE(w->stHeading->Bold());
     EXPECT_EQ(w->pbCancel->Caption(), LanguageConstants::kClose());
     EXPECT_EQ(w->height(), 111);
     EXPECT_FALSE(w->pbUseIP->isVisibleTo(w));
+}
+
+// A host that accepts and never answers keeps its probe waiting for seconds: the sheet shows
+// that it works and offers Cancel, which closes it at once; nothing follows.
+TEST_F(wSearchBoxesTest, SilentHostCanBeCancelledWhileItIsProbed) {
+    FakeBox::Options o = boxOptions(FakeBox::Generation::OpenWebif);
+    o.stall = true;
+    FakeBox box(o);
+    ASSERT_TRUE(box.started());
+    FakeNmap nmap("Nmap scan report for 127.0.0.1");
+    Dreambox::state().BoxPort = QString::number(box.httpPort());
+    QPointer<wSearchBoxes> w = wSearchBoxes::instance();
+    w->search()->localAddress = "127.0.0.9";
+    QSignalSpy ended(w.data(), &wSearchBoxes::searchEnded);
+    QSignalSpy finished(w->search(), &BoxSearch::finished);
+    w->show();
+    w->Event_Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.httpPaths().isEmpty(); }, 30000));
+    EXPECT_EQ(w->stHeading->Text(), "Checking IP's...");
+    EXPECT_TRUE(w->pbProgress->isVisibleTo(w));
+    EXPECT_EQ(w->pbProgress->maximum(), 0); // busy
+    ASSERT_TRUE(w->pbCancel->isVisibleTo(w));
+    EXPECT_TRUE(w->rect().contains(w->pbCancel->mapTo(w.data(), w->pbCancel->rect().bottomRight())));
+    EXPECT_EQ(w->pbCancel->Caption(), LanguageConstants::kCancel());
+
+    w->pbCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.first().first().toBool()); // cancelled
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(Dreambox::state().BoxIP, "127.0.0.3");
 }
 
 TEST_F(wSearchBoxesTest, CancelWhileScanningClosesAndRestores) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +9,8 @@
 
 #include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
+#include "core/LanguageConstants.h"
+#include "platform/sys/Desktop.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
@@ -179,6 +182,42 @@ TEST(FatalError, AnswerAndMailBody) {
     UiHooks::install();
     whenModal([] { wFatalError::instance()->pbQuit->click(); });
     EXPECT_EQ(Globals::hooks().runFatalErrorWindow("second"), "quit");
+}
+
+// Nothing on the desktop could open it (no xdg-open here): the user is told what, never with
+// the login or a query, and the caller goes on at once.
+TEST(DesktopFailure, IsToldWithoutLoginOrQuery) {
+    UiHooks::install();
+    QStringList told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                told << box->text() + " | " + box->informativeText();
+                box->buttons().constFirst()->click();
+            }
+    });
+    answer.start(20);
+    const struct {
+        std::function<bool()> open;
+        QString shown;
+    } cases[] = {
+        {[] { return Desktop::openUrl(QString("https://root:secret@example.org/guide?key=1")); },
+         "https://example.org/guide"},
+        {[] { return Desktop::openFile("/usr/share/veltrano/Docs/Getting Started.html"); },
+         "/usr/share/veltrano/Docs/Getting Started.html"},
+        {[] { return Desktop::openMail("support@example.org", "Veltrano", "secret body"); },
+         "mailto:support@example.org"},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        EXPECT_FALSE(c.open());
+        EXPECT_TRUE(told.isEmpty()); // the message follows, the caller is not held up
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+        EXPECT_EQ(told, QStringList{LanguageConstants::kCouldNotOpen() + "\n" + c.shown + " | " +
+                                    LanguageConstants::kNoDesktopProgram()});
+    }
+    Desktop::setFailureHandler(nullptr);
 }
 
 TEST(WaitWindow, ClosesAfterTheGivenSecondsByTheClock) {

@@ -1,13 +1,22 @@
 #pragma once
 #include <QString>
+#include <QUrl>
 
-// Hands things to the desktop's own programs (browser, mail program, file manager).
+#include <functional>
+
+// Hands things to the desktop's own programs (browser, mail program, file manager). Each
+// returns false when nothing could open it; the failure handler, when set, is told as well.
 namespace Desktop {
 bool openUrl(const QString& url);
+bool openUrl(const QUrl& url);
 // Opens a new mail in the user's mail program (mailto:).
 bool openMail(const QString& to, const QString& subject, const QString& body);
 // Shows the folder that holds path in the file manager.
 bool revealFile(const QString& path);
 // Opens a local file with the desktop's default program for it.
 bool openFile(const QString& path);
+
+// Called with what could not be opened (an address without its login and query, or a
+// path), so that every caller's failure reaches the user the same way.
+void setFailureHandler(std::function<void(const QString& what)> handler);
 } // namespace Desktop
