@@ -12,6 +12,7 @@
 #include "app/FileTypes.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
+#include "platform/ui/MenuRoomStyle.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/UiHooks.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
         font.setPointSize(12);
         QApplication::setFont(font);
     }
+    QApplication::setStyle(new MenuRoomStyle);
     QApplication::setApplicationName("Veltrano");
     QApplication::setApplicationVersion(VELTRANO_VERSION);
     quitOnTerminationSignals(app);

@@ -236,7 +236,8 @@ void wPreferences::setBoxValues() {
     stHttpPortHeadline->setText(portCaption);
     const bool e1 = Dreambox::isEnigma1();
     cbCableBox->setVisible(e1);
-    efBoxData(5)->resize(e1 ? 101 : 171, efBoxData(5)->height());
+    // Through the layout, which would otherwise put back the width it was created with.
+    put(efBoxData(5), 275, 194, e1 ? 101 : 171, 22);
     BoxesTable::instance().updateTitle();
 }
 

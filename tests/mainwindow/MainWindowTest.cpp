@@ -2,10 +2,12 @@
 
 #include "core/LanguageConstants.h"
 #include "mainwindow/PreferencesPane.h"
+#include "platform/ui/MenuRoomStyle.h"
 #include "platform/ui/Timer.h"
 #include "receiver/InputModule.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 namespace {
@@ -333,6 +335,37 @@ TEST_F(MainWindowTest, MenuStateIsAppliedToTheBar) {
     EXPECT_TRUE(item("FileSave")->isEnabled());
     EXPECT_TRUE(item("ToolsPicon")->isEnabled());
     EXPECT_FALSE(item("FileNewTab")->isVisible());
+}
+
+// The Box menu names each receiver with its shortcut apart, ticks the current one while it
+// answers, and leaves the name room to be read in full (a lone entry decides the menu's width).
+TEST_F(MainWindowTest, BoxMenuShowsNamesInFullWithTheirShortcutsAndTicksTheCurrentOne) {
+    BoxesTable::instance().AddRow({"Demo receiver", "127.0.0.1", "80", "root", "", "DM7080", "enigma2"});
+    w->CreateDreamboxMenu();
+    BoxesTable::instance().setListIndex(0);
+    Dreambox::state().OFFLINE = false;
+    QMenu* menu = MenuBar1::menu(w->menuBar(), "DreamboxMenu");
+    ASSERT_NE(menu, nullptr);
+    MenuRoomStyle style;
+    menu->setStyle(&style);
+    w->show();
+    menu->popup(QPoint(0, 0));
+    QAction* entry = item("DreamboxBox", 0);
+    EXPECT_EQ(entry->text(), "Demo receiver");
+    EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    EXPECT_TRUE(entry->isChecked());
+    // Room for the tick, the name, a gap and the shortcut, each gap at least a line high.
+    const QFontMetrics fm(menu->font());
+    const int needed = fm.horizontalAdvance(entry->text()) +
+                       fm.horizontalAdvance(entry->shortcut().toString(QKeySequence::NativeText)) +
+                       3 * fm.height();
+    EXPECT_GE(menu->actionGeometry(entry).width(), needed);
+    menu->hide();
+    menu->setStyle(nullptr);
+
+    Dreambox::state().OFFLINE = true;
+    w->Event_EnableMenuItems();
+    EXPECT_FALSE(entry->isChecked());
 }
 
 } // namespace

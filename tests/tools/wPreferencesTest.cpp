@@ -137,10 +137,23 @@ TEST_F(wPreferencesTest, SelectingARowFillsThePageAndTheCurrentReceiver) {
     EXPECT_FALSE(pane->cbCableBox->isVisibleTo(pane)); // Enigma2
     EXPECT_TRUE(pane->bbRemoveBox->isEnabled());
     EXPECT_EQ(title, "Living");
+    EXPECT_EQ(pane->efBoxData(5)->width(), 171); // the cable box's room
 
     pane->lbBoxes->setListIndex(0);
     EXPECT_TRUE(pane->cbCableBox->isVisibleTo(pane));
     EXPECT_EQ(pane->efBoxData(5)->width(), 101);
+}
+
+// At start the receiver is selected before the page is first laid out; the model field keeps
+// the width of that receiver's generation then too (it changed only after the next check).
+TEST_F(wPreferencesTest, ModelFieldWidthHoldsFromTheFirstLayout) {
+    delete pane;
+    BoxesTable::instance().setListIndex(1);
+    pane = new wPreferences;
+    pane->resize(631, 486);
+    pane->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->efBoxData(5)->width(), 171);
 }
 
 TEST_F(wPreferencesTest, TypingWritesThroughAtOnce) {
