@@ -199,8 +199,7 @@ void App::Event_Open() {
         AppMainWindow::setPreferencesPage(0);
     }
 
-    g.BoxesPrefsString =
-        QuarnPrefs::GetPref("BoxesPrefsString", BoxesPrefs::DefaultString());
+    g.BoxesPrefsString = QuarnPrefs::GetPref("BoxesPrefsString", BoxesPrefs::DefaultString());
     AppMainWindow::ReCreateBoxesFromPrefString();
 
     if (QuarnPrefs::GetPref("cbShowBoxSelection", false) || (hooks.shiftHeld && hooks.shiftHeld()))
@@ -545,7 +544,8 @@ bool App::_HelpSystem_Action() {
     // The program's own pages: the first help document (Getting Started).
     const QString page = m_helpDocs.isEmpty() ? QString() : m_helpDocs.constFirst()->data().toString();
     if (page.isEmpty() || !QFileInfo::exists(page)) {
-        AppDeps::MsgBox(LanguageConstants::kNoHelpPages() + kEol + BundleResourceFolderQNL() + QStringLiteral("/Docs"));
+        AppDeps::MsgBox(LanguageConstants::kNoHelpPages() + kEol + BundleResourceFolderQNL() +
+                        QStringLiteral("/Docs"));
         return true;
     }
     if (hooks.openFile)

@@ -20,8 +20,8 @@
 
 #include <cxxabi.h>
 #include <typeinfo>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace Globals {
 

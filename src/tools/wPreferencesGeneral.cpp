@@ -27,7 +27,8 @@ void wPreferences::createGeneralControls() {
     put(bbLanguage, 162, 75, 155, 22);
     connect(bbLanguage, &LanguageSelectorClass::UserChangedLanguage, this,
             &wPreferences::bbLanguage_UserChangedLanguage);
-    gbGeneralVeltrano_Open();
+    // The program's name is known only once the start has settled the edition.
+    connect(gbGeneralVeltrano, &GroupBox::Open, this, &wPreferences::gbGeneralVeltrano_Open);
 }
 
 void wPreferences::gbGeneralVeltrano_Open() {
@@ -36,11 +37,11 @@ void wPreferences::gbGeneralVeltrano_Open() {
 
 void wPreferences::bbLanguage_UserChangedLanguage(const QString&, bool) {
     // The choice is stored already; it takes effect at the next start.
-    const bool quit = hooks.askLanguageQuit
-                          ? hooks.askLanguageQuit(LanguageConstants::kLanguageChange())
-                          : Globals::AskUser(LanguageConstants::kLanguageChange(), QString(), mainWindow(),
-                                             LanguageConstants::kQuit(), LanguageConstants::kCancel(),
-                                             QString()) == 0;
+    const bool quit =
+        hooks.askLanguageQuit
+            ? hooks.askLanguageQuit(LanguageConstants::kLanguageChange())
+            : Globals::AskUser(LanguageConstants::kLanguageChange(), QString(), mainWindow(),
+                               LanguageConstants::kQuit(), LanguageConstants::kCancel(), QString()) == 0;
     if (!quit)
         return;
     if (Globals::hooks().requestQuit)

@@ -195,7 +195,10 @@ void wPreferences::CreateControls() {
     dtBoxInfo->setCursor(Qt::PointingHandCursor);
 
     // In the place of the hidden details (their triangle is closed on a first start).
-    stNoReceiverYet = label(gbNetwork, LanguageConstants::kNoReceiverYet(), 278, 246, 282, 60, true, 12);
+    // The program's texts break lines with CR.
+    stNoReceiverYet =
+        label(gbNetwork, LanguageConstants::kNoReceiverYet().replace(QLatin1Char('\r'), QLatin1Char('\n')),
+              278, 246, 282, 60, true, 12);
     stNoReceiverYet->setObjectName("stNoReceiverYet");
     stNoReceiverYet->setMultiline(true);
     stNoReceiverYet->setTextColor(QColor(20, 123, 27));

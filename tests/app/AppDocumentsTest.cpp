@@ -56,7 +56,8 @@ TEST_F(Documents, PresetFileAsksToAddOrReplace) {
 TEST_F(Documents, ProfileFileIsImported) {
     app->Event_Open();
     AppMainWindow::Open();
-    app->Event_OpenDocument(write("Box Profiles.VLT", "Attic,10.0.0.7,8080,admin,pw\rCellar,10.0.0.8,80,root,"));
+    app->Event_OpenDocument(
+        write("Box Profiles.VLT", "Attic,10.0.0.7,8080,admin,pw\rCellar,10.0.0.8,80,root,"));
     EXPECT_TRUE(AppMainWindow::wMain()->isVisible());
     EXPECT_EQ(AppMainWindow::boxCount(), 2);
     EXPECT_EQ(AppMainWindow::selectedBox(), 0);

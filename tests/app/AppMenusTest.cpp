@@ -233,7 +233,6 @@ TEST_F(AppMenus, WebinterfaceAddressCarriesPortAndMobile) {
 TEST_F(AppMenus, SmallCommands) {
     item("DebugReloadSettings")->trigger(); // the stand-in reports failure
     EXPECT_EQ(messages, QStringList{"Reload: Failed"});
-    EXPECT_FALSE(app->_HelpSystem_Action());
     item("DebugShowTempFolder")->trigger();
     EXPECT_EQ(revealed, QStringList{Paths::tempFolder()});
 
@@ -307,6 +306,9 @@ TEST_F(HelpDocuments, ListsTheDocumentsWithoutSuffixes) {
     EXPECT_EQ(docTexts(), (QStringList{"FAQ", "Manual", "Read.Me"}));
     app->menu("AppkHelpMenuHelpDocuments")->actions().at(1)->trigger();
     EXPECT_EQ(opened, QStringList{bundle.filePath("Docs/docs_english/Manual.pdf")});
+    // Help > Help opens the first of them.
+    EXPECT_TRUE(app->_HelpSystem_Action());
+    EXPECT_EQ(opened.last(), bundle.filePath("Docs/docs_english/FAQ.rtf"));
 }
 
 TEST_F(HelpDocuments, EmptyFolderKeepsUntitled) {
@@ -315,6 +317,10 @@ TEST_F(HelpDocuments, EmptyFolderKeepsUntitled) {
     EXPECT_EQ(docTexts(), QStringList{"Untitled"});
     app->menu("AppkHelpMenuHelpDocuments")->actions().at(0)->trigger(); // nothing to open, no harm
     EXPECT_TRUE(opened.isEmpty());
+    // Help > Help says where it looked.
+    item("HelpSystem")->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(messages, QStringList{"No help pages in:\n" + bundle.path() + "/Docs"});
 }
 
 TEST_F(HelpDocuments, MissingFolderSaysSoAndQuits) {

@@ -7,8 +7,8 @@
 #include "mainwindow/PreferencesPane.h"
 #include "mainwindow/wMain.h"
 #include "platform/sys/Paths.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PagePanel.h"
 #include "receiver/BoxesTable.h"
 #include "tools/wPreferences.h"
 
@@ -32,8 +32,10 @@ protected:
     // add a receiver.
     static bool opensOnTheBoxesPageWithTheHint() {
         AppMainWindow::Open();
-        return AppMainWindow::mainPanelValue() == 1 && AppMainWindow::toolsPanelValue() == wMain::Preferences &&
-               AppMainWindow::preferencesPage() == 0 && preferences()->stNoReceiverYet->isVisibleTo(preferences());
+        return AppMainWindow::mainPanelValue() == 1 &&
+               AppMainWindow::toolsPanelValue() == wMain::Preferences &&
+               AppMainWindow::preferencesPage() == 0 &&
+               preferences()->stNoReceiverYet->isVisibleTo(preferences());
     }
 };
 

@@ -80,7 +80,7 @@ TEST_F(ServiceDatabaseTest, SubservicesAreKeptVerbatim) {
     EXPECT_EQ(ServiceModul::state().mySubservices, "subservices\nline a\nline b\nend\n");
     ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
     EXPECT_TRUE(ServiceModul::state().myServicesFileText.contains(
-        "Radio\np:ARD\nend\nsubservices\nline a\nline b\nend\nCreated on"));
+        "Radio\np:ARD\nend\nsubservices\nline a\nline b\nend\nCreated with"));
 
     ASSERT_TRUE(ServiceModul::GetAllServicesFromText(lamedb(kThree, "subservices\nend\n"), false));
     EXPECT_EQ(ServiceModul::state().mySubservices, "");

@@ -69,8 +69,8 @@ protected:
         QByteArray lamedb = readBytes(original + "/lamedb");
         lamedb.chop(lamedb.size() - lamedb.lastIndexOf("\nend\n") - 5);
         const QByteArray footer =
-            ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() +
-                                 "<< - " + ChannelContext::makerWebAddress());
+            ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
+                                 ChannelContext::makerWebAddress());
         EXPECT_EQ(readBytes(out + "/lamedb"), lamedb + footer);
 
         // Bouquet files: the same entries; the index lists every bouquet whose file exists.

@@ -5,6 +5,7 @@
 #include "platform/ui/MenuRoomStyle.h"
 #include "platform/ui/Timer.h"
 #include "receiver/InputModule.h"
+#include "tools/wPreferences.h"
 
 #include <QFile>
 #include <QMenu>

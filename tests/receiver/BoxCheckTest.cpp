@@ -39,6 +39,12 @@ protected:
         Dreambox::state().OFFLINE = false;
     }
     static QString cell(int c) { return BoxesTable::instance().Cell(0, c); }
+    // A receiver that accepts and never answers.
+    static FakeBox::Options silent() {
+        FakeBox::Options o = boxOptions(FakeBox::Generation::OpenWebif);
+        o.stall = true;
+        return o;
+    }
 };
 
 TEST_F(BoxCheckTest, OpenWebifReceiverIsFoundWithItsTunersEvenWhenTheRowSaidEnigma1) {
@@ -138,9 +144,7 @@ TEST_F(BoxCheckTest, FailedPingAsksNothing) {
 // The whole check as the button runs it: on the work queue, with the not-found message and
 // the offline flag for a receiver that stays silent.
 TEST_F(BoxCheckTest, SilentReceiverEndsOfflineWithTheNotFoundMessage) {
-    FakeBox::Options o = boxOptions(FakeBox::Generation::OpenWebif);
-    o.stall = true;
-    FakeBox box(o);
+    FakeBox box(silent());
     ASSERT_TRUE(box.started());
     selectRow(box, "enigma2");
     Dreambox::state().OFFLINE = true; // the check goes online first
@@ -160,9 +164,7 @@ TEST_F(BoxCheckTest, SilentReceiverEndsOfflineWithTheNotFoundMessage) {
 // ends it there: no message afterwards, nothing stored, the offline flag as before, and no
 // further probe sent.
 TEST_F(BoxCheckTest, CancelledCheckOfASilentReceiverEndsWithoutAWord) {
-    FakeBox::Options o = boxOptions(FakeBox::Generation::OpenWebif);
-    o.stall = true;
-    FakeBox box(o);
+    FakeBox box(silent());
     ASSERT_TRUE(box.started());
     selectRow(box, "enigma2");
     Dreambox::state().OFFLINE = true;

@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -11,6 +13,7 @@
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"
+#include "platform/sys/Shell.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
@@ -184,10 +187,19 @@ TEST(FatalError, AnswerAndMailBody) {
     EXPECT_EQ(Globals::hooks().runFatalErrorWindow("second"), "quit");
 }
 
-// Nothing on the desktop could open it (no xdg-open here): the user is told what, never with
-// the login or a query, and the caller goes on at once.
+// Nothing on the desktop opened it (xdg-open gave up: no browser would start, or it is not
+// there at all): the user is told what, never with the login or a query.
 TEST(DesktopFailure, IsToldWithoutLoginOrQuery) {
     UiHooks::install();
+    QTemporaryDir dir;
+    const auto opener = [&](const QString& name, const QByteArray& body) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return f.fileName();
+    };
     QStringList told;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -198,6 +210,13 @@ TEST(DesktopFailure, IsToldWithoutLoginOrQuery) {
             }
     });
     answer.start(20);
+    const auto message = [](const QString& what) {
+        return QStringList{LanguageConstants::kCouldNotOpen() + "\n" + what + " | " +
+                           LanguageConstants::kNoDesktopProgram()};
+    };
+
+    // xdg-open's answer when the program it chose would not start.
+    Desktop::setOpener(opener("refusing", "exit 4"));
     const struct {
         std::function<bool()> open;
         QString shown;
@@ -211,12 +230,30 @@ TEST(DesktopFailure, IsToldWithoutLoginOrQuery) {
     };
     for (const auto& c : cases) {
         told.clear();
-        EXPECT_FALSE(c.open());
-        EXPECT_TRUE(told.isEmpty()); // the message follows, the caller is not held up
+        EXPECT_TRUE(c.open()); // tried; the answer comes later
         ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
-        EXPECT_EQ(told, QStringList{LanguageConstants::kCouldNotOpen() + "\n" + c.shown + " | " +
-                                    LanguageConstants::kNoDesktopProgram()});
+        EXPECT_EQ(told, message(c.shown));
     }
+
+    // No opener at all: nothing could even be tried.
+    told.clear();
+    Desktop::setOpener(dir.filePath("missing"));
+    EXPECT_FALSE(Desktop::openUrl(QString("https://example.org/")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+    EXPECT_EQ(told, message("https://example.org/"));
+
+    // A program took it: the path arrives whole, and nothing is said.
+    told.clear();
+    Desktop::setOpener(opener("opening", "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened\""));
+    EXPECT_TRUE(Desktop::openFile("/usr/share/veltrano/Docs/Getting Started.html"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ChildProcesses::running().isEmpty(); }, 10000));
+    QCoreApplication::processEvents();
+    QFile opened(dir.filePath("opened"));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), "/usr/share/veltrano/Docs/Getting Started.html");
+    EXPECT_TRUE(told.isEmpty());
+
+    Desktop::setOpener(QString());
     Desktop::setFailureHandler(nullptr);
 }
 

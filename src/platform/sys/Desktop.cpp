@@ -1,7 +1,11 @@
 #include "platform/sys/Desktop.h"
 
+#include "platform/sys/Shell.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -14,23 +18,61 @@ std::function<void(const QString&)>& failureHandler() {
     return h;
 }
 
+QString& openerProgram() {
+    static QString p;
+    return p;
+}
+
+// Never a login, and no mail body or query in a message.
+QString shown(const QUrl& url) {
+    return url.isLocalFile() ? url.toLocalFile()
+                             : url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
+}
+
+void fail(const QUrl& url) {
+    if (failureHandler())
+        failureHandler()(shown(url));
+}
+
 bool open(const QUrl& url) {
-    if (QDesktopServices::openUrl(url))
-        return true;
-    if (failureHandler()) {
-        // Never a login, and no mail body or query in a message.
-        const QString what = url.isLocalFile()
-                                 ? url.toLocalFile()
-                                 : url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
-        failureHandler()(what);
+    const QString opener = openerProgram().isEmpty()
+                               ? QStandardPaths::findExecutable(QStringLiteral("xdg-open"))
+                               : openerProgram();
+    if (opener.isEmpty()) {
+        if (QDesktopServices::openUrl(url))
+            return true;
+        fail(url);
+        return false;
     }
+    // xdg-open tells by its exit status whether a program took the address; started by the
+    // toolkit instead, a browser that refuses to run would fail unseen.
+    const QString argument = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    if (argument.startsWith(QLatin1Char('-'))) {
+        fail(url);
+        return false;
+    }
+    auto* shell = new Shell(QCoreApplication::instance());
+    shell->mode = Shell::Mode::Asynchronous;
+    QObject::connect(shell, &Shell::completed, shell, [shell, url](int exitCode) {
+        if (exitCode != 0)
+            fail(url);
+        shell->deleteLater();
+    });
+    if (shell->execute(opener, {argument}))
+        return true;
+    shell->deleteLater();
+    fail(url);
     return false;
 }
 
 } // namespace
 
-bool openUrl(const QString& url) { return open(QUrl(url)); }
-bool openUrl(const QUrl& url) { return open(url); }
+bool openUrl(const QString& url) {
+    return open(QUrl(url));
+}
+bool openUrl(const QUrl& url) {
+    return open(url);
+}
 
 bool openMail(const QString& to, const QString& subject, const QString& body) {
     QUrl url;
@@ -49,10 +91,16 @@ bool revealFile(const QString& path) {
     return open(QUrl::fromLocalFile(folder));
 }
 
-bool openFile(const QString& path) { return open(QUrl::fromLocalFile(path)); }
+bool openFile(const QString& path) {
+    return open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
 
 void setFailureHandler(std::function<void(const QString& what)> handler) {
     failureHandler() = std::move(handler);
+}
+
+void setOpener(const QString& program) {
+    openerProgram() = program;
 }
 
 } // namespace Desktop

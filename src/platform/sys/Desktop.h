@@ -4,8 +4,10 @@
 
 #include <functional>
 
-// Hands things to the desktop's own programs (browser, mail program, file manager). Each
-// returns false when nothing could open it; the failure handler, when set, is told as well.
+// Hands things to the desktop's own programs (browser, mail program, file manager) through
+// xdg-open, or the toolkit where there is none. Each returns false when it could not even be
+// tried; whenever nothing opened the thing, now or once xdg-open has given up, the failure
+// handler is told.
 namespace Desktop {
 bool openUrl(const QString& url);
 bool openUrl(const QUrl& url);
@@ -19,4 +21,6 @@ bool openFile(const QString& path);
 // Called with what could not be opened (an address without its login and query, or a
 // path), so that every caller's failure reaches the user the same way.
 void setFailureHandler(std::function<void(const QString& what)> handler);
+// The program that opens things in place of xdg-open (tests); empty: xdg-open from PATH.
+void setOpener(const QString& program);
 } // namespace Desktop

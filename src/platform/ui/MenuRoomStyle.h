@@ -6,7 +6,6 @@
 // draws it, so a menu whose widest item decides its width cut that item's text in the
 // middle ("Demo ...eiver  Ctrl+1").
 class MenuRoomStyle : public QProxyStyle {
-    Q_OBJECT
 public:
     // Wraps the style of that name (the application's own, by default).
     explicit MenuRoomStyle(const QString& baseKey = QString());
