@@ -82,7 +82,10 @@ bool ReadySaveFolder(const QString& folder) {
     if (QFileInfo(folder).isDir())
         return true;
     // A folder the user chose that is gone (an unplugged disk) is not made again.
-    return QFileInfo(folder) == QFileInfo(VeltranoMovieFolder()) && QDir().mkpath(folder);
+    // Compare paths, not QFileInfo: two missing files compare equal, and every lost folder would be made.
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) ==
+               QDir::cleanPath(QFileInfo(VeltranoMovieFolder()).absoluteFilePath()) &&
+           QDir().mkpath(folder);
 }
 
 QString MovieTagsPath() {

@@ -153,6 +153,10 @@ TEST(GlobalsFiles, MovieFolderIsMadeOnlyWhenSomethingIsSaved) {
     const QString movies = home.path() + "/Filme/Veltrano Movies";
     EXPECT_EQ(VeltranoMovieFolder(), movies);
     EXPECT_FALSE(QFileInfo::exists(movies));
+    // While the program's own folder is missing too, a lost user folder is still not made.
+    const QString lost = home.path() + "/unplugged/Recordings";
+    EXPECT_FALSE(ReadySaveFolder(lost));
+    EXPECT_FALSE(QFileInfo::exists(lost));
 
     EXPECT_TRUE(ReadySaveFolder(movies));
     EXPECT_TRUE(QFileInfo(movies).isDir());
