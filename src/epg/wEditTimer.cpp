@@ -7,6 +7,7 @@
 #include "core/LanguageConstants.h"
 #include "epg/EpgChoosers.h"
 #include "epg/TimerEditing.h"
+#include "epg/UserBouquets.h"
 #include "epg/wEpgTimer.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
@@ -229,25 +230,7 @@ void wEditTimer::stChannelName_MouseDown() {
             self->newServiceRef = chosen->ServiceRef;
         }
     };
-    const Dreambox::State& s = Dreambox::state();
-    if (!s.UserTvBouquet.isEmpty() && !s.UserRadioBouquet.isEmpty()) {
-        pick();
-        return;
-    }
-    ReceiverQueue::post(
-        this,
-        [] {
-            Dreambox::State& job = Dreambox::state();
-            if (job.UserTvBouquet.isEmpty())
-                Dreambox::getUserTvBouquets();
-            if (job.UserRadioBouquet.isEmpty())
-                Dreambox::getUserRadioBouquets();
-            return job;
-        },
-        [pick](const Dreambox::State& loaded) {
-            Dreambox::adopt(loaded, Dreambox::Adopt::UserBouquets);
-            pick();
-        });
+    EpgLoads::userBouquetsThen(this, pick);
 }
 
 void wEditTimer::GroupBox1_MouseDown() {

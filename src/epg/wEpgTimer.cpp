@@ -214,10 +214,17 @@ void wEpgTimer::bindMacTimerTab() {
 // ---- what the main window asks ---------------------------------------------------------
 
 void wEpgTimer::showPane() {
+    loadShownTab(true);
+}
+
+// What showing a tab loads; the main window also selects the guide's first row.
+void wEpgTimer::loadShownTab(bool selectFirstRow) {
     switch (EpgPanel->Value()) {
     case 0:
         GetBouquets();
-        if (lbEpg->ListCount() > 0) {
+        if (!selectFirstRow) {
+            lbEpg->setFocus();
+        } else if (lbEpg->ListCount() > 0) {
             lbEpg->setListIndex(0);
             lbEpg->setFocus();
         }
@@ -308,23 +315,8 @@ void wEpgTimer::EpgPanel_Open() {
 
 void wEpgTimer::EpgPanel_Change() {
     update();
-    if (!m_shown)
-        return;
-    switch (EpgPanel->Value()) {
-    case 0:
-        GetBouquets();
-        lbEpg->setFocus();
-        break;
-    case 1:
-        GetTimerList();
-        lbTimers->setFocus();
-        break;
-    case 2:
-        if (m_macTab)
-            m_macTab->getMacTimerList();
-        lbTimersMac->setFocus();
-        break;
-    }
+    if (m_shown)
+        loadShownTab(false);
 }
 
 void wEpgTimer::EpgPanel_Close() {

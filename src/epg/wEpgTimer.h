@@ -245,6 +245,7 @@ private:
     void put(QWidget* w, int left, int top, int width, int height, int locks);
     void bindEvents();
     void bindMacTimerTab();
+    void loadShownTab(bool selectFirstRow);
     bool paneShown() const;
     void showProgress(const QString& text);
     void closeProgress();
@@ -257,7 +258,6 @@ private:
     std::shared_ptr<EpgClass> selectedEvent() const;
     std::shared_ptr<EpgClass> eventOfRow(int row) const;
     bool showShortDescription() const;
-    void loadBouquetsThen(std::function<void()> next);
     std::shared_ptr<Bouquet> selectedBouquet() const;
     // The channel of the selected row, empty without one.
     QString selectedService() const;

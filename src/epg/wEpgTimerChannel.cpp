@@ -6,6 +6,7 @@
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "epg/EpgTexts.h"
+#include "epg/UserBouquets.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Dreambox.h"
@@ -104,34 +105,10 @@ std::shared_ptr<EpgClass> wEpgTimer::selectedEvent() const {
 void wEpgTimer::GetBouquets() {
     if (Dreambox::state().OFFLINE)
         return;
-    loadBouquetsThen({});
+    EpgLoads::userBouquetsThen(this, {});
     // A list that shows events (or is about to) keeps them.
     if (!DontGetEPG && lbEpg->ListCount() == 0 && !m_listPending)
         GetCurrentEpg();
-}
-
-void wEpgTimer::loadBouquetsThen(std::function<void()> next) {
-    const Dreambox::State& s = Dreambox::state();
-    if (!s.UserTvBouquet.isEmpty() && !s.UserRadioBouquet.isEmpty()) {
-        if (next)
-            next();
-        return;
-    }
-    ReceiverQueue::post(
-        this,
-        [] {
-            Dreambox::State& job = Dreambox::state();
-            if (job.UserTvBouquet.isEmpty())
-                Dreambox::getUserTvBouquets();
-            if (job.UserRadioBouquet.isEmpty())
-                Dreambox::getUserRadioBouquets();
-            return job;
-        },
-        [next](const Dreambox::State& loaded) {
-            Dreambox::adopt(loaded, Dreambox::Adopt::UserBouquets);
-            if (next)
-                next();
-        });
 }
 
 void wEpgTimer::GetCurrentEpg() {

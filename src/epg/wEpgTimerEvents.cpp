@@ -8,6 +8,7 @@
 #include "core/LanguageConstants.h"
 #include "epg/EpgChoosers.h"
 #include "epg/EpgTexts.h"
+#include "epg/UserBouquets.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 #include "receiver/Dreambox.h"
@@ -78,7 +79,7 @@ void wEpgTimer::ShowChannelSelector() {
         return;
     Globals::ValueAndRefresh(bbChannelSelect, true);
     InputModule::state().InputObject = QVariant();
-    loadBouquetsThen([this] {
+    EpgLoads::userBouquetsThen(this, [this] {
         closeProgress();
         if (const auto chosen = EpgChoosers::chooseChannel(CurrentEpgService, window()))
             getEPG(chosen->ServiceRef, chosen->Name);

@@ -7,6 +7,7 @@
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
 #include "epg/EpgTexts.h"
+#include "epg/UserBouquets.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/TabPanel.h"
@@ -70,7 +71,7 @@ void wEpgTimer::setMultiEPG() {
     // The list is empty until the bouquet's events arrive; nothing else may fill it meanwhile.
     const int load = nextListLoad();
     m_listPending = true;
-    loadBouquetsThen([this, load] {
+    EpgLoads::userBouquetsThen(this, [this, load] {
         if (!isLastListLoad(load))
             return;
         m_listPending = false;

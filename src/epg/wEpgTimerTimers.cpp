@@ -6,6 +6,7 @@
 #include "core/LanguageConstants.h"
 #include "epg/EpgTexts.h"
 #include "epg/TimerTexts.h"
+#include "epg/UserBouquets.h"
 #include "epg/wEditTimer.h"
 #include "epg/wTimerInfo.h"
 #include "platform/ui/BevelButton.h"
@@ -276,20 +277,9 @@ void wEpgTimer::CreateNewTimerEvent() {
     t.NameOfTvShow = L::kEnterDescription();
     t.EventAction = 1;
     showProgress("please wait...");
-    ReceiverQueue::post(
+    EpgLoads::userBouquetsThen(
         this,
-        [] {
-            Dreambox::State& job = Dreambox::state();
-            if (job.UserTvBouquet.isEmpty())
-                Dreambox::getUserTvBouquets();
-            if (job.UserRadioBouquet.isEmpty())
-                Dreambox::getUserRadioBouquets();
-            if (job.UserTvBouquet.isEmpty())
-                Dreambox::getUserTvBouquets();
-            return job;
-        },
-        [this, t](const Dreambox::State& loaded) {
-            Dreambox::adopt(loaded, Dreambox::Adopt::UserBouquets);
+        [this, t] {
             closeProgress();
             openEditor(t, true, [this](bool ok) {
                 if (!ok)
@@ -297,7 +287,8 @@ void wEpgTimer::CreateNewTimerEvent() {
                 showProgress(L::kGettingTimerList());
                 GetTimerList();
             });
-        });
+        },
+        true);
 }
 
 // ---- timers from the EPG --------------------------------------------------------------------

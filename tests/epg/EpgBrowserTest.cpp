@@ -160,9 +160,7 @@ TEST_F(EpgPaneTest, EnteringTheMultiEpgPicksTheFirstBouquetHoldingTheChannel) {
     pane->getEPG(channel->Service, channel->Name);
     idle();
     const int before = box->httpPaths().size();
-    pane->bbMultiEPG->setValue(true);
-    pane->bbMultiEPG_Action();
-    idle();
+    enterMultiEpg();
     EXPECT_EQ(pane->pmBouquets->ListIndex(), 1);
     EXPECT_EQ(pane->PagePanel1->Value(), 1);
     EXPECT_EQ(pane->lbEpg->Heading(2), L::kStartEnd());
@@ -186,9 +184,7 @@ TEST_F(EpgPaneTest, BouquetRowsMarkersAndChannelsWithoutGuide) {
     start(FakeBox::Generation::WebInterface);
     loadBouquets();
     pane->CurrentEpgService = kArd;
-    pane->bbMultiEPG->setValue(true);
-    pane->bbMultiEPG_Action();
-    idle();
+    enterMultiEpg();
     ASSERT_GT(pane->lbEpg->ListCount(), 0);
     int markers = 0, empty = 0;
     for (int row = 0; row < pane->lbEpg->ListCount(); ++row) {
@@ -210,12 +206,8 @@ TEST_F(EpgPaneTest, BouquetRowsMarkersAndChannelsWithoutGuide) {
     EXPECT_GT(markers, 0);
     EXPECT_GT(empty, 0);
     // Marker rows show no description.
-    for (int row = 0; row < pane->lbEpg->ListCount(); ++row)
-        if (eventAt(row)->isMarker()) {
-            pane->lbEpg->setListIndex(row);
-            EXPECT_TRUE(pane->efDescription->toPlainText().isEmpty());
-            break;
-        }
+    pane->lbEpg->setListIndex(firstMarkerRow());
+    EXPECT_TRUE(pane->efDescription->toPlainText().isEmpty());
 }
 
 TEST_F(EpgPaneTest, MomentsOfTheMultiEpgAcrossADaylightSavingChange) {
@@ -226,9 +218,7 @@ TEST_F(EpgPaneTest, MomentsOfTheMultiEpgAcrossADaylightSavingChange) {
     Globals::state().BoxTimeOffset = 1;
     loadBouquets();
     pane->CurrentEpgService = kArd;
-    pane->bbMultiEPG->setValue(true);
-    pane->bbMultiEPG_Action();
-    idle();
+    enterMultiEpg();
     const QString bouquetQuery = "bRef=" + Dreambox::QueryValue(kFavourites);
 
     // Captions of a moment after the change stay in the receiver's frame.
@@ -268,10 +258,7 @@ TEST_F(EpgPaneTest, MomentsOfTheMultiEpgAcrossADaylightSavingChange) {
     EXPECT_EQ(paths("/web/epgbouquet?" + bouquetQuery + "&time=" + QString::number(e->Start - 10)).size(), 1);
 
     // From a marker (length 0): an hour on from the shown moment, and no row afterwards.
-    int marker = -1;
-    for (int r = 0; r < pane->lbEpg->ListCount() && marker < 0; ++r)
-        if (eventAt(r)->isMarker())
-            marker = r;
+    const int marker = firstMarkerRow();
     ASSERT_GE(marker, 0);
     pane->lbEpg->setListIndex(marker);
     const qint32 shown = pane->MultiEpgTime;
@@ -313,9 +300,7 @@ TEST_F(EpgPaneTest, ChangingTheBouquetKeepsTheMomentAndAnAmpersandIsDoubled) {
     loadBouquets();
     auto& tv = Dreambox::state().UserTvBouquet;
     tv[0]->Name = "Film & Serie";
-    pane->bbMultiEPG->setValue(true);
-    pane->bbMultiEPG_Action();
-    idle();
+    enterMultiEpg();
     EXPECT_EQ(pane->pmBouquets->List(0), "Film && Serie");
     EXPECT_EQ(pane->pmBouquets->List(int(tv.size())), "-");
     const QString caption = pane->bbEpgHour->Caption() + pane->bbEpgMinute->Caption() + pane->bbEpgDate->Caption();
@@ -482,13 +467,8 @@ TEST_F(EpgPaneTest, KeysActInEitherCaseAndNotOnMarkers) {
     start(FakeBox::Generation::OpenWebif);
     loadBouquets();
     pane->CurrentEpgService = kArd;
-    pane->bbMultiEPG->setValue(true);
-    pane->bbMultiEPG_Action();
-    idle();
-    int marker = -1;
-    for (int r = 0; r < pane->lbEpg->ListCount() && marker < 0; ++r)
-        if (eventAt(r)->isMarker())
-            marker = r;
+    enterMultiEpg();
+    const int marker = firstMarkerRow();
     ASSERT_GE(marker, 0);
     pane->lbEpg->setListIndex(marker);
     // A push shows the button pressed at once.

@@ -11,6 +11,7 @@
 #include "epg/TimerTexts.h"
 #include "epg/wEditTimer.h"
 #include "epg/wEpgTimer.h"
+#include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Label.h"
@@ -118,6 +119,13 @@ protected:
         ASSERT_FALSE(Dreambox::state().UserTvBouquet.isEmpty());
     }
 
+    // Presses Multi EPG and waits for the bouquet's rows.
+    void enterMultiEpg() {
+        pane->bbMultiEPG->setValue(true);
+        pane->bbMultiEPG_Action();
+        idle();
+    }
+
     QStringList paths(const QString& prefix) const {
         QStringList found;
         for (const QString& p : box->httpPaths())
@@ -129,6 +137,14 @@ protected:
     std::shared_ptr<EpgClass> eventAt(int row) const { return EpgTexts::eventOf(pane->lbEpg->CellTag(row, 0)); }
     std::shared_ptr<TimerClass> timerAt(int row) const {
         return TimerTexts::timerOf(pane->lbTimers->CellTag(row, 0));
+    }
+
+    // The first row of lbEpg that shows a marker, -1 without one.
+    int firstMarkerRow() const {
+        for (int r = 0; r < pane->lbEpg->ListCount(); ++r)
+            if (eventAt(r)->isMarker())
+                return r;
+        return -1;
     }
 
     // Selects exactly the given rows of a list.

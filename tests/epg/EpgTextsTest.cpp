@@ -1,6 +1,6 @@
 #include "epg/EpgTexts.h"
 
-#include "core/GlobalsState.h"
+#include "GermanLocaleTest.h"
 #include "support/QtPrinting.h"
 
 #include <QLocale>
@@ -8,16 +8,8 @@
 
 namespace {
 
-class EpgTextsTest : public ::testing::Test {
+class EpgTextsTest : public GermanLocaleTest {
 protected:
-    void SetUp() override {
-        Globals::reset();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    void TearDown() override {
-        QLocale::setDefault(QLocale::system());
-        Globals::reset();
-    }
 
     // Tuesday 10 December 2024, 20:15 UTC, 45 minutes.
     static EpgClass event(const QString& title, const QString& description) {

@@ -89,18 +89,13 @@ TEST_F(ReceiverTimersTest, SeveralFromTheGuideCountTheReceiversVerdicts) {
     start(FakeBox::Generation::OpenWebif, {"--tuners", "1"});
     loadBouquets();
     pane->CurrentEpgService = kArd;
-    pane->bbMultiEPG->setValue(true);
-    pane->bbMultiEPG_Action();
-    idle();
+    enterMultiEpg();
     QList<int> rows;
     for (int r = 0; r < pane->lbEpg->ListCount() && rows.size() < 3; ++r)
         if (eventAt(r)->Duration > 0)
             rows << r;
     ASSERT_EQ(rows.size(), 3);
-    int marker = -1;
-    for (int r = 0; r < pane->lbEpg->ListCount() && marker < 0; ++r)
-        if (eventAt(r)->isMarker())
-            marker = r;
+    const int marker = firstMarkerRow();
     ASSERT_GE(marker, 0);
     select(pane->lbEpg, {rows[0], rows[1], rows[2], marker});
     pane->AddTimerEventFromEPG();

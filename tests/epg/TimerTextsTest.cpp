@@ -1,7 +1,7 @@
 #include "epg/TimerTexts.h"
 
-#include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
+#include "GermanLocaleTest.h"
 #include "support/QtPrinting.h"
 
 #include <QLocale>
@@ -9,16 +9,8 @@
 
 namespace {
 
-class TimerTextsTest : public ::testing::Test {
+class TimerTextsTest : public GermanLocaleTest {
 protected:
-    void SetUp() override {
-        Globals::reset();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    void TearDown() override {
-        QLocale::setDefault(QLocale::system());
-        Globals::reset();
-    }
     static TimerClass timer() {
         TimerClass t;
         t.Start = qint32(QDateTime(QDate(2024, 12, 10), QTime(20, 15), Qt::UTC).toSecsSinceEpoch());

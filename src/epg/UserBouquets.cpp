@@ -1,0 +1,35 @@
+#include "epg/UserBouquets.h"
+
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxBouquets.h"
+#include "receiver/ReceiverQueue.h"
+
+namespace EpgLoads {
+
+void userBouquetsThen(QObject* context, std::function<void()> next, bool tvTwice) {
+    const Dreambox::State& s = Dreambox::state();
+    if (!s.UserTvBouquet.isEmpty() && !s.UserRadioBouquet.isEmpty()) {
+        if (next)
+            next();
+        return;
+    }
+    ReceiverQueue::post(
+        context,
+        [tvTwice] {
+            Dreambox::State& job = Dreambox::state();
+            if (job.UserTvBouquet.isEmpty())
+                Dreambox::getUserTvBouquets();
+            if (job.UserRadioBouquet.isEmpty())
+                Dreambox::getUserRadioBouquets();
+            if (tvTwice && job.UserTvBouquet.isEmpty())
+                Dreambox::getUserTvBouquets();
+            return job;
+        },
+        [next](const Dreambox::State& loaded) {
+            Dreambox::adopt(loaded, Dreambox::Adopt::UserBouquets);
+            if (next)
+                next();
+        });
+}
+
+} // namespace EpgLoads
