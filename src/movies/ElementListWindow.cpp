@@ -18,6 +18,7 @@
 #include "ui/SmallCanvasControls.h"
 
 #include <QCloseEvent>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -326,4 +327,10 @@ void ElementListWindow::closeEvent(QCloseEvent* e) {
     QuarnPrefs::SetPref(m_boundsKey, this);
     closed();
     ResizeableSheetWindow::closeEvent(e);
+}
+
+QPixmap ElementListWindow::fileIcon(const QString& path) {
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    return QFileIconProvider().icon(QFileInfo(path)).pixmap(32, 32);
 }

@@ -69,6 +69,8 @@ public:
     static QColor completeColor() { return QColor(0, 146, 0); }
     static QColor waitingColor() { return QColor(0, 0, 146); }
     static QColor failedColor() { return QColor(255, 0, 0); }
+    // The desktop's icon of a file at 32 by 32 pixels; none while the file is not there.
+    static QPixmap fileIcon(const QString& path);
 
     // The question sheets; tests replace them.
     std::function<bool(const QString& message)> askYesNo;

@@ -120,16 +120,24 @@ void TelnetJobRunner::start(const TelnetQueuePtr& queue, bool replaceWaiting) {
         next();
 }
 
-void TelnetJobRunner::finish() {
-    m_current.reset();
-    // The next job starts from the event loop, after the owner has seen this one's end.
+namespace {
+
+// The next job starts from the event loop, after the owner has seen this one's end.
+template <class Runner> void startNextLater(Runner* runner, void (Runner::*next)()) {
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_current)
-                next();
+        runner,
+        [runner, next] {
+            if (!runner->busy())
+                (runner->*next)();
         },
         Qt::QueuedConnection);
+}
+
+} // namespace
+
+void TelnetJobRunner::finish() {
+    m_current.reset();
+    startNextLater(this, &TelnetJobRunner::next);
 }
 
 void TelnetJobRunner::next() {
@@ -197,13 +205,7 @@ void FtpJobRunner::endJob() {
     m_loggingIn = false;
     if (m_socket)
         m_socket->Disconnect();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_current)
-                next();
-        },
-        Qt::QueuedConnection);
+    startNextLater(this, &FtpJobRunner::next);
 }
 
 void FtpJobRunner::next() {

@@ -15,7 +15,6 @@
 #include "ui/SmallCanvasControls.h"
 #include "ui/wEditFieldOnly.h"
 
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -64,8 +63,8 @@ void wConvertQueue::updateElement(int index, Element& e) {
         icon = ConvertFailedPic();
     else if (job.Status == 4)
         icon = ConvertCanceledPic();
-    else if (exists)
-        icon = QFileIconProvider().icon(QFileInfo(job.OutputMovie)).pixmap(32, 32);
+    else
+        icon = fileIcon(job.OutputMovie);
     e.cvIcon->setBackdrop(e.waiting ? QPixmap() : icon);
     e.stHeading->setText(QFileInfo(job.OutputMovie).fileName());
     if (job.Status == 1) {

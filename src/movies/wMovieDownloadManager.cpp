@@ -14,16 +14,7 @@
 #include "ui/PictureButtons.h"
 #include "ui/SmallCanvasControls.h"
 
-#include <QFileIconProvider>
 #include <QFileInfo>
-
-namespace {
-QPixmap fileIcon(const QString& path) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return {};
-    return QFileIconProvider().icon(QFileInfo(path)).pixmap(32, 32);
-}
-} // namespace
 
 wMovieDownloadManager::wMovieDownloadManager(wMovie* pane, QWidget* parent)
     : ElementListWindow(LanguageConstants::kMovieDownloads(), QStringLiteral("MovieDownloadWindow"),
