@@ -185,7 +185,7 @@ void wMovie::init() {
 std::shared_ptr<MoviesClass> wMovie::movieAt(int row) const {
     if (row < 0 || row >= lbMovies->ListCount())
         return nullptr;
-    return lbMovies->CellTag(row, 0).value<std::shared_ptr<MoviesClass>>();
+    return lbMovies->RowTag(row).value<std::shared_ptr<MoviesClass>>();
 }
 
 QString wMovie::locationAt(int row) const {
@@ -338,8 +338,10 @@ void wMovie::fillRows(const MovieList& movies) {
         rows << rowCells(*m);
     lbMovies->DeleteAllRows();
     lbMovies->AddRows(rows);
+    // The row tag, not a cell tag: a cell's settings cost every row an allocation of its own,
+    // which made the first filling of a long list several times slower.
     for (int i = 0; i < movies.size(); ++i)
-        lbMovies->setCellTag(i, 0, QVariant::fromValue(movies[i]));
+        lbMovies->setRowTag(i, QVariant::fromValue(movies[i]));
     if (lbMovies->SortedColumn() >= 0)
         lbMovies->Sort();
     lbMovies_Change();

@@ -137,7 +137,7 @@ public:
     void doStreamToVLC(bool keep);
     void doStreamToNetwork(bool keep);
     void killSelectedVlcStream(const QString& receiverPath);
-    // The recording of a list row (its column-0 cell tag); null for none.
+    // The recording of a list row (its row tag); null for none.
     std::shared_ptr<MoviesClass> movieAt(int row) const;
     // The location path of a location row (the row shows each "&" doubled).
     QString locationAt(int row) const;
