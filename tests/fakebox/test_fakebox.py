@@ -573,6 +573,38 @@ class FtpTest(EmulatorTestCase):
         ftp.quit()
 
 
+class AlternativesAndFtpFaultsTest(EmulatorTestCase):
+    ARGS = ("--ftp-refuse", "lamedb", "--ftp-drop", "userbouquet.dbe00.tv")
+
+    def test_alternatives_group_is_named_by_a_134_entry(self):
+        second = '1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "userbouquet.dbe01.tv" ORDER BY bouquet'
+        text = self.box.text("/web/getservices?sRef=" + quote(second))
+        refs = tags(text, "e2servicereference")
+        self.assertEqual(refs[-1], "1:134:1:0:0:0:0:0:0:0:FROM BOUQUET &quot;alternatives.das_erste_hd.tv&quot; "
+                                   "ORDER BY bouquet")
+        self.assertEqual(tags(text, "e2servicename")[-1], "Das Erste HD")
+        with open(os.path.join(self.box.info["root"], "etc/enigma2/alternatives.das_erste_hd.tv")) as f:
+            self.assertEqual(f.read(), "#NAME Das Erste HD\n#SERVICE %s\n#SERVICE %s\n" % (ARD, ZDF))
+        fav = self.box.text("/web/getservices?sRef=" + quote(FAV))
+        self.assertFalse(any(r.startswith("1:134:") for r in tags(fav, "e2servicereference")))
+
+    def test_refused_and_dropped_downloads(self):
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.login("root", "dreambox")
+        with self.assertRaises(ftplib.error_perm) as refused:
+            ftp.retrbinary("RETR /etc/enigma2/lamedb", lambda b: None)
+        self.assertTrue(str(refused.exception).startswith("550"))
+        data = io.BytesIO()
+        ftp.retrbinary("RETR /etc/enigma2/bouquets.tv", data.write)
+        self.assertTrue(data.getvalue().startswith(b"#NAME"))
+        size = os.path.getsize(os.path.join(self.box.info["root"], "etc/enigma2/userbouquet.dbe00.tv"))
+        got = io.BytesIO()
+        with self.assertRaises((EOFError, ConnectionError, ftplib.Error)):
+            ftp.retrbinary("RETR /etc/enigma2/userbouquet.dbe00.tv", got.write)
+        self.assertLess(len(got.getvalue()), size)
+
+
 class TelnetTest(EmulatorTestCase):
     ARGS = ("--password", "tpass", "--model", "solo4k")
 
@@ -629,7 +661,7 @@ class TelnetTest(EmulatorTestCase):
         self.assertEqual(self.run_cmd(s, "if [ -d /tmp/x.txt ]; then echo yes; else echo no; fi"), "no\n")
         self.assertEqual(self.run_cmd(s, "frobnicate --now"), "-sh: frobnicate: not found\n")
         self.assertEqual(self.run_cmd(s, "rm /etc/enigma2/userbouquet.*.tv && ls /etc/enigma2 | grep -c tv$"),
-                         "1\n")  # only bouquets.tv is left
+                         "2\n")  # only bouquets.tv and the alternatives group are left
         self.assertIn("/media/hdd", self.run_cmd(s, "df -h"))
         # df of a path: the heading and that file system only; a long device name wraps
         usb = self.run_cmd(s, 'df "/media/usb/movie/"').split("\n")

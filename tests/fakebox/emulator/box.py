@@ -6,7 +6,7 @@ import shutil
 import tempfile
 import threading
 
-from . import ftp, rootfs, tls
+from . import alternatives, ftp, rootfs, tls
 from .clock import Clock
 from .httpd import WebServer
 from .log import RequestLog
@@ -57,6 +57,12 @@ def parse_args(argv=None):
     p.add_argument("--parental", choices=("off", "blacklist", "whitelist"), default="off")
     p.add_argument("--message-answer", choices=("none", "yes", "no"), default="none")
     p.add_argument("--telnet-timeout", type=float, default=600.0)
+    p.add_argument("--no-alternatives", action="store_true",
+                   help="Enigma2: no alternatives group and no 1:134: entry in the set")
+    p.add_argument("--ftp-refuse", action="append", metavar="NAME",
+                   help="FTP downloads of files of this name are refused (550)")
+    p.add_argument("--ftp-drop", action="append", metavar="NAME",
+                   help="FTP drops the connection halfway through downloads of files of this name")
     opts = p.parse_args(argv)
     if opts.model is None:
         opts.model = "dm7020" if opts.generation == "e1" else "dm7080"
@@ -97,7 +103,10 @@ class Box:
         if opts.generation == "e1":
             settings = reader  # Enigma1 keeps its own file formats; answers come from the set itself
         else:
-            settings = Settings(os.path.join(self.rootfs.root, "etc", "enigma2"))
+            etc = os.path.join(self.rootfs.root, "etc", "enigma2")
+            settings = Settings(etc)
+            if not opts.no_alternatives:
+                alternatives.add(etc, settings)
         self.state = BoxState(opts, settings, self.rootfs, self.clock, movie_dir, source)
         self.opkg = Opkg(os.path.join(DATA_DIR, "opkg", "Packages"))
         self.web = E1Web(self) if opts.generation == "e1" else E2Web(self)

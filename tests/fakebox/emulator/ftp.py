@@ -8,6 +8,8 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
+from .ftpfaults import FaultyRetr
+
 try:
     from pyftpdlib.handlers import TLS_FTPHandler
 except ImportError:  # python3-openssl missing: plain FTP only
@@ -36,7 +38,7 @@ def make_server(box, port, certificate):
         base = TLS_FTPHandler
     else:
         base = FTPHandler
-    handler = type("FakeboxFTPHandler", (_LoggedCommands, base), {})
+    handler = type("FakeboxFTPHandler", (_LoggedCommands, FaultyRetr, base), {})
     handler.box = box
     handler.authorizer = authorizer
     handler.banner = "(vsFTPd 3.0.3)"

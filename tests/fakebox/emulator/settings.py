@@ -275,12 +275,25 @@ class Settings:
 
     def _entry_name(self, ref):
         f = ref_fields(ref)
+        if len(f) > 1 and f[1] == "134":
+            return self._alternatives_name(ref)
         if len(f) > 10 and f[10] == "" and len(f) > 11:
             return ":".join(f[11:])  # renamed entry or marker: "...:0::Name"
         if len(f) > 11:
             return f[-1]  # IPTV: the name after the last colon
         svc = self.lookup(ref)
         return svc.name if svc else ""
+
+    def _alternatives_name(self, ref):
+        """An alternatives entry is named by the #NAME of the file it names."""
+        m = FROM_BOUQUET.search(ref)
+        path = os.path.join(self.folder, os.path.basename(m.group(1))) if m else ""
+        if not path or not os.path.isfile(path):
+            return ""
+        for line in _read_lines(path):
+            if line.startswith("#NAME"):
+                return line[5:].strip()
+        return ""
 
     # -- queries ---------------------------------------------------------------------------
 
