@@ -5,6 +5,7 @@
 #include "app/AppMovies.h"
 #include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
+#include "bouquets/wBouquets.h"
 #include "core/GlobalsState.h"
 #include "epg/wEpgTimer.h"
 #include "mainwindow/wMain.h"
@@ -19,9 +20,38 @@ namespace AppMainWindow {
 
 namespace {
 
+// The bouquet editor on its tab, reaching the other panes and the tool windows through the
+// main window.
+void installBouquetsPane() {
+    ::wMain::setPaneFactory(::wMain::Bouquets, [](QWidget* page) { return new wBouquets(page); });
+    wBouquets::Links& l = wBouquets::links();
+    const auto streaming = [](const QString& command) {
+        if (::wMain::exists())
+            ::wMain::instance()->wStream1()->command(command);
+    };
+    l.clearStreamLists = [streaming](bool all) {
+        streaming(all ? QStringLiteral("ClearChannelLists(all)") : QStringLiteral("ClearChannelLists"));
+    };
+    l.killVlcStream = [streaming] { streaming(QStringLiteral("KillVlcStream")); };
+    l.streamToVlc = [streaming](const QString& name, const QString& reference) {
+        streaming(QStringLiteral("StreamToVLC:") + reference + QLatin1Char('\t') + name);
+    };
+    l.showEpg = [](const QString& reference, const QString& name) {
+        if (!::wMain::exists())
+            return;
+        ::wMain* w = ::wMain::instance();
+        w->ToolsPanel->setValue(::wMain::EpgTimer);
+        w->wEpgTimer1()->command(QStringLiteral("getEPG:") + reference + QLatin1Char('\t') + name);
+    };
+    l.openTool = [](const QString& window, const QVariant& argument) {
+        return ::wMain::exists() && ::wMain::instance()->openTool(window, argument);
+    };
+}
+
 // The shell's seams for the main window: the version check lives here, and while the
 // shell's tests replace the receiver calls (AppDeps hooks) the main window sends none.
 void installHooks() {
+    installBouquetsPane();
     wMain::setPaneFactory(wMain::EpgTimer, [](QWidget* page) { return new wEpgTimer(page); });
     AppMovies::install();
     wMain::Hooks& h = wMain::hooks();

@@ -42,6 +42,8 @@ public:
     bool ServiceAction = false;
 
     QString DisplayName() const;
+    // After Name changed: DisplayName is derived again.
+    void ForgetDisplayName() { myDisplayName.clear(); }
     qint32 ServiceType() const;
     qint32 ServiceNumber() const;
     QString ServiceTypeString() const;

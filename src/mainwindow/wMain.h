@@ -27,7 +27,10 @@ class Timer;
 //     "EditCopy", "EditFind";
 //   bouquet editor: "FileImport", "GetFromBox", "UpdateAllServicesListbox",
 //     "SetHasChanged(false)", "ShowPiconEditor", "UploadUserSettings:<folder>";
-//   streaming: "StartRefreshTimer", "RunInitThread";
+//   streaming: "StartRefreshTimer", "RunInitThread", and for the bouquet editor
+//     "ClearChannelLists" (lbBouquets, lbStreamEpgDescription), "ClearChannelLists(all)" (and
+//     lbSubChannels), "KillVlcStream", "StreamToVLC:<reference>\t<name>";
+//   EPG (shown first): "getEPG:<reference>\t<name>";
 //   control: "EditPaste";
 //   movies: "doOpenDownloadManager", "ReloadMovies", "ClearMovies",
 //     "AddConversionPresets:<text>", "ReplaceConversionPresets:<text>";
@@ -40,7 +43,9 @@ class Timer;
 // file name and receiver folder), wExportMovie, wConvertQueue, wChangeBoxPassword,
 // wEnigma2Logging, wSelectStartBox, wIPTV ("refresh"), wFtpPicturePreview ("show", "hide"),
 // and "close" for wPiconEditor, wServiceEdit, wCompareServices, wServiceTypeDeclaration,
-// wWebInterfaceInfo.
+// wWebInterfaceInfo. The bouquet editor also opens wServiceEdit (argument: a reference; "init"
+// loads it into the open window), wPiconEditor, wIPtvImportExport, wIptvEdit (argument: the
+// entry's reference), wServiceTypeDeclaration and "wPiconPreview:close".
 class wMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -87,6 +92,10 @@ public:
         std::function<void()> cleanUpConvertQueue;
     };
     static Hooks& hooks();
+
+    // Opens a tool window by name ("wServiceEdit", "wPiconEditor:close", ...), through the
+    // hook openToolWindow when set, else the registered opener; false when none is available.
+    bool openTool(const QString& window, const QVariant& argument = QVariant());
 
     // Tool windows of later subsystems register how they open: the window's name (as in
     // Hooks::openToolWindow), and the opener gets the action ("" to show, "close", "hide",
@@ -254,7 +263,6 @@ private:
     void setupTray();
     void showPaneTab(int tab, int subTab = -1);
     void showBoxFile(const QString& file);
-    bool openTool(const QString& window, const QVariant& argument = QVariant());
     void mount(const QString& scheme, const QString& path);
     void afterNfsMount(const QString& answer);
     void setTitleForBox();

@@ -1,0 +1,90 @@
+#pragma once
+// A settings folder of 50,000 services and 300 bouquets for the benchmarks, made from the
+// real settings sets: their services repeated under new service ids, every service in one
+// bouquet, each bouquet headed by a marker.
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "channels/ChannelFiles.h"
+
+namespace BigSettings {
+
+inline constexpr int kServices = 50000;
+inline constexpr int kBouquets = 300;
+
+inline QString readFile(const QString& path) {
+    QString text;
+    if (!ChannelFiles::readText(path, text)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return text;
+}
+
+struct Service {
+    QStringList key;
+    QString name;
+    QString data;
+};
+
+// The services of a real lamedb, with the transponders section.
+inline QList<Service> servicesOf(const QString& lamedb, QString* transponders) {
+    const QString text = QString(lamedb).replace("\r\n", "\n");
+    const qsizetype t = text.indexOf("\ntransponders\n");
+    const qsizetype e = text.indexOf("\nend\n");
+    if (transponders && transponders->isEmpty())
+        *transponders = text.mid(t + 14, e - t - 14);
+    const qsizetype s = text.indexOf("\nservices\n");
+    const QStringList lines = text.mid(s + 10).split('\n');
+    QList<Service> out;
+    for (qsizetype i = 0; i + 2 < lines.size() && lines.at(i) != "end"; i += 3)
+        out.append({lines.at(i).split(':'), lines.at(i + 1), lines.at(i + 2)});
+    return out;
+}
+
+// A folder with kServices services (the real ones, repeated under new service ids) and
+// kBouquets bouquets holding every service once.
+inline void makeFolder(const QString& folder, const QString& fixtures) {
+    QString transponders;
+    QList<Service> real = servicesOf(readFile(fixtures + "/e2-3360/lamedb"), &transponders);
+    real += servicesOf(readFile(fixtures + "/e2-4253-crlf/lamedb"), &transponders);
+    QString lamedb = "eDVB services /4/\ntransponders\n" + transponders + "\nend\nservices\n";
+    QStringList refs;
+    for (int i = 0; i < kServices; ++i) {
+        Service s = real.at(i % real.size());
+        s.key[0] = QString::number(0x10000 + i, 16);
+        lamedb += s.key.join(':') + '\n' + s.name + '\n' + s.data + '\n';
+        refs << QStringLiteral("1:0:%1:%2:%3:%4:%5:0:0:0:")
+                    .arg(QString::number(s.key.value(4).toInt(), 16).toUpper(), s.key[0].toUpper(),
+                         s.key.value(2).toUpper(), s.key.value(3).toUpper(), s.key.value(1).toUpper());
+    }
+    lamedb += "end\nHave a lot of bugs!\n";
+    auto write = [&folder](const QString& name, const QString& text) {
+        QFile f(folder + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toUtf8());
+    };
+    write("lamedb", lamedb);
+    write("satellites.xml", readFile(fixtures + "/e2-3360/satellites.xml"));
+    QString index = "#NAME User - bouquets (TV)\n";
+    const int perBouquet = kServices / kBouquets + 1;
+    for (int b = 0; b < kBouquets; ++b) {
+        const QString file = QStringLiteral("userbouquet.b%1.tv").arg(b);
+        index += "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + file + "\" ORDER BY bouquet\n";
+        QString text =
+            QStringLiteral("#NAME Bouquet %1\n#SERVICE 1:64:%2:0:0:0:0:0:0:0:\n#DESCRIPTION --- %1 ---\n")
+                .arg(b)
+                .arg(b, 0, 16);
+        for (int i = b * perBouquet; i < qMin(kServices, (b + 1) * perBouquet); ++i)
+            text += "#SERVICE " + refs.at(i) + '\n';
+        write(file, text);
+    }
+    write("bouquets.tv", index);
+    write("bouquets.radio", "#NAME User - bouquets (Radio)\n");
+}
+
+} // namespace BigSettings

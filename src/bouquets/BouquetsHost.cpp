@@ -1,0 +1,35 @@
+#include "bouquets/BouquetsHost.h"
+
+#include "bouquets/wBouquets.h"
+#include "platform/ui/BevelButton.h"
+
+void BouquetsHost::setSatelliteButton(const QString& caption) {
+    m_pane->SetSatelliteButton(caption);
+}
+void BouquetsHost::resetFilterButtons() {
+    m_pane->ResetFilterButtons();
+}
+bool BouquetsHost::userTvViewDown() {
+    return m_pane->rbUserTv->Value();
+}
+bool BouquetsHost::userRadioViewDown() {
+    return m_pane->rbUserRadio->Value();
+}
+void BouquetsHost::putUserTvBouquetsInListbox() {
+    m_pane->PutUserTvBouquetsInListbox();
+}
+void BouquetsHost::putUserRadioBouquetsInListbox() {
+    m_pane->PutUserRadioBouquetsInListbox();
+}
+void BouquetsHost::putListboxInUserTvBouquets() {
+    m_pane->PutListboxInUserTvBouquets();
+}
+void BouquetsHost::putListboxInUserRadioBouquets() {
+    m_pane->PutListboxInUserRadioBouquets();
+}
+void BouquetsHost::settingsFolderOpening() {
+    m_pane->settingsFolderOpening();
+}
+void BouquetsHost::settingsFolderOpened(const QString& sourceName) {
+    m_pane->settingsFolderOpened(sourceName);
+}

@@ -1,0 +1,471 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "bouquets/ChannelRows.h"
+#include "bouquets/ReceiverFolderDownload.h"
+#include "bouquets/ServiceSift.h"
+#include "channels/AlternativesClass.h"
+#include "channels/Bouquet.h"
+#include "channels/DbService.h"
+#include "mainwindow/MainPane.h"
+
+class BevelButton;
+class BouquetsHost;
+class Canvas;
+class DropOnRowListbox;
+class Graphics;
+class Label;
+class Listbox;
+class PiconEditorLink;
+class PushBevelButton;
+class QMimeData;
+class SearchClearCanvas;
+class SearchConditionButton;
+class ServiceRowsFill;
+class SlideRectControl;
+class TextField;
+class Timer;
+
+// The bouquet editor pane (the Bouquets tab): the user bouquets of the TV or radio mode on
+// the left, the entries of the selected bouquet in the middle with the alternatives panel
+// under them, all channels of the loaded settings on the right, and the buttons that get the
+// settings from the receiver or a folder and send them back.
+//
+// The lists are views of the channel model (Dreambox::state() bouquets, ServiceModul
+// services, BouquetsModule alternatives): every row holds the model's own record (see
+// RowTags.h) and an edit changes the model, which the rows then show.
+//
+// What the pane cannot do itself it asks through two seams: hooks() for dialogs and the
+// keyboard (tests answer them), links() for the panes and tool windows of other subsystems
+// (the streaming pane, the EPG pane, the picon editor, the service editor, ...), which the
+// application installs. Unset links do nothing.
+class wBouquets : public MainPane {
+    Q_OBJECT
+public:
+    explicit wBouquets(QWidget* parent = nullptr);
+    ~wBouquets() override;
+
+    // The one pane, once the main window made it (null before and after).
+    static wBouquets* instance();
+
+    // ---- seams ----
+    struct Hooks {
+        std::function<bool(const QString& message, const QString& explanation)> askYesNo;
+        // The text input window; nullopt when cancelled.
+        std::function<std::optional<QString>(const QString& title, const QString& prompt,
+                                             const QString& defaultText, int width)>
+            askText;
+        // A message with an Ok button on the main window.
+        std::function<void(const QString& text)> showSheet;
+        std::function<bool()> optionKey;
+        std::function<bool()> shiftKey;
+        // File dialogs as sheets of the main window; empty when cancelled.
+        std::function<QString(const QString& prompt)> chooseFolder;
+        std::function<QString(const QString& prompt)> chooseOpenFile;
+        std::function<QString(const QString& prompt, const QString& suggestedName)> chooseSaveFile;
+        // The satellite or provider chooser: the chosen name, the all text, or empty when
+        // cancelled.
+        std::function<QString(bool satellites, const QStringList& names, const QString& current)>
+            chooseSatelliteOrProvider;
+        // The settings-upload question: 0 cancel, 1 bouquets only, 2 bouquets and channels.
+        std::function<int()> askPutInBox;
+    };
+    static Hooks& hooks();
+
+    struct Links {
+        // The streaming pane: empty its bouquet and channel lists (and its sub-channels with
+        // all true), stop its live players, play a service.
+        std::function<void(bool all)> clearStreamLists;
+        std::function<void()> killVlcStream;
+        std::function<void(const QString& name, const QString& reference)> streamToVlc;
+        // The EPG pane shows the guide of a service.
+        std::function<void(const QString& reference, const QString& name)> showEpg;
+        // Tool windows by name ("wServiceEdit", "wAudioTracks", "wPiconEditor",
+        // "wIPtvImportExport", "wIptvEdit", "wServiceTypeDeclaration") and an action after ":"
+        // ("close"); the argument is what the window gets (a reference).
+        std::function<bool(const QString& window, const QVariant& argument)> openTool;
+    };
+    static Links& links();
+
+    // The picon editor while it is open (picon mode of the lists); null otherwise.
+    static void setPiconEditor(PiconEditorLink* editor);
+    static PiconEditorLink* piconEditor();
+
+    // ---- MainPane ----
+    void stopForSwitch() override;
+    void showPane() override;
+    void initForReceiver(const ReceiverInfo& info) override;
+    void reloadForReceiver() override;
+    bool command(const QString& name) override;
+    void fillMenuInputs(MenuInputs& in) const override;
+    void collectRunningJobs(RunningJobs& jobs) const override;
+    void stopForQuit(bool everything) override;
+    QString titleDetail() const override;
+
+    // ---- state (public as other subsystems read and set it) ----
+    bool HasChanged = false;
+    qint32 LastServiceSearchBouquet = 0;
+    qint32 LastServiceSearchChannel = 0;
+    DbServiceList SearchServices;
+    bool SearchFieldHasFocus = false;
+    bool ShowingDataOnly = false;
+    QString LastSearchedService;
+    qint32 LastSearchedServiceBouquet = 0;
+    qint32 LastSearchedServiceChannel = 0;
+    QPointer<DropOnRowListbox> LastUsedListBox;
+    bool LastSearchedFoundInRadio = false;
+    bool AllServicesHasChanged = false;
+    std::shared_ptr<AlternativesClass> CurrentAlternatives;
+    QString CurrentSettingsSource;
+    bool ShowEncryptedChannelsInRed = false;
+    BouquetList ImportedBouquets;
+    QString LastUsedFilter;
+
+    // ---- controls ----
+    PushBevelButton* bbGetFromBox = nullptr;
+    DropOnRowListbox* lbAllServices = nullptr;
+    DropOnRowListbox* lbUserBouquet = nullptr;
+    DropOnRowListbox* lbUserChannels = nullptr;
+    BevelButton* bbCreateUserBouquet = nullptr;
+    BevelButton* bbRemoveUserBouquet = nullptr;
+    Label* stBouquetChannels = nullptr;
+    Label* stSatChannels = nullptr;
+    PushBevelButton* bbPutInBox = nullptr;
+    BevelButton* bbInsertMarker = nullptr;
+    Label* stUserBouquets = nullptr;
+    Canvas* cSearch = nullptr;
+    SearchConditionButton* bbSearchTypeBouquet = nullptr;
+    TextField* efSearch = nullptr;
+    Label* stSearch = nullptr;
+    SearchClearCanvas* cClearSearchField = nullptr;
+    Canvas* cFrame = nullptr;
+    BevelButton* rbUserTv = nullptr;
+    BevelButton* rbUserRadio = nullptr;
+    Label* stServiceRefInfo = nullptr;
+    BevelButton* bbOpenSettingsFolder = nullptr;
+    BevelButton* bbSaveAs = nullptr;
+    BevelButton* bbSatellites = nullptr;
+    BevelButton* bbProvider = nullptr;
+    BevelButton* bbExpert = nullptr;
+    DropOnRowListbox* lbAlternatives = nullptr;
+    SlideRectControl* SlideRectControl1BouquetsAlternatives = nullptr;
+    BevelButton* bbAlternatives = nullptr;
+    ReceiverFolderDownload* myFTPSocket = nullptr;
+    BevelButton* bbPicons = nullptr;
+    BevelButton* bbServiceLock = nullptr;
+    // Over the lock button: a plain click acts on the button (even while it is disabled the
+    // canvas gets the contextual click of the parental-control menu).
+    Canvas* cServiceLock = nullptr;
+    Timer* ftpPollTimer = nullptr;
+    ReceiverFolderDownload* FtpDownloadSettings = nullptr;
+    BevelButton* bbOtherType = nullptr;
+    Label* lSatellite = nullptr;
+    Label* lProvider = nullptr;
+    BevelButton* bbIPTV = nullptr;
+    // The four type buttons: 0 TV, 1 HD-TV, 2 Radio, 3 All; null for any other index.
+    BevelButton* bbChannelType(int index) const;
+    // The hidden labels 2 to 6 that name the non-visual members; null for any other index.
+    Label* StaticText1(int index) const;
+
+    // ---- rows: the model record of a row ----
+    std::shared_ptr<Bouquet> bouquetAt(int row) const;   // lbUserBouquet
+    std::shared_ptr<Bouquet> entryAt(int row) const;     // lbUserChannels
+    std::shared_ptr<DbService> serviceAt(int row) const; // lbAllServices
+    QString entryReference(int row) const;               // lbUserChannels: the entry's reference
+    QString alternativeReference(int row) const;         // lbAlternatives
+    // The bouquet whose entries lbUserChannels shows (null when none is selected).
+    std::shared_ptr<Bouquet> shownBouquet() const;
+    // True while lbAllServices is being filled; the fill itself (benchmarks and tests tune it).
+    bool isFilling() const;
+    ServiceRowsFill* rowsFill() const { return m_fill; }
+
+    // ---- the pane's own events ----
+    void Event_Open();
+    void Event_Close();
+    void Event_Resized();
+    void Event_Paint(Graphics& g);
+
+    // ---- settings buttons ----
+    bool bbGetFromBox_MouseDown(int x, int y);
+    void bbGetFromBox_Action();
+    void bbPutInBox_Action();
+    bool bbOpenSettingsFolder_MouseDown(int x, int y);
+    void bbOpenSettingsFolder_Action();
+    bool bbSaveAs_MouseDown(int x, int y);
+    void bbSaveAs_Action();
+
+    // ---- all-channels list ----
+    bool lbAllServices_KeyDown(const QString& key);
+    void lbAllServices_Change();
+    bool lbAllServices_DragRow(QMimeData& item, int row);
+    void lbAllServices_InfoAction();
+    void lbAllServices_DoubleClick(int row, int column);
+    void lbAllServices_DropObject(const QMimeData* item, int row, bool between, DropOnRowListbox* source,
+                                  int action);
+    bool lbAllServices_CopyAction();
+    void lbAllServices_CellAction(int row, int column);
+    bool lbAllServices_MouseDown(int x, int y);
+    bool lbAllServices_CellTextPainting(Graphics& g, int row, int column);
+    bool lbAllServices_DragEnter(const QMimeData* item, int action);
+    bool lbAllServices_DragOver(int x, int y, const QMimeData* item, int row, bool between, int action);
+    void lbAllServices_DragExit();
+    void lbAllServices_GotFocus();
+    void lbAllServices_LostFocus();
+    bool lbAllServices_RenameAction();
+    bool lbAllServices_SortColumn(int column);
+    void lbAllServices_MouseMove(int x, int y);
+    void lbAllServices_MouseExit();
+
+    // ---- bouquet list and TV/radio switch ----
+    void lbUserBouquet_Change();
+    bool lbUserBouquet_KeyDown(const QString& key);
+    void lbUserBouquet_CellTextChange(int row, int column);
+    bool lbUserBouquet_DragReorderRows(int newPosition, int parentRow);
+    void lbUserBouquet_DropObject(const QMimeData* item, int row, bool between, DropOnRowListbox* source,
+                                  int action);
+    bool lbUserBouquet_CopyAction();
+    bool lbUserBouquet_MouseDown(int x, int y);
+    bool lbUserBouquet_PasteAction();
+    bool lbUserBouquet_RenameAction();
+    void lbUserBouquet_GotFocus();
+    void lbUserBouquet_MouseMove(int x, int y);
+    void bbCreateUserBouquet_Action();
+    void bbRemoveUserBouquet_Action();
+    void rbUserTv_Action();
+    void rbUserRadio_Action();
+
+    // ---- bouquet channels list ----
+    bool lbUserChannels_KeyDown(const QString& key);
+    void lbUserChannels_Change();
+    bool lbUserChannels_DragRow(QMimeData& item, int row);
+    void lbUserChannels_DropObject(const QMimeData* item, int row, bool between, DropOnRowListbox* source,
+                                   int action);
+    void lbUserChannels_DoubleClick(int row, int column);
+    void lbUserChannels_InfoAction();
+    void lbUserChannels_CellAction(int row, int column);
+    bool lbUserChannels_CopyAction();
+    bool lbUserChannels_PasteAction();
+    bool lbUserChannels_CutAction();
+    bool lbUserChannels_MouseDown(int x, int y);
+    bool lbUserChannels_CellTextPainting(Graphics& g, int row, int column);
+    bool lbUserChannels_DragEnter(const QMimeData* item, int action);
+    bool lbUserChannels_DragOver(int x, int y, const QMimeData* item, int row, bool between, int action);
+    void lbUserChannels_DragExit();
+    void lbUserChannels_GotFocus();
+    void lbUserChannels_LostFocus();
+    bool lbUserChannels_RenameAction();
+    bool lbUserChannels_SortColumn(int column);
+    void lbUserChannels_MouseMove(int x, int y);
+    void lbUserChannels_MouseExit();
+    void bbInsertMarker_Action();
+
+    // ---- search, type and filter controls ----
+    void efSearch_TextChange();
+    bool efSearch_KeyDown(const QString& key);
+    void efSearch_GotFocus();
+    void efSearch_LostFocus();
+    void cClearSearchField_Action();
+    void bbSearchTypeBouquet_Action();
+    void cFrame_Paint(Graphics& g);
+    void bbChannelType_Action(int index);
+    void bbChannelType_Open(int index);
+    void bbChannelType_Close(int index);
+    bool bbSatellites_MouseDown(int x, int y);
+    void bbSatellites_Action();
+    bool bbProvider_MouseDown(int x, int y);
+    void bbProvider_Action();
+    bool stServiceRefInfo_MouseDown(int x, int y);
+    void bbExpert_Action();
+    bool bbOtherType_MouseDown(int x, int y);
+    void lSatellite_MouseEnter();
+    void lSatellite_MouseExit();
+    bool lSatellite_MouseDown(int x, int y);
+    void lProvider_MouseEnter();
+    void lProvider_MouseExit();
+    bool lProvider_MouseDown(int x, int y);
+
+    // ---- alternatives panel ----
+    bool lbAlternatives_DragEnter(const QMimeData* item, int action);
+    void lbAlternatives_DropObject(const QMimeData* item);
+    bool lbAlternatives_PasteAction();
+    bool lbAlternatives_KeyDown(const QString& key);
+    void lbAlternatives_DoubleClick();
+    void lbAlternatives_Change();
+    void lbAlternatives_LostFocus();
+    void SlideRectControl1BouquetsAlternatives_Open();
+    void SlideRectControl1BouquetsAlternatives_Open2();
+    void bbAlternatives_Action();
+    bool bbAlternatives_MouseDown(int x, int y);
+
+    // ---- FTP downloads, parental lock, tool buttons ----
+    void FtpDownloadSettings_Finished(const ReceiverFolderDownload::Outcome& outcome);
+    void myFTPSocket_Finished(const ReceiverFolderDownload::Outcome& outcome);
+    void bbServiceLock_Action();
+    bool cServiceLock_MouseDown(int x, int y);
+    void bbPicons_Action();
+    void bbIPTV_Action();
+
+    // ---- methods: lists and model ----
+    void PlaceListBoxes();
+    void CreateNewUserBouquet(const QMimeData* item);
+    void RemoveUserBouquet();
+    bool AskChanges(const QString& question);
+    void DropAction(const QMimeData* item, int row, DropOnRowListbox* source);
+    void UpdateUserBouquet();
+    bool SiftService(const DbService& service, bool checkType) const;
+    ServiceFilter currentFilter() const;
+    void UpdateAllServicesListbox();
+    void PutUserTvBouquetsInListbox();
+    void PutUserRadioBouquetsInListbox();
+    void PutListboxInUserRadioBouquets();
+    void PutListboxInUserTvBouquets();
+    static bool isMarker(const QString& reference);
+    QString GetFreeMarkerID() const;
+    void InsertMarker();
+    void RenameBouquetService(const QString& reference, const QString& name);
+    void CountBouquetChannels();
+    static bool isRenamed(const QString& reference);
+    void setBoldFilterButtons(const QString& typeNumber);
+    void CopyOrCutSelectedChannels(DropOnRowListbox* list, bool cut);
+    void PasteClipboardChannels();
+    void doUserBouquetCopyAction();
+    void doUserBouquetPasteAction();
+    void RemoveSelectedServices();
+    void RemoveMissingBouquetService(const QStringList& goneReferences);
+    void SetServiceInUse();
+    void SetHasChanged(bool changed);
+    void UnderlineUsedChannels();
+    void UndoUnderlineUsedChannels();
+    void SearchServiceInUserBouquet(const QString& reference);
+    void FindInUserbouquet(const QString& reference);
+    void FindUserChannelInAllChannelsList();
+    // Selects the service of a plain reference in lbAllServices, first refilling the list
+    // without filters when it does not show every service.
+    void selectServiceInAllChannels(const QString& reference);
+    void ShowEpgOfSelectedService(const QString& reference, const QString& name);
+    void StreamToVLC(const QString& name, const QString& reference);
+    void CopyAsPicon(const QString& reference);
+    void DoRenameBouquet();
+    // The lists' pop-up menus (right click, or the key "X" with atTop: 100 pixels left of the
+    // middle of the main window's top edge). Their items come with the context-menu commands;
+    // until then they show nothing.
+    void doContextMenuBouquet(bool atTop);
+    void doContextMenuUserChannels(bool atTop);
+    void doContextMenuAllChannels(bool atTop);
+    // The picon files of the references, copied under their upper-case names into a fresh
+    // folder for a drag to the file manager; empty when none has a picon.
+    QStringList piconDragFiles(const QStringList& references) const;
+
+    // ---- methods: the all-channels list's views and filters ----
+    void UpdateAllChannelsListCount();
+    void Set_lbAll_to_searchServices();
+    void Sort_lbAllChannels();
+    void DeactivateFilterButtons();
+    void ClearSearchField();
+    void ResetFilterButtons();
+    void CheckFilterButtons();
+    void ResetAllServicesListBox();
+    void SetProviderButton(const QString& caption);
+    void SetSatelliteButton(const QString& caption);
+    QStringList GetProviderFromASatellite() const;
+    QStringList GetSatellitesFromAProvider() const;
+    void DoShowSameSatellite(const DbService& service);
+    void doShowSameProvider(const QString& provider);
+    void doShowSubChannels();
+    bool doShowCertainServiceType(const QString& typeNumber);
+    void doShowNewChannelsOnly();
+    void DoShowUnusedChannels();
+    bool doShowSameFrequency(const QString& frequency);
+    QString getServiceInfo(const DbService& service) const;
+    QString getBouquetInfo(const Bouquet& bouquet) const;
+
+    // ---- methods: settings exchange ----
+    void GetFromBox();
+    void GetFromBoxWithFTP();
+    void GetAlternatives();
+    // The partial reloads of the Get button's menu: "UserBouquets", "lamedb" or "services".
+    void partialReload(const QString& tag);
+    void PutInBox();
+    bool doSaveSettings();
+    void doOpenSettingsFolder();
+    void OpenLamedbOnly(const QString& file);
+    void GetParentalStatus();
+    void GetParentalStatus2();
+
+    // ---- methods: alternatives and parental lock ----
+    void CheckAlternatives();
+    bool AlternativeExistsInListBox(const QString& reference) const;
+    void RemoveCurrentAlternatives();
+    QPixmap getChannelLockedPicture(const QString& reference) const;
+    void AddRemoveLockedBouquet(const std::shared_ptr<Bouquet>& bouquet);
+    void AddRemoveFromBlackWhiteList(const QString& reference, bool remove);
+    bool ChannelIsInLockedBouquets(const QString& reference) const;
+    bool ChannelIsInBlackOrWhiteList(const QString& reference) const;
+    void MoveMainWIndow();
+    void ShowServiceEditor(const QString& reference);
+
+    // The settings-folder host calls these (BouquetsHost).
+    void settingsFolderOpening();
+    void settingsFolderOpened(const QString& sourceName);
+
+signals:
+    // lbAllServices has been filled (a refill, a search or a view).
+    void allServicesFilled();
+    // A settings download or partial reload ended (ok false: the previous model stays).
+    void settingsLoaded(bool ok);
+
+protected:
+    bool ShowFTAonly = false;
+
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void _CreateControls0();
+    void _CreateControls1();
+    void bindEvents();
+    void bindListLifecycle();
+
+    // Shared pieces of the handlers.
+    bool commonListKey(const QString& key, bool xOpensMenu);
+    void selectBouquetAgain();
+    void reselectAfterAlternatives(int channelRow);
+    void setMode(bool tv);
+    bool tvMode() const;
+    void fillAllServices(const DbServiceList& services, bool showFilling = true);
+    void showView(const std::function<bool(const DbService&)>& keep, bool collect);
+    void appendChannelRow(const std::shared_ptr<Bouquet>& entry, int at = -1);
+    void addAlternativeRows(const QList<ChannelRows::Record>& records);
+    void enableSettingsButtons();
+    void setTitleSource(const QString& source);
+    void showInfo(const QString& text);
+    void showInfoWithButton(const QString& text);
+    void closeInfo();
+    void showSheet(const QString& text);
+    bool askYesNo(const QString& message, const QString& explanation);
+    std::optional<QString> askText(const QString& title, const QString& prompt, const QString& defaultText,
+                                   int width);
+    bool optionKey() const;
+    bool shiftKey() const;
+    QWidget* sheetParent() const;
+    bool piconMode() const;
+    void labelHover(Label* label, BevelButton* filter, const QString& allText, const QString& caption,
+                    bool entering);
+    bool labelClick(Label* label, BevelButton* filter, const QString& allText, const QString& caption);
+    void showTooltip(const QString& text);
+    void startSettingsDownload();
+    void finishFailedGet(const QString& message);
+
+    BevelButton* m_channelType[4] = {};
+    Label* m_staticText[7] = {};
+    ServiceRowsFill* m_fill = nullptr;
+    std::unique_ptr<BouquetsHost> m_host;
+    bool m_underlineUsed = false;
+    bool m_downloadRunning = false;
+    int m_barFromBottom = 0;
+};

@@ -1,0 +1,746 @@
+// Getting the settings from the receiver or a folder and sending them back: the four buttons
+// under the lists, their partial-exchange menus, the FTP downloads and the reloads over the
+// web interface. Receiver work runs on the receiver work queue or in the FTP layer's thread;
+// a failed or empty answer keeps the settings shown and says so.
+#include "bouquets/wBouquets.h"
+
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+
+#include "app/QuarnPrefs.h"
+#include "channels/BouquetsModule.h"
+#include "channels/ChannelContext.h"
+#include "channels/ChannelFiles.h"
+#include "channels/ServiceModul.h"
+#include "core/GlobalsChannels.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Popup.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxBouquets.h"
+#include "receiver/DreamboxHooks.h"
+#include "receiver/ReceiverQueue.h"
+#include "ui/BevelButtons.h"
+#include "ui/DropOnRowListbox.h"
+
+namespace L = LanguageConstants;
+
+namespace {
+
+QString servicesFileName() {
+    if (Dreambox::isEnigma1())
+        return QStringLiteral("services");
+    if (Dreambox::isEnigma2())
+        return QStringLiteral("lamedb");
+    return QString();
+}
+
+// Where the receiver's service database and satellites.xml are read over the web interface.
+QString servicesPath() {
+    return Dreambox::isEnigma1() ? QStringLiteral("/root/var/tuxbox/config/enigma/services")
+                                 : QStringLiteral("/file?file=/etc/enigma2/lamedb");
+}
+
+QString satellitesPath() {
+    return Dreambox::isEnigma1() ? QStringLiteral("/root/var/etc/satellites.xml")
+                                 : QStringLiteral("/file?file=/etc/tuxbox/satellites.xml");
+}
+
+// The FTP port of the current receiver: its forwarded port over the internet, else 21.
+int ftpPort() {
+    const Dreambox::State& d = Dreambox::state();
+    return d.BoxIsInternet ? d.BoxServerFtpPort.trimmed().toInt() : 21;
+}
+
+// What a web-interface fetch of the services brings back.
+struct ServicesAnswer {
+    QString services;
+    QString satellites;
+};
+
+// What a web-interface fetch of the bouquets brings back.
+struct BouquetsAnswer {
+    BouquetList tv;
+    BouquetList radio;
+};
+
+QString missingList(const QStringList& names) {
+    constexpr int kShown = 8;
+    QString text = names.mid(0, kShown).join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        text += QStringLiteral(", … (%1 in all)").arg(names.size());
+    return text;
+}
+
+} // namespace
+
+// ---- the four buttons ----
+
+void wBouquets::bbGetFromBox_Action() {
+    GetFromBox();
+}
+
+void wBouquets::bbPutInBox_Action() {
+    PutInBox();
+}
+
+void wBouquets::bbOpenSettingsFolder_Action() {
+    doOpenSettingsFolder();
+}
+
+void wBouquets::bbSaveAs_Action() {
+    doSaveSettings();
+}
+
+bool wBouquets::bbGetFromBox_MouseDown(int, int) {
+    if (!Mouse::IsContextualClick())
+        return false;
+    QMenu menu;
+    menu.addAction(L::kUserBouquetsOnly())->setData(QStringLiteral("UserBouquets"));
+    if (Dreambox::isEnigma1())
+        menu.addAction(L::kServicesOnly())->setData(QStringLiteral("services"));
+    else if (Dreambox::isEnigma2())
+        menu.addAction(L::kLamedbOnly())->setData(QStringLiteral("lamedb"));
+    if (QAction* chosen = Popup::execAtMouse(&menu))
+        partialReload(chosen->data().toString());
+    return true;
+}
+
+bool wBouquets::bbOpenSettingsFolder_MouseDown(int, int) {
+    if (!Mouse::IsContextualClick())
+        return false;
+    QMenu menu;
+    menu.addAction(L::kOpenLamedbOnly());
+    if (!Popup::execAtMouse(&menu))
+        return true;
+    const QString file = hooks().chooseOpenFile ? hooks().chooseOpenFile(L::kOpenLamedbOnly())
+                                                : QFileDialog::getOpenFileName(sheetParent(), L::kOpenLamedbOnly());
+    if (!file.isEmpty())
+        OpenLamedbOnly(file);
+    return true;
+}
+
+bool wBouquets::bbSaveAs_MouseDown(int, int) {
+    if (!Mouse::IsContextualClick())
+        return false;
+    const QString name = servicesFileName();
+    const QString caption = L::kSaveLamedbOrServicesOnly();
+    if (name.isEmpty())
+        return true;
+    QMenu menu;
+    menu.addAction(caption);
+    if (!Popup::execAtMouse(&menu))
+        return true;
+    const QString file = hooks().chooseSaveFile ? hooks().chooseSaveFile(caption, name)
+                                                : QFileDialog::getSaveFileName(sheetParent(), caption, name);
+    if (file.isEmpty())
+        return true;
+    ServiceModul::ComposeMyServicesFileText();
+    if (!ChannelFiles::writeText(file, ServiceModul::state().myServicesFileText))
+        showSheet(QStringLiteral("Error saving File..."));
+    return true;
+}
+
+// ---- getting the settings ----
+
+void wBouquets::GetFromBox() {
+    if (Dreambox::state().OFFLINE)
+        return;
+    if (!AskChanges(L::kGetSettinsFromBox()))
+        return;
+    if (Dreambox::isEnigma2()) {
+        GetFromBoxWithFTP();
+        return;
+    }
+    // The web-interface road: the services and both bouquet lists in one job.
+    ResetFilterButtons();
+    showInfo(QStringLiteral("reading services..."));
+    struct Answer {
+        ServicesAnswer services;
+        BouquetsAnswer bouquets;
+    };
+    QPointer<wBouquets> self(this);
+    ReceiverQueue::post(
+        this,
+        [] {
+            Answer a;
+            if (Dreambox::isEnigma1() || Dreambox::isEnigma2()) {
+                a.services.services = Dreambox::getUrlTextFromBox(servicesPath(), 60);
+                a.services.satellites = Dreambox::getUrlTextFromBox(satellitesPath(), 60);
+            }
+            Dreambox::getUserTvBouquets();
+            Dreambox::getUserRadioBouquets();
+            a.bouquets.tv = Dreambox::state().UserTvBouquet;
+            a.bouquets.radio = Dreambox::state().UserRadioBouquet;
+            return a;
+        },
+        [self](const Answer& a) {
+            if (!self)
+                return;
+            wBouquets* p = self;
+            if (a.services.services.trimmed().isEmpty() || (a.bouquets.tv.isEmpty() && a.bouquets.radio.isEmpty())) {
+                p->finishFailedGet(L::kReceiverAnsweredNothing() + QLatin1Char('\n') + L::kSettingsShownUnchanged());
+                return;
+            }
+            ServiceModul::State& sm = ServiceModul::state();
+            const QString previousSatellites = sm.mySatellitesXML;
+            if (!a.services.satellites.isEmpty())
+                sm.mySatellitesXML = a.services.satellites;
+            if (!ServiceModul::GetAllServicesFromText(a.services.services, false, servicesFileName())) {
+                sm.mySatellitesXML = previousSatellites;
+                p->closeInfo();
+                emit p->settingsLoaded(false);
+                return;
+            }
+            p->showInfo(L::kSiftingServices());
+            Dreambox::state().UserTvBouquet = a.bouquets.tv;
+            Dreambox::state().UserRadioBouquet = a.bouquets.radio;
+            if (p->tvMode())
+                p->PutUserTvBouquetsInListbox();
+            else
+                p->PutUserRadioBouquetsInListbox();
+            p->setTitleSource(QStringLiteral("\"Box-Settings\""));
+            p->enableSettingsButtons();
+            p->SetHasChanged(false);
+            BouquetsModule::state().mySettingsFolder.clear();
+            BouquetsModule::state().LastOpenedSettingFolder.clear();
+            p->SetServiceInUse();
+            p->UpdateAllServicesListbox();
+            p->GetAlternatives();
+            p->closeInfo();
+            emit p->settingsLoaded(true);
+        });
+}
+
+void wBouquets::GetFromBoxWithFTP() {
+    if (Dreambox::isEnigma1())
+        return;
+    const QString folder = Globals::DownloadSettingsFolder();
+    Globals::DeleteDirectory(folder);
+    QDir().mkpath(folder);
+    const int port = ftpPort();
+    if (port <= 0 || port > 65535) {
+        finishFailedGet(QStringLiteral("Download Settings FTP-Error\n") +
+                        QStringLiteral("The receiver's FTP port is not set.\n") + L::kSettingsShownUnchanged());
+        return;
+    }
+    showInfo(L::kDownloadSettings());
+    const Dreambox::State& d = Dreambox::state();
+    ReceiverFolderDownload::Request r;
+    r.host = d.BoxIP;
+    r.port = port;
+    r.user = d.BoxUserName;
+    r.password = d.BoxPassword;
+    r.remoteFolder = QStringLiteral("/etc/enigma2/");
+    r.localFolder = folder;
+    // The receiver keeps satellites.xml beside its settings; fetched with them, reading the
+    // folder needs no request of its own.
+    if (ChannelContext::useSatXml())
+        r.optional.append({QStringLiteral("/etc/tuxbox/satellites.xml"), QStringLiteral("satellites.xml")});
+    m_downloadRunning = true;
+    FtpDownloadSettings->start(r);
+}
+
+void wBouquets::finishFailedGet(const QString& message) {
+    m_downloadRunning = false;
+    closeInfo();
+    showInfoWithButton(message);
+    emit settingsLoaded(false);
+}
+
+// The end of the settings download. Only a complete folder is opened: a set with files
+// missing would lose their bouquets when it is put back.
+void wBouquets::FtpDownloadSettings_Finished(const ReceiverFolderDownload::Outcome& outcome) {
+    if (!m_downloadRunning)
+        return;
+    m_downloadRunning = false;
+    const QString folder = Globals::DownloadSettingsFolder();
+    const bool hasDatabase = !ChannelFiles::findItem(folder, QStringLiteral("lamedb")).isEmpty() ||
+                             !ChannelFiles::findItem(folder, QStringLiteral("services")).isEmpty();
+    if (!outcome.ok || !hasDatabase) {
+        QString message = outcome.reason.startsWith(QLatin1String("Login failed!"))
+                              ? outcome.reason
+                              : QStringLiteral("Download Settings FTP-Error") +
+                                    (outcome.reason.isEmpty() ? QString() : QLatin1Char('\n') + outcome.reason);
+        if (!outcome.missing.isEmpty())
+            message += QLatin1Char('\n') + L::kFilesNotReceived() + missingList(outcome.missing);
+        else if (outcome.ok)
+            message += QLatin1Char('\n') + L::kLamedbOrServicesNotFound();
+        finishFailedGet(message + QLatin1Char('\n') + L::kSettingsShownUnchanged());
+        return;
+    }
+    if (links().clearStreamLists)
+        links().clearStreamLists(true);
+    BouquetsModule::OpenSettingsFolder(folder, false);
+    if (QDir(BouquetsModule::state().mySettingsFolder) != QDir(folder)) {
+        // The reader refused the folder and said why; the settings shown stay.
+        closeInfo();
+        emit settingsLoaded(false);
+        return;
+    }
+    setTitleSource(QStringLiteral("Box-Settings"));
+    BouquetsModule::state().mySettingsFolder.clear();
+    BouquetsModule::state().LastOpenedSettingFolder.clear();
+    SetHasChanged(false);
+    GetParentalStatus();
+    showInfo(L::kDisplaySettings());
+    UpdateAllServicesListbox();
+    SetServiceInUse();
+    closeInfo();
+    emit settingsLoaded(true);
+}
+
+void wBouquets::GetAlternatives() {
+    if (Dreambox::isEnigma1())
+        return;
+    const QString folder = Globals::AlternativesFolder();
+    Globals::DeleteDirectory(folder);
+    QDir().mkpath(folder);
+    const int port = ftpPort();
+    if (port <= 0 || port > 65535)
+        return;
+    showInfo(L::kGettingAlternatives());
+    const Dreambox::State& d = Dreambox::state();
+    ReceiverFolderDownload::Request r;
+    r.host = d.BoxIP;
+    r.port = port;
+    r.user = d.BoxUserName;
+    r.password = d.BoxPassword;
+    r.remoteFolder = QStringLiteral("/etc/enigma2");
+    r.localFolder = folder;
+    r.take = [](const FTPListItemOriginal& entry) {
+        return entry.IsFile() && entry.Name().left(13).compare(QLatin1String("alternatives."), Qt::CaseInsensitive) == 0;
+    };
+    myFTPSocket->start(r);
+}
+
+// The alternatives arrive whole or not at all: with a file missing the loaded ones stay.
+void wBouquets::myFTPSocket_Finished(const ReceiverFolderDownload::Outcome& outcome) {
+    closeInfo();
+    if (!outcome.ok) {
+        QString message = outcome.reason.startsWith(QLatin1String("Login failed!"))
+                              ? QStringLiteral("Download 'Alternatives'\n") + outcome.reason
+                              : QStringLiteral("Download 'Alternatives' FTP-Error\n") + outcome.reason;
+        if (!outcome.missing.isEmpty())
+            message += QLatin1Char('\n') + L::kFilesNotReceived() + missingList(outcome.missing);
+        showInfoWithButton(message);
+        return;
+    }
+    if (outcome.emptyListing)
+        return;
+    BouquetsModule::OpenAlternatives(Globals::AlternativesFolder(), false);
+}
+
+// "User Bouquets only", "lamedb only" or "services only": no question, the changed mark and
+// the source stay; an empty or failed answer keeps what is shown.
+void wBouquets::partialReload(const QString& tag) {
+    if (Dreambox::state().OFFLINE)
+        return;
+    const int bouquetRow = lbUserBouquet->ListIndex();
+    QPointer<wBouquets> self(this);
+    const auto done = [self, bouquetRow] {
+        wBouquets* p = self;
+        p->closeInfo();
+        p->lbUserBouquet->setListIndex(bouquetRow);
+        p->enableSettingsButtons();
+        emit p->settingsLoaded(true);
+    };
+    const auto failed = [self](const QString& why) {
+        self->finishFailedGet(why + QLatin1Char('\n') + L::kSettingsShownUnchanged());
+    };
+    if (tag == QLatin1String("UserBouquets")) {
+        showInfo(L::kUserBouquets() + QStringLiteral("..."));
+        ReceiverQueue::post(
+            this,
+            [] {
+                Dreambox::getUserTvBouquets();
+                Dreambox::getUserRadioBouquets();
+                return BouquetsAnswer{Dreambox::state().UserTvBouquet, Dreambox::state().UserRadioBouquet};
+            },
+            [self, done, failed](const BouquetsAnswer& a) {
+                if (!self)
+                    return;
+                if (a.tv.isEmpty() && a.radio.isEmpty()) {
+                    failed(L::kReceiverAnsweredNothing());
+                    return;
+                }
+                Dreambox::state().UserTvBouquet = a.tv;
+                Dreambox::state().UserRadioBouquet = a.radio;
+                if (self->tvMode())
+                    self->PutUserTvBouquetsInListbox();
+                else
+                    self->PutUserRadioBouquetsInListbox();
+                self->SetServiceInUse();
+                self->lbAllServices->Refresh();
+                done();
+            });
+        return;
+    }
+    if (tag != QLatin1String("lamedb") && tag != QLatin1String("services"))
+        return;
+    showInfo(QStringLiteral("reading services..."));
+    ReceiverQueue::post(
+        this,
+        [] {
+            return ServicesAnswer{Dreambox::getUrlTextFromBox(servicesPath(), 60),
+                                  Dreambox::getUrlTextFromBox(satellitesPath(), 60)};
+        },
+        [self, done, failed](const ServicesAnswer& a) {
+            if (!self)
+                return;
+            if (a.services.trimmed().isEmpty()) {
+                failed(L::kReceiverAnsweredNothing());
+                return;
+            }
+            ServiceModul::State& sm = ServiceModul::state();
+            const QString previousSatellites = sm.mySatellitesXML;
+            if (!a.satellites.isEmpty())
+                sm.mySatellitesXML = a.satellites;
+            if (!ServiceModul::GetAllServicesFromText(a.services, false, servicesFileName())) {
+                sm.mySatellitesXML = previousSatellites;
+                self->closeInfo();
+                emit self->settingsLoaded(false);
+                return;
+            }
+            self->showInfo(L::kSiftingServices());
+            if (self->tvMode())
+                self->PutListboxInUserTvBouquets();
+            else
+                self->PutListboxInUserRadioBouquets();
+            self->showInfo(L::kGettingChannelNames());
+            ServiceModul::GetNamesOfAllBouquetChannels();
+            self->SetServiceInUse();
+            self->UpdateAllServicesListbox();
+            done();
+        });
+}
+
+void wBouquets::GetParentalStatus() {
+    if (Dreambox::state().OFFLINE || Dreambox::isEnigma1())
+        return;
+    QPointer<wBouquets> self(this);
+    ReceiverQueue::post(
+        this,
+        [] {
+            Dreambox::SetParentalStatus();
+            return Dreambox::state();
+        },
+        [self](const Dreambox::State& s) {
+            Dreambox::adopt(s, Dreambox::Adopt::Parental);
+            BouquetsModule::SetParentalLock();
+            if (!self)
+                return;
+            self->GetParentalStatus2();
+            if (self->tvMode())
+                self->PutUserTvBouquetsInListbox();
+            else
+                self->PutUserRadioBouquetsInListbox();
+        });
+}
+
+// ---- putting, saving and opening ----
+
+void wBouquets::PutInBox() {
+    if (Dreambox::state().OFFLINE)
+        return;
+    BouquetsModule::UpdateUserTvAndRadioBouquets();
+    int answer = 0;
+    if (hooks().askPutInBox) {
+        answer = hooks().askPutInBox();
+    } else {
+        const qint32 choice = Globals::AskUser(
+            L::kUploadSettingsToBox() + Dreambox::state().BoxName,
+            L::kUploadSettingsExplanation() + QLatin1Char('"') + L::kBouquetsOnly() + QLatin1Char('"'), sheetParent(),
+            L::kBouquetsOnly(), L::kCancel(), L::kBouquetsAndChannels());
+        answer = choice == 0 ? 1 : choice == 2 ? 2 : 0;
+    }
+    if (answer == 0)
+        return;
+    const QString choiceText = QString::number(answer);
+    Dreambox::hooks().uploadChoice = [choiceText] { return choiceText; };
+    ServiceModul::ComposeMyServicesFileText();
+    const QString folder = QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings"));
+    Globals::DeleteDirectory(folder);
+    if (!BouquetsModule::SaveUserSettings(folder))
+        return;
+    if (answer == 1) {
+        QFile::remove(QDir(folder).filePath(QStringLiteral("satellites.xml")));
+        const QString services = servicesFileName();
+        if (!services.isEmpty())
+            QFile::remove(QDir(folder).filePath(services));
+    }
+    QPointer<wBouquets> self(this);
+    BouquetsModule::UploadUserSettings(folder, [self](bool ok) {
+        if (!self)
+            return;
+        if (links().clearStreamLists)
+            links().clearStreamLists(false);
+        if (ok)
+            self->SetHasChanged(false);
+    });
+}
+
+bool wBouquets::doSaveSettings() {
+    const QString suggested = Globals::SafeFileName(
+        Dreambox::state().BoxName + QStringLiteral(" Settings ") +
+        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).replace(QLatin1Char('.'), QLatin1Char('-')) +
+        QLatin1Char(' ') + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat).replace(QLatin1Char(':'), QLatin1Char('h')));
+    const QString chosen = hooks().chooseSaveFile
+                               ? hooks().chooseSaveFile(L::kSaveUserSettings(), suggested)
+                               : QFileDialog::getSaveFileName(sheetParent(), L::kSaveUserSettings(), suggested);
+    if (chosen.isEmpty())
+        return true;
+    ServiceModul::ComposeMyServicesFileText();
+    CheckFilterButtons();
+    if (!QDir().mkpath(chosen)) {
+        showSheet(L::kErrorSavingSettings());
+        return true;
+    }
+    QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), chosen);
+    if (!BouquetsModule::SaveUserSettings(chosen)) {
+        showSheet(L::kErrorSavingSettings());
+        return true;
+    }
+    BouquetsModule::state().mySettingsFolder = chosen;
+    setTitleSource(QFileInfo(chosen).fileName());
+    return true;
+}
+
+void wBouquets::doOpenSettingsFolder() {
+    if (AskChanges(L::kReallyOpenSettings())) {
+        const bool adding = optionKey();
+        const QString folder = hooks().chooseFolder
+                                   ? hooks().chooseFolder(L::kOpen())
+                                   : QFileDialog::getExistingDirectory(sheetParent(), L::kSelectSettingsFolder());
+        if (!folder.isEmpty()) {
+            QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), folder);
+            if (links().clearStreamLists)
+                links().clearStreamLists(true);
+            BouquetsModule::OpenSettingsFolder(folder, adding);
+            showInfo(L::kDisplaySettings());
+            UpdateAllServicesListbox();
+        }
+    }
+    closeInfo();
+}
+
+// A service database file alone replaces the services; the bouquets keep their entries and
+// take the new names.
+void wBouquets::OpenLamedbOnly(const QString& file) {
+    const int bouquetRow = lbUserBouquet->ListIndex();
+    if (Globals::state().PiconWindowIsOpen && links().openTool)
+        links().openTool(QStringLiteral("wPiconEditor:close"), QVariant());
+    QString text;
+    if (!ChannelFiles::readText(file, text)) {
+        showSheet(QStringLiteral("Error reading \"") + QFileInfo(file).fileName() + QStringLiteral("\" !"));
+        return;
+    }
+    showInfo(L::kReading() + QStringLiteral(" Services"));
+    if (!ServiceModul::GetAllServicesFromText(text, false, QFileInfo(file).fileName())) {
+        closeInfo();
+        return;
+    }
+    if (tvMode())
+        PutListboxInUserTvBouquets();
+    else
+        PutListboxInUserRadioBouquets();
+    showInfo(L::kGettingChannelNames());
+    ServiceModul::GetNamesOfAllBouquetChannels();
+    if (tvMode())
+        PutUserTvBouquetsInListbox();
+    else
+        PutUserRadioBouquetsInListbox();
+    SetServiceInUse();
+    UpdateAllServicesListbox();
+    closeInfo();
+    SetHasChanged(true);
+    AllServicesHasChanged = true;
+    lbUserBouquet->setListIndex(bouquetRow);
+}
+
+// ---- services removed, found, played ----
+
+void wBouquets::RemoveSelectedServices() {
+    QStringList names;
+    DbServiceList chosen;
+    for (int i = 0; i < lbAllServices->ListCount(); ++i)
+        if (lbAllServices->Selected(i))
+            if (const auto s = serviceAt(i)) {
+                chosen.append(s);
+                names << s->DisplayName();
+            }
+    if (chosen.isEmpty())
+        return;
+    const QString question =
+        (chosen.size() == 1 ? L::kReallyDeleteChannel() : L::kReallyDeleteChannels()) + names.join(QStringLiteral(", "));
+    if (!askYesNo(question, QString()))
+        return;
+    QStringList gone;
+    DbServiceList& services = ServiceModul::state().myServices;
+    for (const auto& s : chosen) {
+        services.removeAll(s);
+        gone << s->ServiceRef();
+    }
+    RemoveMissingBouquetService(gone);
+    ServiceModul::CreateServiceNameDictionary();
+    UpdateAllServicesListbox();
+    SetHasChanged(true);
+    AllServicesHasChanged = true;
+}
+
+// Only entries that name a removed service go; markers, alternatives, streams and entries of
+// services still in the database stay.
+void wBouquets::RemoveMissingBouquetService(const QStringList& goneReferences) {
+    QSet<QString> gone;
+    for (const QString& r : goneReferences)
+        gone.insert(r.toLower());
+    for (const auto& s : ServiceModul::state().myServices)
+        gone.remove(s->ServiceRef().toLower());
+    if (gone.isEmpty())
+        return;
+    const auto& box = Dreambox::state();
+    for (const BouquetList* list : {&box.UserTvBouquet, &box.UserRadioBouquet})
+        for (const auto& b : *list)
+            b->Channels.removeIf([&gone](const std::shared_ptr<Bouquet>& e) {
+                return gone.contains(BouquetsModule::CleanedServiceReference(e->Service).toLower());
+            });
+    selectBouquetAgain();
+}
+
+// Steps through the bouquet entries of a service, one hit per call.
+void wBouquets::SearchServiceInUserBouquet(const QString& reference) {
+    // The rows are the bouquets' order; the array follows them first.
+    if (tvMode())
+        PutListboxInUserTvBouquets();
+    else
+        PutListboxInUserRadioBouquets();
+    const BouquetList& bouquets = tvMode() ? Dreambox::state().UserTvBouquet : Dreambox::state().UserRadioBouquet;
+    for (int b = LastServiceSearchBouquet; b < bouquets.size(); ++b) {
+        const BouquetList& entries = bouquets.at(b)->Channels;
+        for (int c = (b == LastServiceSearchBouquet ? LastServiceSearchChannel : 0); c < entries.size(); ++c) {
+            if (BouquetsModule::CleanedServiceReference(entries.at(c)->Service).compare(reference, Qt::CaseInsensitive) ==
+                0) {
+                lbUserBouquet->setListIndex(b);
+                lbUserChannels->setListIndex(c);
+                LastServiceSearchBouquet = b;
+                LastServiceSearchChannel = c + 1;
+                return;
+            }
+        }
+    }
+    LastServiceSearchBouquet = 0;
+    LastServiceSearchChannel = 0;
+}
+
+// The next bouquet entry of a service, first among the TV then among the radio bouquets.
+void wBouquets::FindInUserbouquet(const QString& reference) {
+    if (tvMode())
+        PutListboxInUserTvBouquets();
+    else
+        PutListboxInUserRadioBouquets();
+    const bool again = LastSearchedService.compare(reference, Qt::CaseInsensitive) == 0;
+    if (!again) {
+        LastSearchedService = reference;
+        LastSearchedServiceBouquet = 0;
+        LastSearchedServiceChannel = -1;
+        LastSearchedFoundInRadio = false;
+    }
+    const Dreambox::State& box = Dreambox::state();
+    for (int pass = LastSearchedFoundInRadio ? 1 : 0; pass < 2; ++pass) {
+        const BouquetList& bouquets = pass == 0 ? box.UserTvBouquet : box.UserRadioBouquet;
+        const bool samePass = pass == (LastSearchedFoundInRadio ? 1 : 0);
+        for (int b = samePass ? LastSearchedServiceBouquet : 0; b < bouquets.size(); ++b) {
+            const BouquetList& entries = bouquets.at(b)->Channels;
+            const int from = samePass && b == LastSearchedServiceBouquet ? LastSearchedServiceChannel + 1 : 0;
+            for (int c = from; c < entries.size(); ++c) {
+                if (BouquetsModule::CleanedServiceReference(entries.at(c)->Service).compare(reference,
+                                                                                          Qt::CaseInsensitive) != 0)
+                    continue;
+                const bool radio = pass == 1;
+                if (radio != rbUserRadio->Value()) {
+                    if (radio) {
+                        rbUserRadio->setValue(true);
+                        rbUserRadio_Action();
+                    } else {
+                        rbUserTv->setValue(true);
+                        rbUserTv_Action();
+                    }
+                }
+                lbUserBouquet->setListIndex(b);
+                lbUserChannels->setListIndex(c);
+                lbUserChannels->setFocus(Qt::OtherFocusReason);
+                LastSearchedFoundInRadio = radio;
+                LastSearchedServiceBouquet = b;
+                LastSearchedServiceChannel = c;
+                return;
+            }
+        }
+    }
+    LastSearchedService.clear();
+    Beep::beep();
+}
+
+// Selects the service of the selected bouquet entry in the all-channels list.
+void wBouquets::FindUserChannelInAllChannelsList() {
+    const QString ref = entryReference(lbUserChannels->ListIndex());
+    if (ref.isEmpty() || isMarker(ref) || Globals::isAlternative(ref))
+        return;
+    selectServiceInAllChannels(BouquetsModule::CleanedServiceReference(ref));
+}
+
+// The list must show every service first; a refill for that selects once it is complete.
+void wBouquets::selectServiceInAllChannels(const QString& reference) {
+    const auto select = [this, reference] {
+        for (int i = 0; i < lbAllServices->ListCount(); ++i)
+            if (const auto s = serviceAt(i); s && s->ServiceRef().compare(reference, Qt::CaseInsensitive) == 0) {
+                lbAllServices->setListIndex(i);
+                lbAllServices->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    };
+    if (lbAllServices->ListCount() != ServiceModul::state().myServices.size() || isFilling()) {
+        ResetAllServicesListBox();
+        UpdateAllServicesListbox();
+        auto* once = new QObject(this);
+        connect(this, &wBouquets::allServicesFilled, once, [select, once] {
+            once->deleteLater();
+            select();
+        });
+        return;
+    }
+    select();
+}
+
+void wBouquets::ShowEpgOfSelectedService(const QString& reference, const QString& name) {
+    if (links().showEpg)
+        links().showEpg(reference, name);
+}
+
+void wBouquets::StreamToVLC(const QString& name, const QString& reference) {
+    if (links().streamToVlc)
+        links().streamToVlc(name, reference);
+}
+
+// The picon file name of a reference, for the clipboard.
+void wBouquets::CopyAsPicon(const QString& reference) {
+    QString name = reference;
+    const qsizetype cut = name.indexOf(QLatin1String("::"));
+    if (cut >= 0)
+        name = name.left(cut + 1);
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    name = name.toUpper().replace(QLatin1Char(':'), QLatin1Char('_')) + QStringLiteral(".png");
+    QGuiApplication::clipboard()->setText(name);
+}

@@ -1,0 +1,278 @@
+// What the all-channels list shows: fills in slices that a new fill ends, the type, satellite
+// and provider filters, the search conditions, the other-type views and the pane's layout.
+#include "BouquetsTestSupport.h"
+
+#include <QMenu>
+
+#include "bouquets/ServiceRowsFill.h"
+#include "core/GlobalsFilters.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Placement.h"
+#include "ui/SearchConditionButton.h"
+
+namespace {
+
+namespace L = LanguageConstants;
+
+// Five services, one of each type class, on one satellite: TV (1), HD-TV (25), radio (2),
+// option (211) and data (12); HD Two is encrypted, Data Five is new.
+const char kLamedb[] = "eDVB services /4/\n"
+                       "transponders\n"
+                       "00c00000:0001:0001\n"
+                       "\ts 11836500:27500000:1:4:192:2:0\n"
+                       "/\n"
+                       "end\n"
+                       "services\n"
+                       "0001:00c00000:0001:0001:1:0\nTV One\np:ProvA,c:000100\n"
+                       "0002:00c00000:0001:0001:25:0\nHD Two\np:ProvB,c:000100,C:0b00\n"
+                       "0003:00c00000:0001:0001:2:0\nRadio Three\np:provA\n"
+                       "0004:00c00000:0001:0001:211:0\nOption Four\np:ProvA\n"
+                       "0005:00c00000:0001:0001:12:0\nData Five\np:ProvA,f:40\n"
+                       "end\n";
+
+class AllChannels : public PaneTest {
+protected:
+    void SetUp() override {
+        PaneTest::SetUp();
+        Dreambox::state().BoxOS = "enigma2";
+        ChannelContext::overrides().builtInSatellitesXml =
+            QString("<satellites><sat name=\"Astra 19.2E\" flags=\"0\" position=\"192\"></sat></satellites>");
+        ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kLamedb), false));
+        pane->UpdateAllServicesListbox();
+        ASSERT_TRUE(waitForFill());
+    }
+    QStringList shown() { return waitForFill() ? rows(pane->lbAllServices) : QStringList{"<still filling>"}; }
+    // A click on a type button: the button flips (All only presses), then its action runs.
+    void clickType(int i) {
+        BevelButton* b = pane->bbChannelType(i);
+        b->setValue(i == 3 ? true : !b->Value());
+        pane->bbChannelType_Action(i);
+    }
+    void chooseFromMenu(const QString& tag) {
+        Popup::setRunnerForTest([tag](QMenu* menu) -> QAction* {
+            for (QAction* a : menu->actions())
+                if (a->data().toString() == tag)
+                    return a;
+            return nullptr;
+        });
+    }
+};
+
+TEST_F(AllChannels, TypeButtonsCombineAndFilterTheList) {
+    EXPECT_EQ(shown(), QStringList({"TV One", "HD Two", "Radio Three", "Option Four", "Data Five"}));
+    struct Step {
+        int click;
+        QStringList expected;
+        bool allPressed;
+    };
+    const Step steps[] = {
+        {0, {"TV One"}, false},
+        {2, {"TV One", "Radio Three"}, false},
+        {1, {"TV One", "HD Two", "Radio Three"}, false},
+        {3, {"TV One", "HD Two", "Radio Three", "Option Four", "Data Five"}, true},
+        {1, {"HD Two"}, false},
+        {1, {"TV One", "HD Two", "Radio Three", "Option Four", "Data Five"}, true}, // the last one released
+    };
+    for (const Step& s : steps) {
+        clickType(s.click);
+        EXPECT_EQ(shown(), s.expected) << "after a click on " << s.click;
+        EXPECT_EQ(pane->bbChannelType(3)->Value(), s.allPressed) << "after a click on " << s.click;
+    }
+    EXPECT_FALSE(pane->bbChannelType(0)->Value() || pane->bbChannelType(1)->Value() ||
+                 pane->bbChannelType(2)->Value());
+    EXPECT_EQ(pane->stSatChannels->Text(), L::kAllChannels() + ": 5");
+}
+
+TEST_F(AllChannels, SatelliteProviderFreeToAirAndDataFilters) {
+    wBouquets::hooks().chooseSatelliteOrProvider = [](bool satellites, const QStringList& names,
+                                                      const QString&) -> QString {
+        return satellites ? names.value(0).toLower() : QString("PROVA");
+    };
+    pane->bbSatellites_Action();
+    EXPECT_EQ(pane->bbSatellites->Caption(), "astra 19.2e");
+    EXPECT_TRUE(pane->bbSatellites->Value());
+    EXPECT_EQ(shown().size(), 5) << "the satellite's name matches without regard to case";
+
+    pane->bbProvider_Action();
+    EXPECT_EQ(shown(), QStringList({"TV One", "Radio Three", "Option Four", "Data Five"}));
+    option = true;
+    EXPECT_TRUE(pane->bbProvider_MouseDown(0, 0)) << "Option-click resets without the chooser";
+    option = false;
+    EXPECT_EQ(pane->bbProvider->Caption(), L::kAllProviders());
+    EXPECT_FALSE(pane->bbProvider->Value());
+    EXPECT_EQ(shown().size(), 5);
+
+    chooseFromMenu("FTAOnly");
+    pane->bbOtherType_MouseDown(0, 0);
+    EXPECT_EQ(shown(), QStringList({"TV One", "Radio Three", "Option Four", "Data Five"}));
+    EXPECT_TRUE(pane->lbAllServices->GreenStyle);
+    EXPECT_FALSE(pane->bbOtherType->Value()) << "a switch leaves the button as it was";
+    pane->bbOtherType_MouseDown(0, 0);
+    EXPECT_EQ(shown().size(), 5);
+
+    chooseFromMenu("data");
+    pane->bbOtherType_MouseDown(0, 0);
+    EXPECT_EQ(shown(), QStringList({"Data Five"}));
+    EXPECT_EQ(pane->LastUsedFilter, "data");
+    EXPECT_TRUE(pane->bbOtherType->Value());
+    clickType(0);
+    EXPECT_EQ(shown(), QStringList({"TV One"})) << "a type button ends the data view";
+    EXPECT_FALSE(pane->bbOtherType->Value());
+    EXPECT_TRUE(pane->LastUsedFilter.isEmpty());
+
+    chooseFromMenu("NewChannels");
+    pane->bbOtherType_MouseDown(0, 0);
+    EXPECT_EQ(shown(), QStringList()) << "new channels that pass the type filter: none is TV";
+    clickType(3);
+    pane->bbOtherType_MouseDown(0, 0);
+    EXPECT_EQ(shown(), QStringList({"Data Five"}));
+
+    chooseFromMenu("option");
+    pane->bbOtherType_MouseDown(0, 0);
+    EXPECT_EQ(shown(), QStringList({"Option Four"}));
+    EXPECT_EQ(pane->LastUsedFilter, "Option");
+
+    Popup::setRunnerForTest([](QMenu*) { return nullptr; });
+    pane->bbOtherType_MouseDown(0, 0);
+    EXPECT_TRUE(pane->bbOtherType->Value()) << "no choice: as it was";
+}
+
+TEST_F(AllChannels, SearchConditionsIgnoreCase) {
+    struct Case {
+        int condition;
+        const char* text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {0, "o", {"TV One", "HD Two", "Radio Three", "Option Four"}},
+        {0, "THREE", {"Radio Three"}},
+        {1, "t", {"TV One"}},
+        {1, "one", {}},
+        {2, "radio three", {"Radio Three"}},
+        {2, "radio", {}},
+    };
+    for (const Case& c : cases) {
+        pane->bbSearchTypeBouquet->SetCondition(c.condition);
+        pane->efSearch->setText(QString());
+        pane->efSearch->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(shown(), c.expected) << c.condition << " " << c.text;
+    }
+    pane->efSearch->setText(QString());
+    EXPECT_EQ(shown().size(), 5) << "an empty field shows every service that passed the filters";
+    EXPECT_EQ(pane->stSatChannels->Text(), L::kAllChannels() + ": 5");
+}
+
+TEST_F(AllChannels, TypingDuringAFillNeverMixesTwoPasses) {
+    // Many services, rows added a few at a time, so that every pass takes many slices.
+    DbServiceList& services = ServiceModul::state().myServices;
+    const DbServiceList five = services;
+    for (int i = 0; i < 400; ++i)
+        services += five;
+    pane->rowsFill()->rowsPerBatch = 25;
+    pane->rowsFill()->sliceMilliseconds = 0;
+    pane->UpdateAllServicesListbox();
+    ASSERT_TRUE(pane->isFilling());
+    EXPECT_EQ(pane->stSatChannels->Text(), L::kAllChannels() + ": - - - -");
+    QCoreApplication::processEvents();
+    pane->efSearch->setText("r");
+    QCoreApplication::processEvents();
+    pane->efSearch->setText("ra");
+    ASSERT_TRUE(pane->isFilling());
+    QCoreApplication::processEvents();
+    pane->efSearch->setText("rad");
+    const QStringList result = shown();
+    EXPECT_EQ(result.size(), 401) << "the whole filtered set was searched, once";
+    for (const QString& name : result)
+        EXPECT_EQ(name, "Radio Three");
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(pane->lbAllServices->ListCount(), 401) << "no row of an ended pass comes later";
+    EXPECT_EQ(pane->SearchServices.size(), services.size());
+
+    // A filter change during a search ends the search; the list shows the refill only.
+    pane->efSearch->setText("o");
+    ASSERT_TRUE(pane->isFilling());
+    clickType(2);
+    EXPECT_EQ(pane->efSearch->Text(), "") << "a refill empties the search field";
+    EXPECT_EQ(shown(), QStringList(401, "Radio Three"));
+}
+
+TEST_F(AllChannels, TheTypeButtonsAndTypeListsComeBackFromThePreferences) {
+    pane->bbChannelType(0)->setValue(true);
+    pane->bbChannelType(3)->setValue(false);
+    for (int i = 0; i < 4; ++i)
+        pane->bbChannelType_Close(i);
+    Globals::state().FilterTv = {"1", "17"};
+    pane->Event_Close();
+    pane.reset();
+    QuarnPrefs::SetPref("bbChannelType3", true); // saved together with TV: All gives way
+    Globals::state().FilterTv.clear();
+    pane = std::make_unique<wBouquets>();
+    EXPECT_TRUE(pane->bbChannelType(0)->Value());
+    EXPECT_FALSE(pane->bbChannelType(3)->Value());
+    EXPECT_EQ(Globals::state().FilterTv, QStringList({"1", "17"}));
+    EXPECT_EQ(Globals::getFilterDictonaryType("17"), L::kTV());
+
+    QuarnPrefs::reset();
+    pane = std::make_unique<wBouquets>();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(pane->bbChannelType(i)->Value());
+    EXPECT_TRUE(pane->bbChannelType(3)->Value()) << "none saved: All";
+    EXPECT_EQ(Globals::state().FilterTv, QStringList({"1", "4", "22"}));
+    EXPECT_EQ(Globals::state().FilterHdTv, QStringList({"25"}));
+    EXPECT_EQ(Globals::state().FilterRadio, QStringList({"2"}));
+    EXPECT_EQ(Globals::state().FilterOption, QStringList({"211"}));
+    EXPECT_FALSE(pane->lbAllServices->GreenStyle);
+}
+
+TEST_F(AllChannels, TheListsShareThePanesWidth) {
+    struct Case {
+        int width;
+        int lists[3];
+        int types[4];
+        int marker, alternatives, other, tv, radio;
+    };
+    const Case cases[] = {
+        {651, {3, 220, 437}, {437, 484, 531, 578}, 269, 346, 625, 58, 133},
+        {652, {3, 220, 437}, {437, 484, 531, 578}, 269, 346, 625, 58, 133},
+        {654, {3, 221, 439}, {439, 487, 535, 583}, 270, 348, 631, 58, 133},
+    };
+    for (const Case& c : cases) {
+        pane->resize(c.width, 331);
+        pane->PlaceListBoxes();
+        EXPECT_EQ(pane->lbUserBouquet->x(), c.lists[0]) << c.width;
+        EXPECT_EQ(pane->lbUserChannels->x(), c.lists[1]) << c.width;
+        EXPECT_EQ(pane->lbAllServices->x(), c.lists[2]) << c.width;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(pane->bbChannelType(i)->x(), c.types[i]) << c.width << " type " << i;
+        EXPECT_EQ(pane->bbInsertMarker->x(), c.marker) << c.width;
+        EXPECT_EQ(pane->bbAlternatives->x(), c.alternatives) << c.width;
+        EXPECT_EQ(pane->bbOtherType->x(), c.other) << c.width;
+        EXPECT_EQ(pane->rbUserTv->x(), c.tv) << c.width;
+        EXPECT_EQ(pane->rbUserRadio->x(), c.radio) << c.width;
+    }
+    EXPECT_EQ(pane->lbAllServices->x() + pane->lbAllServices->width(), 439 + 208);
+}
+
+TEST_F(AllChannels, ANewPaneStartsInTVModeWithItsButtonsAsLaidOut) {
+    EXPECT_TRUE(pane->rbUserTv->Value());
+    EXPECT_FALSE(pane->rbUserRadio->Value());
+    EXPECT_FALSE(pane->bbPutInBox->isEnabled());
+    EXPECT_FALSE(pane->bbSaveAs->isEnabled());
+    EXPECT_FALSE(pane->bbPicons->isEnabled());
+    EXPECT_FALSE(pane->bbInsertMarker->isEnabled());
+    EXPECT_EQ(pane->bbChannelType(0)->Caption(), L::kTV());
+    EXPECT_EQ(pane->bbChannelType(3)->Caption(), L::kAll());
+    EXPECT_EQ(pane->bbChannelType(4), nullptr);
+    EXPECT_EQ(pane->StaticText1(1), nullptr);
+    ASSERT_NE(pane->StaticText1(6), nullptr);
+    EXPECT_FALSE(pane->StaticText1(6)->isVisibleTo(pane.get()));
+    EXPECT_EQ(pane->lbAlternatives->Heading(0), L::kAlternatives());
+    EXPECT_EQ(pane->lbUserChannels->Heading(1), L::kPositionShort());
+    EXPECT_TRUE(pane->bbGetFromBox->toolTip().endsWith("Keyboard ShortCut = [G]"));
+    EXPECT_FALSE(pane->ftpPollTimer->isActive());
+    EXPECT_TRUE(pane->ImportedBouquets.isEmpty());
+    EXPECT_FALSE(pane->CurrentAlternatives);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#pragma once
+// A fresh bouquet editor pane for each test, offscreen, with every dialog answered by the
+// test and the info window recorded instead of shown.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/QuarnPrefs.h"
+#include "bouquets/ChannelRows.h"
+#include "bouquets/RowTags.h"
+#include "bouquets/wBouquets.h"
+#include "channels/BouquetsModule.h"
+#include "channels/ChannelContext.h"
+#include "channels/ServiceModul.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/TextField.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+#include "support/FakeBox.h"
+#include "support/QtPrinting.h"
+#include "ui/BevelButtons.h"
+#include "ui/DropOnRowListbox.h"
+
+inline QString fixturesFolder() {
+    return QStringLiteral(FIXTURES_DIR "/settings");
+}
+
+// Aims the current receiver at an emulator (reached through its own ports, as a receiver
+// "over the internet" with forwarded ports).
+inline void aimAt(const FakeBox& box, const char* os = "enigma2") {
+    Dreambox::State& s = Dreambox::state();
+    s.BoxName = QStringLiteral("Test box");
+    s.BoxIP = QStringLiteral("127.0.0.1");
+    s.BoxPort = QString::number(box.httpPort());
+    s.BoxIsInternet = true;
+    s.BoxServerHttpPort = QString::number(box.httpPort());
+    s.BoxServerFtpPort = QString::number(box.ftpPort());
+    s.BoxServerTelnetPort = QString::number(box.telnetPort());
+    s.BoxUserName = box.options().user;
+    s.BoxPassword = box.options().password;
+    s.BoxOS = QString::fromLatin1(os);
+    s.OFFLINE = false;
+}
+
+class PaneTest : public ::testing::Test {
+protected:
+    std::unique_ptr<wBouquets> pane;
+    QStringList infos;     // what the floating info window was asked to show
+    QStringList sheets;    // messages with an Ok button
+    QStringList questions; // yes/no questions
+    bool answerYes = true;
+    QStringList textAnswers; // answers of the text input window, in turn (none left: cancel)
+    int putAnswer = 0;
+    bool option = false;
+    bool shift = false;
+
+    void SetUp() override {
+        QuarnPrefs::reset();
+        Dreambox::reset();
+        Globals::reset();
+        ServiceModul::reset();
+        BouquetsModule::reset();
+        ChannelContext::resetOverrides();
+        ChannelContext::overrides().useSatXml = true;
+        Globals::state().App_Name = QStringLiteral("Veltrano");
+        Beep::resetCount();
+        Globals::Hooks& g = Globals::hooks();
+        g.showInfoWindow = [this](const Globals::InfoRequest& r) {
+            infos << r.text;
+            if (r.withButton)
+                sheets << r.text;
+        };
+        g.closeInfoWindow = [this] { infos << QStringLiteral("<closed>"); };
+        wBouquets::Hooks& h = wBouquets::hooks();
+        h = wBouquets::Hooks();
+        h.askYesNo = [this](const QString& m, const QString&) {
+            questions << m;
+            return answerYes;
+        };
+        h.askText = [this](const QString&, const QString&, const QString&, int) -> std::optional<QString> {
+            if (textAnswers.isEmpty())
+                return std::nullopt;
+            return textAnswers.takeFirst();
+        };
+        h.showSheet = [this](const QString& t) { sheets << t; };
+        h.optionKey = [this] { return option; };
+        h.shiftKey = [this] { return shift; };
+        h.askPutInBox = [this] { return putAnswer; };
+        wBouquets::links() = wBouquets::Links();
+        pane = std::make_unique<wBouquets>();
+        pane->resize(651, 331);
+        pane->show();
+    }
+    void TearDown() override {
+        pane.reset();
+        ReceiverQueue::waitForIdle(20000);
+        Popup::setRunnerForTest(nullptr);
+        wBouquets::hooks() = wBouquets::Hooks();
+        wBouquets::links() = wBouquets::Links();
+        Globals::hooks().showInfoWindow = nullptr;
+        Globals::hooks().closeInfoWindow = nullptr;
+        ChannelContext::resetOverrides();
+        BouquetsModule::reset();
+        ServiceModul::reset();
+        Dreambox::reset();
+        Globals::reset();
+    }
+
+    // Waits for the condition (the event it stands for), failing after a long time only.
+    static bool waitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, 120000);
+    }
+    bool waitForFill() {
+        return waitFor([this] { return !pane->isFilling(); });
+    }
+    // Loads a copy of a settings set as if opened from a folder, with the all-channels list filled.
+    void openSettings(const QString& set = QStringLiteral("e2-3360")) {
+        const QString copy = tmp.filePath(set);
+        QDir().mkpath(copy);
+        for (const QString& name : QDir(fixturesFolder() + "/" + set).entryList(QDir::Files))
+            QFile::copy(fixturesFolder() + "/" + set + "/" + name, copy + "/" + name);
+        if (Dreambox::state().BoxOS.isEmpty())
+            Dreambox::state().BoxOS = QStringLiteral("enigma2");
+        BouquetsModule::OpenSettingsFolder(copy, false);
+        pane->UpdateAllServicesListbox();
+        ASSERT_TRUE(waitForFill());
+    }
+    // Runs a Get (or a partial reload) and waits until it has ended.
+    bool getFromBox() {
+        bool ended = false, result = false;
+        auto* c = QObject::connect(pane.get(), &wBouquets::settingsLoaded, [&](bool ok) {
+            ended = true;
+            result = ok;
+        });
+        pane->GetFromBox();
+        const bool came = waitFor([&] { return ended; });
+        QObject::disconnect(c);
+        return came && result && waitForFill();
+    }
+    // The names of the rows of a list, column 0.
+    static QStringList rows(Listbox* list) {
+        QStringList out;
+        for (int i = 0; i < list->ListCount(); ++i)
+            out << list->Cell(i, 0);
+        return out;
+    }
+    // A drag of channel rows as the lists write it.
+    static std::unique_ptr<QMimeData> channelDrag(const QList<ChannelRows::Record>& records) {
+        auto mime = std::make_unique<QMimeData>();
+        DragItem::setRawData(*mime, QString::fromLatin1(ChannelRows::kDragType), ChannelRows::encode(records));
+        return mime;
+    }
+    int rowOf(Listbox* list, const QString& name) const {
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->Cell(i, 0) == name)
+                return i;
+        return -1;
+    }
+
+    QTemporaryDir tmp;
+};
