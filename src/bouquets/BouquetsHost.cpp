@@ -3,6 +3,35 @@
 #include "bouquets/wBouquets.h"
 #include "platform/ui/BevelButton.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+bool onGuiThread() {
+    return QThread::currentThread() == qApp->thread();
+}
+} // namespace
+
+void BouquetsHost::showInfo(const QString& text, bool asSheet) {
+    if (asSheet && onGuiThread())
+        m_pane->showSheet(text);
+    else
+        GuiChannelsHost::showInfo(text, asSheet);
+}
+
+void BouquetsHost::showMessage(const QString& text) {
+    if (onGuiThread())
+        m_pane->showSheet(text);
+    else
+        GuiChannelsHost::showMessage(text);
+}
+
+int BouquetsHost::askSatellitesXmlBehavior() {
+    if (wBouquets::hooks().askSatellitesXml && onGuiThread())
+        return wBouquets::hooks().askSatellitesXml();
+    return GuiChannelsHost::askSatellitesXmlBehavior();
+}
+
 void BouquetsHost::setSatelliteButton(const QString& caption) {
     m_pane->SetSatelliteButton(caption);
 }

@@ -9,6 +9,11 @@ class BouquetsHost : public GuiChannelsHost {
 public:
     explicit BouquetsHost(wBouquets* pane) : m_pane(pane) {}
 
+    // Messages with an Ok button and the satellites.xml question go through the pane's hooks.
+    void showInfo(const QString& text, bool asSheet) override;
+    void showMessage(const QString& text) override;
+    int askSatellitesXmlBehavior() override;
+
     void setSatelliteButton(const QString& caption) override;
     void resetFilterButtons() override;
     bool userTvViewDown() override;

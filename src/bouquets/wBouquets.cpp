@@ -3,6 +3,7 @@
 #include "bouquets/wBouquets.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
@@ -29,6 +30,7 @@
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "receiver/InputModule.h"
@@ -73,6 +75,10 @@ wBouquets::wBouquets(QWidget* parent) : MainPane(QStringLiteral("Bouquets"), par
 
     m_host = std::make_unique<BouquetsHost>(this);
     BouquetsModule::setHost(m_host.get());
+    Globals::hooks().refreshBouquetTool = [this] {
+        lbAllServices->Refresh();
+        lbUserChannels->Refresh();
+    };
 
     // The controls' Open handlers, then the pane's.
     bbGetFromBox->setCaption(L::kGetFromBox());
@@ -94,9 +100,7 @@ wBouquets::wBouquets(QWidget* parent) : MainPane(QStringLiteral("Bouquets"), par
         m_channelType[i]->open();
     SlideRectControl1BouquetsAlternatives_Open();
     SlideRectControl1BouquetsAlternatives->open();
-    // The frame lies around the clear button and the field.
-    cFrame->setGeometry(cClearSearchField->x(), cClearSearchField->y(),
-                        cClearSearchField->width() + efSearch->width() - 1, 22);
+    PlaceListBoxes();
 
     connect(SlideRectControl1BouquetsAlternatives, &SlideRectControl::SizeAction, this,
             [this] { m_barFromBottom = height() - SlideRectControl1BouquetsAlternatives->y(); });
@@ -109,8 +113,13 @@ wBouquets::wBouquets(QWidget* parent) : MainPane(QStringLiteral("Bouquets"), par
 wBouquets::~wBouquets() {
     if (m_fill)
         m_fill->cancel();
+    // The controls go with the widget base, which closes and unfocuses them first: their
+    // events must not reach a pane that is no longer one.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
     if (&BouquetsModule::host() == m_host.get())
         BouquetsModule::setHost(nullptr);
+    Globals::hooks().refreshBouquetTool = nullptr;
     if (g_pane == this)
         g_pane = nullptr;
 }

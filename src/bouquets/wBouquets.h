@@ -74,6 +74,8 @@ public:
             chooseSatelliteOrProvider;
         // The settings-upload question: 0 cancel, 1 bouquets only, 2 bouquets and channels.
         std::function<int()> askPutInBox;
+        // "satellites.xml is missing": 1 the built-in copy, 2 the receiver's, 0 cancel.
+        std::function<int()> askSatellitesXml;
     };
     static Hooks& hooks();
 
@@ -409,6 +411,9 @@ public:
     void MoveMainWIndow();
     void ShowServiceEditor(const QString& reference);
 
+    // A message with an Ok button on the main window.
+    void showSheet(const QString& text);
+
     // The settings-folder host calls these (BouquetsHost).
     void settingsFolderOpening();
     void settingsFolderOpened(const QString& sourceName);
@@ -446,7 +451,6 @@ private:
     void showInfo(const QString& text);
     void showInfoWithButton(const QString& text);
     void closeInfo();
-    void showSheet(const QString& text);
     bool askYesNo(const QString& message, const QString& explanation);
     std::optional<QString> askText(const QString& title, const QString& prompt, const QString& defaultText,
                                    int width);

@@ -76,8 +76,8 @@ void wBouquets::CheckAlternatives() {
     }
     if (CurrentAlternatives) {
         for (const QString& sref : CurrentAlternatives->sRefs) {
-            lbAlternatives->AddRow(
-                {ServiceModul::getChannelNameFromService(sref), ServiceReferenceClass(sref).SatPositionString()});
+            lbAlternatives->AddRow(QStringList{ServiceModul::getChannelNameFromService(sref),
+                                               ServiceReferenceClass(sref).SatPositionString()});
             lbAlternatives->setCellTag(lbAlternatives->LastIndex(), 0, sref);
         }
     }

@@ -178,7 +178,7 @@ void wBouquets::_CreateControls0() {
     place(cClearSearchField, 0, 202 - 196, 23, 22, LockNone);
     cFrame = make<Canvas>(cSearch, "cFrame");
     cFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    place(cFrame, 459 - 432, 202 - 196, 68, 13, Locks(LockLeft | LockRight));
+    cFrame->setGeometry(459 - 432, 202 - 196, 68, 13);
 
     // Created from All down to TV, standing left to right in index order.
     const QString captions[4] = {L::kTV(), L::kHD(), L::kRadio(), L::kAll()};
@@ -259,7 +259,7 @@ void wBouquets::_CreateControls1() {
 
     // The parental-control menu is the lock button's contextual click.
     bbServiceLock = bevel(this, "bbServiceLock", QString());
-    bbServiceLock->setIcon(BundleResources::DonePic());
+    bbServiceLock->setIcon(::DonePic());
     bbServiceLock->setToolTip(L::kHelpTagParentalCotrol());
     bbServiceLock->setEnabled(false);
     place(bbServiceLock, 418, 304, 28, 22, Locks(LockLeft | LockBottom));
@@ -290,7 +290,7 @@ void wBouquets::_CreateControls1() {
     m_fill = new ServiceRowsFill(lbAllServices, this);
 
     bbOtherType = bevel(this, "bbOtherType", QString(), BevelButton::TypeButton, 0);
-    bbOtherType->setIcon(BundleResources::TriangelPic());
+    bbOtherType->setIcon(::TriangelPic());
     place(bbOtherType, 621, 271, 18, 22, kB);
 
     const QColor labelGrey(70, 70, 70);
@@ -546,6 +546,9 @@ void wBouquets::PlaceListBoxes() {
     setXW(bbProvider, lbAllServices->x() + 50, Lw - 50);
     setX(lProvider, lbAllServices->x());
     setXW(cSearch, lbAllServices->x(), Lw);
+    // The frame lies around the clear button and the field, whose width follows the box.
+    cFrame->setGeometry(cClearSearchField->x(), cClearSearchField->y(),
+                        cClearSearchField->width() + (Lw - (199 - 155)) - 1, 22);
     const int T = int((Lw + 4) / 4.0 - 4);
     for (int i = 0; i < 4; ++i)
         setXW(m_channelType[i], lbAllServices->x() + T * i - i, T);

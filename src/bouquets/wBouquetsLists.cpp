@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDrag>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/SlideRectControl.h"
 
 namespace L = LanguageConstants;
 

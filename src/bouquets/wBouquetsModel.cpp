@@ -131,7 +131,7 @@ void wBouquets::appendChannelRow(const std::shared_ptr<Bouquet>& entry, int at) 
     }
     lbUserChannels->setCellTag(at, 0, RowTags::of(entry));
     if (isMarker(ref)) {
-        lbUserChannels->setRowPicture(at, BundleResources::PaperClipPic());
+        lbUserChannels->setRowPicture(at, ::PaperClipPic());
         lbUserChannels->setCellBold(at, 0, true);
         return;
     }

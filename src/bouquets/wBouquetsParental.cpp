@@ -94,14 +94,14 @@ void wBouquets::AddRemoveLockedBouquet(const std::shared_ptr<Bouquet>& bouquet) 
 QPixmap wBouquets::getChannelLockedPicture(const QString& reference) const {
     const bool listed = ChannelIsInLockedBouquets(reference) || ChannelIsInBlackOrWhiteList(reference);
     if (Dreambox::state().ParentalUseWhitelist)
-        return listed ? BundleResources::DonePic() : BundleResources::LockedPic();
-    return listed ? BundleResources::LockedPic() : BundleResources::DonePic();
+        return listed ? ::DonePic() : ::LockedPic();
+    return listed ? ::LockedPic() : ::DonePic();
 }
 
 void wBouquets::GetParentalStatus2() {
     bbServiceLock->setEnabled(Dreambox::state().ParentalLockIsActiv);
-    bbServiceLock->setIcon(Dreambox::state().ParentalUseWhitelist ? BundleResources::DonePic()
-                                                                   : BundleResources::LockedPic());
+    bbServiceLock->setIcon(Dreambox::state().ParentalUseWhitelist ? ::DonePic()
+                                                                   : ::LockedPic());
 }
 
 // ---- the lock button and its menu ----
@@ -163,10 +163,10 @@ bool wBouquets::cServiceLock_MouseDown(int, int) {
     const bool active = d.ParentalLockIsActiv;
     QMenu menu;
     QMenu* use = menu.addMenu(L::kUseParentalControl());
-    QAction* black = use->addAction(BundleResources::LockedPic(), L::kBlacklist());
+    QAction* black = use->addAction(::LockedPic(), L::kBlacklist());
     black->setCheckable(true);
     black->setChecked(active && !d.ParentalUseWhitelist);
-    QAction* white = use->addAction(BundleResources::DonePic(), L::kWhitelist());
+    QAction* white = use->addAction(::DonePic(), L::kWhitelist());
     white->setCheckable(true);
     white->setChecked(active && d.ParentalUseWhitelist);
     menu.addSeparator();

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QScreen>
 
+#include "app/QuarnPrefs.h"
 #include "bouquets/ServiceRowsFill.h"
 #include "bouquets/wSelectProviderOrSatellite.h"
 #include "channels/BouquetsModule.h"

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QTime>
 
 #include "app/QuarnPrefs.h"
 #include "channels/BouquetsModule.h"

@@ -8,6 +8,7 @@
 #include "core/GlobalsFilters.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Timer.h"
 #include "ui/SearchConditionButton.h"
 
 namespace {

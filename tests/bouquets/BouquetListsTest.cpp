@@ -4,7 +4,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QHeaderView>
+
+#include "bouquets/PiconEditorLink.h"
 
 #include "core/LanguageConstants.h"
 #include "platform/ui/KeyText.h"
@@ -41,7 +44,7 @@ TEST_F(BouquetLists, ChannelRowsTravelAsNameNulReferenceJoinedByCarriageReturn) 
                                             {"ZDF • HD", "1:0:19:2B66:3F3:1:C00000:0:0:0::Zweites"}};
     const QByteArray bytes = ChannelRows::encode(two);
     EXPECT_EQ(bytes, QByteArray("Das Erste HD\0001:0:19:283D:3FB:1:C00000:0:0:0:\r", 45) +
-                         QString("ZDF • HD").toUtf8() + QByteArray("\0001:0:19:2B66:3F3:1:C00000:0:0:0::Zweites", 41));
+                         QString("ZDF • HD").toUtf8() + QByteArray("\0001:0:19:2B66:3F3:1:C00000:0:0:0::Zweites", 40));
     EXPECT_EQ(ChannelRows::decode(bytes), two);
     EXPECT_EQ(ChannelRows::encode({two.first()}), QByteArray("Das Erste HD\0001:0:19:283D:3FB:1:C00000:0:0:0:", 44));
     EXPECT_EQ(ChannelRows::decode(ChannelRows::encode(two, '\n'), '\n'), two);
@@ -130,26 +133,33 @@ TEST_F(BouquetLists, EntriesDroppedOnAnotherBouquetAreCopiesAndNoBouquetAsksForA
 
 TEST_F(BouquetLists, RenamingAnEntryAfterAHeadingSortRenamesThatEntry) {
     const auto bouquet = shown();
+    const BouquetList firstBefore = bouquet->Channels;
     emit pane->lbUserChannels->header()->sectionClicked(0);
     ASSERT_EQ(pane->lbUserChannels->SortedColumn(), 0);
     QStringList sorted = rows(pane->lbUserChannels);
     EXPECT_EQ(entryNames(), sorted) << "the sort reorders the bouquet";
     EXPECT_TRUE(pane->HasChanged);
 
-    const auto target = pane->entryAt(3);
-    ASSERT_EQ(bouquet->Channels.at(3), target);
+    // A plain channel that the sort moved away from its old place.
+    int row = -1;
+    for (int i = 1; i < pane->lbUserChannels->ListCount() && row < 0; ++i)
+        if (!pane->entryReference(i).contains("::") && pane->entryAt(i) != firstBefore.at(i))
+            row = i;
+    ASSERT_GT(row, 0);
+    const auto target = pane->entryAt(row);
+    ASSERT_EQ(bouquet->Channels.at(row), target);
     const QString plain = target->Service;
-    ASSERT_FALSE(plain.contains("::"));
-    pane->lbUserChannels->setCell(3, 0, "Own: Name");
-    pane->lbUserChannels_CellAction(3, 0);
+    pane->lbUserChannels->setCell(row, 0, "Own: Name");
+    pane->lbUserChannels_CellAction(row, 0);
     EXPECT_EQ(target->Service, plain + ":Own Name");
     EXPECT_EQ(target->Name, "Own Name");
-    EXPECT_EQ(pane->lbUserChannels->Cell(3, 0), "Own Name");
+    EXPECT_EQ(pane->lbUserChannels->Cell(row, 0), "Own Name");
     EXPECT_EQ(sheets, QStringList{L::kColonNotAllowed()});
+    EXPECT_NE(firstBefore.at(row)->Name, "Own Name") << "not the entry that stood there before the sort";
 
     // Cleared: the plain reference and the database's name come back.
-    pane->lbUserChannels->setCell(3, 0, "");
-    pane->lbUserChannels_CellAction(3, 0);
+    pane->lbUserChannels->setCell(row, 0, "");
+    pane->lbUserChannels_CellAction(row, 0);
     EXPECT_EQ(target->Service, plain);
     EXPECT_EQ(target->Name, ServiceModul::getChannelNameFromService(plain));
 }
@@ -158,7 +168,7 @@ TEST_F(BouquetLists, RenamingAServiceRenamesItsEntriesInEveryBouquet) {
     const QString ref = pane->entryReference(0);
     const int row = [&] {
         for (int i = 0; i < pane->lbAllServices->ListCount(); ++i)
-            if (pane->serviceAt(i)->ServiceRef() == ref)
+            if (pane->serviceAt(i)->ServiceRef().compare(ref, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
     }();
@@ -187,9 +197,11 @@ TEST_F(BouquetLists, AMarkerGoesBeforeTheSelectedRowWithANumberNoRowUses) {
     EXPECT_TRUE(ref.startsWith("1:64:"));
     EXPECT_TRUE(ref.endsWith(":0:0:0:0:0:0:0::News: Today")) << ref.toStdString();
     const QString id = ref.section(':', 2, 2);
-    for (int i = 0; i < pane->lbUserChannels->ListCount(); ++i)
-        if (i != 2)
+    for (int i = 0; i < pane->lbUserChannels->ListCount(); ++i) {
+        if (i != 2) {
             EXPECT_NE(pane->entryReference(i).section(':', 2, 2).toUpper(), id);
+        }
+    }
     EXPECT_EQ(pane->lbUserChannels->ListIndex(), 2);
     EXPECT_TRUE(pane->lbUserChannels->CellBold(2, 0));
     EXPECT_FALSE(pane->lbUserChannels->RowPicture(2).isNull());
@@ -340,6 +352,52 @@ TEST_F(BouquetLists, TheModeSwitchKeepsEachListsOrderAndSwallowsAClickOnThePress
     pane->rbUserTv->setValue(true);
     pane->rbUserTv_Action();
     EXPECT_EQ(rows(pane->lbUserBouquet), tvRows);
+}
+
+} // namespace
+
+namespace {
+
+// A picon editor that knows two picon files.
+class TwoPicons : public PiconEditorLink {
+public:
+    QString folder;
+    void Init(const QString&, const QString&) override {}
+    bool PiconExists(const QString& ref) const override { return !piconFile(ref).isEmpty(); }
+    QString piconFile(const QString& ref) const override {
+        const QString name = BouquetsModule::CleanedServiceReference(ref).chopped(1).replace(':', '_') + ".png";
+        return QFile::exists(folder + "/" + name) ? folder + "/" + name : QString();
+    }
+    void ReverseSearchOtherPicons(const QString&) override {}
+    void doGetFromDestinationPicon() override {}
+    void CombineSourceDestinationWithKey(const QStringList&) override {}
+    void DropOnBouquetToolListAction(const QString&) override {}
+    void DeleteSelectedPicons(const QStringList&) override {}
+    int listType() const override { return 0; }
+    void searchList(int, const QString&) override {}
+    void setActiveList(Listbox*) override {}
+};
+
+TEST_F(PaneTest, PiconsDraggedToTheFileManagerAreCopiesUnderUpperCaseNames) {
+    TwoPicons picons;
+    picons.folder = tmp.filePath("picons");
+    QDir().mkpath(picons.folder);
+    for (const char* name : {"1_0_19_283d_3fb_1_c00000_0_0_0.png", "1_0_19_2b66_3f3_1_c00000_0_0_0.png"}) {
+        QFile f(picons.folder + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(name);
+    }
+    wBouquets::setPiconEditor(&picons);
+    const QStringList files = pane->piconDragFiles(
+        {"1:0:19:283d:3fb:1:c00000:0:0:0::Renamed", "1:0:19:2b66:3f3:1:c00000:0:0:0:", "1:0:1:1:1:1:1:0:0:0:"});
+    wBouquets::setPiconEditor(nullptr);
+    ASSERT_EQ(files.size(), 2) << "the service without a picon is passed over";
+    EXPECT_EQ(QFileInfo(files[0]).fileName(), "1_0_19_283D_3FB_1_C00000_0_0_0.png");
+    EXPECT_EQ(QFileInfo(files[1]).fileName(), "1_0_19_2B66_3F3_1_C00000_0_0_0.png");
+    QFile copy(files[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "1_0_19_283d_3fb_1_c00000_0_0_0.png");
+    EXPECT_TRUE(QFile::exists(picons.folder + "/1_0_19_283d_3fb_1_c00000_0_0_0.png")) << "the original stays";
 }
 
 } // namespace

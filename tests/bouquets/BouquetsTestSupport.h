@@ -66,6 +66,9 @@ protected:
     bool shift = false;
 
     void SetUp() override {
+        infos.clear();
+        sheets.clear();
+        questions.clear();
         QuarnPrefs::reset();
         Dreambox::reset();
         Globals::reset();
@@ -97,6 +100,7 @@ protected:
         h.optionKey = [this] { return option; };
         h.shiftKey = [this] { return shift; };
         h.askPutInBox = [this] { return putAnswer; };
+        h.askSatellitesXml = [] { return 1; };
         wBouquets::links() = wBouquets::Links();
         pane = std::make_unique<wBouquets>();
         pane->resize(651, 331);
@@ -139,7 +143,7 @@ protected:
     // Runs a Get (or a partial reload) and waits until it has ended.
     bool getFromBox() {
         bool ended = false, result = false;
-        auto* c = QObject::connect(pane.get(), &wBouquets::settingsLoaded, [&](bool ok) {
+        auto c = QObject::connect(pane.get(), &wBouquets::settingsLoaded, [&](bool ok) {
             ended = true;
             result = ok;
         });
