@@ -50,14 +50,9 @@ void print(const char* what, const Figures& f, int rows) {
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    qputenv("VELTRANO_CONFIG_DIR", (home.path() + "/config").toUtf8());
-    qputenv("VELTRANO_TEMP_ROOT", (home.path() + "/tmp").toUtf8());
+    BigSettings::usePrivateFolders(home);
     QApplication app(argc, argv);
-    const QString fixtures =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
-    const QString folder = home.path() + "/set";
-    QDir().mkpath(folder);
-    BigSettings::makeFolder(folder, fixtures);
+    const QString folder = BigSettings::makeFolderIn(home, argc, argv);
 
     Dreambox::state().BoxOS = "enigma2";
     ChannelContext::overrides().useSatXml = true;

@@ -2,7 +2,9 @@
 // A settings folder of 50,000 services and 300 bouquets for the benchmarks, made from the
 // real settings sets: their services repeated under new service ids, every service in one
 // bouquet, each bouquet headed by a marker.
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +87,24 @@ inline void makeFolder(const QString& folder, const QString& fixtures) {
     }
     write("bouquets.tv", index);
     write("bouquets.radio", "#NAME User - bouquets (Radio)\n");
+}
+
+// A private preferences and temp folder inside home for the run; before the application
+// object exists.
+inline void usePrivateFolders(const QTemporaryDir& home) {
+    qputenv("VELTRANO_CONFIG_DIR", (home.path() + "/config").toUtf8());
+    qputenv("VELTRANO_TEMP_ROOT", (home.path() + "/tmp").toUtf8());
+}
+
+// The folder, made in home from the settings sets of the first argument (default: the
+// repository's fixtures).
+inline QString makeFolderIn(const QTemporaryDir& home, int argc, char** argv) {
+    const QString fixtures =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
+    const QString folder = home.path() + "/set";
+    QDir().mkpath(folder);
+    makeFolder(folder, fixtures);
+    return folder;
 }
 
 } // namespace BigSettings

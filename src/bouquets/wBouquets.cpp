@@ -418,10 +418,7 @@ void wBouquets::settingsFolderOpening() {
 }
 
 void wBouquets::settingsFolderOpened(const QString& sourceName) {
-    if (tvMode())
-        PutUserTvBouquetsInListbox();
-    else
-        PutUserRadioBouquetsInListbox();
+    listShownMode();
     enableSettingsButtons();
     setTitleSource(sourceName);
     lbUserChannels->setSortedColumn(-1);

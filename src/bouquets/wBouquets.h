@@ -436,6 +436,19 @@ private:
     void bindEvents();
     void bindListLifecycle();
 
+    // The bouquet list and the TV or radio bouquets.
+    void listBouquets(const BouquetList& bouquets);
+    void storeBouquetRows(BouquetList& bouquets) const;
+    void listShownMode();
+    void storeShownMode();
+
+    // Picon drags and the picon editor's search.
+    bool piconDragEnter(DropOnRowListbox* list, const QMimeData* item);
+    bool piconDragOver(DropOnRowListbox* list, int x, int y);
+    QStringList selectedReferences(DropOnRowListbox* list) const;
+    void startPiconDrag(DropOnRowListbox* list);
+    void piconSearch(const QString& name);
+
     // Shared pieces of the handlers.
     bool commonListKey(const QString& key, bool xOpensMenu);
     void selectBouquetAgain();

@@ -209,9 +209,7 @@ void wBouquets::lbAlternatives_DoubleClick() {
     if (row < 0)
         return;
     if (piconMode()) {
-        const int type = piconEditor()->listType();
-        if (type == 0 || type == 1)
-            piconEditor()->searchList(type, lbAlternatives->Cell(row, 0));
+        piconSearch(lbAlternatives->Cell(row, 0));
         return;
     }
     const QString ref = alternativeReference(row);

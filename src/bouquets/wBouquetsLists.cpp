@@ -22,6 +22,7 @@
 #include "core/GlobalsChannels.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
@@ -114,6 +115,66 @@ QStringList wBouquets::piconDragFiles(const QStringList& references) const {
     return files;
 }
 
+// A picon dragged over a list frames the row under it instead of marking a drop place; any
+// other drag gets the list's own drop line. The drag clears the selection.
+bool wBouquets::piconDragEnter(DropOnRowListbox* list, const QMimeData* item) {
+    const bool picon = hasPiconDrag(item);
+    list->Disabled = picon;
+    list->DragOverFrame = picon;
+    if (picon) {
+        list->setListIndex(-1);
+        list->Refresh();
+    }
+    return false;
+}
+
+bool wBouquets::piconDragOver(DropOnRowListbox* list, int x, int y) {
+    if (!list->DragOverFrame)
+        return false;
+    if (y < 10)
+        list->setScrollPosition(qMax(0, list->ScrollPosition() - 1));
+    else if (y > list->height() - 10)
+        list->setScrollPosition(list->ScrollPosition() + 1);
+    list->DisabledDragRow = list->RowFromXY(x, y);
+    list->Refresh();
+    return false;
+}
+
+// The service references of the selected rows of lbAllServices or lbUserChannels.
+QStringList wBouquets::selectedReferences(DropOnRowListbox* list) const {
+    QStringList refs;
+    for (int i = 0; i < list->ListCount(); ++i) {
+        if (!list->Selected(i))
+            continue;
+        if (list == lbAllServices) {
+            if (const auto s = serviceAt(i))
+                refs << s->ServiceRef();
+        } else {
+            refs << entryReference(i);
+        }
+    }
+    return refs;
+}
+
+// Option-drag in picon mode: the selected rows' picon files go to the file manager.
+void wBouquets::startPiconDrag(DropOnRowListbox* list) {
+    const QStringList files = piconDragFiles(selectedReferences(list));
+    if (files.isEmpty())
+        return;
+    auto* drag = new QDrag(list);
+    auto* mime = new QMimeData;
+    DragItem::setFolderItems(*mime, files);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+}
+
+// A double click in picon mode looks the name up in the picon editor's shown list.
+void wBouquets::piconSearch(const QString& name) {
+    const int type = piconEditor()->listType();
+    if (type == 0 || type == 1)
+        piconEditor()->searchList(type, name);
+}
+
 // ================================ all channels ================================
 
 void wBouquets::lbAllServices_Change() {
@@ -144,11 +205,7 @@ bool wBouquets::lbAllServices_KeyDown(const QString& key) {
     const int row = lbAllServices->ListIndex();
     const auto s = serviceAt(row);
     if (piconMode()) {
-        QStringList refs;
-        for (int i = 0; i < lbAllServices->ListCount(); ++i)
-            if (lbAllServices->Selected(i))
-                if (const auto sel = serviceAt(i))
-                    refs << sel->ServiceRef();
+        const QStringList refs = selectedReferences(lbAllServices);
         if (is(key, "D")) {
             piconEditor()->doGetFromDestinationPicon();
             return true;
@@ -217,19 +274,7 @@ bool wBouquets::lbAllServices_KeyDown(const QString& key) {
 bool wBouquets::lbAllServices_MouseDown(int x, int y) {
     lbAllServices->setFocus(Qt::MouseFocusReason);
     if (piconMode() && optionKey() && lbAllServices->ListIndex() >= 0) {
-        QStringList refs;
-        for (int i = 0; i < lbAllServices->ListCount(); ++i)
-            if (lbAllServices->Selected(i))
-                if (const auto s = serviceAt(i))
-                    refs << s->ServiceRef();
-        const QStringList files = piconDragFiles(refs);
-        if (!files.isEmpty()) {
-            auto* drag = new QDrag(lbAllServices);
-            auto* mime = new QMimeData;
-            DragItem::setFolderItems(*mime, files);
-            drag->setMimeData(mime);
-            drag->exec(Qt::CopyAction);
-        }
+        startPiconDrag(lbAllServices);
         return true;
     }
     if (Mouse::IsContextualClick()) {
@@ -242,9 +287,7 @@ bool wBouquets::lbAllServices_MouseDown(int x, int y) {
 
 void wBouquets::lbAllServices_DoubleClick(int row, int column) {
     if (piconMode()) {
-        const int type = piconEditor()->listType();
-        if (type == 0 || type == 1)
-            piconEditor()->searchList(type, row >= 0 ? lbAllServices->Cell(row, 0) : QString());
+        piconSearch(row >= 0 ? lbAllServices->Cell(row, 0) : QString());
         return;
     }
     const auto s = serviceAt(row);
@@ -271,26 +314,11 @@ bool wBouquets::lbAllServices_DragRow(QMimeData& item, int) {
 }
 
 bool wBouquets::lbAllServices_DragEnter(const QMimeData* item, int) {
-    const bool picon = hasPiconDrag(item);
-    lbAllServices->Disabled = picon;
-    lbAllServices->DragOverFrame = picon;
-    if (picon) {
-        lbAllServices->setListIndex(-1);
-        lbAllServices->Refresh();
-    }
-    return false;
+    return piconDragEnter(lbAllServices, item);
 }
 
 bool wBouquets::lbAllServices_DragOver(int x, int y, const QMimeData*, int, bool, int) {
-    if (!lbAllServices->DragOverFrame)
-        return false;
-    if (y < 10)
-        lbAllServices->setScrollPosition(qMax(0, lbAllServices->ScrollPosition() - 1));
-    else if (y > lbAllServices->height() - 10)
-        lbAllServices->setScrollPosition(lbAllServices->ScrollPosition() + 1);
-    lbAllServices->DisabledDragRow = lbAllServices->RowFromXY(x, y);
-    lbAllServices->Refresh();
-    return false;
+    return piconDragOver(lbAllServices, x, y);
 }
 
 void wBouquets::lbAllServices_DragExit() {
@@ -526,10 +554,7 @@ void wBouquets::lbUserBouquet_DropObject(const QMimeData* item, int row, bool, D
                 showSheet(L::kDropSettingsOnly());
             if (read > 0) {
                 SetHasChanged(true);
-                if (tvMode())
-                    PutListboxInUserTvBouquets();
-                else
-                    PutListboxInUserRadioBouquets();
+                storeShownMode();
                 UpdateUserBouquet();
             }
         }
@@ -650,10 +675,7 @@ bool wBouquets::lbUserChannels_KeyDown(const QString& key) {
     const int row = lbUserChannels->ListIndex();
     const QString ref = entryReference(row);
     const QString name = row >= 0 ? lbUserChannels->Cell(row, 0) : QString();
-    QStringList selectedRefs;
-    for (int i = 0; i < lbUserChannels->ListCount(); ++i)
-        if (lbUserChannels->Selected(i))
-            selectedRefs << entryReference(i);
+    const QStringList selectedRefs = selectedReferences(lbUserChannels);
 
     if (piconMode()) {
         if (is(key, "D")) {
@@ -704,9 +726,7 @@ bool wBouquets::lbUserChannels_KeyDown(const QString& key) {
             return false;
         }
         if (isDelete(key)) {
-            for (int i = lbUserChannels->ListCount() - 1; i >= 0; --i)
-                if (lbUserChannels->Selected(i))
-                    lbUserChannels->RemoveRow(i);
+            Globals::RemoveSelectedRows(*lbUserChannels);
             SetHasChanged(true);
             UpdateUserBouquet();
             return false;
@@ -741,9 +761,7 @@ void wBouquets::lbUserChannels_DoubleClick(int row, int) {
     if (row < 0)
         return;
     if (piconMode()) {
-        const int type = piconEditor()->listType();
-        if (type == 0 || type == 1)
-            piconEditor()->searchList(type, lbUserChannels->Cell(row, 0));
+        piconSearch(lbUserChannels->Cell(row, 0));
         return;
     }
     const QString ref = entryReference(row);
@@ -832,26 +850,11 @@ bool wBouquets::lbUserChannels_DragRow(QMimeData& item, int) {
 }
 
 bool wBouquets::lbUserChannels_DragEnter(const QMimeData* item, int) {
-    const bool picon = hasPiconDrag(item);
-    lbUserChannels->Disabled = picon;
-    lbUserChannels->DragOverFrame = picon;
-    if (picon) {
-        lbUserChannels->setListIndex(-1);
-        lbUserChannels->Refresh();
-    }
-    return false;
+    return piconDragEnter(lbUserChannels, item);
 }
 
 bool wBouquets::lbUserChannels_DragOver(int x, int y, const QMimeData*, int, bool, int) {
-    if (!lbUserChannels->DragOverFrame)
-        return false;
-    if (y < 10)
-        lbUserChannels->setScrollPosition(qMax(0, lbUserChannels->ScrollPosition() - 1));
-    else if (y > lbUserChannels->height() - 10)
-        lbUserChannels->setScrollPosition(lbUserChannels->ScrollPosition() + 1);
-    lbUserChannels->DisabledDragRow = lbUserChannels->RowFromXY(x, y);
-    lbUserChannels->Refresh();
-    return false;
+    return piconDragOver(lbUserChannels, x, y);
 }
 
 void wBouquets::lbUserChannels_DragExit() {
@@ -878,18 +881,7 @@ void wBouquets::lbUserChannels_DropObject(const QMimeData* item, int row, bool, 
 
 bool wBouquets::lbUserChannels_MouseDown(int x, int y) {
     if (piconMode() && optionKey() && lbUserChannels->ListIndex() >= 0) {
-        QStringList refs;
-        for (int i = 0; i < lbUserChannels->ListCount(); ++i)
-            if (lbUserChannels->Selected(i))
-                refs << entryReference(i);
-        const QStringList files = piconDragFiles(refs);
-        if (!files.isEmpty()) {
-            auto* drag = new QDrag(lbUserChannels);
-            auto* mime = new QMimeData;
-            DragItem::setFolderItems(*mime, files);
-            drag->setMimeData(mime);
-            drag->exec(Qt::CopyAction);
-        }
+        startPiconDrag(lbUserChannels);
         return true;
     }
     if (!Mouse::IsContextualClick())

@@ -14,6 +14,7 @@
 #include "channels/ServiceReferenceClass.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsChannels.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
@@ -34,38 +35,52 @@ QString clipboardMime() {
 
 // ---- bouquets ----
 
-void wBouquets::PutUserTvBouquetsInListbox() {
+// The rows of lbUserBouquet: the bouquets of a list, each row holding its bouquet.
+void wBouquets::listBouquets(const BouquetList& bouquets) {
     lbUserBouquet->DeleteAllRows();
-    for (const auto& b : Dreambox::state().UserTvBouquet) {
+    for (const auto& b : bouquets) {
         lbUserBouquet->AddRow(b->Name);
         lbUserBouquet->setCellTag(lbUserBouquet->LastIndex(), 0, RowTags::of(b));
         lbUserBouquet->setRowPicture(lbUserBouquet->LastIndex(), b->LockedPicture());
     }
+}
+
+// The list takes the rows' bouquets, in row order.
+void wBouquets::storeBouquetRows(BouquetList& bouquets) const {
+    bouquets.clear();
+    for (int i = 0; i < lbUserBouquet->ListCount(); ++i)
+        if (const auto b = bouquetAt(i))
+            bouquets.append(b);
+}
+
+void wBouquets::PutUserTvBouquetsInListbox() {
+    listBouquets(Dreambox::state().UserTvBouquet);
 }
 
 void wBouquets::PutUserRadioBouquetsInListbox() {
-    lbUserBouquet->DeleteAllRows();
-    for (const auto& b : Dreambox::state().UserRadioBouquet) {
-        lbUserBouquet->AddRow(b->Name);
-        lbUserBouquet->setCellTag(lbUserBouquet->LastIndex(), 0, RowTags::of(b));
-        lbUserBouquet->setRowPicture(lbUserBouquet->LastIndex(), b->LockedPicture());
-    }
+    listBouquets(Dreambox::state().UserRadioBouquet);
 }
 
 void wBouquets::PutListboxInUserTvBouquets() {
-    BouquetList& list = Dreambox::state().UserTvBouquet;
-    list.clear();
-    for (int i = 0; i < lbUserBouquet->ListCount(); ++i)
-        if (const auto b = bouquetAt(i))
-            list.append(b);
+    storeBouquetRows(Dreambox::state().UserTvBouquet);
 }
 
 void wBouquets::PutListboxInUserRadioBouquets() {
-    BouquetList& list = Dreambox::state().UserRadioBouquet;
-    list.clear();
-    for (int i = 0; i < lbUserBouquet->ListCount(); ++i)
-        if (const auto b = bouquetAt(i))
-            list.append(b);
+    storeBouquetRows(Dreambox::state().UserRadioBouquet);
+}
+
+void wBouquets::listShownMode() {
+    if (tvMode())
+        PutUserTvBouquetsInListbox();
+    else
+        PutUserRadioBouquetsInListbox();
+}
+
+void wBouquets::storeShownMode() {
+    if (tvMode())
+        PutListboxInUserTvBouquets();
+    else
+        PutListboxInUserRadioBouquets();
 }
 
 // The bouquet takes the rows' entries in row order: the same records, nothing copied.
@@ -90,10 +105,7 @@ void wBouquets::UpdateUserBouquet() {
         entries.append(e);
     }
     bouquet->Channels = entries;
-    if (tvMode())
-        PutListboxInUserTvBouquets();
-    else
-        PutListboxInUserRadioBouquets();
+    storeShownMode();
     SetServiceInUse();
     lbAllServices->Refresh();
     CountBouquetChannels();
@@ -195,14 +207,9 @@ void wBouquets::RemoveUserBouquet() {
                : L::kReallyRemove() + QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ') +
                      L::kUserBouquets() + QLatin1Char('?');
     if (askYesNo(question, QString())) {
-        for (int i = lbUserBouquet->ListCount() - 1; i >= 0; --i)
-            if (lbUserBouquet->Selected(i))
-                lbUserBouquet->RemoveRow(i);
+        Globals::RemoveSelectedRows(*lbUserBouquet);
         SetHasChanged(true);
-        if (tvMode())
-            PutListboxInUserTvBouquets();
-        else
-            PutListboxInUserRadioBouquets();
+        storeShownMode();
     }
     UpdateUserBouquet();
 }
@@ -225,14 +232,8 @@ void wBouquets::DropAction(const QMimeData* item, int row, DropOnRowListbox* sou
                 ++at;
         }
     }
-    if (source == lbUserChannels) {
-        for (int i = 0; i < lbUserChannels->ListCount();) {
-            if (lbUserChannels->Selected(i))
-                lbUserChannels->RemoveRow(i);
-            else
-                ++i;
-        }
-    }
+    if (source == lbUserChannels)
+        Globals::RemoveSelectedRows(*lbUserChannels);
     UpdateUserBouquet();
     SetHasChanged(true);
     selectBouquetAgain();
@@ -257,20 +258,14 @@ void wBouquets::RenameBouquetService(const QString& reference, const QString& na
     const int bouquetRow = lbUserBouquet->ListIndex();
     const int channelRow = lbUserChannels->ListIndex();
     lbUserBouquet->setListIndex(-1);
-    if (tvMode())
-        PutListboxInUserTvBouquets();
-    else
-        PutListboxInUserRadioBouquets();
+    storeShownMode();
     const auto& box = Dreambox::state();
     for (const BouquetList* list : {&box.UserTvBouquet, &box.UserRadioBouquet})
         for (const auto& b : *list)
             for (const auto& e : b->Channels)
                 if (e->Service.compare(reference, Qt::CaseInsensitive) == 0)
                     e->Name = name;
-    if (tvMode())
-        PutUserTvBouquetsInListbox();
-    else
-        PutUserRadioBouquetsInListbox();
+    listShownMode();
     lbUserBouquet->setListIndex(bouquetRow);
     lbUserChannels->setListIndex(channelRow);
 }
@@ -298,9 +293,7 @@ void wBouquets::CopyOrCutSelectedChannels(DropOnRowListbox* list, bool cut) {
     QGuiApplication::clipboard()->setMimeData(mime);
     if (!cut || list != lbUserChannels)
         return;
-    for (int i = lbUserChannels->ListCount() - 1; i >= 0; --i)
-        if (lbUserChannels->Selected(i))
-            lbUserChannels->RemoveRow(i);
+    Globals::RemoveSelectedRows(*lbUserChannels);
     UpdateUserBouquet();
     SetHasChanged(true);
 }

@@ -120,10 +120,7 @@ void wBouquets::bbServiceLock_Action() {
                 AddRemoveLockedBouquet(b);
             }
         }
-        if (tvMode())
-            PutUserTvBouquetsInListbox();
-        else
-            PutUserRadioBouquetsInListbox();
+        listShownMode();
         lbUserBouquet->setListIndex(index);
         // The lists travel with the settings: a lock is an edit of them.
         SetHasChanged(true);
@@ -195,10 +192,7 @@ bool wBouquets::cServiceLock_MouseDown(int, int) {
     }
     BouquetsModule::SetParentalLock();
     GetParentalStatus2();
-    if (tvMode())
-        PutUserTvBouquetsInListbox();
-    else
-        PutUserRadioBouquetsInListbox();
+    listShownMode();
     return true;
 }
 

@@ -77,6 +77,25 @@ struct BouquetsAnswer {
     BouquetList radio;
 };
 
+// A download request for a folder of the current receiver into a local folder that is
+// emptied first; none when the receiver's FTP port is not usable.
+std::optional<ReceiverFolderDownload::Request> folderRequest(const QString& remote, const QString& local) {
+    Globals::DeleteDirectory(local);
+    QDir().mkpath(local);
+    const int port = ftpPort();
+    if (port <= 0 || port > 65535)
+        return std::nullopt;
+    const Dreambox::State& d = Dreambox::state();
+    ReceiverFolderDownload::Request r;
+    r.host = d.BoxIP;
+    r.port = port;
+    r.user = d.BoxUserName;
+    r.password = d.BoxPassword;
+    r.remoteFolder = remote;
+    r.localFolder = local;
+    return r;
+}
+
 QString missingList(const QStringList& names) {
     constexpr int kShown = 8;
     QString text = names.mid(0, kShown).join(QStringLiteral(", "));
@@ -208,10 +227,7 @@ void wBouquets::GetFromBox() {
             p->showInfo(L::kSiftingServices());
             Dreambox::state().UserTvBouquet = a.bouquets.tv;
             Dreambox::state().UserRadioBouquet = a.bouquets.radio;
-            if (p->tvMode())
-                p->PutUserTvBouquetsInListbox();
-            else
-                p->PutUserRadioBouquetsInListbox();
+            p->listShownMode();
             p->setTitleSource(QStringLiteral("\"Box-Settings\""));
             p->enableSettingsButtons();
             p->SetHasChanged(false);
@@ -228,30 +244,19 @@ void wBouquets::GetFromBox() {
 void wBouquets::GetFromBoxWithFTP() {
     if (Dreambox::isEnigma1())
         return;
-    const QString folder = Globals::DownloadSettingsFolder();
-    Globals::DeleteDirectory(folder);
-    QDir().mkpath(folder);
-    const int port = ftpPort();
-    if (port <= 0 || port > 65535) {
+    auto r = folderRequest(QStringLiteral("/etc/enigma2/"), Globals::DownloadSettingsFolder());
+    if (!r) {
         finishFailedGet(QStringLiteral("Download Settings FTP-Error\n") +
                         QStringLiteral("The receiver's FTP port is not set.\n") + L::kSettingsShownUnchanged());
         return;
     }
     showInfo(L::kDownloadSettings());
-    const Dreambox::State& d = Dreambox::state();
-    ReceiverFolderDownload::Request r;
-    r.host = d.BoxIP;
-    r.port = port;
-    r.user = d.BoxUserName;
-    r.password = d.BoxPassword;
-    r.remoteFolder = QStringLiteral("/etc/enigma2/");
-    r.localFolder = folder;
     // The receiver keeps satellites.xml beside its settings; fetched with them, reading the
     // folder needs no request of its own.
     if (ChannelContext::useSatXml())
-        r.optional.append({QStringLiteral("/etc/tuxbox/satellites.xml"), QStringLiteral("satellites.xml")});
+        r->optional.append({QStringLiteral("/etc/tuxbox/satellites.xml"), QStringLiteral("satellites.xml")});
     m_downloadRunning = true;
-    FtpDownloadSettings->start(r);
+    FtpDownloadSettings->start(*r);
 }
 
 void wBouquets::finishFailedGet(const QString& message) {
@@ -306,25 +311,14 @@ void wBouquets::FtpDownloadSettings_Finished(const ReceiverFolderDownload::Outco
 void wBouquets::GetAlternatives() {
     if (Dreambox::isEnigma1())
         return;
-    const QString folder = Globals::AlternativesFolder();
-    Globals::DeleteDirectory(folder);
-    QDir().mkpath(folder);
-    const int port = ftpPort();
-    if (port <= 0 || port > 65535)
+    auto r = folderRequest(QStringLiteral("/etc/enigma2"), Globals::AlternativesFolder());
+    if (!r)
         return;
     showInfo(L::kGettingAlternatives());
-    const Dreambox::State& d = Dreambox::state();
-    ReceiverFolderDownload::Request r;
-    r.host = d.BoxIP;
-    r.port = port;
-    r.user = d.BoxUserName;
-    r.password = d.BoxPassword;
-    r.remoteFolder = QStringLiteral("/etc/enigma2");
-    r.localFolder = folder;
-    r.take = [](const FTPListItemOriginal& entry) {
+    r->take = [](const FTPListItemOriginal& entry) {
         return entry.IsFile() && entry.Name().left(13).compare(QLatin1String("alternatives."), Qt::CaseInsensitive) == 0;
     };
-    myFTPSocket->start(r);
+    myFTPSocket->start(*r);
 }
 
 // The alternatives arrive whole or not at all: with a file missing the loaded ones stay.
@@ -379,10 +373,7 @@ void wBouquets::partialReload(const QString& tag) {
                 }
                 Dreambox::state().UserTvBouquet = a.tv;
                 Dreambox::state().UserRadioBouquet = a.radio;
-                if (self->tvMode())
-                    self->PutUserTvBouquetsInListbox();
-                else
-                    self->PutUserRadioBouquetsInListbox();
+                self->listShownMode();
                 self->SetServiceInUse();
                 self->lbAllServices->Refresh();
                 done();
@@ -416,10 +407,7 @@ void wBouquets::partialReload(const QString& tag) {
                 return;
             }
             self->showInfo(L::kSiftingServices());
-            if (self->tvMode())
-                self->PutListboxInUserTvBouquets();
-            else
-                self->PutListboxInUserRadioBouquets();
+            self->storeShownMode();
             self->showInfo(L::kGettingChannelNames());
             ServiceModul::GetNamesOfAllBouquetChannels();
             self->SetServiceInUse();
@@ -444,10 +432,7 @@ void wBouquets::GetParentalStatus() {
             if (!self)
                 return;
             self->GetParentalStatus2();
-            if (self->tvMode())
-                self->PutUserTvBouquetsInListbox();
-            else
-                self->PutUserRadioBouquetsInListbox();
+            self->listShownMode();
         });
 }
 
@@ -553,16 +538,10 @@ void wBouquets::OpenLamedbOnly(const QString& file) {
         closeInfo();
         return;
     }
-    if (tvMode())
-        PutListboxInUserTvBouquets();
-    else
-        PutListboxInUserRadioBouquets();
+    storeShownMode();
     showInfo(L::kGettingChannelNames());
     ServiceModul::GetNamesOfAllBouquetChannels();
-    if (tvMode())
-        PutUserTvBouquetsInListbox();
-    else
-        PutUserRadioBouquetsInListbox();
+    listShownMode();
     SetServiceInUse();
     UpdateAllServicesListbox();
     closeInfo();
@@ -623,10 +602,7 @@ void wBouquets::RemoveMissingBouquetService(const QStringList& goneReferences) {
 // Steps through the bouquet entries of a service, one hit per call.
 void wBouquets::SearchServiceInUserBouquet(const QString& reference) {
     // The rows are the bouquets' order; the array follows them first.
-    if (tvMode())
-        PutListboxInUserTvBouquets();
-    else
-        PutListboxInUserRadioBouquets();
+    storeShownMode();
     const BouquetList& bouquets = tvMode() ? Dreambox::state().UserTvBouquet : Dreambox::state().UserRadioBouquet;
     for (int b = LastServiceSearchBouquet; b < bouquets.size(); ++b) {
         const BouquetList& entries = bouquets.at(b)->Channels;
@@ -647,10 +623,7 @@ void wBouquets::SearchServiceInUserBouquet(const QString& reference) {
 
 // The next bouquet entry of a service, first among the TV then among the radio bouquets.
 void wBouquets::FindInUserbouquet(const QString& reference) {
-    if (tvMode())
-        PutListboxInUserTvBouquets();
-    else
-        PutListboxInUserRadioBouquets();
+    storeShownMode();
     const bool again = LastSearchedService.compare(reference, Qt::CaseInsensitive) == 0;
     if (!again) {
         LastSearchedService = reference;
