@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 
 namespace BigSettings {
 

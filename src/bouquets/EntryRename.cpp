@@ -2,7 +2,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
-#include "core/GlobalsChannels.h"
+#include "channels/GlobalsChannels.h"
 
 namespace EntryRename {
 

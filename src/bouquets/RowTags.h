@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "channels/DbService.h"
 
 // The editor's list rows hold the channel model's own records, never copies: a bouquet row

@@ -9,8 +9,8 @@
 #include <QResizeEvent>
 #include <QToolTip>
 
-#include "app/App.h"
-#include "app/QuarnPrefs.h"
+#include "core/AppTexts.h"
+#include "core/QuarnPrefs.h"
 #include "bouquets/BouquetsHost.h"
 #include "bouquets/PiconEditorLink.h"
 #include "bouquets/RowTags.h"
@@ -22,8 +22,8 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
-#include "mainwindow/MenuEnabling.h"
-#include "mainwindow/QuitChecks.h"
+#include "ui/MenuInputs.h"
+#include "ui/QuitChecks.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
@@ -83,7 +83,7 @@ wBouquets::wBouquets(QWidget* parent) : MainPane(QStringLiteral("Bouquets"), par
     // The controls' Open handlers, then the pane's.
     bbGetFromBox->setCaption(L::kGetFromBox());
     bbPutInBox->setCaption(L::kPutInBox());
-    bbSaveAs->setCaption(App::kFileSave() + QStringLiteral("..."));
+    bbSaveAs->setCaption(AppTexts::kFileSave() + QStringLiteral("..."));
     bbCreateUserBouquet->setToolTip(L::kCreateNewBouquet());
     stUserBouquets->setText(L::kUserBouquets() + QLatin1Char(':'));
     stBouquetChannels->setText(L::kBouquetChannels() + QLatin1Char(':'));

@@ -10,9 +10,9 @@
 #include "bouquets/ReceiverFolderDownload.h"
 #include "bouquets/ServiceSift.h"
 #include "channels/AlternativesClass.h"
-#include "channels/Bouquet.h"
+#include "receiver/Bouquet.h"
 #include "channels/DbService.h"
-#include "mainwindow/MainPane.h"
+#include "ui/MainPane.h"
 
 class BevelButton;
 class BouquetsHost;

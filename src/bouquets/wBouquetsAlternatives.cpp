@@ -13,7 +13,7 @@
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "channels/ServiceReferenceClass.h"
-#include "core/GlobalsChannels.h"
+#include "channels/GlobalsChannels.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"

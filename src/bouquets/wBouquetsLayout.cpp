@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <QPainter>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "bouquets/ChannelRows.h"
 #include "bouquets/FileDropThrough.h"
 #include "bouquets/ReceiverFolderDownload.h"

@@ -12,14 +12,14 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "bouquets/ChannelRows.h"
 #include "bouquets/EntryRename.h"
 #include "bouquets/PiconEditorLink.h"
 #include "bouquets/RowTags.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
-#include "core/GlobalsChannels.h"
+#include "channels/GlobalsChannels.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"

@@ -13,7 +13,7 @@
 #include "channels/ServiceModul.h"
 #include "channels/ServiceReferenceClass.h"
 #include "core/BundleResourcesPictures.h"
-#include "core/GlobalsChannels.h"
+#include "channels/GlobalsChannels.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"

@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "bouquets/ServiceRowsFill.h"
 #include "bouquets/wSelectProviderOrSatellite.h"
 #include "channels/BouquetsModule.h"

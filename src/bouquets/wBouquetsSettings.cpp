@@ -14,12 +14,12 @@
 #include <QMenu>
 #include <QTime>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
-#include "channels/ChannelFiles.h"
+#include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
-#include "core/GlobalsChannels.h"
+#include "channels/GlobalsChannels.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
@@ -32,6 +32,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"
+#include "receiver/LanguageConstantsReceiver.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"

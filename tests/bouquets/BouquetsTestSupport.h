@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "bouquets/ChannelRows.h"
 #include "bouquets/RowTags.h"
 #include "bouquets/wBouquets.h"
