@@ -36,13 +36,6 @@ void installBouquetsPane() {
     l.streamToVlc = [streaming](const QString& name, const QString& reference) {
         streaming(QStringLiteral("StreamToVLC:") + reference + QLatin1Char('\t') + name);
     };
-    l.showEpg = [](const QString& reference, const QString& name) {
-        if (!::wMain::exists())
-            return;
-        ::wMain* w = ::wMain::instance();
-        w->ToolsPanel->setValue(::wMain::EpgTimer);
-        w->wEpgTimer1()->command(QStringLiteral("getEPG:") + reference + QLatin1Char('\t') + name);
-    };
     l.openTool = [](const QString& window, const QVariant& argument) {
         return ::wMain::exists() && ::wMain::instance()->openTool(window, argument);
     };

@@ -85,8 +85,6 @@ public:
         std::function<void(bool all)> clearStreamLists;
         std::function<void()> killVlcStream;
         std::function<void(const QString& name, const QString& reference)> streamToVlc;
-        // The EPG pane shows the guide of a service.
-        std::function<void(const QString& reference, const QString& name)> showEpg;
         // Tool windows by name ("wServiceEdit", "wAudioTracks", "wPiconEditor",
         // "wIPtvImportExport", "wIptvEdit", "wServiceTypeDeclaration") and an action after ":"
         // ("close"); the argument is what the window gets (a reference).

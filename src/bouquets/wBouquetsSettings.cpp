@@ -36,6 +36,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/PaneLinks.h"
 
 namespace L = LanguageConstants;
 
@@ -699,8 +700,8 @@ void wBouquets::selectServiceInAllChannels(const QString& reference) {
 }
 
 void wBouquets::ShowEpgOfSelectedService(const QString& reference, const QString& name) {
-    if (links().showEpg)
-        links().showEpg(reference, name);
+    if (PaneLinks::hooks().showEpgOfService)
+        PaneLinks::hooks().showEpgOfService(reference, name);
 }
 
 void wBouquets::StreamToVLC(const QString& name, const QString& reference) {

@@ -30,7 +30,6 @@ class Timer;
 //   streaming: "StartRefreshTimer", "RunInitThread", and for the bouquet editor
 //     "ClearChannelLists" (lbBouquets, lbStreamEpgDescription), "ClearChannelLists(all)" (and
 //     lbSubChannels), "KillVlcStream", "StreamToVLC:<reference>\t<name>";
-//   EPG (shown first): "getEPG:<reference>\t<name>";
 //   control: "EditPaste";
 //   movies: "doOpenDownloadManager", "ReloadMovies", "ClearMovies",
 //     "AddConversionPresets:<text>", "ReplaceConversionPresets:<text>";
