@@ -12,7 +12,7 @@
 #include "core/AppTexts.h"
 #include "core/QuarnPrefs.h"
 #include "bouquets/BouquetsHost.h"
-#include "bouquets/PiconEditorLink.h"
+#include "ui/PiconEditorLink.h"
 #include "bouquets/RowTags.h"
 #include "bouquets/ServiceRowsFill.h"
 #include "channels/BouquetsModule.h"
@@ -46,7 +46,6 @@ namespace L = LanguageConstants;
 namespace {
 
 QPointer<wBouquets> g_pane;
-PiconEditorLink* g_picons = nullptr;
 
 // The preference keys of the type lists and their defaults.
 struct TypeList {
@@ -138,12 +137,8 @@ wBouquets::Links& wBouquets::links() {
     return l;
 }
 
-void wBouquets::setPiconEditor(PiconEditorLink* editor) {
-    g_picons = editor;
-}
-
 PiconEditorLink* wBouquets::piconEditor() {
-    return g_picons;
+    return PiconEditorLink::current();
 }
 
 // ---- the pane's own events ----
@@ -336,7 +331,7 @@ bool wBouquets::shiftKey() const {
 }
 
 bool wBouquets::piconMode() const {
-    return Globals::state().PiconWindowIsOpen && g_picons;
+    return Globals::state().PiconWindowIsOpen && PiconEditorLink::current();
 }
 
 void wBouquets::showInfo(const QString& text) {

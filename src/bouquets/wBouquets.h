@@ -93,7 +93,6 @@ public:
     static Links& links();
 
     // The picon editor while it is open (picon mode of the lists); null otherwise.
-    static void setPiconEditor(PiconEditorLink* editor);
     static PiconEditorLink* piconEditor();
 
     // ---- MainPane ----

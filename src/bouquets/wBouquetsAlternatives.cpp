@@ -8,7 +8,7 @@
 #include <QMimeData>
 
 #include "bouquets/ChannelRows.h"
-#include "bouquets/PiconEditorLink.h"
+#include "ui/PiconEditorLink.h"
 #include "bouquets/RowTags.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"

@@ -15,7 +15,7 @@
 #include "core/QuarnPrefs.h"
 #include "bouquets/ChannelRows.h"
 #include "bouquets/EntryRename.h"
-#include "bouquets/PiconEditorLink.h"
+#include "ui/PiconEditorLink.h"
 #include "bouquets/RowTags.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"

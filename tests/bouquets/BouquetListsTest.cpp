@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 
-#include "bouquets/PiconEditorLink.h"
+#include "ui/PiconEditorLink.h"
 
 #include "core/LanguageConstants.h"
 #include "platform/ui/KeyText.h"
@@ -387,10 +387,10 @@ TEST_F(PaneTest, PiconsDraggedToTheFileManagerAreCopiesUnderUpperCaseNames) {
         f.open(QIODevice::WriteOnly);
         f.write(name);
     }
-    wBouquets::setPiconEditor(&picons);
+    PiconEditorLink::setCurrent(&picons);
     const QStringList files = pane->piconDragFiles(
         {"1:0:19:283d:3fb:1:c00000:0:0:0::Renamed", "1:0:19:2b66:3f3:1:c00000:0:0:0:", "1:0:1:1:1:1:1:0:0:0:"});
-    wBouquets::setPiconEditor(nullptr);
+    PiconEditorLink::setCurrent(nullptr);
     ASSERT_EQ(files.size(), 2) << "the service without a picon is passed over";
     EXPECT_EQ(QFileInfo(files[0]).fileName(), "1_0_19_283D_3FB_1_C00000_0_0_0.png");
     EXPECT_EQ(QFileInfo(files[1]).fileName(), "1_0_19_2B66_3F3_1_C00000_0_0_0.png");

@@ -5,11 +5,15 @@
 class Listbox;
 
 // What the bouquet editor's lists ask of the picon editor while it is open (picon mode). The
-// picon editor installs itself with wBouquets::setPiconEditor when it opens and removes
-// itself when it closes.
+// picon editor installs itself with setCurrent when it opens and removes itself (null) when
+// it closes.
 class PiconEditorLink {
 public:
     virtual ~PiconEditorLink() = default;
+
+    static void setCurrent(PiconEditorLink* editor);
+    // The open picon editor; null while none is open.
+    static PiconEditorLink* current();
 
     // Shows the service of a reference (cleaned of its own name) as the destination.
     virtual void Init(const QString& reference, const QString& name) = 0;
