@@ -216,7 +216,7 @@ bool wBouquets::lbAllServices_KeyDown(const QString& key) {
         }
         if (key == KeyText::chr(KeyText::Return) && s) {
             piconEditor()->CombineSourceDestinationWithKey(refs);
-            lbAllServices->setListIndex(row);
+            assignListIndex(lbAllServices, row);
             return true;
         }
     }
@@ -690,7 +690,7 @@ bool wBouquets::lbUserChannels_KeyDown(const QString& key) {
     if (row >= 0) {
         if (key == KeyText::chr(KeyText::Return) && piconMode()) {
             piconEditor()->CombineSourceDestinationWithKey(selectedRefs);
-            lbUserChannels->setListIndex(row);
+            assignListIndex(lbUserChannels, row);
             return true;
         }
         if (key == KeyText::chr(KeyText::Return) || key == KeyText::chr(KeyText::Enter)) {

@@ -240,9 +240,18 @@ void wBouquets::DropAction(const QMimeData* item, int row, DropOnRowListbox* sou
     lbUserChannels->setScrollPosition(scroll);
 }
 
+void wBouquets::assignListIndex(DropOnRowListbox* list, int row) {
+    bool changed = false;
+    const QMetaObject::Connection seen = connect(list, &Listbox::Change, this, [&changed] { changed = true; });
+    list->setListIndex(row);
+    disconnect(seen);
+    if (!changed)
+        emit list->Change();
+}
+
 // Selecting the bouquet row again lists its entries afresh.
 void wBouquets::selectBouquetAgain() {
-    lbUserBouquet->setListIndex(lbUserBouquet->ListIndex());
+    assignListIndex(lbUserBouquet, lbUserBouquet->ListIndex());
 }
 
 // The in-use marks: one pass over the bouquets and alternatives, one over the services.

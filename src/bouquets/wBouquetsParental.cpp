@@ -142,7 +142,7 @@ void wBouquets::bbServiceLock_Action() {
                 continue;
             AddRemoveFromBlackWhiteList(ref, ChannelIsInBlackOrWhiteList(ref));
         }
-        lbUserBouquet->setListIndex(bouquetRow);
+        assignListIndex(lbUserBouquet, bouquetRow);
         lbUserChannels->setListIndex(channelRow);
         SetHasChanged(true);
     }
@@ -208,7 +208,7 @@ void wBouquets::bbPicons_Action() {
             open(QStringLiteral("wPiconEditor"), QVariant());
         if (LastUsedListBox) {
             LastUsedListBox->setFocus(Qt::OtherFocusReason);
-            LastUsedListBox->setListIndex(LastUsedListBox->ListIndex());
+            assignListIndex(LastUsedListBox, LastUsedListBox->ListIndex());
         }
     } else {
         if (open)

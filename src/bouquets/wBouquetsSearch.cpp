@@ -416,7 +416,7 @@ void wBouquets::ShowServiceEditor(const QString& reference) {
         links().openTool(QStringLiteral("wServiceEdit"), reference);
     if (LastUsedListBox) {
         LastUsedListBox->setFocus(Qt::OtherFocusReason);
-        LastUsedListBox->setListIndex(LastUsedListBox->ListIndex());
+        assignListIndex(LastUsedListBox, LastUsedListBox->ListIndex());
     }
 }
 

@@ -274,7 +274,12 @@ TEST_F(BouquetLists, AnAlternativesEntryMadeByADropAndEdited) {
     EXPECT_EQ(pane->entryAt(0), entry);
     EXPECT_EQ(entry->Service, "1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + group->FileName + "\" ORDER BY bouquet");
     EXPECT_EQ(pane->lbUserChannels->Cell(0, 0), name);
+    // The bouquet row now shows the entry (no position), the panel the database's names.
+    EXPECT_EQ(pane->lbUserChannels->Cell(0, 1), QString());
+    EXPECT_EQ(pane->entryReference(0), entry->Service);
     EXPECT_EQ(pane->lbAlternatives->ListCount(), 3);
+    EXPECT_EQ(pane->lbAlternatives->Cell(1, 0), pane->serviceAt(5)->DisplayName());
+    EXPECT_FALSE(pane->lbAlternatives->Cell(1, 1).isEmpty());
     EXPECT_TRUE(BouquetsModule::state().myAlternatives.contains(group));
     EXPECT_TRUE(pane->HasChanged);
 

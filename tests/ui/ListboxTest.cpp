@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 
@@ -170,6 +171,36 @@ TEST_F(ListboxFixture, CheckBoxCellsToggleOnClickWithCellAction) {
     ASSERT_EQ(action.count(), 1);
     EXPECT_EQ(action.at(0).at(0).toInt(), 1);
     EXPECT_EQ(action.at(0).at(1).toInt(), 1);
+}
+
+TEST_F(ListboxFixture, ReturnEndsAnEditEscapeDropsItAndNeitherIsAKeyOfTheList) {
+    fill({"a", "b"});
+    QStringList keys;
+    lb.onKeyDown = [&](const QString& k) {
+        keys << k;
+        return false;
+    };
+    const struct {
+        Qt::Key key;
+        const char* text;
+        int actions;
+    } cases[] = {{Qt::Key_Return, "x", 1}, {Qt::Key_Enter, "y", 1}, {Qt::Key_Escape, "a", 0}};
+    for (const auto& c : cases) {
+        lb.setCell(0, 0, "a");
+        QSignalSpy action(&lb, &Listbox::CellAction);
+        lb.setListIndex(0);
+        lb.EditCell(0, 0);
+        QLineEdit* editor = lb.ActiveCell();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, c.key == Qt::Key_Escape ? "z" : c.text);
+        QTest::keyClick(editor, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lb.Cell(0, 0), c.text);
+        EXPECT_EQ(action.count(), c.actions);
+        EXPECT_EQ(lb.ActiveCell(), nullptr);
+    }
+    EXPECT_TRUE(keys.isEmpty()) << keys.join(',').toStdString();
 }
 
 TEST_F(ListboxFixture, SelectionChangesRaiseChangeAndKeysReachTheOwnerFirst) {

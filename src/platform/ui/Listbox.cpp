@@ -1,6 +1,6 @@
 #include "platform/ui/Listbox.h"
 
-#include <QAbstractItemDelegate>
+#include <QStyledItemDelegate>
 #include <QApplication>
 #include <QDrag>
 #include <QHeaderView>
@@ -224,9 +224,15 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------
-class ListboxDelegate : public QAbstractItemDelegate {
+// A styled delegate for its editor handling: Return or Enter ends an edit and keeps the text,
+// Escape drops it, leaving the cell keeps it. Painting and check boxes stay the list's own.
+class ListboxDelegate : public QStyledItemDelegate {
 public:
-    explicit ListboxDelegate(Listbox* lb) : QAbstractItemDelegate(lb), m_lb(lb) {}
+    explicit ListboxDelegate(Listbox* lb) : QStyledItemDelegate(lb), m_lb(lb) {}
+
+    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+        return false;
+    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& i) const override {
         m_lb->paintCell(p, opt.rect, i.row(), i.column(), opt.state.testFlag(QStyle::State_Selected));
@@ -1154,6 +1160,15 @@ void Listbox::paintEvent(QPaintEvent* e) {
 
 // ---- keys, mouse, focus ----
 void Listbox::keyPressEvent(QKeyEvent* e) {
+    // Keys the cell editor leaves alone come up here; they are the editor's, not the list's.
+    // Return/Enter end the edit (the delegate commits), and go no further up to a default button.
+    if (state() == QAbstractItemView::EditingState) {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            e->accept();
+        else
+            QTreeView::keyPressEvent(e);
+        return;
+    }
     const QString key = KeyText::fromEvent(e);
     if (!key.isEmpty() && Event_KeyDown(key)) {
         e->accept();
