@@ -6,7 +6,7 @@
 
 FUZZ_TARGET(tag_parser) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const QString key : {QStringLiteral("a"), QStringLiteral("e2event"), QStringLiteral("e2eventid")}) {
+    for (const QString& key : {QStringLiteral("a"), QStringLiteral("e2event"), QStringLiteral("e2eventid")}) {
         const QString value = Globals::ParseKey(key, text);
         FUZZ_CHECK(!value.contains(QStringLiteral("</") + key + QLatin1Char('>'), Qt::CaseInsensitive), value);
         Globals::ClearAmp(value);

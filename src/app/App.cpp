@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSysInfo>
+#include <QToolTip>
 
 // Addresses of the maker's pages and the support mail, decided when the program is built; the
 // preferences of the same purpose may name others.
@@ -63,11 +64,6 @@ QString cpuName() {
         }
     }
     return QSysInfo::currentCpuArchitecture();
-}
-
-QString lookup(const char* name, const char* english, const QString& language) {
-    return LanguageConstants::lookup(QStringLiteral("App.") + QLatin1String(name), QString::fromUtf8(english),
-                                     language);
 }
 
 QIcon bundleIcon(const QString& name) {

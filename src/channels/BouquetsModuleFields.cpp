@@ -10,16 +10,16 @@
 
 namespace BouquetsModule {
 namespace {
-State g_state;
+State g_bouquetsState;
 ChannelsHost g_defaultHost;
 ChannelsHost* g_host = nullptr;
 } // namespace
 
 State& state() {
-    return g_state;
+    return g_bouquetsState;
 }
 void reset() {
-    g_state = State();
+    g_bouquetsState = State();
 }
 
 ChannelsHost& host() {
@@ -157,7 +157,7 @@ bool ChannelInUse(const QString& reference) {
             }
         }
     }
-    for (const auto& alternative : g_state.myAlternatives) {
+    for (const auto& alternative : g_bouquetsState.myAlternatives) {
         for (const QString& ref : alternative->sRefs) {
             if (ref.compare(reference, Qt::CaseInsensitive) == 0)
                 return true;
@@ -175,7 +175,7 @@ QSet<QString> ChannelsInUse() {
                 used.insert(CleanedServiceReference(channel->Service).toLower());
         }
     }
-    for (const auto& alternative : g_state.myAlternatives) {
+    for (const auto& alternative : g_bouquetsState.myAlternatives) {
         for (const QString& ref : alternative->sRefs)
             used.insert(ref.toLower());
     }

@@ -14,7 +14,7 @@
 namespace ServiceModul {
 namespace {
 
-State g_state;
+State g_servicesState;
 
 const QString kLF = QStringLiteral("\n");
 
@@ -149,7 +149,7 @@ bool parseServices(const QString& text, const QString& sourceName, DbServiceList
 void completeServices(const DbServiceList& list) {
     // Satellite names by position: the first satellite of a position wins.
     QHash<qint32, QString> names;
-    for (const auto& sat : g_state.mySatellites) {
+    for (const auto& sat : g_servicesState.mySatellites) {
         const qint32 p = qint32(sat->Position);
         if (double(p) == sat->Position && !names.contains(p))
             names.insert(p, sat->Name);
@@ -175,13 +175,13 @@ void completeServices(const DbServiceList& list) {
 
 qsizetype ServicesBodySize() {
     qsizetype size = 0;
-    for (const auto& s : g_state.myServices)
+    for (const auto& s : g_servicesState.myServices)
         size += s->UpperRow.size() + s->Name.size() + s->LowerRow.size() + 3;
     return size;
 }
 
 void appendServicesBody(QString& out) {
-    for (const auto& s : g_state.myServices) {
+    for (const auto& s : g_servicesState.myServices) {
         out += s->UpperRow;
         out += QLatin1Char('\n');
         out += s->Name;
@@ -202,10 +202,10 @@ QString normalizedLineEnds(const QString& text) {
 } // namespace
 
 State& state() {
-    return g_state;
+    return g_servicesState;
 }
 void reset() {
-    g_state = State();
+    g_servicesState = State();
 }
 
 void GetAllServicesFromBox() {
@@ -235,26 +235,27 @@ bool GetAllServicesFromText(const QString& text, bool satellitesFromBox, const Q
                     .arg(lf.count(QLatin1Char('\n')) + 1);
     }
     if (!error.isEmpty()) {
-        g_state.LastReadError = error;
+        g_servicesState.LastReadError = error;
         host.showInfo(error, true);
         return false;
     }
-    g_state.LastReadError.clear();
-    g_state.myServicesFileText = text;
+    g_servicesState.LastReadError.clear();
+    g_servicesState.myServicesFileText = text;
 
     host.showInfo(LanguageConstants::kReadingSatellites(), false);
     GetAllSatellites(satellitesFromBox);
 
     const qsizetype end = lf.indexOf(QStringLiteral("\nend\n"));
     const QString head = end >= 0 ? lf.left(end) : lf;
-    g_state.myTransponderText = head + QStringLiteral("\nend\n");
+    g_servicesState.myTransponderText = head + QStringLiteral("\nend\n");
     QString transponders;
     const qsizetype tp = head.indexOf(QStringLiteral("\ntransponders\n"));
     if (tp >= 0)
         transponders = head.mid(tp + 14);
 
-    g_state.mySubservices =
-        sub.isEmpty() ? QString() : QStringLiteral("subservices\n") + sub.toString() + QStringLiteral("\nend\n");
+    g_servicesState.mySubservices =
+        sub.isEmpty() ? QString()
+                      : QStringLiteral("subservices\n") + sub.toString() + QStringLiteral("\nend\n");
 
     host.showInfo(LanguageConstants::kReadingTransponders(), false);
     GetAllTransponders(transponders);
@@ -262,7 +263,7 @@ bool GetAllServicesFromText(const QString& text, bool satellitesFromBox, const Q
     host.showInfo(
         LanguageConstants::kReading() + QString::number(services.size()) + QStringLiteral(" Services"), false);
     completeServices(services);
-    g_state.myServices = std::move(services);
+    g_servicesState.myServices = std::move(services);
 
     host.showInfo(LanguageConstants::kCountigSatellites(), false);
     SetAllBoxSatellites();
@@ -289,21 +290,21 @@ bool ComposeMyServicesFileText() {
     const QString footer = QStringLiteral("Created with >>Veltrano v") + ChannelContext::shortVersion() +
                            QStringLiteral("<< - ") + ChannelContext::makerWebAddress();
     QString text;
-    text.reserve(g_state.myTransponderText.size() + ServicesBodySize() + g_state.mySubservices.size() +
-                 footer.size() + 16);
-    text += g_state.myTransponderText;
+    text.reserve(g_servicesState.myTransponderText.size() + ServicesBodySize() +
+                 g_servicesState.mySubservices.size() + footer.size() + 16);
+    text += g_servicesState.myTransponderText;
     text += QStringLiteral("services\n");
     appendServicesBody(text);
     text += QStringLiteral("end\n");
-    text += g_state.mySubservices;
+    text += g_servicesState.mySubservices;
     text += footer;
-    g_state.myServicesFileText = std::move(text);
+    g_servicesState.myServicesFileText = std::move(text);
     return true;
 }
 
 void GetAllServicesToCompare(const QString& text) {
     ChannelsHost& host = BouquetsModule::host();
-    g_state.myCompareServices.clear();
+    g_servicesState.myCompareServices.clear();
     DbServiceList services;
     QString error;
     if (!parseServices(normalizedLineEnds(text), QStringLiteral("lamedb"), services, error)) {
@@ -321,7 +322,7 @@ void GetAllServicesToCompare(const QString& text) {
                       false);
     }
     completeServices(services);
-    g_state.myCompareServices = std::move(services);
+    g_servicesState.myCompareServices = std::move(services);
     host.closeInfo();
 }
 

@@ -211,14 +211,27 @@ const Entry* entries(int* count) {
     return kEntries;
 }
 
+namespace {
+// Row numbers of the table, so a getter is one call and not two string literals of its own.
+enum Row : int {
+#define LC(name, text) row_##name,
+#define LC_KEYED(name, key, text) row_##name,
+#include "core/LanguageConstantsTable.inc"
+#undef LC
+#undef LC_KEYED
+};
+
+QString rowText(Row row, const QString& language) {
+    const Entry& e = kEntries[row];
+    return lookup(QString::fromLatin1(e.key), QString::fromUtf8(e.englishDefault), language);
+}
+} // namespace
+
 #define LC(name, text)                                                                                       \
     QString name(const QString& language) {                                                                  \
-        return lookup(QStringLiteral("LanguageConstants." #name), QStringLiteral(text), language);           \
+        return rowText(row_##name, language);                                                                \
     }
-#define LC_KEYED(name, key, text)                                                                            \
-    QString name(const QString& language) {                                                                  \
-        return lookup(QStringLiteral("LanguageConstants." key), QStringLiteral(text), language);             \
-    }
+#define LC_KEYED(name, key, text) LC(name, text)
 #include "core/LanguageConstantsTable.inc"
 #undef LC
 #undef LC_KEYED

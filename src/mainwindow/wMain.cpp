@@ -62,6 +62,10 @@ wMain::Hooks& wMain::hooks() {
     return h;
 }
 
+bool wMain::optionHeld() {
+    return hooks().optionKey ? hooks().optionKey() : Keyboard::optionKey();
+}
+
 wMain* wMain::instance() {
     if (!g_window)
         new wMain; // sets g_window first thing, so panes made during construction find it

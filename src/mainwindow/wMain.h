@@ -91,6 +91,8 @@ public:
         std::function<void()> cleanUpConvertQueue;
     };
     static Hooks& hooks();
+    // The option key as the hook or the keyboard reports it.
+    static bool optionHeld();
 
     // Opens a tool window by name ("wServiceEdit", "wPiconEditor:close", ...), through the
     // hook openToolWindow when set, else the registered opener; false when none is available.

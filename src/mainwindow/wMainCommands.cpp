@@ -10,7 +10,6 @@
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"
-#include "platform/sys/Keyboard.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Debug.h"
 #include "receiver/Dreambox.h"
@@ -21,14 +20,6 @@
 
 #include <QFileDialog>
 #include <QUrl>
-
-namespace {
-
-bool optionHeld() {
-    return wMain::hooks().optionKey ? wMain::hooks().optionKey() : Keyboard::optionKey();
-}
-
-} // namespace
 
 // ---- panes ----
 

@@ -1,19 +1,18 @@
 // Pane switching and re-initialising the panes for the current receiver.
 #include "mainwindow/wMain.h"
 
-#include "core/QuarnPrefs.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
-#include "receiver/GlobalsRemote.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
-#include "platform/sys/Keyboard.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsRemote.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,10 +21,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-bool optionHeld() {
-    return wMain::hooks().optionKey ? wMain::hooks().optionKey() : Keyboard::optionKey();
-}
 
 void checkBoxAvailable(std::function<void(bool)> done) {
     if (wMain::hooks().checkBoxAvailable)

@@ -23,10 +23,6 @@ QString upper(const QString& v) {
     return CleanValue(v).toUpper();
 }
 
-void log(const QString& line) {
-    Globals::WriteToDebugWindow(line);
-}
-
 // The tags of a generation's info page that hold the receiver's values.
 struct InfoTags {
     const char* model;
@@ -75,15 +71,16 @@ Result detect(const std::atomic_bool* cancelled) {
     Result r;
     const auto stop = [cancelled] { return cancelled && *cancelled; };
     const QString address = Dreambox::state().BoxIP;
-    log(QStringLiteral(">>PING ") + address);
+    Globals::WriteToDebugWindow(QStringLiteral(">>PING ") + address);
     if (!Globals::CheckPing(address, 5)) {
-        log(QStringLiteral(">>PING FAILED ") + address + QStringLiteral(" DID NOT ANSWER"));
+        Globals::WriteToDebugWindow(QStringLiteral(">>PING FAILED ") + address +
+                                    QStringLiteral(" DID NOT ANSWER"));
         return r;
     }
     if (stop())
         return r;
-    log(QStringLiteral(">>PING PASSED"));
-    log(QStringLiteral(">>CHECK ENIGMA1"));
+    Globals::WriteToDebugWindow(QStringLiteral(">>PING PASSED"));
+    Globals::WriteToDebugWindow(QStringLiteral(">>CHECK ENIGMA1"));
 
     const QString e1 = Dreambox::getUrlTextFromBox(QStringLiteral("/xml/boxinfo"), 5);
     if (Globals::Contains(e1, QStringLiteral("<?xml"))) {
@@ -92,14 +89,14 @@ Result detect(const std::atomic_bool* cancelled) {
         return r;
     }
     if (Globals::Contains(e1, QStringLiteral("Unauthorized"))) {
-        log(QStringLiteral(">>SEEMS TO BE ENIGMA1 - BUT UNAUTHORIZED"));
+        Globals::WriteToDebugWindow(QStringLiteral(">>SEEMS TO BE ENIGMA1 - BUT UNAUTHORIZED"));
         r.errorText = LanguageConstants::kLoginWrong();
         return r;
     }
-    log(QStringLiteral(">>NOT A ENIGMA1 BOX"));
+    Globals::WriteToDebugWindow(QStringLiteral(">>NOT A ENIGMA1 BOX"));
     if (stop())
         return r;
-    log(QStringLiteral(">>CHECK ENIGMA2"));
+    Globals::WriteToDebugWindow(QStringLiteral(">>CHECK ENIGMA2"));
 
     const QString e2 = Dreambox::getUrlTextFromBox(QStringLiteral("/web/about"), 5);
     const auto readTuners = [&r](const QString& answer) {
@@ -112,7 +109,7 @@ Result detect(const std::atomic_bool* cancelled) {
                 r.tuners << CleanValue(tuners->Tuner(i));
     };
     if (Globals::Contains(e2, QStringLiteral("<?xml"))) {
-        log(QStringLiteral(">>IT IS A ENIGMA2 BOX - XML RECEIVED"));
+        Globals::WriteToDebugWindow(QStringLiteral(">>IT IS A ENIGMA2 BOX - XML RECEIVED"));
         takeInfo(r, QStringLiteral("enigma2"), e2,
                  {"e2model", "e2webifversion", "e2imageversion", "e2enigmaversion", "e2fpversion"});
         const QString root = Dreambox::getUrlTextFromBox(QString(), 5);
@@ -123,7 +120,7 @@ Result detect(const std::atomic_bool* cancelled) {
     }
     if (Globals::Contains(e2, QStringLiteral("openwebif")) ||
         Globals::Contains(e2, QStringLiteral("WebInterface"))) {
-        log(QStringLiteral(">>SEEMS TO BE ENIGMA2 - BUT NO XML RECEIVED"));
+        Globals::WriteToDebugWindow(QStringLiteral(">>SEEMS TO BE ENIGMA2 - BUT NO XML RECEIVED"));
         r.found = true;
         r.os = QStringLiteral("enigma2");
         r.model = r.firmware = r.image = r.frontProcessor = QStringLiteral("UNKNOWN");
@@ -131,12 +128,12 @@ Result detect(const std::atomic_bool* cancelled) {
                              ? QStringLiteral("OpenWebif Version: ???")
                              : QStringLiteral("Webinterface Version: ???");
         readTuners(e2);
-        log(QStringLiteral(">>CAN'T SEE BOX TYPE"));
-        log(QStringLiteral(">>ACCEPT AS ENIGMA2 BOX BUT SET ALL VALUES TO UNKNOWN"));
+        Globals::WriteToDebugWindow(QStringLiteral(">>CAN'T SEE BOX TYPE"));
+        Globals::WriteToDebugWindow(QStringLiteral(">>ACCEPT AS ENIGMA2 BOX BUT SET ALL VALUES TO UNKNOWN"));
         return r;
     }
     if (Globals::Contains(e2, QStringLiteral("Access Denied"))) {
-        log(QStringLiteral(">>SEEMS TO BE ENIGMA2 - BUT ACCESS DENIED"));
+        Globals::WriteToDebugWindow(QStringLiteral(">>SEEMS TO BE ENIGMA2 - BUT ACCESS DENIED"));
         r.errorText = LanguageConstants::kLoginWrong();
     }
     return r;
@@ -158,20 +155,22 @@ void apply(const Result& r) {
         s.BoxFrontProcessor = r.frontProcessor;
         table.setCell(row, BoxesPrefs::FrontProcessor, r.frontProcessor);
         const QString nl = QStringLiteral("\n");
-        log(QStringLiteral(">>BOX FOUND") + nl + QStringLiteral("Model = ") + r.model + nl +
-            QStringLiteral("OS = ") + r.os + nl + QStringLiteral("WebInterface = ") + r.webInterface + nl +
-            QStringLiteral("Firmware = ") + r.firmware + nl + QStringLiteral("FrontProcessor = ") +
-            r.frontProcessor);
+        Globals::WriteToDebugWindow(QStringLiteral(">>BOX FOUND") + nl + QStringLiteral("Model = ") +
+                                    r.model + nl + QStringLiteral("OS = ") + r.os + nl +
+                                    QStringLiteral("WebInterface = ") + r.webInterface + nl +
+                                    QStringLiteral("Firmware = ") + r.firmware + nl +
+                                    QStringLiteral("FrontProcessor = ") + r.frontProcessor);
         QString tuners = TunerText(r);
         tuners.replace(QLatin1Char('\r'), QChar(0));
         table.setCell(row, BoxesPrefs::Tuners, tuners);
         if (table.hooks.createDreamboxMenu)
             table.hooks.createDreamboxMenu();
     } else {
-        log(QStringLiteral(">>NO BOX FOUND"));
-        log(QStringLiteral(">>SHOWING ERROR MESSAGE:"));
-        log(r.errorText.isEmpty() ? LanguageConstants::kBoxNotFoundMessage() : r.errorText);
-        log(QStringLiteral(">>SET BOX TO OFFLINE"));
+        Globals::WriteToDebugWindow(QStringLiteral(">>NO BOX FOUND"));
+        Globals::WriteToDebugWindow(QStringLiteral(">>SHOWING ERROR MESSAGE:"));
+        Globals::WriteToDebugWindow(r.errorText.isEmpty() ? LanguageConstants::kBoxNotFoundMessage()
+                                                          : r.errorText);
+        Globals::WriteToDebugWindow(QStringLiteral(">>SET BOX TO OFFLINE"));
         s.OFFLINE = true;
     }
 }

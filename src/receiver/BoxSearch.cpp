@@ -13,10 +13,6 @@
 
 namespace {
 
-void log(const QString& line) {
-    Globals::WriteToDebugWindow(line);
-}
-
 // Carries the probe thread's results to the GUI thread.
 class ProbeRelay : public QObject {
     Q_OBJECT
@@ -83,7 +79,7 @@ QStringList BoxSearch::ParseScanOutput(const QString& output, const QString& pre
         if (last.compare(localAddress, Qt::CaseInsensitive) == 0 || found.contains(last))
             continue;
         found << last;
-        log(last);
+        Globals::WriteToDebugWindow(last);
     }
     return found;
 }
@@ -135,7 +131,7 @@ void BoxSearch::start() {
     if (m_local.isEmpty())
         m_local = LocalIPv4().value_or(QString());
     m_prefix = RemoveSuffix(m_local);
-    log(QStringLiteral("### Local IP = ") + m_local + QStringLiteral(" ###"));
+    Globals::WriteToDebugWindow(QStringLiteral("### Local IP = ") + m_local + QStringLiteral(" ###"));
     if (m_local.isEmpty() || m_prefix.count(QLatin1Char('.')) != 2) {
         // No IPv4 network to scan.
         finish(false);
@@ -143,13 +139,13 @@ void BoxSearch::start() {
     }
     const QString program = Globals::ProgramPath(QStringLiteral("nmap"));
     const QStringList args = NmapArguments(m_local);
-    log(QStringLiteral("### Execute Shell: ") + program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) +
-        QStringLiteral(" ###"));
+    Globals::WriteToDebugWindow(QStringLiteral("### Execute Shell: ") + program + QLatin1Char(' ') +
+                                args.join(QLatin1Char(' ')) + QStringLiteral(" ###"));
     m_shell = new Shell(this);
     m_shell->mode = Shell::Mode::Asynchronous;
     connect(m_shell, &Shell::completed, this, [this](int) { scanFinished(); });
     if (!m_shell->execute(program, args)) {
-        log(QStringLiteral("### ") + m_shell->errorText() + QStringLiteral(" ###"));
+        Globals::WriteToDebugWindow(QStringLiteral("### ") + m_shell->errorText() + QStringLiteral(" ###"));
         finish(false);
     }
 }
@@ -158,11 +154,11 @@ void BoxSearch::scanFinished() {
     if (!m_running || *m_cancel)
         return;
     const QString output = m_shell->readAll();
-    log(QStringLiteral("### result ###\r") + output);
+    Globals::WriteToDebugWindow(QStringLiteral("### result ###\r") + output);
     emit phaseChanged(Phase::Reading);
-    log(QStringLiteral("### getting IPs ###\r"));
+    Globals::WriteToDebugWindow(QStringLiteral("### getting IPs ###\r"));
     const QStringList found = ParseScanOutput(output, m_prefix, m_local);
-    log(QStringLiteral("### compare with used IPs ###\r"));
+    Globals::WriteToDebugWindow(QStringLiteral("### compare with used IPs ###\r"));
     QStringList candidates;
     for (const QString& ip : found) {
         bool known = false;
@@ -170,10 +166,10 @@ void BoxSearch::scanFinished() {
             known = known || k.trimmed().compare(ip, Qt::CaseInsensitive) == 0;
         if (!known) {
             candidates << ip;
-            log(ip);
+            Globals::WriteToDebugWindow(ip);
         }
     }
-    log(QStringLiteral("### checking %1 IPs for enigma ###").arg(candidates.size()));
+    Globals::WriteToDebugWindow(QStringLiteral("### checking %1 IPs for enigma ###").arg(candidates.size()));
     if (candidates.isEmpty()) {
         finish(false);
         return;
@@ -189,8 +185,9 @@ void BoxSearch::probe(const QStringList& candidates) {
             [this](const QString& ip, const QString& result, int done, int total) {
                 if (!m_running)
                     return;
-                log(QStringLiteral("### Check IP: ") + ip + QStringLiteral(" - result = >") + result +
-                    QStringLiteral("< ###"));
+                Globals::WriteToDebugWindow(QStringLiteral("### Check IP: ") + ip +
+                                            QStringLiteral(" - result = >") + result +
+                                            QStringLiteral("< ###"));
                 if (!result.isEmpty()) {
                     m_hosts << HostFromProbe(ip, result);
                     emit hostFound(m_hosts.last());

@@ -119,13 +119,6 @@ void readBouquetsE1(BouquetList& list, const QString& info, const QString& reque
     }
 }
 
-QString withoutDvbControls(const QString& name) {
-    QString n = name;
-    n.remove(QChar(0x86));
-    n.remove(QChar(0x87));
-    return n;
-}
-
 } // namespace
 
 void getUserTvBouquets() {

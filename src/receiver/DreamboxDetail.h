@@ -32,6 +32,13 @@ inline bool cutOff(const Globals::TagParser& p) {
     return p.ParseStart() > p.text().size();
 }
 
+// A name without the DVB emphasis controls (0x86, 0x87) that receivers leave in it.
+inline QString withoutDvbControls(QString name) {
+    name.remove(QChar(0x86));
+    name.remove(QChar(0x87));
+    return name;
+}
+
 // A flag as receivers write it ("True", "true\t").
 inline bool isTrueText(const QString& value) {
     return value.trimmed().compare("True", Qt::CaseInsensitive) == 0;

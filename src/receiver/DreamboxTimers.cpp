@@ -13,12 +13,6 @@ QString num(qint64 n) {
     return QString::number(n);
 }
 
-QString withoutDvbControls(QString name) {
-    name.remove(QChar(0x86));
-    name.remove(QChar(0x87));
-    return name;
-}
-
 bool is(const QString& value, const char* word) {
     return value.trimmed().compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }

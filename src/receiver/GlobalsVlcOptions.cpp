@@ -14,7 +14,7 @@ using detail::controlBool;
 using detail::controlInt;
 using detail::controlString;
 
-QString number(const QString& field, const QString& def) {
+QString numberSetting(const QString& field, const QString& def) {
     return AsString(Val(controlString(field, def)));
 }
 
@@ -38,8 +38,9 @@ QString DeinterlaceMode() {
 QStringList VLCOptions() {
     QStringList o;
     if (controlBool(QStringLiteral("cbCustomSize"), false)) {
-        o << QStringLiteral("--width=") + number(QStringLiteral("tfVLCWidth"), QStringLiteral("320"))
-          << QStringLiteral("--height=") + number(QStringLiteral("tfVLCHeight"), QStringLiteral("180"));
+        o << QStringLiteral("--width=") + numberSetting(QStringLiteral("tfVLCWidth"), QStringLiteral("320"))
+          << QStringLiteral("--height=") +
+                 numberSetting(QStringLiteral("tfVLCHeight"), QStringLiteral("180"));
     } else if (controlBool(QStringLiteral("cbVlcHalfSize"), false)) {
         o << QStringLiteral("--scale=0.5");
     }

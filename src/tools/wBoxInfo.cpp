@@ -8,17 +8,17 @@
 #include <QPointer>
 
 namespace {
-QPointer<wBoxInfo> g_sheet;
+QPointer<wBoxInfo> g_boxInfo;
 } // namespace
 
 wBoxInfo* wBoxInfo::instance(QWidget* parent) {
-    if (!g_sheet)
-        g_sheet = new wBoxInfo(parent);
-    return g_sheet;
+    if (!g_boxInfo)
+        g_boxInfo = new wBoxInfo(parent);
+    return g_boxInfo;
 }
 
 bool wBoxInfo::exists() {
-    return !g_sheet.isNull();
+    return !g_boxInfo.isNull();
 }
 
 wBoxInfo::wBoxInfo(QWidget* parent) : QDialog(parent, Qt::Sheet) {

@@ -36,7 +36,7 @@
 
 namespace {
 
-QPointer<wNFSMount> g_instance;
+QPointer<wNFSMount> g_nfsMount;
 const QString kTitle = QStringLiteral("NFS MacMounts");
 const QString kWidthsKey = QStringLiteral("lbMountscWidths");
 
@@ -64,11 +64,11 @@ std::function<void()>& wNFSMount::stopFtpPollTimer() {
 }
 
 wNFSMount* wNFSMount::instance() {
-    if (!g_instance) {
+    if (!g_nfsMount) {
         QWidget* main = Globals::mainWindowIfAny();
-        g_instance = new wNFSMount(main);
+        g_nfsMount = new wNFSMount(main);
     }
-    return g_instance;
+    return g_nfsMount;
 }
 
 wNFSMount::wNFSMount(QWidget* parent) : QDialog(parent) {
@@ -93,8 +93,8 @@ wNFSMount::wNFSMount(QWidget* parent) : QDialog(parent) {
     // The grip is a child of its own: made after the anchored layout, which must come first.
     setSizeGripEnabled(true);
     AddMenuHandlers();
-    if (!g_instance)
-        g_instance = this;
+    if (!g_nfsMount)
+        g_nfsMount = this;
 }
 
 wNFSMount::~wNFSMount() = default;

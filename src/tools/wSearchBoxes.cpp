@@ -21,18 +21,18 @@
 using namespace Placement;
 
 namespace {
-QPointer<wSearchBoxes> g_sheet;
+QPointer<wSearchBoxes> g_searchBoxes;
 const int kDesignHeight = 244;
 } // namespace
 
 wSearchBoxes* wSearchBoxes::instance(QWidget* parent) {
-    if (!g_sheet)
-        g_sheet = new wSearchBoxes(parent);
-    return g_sheet;
+    if (!g_searchBoxes)
+        g_searchBoxes = new wSearchBoxes(parent);
+    return g_searchBoxes;
 }
 
 bool wSearchBoxes::exists() {
-    return !g_sheet.isNull();
+    return !g_searchBoxes.isNull();
 }
 
 wSearchBoxes::wSearchBoxes(QWidget* parent) : QDialog(parent, Qt::Sheet) {

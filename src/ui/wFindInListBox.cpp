@@ -23,7 +23,7 @@
 using namespace Placement;
 
 namespace {
-QPointer<wFindInListBox> g_instance;
+QPointer<wFindInListBox> g_findInListBox;
 
 QWidget* mainWindow() {
     auto& h = Globals::hooks();
@@ -34,19 +34,19 @@ QWidget* mainWindow() {
 wFindInListBox* wFindInListBox::instance(QWidget* parent) {
     if (!parent)
         parent = mainWindow();
-    if (!g_instance) {
-        g_instance = new wFindInListBox(parent);
-    } else if (parent && g_instance->parentWidget() != parent) {
-        const bool shown = g_instance->isVisible();
-        g_instance->setParent(parent, g_instance->windowFlags());
+    if (!g_findInListBox) {
+        g_findInListBox = new wFindInListBox(parent);
+    } else if (parent && g_findInListBox->parentWidget() != parent) {
+        const bool shown = g_findInListBox->isVisible();
+        g_findInListBox->setParent(parent, g_findInListBox->windowFlags());
         if (shown)
-            g_instance->show();
+            g_findInListBox->show();
     }
-    return g_instance;
+    return g_findInListBox;
 }
 
 bool wFindInListBox::exists() {
-    return !g_instance.isNull();
+    return !g_findInListBox.isNull();
 }
 
 wFindInListBox::wFindInListBox(QWidget* parent) : QDialog(parent, Qt::Sheet) {
@@ -210,8 +210,8 @@ void wFindInListBox::paintEvent(QPaintEvent*) {
 
 void wFindInListBox::closeEvent(QCloseEvent* e) {
     // The next use makes a fresh window, even before this one is gone.
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (g_findInListBox == this)
+        g_findInListBox = nullptr;
     Globals::state().wFindInListBoxIsOpen = false;
     QDialog::closeEvent(e);
 }

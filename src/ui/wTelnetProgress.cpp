@@ -19,15 +19,15 @@
 #include "receiver/TelnetSocketQNL.h"
 
 namespace {
-QPointer<wTelnetProgress> g_instance;
+QPointer<wTelnetProgress> g_telnetProgress;
 } // namespace
 
 wTelnetProgress* wTelnetProgress::instance() {
-    if (!g_instance) {
+    if (!g_telnetProgress) {
         QWidget* main = Globals::mainWindowIfAny();
-        g_instance = new wTelnetProgress(main);
+        g_telnetProgress = new wTelnetProgress(main);
     }
-    return g_instance;
+    return g_telnetProgress;
 }
 
 wTelnetProgress::wTelnetProgress(QWidget* parent) : QDialog(parent) {
@@ -40,8 +40,8 @@ wTelnetProgress::wTelnetProgress(QWidget* parent) : QDialog(parent) {
         return Globals::AskYesNo(LanguageConstants::kReallyStopProgress(), window, QString());
     };
     CreateControls();
-    if (!g_instance)
-        g_instance = this;
+    if (!g_telnetProgress)
+        g_telnetProgress = this;
 }
 
 wTelnetProgress::~wTelnetProgress() {

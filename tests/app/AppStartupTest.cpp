@@ -12,6 +12,7 @@
 #include "receiver/BoxesTable.h"
 #include "tools/wPreferences.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMenu>

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 TEST(VersionCompare, FieldsCompareAsNumbers) {
     const struct {

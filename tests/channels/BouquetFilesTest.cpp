@@ -3,6 +3,8 @@
 
 #include "core/LanguageConstants.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace BouquetsModule;

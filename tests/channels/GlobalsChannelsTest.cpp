@@ -14,10 +14,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace Globals;
+// Inside the namespace, so its names come first for this file alone.
+namespace Globals {
 
 namespace {
-std::shared_ptr<Bouquet> entry(const QString& name, const QString& ref) {
+std::shared_ptr<Bouquet> bouquetEntry(const QString& name, const QString& ref) {
     auto b = std::make_shared<Bouquet>();
     b->Name = name;
     b->Service = ref;
@@ -90,13 +91,13 @@ protected:
     }
     void fillLists() {
         auto news =
-            entry("News", "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.news.tv\" ORDER BY bouquet");
-        news->Channels << entry("Sport & News", "1:0:1:445D:453:1:C00000:0:0:0:")
-                       << entry("--- Marker ---", "1:64:0:0:0:0:0:0:0:0::--- Marker ---");
+            bouquetEntry("News", "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.news.tv\" ORDER BY bouquet");
+        news->Channels << bouquetEntry("Sport & News", "1:0:1:445D:453:1:C00000:0:0:0:")
+                       << bouquetEntry("--- Marker ---", "1:64:0:0:0:0:0:0:0:0::--- Marker ---");
         Dreambox::state().UserTvBouquet << news;
-        auto radio =
-            entry("Radio Favs", "1:7:2:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.r.radio\" ORDER BY bouquet");
-        radio->Channels << entry("Radio One", "1:0:2:1:1:1:C00000:0:0:0:");
+        auto radio = bouquetEntry(
+            "Radio Favs", "1:7:2:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.r.radio\" ORDER BY bouquet");
+        radio->Channels << bouquetEntry("Radio One", "1:0:2:1:1:1:C00000:0:0:0:");
         Dreambox::state().UserRadioBouquet << radio;
     }
 };
@@ -181,3 +182,5 @@ TEST_F(GlobalsChannels, UseSatXmlReadsTheControl) {
     EXPECT_FALSE(UseSatXml());
     hooks().prefsControl = nullptr;
 }
+
+} // namespace Globals

@@ -1,6 +1,7 @@
 // The channel database's messages reach the info window on the GUI thread, from any thread.
 #include "ChannelsTestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 

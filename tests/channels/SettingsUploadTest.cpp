@@ -2,7 +2,9 @@
 // every transfer checked, a failure leaves the receiver's settings as they were.
 #include "ChannelsTestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonObject>
 
 #include "channels/SettingsUpload.h"

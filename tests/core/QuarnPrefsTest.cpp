@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace QuarnPrefs;
+// Inside the namespace, so its names come first for this file alone.
+namespace QuarnPrefs {
 
 namespace {
 
@@ -424,3 +425,5 @@ TEST_F(QuarnPrefsTest, StoreWorksInMemoryBeforeOpening) {
     EXPECT_EQ(GetPref("x", 0), 4);
     EXPECT_FALSE(WritePrefFile()); // no file chosen yet
 }
+
+} // namespace QuarnPrefs

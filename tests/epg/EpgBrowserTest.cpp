@@ -16,7 +16,6 @@ namespace {
 namespace L = LanguageConstants;
 
 const QString kFavourites = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet";
-const QString kArd = "1:0:19:283D:3FB:1:C00000:0:0:0:";
 
 TEST_F(EpgPaneTest, OneChannelOnEnigma2AndEnigma1) {
     for (auto generation : {FakeBox::Generation::OpenWebif, FakeBox::Generation::Enigma1}) {

@@ -32,6 +32,9 @@
 
 #include <memory>
 
+// A service of the emulator's settings, with EPG.
+inline const QString kArd = "1:0:19:283D:3FB:1:C00000:0:0:0:";
+
 class EpgPaneTest : public ::testing::Test {
 protected:
     void SetUp() override {

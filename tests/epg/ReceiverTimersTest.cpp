@@ -17,7 +17,6 @@ namespace {
 
 namespace L = LanguageConstants;
 
-const QString kArd = "1:0:19:283D:3FB:1:C00000:0:0:0:";
 const QString kZdf = "1:0:19:2B66:3F3:1:C00000:0:0:0:";
 
 class ReceiverTimersTest : public EpgPaneTest {

@@ -7,6 +7,7 @@
 #include "receiver/InputModule.h"
 #include "tools/wPreferences.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>

@@ -6,7 +6,9 @@
 #include "platform/sys/Shell.h"
 #include "receiver/Dreambox.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>

@@ -9,8 +9,10 @@
 #include "receiver/EpgClass.h"
 #include "receiver/ReceiverQueue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>

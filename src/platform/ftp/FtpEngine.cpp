@@ -2,6 +2,7 @@
 
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPTrustStore.h"
+#include "platform/net/HttpClient.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QSaveFile>
 
 #include <curl/curl.h>
-#include <openssl/sha.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
@@ -46,24 +46,6 @@ const QString kStatusCwd = QStringLiteral("Changing Directories");
 
 QString quotedName(const QString& path) {
     return '"' + (path == "/" ? path : path.section('/', -1)) + '"';
-}
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-QByteArray keyHash(X509* cert) {
-    if (!cert)
-        return {};
-    unsigned char* der = nullptr;
-    const int len = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(cert), &der);
-    if (len <= 0)
-        return {};
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(der, size_t(len), digest);
-    OPENSSL_free(der);
-    return QByteArray(reinterpret_cast<const char*>(digest), SHA256_DIGEST_LENGTH).toBase64();
 }
 
 int verifyCertificate(X509_STORE_CTX* ctx, void* arg) {
@@ -300,7 +282,7 @@ bool Engine::abortRequested(const PerformState& st) const {
 
 int Engine::onVerifyCertificate(void* storeContext) {
     auto* ctx = static_cast<X509_STORE_CTX*>(storeContext);
-    const QByteArray key = keyHash(X509_STORE_CTX_get0_cert(ctx));
+    const QByteArray key = HttpClient::publicKeySha256(X509_STORE_CTX_get0_cert(ctx));
     if (key.isEmpty()) {
         X509_STORE_CTX_set_error(ctx, X509_V_ERR_UNSPECIFIED);
         return 0;
@@ -419,7 +401,7 @@ Engine::Outcome Engine::perform(const Request& r) {
 
 std::shared_ptr<Engine> Engine::start(const Settings& settings, Post post,
                                       std::shared_ptr<Transcript> transcript) {
-    globalInit();
+    HttpClient::globalInit();
     std::shared_ptr<Engine> engine(new Engine(settings, std::move(post), std::move(transcript)));
     // The thread keeps the engine alive until it has closed the connection.
     std::thread([engine] { engine->run(); }).detach();

@@ -15,11 +15,6 @@ namespace HttpClient {
 
 namespace {
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 size_t appendBody(char* ptr, size_t size, size_t nmemb, void* userdata) {
     auto* body = static_cast<QByteArray*>(userdata);
     body->append(ptr, qsizetype(size * nmemb));
@@ -117,15 +112,7 @@ QByteArray publicKeyHashFromPem(const QByteArray& pem) {
     BIO_free(bio);
     if (!cert)
         return {};
-    QByteArray result;
-    unsigned char* der = nullptr;
-    const int len = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(cert), &der);
-    if (len > 0) {
-        unsigned char digest[SHA256_DIGEST_LENGTH];
-        SHA256(der, size_t(len), digest);
-        result = QByteArray(reinterpret_cast<const char*>(digest), SHA256_DIGEST_LENGTH).toBase64();
-        OPENSSL_free(der);
-    }
+    const QByteArray result = publicKeySha256(cert);
     X509_free(cert);
     return result;
 }
@@ -211,6 +198,24 @@ bool perform(const Request& request, ProgressState& pst, const std::function<voi
 }
 
 } // namespace
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QByteArray publicKeySha256(X509* cert) {
+    if (!cert)
+        return {};
+    unsigned char* der = nullptr;
+    const int len = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(cert), &der);
+    if (len <= 0)
+        return {};
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(der, size_t(len), digest);
+    OPENSSL_free(der);
+    return QByteArray(reinterpret_cast<const char*>(digest), SHA256_DIGEST_LENGTH).toBase64();
+}
 
 QByteArray basicAuthorization(const QString& user, const QString& password) {
     return "Basic " + (user + ":" + password).toUtf8().toBase64();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+struct x509_st; // OpenSSL's X509
+
 // Synchronous HTTP/HTTPS on libcurl. Safe to call from any thread: every call has its own
 // handle and shares nothing.
 namespace HttpClient {
@@ -38,6 +40,12 @@ struct Response {
     // HTTPS: base64 SHA-256 of the server's public key, for trust on first use.
     QByteArray peerPublicKeySha256;
 };
+
+// libcurl's global set-up, once per process; every user of libcurl calls it first.
+void globalInit();
+
+// Base64 of the SHA-256 of a certificate's public key (the form of pinnedPublicKey).
+QByteArray publicKeySha256(x509_st* cert);
 
 // "Basic base64(user:password)".
 QByteArray basicAuthorization(const QString& user, const QString& password);

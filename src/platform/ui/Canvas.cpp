@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMimeData>
 #include <QPixmap>
 #include <QWidget>
 
@@ -7,7 +8,6 @@
 #include "platform/ui/Graphics.h"
 
 class ControlLifecycle;
-class QMimeData;
 
 // The framework's canvas: the owner paints it in Paint and gets the mouse and keys.
 // MouseDrag and MouseUp come only after a MouseDown that answered true, as in the framework.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
@@ -13,7 +14,6 @@ class ControlLifecycle;
 class ListboxModel;
 class ListboxDelegate;
 class QLineEdit;
-class QMimeData;
 
 // The framework's list box on Qt model/view: a flat list of rows with cells, where rows of a
 // hierarchical list carry a depth and folders expand by inserting their children below them.
