@@ -721,20 +721,25 @@ void App::StartStopDebugLogging() {
     const QString path = hooks.chooseLogFile ? hooks.chooseLogFile() : QString();
     if (path.isEmpty())
         return;
-    // A new log never continues an old one.
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return; // logging stays off
-    const QByteArray header = DebugLogHeader(now).toUtf8();
-    const bool written = file.write(header) == header.size();
-    file.close();
-    if (!written) {
-        QFile::remove(path);
-        return;
-    }
-    Globals::SetDebugLogFile(path);
+    // The header names the VLC version, which VLC is asked for without waiting here.
+    Globals::FetchVlcVersion(this, [path, now](const QString&) {
+        // A new log never continues an old one.
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return; // logging stays off
+        // The log tells about the receivers: for the user's eyes only.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray header = DebugLogHeader(now).toUtf8();
+        const bool written = file.write(header) == header.size();
+        file.close();
+        if (!written) {
+            QFile::remove(path);
+            return;
+        }
+        Globals::SetDebugLogFile(path);
+    });
 }
 
 QString App::FeedbackBody(const QString& text, bool boxHasPassword) {
@@ -772,11 +777,13 @@ void App::SendFeedbackEmail(const QString& text) {
     ReceiverQueue::post(
         this, [] { return Dreambox::HasPassword(); },
         [this, text](bool boxHasPassword) {
-            const QString to =
-                QuarnPrefs::GetPref("FeedbackMailAddress", QStringLiteral(VELTRANO_SUPPORT_MAIL));
-            const QString subject = Globals::state().App_Name + QLatin1Char(' ') + AppVersion();
-            if (hooks.openMail)
-                hooks.openMail(to, subject, FeedbackBody(text, boxHasPassword));
+            Globals::FetchVlcVersion(this, [this, text, boxHasPassword](const QString&) {
+                const QString to =
+                    QuarnPrefs::GetPref("FeedbackMailAddress", QStringLiteral(VELTRANO_SUPPORT_MAIL));
+                const QString subject = Globals::state().App_Name + QLatin1Char(' ') + AppVersion();
+                if (hooks.openMail)
+                    hooks.openMail(to, subject, FeedbackBody(text, boxHasPassword));
+            });
         });
 }
 

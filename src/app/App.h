@@ -104,9 +104,6 @@ public:
     // Special > Extract: asks for a package (prompt) and unpacks it beside itself, in a folder
     // of its name; alert when that folder exists already. Runs in the background.
     void ExtractIpk(const QString& prompt, const QString& alert);
-    // Unpacks a package into folder (its outer archive, then its control and data parts);
-    // false when it could not. Blocking; the menu command runs it off the GUI thread.
-    static bool UnpackIpk(const QString& package, const QString& folder);
 
     // ---- menus ----
     // Binds the handlers to the menu items of the same names in the menu bar, and the menu

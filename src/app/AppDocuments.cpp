@@ -7,7 +7,7 @@
 #include "app/FileTypes.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
-#include "platform/sys/Shell.h"
+#include "platform/sys/Scripts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +15,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QThread>
 
 #include <stdexcept>
 
@@ -26,22 +25,6 @@ QWidget* frontmostWindow() {
         app && QApplication::activeWindow())
         return QApplication::activeWindow();
     return AppMainWindow::wMain();
-}
-
-// A child of its own, tracked like every other, waited for on the calling (worker) thread.
-bool run(const QString& program, const QStringList& args, const QString& workingDirectory = QString()) {
-    Shell sh;
-    sh.mode = Shell::Mode::Synchronous;
-    sh.timeoutMs = 120000;
-    sh.workingDirectory = workingDirectory;
-    return sh.execute(program, args) && !sh.timedOut() && sh.exitCode() == 0;
-}
-
-bool untar(const QString& archive, const QString& folder) {
-    QDir().mkpath(folder);
-    // GNU tar drops leading "/" and "../" of member names, so nothing lands outside folder.
-    return run(QStringLiteral("tar"),
-               {"--no-same-owner", "--no-same-permissions", "-xf", archive, "-C", folder});
 }
 
 } // namespace
@@ -103,21 +86,6 @@ void App::Event_Deactivate() {
         AppMainWindow::showFtpPicturePreview(false);
 }
 
-bool App::UnpackIpk(const QString& package, const QString& folder) {
-    if (!QDir().mkpath(folder))
-        return false;
-    const QString absolute = QFileInfo(package).absoluteFilePath();
-    // A package is an ar archive (newer opkg) or a tar archive (older ones).
-    if (!run(QStringLiteral("ar"), {"x", absolute}, folder) && !untar(absolute, folder))
-        return false;
-    const QDir dir(folder);
-    for (const QString& part : {QStringLiteral("control"), QStringLiteral("data")}) {
-        for (const QFileInfo& inner : dir.entryInfoList({part + QStringLiteral(".tar*")}, QDir::Files))
-            untar(inner.absoluteFilePath(), dir.filePath(part));
-    }
-    return true;
-}
-
 void App::ExtractIpk(const QString& prompt, const QString& alert) {
     QString package;
     if (hooks.chooseIpk)
@@ -127,13 +95,8 @@ void App::ExtractIpk(const QString& prompt, const QString& alert) {
                                                FileTypes1::E2Plugin().nameFilter());
     if (package.isEmpty())
         return;
-    const QFileInfo info(package);
-    const QString folder = info.dir().filePath(Globals::RemoveSuffix(info.fileName(), QStringLiteral(".")));
-    if (QFileInfo::exists(folder)) {
-        AppDeps::MsgBox(alert);
-        return;
-    }
-    QThread* worker = QThread::create([package, folder] { UnpackIpk(package, folder); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    Scripts::extractIpk(package, this, [alert](Scripts::IpkResult result, const QString&) {
+        if (result == Scripts::IpkResult::AlreadyExtracted)
+            AppDeps::MsgBox(alert);
+    });
 }

@@ -3,6 +3,7 @@
 #include "core/QuarnPrefs.h"
 #include "platform/sys/Shell.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 DontSleepTimer::DontSleepTimer(QObject* parent) : QTimer(parent) {
@@ -14,17 +15,24 @@ DontSleepTimer::DontSleepTimer(QObject* parent) : QTimer(parent) {
 }
 
 DontSleepTimer::~DontSleepTimer() {
-    if (m_inhibitor && m_inhibitor->state() != QProcess::NotRunning) {
-        const qint64 pid = m_inhibitor->processId();
-        m_inhibitor->closeWriteChannel(); // the waiting child sees the end and leaves
-        if (!m_inhibitor->waitForFinished(2000))
-            m_inhibitor->terminate();
-        if (!m_inhibitor->waitForFinished(2000)) {
-            m_inhibitor->kill();
-            m_inhibitor->waitForFinished(1000);
-        }
-        ChildProcesses::untrack(pid);
+    if (!m_inhibitor || m_inhibitor->state() == QProcess::NotRunning)
+        return;
+    // The child is not waited for: it leaves once its input closes, and the application keeps
+    // its process object until then (the quit kills it should it stay).
+    QProcess* inhibitor = m_inhibitor;
+    const qint64 pid = m_pid;
+    inhibitor->disconnect(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        inhibitor->setParent(app);
+        connect(inhibitor, &QProcess::finished, inhibitor, [inhibitor, pid] {
+            ChildProcesses::untrack(pid);
+            inhibitor->deleteLater();
+        });
+    } else {
+        ChildProcesses::untrack(pid); // goes with this timer
     }
+    inhibitor->closeWriteChannel();
+    inhibitor->terminate();
 }
 
 QString DontSleepTimer::InhibitProgram() {
@@ -32,7 +40,7 @@ QString DontSleepTimer::InhibitProgram() {
 }
 
 qint64 DontSleepTimer::inhibitorPid() const {
-    return m_inhibitor && m_inhibitor->state() == QProcess::Running ? m_inhibitor->processId() : 0;
+    return m_inhibitor && m_inhibitor->state() != QProcess::NotRunning ? m_inhibitor->processId() : 0;
 }
 
 void DontSleepTimer::Event_Action() {
@@ -42,11 +50,16 @@ void DontSleepTimer::Event_Action() {
         m_inhibitor = new QProcess(this);
         m_inhibitor->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_inhibitor->setStandardOutputFile(QProcess::nullDevice());
+        connect(m_inhibitor, &QProcess::finished, this, [this] { ChildProcesses::untrack(m_pid); });
+        connect(m_inhibitor, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                ChildProcesses::untrack(m_pid);
+        });
     }
     // The inhibition lasts as long as the child: it waits on its standard input, which stays
     // open until we end it.
     m_inhibitor->start(InhibitProgram(), {"--what=idle:sleep", "--who=Veltrano", "--why=Satellite finder",
                                           "--mode=block", "cat"});
-    if (m_inhibitor->waitForStarted(2000))
-        ChildProcesses::track(m_inhibitor->processId());
+    m_pid = m_inhibitor->processId();
+    ChildProcesses::track(m_pid);
 }

@@ -22,4 +22,5 @@ public:
 
 private:
     QProcess* m_inhibitor = nullptr;
+    qint64 m_pid = 0;
 };

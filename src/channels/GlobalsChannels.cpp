@@ -31,17 +31,15 @@ QString menuText(const QString& name) {
     return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// Loads the empty bouquet lists in the receiver work queue and waits for them, the GUI
-// staying responsive meanwhile.
-void loadEmptyLists() {
+// Loads the empty bouquet lists in the receiver work queue; then runs on the GUI thread once
+// they are in (at once when none is empty).
+void withLoadedLists(QObject* context, std::function<void()> then) {
     const bool tv = Dreambox::state().UserTvBouquet.isEmpty();
     const bool radio = Dreambox::state().UserRadioBouquet.isEmpty();
     if (!tv && !radio)
-        return;
-    QObject context;
-    bool delivered = false;
+        return then();
     ReceiverQueue::post(
-        &context,
+        context,
         [tv, radio] {
             if (tv)
                 Dreambox::getUserTvBouquets();
@@ -49,12 +47,10 @@ void loadEmptyLists() {
                 Dreambox::getUserRadioBouquets();
             return Dreambox::state();
         },
-        [&delivered](const Dreambox::State& s) {
+        [then](const Dreambox::State& s) {
             Dreambox::adopt(s, Dreambox::Adopt::UserBouquets);
-            delivered = true;
+            then();
         });
-    ReceiverQueue::waitForIdle(150000);
-    Q_UNUSED(delivered);
 }
 
 void addChannels(QMenu* menu, const std::shared_ptr<Bouquet>& bouquet) {
@@ -94,33 +90,41 @@ bool haveGui() {
 }
 
 // The user bouquets are loaded first; with prepare (or without a screen) nothing more happens.
-std::optional<ChannelClass> channelMenu(bool prepare, const std::function<void(QMenu&)>& fill) {
-    loadEmptyLists();
-    CloseInfoWindow();
-    if (prepare || !haveGui()) {
+void channelMenu(QObject* context, bool prepare, std::function<void(QMenu&)> fill, ChannelChoice done) {
+    withLoadedLists(context, [prepare, fill = std::move(fill), done = std::move(done)] {
         CloseInfoWindow();
-        return std::nullopt;
-    }
-    QMenu menu;
-    fill(menu);
-    CloseInfoWindow();
-    return popUp(menu);
+        std::optional<ChannelClass> chosen;
+        if (!prepare && haveGui()) {
+            QMenu menu;
+            fill(menu);
+            chosen = popUp(menu);
+        }
+        if (done)
+            done(chosen);
+    });
 }
 } // namespace
 
-std::optional<ChannelClass> getChannelFromPopupMenu(bool prepare) {
+void getChannelFromPopupMenu(QObject* context, bool prepare, ChannelChoice done) {
     const bool radio = Keyboard::shiftKey();
-    return channelMenu(prepare, [radio](QMenu& menu) {
-        addBouquetsWithChannels(&menu,
-                                radio ? Dreambox::state().UserRadioBouquet : Dreambox::state().UserTvBouquet);
-    });
+    channelMenu(
+        context, prepare,
+        [radio](QMenu& menu) {
+            addBouquetsWithChannels(&menu, radio ? Dreambox::state().UserRadioBouquet
+                                                 : Dreambox::state().UserTvBouquet);
+        },
+        std::move(done));
 }
 
-std::optional<ChannelClass> GetUserBouquetChannelFromContextMenu(bool prepare) {
-    return channelMenu(prepare, [](QMenu& menu) {
-        addBouquetsWithChannels(menu.addMenu(QStringLiteral("TV")), Dreambox::state().UserTvBouquet);
-        addBouquetsWithChannels(menu.addMenu(QStringLiteral("Radio")), Dreambox::state().UserRadioBouquet);
-    });
+void GetUserBouquetChannelFromContextMenu(QObject* context, bool prepare, ChannelChoice done) {
+    channelMenu(
+        context, prepare,
+        [](QMenu& menu) {
+            addBouquetsWithChannels(menu.addMenu(QStringLiteral("TV")), Dreambox::state().UserTvBouquet);
+            addBouquetsWithChannels(menu.addMenu(QStringLiteral("Radio")),
+                                    Dreambox::state().UserRadioBouquet);
+        },
+        std::move(done));
 }
 
 std::optional<ChannelClass> GetBouquetFromContextMenu() {

@@ -1,22 +1,29 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/ChannelClass.h"
 
 class DbService;
 class QMenu;
+class QObject;
 
 // Picking a channel or a bouquet of the current receiver from a pop-up menu, and the
 // alternatives entries.
 namespace Globals {
 
+// The user's choice of a channel menu: nothing when the menu was dismissed.
+using ChannelChoice = std::function<void(const std::optional<ChannelClass>& chosen)>;
+
 // The channels of the TV bouquets (radio while Shift is held), one submenu per bouquet.
-// Empty bouquet lists are loaded from the receiver first (both, whichever is shown). With
-// prepare true the lists are loaded and nothing is shown (std::nullopt).
-std::optional<ChannelClass> getChannelFromPopupMenu(bool prepare);
+// Empty bouquet lists are loaded from the receiver first (both, whichever is shown), in the
+// receiver work queue; the menu shows once they are in, and done gets the choice. With
+// prepare true the lists are loaded and nothing is shown (std::nullopt). Nothing is
+// delivered once context is gone or the user switched receivers meanwhile.
+void getChannelFromPopupMenu(QObject* context, bool prepare, ChannelChoice done);
 // "TV" and "Radio", each with one submenu per bouquet holding its channels.
-std::optional<ChannelClass> GetUserBouquetChannelFromContextMenu(bool prepare);
+void GetUserBouquetChannelFromContextMenu(QObject* context, bool prepare, ChannelChoice done);
 // "TV" and "Radio" with one item per bouquet (nothing is loaded).
 std::optional<ChannelClass> GetBouquetFromContextMenu();
 

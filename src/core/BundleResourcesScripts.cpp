@@ -46,17 +46,13 @@ void ipk_extract_script(const QVariantList& params) {
                                                       QStringLiteral("ipk (*.ipk);;* (*)"));
     if (file.isEmpty())
         return;
-    QString folder;
-    switch (Scripts::extractIpk(file, &folder)) {
-    case Scripts::IpkResult::AlreadyExtracted:
-        QMessageBox::information(nullptr, QString(), scriptParameter(params, 2));
-        break;
-    case Scripts::IpkResult::Failed:
-        Globals::WriteToDebugWindow(QStringLiteral("Extracting failed: ") + file);
-        break;
-    case Scripts::IpkResult::Extracted:
-        break;
-    }
+    const QString already = scriptParameter(params, 2);
+    Scripts::extractIpk(file, nullptr, [file, already](Scripts::IpkResult result, const QString&) {
+        if (result == Scripts::IpkResult::AlreadyExtracted)
+            QMessageBox::information(nullptr, QString(), already);
+        else if (result == Scripts::IpkResult::Failed)
+            Globals::WriteToDebugWindow(QStringLiteral("Extracting failed: ") + file);
+    });
 }
 
 QString getVLCpath(const QVariantList&) {
@@ -104,9 +100,12 @@ QString CopyExportsToTemp(const QVariantList& params) {
                                                               : QStringLiteral("false");
 }
 
-QString CopyTempToExports(const QVariantList& params) {
-    return Scripts::installExports(scriptParameter(params, 1)) ? QStringLiteral("true")
-                                                               : QStringLiteral("false");
+void CopyTempToExports(const QVariantList& params, std::function<void(const QString& result)> done) {
+    Scripts::installExports(scriptParameter(params, 1), QStringLiteral("/etc/exports"),
+                            QStringLiteral("pkexec"), nullptr, [done](bool installed) {
+                                if (done)
+                                    done(installed ? QStringLiteral("true") : QStringLiteral("false"));
+                            });
 }
 
 QString Install_rtmpdump_script(const QVariantList&) {

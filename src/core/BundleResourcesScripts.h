@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // The helper jobs that other programs or superuser rights do for the program. Each takes
 // its parameters as a list (integers and texts, in order) and returns when the job has been
 // handed over; the functions return their result text, the empty text when nothing came.
@@ -25,8 +27,9 @@ void OpenWithAppScript(const QVariantList& params);
 void DreamboxMount(const QVariantList& params);
 // 1: the copy to make of the system's NFS exports file. "true" on success.
 QString CopyExportsToTemp(const QVariantList& params);
-// 1: the file to put in place of the system's NFS exports file. "true" on success.
-QString CopyTempToExports(const QVariantList& params);
+// 1: the file to put in place of the system's NFS exports file. done gets "true" on success,
+// once the user has answered the desktop's authentication.
+void CopyTempToExports(const QVariantList& params, std::function<void(const QString& result)> done);
 // rtmpdump comes from the distribution: "true" when it is installed, "false" otherwise.
 QString Install_rtmpdump_script(const QVariantList& params);
 

@@ -148,8 +148,6 @@ public:
     // ---- receivers ----
     void CreateDreamboxMenu();
     void doTelnetInTerminal();
-    // The terminal command line of doTelnetInTerminal: program and arguments.
-    static QStringList telnetTerminalCommand(const QString& host, const QString& port);
     // The receiver's TV format (0-3) and remote-control model (the model table) as usable values:
     // a profile may carry anything; a value out of range gives the default 0.
     static int checkedTvFormat(int value);

@@ -7,7 +7,7 @@
 #include "mainwindow/ChannelLogger.h"
 #include "mainwindow/MenuBar1.h"
 #include "platform/sys/Desktop.h"
-#include "platform/sys/Shell.h"
+#include "platform/sys/Scripts.h"
 #include "platform/ui/Timer.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
@@ -87,29 +87,16 @@ bool wMain::_DreamboxBox_Action(int index) {
     return true;
 }
 
-QStringList wMain::telnetTerminalCommand(const QString& host, const QString& port) {
-    QStringList args{QStringLiteral("-e"), QStringLiteral("telnet"), host};
-    if (!port.isEmpty())
-        args << port;
-    return QStringList{QStringLiteral("x-terminal-emulator")} + args;
-}
-
 void wMain::doTelnetInTerminal() {
     // BoxIpTelnet: the address, or the address, a blank and the forwarded port.
     const QString target = Dreambox::BoxIpTelnet();
-    const QString host = target.section(QLatin1Char(' '), 0, 0);
-    const QString port = target.section(QLatin1Char(' '), 1, 1);
-    QStringList cmd = telnetTerminalCommand(host, port);
-    const QString program = cmd.takeFirst();
-    if (hooks().startProgram) {
-        hooks().startProgram(program, cmd);
+    if (!hooks().startProgram) {
+        Scripts::telnetInTerminal(target);
         return;
     }
-    auto* shell = new Shell(this);
-    shell->mode = Shell::Mode::Asynchronous;
-    connect(shell, &Shell::completed, shell, &QObject::deleteLater);
-    if (!shell->execute(program, cmd))
-        shell->deleteLater();
+    const QStringList args = Scripts::telnetTerminalArguments(target);
+    if (!args.isEmpty())
+        hooks().startProgram(QStringLiteral("x-terminal-emulator"), args);
 }
 
 bool wMain::_SpecialLogging_Action() {

@@ -23,6 +23,9 @@ bool Write(const QString& path, const QString& text, QString* error) {
             *error = f.errorString();
         return false;
     }
+    // The profiles hold the receivers' passwords: readable by the user alone, also where an
+    // older export was readable by all.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = text.toUtf8();
     if (f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)

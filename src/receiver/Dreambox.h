@@ -122,6 +122,7 @@ bool isOpenWebIF();
 bool isE1cableBox();
 // 1: Enigma1, 2: Enigma2, else the current receiver's generation.
 QString TestedWebInterface(qint32 kind);
+// "user:password@" of the current receiver, through BoxAddress::loginPart (encoded).
 QString DreamLogin();
 QString BoxIpHtml();
 QString BoxIpFTP();
@@ -146,8 +147,14 @@ qint32 leadingInt(const QString& text);
 QString getUrlTextFromBox(const QString& command, qint32 timeout);
 
 // Puts the receiver's port (when the address names none), Basic authorization and its
-// pinned HTTPS key on a request of the caller's own (downloads).
+// pinned HTTPS key on a request of the caller's own (downloads); after the request,
+// CheckReceiverKey.
 void SetDreamboxLogin(HttpClient::Request& request);
+// After a request of the caller's own to the current receiver over HTTPS: pins the key the
+// receiver showed when none was pinned (trust on first use, as for every request). False
+// when it showed another key than the pinned one: the answer is not to be used (the user is
+// told once).
+bool CheckReceiverKey(const HttpClient::Request& request, const HttpClient::Response& response);
 
 // A file of the receiver's file system by its absolute path; empty for neither generation.
 QString getFile(const QString& path);

@@ -65,15 +65,17 @@ void addLogin(const State& s, HttpClient::Request& r) {
     r.headers.append({"Authorization", HttpClient::basicAuthorization(s.BoxUserName, s.BoxPassword)});
 }
 
+QString certificateProfile(const State& s) {
+    return ReceiverCertificates::profileKey(s.BoxName, s.BoxIP, connectPort(s));
+}
+
 // HTTPS: the receiver's pinned key, or trust on first use.
-QString applyPin(const State& s, HttpClient::Request& r) {
-    const QString profile = ReceiverCertificates::profileKey(s.BoxName, s.BoxIP, connectPort(s));
-    const QByteArray pin = ReceiverCertificates::pin(profile);
+void applyPin(const State& s, HttpClient::Request& r) {
+    const QByteArray pin = ReceiverCertificates::pin(certificateProfile(s));
     if (pin.isEmpty())
         r.verifyPeer = false;
     else
         r.pinnedPublicKey = pin;
-    return profile;
 }
 
 } // namespace
@@ -96,6 +98,21 @@ QString QueryValue(const QString& value) {
     v.replace("&gt;", ">", Qt::CaseInsensitive);
     v.replace("&amp;", "&", Qt::CaseInsensitive);
     return QString::fromLatin1(QUrl::toPercentEncoding(v, ":/"));
+}
+
+bool CheckReceiverKey(const HttpClient::Request& request, const HttpClient::Response& response) {
+    if (!request.url.startsWith("https://", Qt::CaseInsensitive))
+        return true;
+    const QString profile = certificateProfile(state());
+    if (!request.pinnedPublicKey.isEmpty() && response.curlCode == 90 /* CURLE_SSL_PINNEDPUBKEYNOTMATCH */) {
+        debugLog("------- ## REFUSED ## ------- the receiver's certificate has changed\r");
+        if (ReceiverCertificates::reportChangedKey(profile))
+            guiShowMessage(ReceiverCertificates::changedKeyMessage());
+        return false;
+    }
+    if (request.pinnedPublicKey.isEmpty() && !response.peerPublicKeySha256.isEmpty() && response.status > 0)
+        ReceiverCertificates::trustOnFirstUse(profile, response.peerPublicKeySha256);
+    return true;
 }
 
 void SetDreamboxLogin(HttpClient::Request& request) {
@@ -128,9 +145,8 @@ QByteArray getBytesFromBox(const QString& command, qint32 timeout) {
     r.timeoutSeconds = qMax(0, timeout);
     r.http10 = true;
     addLogin(s, r);
-    QString profile;
     if (s.BoxUsingHTTPS)
-        profile = applyPin(s, r);
+        applyPin(s, r);
 
     debugLog("------- ## COMMAND ## ------- \r" + shownUrl + "\r");
     QElapsedTimer clock;
@@ -138,16 +154,8 @@ QByteArray getBytesFromBox(const QString& command, qint32 timeout) {
 
     const HttpClient::Response resp = HttpClient::get(r);
 
-    if (s.BoxUsingHTTPS) {
-        if (!r.pinnedPublicKey.isEmpty() && resp.curlCode == 90 /* CURLE_SSL_PINNEDPUBKEYNOTMATCH */) {
-            debugLog("------- ## REFUSED ## ------- the receiver's certificate has changed\r");
-            if (ReceiverCertificates::reportChangedKey(profile))
-                guiShowMessage(ReceiverCertificates::changedKeyMessage());
-            return {};
-        }
-        if (r.pinnedPublicKey.isEmpty() && !resp.peerPublicKeySha256.isEmpty() && resp.status > 0)
-            ReceiverCertificates::trustOnFirstUse(profile, resp.peerPublicKeySha256);
-    }
+    if (!CheckReceiverKey(r, resp))
+        return {};
 
     const QString body = QString::fromUtf8(resp.body);
     const double seconds = double(clock.elapsed() / (1000.0 / 60.0)) / 60.0;

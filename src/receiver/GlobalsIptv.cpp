@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -111,40 +112,52 @@ qint64 doVLCStreamWith_rtmptdump(const QString& addressWithOptions) {
     if (Keyboard::shiftKey())
         PutInClipBoard(RtmpdumpCommandLine(addressWithOptions));
 
+    // Nothing waits for the two to start: a program that is not there is told now, any other
+    // failure to start by the events below.
+    if (!Shell::programFound(vlcProgram()))
+        return 0;
     QObject* owner = QCoreApplication::instance();
     auto* dump = new QProcess(owner);
     auto* vlc = new QProcess(owner);
     dump->setStandardOutputProcess(vlc);
     dump->setProcessChannelMode(QProcess::SeparateChannels);
     vlc->setProcessChannelMode(QProcess::MergedChannels);
-    // Each side ends the other: VLC closed by the user stops the download, and the end of
-    // the stream lets VLC finish.
-    QObject::connect(vlc, &QProcess::finished, dump, [dump, vlc] {
-        ChildProcesses::untrack(vlc->processId());
-        if (dump->state() != QProcess::NotRunning)
-            dump->kill();
-        vlc->deleteLater();
-    });
-    QObject::connect(dump, &QProcess::finished, dump, [dump] {
-        ChildProcesses::untrack(dump->processId());
-        dump->deleteLater();
-    });
     QObject::connect(vlc, &QProcess::readyRead, vlc,
                      [vlc] { state().LastVLCErrorLog += QString::fromUtf8(vlc->readAll()); });
     state().LastVLCErrorLog.clear();
 
     vlc->start(vlcProgram(), VLCOptions() << QStringLiteral("-"));
     dump->start(ProgramPath(QStringLiteral("rtmpdump")), RtmpdumpArguments(addressWithOptions));
-    if (!vlc->waitForStarted(10000)) {
-        dump->kill();
-        return 0;
-    }
-    ChildProcesses::track(vlc->processId());
-    if (dump->waitForStarted(10000))
-        ChildProcesses::track(dump->processId());
-    else
-        vlc->closeWriteChannel();
     const qint64 pid = vlc->processId();
+    const qint64 dumpPid = dump->processId();
+    ChildProcesses::track(pid);
+    ChildProcesses::track(dumpPid);
+    // Each side ends the other: VLC closed by the user stops the download, and the end of
+    // the stream lets VLC finish.
+    const QPointer<QProcess> dumpAlive(dump);
+    const QPointer<QProcess> vlcAlive(vlc);
+    const auto vlcEnded = [vlc, dumpAlive, pid] {
+        ChildProcesses::untrack(pid);
+        if (dumpAlive && dumpAlive->state() != QProcess::NotRunning)
+            dumpAlive->kill();
+        vlc->deleteLater();
+    };
+    const auto dumpEnded = [dump, vlcAlive, dumpPid] {
+        ChildProcesses::untrack(dumpPid);
+        if (vlcAlive)
+            vlcAlive->closeWriteChannel();
+        dump->deleteLater();
+    };
+    QObject::connect(vlc, &QProcess::finished, vlc, vlcEnded);
+    QObject::connect(dump, &QProcess::finished, dump, dumpEnded);
+    QObject::connect(vlc, &QProcess::errorOccurred, vlc, [vlcEnded](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            vlcEnded();
+    });
+    QObject::connect(dump, &QProcess::errorOccurred, dump, [dumpEnded](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            dumpEnded();
+    });
     emit Events::instance().rtmpStreamStarted(pid, addressWithOptions);
     return pid;
 }

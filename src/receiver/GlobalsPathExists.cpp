@@ -1,7 +1,8 @@
 #include "core/GlobalsLog.h"
-#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsStrings.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsPrograms.h"
+#include "receiver/ReceiverQueue.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -72,7 +73,8 @@ private:
 };
 } // namespace
 
-bool PathExists(const QString& path, bool directory) {
+namespace {
+bool pathExistsOnBox(const QString& path, bool directory) {
     const QString flag = directory ? QStringLiteral("-d") : QStringLiteral("-f");
     WriteToDebugWindow(QStringLiteral("Checking path exists: ") + path + QStringLiteral(" directory= ") +
                        BooleanToString(directory));
@@ -101,6 +103,17 @@ bool PathExists(const QString& path, bool directory) {
     WriteToDebugWindow(QStringLiteral("Result: \n") + output);
     return output.count(QStringLiteral("<TRUE>"), Qt::CaseInsensitive) >
            output.count(QStringLiteral("<FALSE>"), Qt::CaseInsensitive);
+}
+} // namespace
+
+void PathExists(QObject* context, const QString& path, bool directory,
+                std::function<void(bool exists)> done) {
+    ReceiverQueue::post(
+        context, [path, directory] { return pathExistsOnBox(path, directory); },
+        [done = std::move(done)](bool exists) {
+            if (done)
+                done(exists);
+        });
 }
 
 } // namespace Globals

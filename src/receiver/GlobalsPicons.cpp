@@ -85,6 +85,8 @@ QByteArray receiverFile(const QString& path) {
     r.timeoutSeconds = 10;
     Dreambox::SetDreamboxLogin(r);
     const HttpClient::Response answer = HttpClient::get(r);
+    if (!Dreambox::CheckReceiverKey(r, answer))
+        return QByteArray();
     return answer.ok && answer.status == 200 ? answer.body : QByteArray();
 }
 

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -103,19 +104,53 @@ void getVLCPathFromUser() {
     detail::setPref(QStringLiteral("LastKnowingVlcPath"), fi.absoluteFilePath());
 }
 
+namespace {
+// The version VLC told, for the program it was asked of.
+struct VlcVersion {
+    QString path;
+    QString version;
+};
+VlcVersion& knownVlcVersion() {
+    static VlcVersion v;
+    return v;
+}
+} // namespace
+
 QString GetVlcVersion() {
+    const VlcVersion& known = knownVlcVersion();
     const QString path = state().VlcPath;
+    return !path.isEmpty() && known.path == path ? known.version : LanguageConstants::kUnknown();
+}
+
+void FetchVlcVersion(QObject* context, std::function<void(const QString& version)> done) {
+    const QString path = state().VlcPath;
+    const QPointer<QObject> guard(context);
+    const auto deliver = [guard, hasContext = context != nullptr, done](const QString& version) {
+        if (done && (!hasContext || guard))
+            done(version);
+    };
     if (path.isEmpty() || !QFileInfo(path).isExecutable())
-        return LanguageConstants::kUnknown();
-    Shell sh;
-    sh.mode = Shell::Mode::Synchronous;
-    sh.timeoutMs = 10000;
-    if (!sh.execute(path, {QStringLiteral("--version")}))
-        return LanguageConstants::kUnknown();
-    static const QRegularExpression re(QStringLiteral("VLC (?:media player|version) (\\d[^\\s]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(sh.result());
-    return m.hasMatch() ? m.captured(1) : LanguageConstants::kUnknown();
+        return deliver(LanguageConstants::kUnknown());
+    if (knownVlcVersion().path == path)
+        return deliver(knownVlcVersion().version);
+    auto* sh = new Shell(QCoreApplication::instance());
+    sh->mode = Shell::Mode::Asynchronous;
+    QObject::connect(sh, &Shell::completed, sh, [sh, path, deliver](int) {
+        static const QRegularExpression re(QStringLiteral("VLC (?:media player|version) (\\d[^\\s]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = re.match(sh->readAll());
+        sh->deleteLater();
+        if (!m.hasMatch())
+            return deliver(LanguageConstants::kUnknown());
+        knownVlcVersion() = {path, m.captured(1)};
+        deliver(m.captured(1));
+    });
+    // A VLC that does not answer is ended; it then counts as unknown.
+    QTimer::singleShot(10000, sh, [sh] { sh->close(); });
+    if (!sh->execute(path, {QStringLiteral("--version")})) {
+        sh->deleteLater();
+        deliver(LanguageConstants::kUnknown());
+    }
 }
 
 bool VlcIsRunning() {

@@ -2,6 +2,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // Outside programs: where they are, ping, the receiver path test, VLC and its options.
 //
 // Each program's path is the preference "Path_<name>" ("Path_vlc", "Path_ffmpeg",
@@ -17,16 +21,22 @@ QString ProgramPath(const QString& name);
 // the internet. Judged by ping's exit status.
 bool CheckPing(const QString& host, qint32 seconds);
 // Whether a directory (directory true) or regular file exists on the current receiver,
-// asked over telnet. Blocks the calling thread for four pauses and the login.
-bool PathExists(const QString& path, bool directory);
+// asked over telnet in the receiver work queue (four pauses and the login); done gets the
+// answer on the GUI thread.
+void PathExists(QObject* context, const QString& path, bool directory, std::function<void(bool exists)> done);
 
 // Finds VLC (the remembered "LastKnowingVlcPath", else "vlc" on PATH, else asks the user);
 // sets state().VlcPath. false when it had to ask.
 bool CheckVlcExists();
 // Lets the user pick the VLC program; sets state().VlcPath and "LastKnowingVlcPath".
 void getVLCPathFromUser();
-// The version of the VLC at state().VlcPath, or LanguageConstants::kUnknown().
+// The version of the VLC at state().VlcPath as last asked of it (FetchVlcVersion), or
+// LanguageConstants::kUnknown(). Never waits.
 QString GetVlcVersion();
+// Asks the VLC at state().VlcPath for its version ("vlc --version") without waiting for it;
+// done gets the version (or kUnknown) on the GUI thread, at once when it is known already.
+// Nothing is delivered once context is gone.
+void FetchVlcVersion(QObject* context, std::function<void(const QString& version)> done);
 // Whether a VLC this program started runs; sets state().VlcInstanceCount.
 bool VlcIsRunning();
 // Opens a local file in VLC (a window, or full screen).

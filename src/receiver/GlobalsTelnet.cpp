@@ -4,16 +4,17 @@
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsStrings.h"
 #include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QThread>
-#include <QTimer>
+
+#include <stdexcept>
 
 namespace Globals {
 
@@ -140,27 +141,24 @@ void PutTextInTelnetOutField(const QString& chunk, QTextEdit* area) {
 }
 
 void sWait() {
-    const int ms = Dreambox::state().BoxIsInternet ? 800 : 200;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    } else {
-        QThread::msleep(ms);
-    }
+    if (app && QThread::currentThread() == app->thread())
+        throw std::logic_error("sWait: telnet dialogues run on the receiver work queue, not the GUI thread");
+    QThread::msleep(Dreambox::state().BoxIsInternet ? 800 : 200);
 }
 
 void TelnetTrigger() {
-    const Dreambox::State& s = Dreambox::state();
-    QTcpSocket socket;
-    socket.connectToHost(s.BoxIP, quint16(Dreambox::BoxTelnetPort()));
-    if (socket.waitForConnected(3000)) {
-        socket.write("\x03\r\n");
-        socket.waitForBytesWritten(1000);
-        socket.disconnectFromHost();
-    }
-    sWait();
+    ReceiverQueue::post(nullptr, [] {
+        const Dreambox::State& s = Dreambox::state();
+        QTcpSocket socket;
+        socket.connectToHost(s.BoxIP, quint16(Dreambox::BoxTelnetPort()));
+        if (socket.waitForConnected(3000)) {
+            socket.write("\x03\r\n");
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromHost();
+        }
+        sWait();
+    });
 }
 
 } // namespace Globals

@@ -14,9 +14,11 @@ void PutTextInTelnetOutField(const QString& text, QTextEdit* area);
 // or the code is not in the table.
 QColor getShellTextColor(const QString& code, QTextEdit* area);
 // Pause between the lines of a telnet dialogue: 0.8 s for a receiver reached over the
-// internet, else 0.2 s. On the GUI thread events keep flowing (user input waits).
+// internet, else 0.2 s. Telnet dialogues are jobs of the receiver work queue; on the GUI
+// thread it throws.
 void sWait();
-// A short throw-away telnet connection to the receiver before the console opens its own.
+// A short throw-away telnet connection to the receiver before the console opens its own,
+// made on the receiver work queue.
 void TelnetTrigger();
 
 } // namespace Globals

@@ -1,7 +1,9 @@
 #include "AppFixture.h"
 
 #include "app/DontSleepTimer.h"
+#include "platform/sys/Scripts.h"
 #include "platform/sys/Shell.h"
+#include "support/Wait.h"
 
 #include <QMainWindow>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -92,11 +95,18 @@ TEST_F(Documents, ActivationDoesNothingBeforeTheStart) {
 
 TEST(Ipk, UnpacksControlAndData) {
     QTemporaryDir dir;
-    const QString package =
-        QString(FAKEBOX_DIR) + "/data/opkg/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk";
-    ASSERT_TRUE(QFile::exists(package));
-    const QString folder = dir.filePath("basesetup");
-    ASSERT_TRUE(App::UnpackIpk(package, folder));
+    const QString package = dir.filePath("basesetup_0.1.4_all.ipk");
+    ASSERT_TRUE(QFile::copy(
+        QString(FAKEBOX_DIR) + "/data/opkg/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk", package));
+    std::optional<Scripts::IpkResult> result;
+    QString folder;
+    Scripts::extractIpk(package, nullptr, [&](Scripts::IpkResult r, const QString& f) {
+        result = r;
+        folder = f;
+    });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, Scripts::IpkResult::Extracted);
+    EXPECT_EQ(folder, dir.filePath("basesetup_0.1.4_all"));
     EXPECT_TRUE(QFileInfo(folder + "/control/control").isFile());
     EXPECT_TRUE(QFileInfo(folder + "/data").isDir());
 }
@@ -140,8 +150,7 @@ TEST_F(AppFixture, KeepAwakeHoldsAnInhibitionWhileItLives) {
         pid = timer.inhibitorPid();
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(ChildProcesses::running().contains(pid));
-        for (int i = 0; i < 100 && !QFile::exists(dir.filePath("args")); ++i)
-            QThread::msleep(20);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath("args")); }));
         QFile args(dir.filePath("args"));
         ASSERT_TRUE(args.open(QIODevice::ReadOnly));
         EXPECT_EQ(args.readAll().trimmed(),
@@ -149,6 +158,6 @@ TEST_F(AppFixture, KeepAwakeHoldsAnInhibitionWhileItLives) {
         timer.Event_Action(); // still running: nothing new is started
         EXPECT_EQ(timer.inhibitorPid(), pid);
     }
-    EXPECT_FALSE(alive(pid));
-    EXPECT_FALSE(ChildProcesses::running().contains(pid));
+    // The inhibitor is told to end, not waited for.
+    EXPECT_TRUE(waitUntil([&] { return !alive(pid) && !ChildProcesses::running().contains(pid); }));
 }

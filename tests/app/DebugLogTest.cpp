@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 class DebugLog : public AppFixture {
@@ -78,6 +80,9 @@ TEST_F(DebugLog, StartWritesTheHeaderStopClosesAndReveals) {
     EXPECT_EQ(Globals::state().DebugLogFile, path);
     EXPECT_TRUE(read(path).startsWith("-----Start debug logging------"));
     EXPECT_FALSE(read(path).contains("old content"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u); // the log tells about the receivers: the user's eyes only
 
     Globals::WriteToDebugWindow("a logged line");
     app->StartStopDebugLogging();

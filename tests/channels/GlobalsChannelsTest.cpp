@@ -1,10 +1,11 @@
 #include "channels/GlobalsChannels.h"
-#include "support/QtPrinting.h"
-#include "receiver/Bouquet.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "receiver/Bouquet.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
+#include "support/QtPrinting.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QFile>
@@ -80,6 +81,13 @@ void chooseInMenu(const QStringList& path, MenuSeen* seen = nullptr) {
 
 class GlobalsChannels : public ::testing::Test {
 protected:
+    // What a channel menu hands over, once it does.
+    static std::optional<ChannelClass> choice(void (*menu)(QObject*, bool, ChannelChoice), bool prepare) {
+        std::optional<std::optional<ChannelClass>> delivered;
+        menu(nullptr, prepare, [&](const std::optional<ChannelClass>& c) { delivered = c; });
+        EXPECT_TRUE(waitUntil([&] { return delivered.has_value(); }));
+        return delivered.value_or(std::nullopt);
+    }
     void SetUp() override {
         Dreambox::reset();
         Globals::reset();
@@ -106,7 +114,7 @@ TEST_F(GlobalsChannels, ChannelMenuDoublesAmpersandsAndDisablesMarkers) {
     fillLists();
     MenuSeen seen;
     chooseInMenu({"News", "Sport && News"}, &seen);
-    const auto chosen = getChannelFromPopupMenu(false);
+    const auto chosen = choice(getChannelFromPopupMenu, false);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->ServiceRef, "1:0:1:445D:453:1:C00000:0:0:0:");
     EXPECT_EQ(chosen->Name, "Sport & News");
@@ -115,14 +123,14 @@ TEST_F(GlobalsChannels, ChannelMenuDoublesAmpersandsAndDisablesMarkers) {
     EXPECT_EQ(seen.subEnabled, QList<bool>({true, false}));
 
     chooseInMenu({});
-    EXPECT_FALSE(getChannelFromPopupMenu(false).has_value());
+    EXPECT_FALSE(choice(getChannelFromPopupMenu, false).has_value());
 }
 
 TEST_F(GlobalsChannels, TvAndRadioMenus) {
     fillLists();
     MenuSeen seen;
     chooseInMenu({"Radio", "Radio Favs", "Radio One"}, &seen);
-    const auto channel = GetUserBouquetChannelFromContextMenu(false);
+    const auto channel = choice(GetUserBouquetChannelFromContextMenu, false);
     ASSERT_TRUE(channel.has_value());
     EXPECT_EQ(channel->ServiceRef, "1:0:2:1:1:1:C00000:0:0:0:");
     EXPECT_EQ(seen.top, QStringList({"TV", "Radio"}));
@@ -142,7 +150,7 @@ TEST_F(GlobalsChannels, PreparingLoadsBothListsFromTheReceiver) {
     s.BoxPort = QString::number(box.httpPort());
     s.BoxUserName = "root";
     s.BoxPassword = "dreambox";
-    EXPECT_FALSE(getChannelFromPopupMenu(true).has_value());
+    EXPECT_FALSE(choice(getChannelFromPopupMenu, true).has_value());
     EXPECT_FALSE(Dreambox::state().UserTvBouquet.isEmpty());
     EXPECT_FALSE(Dreambox::state().UserRadioBouquet.isEmpty());
 }

@@ -3,11 +3,14 @@
 #include "core/BundleResourcesScripts.h"
 #include "platform/sys/Charset.h"
 #include "platform/sys/Scripts.h"
+#include "support/Wait.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <optional>
 
 using BundleResources::scriptParameter;
 
@@ -25,6 +28,23 @@ TEST(BundleScripts, ParametersReachTheJobAsIntegersOrTexts) {
 
 class BundleScriptJobs : public BundleFolderTest {
 protected:
+    // What installExports hands over, once it does.
+    static bool installed(const QString& source, const QString& target, const QString& pkexec) {
+        std::optional<bool> result;
+        Scripts::installExports(source, target, pkexec, nullptr, [&](bool ok) { result = ok; });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        return result.value_or(false);
+    }
+    static Scripts::IpkResult extracted(const QString& ipk, QString* folder = nullptr) {
+        std::optional<Scripts::IpkResult> result;
+        Scripts::extractIpk(ipk, nullptr, [&](Scripts::IpkResult r, const QString& f) {
+            result = r;
+            if (folder)
+                *folder = f;
+        });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        return result.value_or(Scripts::IpkResult::Failed);
+    }
     QString makeProgram(const QString& name, const QString& body) {
         const QString p = path(name);
         writeFile(name, ("#!/bin/sh\n" + body + "\n").toUtf8());
@@ -56,14 +76,14 @@ TEST_F(BundleScriptJobs, ExportsInstalledThroughTheAuthorisingProgram) {
     const QString log = path("pkexec.log");
     const QString pkexec = makeProgram("pkexec", "echo \"$@\" >> '" + log + "'\nexit 0");
     writeFile("new-exports", "/data *(ro)\n");
-    EXPECT_TRUE(Scripts::installExports(path("new-exports"), "/tmp/target-exports", pkexec));
+    EXPECT_TRUE(installed(path("new-exports"), "/tmp/target-exports", pkexec));
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString first = QString::fromUtf8(f.readLine()).trimmed();
     EXPECT_TRUE(first.endsWith("-m 0644 -- " + path("new-exports") + " /tmp/target-exports"))
         << qPrintable(first);
     const QString refused = makeProgram("pkexec-no", "exit 126");
-    EXPECT_FALSE(Scripts::installExports(path("new-exports"), "/tmp/target-exports", refused));
+    EXPECT_FALSE(installed(path("new-exports"), "/tmp/target-exports", refused));
 }
 
 TEST_F(BundleScriptJobs, IpkExtractedOnceIntoAFolderBesideIt) {
@@ -87,14 +107,14 @@ TEST_F(BundleScriptJobs, IpkExtractedOnceIntoAFolderBesideIt) {
         run("ar", {"rc", path("demo_1.0_all.ipk"), "debian-binary", "control.tar.gz", "data.tar.gz"}));
 
     QString folder;
-    EXPECT_EQ(Scripts::extractIpk(path("demo_1.0_all.ipk"), &folder), Scripts::IpkResult::Extracted);
+    EXPECT_EQ(extracted(path("demo_1.0_all.ipk"), &folder), Scripts::IpkResult::Extracted);
     EXPECT_EQ(folder, path("demo_1.0_all"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/control/control"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/data/usr/bin/demo"));
-    EXPECT_EQ(Scripts::extractIpk(path("demo_1.0_all.ipk")), Scripts::IpkResult::AlreadyExtracted);
+    EXPECT_EQ(extracted(path("demo_1.0_all.ipk")), Scripts::IpkResult::AlreadyExtracted);
 
     writeFile("broken.ipk", "no archive");
-    EXPECT_EQ(Scripts::extractIpk(path("broken.ipk")), Scripts::IpkResult::Failed);
+    EXPECT_EQ(extracted(path("broken.ipk")), Scripts::IpkResult::Failed);
     EXPECT_FALSE(QFileInfo::exists(path("broken")));
 }
 
@@ -104,6 +124,8 @@ TEST_F(BundleScriptJobs, OutsideTextIsNeverTakenForAnOption) {
     EXPECT_FALSE(Scripts::playInVlc(vlc, "--extraintf=lua", false));
     EXPECT_FALSE(Scripts::telnetInTerminal("-l root box", vlc));
     EXPECT_FALSE(Scripts::telnetInTerminal("box 23 extra", vlc));
+    EXPECT_TRUE(Scripts::telnetTerminalArguments("box -l").isEmpty());
+    EXPECT_EQ(Scripts::telnetTerminalArguments(" box  23 "), QStringList({"-e", "telnet", "box", "23"}));
     EXPECT_FALSE(Scripts::mountShare("file:///etc/", vlc));
     EXPECT_FALSE(Scripts::mountShare("ftp://", vlc));
 }

@@ -1,13 +1,14 @@
 #include "core/GlobalsWindows.h"
-#include "support/QtPrinting.h"
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
-#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
-#include "receiver/GlobalsTelnet.h"
+#include "core/QuarnPrefs.h"
 #include "platform/sys/Shell.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsPrograms.h"
+#include "receiver/GlobalsTelnet.h"
 #include "support/FakeBox.h"
+#include "support/QtPrinting.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -207,12 +208,8 @@ TEST(GlobalsWindows, TelnetTriggerConnectsOnce) {
     s.BoxIP = "127.0.0.1";
     s.BoxIsInternet = true;
     s.BoxServerTelnetPort = QString::number(box.telnetPort());
-    TelnetTrigger();
-    QElapsedTimer t;
-    t.start();
-    while (box.requests("telnet").isEmpty() && t.elapsed() < 3000)
-        QThread::msleep(50);
-    EXPECT_FALSE(box.requests("telnet").isEmpty());
+    TelnetTrigger(); // made in the receiver work queue
+    EXPECT_TRUE(waitUntil([&] { return !box.requests("telnet").isEmpty(); }));
     Dreambox::reset();
 }
 

@@ -179,9 +179,12 @@ TEST_F(MainWindowTest, TelnetInTheTerminalIsAnArgumentListWithoutPassword) {
     log.clear();
     w->doTelnetInTerminal();
     EXPECT_EQ(entries("start").value(0), "start x-terminal-emulator -e telnet home.example.org 2323");
-    // An address cannot smuggle options into the terminal: it stays one argument.
-    EXPECT_EQ(wMain::telnetTerminalCommand("-e sh", ""),
-              QStringList({"x-terminal-emulator", "-e", "telnet", "-e sh"}));
+    // An address that telnet would take for an option starts nothing.
+    d.BoxIsInternet = false;
+    d.BoxIP = "-e sh";
+    log.clear();
+    w->doTelnetInTerminal();
+    EXPECT_TRUE(entries("start").isEmpty());
 }
 
 TEST_F(MainWindowTest, MountAddressesCarryTheUserButNeverThePassword) {

@@ -1,6 +1,8 @@
 #include "platform/sys/Shell.h"
+#include "support/Wait.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -34,7 +36,7 @@ TEST(Shell, AsynchronousReportsOutputAndCompletion) {
     sh.mode = Shell::Mode::Asynchronous;
     QSignalSpy done(&sh, &Shell::completed);
     ASSERT_TRUE(sh.execute("sh", {"-c", "echo one; exit 3"}));
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(kEventWaitMs));
     EXPECT_EQ(done.at(0).at(0).toInt(), 3);
     EXPECT_EQ(sh.readAll(), "one\n");
 }
@@ -45,10 +47,36 @@ TEST(Shell, InteractiveTakesInput) {
     ASSERT_TRUE(sh.execute("cat"));
     QSignalSpy data(&sh, &Shell::dataAvailable);
     sh.writeLine("hello box");
-    ASSERT_TRUE(data.wait(5000));
+    ASSERT_TRUE(data.wait(kEventWaitMs));
     EXPECT_EQ(sh.readAll(), "hello box\n");
-    sh.close();
+    QSignalSpy done(&sh, &Shell::completed);
+    sh.close(); // asks the child to end and returns at once
+    ASSERT_TRUE(done.wait(kEventWaitMs));
     EXPECT_FALSE(sh.isRunning());
+    EXPECT_FALSE(ChildProcesses::running().contains(sh.processId()));
+}
+
+// Waiting for a child to start or to end would hold up the GUI: only a missing program is told
+// at once, any other failure to start comes as completed(-1).
+TEST(Shell, AsynchronousStartFailureIsReportedByTheEvent) {
+    QTemporaryDir dir;
+    const QString notExecutable = dir.filePath("plain-file");
+    QFile f(notExecutable);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a program");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    Shell sh;
+    sh.mode = Shell::Mode::Asynchronous;
+    EXPECT_FALSE(sh.execute("/nonexistent/program-xyz"));
+    EXPECT_FALSE(sh.errorText().isEmpty());
+    QSignalSpy done(&sh, &Shell::completed);
+    ASSERT_TRUE(sh.execute(notExecutable));
+    ASSERT_TRUE(done.wait(kEventWaitMs));
+    EXPECT_EQ(done.at(0).at(0).toInt(), -1);
+    EXPECT_FALSE(sh.errorText().isEmpty());
+    EXPECT_FALSE(ChildProcesses::running().contains(sh.processId()));
 }
 
 TEST(ChildProcesses, KillAllEndsOnlyTrackedChildren) {
@@ -64,7 +92,7 @@ TEST(ChildProcesses, KillAllEndsOnlyTrackedChildren) {
 
     QSignalSpy done(&tracked, &Shell::completed);
     ChildProcesses::killAll();
-    EXPECT_TRUE(done.wait(3000));
+    EXPECT_TRUE(done.wait(kEventWaitMs));
     EXPECT_FALSE(tracked.isRunning());
     EXPECT_TRUE(ChildProcesses::running().isEmpty());
     EXPECT_EQ(untracked.state(), QProcess::Running);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/QtPrinting.h"
 
@@ -36,6 +37,21 @@ TEST(BoxProfileFile, EmptyListWritesAnEmptyFileAndReplacesAnOldOne) {
     ASSERT_TRUE(BoxProfileFile::Write(path, "old content"));
     ASSERT_TRUE(BoxProfileFile::Write(path, QString()));
     EXPECT_EQ(QFile(path).size(), 0);
+}
+
+// The file holds passwords: only its owner reads it, also in place of an export others could read.
+TEST(BoxProfileFile, WrittenForTheOwnerOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.vlt");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_TRUE(
+        old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(BoxProfileFile::Write(path, "Box,10.0.0.1,80,root,secret"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(BoxProfileFile, FailuresAreReported) {

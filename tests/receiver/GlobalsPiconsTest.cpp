@@ -1,9 +1,11 @@
-#include "channels/GlobalsChannels.h"
 #include "receiver/GlobalsPicons.h"
-#include "support/QtPrinting.h"
+#include "BoxEmulator.h"
+#include "channels/GlobalsChannels.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"
+#include "receiver/ReceiverCertificates.h"
+#include "support/QtPrinting.h"
 #include "support/TestHttpServer.h"
 
 #include <QBuffer>
@@ -148,6 +150,38 @@ TEST_F(GlobalsPicons, ReceiverPiconsAreFetchedAsBytes) {
     // With a folder given the receiver is never asked.
     EXPECT_TRUE(getPicon("1:0:19:2b66:3f3:1:c00000:0:0:0:", dir.path()).isNull());
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+// Picons come with the same trust on first use as every request: the first key is pinned,
+// and a receiver showing another key than the pinned one gives no picture.
+TEST_F(GlobalsPicons, ReceiverPiconsOverHttpsPinTheFirstKeyAndRefuseAnother) {
+    FakeBox::Options o;
+    o.https = true;
+    FakeBox box(o);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    selectBox(box, "enigma2", true);
+    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    const QString ref = "1:0:19:2b66:3f3:1:c00000:0:0:0:";
+    QDir().mkpath(box.rootPath("/usr/share/enigma2/picon"));
+    writePng(box.rootPath("/usr/share/enigma2/picon/" + PiconReceiverName(ref)), Qt::blue, 200);
+    source = 3;
+    ReceiverCertificates::reset();
+    const QString profile = ReceiverCertificates::profileKey("Emulated", "127.0.0.1", box.httpsPort());
+    ReceiverCertificates::forget(profile);
+
+    EXPECT_FALSE(getPicon(ref, QString()).isNull());
+    const QByteArray pinned = ReceiverCertificates::pin(profile);
+    EXPECT_FALSE(pinned.isEmpty());
+    EXPECT_FALSE(getPicon(ref, QString()).isNull()); // the pinned key matches
+
+    ReceiverCertificates::forget(profile);
+    ReceiverCertificates::trustOnFirstUse(profile, QByteArray(32, 'k').toBase64());
+    QStringList reported;
+    ReceiverCertificates::setChangedKeyHandler([&](const QString& p, const QString&) { reported << p; });
+    EXPECT_TRUE(getPicon(ref, QString()).isNull());
+    ReceiverCertificates::setChangedKeyHandler({});
+    ReceiverCertificates::forget(profile);
+    EXPECT_EQ(reported, QStringList({profile}));
 }
 
 TEST_F(GlobalsPicons, EditorAndReceiverPath) {

@@ -1,12 +1,13 @@
 #include "receiver/GlobalsTelnet.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
-#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsPrograms.h"
 #include "support/FakeBox.h"
 #include "support/QtPrinting.h"
 #include "support/ReceiverStateTest.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,13 @@ protected:
         s.BoxUserName = "root";
         s.BoxPassword = password;
     }
+    // The answer the receiver work queue hands over.
+    static bool pathExists(const QString& path, bool directory) {
+        std::optional<bool> answer;
+        PathExists(nullptr, path, directory, [&](bool exists) { answer = exists; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(false);
+    }
 };
 
 TEST_F(GlobalsPathExists, AsksTheReceiversShell) {
@@ -126,12 +134,12 @@ TEST_F(GlobalsPathExists, AsksTheReceiversShell) {
     l.close();
     SetDebugLogFile(log);
 
-    EXPECT_TRUE(PathExists("/usr/lib/opkg/info", true));
-    EXPECT_FALSE(PathExists("/usr/lib/opkg/info", false)); // a directory is no regular file
-    EXPECT_TRUE(PathExists("/etc/hostname", false));
-    EXPECT_FALSE(PathExists("/no/such/dir", true));
+    EXPECT_TRUE(pathExists("/usr/lib/opkg/info", true));
+    EXPECT_FALSE(pathExists("/usr/lib/opkg/info", false)); // a directory is no regular file
+    EXPECT_TRUE(pathExists("/etc/hostname", false));
+    EXPECT_FALSE(pathExists("/no/such/dir", true));
     // A path cannot run anything in the receiver's shell.
-    EXPECT_FALSE(PathExists("/x ]; then echo \"<TRUE>\"; fi; [ -d /", true));
+    EXPECT_FALSE(pathExists("/x ]; then echo \"<TRUE>\"; fi; [ -d /", true));
 
     QFile in(log);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -146,7 +154,7 @@ TEST_F(GlobalsPathExists, WrongPasswordOrNoReceiverIsFalse) {
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     QDir().mkpath(box.rootPath("/usr/lib/opkg/info"));
     useBox(box, "wrong");
-    EXPECT_FALSE(PathExists("/usr/lib/opkg/info", true));
+    EXPECT_FALSE(pathExists("/usr/lib/opkg/info", true));
     box.stop();
-    EXPECT_FALSE(PathExists("/usr/lib/opkg/info", true));
+    EXPECT_FALSE(pathExists("/usr/lib/opkg/info", true));
 }

@@ -7,8 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 #include <csignal>
 
@@ -90,18 +95,22 @@ bool playInVlc(const QString& vlcProgram, const QString& target, bool fullScreen
     return startDetachedChild(program, args);
 }
 
-bool telnetInTerminal(const QString& target, const QString& terminal) {
+QStringList telnetTerminalArguments(const QString& target) {
     const QStringList parts = target.simplified().split(' ', Qt::SkipEmptyParts);
     if (parts.isEmpty() || parts.size() > 2)
-        return false;
+        return {};
     for (const QString& p : parts)
         if (looksLikeOption(p))
-            return false;
+            return {};
+    return QStringList{QStringLiteral("-e"), QStringLiteral("telnet")} + parts;
+}
+
+bool telnetInTerminal(const QString& target, const QString& terminal) {
+    const QStringList args = telnetTerminalArguments(target);
     const QString term = findProgram(terminal);
-    const QString telnet = findProgram(QStringLiteral("telnet"));
-    if (term.isEmpty() || telnet.isEmpty())
+    if (args.isEmpty() || term.isEmpty() || findProgram(QStringLiteral("telnet")).isEmpty())
         return false;
-    return startDetachedChild(term, QStringList{QStringLiteral("-e"), telnet} + parts);
+    return startDetachedChild(term, args);
 }
 
 bool openWithApp(const QString& editor, const QString& path) {
@@ -146,57 +155,92 @@ bool copyExportsTo(const QString& target, const QString& exportsFile) {
     return QFile::copy(exportsFile, target);
 }
 
-bool installExports(const QString& source, const QString& exportsFile, const QString& pkexec) {
+void installExports(const QString& source, const QString& exportsFile, const QString& pkexec,
+                    QObject* context, std::function<void(bool installed)> done) {
+    const QPointer<QObject> guard(context);
+    const auto deliver = [guard, hasContext = context != nullptr, done](bool installed) {
+        if (done && (!hasContext || guard))
+            done(installed);
+    };
     const QString program = findProgram(pkexec);
     const QString install = findProgram(QStringLiteral("install"));
     if (program.isEmpty() || install.isEmpty() || !QFileInfo(source).isFile())
-        return false;
-    // The user authenticates in the desktop's own dialog; give that time.
-    if (!runSync(program,
-                 {install, QStringLiteral("-m"), QStringLiteral("0644"), QStringLiteral("--"),
-                  QFileInfo(source).absoluteFilePath(), exportsFile},
-                 {}, 300000))
-        return false;
+        return deliver(false);
     const QString exportfs = findProgram(QStringLiteral("exportfs"));
-    if (!exportfs.isEmpty())
-        runSync(program, {exportfs, QStringLiteral("-ra")}, {}, 300000);
-    return true;
+    auto* shell = new Shell(QCoreApplication::instance());
+    shell->mode = Shell::Mode::Asynchronous;
+    // The user authenticates in the desktop's own dialog; give that time.
+    QTimer::singleShot(300000, shell, [shell] { shell->close(); });
+    QObject::connect(shell, &Shell::completed, shell, [shell, program, exportfs, deliver](int exitCode) {
+        shell->deleteLater();
+        if (exitCode != 0)
+            return deliver(false);
+        if (!exportfs.isEmpty())
+            startDetachedChild(program, {exportfs, QStringLiteral("-ra")});
+        deliver(true);
+    });
+    if (!shell->execute(program, {install, QStringLiteral("-m"), QStringLiteral("0644"), QStringLiteral("--"),
+                                  QFileInfo(source).absoluteFilePath(), exportsFile})) {
+        shell->deleteLater();
+        deliver(false);
+    }
 }
 
-IpkResult extractIpk(const QString& ipkFile, QString* folderOut) {
+QString ipkFolder(const QString& ipkFile) {
     const QFileInfo fi(ipkFile);
-    if (!fi.isFile())
-        return IpkResult::Failed;
     QString base = fi.completeBaseName();
     if (base.isEmpty())
         base = fi.fileName() + "_extracted";
-    const QString folder = fi.absolutePath() + "/" + base;
-    if (folderOut)
-        *folderOut = folder;
-    if (QFileInfo::exists(folder))
-        return IpkResult::AlreadyExtracted;
-    if (!QDir().mkpath(folder))
-        return IpkResult::Failed;
-    const QString archive = fi.absoluteFilePath();
+    return fi.absolutePath() + "/" + base;
+}
+
+namespace {
+// Runs on a worker thread: waiting for ar and tar is fine there.
+bool unpackIpk(const QString& archive, const QString& folder) {
     const QString ar = findProgram(QStringLiteral("ar"));
     const QString tar = findProgram(QStringLiteral("tar"));
-    bool ok = !ar.isEmpty() && runSync(ar, {QStringLiteral("x"), archive}, folder);
-    if (!ok && !tar.isEmpty())
-        ok = runSync(tar, {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), folder});
-    if (!ok) {
-        QDir(folder).removeRecursively();
-        return IpkResult::Failed;
+    const auto untar = [&tar](const QString& file, const QString& into) {
+        // GNU tar drops leading "/" and "../" of member names, so nothing lands outside into.
+        return !tar.isEmpty() && QDir().mkpath(into) &&
+               runSync(tar, {QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions"),
+                             QStringLiteral("-xf"), file, QStringLiteral("-C"), into});
+    };
+    // A package is an ar archive (newer opkg) or a tar archive (older ones).
+    if (!(!ar.isEmpty() && runSync(ar, {QStringLiteral("x"), archive}, folder)) && !untar(archive, folder))
+        return false;
+    const QDir dir(folder);
+    for (const QString& part : {QStringLiteral("control"), QStringLiteral("data")}) {
+        for (const QFileInfo& inner : dir.entryInfoList({part + QStringLiteral(".tar*")}, QDir::Files))
+            untar(inner.absoluteFilePath(), dir.filePath(part));
     }
-    if (!tar.isEmpty()) {
-        const QStringList members = QDir(folder).entryList(
-            {QStringLiteral("control.tar*"), QStringLiteral("data.tar*")}, QDir::Files);
-        for (const QString& member : members) {
-            const QString sub = folder + "/" + member.section('.', 0, 0);
-            QDir().mkpath(sub);
-            runSync(tar, {QStringLiteral("-xf"), folder + "/" + member, QStringLiteral("-C"), sub});
-        }
-    }
-    return IpkResult::Extracted;
+    return true;
+}
+} // namespace
+
+void extractIpk(const QString& ipkFile, QObject* context, IpkDone done) {
+    const QString folder = ipkFolder(ipkFile);
+    const QPointer<QObject> guard(context);
+    const auto deliver = [guard, hasContext = context != nullptr, done, folder](IpkResult result) {
+        if (done && (!hasContext || guard))
+            done(result, folder);
+    };
+    const QFileInfo fi(ipkFile);
+    if (QFileInfo::exists(folder))
+        return deliver(IpkResult::AlreadyExtracted);
+    if (!fi.isFile() || !QDir().mkpath(folder))
+        return deliver(IpkResult::Failed);
+    const QString archive = fi.absoluteFilePath();
+    auto ok = std::make_shared<bool>(false);
+    QThread* worker = QThread::create([archive, folder, ok] {
+        *ok = unpackIpk(archive, folder);
+        if (!*ok)
+            QDir(folder).removeRecursively();
+    });
+    QObject::connect(worker, &QThread::finished, QCoreApplication::instance(), [worker, ok, deliver] {
+        worker->deleteLater();
+        deliver(*ok ? IpkResult::Extracted : IpkResult::Failed);
+    });
+    worker->start();
 }
 
 bool rtmpdumpAvailable() {

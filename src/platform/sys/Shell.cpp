@@ -1,9 +1,13 @@
 #include "platform/sys/Shell.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutex>
+#include <QPointer>
 #include <QSet>
+#include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/types.h>
@@ -93,6 +97,19 @@ bool Shell::execute(const QString& program, const QStringList& args) {
     connect(m_process, &QProcess::readyRead, this, &Shell::onReadyRead);
     connect(m_process, &QProcess::finished, this, &Shell::onFinished);
 
+    if (mode != Mode::Synchronous) {
+        // Only a missing program is told at once: waiting for the start would hold up the GUI.
+        if (!programFound(program)) {
+            m_errorText = QStringLiteral("Program not found: ") + program;
+            return false;
+        }
+        connect(m_process, &QProcess::errorOccurred, this, &Shell::onError);
+        m_process->start(program, args);
+        m_pid = m_process->processId();
+        ChildProcesses::track(m_pid);
+        return true;
+    }
+
     m_process->start(program, args);
     if (!m_process->waitForStarted(10000)) {
         m_errorText = m_process->errorString();
@@ -100,15 +117,17 @@ bool Shell::execute(const QString& program, const QStringList& args) {
     }
     m_pid = m_process->processId();
     ChildProcesses::track(m_pid);
-
-    if (mode == Mode::Synchronous) {
-        if (!m_process->waitForFinished(timeoutMs)) {
-            m_timedOut = m_process->state() != QProcess::NotRunning;
-            close();
-        }
-        m_result += QString::fromUtf8(m_process->readAll());
+    if (!m_process->waitForFinished(timeoutMs)) {
+        m_timedOut = m_process->state() != QProcess::NotRunning;
+        close();
     }
+    m_result += QString::fromUtf8(m_process->readAll());
     return true;
+}
+
+bool Shell::programFound(const QString& program) {
+    return program.contains(QLatin1Char('/')) ? QFileInfo(program).isExecutable()
+                                              : !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 bool Shell::isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
@@ -137,6 +156,15 @@ void Shell::close() {
     if (!isRunning())
         return;
     m_process->terminate();
+    if (mode != Mode::Synchronous) {
+        // The end comes as finished(); a child that ignores the request is killed after a grace.
+        QPointer<QProcess> process = m_process;
+        QTimer::singleShot(1500, m_process, [process] {
+            if (process && process->state() != QProcess::NotRunning)
+                process->kill();
+        });
+        return;
+    }
     if (!m_process->waitForFinished(1500)) {
         m_process->kill();
         m_process->waitForFinished(1000);
@@ -149,6 +177,15 @@ void Shell::onReadyRead() {
         return; // collected at the end
     m_result += QString::fromUtf8(m_process->readAll());
     emit dataAvailable();
+}
+
+void Shell::onError(QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart)
+        return;
+    ChildProcesses::untrack(m_pid);
+    m_errorText = m_process->errorString();
+    m_exitCode = -1;
+    emit completed(m_exitCode);
 }
 
 void Shell::onFinished(int exitCode, QProcess::ExitStatus status) {

@@ -4,8 +4,9 @@
 #include <QStringList>
 
 // A child process, always started as program + argument list so that no outside text
-// can change what runs. Synchronous runs wait for the end; asynchronous and interactive
-// runs report output by signals. Every child is registered and killed at quit.
+// can change what runs. Synchronous runs wait for the end and belong on worker threads;
+// asynchronous and interactive runs never wait and report start failures, output and the
+// end by signals. Every child is registered and killed at quit.
 class Shell : public QObject {
     Q_OBJECT
 public:
@@ -22,9 +23,13 @@ public:
     QStringList extraEnvironment; // "NAME=value"
     bool mergeErrorOutput = true;
 
-    // Starts program with args. Synchronous: returns when it ended (or timed out).
-    // Returns false if the program could not be started.
+    // Starts program with args. Synchronous: returns when it ended (or timed out), false if
+    // the program could not be started. Otherwise: false when the program is not there; should
+    // it fail to start all the same, completed(-1) follows with errorText() set.
     bool execute(const QString& program, const QStringList& args = {});
+
+    // Whether program names an executable file, or one on PATH (what QProcess would start).
+    static bool programFound(const QString& program);
 
     bool isRunning() const;
     qint64 processId() const;
@@ -38,7 +43,8 @@ public:
     void write(const QByteArray& data);
     void writeLine(const QString& line);
     void closeInput();
-    // Ends the child: terminate, then kill after a short grace.
+    // Ends the child: terminate, then kill after a short grace. Synchronous runs wait for
+    // that; the others return at once and report the end by completed().
     void close();
 
 signals:
@@ -48,6 +54,7 @@ signals:
 private:
     void onReadyRead();
     void onFinished(int exitCode, QProcess::ExitStatus status);
+    void onError(QProcess::ProcessError error);
 
     QProcess* m_process = nullptr;
     qint64 m_pid = 0;
