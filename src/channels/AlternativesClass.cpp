@@ -2,6 +2,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "core/ChannelFiles.h"
+#include "platform/sys/FileNames.h"
 
 namespace {
 bool fileNameTaken(const QString& fileName, const AlternativesClass* self) {
@@ -43,8 +44,7 @@ QString AlternativesClass::FileText() const {
 
 bool AlternativesClass::SaveToDisk(const QString& folder) const {
     // Made here or taken from a folder listing; never a path.
-    if (FileName.isEmpty() || FileName == QLatin1String("..") || FileName.contains(QLatin1Char('/')) ||
-        FileName.contains(QLatin1Char('\\')))
+    if (!FileNames::isPlain(FileName))
         return false;
     return ChannelFiles::writeText(ChannelFiles::join(folder, FileName), FileText());
 }

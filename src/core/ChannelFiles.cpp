@@ -1,5 +1,7 @@
 #include "core/ChannelFiles.h"
 
+#include "platform/sys/FileNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -194,19 +196,11 @@ QString join(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-bool isPlainFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 bool isBouquetFileName(const QString& name) {
-    return isPlainFileName(name) && (name.startsWith(QLatin1String("userbouquet."), Qt::CaseInsensitive) ||
-                                     name.startsWith(QLatin1String("autobouquet."), Qt::CaseInsensitive));
+    // Bouquet names never hold "..", so one that does is refused whole.
+    return FileNames::isPlain(name) && !name.contains(QLatin1String("..")) &&
+           (name.startsWith(QLatin1String("userbouquet."), Qt::CaseInsensitive) ||
+            name.startsWith(QLatin1String("autobouquet."), Qt::CaseInsensitive));
 }
 
 QStringView field(QStringView text, QStringView separator, qsizetype n) {

@@ -41,11 +41,9 @@ QStringList folderItems(const QString& folder);
 QString findItem(const QString& folder, const QString& name);
 QString join(const QString& folder, const QString& name);
 
-// A name that stays inside its folder: not empty, not ".", no "/", "\\" or "..", no control
-// characters.
-bool isPlainFileName(const QString& name);
-// A plain name of a bouquet file ("userbouquet." or "autobouquet." on): never one of the
-// set's other files, which a bouquet written under that name would overwrite.
+// A plain name (FileNames::isPlain) of a bouquet file ("userbouquet." or "autobouquet." on, no
+// ".."): never one of the set's other files, which a bouquet written under that name would
+// overwrite.
 bool isBouquetFileName(const QString& name);
 
 // Field n (from 1) of text at separator; empty when out of range.

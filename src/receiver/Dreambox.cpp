@@ -1,5 +1,7 @@
 #include "receiver/Dreambox.h"
 
+#include "receiver/BoxAddress.h"
+
 #include <limits>
 
 namespace Dreambox {
@@ -119,7 +121,7 @@ QString TestedWebInterface(qint32 kind) {
 }
 
 QString DreamLogin() {
-    return state().BoxUserName + ":" + state().BoxPassword + "@";
+    return BoxAddress::loginPart(state().BoxUserName, state().BoxPassword);
 }
 
 QString BoxIpHtml() {

@@ -1,6 +1,7 @@
 #include "receiver/TelnetQueue.h"
 
 #include "core/GlobalsParse.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 
 namespace {
@@ -15,19 +16,6 @@ QString oneLine(const QString& command) {
 }
 
 } // namespace
-
-QString TelnetQueue::Quoted(const QString& argument) {
-    QString out;
-    out.reserve(argument.size() + 2);
-    out += QLatin1Char('"');
-    for (QChar c : argument) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char('$') || c == QLatin1Char('`'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    out += QLatin1Char('"');
-    return out;
-}
 
 void TelnetQueue::append(const QString& command, const QString& action, const QString& path,
                          const QString& destination) {
@@ -45,8 +33,8 @@ void TelnetQueue::AddCommand(const QString& command, const QString& action, cons
 }
 
 void TelnetQueue::CopyFile(const QString& source, const QString& destination) {
-    AddCommand("cp -f -R " + Quoted(source) + " " + Quoted(destination), QStringLiteral("Copy: "), source,
-               destination);
+    AddCommand("cp -f -R " + Globals::ShellQuoted(source) + " " + Globals::ShellQuoted(destination),
+               QStringLiteral("Copy: "), source, destination);
 }
 
 void TelnetQueue::MoveFile(const QString& source, const QString& destination, bool copy) {
@@ -54,20 +42,20 @@ void TelnetQueue::MoveFile(const QString& source, const QString& destination, bo
         CopyFile(source, destination);
         return;
     }
-    AddCommand("mv -f " + Quoted(source) + " " + Quoted(destination), QStringLiteral("Move: "), source,
-               destination);
+    AddCommand("mv -f " + Globals::ShellQuoted(source) + " " + Globals::ShellQuoted(destination),
+               QStringLiteral("Move: "), source, destination);
 }
 
 void TelnetQueue::MoveRecording(const QString& source, const QString& destination, bool copy,
                                 const QList<QPair<QString, QString>>& companions) {
     const QString verb = copy ? QStringLiteral("cp -f ") : QStringLiteral("mv -f ");
     // The marker is split in the typed line, so the echo of the line never reads as output.
-    QString line = "if [ -e " + Quoted(destination) + " ]; then echo \"<\"\"exists>\" " +
-                   Quoted(destination) + "; else if " + verb + Quoted(source) + " " + Quoted(destination) +
-                   "; then true";
+    QString line = "if [ -e " + Globals::ShellQuoted(destination) + " ]; then echo \"<\"\"exists>\" " +
+                   Globals::ShellQuoted(destination) + "; else if " + verb + Globals::ShellQuoted(source) +
+                   " " + Globals::ShellQuoted(destination) + "; then true";
     for (const auto& [from, to] : companions) {
-        line += "; [ -e " + Quoted(from) + " ] && [ ! -e " + Quoted(to) + " ] && " + verb + Quoted(from) +
-                " " + Quoted(to);
+        line += "; [ -e " + Globals::ShellQuoted(from) + " ] && [ ! -e " + Globals::ShellQuoted(to) +
+                " ] && " + verb + Globals::ShellQuoted(from) + " " + Globals::ShellQuoted(to);
     }
     line += "; fi; fi";
     AddCommand(line, copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), source, destination);
@@ -85,7 +73,7 @@ QStringList TelnetQueue::ExistingTargets(const QString& sessionText) {
 }
 
 void TelnetQueue::CreateDirectory(const QString& path) {
-    AddCommand("mkdir " + Quoted(path), QStringLiteral("Create Directory: "), path, QString());
+    AddCommand("mkdir " + Globals::ShellQuoted(path), QStringLiteral("Create Directory: "), path, QString());
 }
 
 void TelnetQueue::RestartEnigma2autoNetwork() {
@@ -95,21 +83,23 @@ void TelnetQueue::RestartEnigma2autoNetwork() {
 
 void TelnetQueue::Find(const QString& name, bool caseSensitive, bool exact) {
     const QString test = caseSensitive ? QStringLiteral("-name ") : QStringLiteral("-iname ");
-    const QString pattern = exact ? Quoted(name) : Quoted("*" + name + "*");
+    const QString pattern = exact ? Globals::ShellQuoted(name) : Globals::ShellQuoted("*" + name + "*");
     // The name is searched as given: no entity decoding here.
     append("find / " + test + pattern, QStringLiteral("find"), QString(), QString());
 }
 
 void TelnetQueue::getDriveInfo(const QString& path) {
-    AddCommand("df " + Quoted(path), QStringLiteral("Drive Info"), QString(), QString());
+    AddCommand("df " + Globals::ShellQuoted(path), QStringLiteral("Drive Info"), QString(), QString());
 }
 
 void TelnetQueue::RemoveIPKG(const QString& package) {
-    AddCommand("opkg remove " + Quoted(package), LanguageConstants::kRemove() + ": ", package, QString());
+    AddCommand("opkg remove " + Globals::ShellQuoted(package), LanguageConstants::kRemove() + ": ", package,
+               QString());
 }
 
 void TelnetQueue::CheckPathExists(const QString& path) {
-    AddCommand("if [ -f " + Quoted(path) + " ]; then echo \"<true>\"; else echo \"<false>\"; fi",
+    AddCommand("if [ -f " + Globals::ShellQuoted(path) +
+                   " ]; then echo \"<true>\"; else echo \"<false>\"; fi",
                QStringLiteral("Check Path "), path, QString());
 }
 

@@ -45,8 +45,6 @@ public:
     void doCommand(const QString& command);
     void opkg_list_upgradable();
 
-    // The argument between double quotes, '"', '\', '$' and '`' escaped.
-    static QString Quoted(const QString& argument);
     // The line that replaces a command that cannot be sent as one line.
     static QString RefusedCommand() { return QStringLiteral("false"); }
 

@@ -58,6 +58,9 @@ TEST_F(DreamboxStateTest, LoginPrefix) {
     EXPECT_EQ(Dreambox::DreamLogin(), "root:@");
     s.BoxPassword = "dream";
     EXPECT_EQ(Dreambox::DreamLogin(), "root:dream@");
+    // A password cannot change which host an address names.
+    s.BoxPassword = "p@ss:w/rd";
+    EXPECT_EQ(Dreambox::DreamLogin(), "root:p%40ss%3Aw%2Frd@");
 }
 
 TEST_F(DreamboxStateTest, LocalReceiverIgnoresForwardedPorts) {

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/QtPrinting.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "receiver/TelnetQueue.h"
+#include "support/QtPrinting.h"
 
 namespace {
 
@@ -21,26 +22,25 @@ TEST(TelnetQueue, BuildersWriteTheirCommandLineLabelAndPaths) {
     const QString rm = LanguageConstants::kRemove() + ": ";
     const std::vector<BuilderCase> cases = {
         {"copy", [](TelnetQueue& q) { q.CopyFile("/media/hdd/movie/a.ts", "/media/usb/movie/a.ts"); },
-         R"(cp -f -R "/media/hdd/movie/a.ts" "/media/usb/movie/a.ts")", "Copy: ", "/media/hdd/movie/a.ts",
+         "cp -f -R '/media/hdd/movie/a.ts' '/media/usb/movie/a.ts'", "Copy: ", "/media/hdd/movie/a.ts",
          "/media/usb/movie/a.ts"},
-        {"move", [](TelnetQueue& q) { q.MoveFile("/a/x.ts", "/b/x.ts", false); },
-         R"(mv -f "/a/x.ts" "/b/x.ts")", "Move: ", "/a/x.ts", "/b/x.ts"},
+        {"move", [](TelnetQueue& q) { q.MoveFile("/a/x.ts", "/b/x.ts", false); }, "mv -f '/a/x.ts' '/b/x.ts'",
+         "Move: ", "/a/x.ts", "/b/x.ts"},
         {"move as copy", [](TelnetQueue& q) { q.MoveFile("/a/x.ts", "/b/x.ts", true); },
-         R"(cp -f -R "/a/x.ts" "/b/x.ts")", "Copy: ", "/a/x.ts", "/b/x.ts"},
-        {"mkdir", [](TelnetQueue& q) { q.CreateDirectory("/media/hdd/new"); }, R"(mkdir "/media/hdd/new")",
+         "cp -f -R '/a/x.ts' '/b/x.ts'", "Copy: ", "/a/x.ts", "/b/x.ts"},
+        {"mkdir", [](TelnetQueue& q) { q.CreateDirectory("/media/hdd/new"); }, "mkdir '/media/hdd/new'",
          "Create Directory: ", "/media/hdd/new", ""},
         {"network", [](TelnetQueue& q) { q.RestartEnigma2autoNetwork(); }, "/etc/init.d/networking restart",
          "Restart Network", "/", "/"},
         {"find anywhere", [](TelnetQueue& q) { q.Find("Tom &amp; Jerry", false, false); },
-         R"(find / -iname "*Tom &amp; Jerry*")", "find", "", ""},
-        {"find exact", [](TelnetQueue& q) { q.Find("a.ts", true, true); }, R"(find / -name "a.ts")", "find",
-         "", ""},
-        {"df", [](TelnetQueue& q) { q.getDriveInfo("/media/hdd"); }, R"(df "/media/hdd")", "Drive Info", "",
+         "find / -iname '*Tom &amp; Jerry*'", "find", "", ""},
+        {"find exact", [](TelnetQueue& q) { q.Find("a.ts", true, true); }, "find / -name 'a.ts'", "find", "",
          ""},
+        {"df", [](TelnetQueue& q) { q.getDriveInfo("/media/hdd"); }, "df '/media/hdd'", "Drive Info", "", ""},
         {"opkg remove", [](TelnetQueue& q) { q.RemoveIPKG("enigma2-plugin-x"); },
-         R"(opkg remove "enigma2-plugin-x")", rm, "enigma2-plugin-x", ""},
+         "opkg remove 'enigma2-plugin-x'", rm, "enigma2-plugin-x", ""},
         {"check path", [](TelnetQueue& q) { q.CheckPathExists("/etc/a b"); },
-         R"(if [ -f "/etc/a b" ]; then echo "<true>"; else echo "<false>"; fi)", "Check Path ", "/etc/a b",
+         R"(if [ -f '/etc/a b' ]; then echo "<true>"; else echo "<false>"; fi)", "Check Path ", "/etc/a b",
          ""},
         {"logging", [](TelnetQueue& q) { q.StartE2logging(); }, "init 5 | enigma2", "enigma2 logging", "/",
          "/"},
@@ -50,9 +50,9 @@ TEST(TelnetQueue, BuildersWriteTheirCommandLineLabelAndPaths) {
         {"command", [](TelnetQueue& q) { q.doCommand("ls /hdd && df -h"); }, "ls /hdd && df -h", "", "", ""},
         // Entities of web answers become their characters; "&&" stays the shell's operator.
         {"entities", [](TelnetQueue& q) { q.CopyFile("/m/Tom &amp; Jerry&lt;1&gt;.ts", "/n/a&&b.ts"); },
-         R"(cp -f -R "/m/Tom & Jerry<1>.ts" "/n/a&&b.ts")", "Copy: ", "/m/Tom & Jerry<1>.ts", "/n/a&&b.ts"},
+         "cp -f -R '/m/Tom & Jerry<1>.ts' '/n/a&&b.ts'", "Copy: ", "/m/Tom & Jerry<1>.ts", "/n/a&&b.ts"},
         {"specials", [](TelnetQueue& q) { q.CreateDirectory(R"(/m/"$HOME" `id` \x)"); },
-         R"(mkdir "/m/\"\$HOME\" \`id\` \\x")", "Create Directory: ", R"(/m/"$HOME" `id` \x)", ""},
+         R"(mkdir '/m/"$HOME" `id` \x')", "Create Directory: ", R"(/m/"$HOME" `id` \x)", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,7 +89,7 @@ TEST(TelnetQueue, LineBreaksNeverReachTheCommandLine) {
     ASSERT_EQ(q.QueueCount(), 5);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(q.myCommands[i], TelnetQueue::RefusedCommand()) << i;
-    EXPECT_EQ(q.myCommands[4], R"(mkdir "/m/ok")");
+    EXPECT_EQ(q.myCommands[4], "mkdir '/m/ok'");
     EXPECT_EQ(q.myActions[0], "Copy: "); // labels and indexes stay
     for (const QString& c : q.myCommands) {
         EXPECT_FALSE(c.contains('\n'));
@@ -109,7 +109,7 @@ TEST(TelnetQueue, QuotedArgumentsReachTheShellLiterally) {
     };
     for (const QString& name : names) {
         QProcess sh;
-        sh.start("/bin/sh", {"-c", "printf '%s' " + TelnetQueue::Quoted(name)});
+        sh.start("/bin/sh", {"-c", "printf '%s' " + Globals::ShellQuoted(name)});
         ASSERT_TRUE(sh.waitForFinished(5000));
         EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), name);
     }

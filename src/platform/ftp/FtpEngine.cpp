@@ -3,6 +3,7 @@
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPTrustStore.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sys/FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,11 +81,6 @@ int replyCode(const QString& line, bool* more) {
         return 0;
     *more = line.size() > 3 && line[3] == '-';
     return line.left(3).toInt();
-}
-
-// A name from a listing that may become part of a local or remote path.
-bool plainName(const QString& name) {
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains(QChar(0));
 }
 
 QString pwdFrom(const FTPResponse& r) {
@@ -877,7 +873,7 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
         bool ok = true;
         for (const auto& entry : entries) {
             const QString name = entry.Name();
-            if (!plainName(name) || (name.startsWith('.') && !glob.startsWith('.')))
+            if (!FileNames::isPlain(name) || (name.startsWith('.') && !glob.startsWith('.')))
                 continue;
             if (entry.IsDirectory() || !re.match(name).hasMatch())
                 continue;
@@ -1061,7 +1057,7 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
     for (const auto& entry : entries) {
         const QString name = entry.Name();
         // Hidden entries stay behind; links are never followed.
-        if (!plainName(name) || !entry.Visible())
+        if (!FileNames::isPlain(name) || !entry.Visible())
             continue;
         const QString childRemote = FTPModule::JoinPath(remote, name);
         const QString childLocal = QDir(local).filePath(name);
@@ -1134,7 +1130,7 @@ bool Engine::deleteTree(const QString& remote, int depth, FTPResponse& response)
         const QString name = entry.Name();
         if (name == "." || name == "..")
             continue;
-        if (!plainName(name))
+        if (!FileNames::isPlain(name))
             return failLocally(QStringLiteral("Refused the listed name %1").arg(name), response);
         const QString child = FTPModule::JoinPath(remote, name);
         // A link inside is removed itself, never followed.
