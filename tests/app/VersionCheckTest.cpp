@@ -3,6 +3,7 @@
 #include "app/wUpdateInfo.h"
 #include "platform/sys/Paths.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -205,15 +206,13 @@ TEST_F(VersionCheck, TheWindowStaysResponsiveWhileWaiting) {
     serve(server);
     auto* c = new cAutoUpdate;
     QSignalSpy done(c, &cAutoUpdate::finished);
-    QElapsedTimer clock;
-    clock.start();
     c->CheckVersion(nullptr, true);
-    EXPECT_LT(clock.elapsed(), 1000) << "CheckVersion must return before the answer";
+    EXPECT_EQ(done.count(), 0) << "CheckVersion must return before the answer";
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(50);
-    ASSERT_TRUE(done.wait(20000));
+    ASSERT_TRUE(done.wait(kEventWaitMs));
     EXPECT_GT(ticks, 5);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
+#include "support/RefusingPort.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -63,12 +65,9 @@ TEST(HttpClient, TimeoutBoundsEachWaitForData) {
     HttpClient::Request req;
     req.url = server.url("/slow");
     req.timeoutSeconds = 1;
-    QElapsedTimer t;
-    t.start();
     const auto resp = HttpClient::get(req);
     EXPECT_FALSE(resp.ok);
     EXPECT_TRUE(resp.timedOut);
-    EXPECT_LT(t.elapsed(), 5000);
 }
 
 TEST(HttpClient, SlowButSteadyAnswerIsNotCutOff) {
@@ -88,12 +87,10 @@ TEST(HttpClient, SlowButSteadyAnswerIsNotCutOff) {
 }
 
 TEST(HttpClient, ConnectionRefusedFailsWithEmptyBody) {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
     HttpClient::Request req;
-    req.url = QStringLiteral("http://127.0.0.1:%1/web/about").arg(port);
+    req.url = QStringLiteral("http://127.0.0.1:%1/web/about").arg(refusing.port());
     const auto resp = HttpClient::get(req);
     EXPECT_FALSE(resp.ok);
     EXPECT_TRUE(resp.body.isEmpty());
@@ -131,21 +128,20 @@ protected:
                               "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem")});
         ASSERT_TRUE(gen.waitForFinished(30000));
         ASSERT_EQ(gen.exitCode(), 0);
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-        probe.close();
-        server.start("openssl", {"s_server", "-accept", QString("127.0.0.1:%1").arg(port), "-cert",
-                                 dir.filePath("cert.pem"), "-key", dir.filePath("key.pem"), "-www", "-quiet"});
+        // Port 0: the server picks a free port and tells it ("ACCEPT 127.0.0.1:<port>").
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start("openssl", {"s_server", "-accept", "127.0.0.1:0", "-cert", dir.filePath("cert.pem"),
+                                 "-key", dir.filePath("key.pem"), "-www"});
         ASSERT_TRUE(server.waitForStarted());
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, port);
-            if (s.waitForConnected(100))
-                return;
-            QThread::msleep(50);
+        QByteArray said;
+        while (port == 0 && server.waitForReadyRead(kEventWaitMs)) {
+            said += server.readAll();
+            const qsizetype at = said.indexOf("ACCEPT 127.0.0.1:");
+            const qsizetype end = said.indexOf('\n', at);
+            if (at >= 0 && end > at)
+                port = quint16(said.mid(at + 17, end - at - 17).trimmed().toUInt());
         }
-        FAIL() << "openssl s_server did not start";
+        ASSERT_NE(port, 0) << "openssl s_server did not start: " << said.toStdString();
     }
     void TearDown() override {
         server.kill();

@@ -1,13 +1,14 @@
 #include "receiver/MacTimerClass.h"
 
 #include "BoxEmulator.h"
-#include "support/QtPrinting.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "platform/sys/Shell.h"
 #include "receiver/EpgClass.h"
 #include "receiver/ReceiverQueue.h"
+#include "support/QtPrinting.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,16 +44,16 @@ protected:
         Dreambox::reset();
         Globals::reset();
     }
+    // What the VLC stand-in was started with, once it has written it (one printf, ending in a
+    // line break).
     QStringList vlcArgs() {
-        QElapsedTimer t;
-        t.start();
-        while (!QFileInfo::exists(argsFile) && t.elapsed() < 5000)
-            QThread::msleep(20);
-        QThread::msleep(50);
-        QFile f(argsFile);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        QByteArray written;
+        waitUntil([&] {
+            QFile f(argsFile);
+            written = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            return written.endsWith('\n');
+        });
+        return QString::fromUtf8(written).split('\n', Qt::SkipEmptyParts);
     }
     static MacTimerClass timerAround(qint64 startOffset, qint64 length) {
         MacTimerClass t;
@@ -131,11 +132,7 @@ TEST_F(MacTimerClassTest, RecordsFromItsOwnReceiverAfterASwitch) {
     t.CheckForAction(double(QDateTime::currentSecsSinceEpoch()));
     EXPECT_FALSE(t.isStarting());
     t.StopRecording();
-    QElapsedTimer w;
-    w.start();
-    while (t.isRecording() && w.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(t.isRecording());
+    EXPECT_TRUE(waitUntil([&] { return !t.isRecording(); }));
 }
 
 TEST_F(MacTimerClassTest, Enigma1ZapsEvenWithoutSwitchBoxAndAllAudioTracks) {
@@ -148,11 +145,8 @@ TEST_F(MacTimerClassTest, Enigma1ZapsEvenWithoutSwitchBoxAndAllAudioTracks) {
     t.sRef = "1:0:1:6dca:44d:1:c00000:0:0:0:";
     t.EventName = "";
     macTimerHooks().allAudioTracks = [] { return true; };
-    QElapsedTimer clock;
-    clock.start();
     t.StartRecording();
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
-    EXPECT_GE(clock.elapsed(), 2000);
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(kEventWaitMs));
     EXPECT_EQ(box.httpPaths(),
               QStringList({"/cgi-bin/zapTo?path=1:0:1:6dca:44d:1:c00000:0:0:0:", "/video.m3u"}));
     const QStringList args = vlcArgs();

@@ -10,12 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/QtPrinting.h"
 #include "core/GlobalsLog.h"
 #include "receiver/Debug.h"
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "support/FakeBox.h"
+#include "support/QtPrinting.h"
+#include "support/RefusingPort.h"
 
 namespace {
 
@@ -237,11 +238,8 @@ TEST_F(TelnetSocketTest, WrongPasswordFailsOnceWithoutATimeoutAfterwards) {
 }
 
 TEST_F(TelnetSocketTest, NoServerGivesTheSocketError) {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close(); // nothing listens there now
-    pointAt(port, "root", "x");
+    RefusingPort refusing; // nothing listens there
+    pointAt(refusing.port(), "root", "x");
     TelnetSocketQNL socket;
     Events ev;
     ev.attach(socket, nullptr);

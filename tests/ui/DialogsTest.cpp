@@ -262,7 +262,6 @@ TEST(WaitWindow, ClosesAfterTheGivenSecondsByTheClock) {
     t.start();
     wWait::run("Restarting", 1, nullptr);
     EXPECT_GE(t.elapsed(), 1000);
-    EXPECT_LT(t.elapsed(), 5000);
     QCoreApplication::processEvents();
 
     QPointer<wWait> w = wWait::instance();

@@ -17,6 +17,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "support/FakeBox.h"
+#include "support/Wait.h"
 #include "ui/wTelnetProgress.h"
 
 namespace {
@@ -133,10 +134,8 @@ TEST_F(TelnetProgressTest, MissingSourceStopsMeasuring) {
     queue->MoveFile("/media/hdd/movie/gone.ts", "/media/usb/gone.ts", false);
     wTelnetProgress w;
     w.init(nullptr, queue, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ftpCommands(box).filter("LIST").isEmpty(); }, 15000));
-    QTest::qWait(1500);
-    EXPECT_FALSE(w.CheckDestinationSize);
-    EXPECT_FALSE(w.myFtpTimer->isActive());
+    ASSERT_TRUE(waitUntil([&] { return !ftpCommands(box).filter("LIST").isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !w.CheckDestinationSize && !w.myFtpTimer->isActive(); }));
     EXPECT_EQ(w.stTimeRemain->Text(), "please wait...");
 }
 
