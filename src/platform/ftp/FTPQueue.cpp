@@ -3,10 +3,21 @@
 #include "platform/ftp/FTPModule.h"
 
 namespace {
-FTPAction make(FTPAction::Kind kind, const QString& name) {
+// An action on a receiver path, named by what it does and the path.
+FTPAction make(FTPAction::Kind kind, const QString& what, const QString& remotePath) {
     FTPAction a;
     a.kind = kind;
-    a.Name = name;
+    a.Name = what + remotePath;
+    a.RemotePath = remotePath;
+    return a;
+}
+
+FTPAction transferAction(FTPAction::Kind kind, const QString& what, const QString& remotePath,
+                         const QString& localPath, bool customMode, bool isText) {
+    FTPAction a = make(kind, what, remotePath);
+    a.LocalPath = localPath;
+    a.CustomMode = customMode;
+    a.IsText = isText;
     return a;
 }
 } // namespace
@@ -17,31 +28,18 @@ void FTPQueue::add(FTPAction action) {
 
 void FTPQueue::DownloadFile(const QString& remotePath, const QString& localFile, bool customMode,
                             bool isText) {
-    FTPAction a = make(FTPAction::Kind::DownloadFile, "Download " + remotePath);
-    a.RemotePath = remotePath;
-    a.LocalPath = localFile;
-    a.CustomMode = customMode;
-    a.IsText = isText;
-    add(a);
+    add(transferAction(FTPAction::Kind::DownloadFile, "Download ", remotePath, localFile, customMode,
+                       isText));
 }
 
 void FTPQueue::DownloadDirectory(const QString& remotePath, const QString& localFolder, bool customMode,
                                  bool isText) {
-    FTPAction a = make(FTPAction::Kind::DownloadDirectory, "Download folder " + remotePath);
-    a.RemotePath = remotePath;
-    a.LocalPath = localFolder;
-    a.CustomMode = customMode;
-    a.IsText = isText;
-    add(a);
+    add(transferAction(FTPAction::Kind::DownloadDirectory, "Download folder ", remotePath, localFolder,
+                       customMode, isText));
 }
 
 void FTPQueue::UploadFile(const QString& localFile, const QString& remotePath, bool customMode, bool isText) {
-    FTPAction a = make(FTPAction::Kind::UploadFile, "Upload " + remotePath);
-    a.RemotePath = remotePath;
-    a.LocalPath = localFile;
-    a.CustomMode = customMode;
-    a.IsText = isText;
-    add(a);
+    add(transferAction(FTPAction::Kind::UploadFile, "Upload ", remotePath, localFile, customMode, isText));
 }
 
 void FTPQueue::UploadFile(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
@@ -51,12 +49,8 @@ void FTPQueue::UploadFile(const QString& localFile, const QString& remoteFolder,
 
 void FTPQueue::UploadFolder(const QString& localFolder, const QString& remotePath, bool customMode,
                             bool isText) {
-    FTPAction a = make(FTPAction::Kind::UploadFolder, "Upload folder " + remotePath);
-    a.RemotePath = remotePath;
-    a.LocalPath = localFolder;
-    a.CustomMode = customMode;
-    a.IsText = isText;
-    add(a);
+    add(transferAction(FTPAction::Kind::UploadFolder, "Upload folder ", remotePath, localFolder, customMode,
+                       isText));
 }
 
 void FTPQueue::UploadFolder(const QString& localFolder, const QString& remoteFolder,
@@ -65,46 +59,38 @@ void FTPQueue::UploadFolder(const QString& localFolder, const QString& remoteFol
 }
 
 void FTPQueue::Delete(const QString& remotePath, bool isFolder) {
-    FTPAction a = make(FTPAction::Kind::Delete, (isFolder ? "Delete folder " : "Delete ") + remotePath);
-    a.RemotePath = remotePath;
+    FTPAction a = make(FTPAction::Kind::Delete, isFolder ? "Delete folder " : "Delete ", remotePath);
     a.IsFolder = isFolder;
     add(a);
 }
 
 void FTPQueue::DeleteMatching(const QString& pathPattern) {
-    FTPAction a = make(FTPAction::Kind::DeleteMatching, "Delete " + pathPattern);
-    a.RemotePath = pathPattern;
-    add(a);
+    add(make(FTPAction::Kind::DeleteMatching, "Delete ", pathPattern));
 }
 
 void FTPQueue::Rename(const QString& fromPath, const QString& toPath) {
-    FTPAction a = make(FTPAction::Kind::Rename, "Rename " + fromPath + " to " + toPath);
-    a.RemotePath = fromPath;
+    FTPAction a = make(FTPAction::Kind::Rename, "Rename ", fromPath);
+    a.Name += " to " + toPath;
     a.NewPath = toPath;
     add(a);
 }
 
 void FTPQueue::CreateDirectory(const QString& remotePath) {
-    FTPAction a = make(FTPAction::Kind::CreateDirectory, "Create folder " + remotePath);
-    a.RemotePath = remotePath;
-    add(a);
+    add(make(FTPAction::Kind::CreateDirectory, "Create folder ", remotePath));
 }
 
 void FTPQueue::ChangeDirectory(const QString& remotePath) {
-    FTPAction a = make(FTPAction::Kind::ChangeDirectory, "Change to " + remotePath);
-    a.RemotePath = remotePath;
-    add(a);
+    add(make(FTPAction::Kind::ChangeDirectory, "Change to ", remotePath));
 }
 
 void FTPQueue::ChangePermissions(const QString& remotePath, const QString& permissions) {
-    FTPAction a = make(FTPAction::Kind::ChangePermissions, "Change permissions of " + remotePath);
-    a.RemotePath = remotePath;
+    FTPAction a = make(FTPAction::Kind::ChangePermissions, "Change permissions of ", remotePath);
     a.Permissions = permissions;
     add(a);
 }
 
 void FTPQueue::Command(const QString& commandLine) {
-    FTPAction a = make(FTPAction::Kind::Command, "Command " + commandLine.section(' ', 0, 0));
+    FTPAction a = make(FTPAction::Kind::Command, "Command " + commandLine.section(' ', 0, 0), QString());
     a.Command = commandLine;
     add(a);
 }
