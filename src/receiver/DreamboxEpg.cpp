@@ -3,7 +3,6 @@
 
 #include "receiver/Bouquet.h"
 #include "core/GlobalsParse.h"
-#include "receiver/BoxAddress.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxDetail.h"
 
@@ -366,10 +365,9 @@ void getEpgFromBouquetE1(EpgList& list, const QString& bouquetReference, bool ra
 }
 
 void ShowE1MultiEPG(const QString& bouquetReference) {
-    const State& s = state();
-    const QString url =
-        BoxAddress::withLogin("http://", s.BoxUserName, s.BoxPassword,
-                              BoxIpHtml() + "/getMultiEPG?ref=" + QueryValue(bouquetReference));
+    // No login in the address: the browser would get the password on its command line, which
+    // every user of the computer can read. The receiver's page asks for it instead.
+    const QString url = "http://" + BoxIpHtml() + "/getMultiEPG?ref=" + QueryValue(bouquetReference);
     onGuiThread([url] {
         if (hooks().openUrl)
             hooks().openUrl(url);

@@ -373,14 +373,15 @@ TEST_F(DreamboxEpgTest, Enigma1MultiEpgAddress) {
     s.BoxOS = "enigma1";
     s.BoxIP = "192.0.2.3";
     s.BoxUserName = "root";
-    s.BoxPassword = "";
+    s.BoxPassword = "secret";
     s.BoxUsingHTTPS = true;
     Dreambox::ShowE1MultiEPG("4097:7:0:6:0:0:0:0:0:0:");
     s.BoxIsInternet = true;
     s.BoxServerHttpPort = "8080";
     Dreambox::ShowE1MultiEPG("b");
-    EXPECT_EQ(opened, QStringList({"http://root:@192.0.2.3/getMultiEPG?ref=4097:7:0:6:0:0:0:0:0:0:",
-                                   "http://root:@192.0.2.3:8080/getMultiEPG?ref=b"}));
+    // The browser asks for the login: a password on its command line would be readable by all.
+    EXPECT_EQ(opened, QStringList({"http://192.0.2.3/getMultiEPG?ref=4097:7:0:6:0:0:0:0:0:0:",
+                                   "http://192.0.2.3:8080/getMultiEPG?ref=b"}));
 }
 
 } // namespace
