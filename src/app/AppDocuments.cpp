@@ -56,13 +56,13 @@ void App::Event_OpenDocument(const QString& path) {
             "presets?"),
         front);
     if (answer == 0) {
-        AppMainWindow::addConversionPresets(text, false);
-        AppDeps::ShowInfo(QStringLiteral("Presets successfully added!"), front, QString());
+        if (AppMainWindow::addConversionPresets(text, false))
+            AppDeps::ShowInfo(QStringLiteral("Presets successfully added!"), front, QString());
     } else if (answer == 2) {
         if (AppDeps::AskYesNo(QStringLiteral("Do you really want to replace all conversion prestes?"), front,
                               QStringLiteral("All your current presets categories will be lost!"))) {
-            AppMainWindow::addConversionPresets(text, true);
-            AppDeps::ShowInfo(QStringLiteral("Presets successfully replaced"), front, QString());
+            if (AppMainWindow::addConversionPresets(text, true))
+                AppDeps::ShowInfo(QStringLiteral("Presets successfully replaced"), front, QString());
         }
     }
 }

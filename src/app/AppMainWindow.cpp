@@ -198,11 +198,11 @@ void importBoxProfiles(const QString& path) {
     w->showBoxesPage();
 }
 
-void addConversionPresets(const QString& presetText, bool replace) {
-    if (exists())
-        ::wMain::instance()->wMovie1()->command((replace ? QStringLiteral("ReplaceConversionPresets:")
-                                                         : QStringLiteral("AddConversionPresets:")) +
-                                                presetText);
+bool addConversionPresets(const QString& presetText, bool replace) {
+    return exists() &&
+           ::wMain::instance()->wMovie1()->command((replace ? QStringLiteral("ReplaceConversionPresets:")
+                                                            : QStringLiteral("AddConversionPresets:")) +
+                                                   presetText);
 }
 
 void closeForQuit() {

@@ -55,8 +55,9 @@ void showFtpPicturePreview(bool visible);
 // A receiver profile file opened as a document: imported as File > Import does, then the
 // Boxes page shows the new list.
 void importBoxProfiles(const QString& path);
-// wMovie.setConvertContainersFromPresetString(myConverContainers, text, replace).
-void addConversionPresets(const QString& presetText, bool replace);
+// wMovie.setConvertContainersFromPresetString(myConverContainers, text, replace); false when
+// the movie pane took nothing (the user refused presets with their own ffmpeg code).
+bool addConversionPresets(const QString& presetText, bool replace);
 
 // The main window's quit checks and clean-up, before the application's close event; also
 // stores the receiver list and the selected receiver for App::doWritePrefFile.

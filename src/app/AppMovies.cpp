@@ -4,6 +4,7 @@
 #include "movies/ConvertQueueSource.h"
 #include "movies/wConvertQueue.h"
 #include "movies/wMovie.h"
+#include "receiver/InputModule.h"
 #include "ui/wTelnetProgress.h"
 
 #include <QPointer>
@@ -51,6 +52,14 @@ void install() {
         w->init(socket, queue, index);
         w->show();
     };
+    h.exportMovie = [](const std::shared_ptr<MoviesClass>& movie) {
+        InputModule::state().InputText.clear();
+        if (!wMain::instance()->openTool(QStringLiteral("wExportMovie"), QVariant::fromValue(movie)))
+            return wMovie::Hooks::ExportAnswer::Unavailable;
+        return InputModule::state().InputText == QLatin1String("Cancel") ? wMovie::Hooks::ExportAnswer::Cancel
+                                                                          : wMovie::Hooks::ExportAnswer::Continue;
+    };
+    h.showConvertQueue = [] { wMain::instance()->doShowConvertQueue(); };
     h.closeTelnetProgress = [] {
         if (g_telnetProgress)
             g_telnetProgress->close();

@@ -200,6 +200,17 @@ void FtpJobRunner::start(const FTPQueuePtr& queue) {
         next();
 }
 
+void FtpJobRunner::stop() {
+    m_waiting.clear();
+    if (!m_current)
+        return;
+    const FTPQueuePtr stopped = m_current;
+    if (m_socket)
+        m_socket->Close();
+    endJob();
+    emit Stopped(stopped);
+}
+
 void FtpJobRunner::endJob() {
     m_current.reset();
     m_loggingIn = false;

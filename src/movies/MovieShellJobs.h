@@ -77,6 +77,9 @@ public:
     explicit FtpJobRunner(FTPSocket* socket, QObject* parent = nullptr);
 
     void start(const FTPQueuePtr& queue);
+    // Ends the running job at once (the connection is closed) and drops the waiting ones;
+    // Stopped names the job that was cut short.
+    void stop();
     bool busy() const { return bool(m_current); }
     int waiting() const { return int(m_waiting.size()); }
     FTPQueuePtr current() const { return m_current; }
@@ -89,6 +92,7 @@ signals:
     void QueueCompleted(const FTPQueuePtr& queue);
     // The job could not log in (refused, no connection, time-out): nothing of it ran.
     void LoginFailed(const FTPQueuePtr& queue, const QString& message);
+    void Stopped(const FTPQueuePtr& queue);
 
 private:
     struct Job {

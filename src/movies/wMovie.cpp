@@ -142,6 +142,20 @@ bool wMovie::command(const QString& name) {
         doDialogUploadToCurrentLocation();
         return true;
     }
+    if (name == QLatin1String("FileSaveAs")) {
+        SaveMovieListAsText();
+        return true;
+    }
+    if (name == QLatin1String("FileExport")) {
+        doExportMovie();
+        return true;
+    }
+    for (const bool replace : {false, true}) {
+        const QString prefix = replace ? QStringLiteral("ReplaceConversionPresets:")
+                                       : QStringLiteral("AddConversionPresets:");
+        if (name.startsWith(prefix))
+            return takeConversionPresets(name.mid(prefix.size()), replace);
+    }
     if (name == QLatin1String("EditFind"))
         return MenuFindAction();
     return false;
@@ -249,15 +263,15 @@ void wMovie::readLocations(std::function<void()> then) {
                 lbMovieLocations->AddRow(shown);
                 lbMovieLocations->setRowTag(lbMovieLocations->LastIndex(), path);
             }
-            int chosen = -1;
+            // The receiver's current location is selected (of equal ones the last), else the
+            // first.
+            int chosen = 0;
             for (int i = 0; i < lbMovieLocations->ListCount(); ++i) {
-                if (locationAt(i) == a.current) {
-                    lbMovieLocations->setSelected(i, true);
+                if (locationAt(i).compare(a.current, Qt::CaseInsensitive) == 0)
                     chosen = i;
-                }
             }
-            if (chosen < 0 && lbMovieLocations->ListCount() > 0)
-                lbMovieLocations->setListIndex(0);
+            if (lbMovieLocations->ListCount() > 0)
+                lbMovieLocations->setListIndex(chosen);
             DontUpdateMovielist = false;
             Globals::CloseInfoWindow();
             emit locationsLoaded();

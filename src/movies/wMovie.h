@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "movies/ConversionPresets.h"
+#include "movies/MovieListFiles.h"
 #include "ui/MainPane.h"
 #include "platform/ftp/FTPQueue.h"
 #include "receiver/MoviesClass.h"
@@ -23,6 +25,7 @@ class Label;
 class MiniPicButtonQNL;
 class MovieDownloadQueue;
 class PushBevelButton;
+class QMenu;
 class QMimeData;
 class SlideRectControl;
 class TelnetJobRunner;
@@ -55,10 +58,13 @@ public:
     qint32 StartTicks = 0;
     MovieList myMovies;
     QString LastRenameFileName;
+    // The recording to select again once the list is read after a rename (its new path).
+    QString ReselectFileName;
     QString MovieLocationOfSelectedMovie;
-    // The stored conversion presets as one text (the preset editor parses it), and the
-    // layouts of 3D playback.
-    QString ConversionPresetsText;
+    // The conversion preset categories in use (stored as preset text when the pane closes),
+    // the preset last applied in the preset editor, and the layouts of 3D playback.
+    ConvertContainerList myConverContainers;
+    ConversionPresetPtr LastUsedConvertPreset;
     QString InputLine3D = QStringLiteral("sbsl");
     QString OutputLine3D = QStringLiteral("arcd");
 
@@ -122,6 +128,11 @@ public:
     void MoveMovieToOtherLocaten(const QString& location, bool copy);
     void GetDriveInfo(const QString& location);
     void doUploadMoviesToCureentLocation(const QStringList& files, const QString& location);
+    // The hidden name a file has on the receiver while it is sent (".name.part" beside it).
+    static QString uploadPartName(const QString& remotePath);
+    // The stop of the transfer window: asks, then cuts the running FTP job short; a file
+    // that was not complete is removed.
+    void stopFtpTransfer();
     void doDialogUploadToCurrentLocation();
     void GetSingleLocationMovieList(const QString& location);
     // Shows recordings read from the receiver: they become myMovies and the list's rows.
@@ -130,6 +141,18 @@ public:
     bool MenuFindAction();
     QString MovieStreamURL(int row) const;
     void doContextMenu(bool atFixedPlace);
+    // The context menu's items (their data is the item's identifier), and running one.
+    void buildContextMenu(QMenu& menu) const;
+    void runContextMenuItem(const QString& identifier);
+    void DeleteMovie();
+    void SaveMovieListAsText();
+    void ExportAsVlcPlaylist();
+    void ExportAs3DPlayerPlaylist();
+    void doExportMovie();
+    // Reads preset text from outside (a ".vltc" file) into myConverContainers, adding or
+    // replacing; presets that bring their own ffmpeg code are shown and need a yes first.
+    // False when nothing was taken.
+    bool takeConversionPresets(const QString& text, bool replace);
     void doEditMovieDescription(const std::shared_ptr<MoviesClass>& movie);
     void doRename();
     QString getMovieInfo(const MoviesClass& movie) const;
@@ -223,6 +246,10 @@ public:
         // 0 Copy, 1 Cancel, 2 Move.
         std::function<int(const QString& message)> askCopyOrMove;
         std::function<QStringList()> chooseUploadFiles;
+        // A save dialog; the chosen path, empty when cancelled.
+        std::function<QString(const QString& prompt, const QString& suggestedName)> chooseSaveFile;
+        // Shows a written file in the file manager.
+        std::function<void(const QString& path)> revealFile;
         // Shows the location editor; the editor's answer ("hasChanged" or empty).
         std::function<void(std::function<void(const QString& answer)> closed)> editLocations;
     };
@@ -253,8 +280,29 @@ public:
         std::function<void(const std::shared_ptr<MoviesClass>& movie)> editMovieDescription;
         // The audio-track window (wAudioTracks).
         std::function<void()> showAudioTracks;
-        // 3D playback of an address with a title.
-        std::function<void(const QString& address, const QString& title)> play3D;
+        // 3D playback of an address with a title; flat plays the picture flat.
+        std::function<void(const QString& address, const QString& title, bool flat)> play3D;
+        // The 3D settings window (wLive3DPrefs), modal; true when closed with OK.
+        std::function<bool()> live3DPreferences;
+        // Whether ffplay (3D playback) is there; unset: looked for on PATH.
+        std::function<bool()> ffplayFound;
+        // The export dialog for one recording (wExportMovie), modal. Continue: a job was
+        // queued or the dialog closed without an answer; Cancel ends the export of the
+        // selection; Unavailable: there is no export dialog.
+        enum class ExportAnswer { Continue, Cancel, Unavailable };
+        std::function<ExportAnswer(const std::shared_ptr<MoviesClass>& movie)> exportMovie;
+        // The conversion queue window.
+        std::function<void()> showConvertQueue;
+        // The rename dialog (wRenameMovie), modal. With meta text: the edited meta text; with
+        // only a name (metaText empty): the typed name. Empty when cancelled. Unset: the name
+        // alone is asked for.
+        std::function<QString(const QString& metaText, const QString& name)> renameMovie;
+        // The FTP transfer window (wFtpMovieProgress); its stop calls stopFtpTransfer. Unset:
+        // the floating info window shows the progress.
+        std::function<void(const QString& task, const QString& status)> ftpProgress;
+        std::function<void(double done, double total, const QString& line, const QString& remaining)>
+            ftpTransferProgress;
+        std::function<void()> closeFtpProgress;
     };
     static Hooks& hooks();
 
@@ -266,6 +314,10 @@ signals:
     // A telnet or FTP job of the pane ended (after its messages).
     void shellJobEnded();
     void ftpJobEnded();
+    // A delete of recordings ended (after the list was asked for again).
+    void moviesDeleted();
+    // A rename ended before its FTP job (cancelled, refused, failed to read or write).
+    void renameEnded();
 
 private:
     void CreateControls();
@@ -284,6 +336,17 @@ private:
     bool askYesNo(const QString& message);
     QWidget* mainWindow() const;
     static QStringList droppedFiles(const QMimeData* item);
+    void deleteNext(const MovieList& movies, int index, const QStringList& refused);
+    QString chooseSaveFile(const QString& prompt, const QString& suggestedName);
+    void revealWritten(const QString& path);
+    QList<MovieListFiles::Entry> listEntries() const;
+    void exportPlaylist(const QString& suggestedName, bool player3D);
+    static bool ffplayFound();
+    QString askRename(const QString& metaText, const QString& name);
+    void renameByMeta(const std::shared_ptr<MoviesClass>& movie, const QString& title);
+    void renameByName(const std::shared_ptr<MoviesClass>& movie);
+    void removeUnfinishedParts(const FTPQueuePtr& queue);
+    void ftpJobStopped(const FTPQueuePtr& queue);
 
     Label* m_staticText1[2] = {};
     MovieDownloadQueue* m_downloads = nullptr;

@@ -277,6 +277,7 @@ void wMovie::bindEvents() {
             [this](const FTPQueuePtr&, const QString& message) { myFTPSocket_LoginFailed(message); });
     connect(m_ftpJobs, &FtpJobRunner::ProgressChange, this, &wMovie::myFTPSocket_ProgressChange);
     connect(m_ftpJobs, &FtpJobRunner::TransferProgress, this, &wMovie::myFTPSocket_TransferProgress);
+    connect(m_ftpJobs, &FtpJobRunner::Stopped, this, &wMovie::ftpJobStopped);
 
     connect(SlideRectControlMovieHorizontal, &SlideRectControl::Open, this,
             &wMovie::SlideRectControlMovieHorizontal_Open);

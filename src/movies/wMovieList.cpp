@@ -167,27 +167,15 @@ void wMovie::lbMovies_MouseExit() {
 
 void wMovie::ShowMovieToolTip(int x, int y) {
     const int row = lbMovies->RowFromXY(x, y);
+    if (row < 0)
+        return;
     // Caps Lock cannot be read here; Shift alone shows the information.
-    if (row < 0 || !Keyboard::shiftKey()) {
+    if (!Keyboard::shiftKey()) {
         QToolTip::hideText();
         return;
     }
     if (const auto movie = movieAt(row))
         QToolTip::showText(lbMovies->mapToGlobal(QPoint(x + 15, y + 15)), getMovieInfo(*movie), lbMovies);
-}
-
-QString wMovie::getMovieInfo(const MoviesClass& m) const {
-    QStringList lines{Globals::ClearAmp(m.Title)};
-    if (!m.Length.isEmpty())
-        lines << "Length: " + m.Length + " min.";
-    if (!m.ServiceName.isEmpty())
-        lines << "Station: " + m.ServiceName;
-    if (m.FileSize > 0)
-        lines << "File size: " + Globals::FormatBytesQNL(m.FileSize);
-    if (m.Time > 0)
-        lines << "Time: " + m.TimeStamp();
-    lines << m.FileName;
-    return lines.join(QLatin1Char('\n'));
 }
 
 // ---- drags and drops -------------------------------------------------------------------------
@@ -224,19 +212,6 @@ void wMovie::lbMovies_DropObject(const QMimeData* item) {
 bool wMovie::lbMovies_RenameAction() {
     doRename();
     return false;
-}
-
-void wMovie::doRename() {
-    const int row = lbMovies->ListIndex();
-    if (row < 0)
-        return;
-    if (m_enigma1) {
-        LastMovieName = lbMovies->Cell(row, 0);
-        lbMovies->EditCell(row, 0);
-        return;
-    }
-    // Renaming an Enigma2 recording belongs to the recording dialogs.
-    Beep::beep();
 }
 
 void wMovie::lbMovies_CellAction(int row, int) {
@@ -296,8 +271,7 @@ bool wMovie::lbMovies_KeyDown(const QString& key) {
     if (movie) {
         const QChar lower = c.toLower();
         if (c == QChar(8) || c == QChar(127)) {
-            // Deleting recordings is one of the pane's recording actions.
-            Beep::beep();
+            DeleteMovie();
         } else if (lower == QLatin1Char('v')) {
             bbStreamBoxMovieToVlc->Push();
         } else if (c == QLatin1Char('E') || c == QLatin1Char('e')) {
@@ -324,7 +298,7 @@ bool wMovie::lbMovies_KeyDown(const QString& key) {
             return true;
         } else if (c == QLatin1Char('3')) {
             if (h.play3D)
-                h.play3D(movie->UnixPath(), movie->Title);
+                h.play3D(movie->UnixPath(), movie->Title, false);
         }
     }
     if (c == QChar(28) && shift) {

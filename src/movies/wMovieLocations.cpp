@@ -3,6 +3,7 @@
 #include "movies/wMovie.h"
 
 #include "core/GlobalsDialogs.h"
+#include "core/GlobalsParse.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsTime.h"
 #include "core/GlobalsWindows.h"
@@ -168,7 +169,22 @@ void wMovie::ToggleSlider() {
 // ---- copies and moves ------------------------------------------------------------------------
 
 void wMovie::MoveMovieToOtherLocaten(const QString& location, bool copy) {
-    const MovieList movies = selectedMovies();
+    // A line break cannot go into a shell line (the telnet session would run its parts as
+    // commands of their own): such recordings are named and left where they are.
+    const auto broken = [](const QString& text) {
+        return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    };
+    MovieList movies;
+    QStringList refused;
+    for (const auto& m : selectedMovies()) {
+        if (broken(m->FileName) || broken(location))
+            refused << Globals::ClearAmp(m->RealFileName()).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        else
+            movies << m;
+    }
+    if (!refused.isEmpty())
+        showInfo(QString(copy ? "Not copied" : "Not moved") + ", a line break cannot be part of a name on the receiver's "
+                 "command line:\n" + refused.join(QLatin1Char('\n')));
     if (movies.isEmpty())
         return;
     myTelnetQueue = MovieShellJobs::moveQueue(movies, location, copy);
@@ -264,18 +280,85 @@ void wMovie::doUploadMoviesToCureentLocation(const QStringList& files, const QSt
         const int row = lbMovieLocations->ListIndex();
         target = row >= 0 ? locationAt(row) : QString();
     }
-    if (!files.isEmpty() && !target.isEmpty() &&
-        askYesNo(LanguageConstants::kReallyUploadTo() + "\r" + target)) {
-        myFTPQueue = std::make_shared<FTPQueue>();
-        // Every file is tried; the ones that failed are named at the end.
-        myFTPQueue->StopOnError = false;
-        const QString folder = target.endsWith('/') ? target : target + '/';
-        for (const QString& file : files)
-            myFTPQueue->UploadFile(file, folder + QFileInfo(file).fileName(), true, false);
-        m_ftpJobs->start(myFTPQueue);
-    }
+    const bool go = !files.isEmpty() && !target.isEmpty() && askYesNo(LanguageConstants::kReallyUploadTo() + "\r" + target);
     lbMovieLocations->DisabledDragRow = -1;
     lbMovieLocations->viewport()->update();
+    if (!go)
+        return;
+    const QString folder = target.endsWith('/') ? target : target + '/';
+    QStringList remotes;
+    for (const QString& file : files)
+        remotes << folder + QFileInfo(file).fileName();
+    // A file of the same name on the receiver is replaced only when the user says so.
+    ReceiverQueue::post(
+        this,
+        [remotes] {
+            QList<int> there;
+            for (const QString& r : remotes)
+                there << Dreambox::FileThere(r);
+            return there;
+        },
+        [this, files, remotes](const QList<int>& there) {
+            QStringList existing;
+            for (int i = 0; i < remotes.size(); ++i) {
+                if (there.value(i) != 0)
+                    existing << QFileInfo(remotes[i]).fileName();
+            }
+            const bool replace =
+                existing.isEmpty() ||
+                askYesNo(QStringLiteral("These files are on the receiver already (or it could not tell):\n") +
+                         existing.join(QLatin1Char('\n')) + QStringLiteral("\n\nReplace them?"));
+            myFTPQueue = std::make_shared<FTPQueue>();
+            myFTPQueue->Name = QStringLiteral("Upload");
+            for (int i = 0; i < files.size(); ++i) {
+                if (!replace && there.value(i) != 0)
+                    continue;
+                // Each file goes up under a hidden name and takes its place only when complete.
+                myFTPQueue->UploadFile(files[i], uploadPartName(remotes[i]), true, false);
+                myFTPQueue->Rename(uploadPartName(remotes[i]), remotes[i]);
+            }
+            if (myFTPQueue->Count() == 0) {
+                emit ftpJobEnded();
+                return;
+            }
+            m_ftpJobs->start(myFTPQueue);
+        });
+}
+
+QString wMovie::uploadPartName(const QString& remotePath) {
+    const int slash = int(remotePath.lastIndexOf(QLatin1Char('/')));
+    return remotePath.left(slash + 1) + "." + remotePath.mid(slash + 1) + ".part";
+}
+
+void wMovie::stopFtpTransfer() {
+    if (m_ftpJobs->busy() && askYesNo(LanguageConstants::kReallyStopProgress()))
+        m_ftpJobs->stop();
+}
+
+void wMovie::removeUnfinishedParts(const FTPQueuePtr& queue) {
+    // The hidden part of a file whose move into place did not happen is removed.
+    auto cleanUp = std::make_shared<FTPQueue>();
+    cleanUp->Name = QStringLiteral("CleanUp");
+    cleanUp->StopOnError = false;
+    const QList<FTPAction>& actions = queue->Actions();
+    for (int i = 0; i + 1 < actions.size(); ++i) {
+        const FTPAction& a = actions[i];
+        if (a.kind == FTPAction::Kind::UploadFile && actions[i + 1].kind == FTPAction::Kind::Rename &&
+            actions[i + 1].RemotePath == a.RemotePath && !actions[i + 1].Done)
+            cleanUp->Delete(a.RemotePath, false);
+    }
+    m_ftpJobs->start(cleanUp);
+}
+
+void wMovie::ftpJobStopped(const FTPQueuePtr& queue) {
+    Globals::CloseInfoWindow();
+    if (hooks().closeFtpProgress)
+        hooks().closeFtpProgress();
+    removeUnfinishedParts(queue);
+    LastRenameFileName.clear();
+    ReselectFileName.clear();
+    GetMovieList();
+    emit ftpJobEnded();
 }
 
 void wMovie::doDialogUploadToCurrentLocation() {
@@ -292,33 +375,51 @@ void wMovie::doDialogUploadToCurrentLocation() {
 
 void wMovie::myFTPSocket_ProgressChange(const QString& task, const QString& status) {
     StartTicks = Globals::Ticks();
-    Globals::ShowInfo(task + "\n" + status, false);
+    if (hooks().ftpProgress)
+        hooks().ftpProgress(task, status);
+    else
+        Globals::ShowInfo(task + "\n" + status, false);
 }
 
 void wMovie::myFTPSocket_TransferProgress(double done, double total) {
+    const QString line = Globals::FormatBytesQNL(done) + "  " + LanguageConstants::kOfShort() + "   " +
+                         Globals::FormatBytesQNL(total);
     const QString remaining = Globals::TimeRemainingStr(StartTicks, done, total);
-    Globals::ShowInfo(Globals::FormatBytesQNL(done) + "  " + LanguageConstants::kOfShort() + "   " +
-                          Globals::FormatBytesQNL(total) +
-                          (remaining.isEmpty() ? QString() : "\n" + remaining),
-                      false);
+    if (hooks().ftpTransferProgress)
+        hooks().ftpTransferProgress(done, total, line, remaining);
+    else
+        Globals::ShowInfo(line + (remaining.isEmpty() ? QString() : "\n" + remaining), false);
 }
 
 void wMovie::myFTPSocket_LoginFailed(const QString& message) {
     Globals::CloseInfoWindow();
+    if (hooks().closeFtpProgress)
+        hooks().closeFtpProgress();
+    LastRenameFileName.clear();
+    ReselectFileName.clear();
     showInfo(message.isEmpty() ? QStringLiteral("FTP login failed") : message);
     emit ftpJobEnded();
 }
 
 void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
+    if (queue->Name == QLatin1String("CleanUp"))
+        return;
     Globals::CloseInfoWindow();
+    if (hooks().closeFtpProgress)
+        hooks().closeFtpProgress();
     const QList<FTPAction> errors = queue->Errors();
+    if (!errors.isEmpty())
+        removeUnfinishedParts(queue);
     GetMovieList();
-    if (!LastRenameFileName.isEmpty()) {
+    // After a rename the renamed recording is selected again (by its new path).
+    const QString reselect = errors.isEmpty() ? ReselectFileName : QString();
+    if (!reselect.isEmpty()) {
         connect(
             this, &wMovie::movieListLoaded, this,
-            [this, name = LastRenameFileName] {
+            [this, reselect] {
                 for (int i = 0; i < lbMovies->ListCount(); ++i) {
-                    if (lbMovies->Cell(i, 0) == name) {
+                    const auto m = movieAt(i);
+                    if (m && m->FileName.compare(reselect, Qt::CaseInsensitive) == 0) {
                         lbMovies->setListIndex(i);
                         break;
                     }
@@ -327,11 +428,24 @@ void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
             Qt::SingleShotConnection);
     }
     LastRenameFileName.clear();
+    ReselectFileName.clear();
     if (!errors.isEmpty()) {
         QStringList lines;
-        for (const FTPAction& a : errors)
-            lines << a.Name + ": " + a.Response.Text;
-        showInfo(QStringLiteral("These FTP transfers failed:\n") + lines.join(QLatin1Char('\n')));
+        for (const FTPAction& a : errors) {
+            // An upload is named by the file sent, not by its hidden name on the receiver.
+            const QString name =
+                a.kind == FTPAction::Kind::UploadFile ? "Upload " + QFileInfo(a.LocalPath).fileName() : a.Name;
+            lines << name + ": " + a.Response.Text;
+        }
+        QStringList left;
+        bool past = false;
+        for (const FTPAction& a : queue->Actions()) {
+            if (past && a.kind == FTPAction::Kind::UploadFile)
+                left << QFileInfo(a.LocalPath).fileName();
+            past = past || a.Failed;
+        }
+        showInfo(QStringLiteral("These FTP transfers failed:\n") + lines.join(QLatin1Char('\n')) +
+                 (left.isEmpty() ? QString() : "\n\nNot sent: " + left.join(QStringLiteral(", "))));
     }
     emit ftpJobEnded();
 }

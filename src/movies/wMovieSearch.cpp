@@ -1,5 +1,5 @@
-// The live search, the description's menu, the splitters, the download group, the context
-// menu and the pane's own Open and Close.
+// The live search, the description's menu, the splitters, the download group and the
+// pane's own Open and Close.
 #include "movies/wMovie.h"
 
 #include "core/QuarnPrefs.h"
@@ -156,41 +156,20 @@ void wMovie::bbMovieDownloadManager_Action() {
     doOpenDownloadManager();
 }
 
-// ---- context menu ----------------------------------------------------------------------------
-
-void wMovie::doContextMenu(bool atFixedPlace) {
-    namespace L = LanguageConstants;
-    QMenu menu;
-    QAction* reload = menu.addAction(L::kReloadMovieList());
-    QAction* manager = menu.addAction(L::kOpenMovieDownloadManager());
-    menu.addSeparator();
-    QAction* download = menu.addAction(L::kDownload());
-    download->setEnabled(lbMovies->ListIndex() >= 0);
-    QAction* upload = menu.addAction(L::kUploadMovieToCurrentLocation());
-    upload->setEnabled(m_enigma2 && Globals::SelectCount(*lbMovieLocations) == 1);
-    QAction* chosen = Globals::getContextHitMenuItem(&menu, atFixedPlace);
-    if (chosen == reload)
-        GetMovieList();
-    else if (chosen == manager)
-        doOpenDownloadManager();
-    else if (chosen == download)
-        doDownload();
-    else if (chosen == upload)
-        doDialogUploadToCurrentLocation();
-}
-
 // ---- the pane's Open and Close ---------------------------------------------------------------
 
 void wMovie::Event_Open() {
     InputLine3D = QuarnPrefs::GetPref(QStringLiteral("InputLine3D"), QStringLiteral("sbsl"));
     OutputLine3D = QuarnPrefs::GetPref(QStringLiteral("OutputLine3D"), QStringLiteral("arcd"));
-    ConversionPresetsText = QuarnPrefs::GetPref(QStringLiteral("DefaultConversionPresets_3"), QString());
-    if (ConversionPresetsText.isEmpty())
-        ConversionPresetsText = DefaultConversionPresets_vltc();
+    QString presets = QuarnPrefs::GetPref(QStringLiteral("DefaultConversionPresets_3"), QString());
+    if (presets.isEmpty())
+        presets = DefaultConversionPresets_vltc();
+    ConversionPresets::setConvertContainersFromPresetString(myConverContainers, presets, false);
 }
 
 void wMovie::Event_Close() {
     QuarnPrefs::SetPref(QStringLiteral("InputLine3D"), InputLine3D);
     QuarnPrefs::SetPref(QStringLiteral("OutputLine3D"), OutputLine3D);
-    QuarnPrefs::SetPref(QStringLiteral("DefaultConversionPresets_3"), ConversionPresetsText);
+    QuarnPrefs::SetPref(QStringLiteral("DefaultConversionPresets_3"),
+                        ConversionPresets::GetConvertPresetString(myConverContainers));
 }

@@ -158,6 +158,14 @@ bool CheckReceiverKey(const HttpClient::Request& request, const HttpClient::Resp
 
 // A file of the receiver's file system by its absolute path; empty for neither generation.
 QString getFile(const QString& path);
+// The same read with the answer's HTTP status: 200 the file, 404 none there, 0 no answer.
+struct FileAnswer {
+    int status = 0;
+    QByteArray data;
+};
+FileAnswer getFileAnswer(const QString& path);
+// Whether a file is there, without reading it: 1 yes, 0 no (404), -1 no answer.
+int FileThere(const QString& path);
 // False only when the receiver's password file shows root without a password.
 bool HasPassword();
 

@@ -99,11 +99,27 @@ void RenameMovie(const QString& reference, const QString& title) {
         guiShowMessage("Not available for enigma2 boxes!");
 }
 
-void DeleteMovie(const QString& reference) {
+bool DeleteMovie(const QString& reference, QString* reason) {
+    QString answer;
     if (isEnigma1())
-        getUrlTextFromBox("/cgi-bin/deleteMovie?ref=" + QueryValue(reference), 60);
+        answer = getUrlTextFromBox("/cgi-bin/deleteMovie?ref=" + QueryValue(reference), 60);
     else if (isEnigma2())
-        getUrlTextFromBox("/web/moviedelete?sRef=" + QueryValue(reference), 60);
+        answer = getUrlTextFromBox("/web/moviedelete?sRef=" + QueryValue(reference), 60);
+    else
+        return false;
+    QString why;
+    bool done = !answer.isEmpty();
+    if (!done) {
+        why = QStringLiteral("no answer from the receiver");
+    } else if (isEnigma2()) {
+        done = Globals::ParseKey("e2state", answer).trimmed().compare(QLatin1String("True"),
+                                                                      Qt::CaseInsensitive) == 0;
+        if (!done)
+            why = Globals::ClearAmp(Globals::ParseKey("e2statetext", answer));
+    }
+    if (reason)
+        *reason = why;
+    return done;
 }
 
 void GetMovieLocations(QStringList& list) {

@@ -17,7 +17,9 @@ void parseMovieListE2(const QString& answer, MovieList& list);
 void getMovieListE1(MovieList& list, const QString& unused);
 // Enigma1 only; Enigma2 receivers get a message instead.
 void RenameMovie(const QString& reference, const QString& title);
-void DeleteMovie(const QString& reference);
+// False with the receiver's reason when it did not delete the recording (no answer, or an
+// Enigma2 answer that says so; an Enigma1 receiver tells nothing beyond answering).
+bool DeleteMovie(const QString& reference, QString* reason = nullptr);
 // Appends the recording locations (not Enigma1).
 void GetMovieLocations(QStringList& list);
 QString GetCurrentMovieLocation();

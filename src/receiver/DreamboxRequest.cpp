@@ -127,9 +127,19 @@ void SetDreamboxLogin(HttpClient::Request& request) {
         applyPin(s, request);
 }
 
-QByteArray getBytesFromBox(const QString& command, qint32 timeout) {
-    if (const AnswerSource& source = answerSource())
-        return source(command);
+namespace {
+
+// One request to the current receiver; status 0 when it did not answer (or was refused).
+HttpClient::Response askBox(const QString& command, qint32 timeout, const HttpClient::StreamSink* sink = nullptr) {
+    if (const AnswerSource& source = answerSource()) {
+        HttpClient::Response answer;
+        answer.body = source(command);
+        answer.ok = true;
+        answer.status = 200;
+        if (sink && sink->headers)
+            sink->headers(answer.status, QByteArray());
+        return answer;
+    }
     const State s = state();
     if (s.OFFLINE)
         return {};
@@ -152,7 +162,7 @@ QByteArray getBytesFromBox(const QString& command, qint32 timeout) {
     QElapsedTimer clock;
     clock.start();
 
-    const HttpClient::Response resp = HttpClient::get(r);
+    const HttpClient::Response resp = sink ? HttpClient::stream(r, *sink) : HttpClient::get(r);
 
     if (!CheckReceiverKey(r, resp))
         return {};
@@ -163,7 +173,13 @@ QByteArray getBytesFromBox(const QString& command, qint32 timeout) {
         (body.size() > 300000 || isFileRead(command)) ? QStringLiteral("###FILE DATA###") : body;
     debugLog("------- ## RESULT ## -------  Total Time: " + QString::number(seconds, 'f', 2) +
              " sec.   -*-*-*-*-*-*-* \r" + logged + "\r\r");
-    return resp.body;
+    return resp;
+}
+
+} // namespace
+
+QByteArray getBytesFromBox(const QString& command, qint32 timeout) {
+    return askBox(command, timeout).body;
 }
 
 QString getUrlTextFromBox(const QString& command, qint32 timeout) {
@@ -177,6 +193,34 @@ QString getFile(const QString& path) {
     if (isEnigma2())
         return getUrlTextFromBox("/file?file=" + QueryValue(path), 10);
     return {};
+}
+
+FileAnswer getFileAnswer(const QString& path) {
+    HttpClient::Response r;
+    if (isEnigma1())
+        r = askBox("/root" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), 10);
+    else if (isEnigma2())
+        r = askBox("/file?file=" + QueryValue(path), 10);
+    return {r.ok ? r.status : 0, r.body};
+}
+
+int FileThere(const QString& path) {
+    if (!isEnigma1() && !isEnigma2())
+        return -1;
+    const QString command = isEnigma1() ? "/root" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
+                                        : "/file?file=" + QueryValue(path);
+    int status = 0;
+    HttpClient::StreamSink sink;
+    // The status line is all that is wanted: the transfer ends before the file's data.
+    sink.headers = [&status](int s, const QByteArray&) {
+        status = s;
+        return false;
+    };
+    sink.data = [](const char*, qint64) { return false; };
+    askBox(command, 10, &sink);
+    if (status == 200 || status == 206)
+        return 1;
+    return status == 404 ? 0 : -1;
 }
 
 bool HasPassword() {

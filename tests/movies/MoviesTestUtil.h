@@ -2,12 +2,15 @@
 // Shared set-up of the movie tests: the current receiver aimed at the emulator, waiting for
 // signals, and reading files.
 #include "core/GlobalsState.h"
+#include "movies/wMovie.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
 #include "support/QtPrinting.h"
+#include "ui/DropOnRowListbox.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,4 +65,61 @@ protected:
         Dreambox::reset();
         Globals::reset();
     }
+};
+
+// The movie pane offscreen against the emulator's Enigma2 box; its messages and questions are
+// kept (every question is answered yes).
+class MoviePaneTest : public MoviesTest {
+protected:
+    void SetUp() override {
+        MoviesTest::SetUp();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box);
+        pane = new wMovie;
+        pane->resize(648, 480);
+        pane->dialogs.showInfo = [this](const QString& m, const QString&) { messages << m; };
+        pane->dialogs.askYesNo = [this](const QString& q) {
+            questions << q;
+            return true;
+        };
+        pane->show();
+        ReceiverInfo info;
+        info.enigma2 = true;
+        pane->initForReceiver(info);
+    }
+    void TearDown() override {
+        delete pane;
+        MoviesTest::TearDown();
+    }
+    void load() {
+        QSignalSpy loaded(pane, &wMovie::movieListLoaded);
+        pane->reloadForReceiver();
+        ASSERT_TRUE(waitFor(loaded));
+    }
+    QStringList titles() const {
+        QStringList t;
+        for (int i = 0; i < pane->lbMovies->ListCount(); ++i)
+            t << pane->lbMovies->Cell(i, 0);
+        t.sort();
+        return t;
+    }
+    int rowOf(const QString& title) const {
+        for (int i = 0; i < pane->lbMovies->ListCount(); ++i) {
+            if (pane->lbMovies->Cell(i, 0) == title)
+                return i;
+        }
+        return -1;
+    }
+    void reloadAllLocations() {
+        for (int i = 0; i < pane->lbMovieLocations->ListCount(); ++i)
+            pane->lbMovieLocations->setSelected(i, true);
+        QSignalSpy loaded(pane, &wMovie::movieListLoaded);
+        pane->GetMovieList();
+        ASSERT_TRUE(waitFor(loaded));
+    }
+
+    FakeBox box;
+    wMovie* pane = nullptr;
+    QStringList messages;
+    QStringList questions;
 };

@@ -49,6 +49,9 @@ def parse_args(argv=None):
     p.add_argument("--file-rate", type=int, default=0,
                    help="bytes per second of file reads (/file, /root), as a receiver's disk and network "
                         "deliver them; 0: as fast as they go")
+    p.add_argument("--ftp-rate", type=int, default=0,
+                   help="bytes per second of each FTP data transfer (0: unlimited; plain FTP then), to watch "
+                        "or stop one")
     p.add_argument("--standby", action="store_true", help="start in standby")
     p.add_argument("--current", default=None, help="service reference running at start")
     p.add_argument("--webif-version", default=None)

@@ -5,7 +5,7 @@ import logging
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 from .ftpfaults import FaultyRetr
@@ -34,6 +34,9 @@ def make_server(box, port, certificate):
     quiet.propagate = False
     authorizer = DummyAuthorizer()
     authorizer.add_user(box.opts.user, box.opts.password, box.rootfs.root, perm="elradfmwMT")
+    rate = getattr(box.opts, "ftp_rate", 0)
+    if rate > 0:
+        certificate = None  # pyftpdlib throttles plain data connections only
     if certificate and TLS_FTPHandler is not None:
         base = TLS_FTPHandler
     else:
@@ -49,6 +52,9 @@ def make_server(box, port, certificate):
         handler.keyfile = certificate[1]
         handler.tls_control_required = False
         handler.tls_data_required = False
+    if rate > 0:
+        handler.dtp_handler = type("FakeboxThrottledDTP", (ThrottledDTPHandler, base.dtp_handler),
+                                   {"read_limit": rate, "write_limit": rate})
     server = FTPServer(("127.0.0.1", port), handler)
     server.max_cons = 64
     return server
@@ -57,7 +63,8 @@ def make_server(box, port, certificate):
 class FtpService:
     def __init__(self, box, port, certificate):
         self.server = make_server(box, port, certificate)
-        self.tls = certificate is not None and TLS_FTPHandler is not None
+        self.tls = (certificate is not None and TLS_FTPHandler is not None
+                    and not getattr(box.opts, "ftp_rate", 0))
 
     @property
     def port(self):

@@ -10,6 +10,8 @@ from .rootfs import USB_MOVIE_DIR
 from .settings import is_marker, normalize_ref
 
 MOVIE_COMPANIONS = (".meta", ".ap", ".sc", ".cuts", ".del")
+# The media files the receiver's movie list shows besides its own recordings.
+MOVIE_SUFFIXES = (".ts", ".m2ts", ".mkv", ".mp4", ".avi", ".mpg")
 
 
 class Timer:
@@ -211,7 +213,7 @@ class BoxState:
     # -- recordings ------------------------------------------------------------------------
 
     def list_movies(self, vdir=None):
-        """Recordings (.ts files) of one folder, newest first."""
+        """Recordings of one folder (the media files the receiver's movie list shows), newest first."""
         vdir = vdir or self.movie_dir
         try:
             vcanon, real = self.rootfs.resolve(vdir)
@@ -221,7 +223,7 @@ class BoxState:
             return []
         result = []
         for name in os.listdir(real):
-            if not name.endswith(".ts"):
+            if os.path.splitext(name)[1].lower() not in MOVIE_SUFFIXES:
                 continue
             path = os.path.join(real, name)
             if not os.path.isfile(path):
@@ -234,7 +236,7 @@ class BoxState:
     def _movie(self, path, vpath, name):
         meta = media.read_meta(path) or {}
         st = os.stat(path)
-        title = meta.get("title") or name[:-3]
+        title = meta.get("title") or os.path.splitext(name)[0]
         try:
             when = int(meta.get("time") or 0)
         except ValueError:
@@ -245,7 +247,7 @@ class BoxState:
         if pts.isdigit() and int(pts) > 0:
             secs = int(pts) // 90000
             length = "%d:%02d" % (secs // 60, secs % 60)
-        eit = media.read_eit(path[:-3] + ".eit")
+        eit = media.read_eit(os.path.splitext(path)[0] + ".eit")
         extended = eit[2] if eit else ""
         sref = meta.get("sref", "")
         return {

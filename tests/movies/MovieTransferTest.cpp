@@ -1,0 +1,253 @@
+// Renaming, uploading and moving recordings against the emulator: what reaches the receiver,
+// what is refused, and that a failed or stopped transfer leaves nothing half written.
+#include "MoviesTestUtil.h"
+
+#include "core/GlobalsStrings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+class MovieTransferTest : public MoviePaneTest {
+protected:
+    void TearDown() override {
+        wMovie::hooks() = saved;
+        MoviePaneTest::TearDown();
+    }
+    // Renames the selected recording; waits for the FTP job and the list read after it, or
+    // for the rename to end before any transfer.
+    void rename() {
+        QSignalSpy job(pane, &wMovie::ftpJobEnded);
+        QSignalSpy ended(pane, &wMovie::renameEnded);
+        QSignalSpy loaded(pane, &wMovie::movieListLoaded);
+        pane->doRename();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !job.isEmpty() || !ended.isEmpty(); }, 600000));
+        if (!job.isEmpty()) {
+            ASSERT_TRUE(waitFor(loaded));
+        }
+    }
+    QStringList ftpCommands(const QString& command) const {
+        QStringList args;
+        for (const QJsonObject& r : box.requests("ftp")) {
+            if (r.value("cmd").toString() == command)
+                args << r.value("arg").toString();
+        }
+        return args;
+    }
+    static QStringList leftParts(const FakeBox& on, const QString& folder) {
+        return QDir(on.rootPath(folder)).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+    }
+    wMovie::Hooks saved = wMovie::hooks();
+};
+
+TEST_F(MovieTransferTest, RenameEditsTheMetaFileAndKeepsItsOtherLines) {
+    load();
+    const int row = rowOf("Tatort");
+    pane->lbMovies->setListIndex(row);
+    const QString file = pane->movieAt(row)->FileName;
+    const QByteArray before = readAll(box.rootPath(file + ".meta"));
+    const QStringList lines = QString::fromUtf8(before).split('\n');
+    ASSERT_EQ(lines.size(), 8) << "seven lines and the last line end";
+
+    QString shown;
+    wMovie::hooks().renameMovie = [&](const QString& meta, const QString& name) {
+        EXPECT_TRUE(name.isEmpty());
+        shown = meta;
+        QStringList edited = meta.split('\n');
+        edited[1] = "Tatort: Schneewelt";
+        return edited.join('\n');
+    };
+    rename();
+    EXPECT_EQ(shown, QString::fromUtf8(before)) << "only the title line is set, to the row's title";
+    QStringList expected = lines;
+    expected[1] = "Tatort: Schneewelt";
+    EXPECT_EQ(QString::fromUtf8(readAll(box.rootPath(file + ".meta"))), expected.join('\n'));
+    EXPECT_TRUE(leftParts(box, "/media/hdd/movie/").isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    ASSERT_GE(pane->lbMovies->ListIndex(), 0);
+    EXPECT_EQ(pane->movieAt(pane->lbMovies->ListIndex())->FileName, file) << "the renamed row is selected again";
+    EXPECT_EQ(pane->lbMovies->Cell(pane->lbMovies->ListIndex(), 0), "Tatort: Schneewelt");
+
+    // Cancel writes nothing.
+    const int ftpBefore = int(box.requests("ftp").size());
+    wMovie::hooks().renameMovie = [](const QString&, const QString&) { return QString(); };
+    rename();
+    EXPECT_EQ(box.requests("ftp").size(), ftpBefore);
+}
+
+TEST_F(MovieTransferTest, AMissingMetaFileIsMadeUp) {
+    load();
+    const int row = rowOf("Tom & Jerry");
+    pane->lbMovies->setListIndex(row);
+    const QString file = pane->movieAt(row)->FileName;
+    ASSERT_TRUE(QFile::remove(box.rootPath(file + ".meta")));
+    QString shown;
+    wMovie::hooks().renameMovie = [&](const QString& meta, const QString&) {
+        shown = meta;
+        return meta;
+    };
+    rename();
+    const QStringList lines = shown.split('\n');
+    ASSERT_EQ(lines.size(), 4) << shown.toStdString();
+    EXPECT_EQ(lines[0], "  ");
+    EXPECT_EQ(lines[1], "Tom & Jerry");
+    EXPECT_EQ(lines[2], "");
+    bool number = false;
+    EXPECT_GT(lines[3].toLongLong(&number), 0);
+    EXPECT_TRUE(number);
+    EXPECT_EQ(QString::fromUtf8(readAll(box.rootPath(file + ".meta"))), shown);
+}
+
+TEST_F(MovieTransferTest, AReceiverThatDoesNotAnswerGetsNoMadeUpMetaFile) {
+    FakeBox::Options o;
+    o.stall = true;
+    o.stallAfter = 20;
+    o.stallPath = "/file";
+    FakeBox stalling(o);
+    ASSERT_TRUE(stalling.started());
+    aimAt(stalling);
+    load();
+    const int row = rowOf("Tatort");
+    pane->lbMovies->setListIndex(row);
+    const QString file = pane->movieAt(row)->FileName;
+    const QByteArray before = readAll(stalling.rootPath(file + ".meta"));
+    int asked = 0;
+    wMovie::hooks().renameMovie = [&](const QString& meta, const QString&) {
+        ++asked;
+        return meta;
+    };
+    rename();
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("The recording's information could not be read")) << messages[0].toStdString();
+    EXPECT_TRUE(stalling.requests("ftp").isEmpty());
+    EXPECT_EQ(readAll(stalling.rootPath(file + ".meta")), before);
+}
+
+TEST_F(MovieTransferTest, RenameByNameKeepsTheSuffixAndReplacesNothing) {
+    const QString folder = "/media/hdd/movie/";
+    ASSERT_TRUE(writeFile(box.rootPath(folder + "film.mkv"), QByteArray(3000, 'm')));
+    ASSERT_TRUE(writeFile(box.rootPath(folder + "other.mkv"), QByteArray(10, 'o')));
+    ASSERT_TRUE(writeFile(box.rootPath(folder + "capture"), QByteArray(10, 'c')));
+    load();
+    struct Case {
+        const char* from;
+        const char* typed;
+        const char* result; // the file afterwards; empty: nothing renamed
+        const char* message;
+    };
+    const Case cases[] = {
+        {"film.mkv", "movie", "movie.mkv", ""},
+        {"movie.mkv", "movie.mkv", "movie.mkv.mkv", ""},
+        {"movie.mkv.mkv", "other", "", "A file named \"other.mkv\" is there already."},
+        {"movie.mkv.mkv", "sub/dir", "", "A file name cannot hold \"/\" or a line break."},
+        {"movie.mkv.mkv", "two\nlines", "", "A file name cannot hold \"/\" or a line break."},
+        {"movie.mkv.mkv", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.typed);
+        messages.clear();
+        int row = -1;
+        for (int i = 0; i < pane->lbMovies->ListCount(); ++i) {
+            if (pane->movieAt(i)->RealFileName() == c.from)
+                row = i;
+        }
+        ASSERT_GE(row, 0);
+        pane->lbMovies->setListIndex(row);
+        QString offered;
+        wMovie::hooks().renameMovie = [&](const QString& meta, const QString& name) {
+            EXPECT_TRUE(meta.isEmpty());
+            offered = name;
+            return QString::fromUtf8(c.typed);
+        };
+        rename();
+        EXPECT_EQ(offered, Globals::RemoveSuffix(c.from, "."));
+        if (*c.result) {
+            EXPECT_TRUE(QFileInfo::exists(box.rootPath(folder + c.result)));
+            EXPECT_FALSE(QFileInfo::exists(box.rootPath(folder + c.from)));
+            EXPECT_EQ(pane->movieAt(pane->lbMovies->ListIndex())->RealFileName(), c.result);
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(box.rootPath(folder + c.from)));
+        }
+        EXPECT_EQ(messages.join('|'), c.message);
+    }
+    EXPECT_EQ(readAll(box.rootPath(folder + "other.mkv")), QByteArray(10, 'o'));
+}
+
+TEST_F(MovieTransferTest, UploadsGoUpUnderAHiddenNameAndAskBeforeReplacing) {
+    load();
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("Ferien 2024 – Teil 1.ts");
+    const QString clash = dir.filePath("notes.txt");
+    ASSERT_TRUE(writeFile(fresh, QByteArray(200000, 'f')));
+    ASSERT_TRUE(writeFile(clash, "new text\n"));
+    ASSERT_TRUE(writeFile(box.rootPath("/media/hdd/movie/notes.txt"), "old text\n"));
+    QStringList answers{"yes", "no"};
+    pane->dialogs.askYesNo = [&](const QString& q) {
+        questions << q;
+        return answers.takeFirst() == "yes";
+    };
+    QSignalSpy ended(pane, &wMovie::ftpJobEnded);
+    pane->doUploadMoviesToCureentLocation({fresh, clash}, QString());
+    ASSERT_TRUE(waitFor(ended));
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0], "Really upload to:\r/media/hdd/movie/");
+    EXPECT_TRUE(questions[1].contains("notes.txt")) << questions[1].toStdString();
+    EXPECT_FALSE(questions[1].contains("Ferien"));
+    EXPECT_EQ(readAll(box.rootPath("/media/hdd/movie/Ferien 2024 – Teil 1.ts")), QByteArray(200000, 'f'));
+    EXPECT_EQ(readAll(box.rootPath("/media/hdd/movie/notes.txt")), "old text\n") << "kept: the user said no";
+    EXPECT_TRUE(ftpCommands("STOR").contains("/media/hdd/movie/.Ferien 2024 – Teil 1.ts.part"))
+        << ftpCommands("STOR").join('|').toStdString();
+    EXPECT_TRUE(leftParts(box, "/media/hdd/movie/").isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_F(MovieTransferTest, AStoppedUploadLeavesNoFile) {
+    FakeBox::Options o;
+    o.extraArgs = {"--ftp-rate", "40000"};
+    FakeBox slow(o);
+    ASSERT_TRUE(slow.started());
+    aimAt(slow);
+    load();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Long.ts");
+    ASSERT_TRUE(writeFile(file, QByteArray(2000000, 'l')));
+    bool stopped = false;
+    wMovie::hooks().ftpTransferProgress = [&](double done, double, const QString&, const QString&) {
+        if (!stopped && done > 0) {
+            stopped = true;
+            QMetaObject::invokeMethod(pane, [this] { pane->stopFtpTransfer(); }, Qt::QueuedConnection);
+        }
+    };
+    QSignalSpy ended(pane, &wMovie::ftpJobEnded);
+    pane->doUploadMoviesToCureentLocation({file}, QString());
+    ASSERT_TRUE(waitFor(ended));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(questions.contains("Really stop progress?")) << questions.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(slow.rootPath("/media/hdd/movie/Long.ts")));
+    // The hidden part goes with a clean-up job of its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftParts(slow, "/media/hdd/movie/").isEmpty(); }, 600000));
+}
+
+TEST_F(MovieTransferTest, ANameWithALineBreakIsNotMoved) {
+    const QString folder = "/media/hdd/movie/";
+    ASSERT_TRUE(writeFile(box.rootPath(folder + "two\nlines.ts"), QByteArray(100, 't')));
+    load();
+    int row = -1;
+    for (int i = 0; i < pane->lbMovies->ListCount(); ++i) {
+        if (pane->movieAt(i)->RealFileName() == "two\nlines.ts")
+            row = i;
+    }
+    ASSERT_GE(row, 0) << "the emulator lists it";
+    pane->lbMovies->setListIndex(row);
+    pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Not moved, a line break")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith("two lines.ts"));
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath(folder + "two\nlines.ts")));
+    EXPECT_TRUE(box.requests("telnet").isEmpty());
+}
+
+} // namespace
