@@ -4,6 +4,7 @@
 
 #include "core/GlobalsStrings.h"
 #include "movies/ConversionPresets.h"
+#include "movies/MovieShellJobs.h"
 #include "ui/DropOnRowListbox.h"
 
 #include <QAction>
@@ -155,6 +156,8 @@ TEST_F(MovieActionsTest, SavesTheListAndItsPlaylistsWithoutTheLogin) {
 TEST_F(MovieActionsTest, ContextMenuItemsFollowTheState) {
     wMovie::hooks().ffplayFound = [] { return false; };
     load();
+    // The drive query of the reading is a telnet job: while one runs, the menu offers its window.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !pane->telnetJobs()->busy(); }, 600000));
     pane->lbMovies->setListIndex(-1);
     EXPECT_EQ(menuItems(), QStringList({"ReloadList", "OpenDownloadManager", "-", "Download(off)", "Upload", "-",
                                         "StreamToVLC(off)", "ZapBox(off)", "-", "imdb(off)", "KinoDe(off)", "TVDB(off)",

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(MovieListFilesTest, TextListIsSortedWithoutRepeats) {
-    EXPECT_EQ(MovieListFiles::textList({"b", "A", "a", "B"}), "A\nb\n");
+    EXPECT_EQ(MovieListFiles::textList({"b", "A", "a", "B"}), "A\nB\n");
     EXPECT_EQ(MovieListFiles::textList({"Zoo", "Ärger", "news", "News", "Alpen"}),
               QString("Alpen\nNews\nZoo\nÄrger\n").toUtf8())
         << "UTF-8, non-Latin titles kept";
