@@ -8,9 +8,9 @@
 
 namespace {
 
-const QString D = ConversionPresets::fieldSeparator();
+const QString kDelta = ConversionPresets::fieldSeparator();
 
-ConversionPresetPtr fullPreset(const QString& name) {
+ConversionPresetPtr presetWithEveryField(const QString& name) {
     auto p = std::make_shared<ConversionPresetClass>();
     p->Name = name;
     p->FileSuffix = ".mkv";
@@ -42,14 +42,14 @@ ConversionPresetPtr fullPreset(const QString& name) {
     return p;
 }
 
-ConvertContainerPtr category(const QString& name, QList<ConversionPresetPtr> presets) {
+ConvertContainerPtr presetCategory(const QString& name, QList<ConversionPresetPtr> presets) {
     auto c = std::make_shared<ConvertContainerClass>();
     c->Name = name;
     c->myPresets = presets;
     return c;
 }
 
-void expectSame(const ConversionPresetClass& a, const ConversionPresetClass& b) {
+void expectSamePreset(const ConversionPresetClass& a, const ConversionPresetClass& b) {
     EXPECT_EQ(a.PresetString(), b.PresetString());
     EXPECT_EQ(a.Name, b.Name);
 }
@@ -62,26 +62,26 @@ TEST(ConversionPresetsTest, WritesTheFieldsInTheirOrder) {
     const QString defaults = QStringList{"", "", "", "", "", "", "", "", "False", "False", "False", "0", "False",
                                          "False", "", "False", "0", "False", "", "", "", "False", "", "False", "",
                                          "False"}
-                                 .join(D);
-    EXPECT_EQ(ConversionPresets::GetConvertPresetString({category("Video", {plain})}), "Video\rNew\r" + defaults);
+                                 .join(kDelta);
+    EXPECT_EQ(ConversionPresets::GetConvertPresetString({presetCategory("Video", {plain})}), "Video\rNew\r" + defaults);
 
-    EXPECT_EQ(fullPreset("x")->PresetString(),
+    EXPECT_EQ(presetWithEveryField("x")->PresetString(),
               QStringList({".mkv", "libx264", "2500", "1280", "720", "ac3", "192", "48000", "True", "True", "True",
                            "-2", "True", "True", "-map 0 -c copy", "True", "7", "True", "16", "9", "0:1:30", "True",
                            "1:0:0", "True", "0:0:10:10", "True"})
-                  .join(D));
+                  .join(kDelta));
 
     // Separators: one between presets, one between categories, none at either end.
     const QString two = ConversionPresets::GetConvertPresetString(
-        {category("A", {plain, plain}), category("B", {}), category("C", {plain})});
+        {presetCategory("A", {plain, plain}), presetCategory("B", {}), presetCategory("C", {plain})});
     EXPECT_EQ(two, "A\rNew\r" + defaults + Globals::ConvertPresetSeparator() + "New\r" + defaults +
                        Globals::ConvertContainerSeparator() + "B\r" + Globals::ConvertContainerSeparator() +
                        "C\rNew\r" + defaults);
 }
 
 TEST(ConversionPresetsTest, ReadsBackWhatItWrote) {
-    ConvertContainerList written{category("Video", {fullPreset("One"), fullPreset("Two")}),
-                                 category("Audio", {fullPreset("Three")})};
+    ConvertContainerList written{presetCategory("Video", {presetWithEveryField("One"), presetWithEveryField("Two")}),
+                                 presetCategory("Audio", {presetWithEveryField("Three")})};
     written[0]->myPresets[1]->VideoON = false;
     written[1]->myPresets[0]->ExtraCode.clear();
     ConvertContainerList read;
@@ -92,7 +92,7 @@ TEST(ConversionPresetsTest, ReadsBackWhatItWrote) {
         EXPECT_EQ(read[c]->Name, written[c]->Name);
         ASSERT_EQ(read[c]->myPresets.size(), written[c]->myPresets.size());
         for (int p = 0; p < read[c]->myPresets.size(); ++p)
-            expectSame(*read[c]->myPresets[p], *written[c]->myPresets[p]);
+            expectSamePreset(*read[c]->myPresets[p], *written[c]->myPresets[p]);
     }
 
     // Adding appends (the same text twice doubles every category); clearing replaces.
@@ -110,7 +110,7 @@ TEST(ConversionPresetsTest, WhatTheTextCannotCarry) {
     // A category without presets comes back with one empty preset.
     ConvertContainerList read;
     ConversionPresets::setConvertContainersFromPresetString(
-        read, ConversionPresets::GetConvertPresetString({category("Empty", {})}), false);
+        read, ConversionPresets::GetConvertPresetString({presetCategory("Empty", {})}), false);
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read[0]->Name, "Empty");
     ASSERT_EQ(read[0]->myPresets.size(), 1);
@@ -118,12 +118,12 @@ TEST(ConversionPresetsTest, WhatTheTextCannotCarry) {
     EXPECT_EQ(read[0]->myPresets[0]->StartPosition, "");
 
     // Line breaks inside a field are stored as blanks, so the fields after it survive.
-    auto broken = fullPreset("Own\ncode");
+    auto broken = presetWithEveryField("Own\ncode");
     broken->ExtraCode = "-vf yadif\r-map 0";
     broken->StartPosition = " ";
     read.clear();
     ConversionPresets::setConvertContainersFromPresetString(
-        read, ConversionPresets::GetConvertPresetString({category("Cat\rgory", {broken})}), false);
+        read, ConversionPresets::GetConvertPresetString({presetCategory("Cat\rgory", {broken})}), false);
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read[0]->Name, "Cat gory");
     const ConversionPresetClass& p = *read[0]->myPresets[0];
@@ -134,9 +134,9 @@ TEST(ConversionPresetsTest, WhatTheTextCannotCarry) {
     EXPECT_EQ(p.CropString, "0:0:10:10");
 
     // "∆" inside a field would shift the fields after it: such a preset is named unstorable.
-    auto delta = fullPreset("Fine");
+    auto delta = presetWithEveryField("Fine");
     EXPECT_EQ(delta->unstorableField(), "");
-    delta->ExtraCode = "-metadata title=a" + D + "b";
+    delta->ExtraCode = "-metadata title=a" + kDelta + "b";
     EXPECT_EQ(delta->unstorableField(), "ExtraCode");
 }
 
@@ -148,10 +148,10 @@ TEST(ConversionPresetsTest, FieldTextsOfOtherLengthsAndSpellings) {
     // 14 fields: the rest keep the new preset's values; 30 fields: the extra ones are ignored.
     QStringList fourteen{".mp4", "libx264", "3000", "1280", "720", "aac", "160", "48000", "tRUE", "1", "yes",
                          "2 channels", "TRUE", "False"};
-    QStringList thirty = fullPreset("x")->PresetString().split(D);
+    QStringList thirty = presetWithEveryField("x")->PresetString().split(kDelta);
     thirty << "extra" << "True" << "9" << "";
     ConversionPresetClass p;
-    p.setPresetFromString("Short", "  " + fourteen.join(D) + " \n");
+    p.setPresetFromString("Short", "  " + fourteen.join(kDelta) + " \n");
     EXPECT_EQ(p.Name, "Short");
     EXPECT_EQ(p.FileSuffix, ".mp4") << "the whole text is trimmed";
     EXPECT_TRUE(p.VideoON) << "True in any letter case";
@@ -164,16 +164,16 @@ TEST(ConversionPresetsTest, FieldTextsOfOtherLengthsAndSpellings) {
     EXPECT_EQ(p.StartPosition, "") << "no piece for it: not set";
 
     ConversionPresetClass q;
-    q.setPresetFromString("Long", thirty.join(D));
-    expectSame(q, *[] {
-        auto f = fullPreset("Long");
+    q.setPresetFromString("Long", thirty.join(kDelta));
+    expectSamePreset(q, *[] {
+        auto f = presetWithEveryField("Long");
         return f;
     }());
 
     ConversionPresetClass r;
     r.setPresetFromString("Numbers", QStringList({"", "", "", "", "", "", "", "", "", "", "", "abc", "", "", "", "",
                                                   "99999999999"})
-                                         .join(D));
+                                         .join(kDelta));
     EXPECT_EQ(r.aChannels, 0);
     EXPECT_EQ(r.h264Preset, 2147483647);
 }
