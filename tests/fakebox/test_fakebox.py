@@ -728,6 +728,35 @@ class StreamHttpsStallTest(unittest.TestCase):
         finally:
             box.stop()
 
+    def test_stream_refused_reference_and_login(self):
+        def fetch(port, ref, token=None):
+            s = socket.create_connection(("127.0.0.1", port), timeout=10)
+            auth = "Authorization: Basic %s\r\n" % token if token else ""
+            s.sendall(("GET /%s HTTP/1.0\r\n%s\r\n" % (quote(ref), auth)).encode())
+            data = b""
+            while len(data) < 400:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                data += chunk
+            s.close()
+            return data
+
+        box = Emulator("--stream-refuse", ZDF, "--stream-auth")
+        try:
+            good = base64.b64encode(b"root:dreambox").decode()
+            bad = base64.b64encode(b"root:wrong").decode()
+            self.assertTrue(fetch(box.info["stream"], ARD).startswith(b"HTTP/1.0 401 Unauthorized\r\n"))
+            self.assertTrue(fetch(box.info["stream"], ARD, bad).startswith(b"HTTP/1.0 401 Unauthorized\r\n"))
+            self.assertTrue(fetch(box.info["stream"], ARD, good).startswith(b"HTTP/1.0 200 OK\r\n"))
+            refused = fetch(box.info["stream"], ZDF, good)
+            self.assertTrue(refused.startswith(b"HTTP/1.0 502 Bad Gateway\r\n"))
+            self.assertNotIn(b"\x47", refused.partition(b"\r\n\r\n")[2][:1])
+            entries = [(e["ref"], e["status"]) for e in box.log() if e["proto"] == "stream"]
+            self.assertEqual(entries, [(ARD, 401), (ARD, 401), (ARD, 200), (ZDF, 502)])
+        finally:
+            box.stop()
+
     def test_stall_and_stall_after(self):
         box = Emulator("--stall", "--stall-path", "/web/epg")
         try:

@@ -41,6 +41,9 @@ def parse_args(argv=None):
     p.add_argument("--ftp-port", type=int, default=0)
     p.add_argument("--telnet-port", type=int, default=0)
     p.add_argument("--stream-port", type=int, default=0)
+    p.add_argument("--stream-refuse", action="append", default=[], metavar="REF",
+                   help="the stream port answers this service reference with 502 Bad Gateway (repeatable)")
+    p.add_argument("--stream-auth", action="store_true", help="the stream port demands the web login")
     p.add_argument("--stall", action="store_true", help="web requests get no answer (time-out tests)")
     p.add_argument("--stall-after", type=int, default=-1,
                    help="with --stall: send this many body bytes first, then fall silent")
