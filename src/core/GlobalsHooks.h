@@ -42,6 +42,9 @@ struct Hooks {
     // rbPicons, cbSatellitesXML, cbTelnetColored, efBoxTimerStartOffset, efBoxTimerEndOffset,
     // efMacTimerStartOffset, efMacTimerEndOffset.
     std::function<QVariant(const QString& name)> prefsControl;
+    // Sets one of those controls as a user would (the web interface's stream setup); false
+    // when the pane has no such control or the control refuses the value.
+    std::function<bool(const QString& name, const QVariant& value)> setPrefsControl;
 
     // wInfo.
     std::function<void(const InfoRequest&)> showInfoWindow;

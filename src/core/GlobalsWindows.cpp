@@ -3,6 +3,7 @@
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsHooks.h"
 #include "platform/sys/Keyboard.h"
+#include "platform/sys/Shell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
 
 namespace Globals {
 
@@ -94,7 +96,32 @@ void BringMyAppInFront(bool force) {
     }
 }
 
-void SetAppFrontmost(qint64) {}
+void SetAppFrontmost(qint64 pid) {
+    // Best effort on X11: wmctrl lists the windows with their process ids and activates one.
+    const QString wmctrl = QStandardPaths::findExecutable(QStringLiteral("wmctrl"));
+    if (pid <= 0 || wmctrl.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY") || !haveGui())
+        return;
+    auto* list = new Shell(QCoreApplication::instance());
+    list->mode = Shell::Mode::Asynchronous;
+    list->mergeErrorOutput = false;
+    QObject::connect(list, &Shell::completed, list, [list, wmctrl, pid] {
+        // "0x03a00003  0 12345  host  title"
+        for (const QString& line : list->readAll().split(QLatin1Char('\n'))) {
+            const QStringList f = line.simplified().split(QLatin1Char(' '));
+            if (f.size() >= 3 && f.at(2).toLongLong() == pid) {
+                auto* raise = new Shell(QCoreApplication::instance());
+                raise->mode = Shell::Mode::Asynchronous;
+                QObject::connect(raise, &Shell::completed, raise, &QObject::deleteLater);
+                if (!raise->execute(wmctrl, {QStringLiteral("-i"), QStringLiteral("-a"), f.at(0)}))
+                    raise->deleteLater();
+                break;
+            }
+        }
+        list->deleteLater();
+    });
+    if (!list->execute(wmctrl, {QStringLiteral("-l"), QStringLiteral("-p")}))
+        list->deleteLater();
+}
 
 void MoveMouse(qint32 x, qint32 y) {
     if (haveGui())

@@ -54,8 +54,8 @@ bool MainWindowWasFullscreen();
 bool ShiftKeyOrCapsLock();
 // Brings the program to the front when force is true or "KeepVeltranoinFocus" is set.
 void BringMyAppInFront(bool force);
-// Bringing another program's window to the front is the window manager's affair here;
-// this does nothing.
+// Brings the windows of the process with the id to the front, as far as the desktop lets
+// a program do so (X11 with wmctrl); nothing when it has no window.
 void SetAppFrontmost(qint64 pid);
 void MoveMouse(qint32 x, qint32 y);
 void PutInClipBoard(const QString& text);

@@ -2,13 +2,16 @@
 
 #include "core/LanguageConstants.h"
 #include "mainwindow/wMain.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/TabPanel.h"
+#include "streaming/StreamingPrefsPage.h"
 #include "tools/wPreferences.h"
 
 #include <QVBoxLayout>
 
 PreferencesPane::PreferencesPane(QWidget* parent)
-    : MainPane(LanguageConstants::kPreferences(), parent), m_prefs(new wPreferences(this)) {
+    : MainPane(LanguageConstants::kPreferences(), parent), m_prefs(new wPreferences(this)),
+      m_streaming(new StreamingPrefsPage(m_prefs->cStreamingPref, m_prefs)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_prefs);
@@ -48,4 +51,8 @@ bool PreferencesPane::command(const QString& name) {
         return true;
     }
     return false;
+}
+
+void PreferencesPane::initForReceiver(const ReceiverInfo& info) {
+    m_streaming->initForReceiver(info.enigma2);
 }

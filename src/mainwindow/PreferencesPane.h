@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/MainPane.h"
 
+class StreamingPrefsPage;
 class wPreferences;
 
 // The preferences pane (wPreferences) on the main window's last tab.
@@ -10,11 +11,14 @@ public:
     explicit PreferencesPane(QWidget* parent = nullptr);
 
     wPreferences* preferences() const { return m_prefs; }
+    StreamingPrefsPage* streaming() const { return m_streaming; }
 
     int subTab() const override;
     void setSubTab(int tab) override;
     bool command(const QString& name) override;
+    void initForReceiver(const ReceiverInfo& info) override;
 
 private:
     wPreferences* m_prefs;
+    StreamingPrefsPage* m_streaming;
 };

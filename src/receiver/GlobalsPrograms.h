@@ -56,11 +56,25 @@ QStringList VLCOptions();
 // The same as one text, each option preceded by a blank (for display and logs).
 QString VLCOptionsString();
 QString DeinterlaceMode();
-// Re-stream options (transcode and HTTP output), as arguments and as text.
-QStringList GetNetworkStreamArgs();
-QString GetNetworkStreamString();
-QStringList GetNetworkStreamArgsWithoutAudio();
-QString GetNetworkStreamStringWithoutAudio();
+// The re-stream options (transcode chain and HTTP output) from the streaming preferences.
+// Every value is checked before it reaches the chain: bit rates and width whole numbers
+// above 0, the port 1-65535; codec and audio channels come from fixed sets. The viewers'
+// login is not among the arguments (every local user can read a command line): the
+// starter hands user and password to VLCShell::setStreamLogin.
+struct NetworkStreamArgs {
+    QStringList args;
+    QString user, password; // both set, or both empty
+    QString error;          // why the settings cannot be used; empty when they can
+    bool ok() const { return error.isEmpty(); }
+};
+NetworkStreamArgs GetNetworkStreamArgs(bool withAudio = true);
+// The same as one text for display and logs, without the login; empty when a value is wrong.
+QString GetNetworkStreamString(bool withAudio = true);
+// One re-stream value as the preferences hold it, by control name (efNetWorkVideoBitRate,
+// efNetworkVideoWidth, efNetworkAudioBitrate, efNetworkStreamPort, efNetworkStreamUsername,
+// efNetworkStreamPassword): empty when it can be used, else the message why not. Other
+// names are not checked here.
+QString CheckNetworkStreamValue(const QString& name, const QString& value);
 bool isStreamable(const QString& fileName);
 bool stream_to_current_channel();
 // The computer's address on its main network interface.

@@ -71,6 +71,7 @@ QString VLCOptionsString() {
 namespace {
 struct StreamValues {
     QString codec, channels, videoRate, audioRate, port, width, user, password;
+    bool allAudio = false, deinterlace = false;
 };
 
 StreamValues streamValues() {
@@ -81,63 +82,113 @@ StreamValues streamValues() {
         v.channels = QStringLiteral(",mono,channels=1");
     else if (controlBool(QStringLiteral("rbAudioStereo"), false))
         v.channels = QStringLiteral(",channels=2");
-    v.videoRate = controlString(QStringLiteral("efNetWorkVideoBitRate"), QString());
-    v.audioRate = controlString(QStringLiteral("efNetworkAudioBitrate"), QString());
-    v.port = controlString(QStringLiteral("efNetworkStreamPort"), QStringLiteral("8181"));
-    v.width = controlString(QStringLiteral("efNetworkVideoWidth"), QString());
+    v.videoRate = controlString(QStringLiteral("efNetWorkVideoBitRate"), QString()).trimmed();
+    v.audioRate = controlString(QStringLiteral("efNetworkAudioBitrate"), QString()).trimmed();
+    v.port = controlString(QStringLiteral("efNetworkStreamPort"), QStringLiteral("8181")).trimmed();
+    v.width = controlString(QStringLiteral("efNetworkVideoWidth"), QString()).trimmed();
     v.user = controlString(QStringLiteral("efNetworkStreamUsername"), QString());
     v.password = controlString(QStringLiteral("efNetworkStreamPassword"), QString());
+    v.allAudio = controlBool(QStringLiteral("cbNetworkAllAudioTracks"), false);
+    v.deinterlace = controlBool(QStringLiteral("cbNetworkDeinterlaced"), false);
     return v;
 }
 
-QStringList login(const StreamValues& v) {
-    if (v.user.isEmpty() || v.password.isEmpty())
-        return {};
-    return {QStringLiteral("--sout-http-user=") + v.user, QStringLiteral("--sout-http-pwd=") + v.password};
+// A whole number of decimal digits only (no sign, no blank), in [low, high].
+bool wholeNumber(const QString& text, qint64 low, qint64 high, qint64* value = nullptr) {
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const qint64 n = text.toLongLong();
+    if (value)
+        *value = n;
+    return n >= low && n <= high;
 }
 
-// The pieces after the sout chain.
+bool hasControlCharacter(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+// The values as they go into the chain: numbers in their plain form ("0400" gives "400").
+QString normalised(const QString& number) {
+    return QString::number(number.toLongLong());
+}
+
+QString chain(const StreamValues& v, bool withAudio) {
+    QString c = QStringLiteral("#transcode{vcodec=") + v.codec + QStringLiteral(",vb=") + normalised(v.videoRate);
+    if (withAudio)
+        c += QStringLiteral(",acodec=mp4a,ab=") + normalised(v.audioRate) + v.channels;
+    return c + QStringLiteral("}:standard{mux=ts,dst=:") + normalised(v.port) + QStringLiteral(",access=http}");
+}
+
+// The options after the chain.
 QStringList tail(const StreamValues& v, bool withAudio) {
-    QStringList o{QStringLiteral("--sout-transcode-width=") + v.width};
-    o << login(v);
+    QStringList o{QStringLiteral("--sout-transcode-width=") + normalised(v.width)};
     if (withAudio) {
-        if (controlBool(QStringLiteral("cbNetworkAllAudioTracks"), false))
+        if (v.allAudio)
             o << QStringLiteral("--sout-all");
-        if (controlBool(QStringLiteral("cbNetworkDeinterlaced"), false))
+        if (v.deinterlace)
             o << QStringLiteral("--sout-transcode-deinterlace");
     } else {
         o << QStringLiteral("--no-audio");
     }
     return o;
 }
-
-QString chain(const StreamValues& v, bool withAudio) {
-    QString c = QStringLiteral("#transcode{vcodec=") + v.codec + QStringLiteral(",vb=") + v.videoRate;
-    if (withAudio)
-        c += QStringLiteral(",acodec=mp4a,ab=") + v.audioRate + v.channels;
-    return c + QStringLiteral("}:standard{mux=ts,dst=:") + v.port + QStringLiteral(",access=http}");
-}
 } // namespace
 
-QStringList GetNetworkStreamArgs() {
-    const StreamValues v = streamValues();
-    return QStringList{QStringLiteral("--sout"), chain(v, true)} + tail(v, true);
+QString CheckNetworkStreamValue(const QString& name, const QString& value) {
+    const QString v = value.trimmed();
+    const auto positive = [&](const QString& label) {
+        return wholeNumber(v, 1, 999999999) ? QString() : LanguageConstants::kValueMustBePositive().arg(label, value);
+    };
+    if (name == QLatin1String("efNetWorkVideoBitRate"))
+        return positive(LanguageConstants::kVideoBitRate());
+    if (name == QLatin1String("efNetworkAudioBitrate"))
+        return positive(LanguageConstants::kAudioBitRate());
+    if (name == QLatin1String("efNetworkVideoWidth"))
+        return positive(LanguageConstants::kVideoWidth());
+    if (name == QLatin1String("efNetworkStreamPort"))
+        return wholeNumber(v, 1, 65535) ? QString()
+                                        : LanguageConstants::kStreamPort() + QStringLiteral(" \"") + value +
+                                              QStringLiteral("\" - ") + LanguageConstants::kPortOutOfRange();
+    if (name == QLatin1String("efNetworkStreamUsername") || name == QLatin1String("efNetworkStreamPassword"))
+        return hasControlCharacter(value) ? LanguageConstants::kStreamLoginInvalid() : QString();
+    return QString();
 }
 
-QString GetNetworkStreamString() {
+NetworkStreamArgs GetNetworkStreamArgs(bool withAudio) {
     const StreamValues v = streamValues();
-    return QStringLiteral("  --sout '") + chain(v, true) + QLatin1Char('\'') + joinWithBlanks(tail(v, true));
+    NetworkStreamArgs out;
+    const QList<QPair<QString, QString>> checks{
+        {QStringLiteral("efNetWorkVideoBitRate"), v.videoRate},
+        {QStringLiteral("efNetworkAudioBitrate"), withAudio ? v.audioRate : QStringLiteral("1")},
+        {QStringLiteral("efNetworkVideoWidth"), v.width},
+        {QStringLiteral("efNetworkStreamPort"), v.port},
+        {QStringLiteral("efNetworkStreamUsername"), v.user},
+        {QStringLiteral("efNetworkStreamPassword"), v.password}};
+    for (const auto& [name, value] : checks) {
+        out.error = CheckNetworkStreamValue(name, value);
+        if (!out.ok())
+            return out;
+    }
+    out.args = QStringList{QStringLiteral("--sout"), chain(v, withAudio)} + tail(v, withAudio);
+    // A login needs both parts; either alone gives none.
+    if (!v.user.isEmpty() && !v.password.isEmpty()) {
+        out.user = v.user;
+        out.password = v.password;
+    }
+    return out;
 }
 
-QStringList GetNetworkStreamArgsWithoutAudio() {
-    const StreamValues v = streamValues();
-    return QStringList{QStringLiteral("--sout"), chain(v, false)} + tail(v, false);
-}
-
-QString GetNetworkStreamStringWithoutAudio() {
-    const StreamValues v = streamValues();
-    return QStringLiteral("  --sout '") + chain(v, false) + QLatin1Char('\'') +
-           joinWithBlanks(tail(v, false));
+QString GetNetworkStreamString(bool withAudio) {
+    const NetworkStreamArgs a = GetNetworkStreamArgs(withAudio);
+    if (!a.ok())
+        return QString();
+    return QStringLiteral("  --sout '") + a.args.at(1) + QLatin1Char('\'') + joinWithBlanks(a.args.mid(2));
 }
 
 bool isStreamable(const QString& fileName) {

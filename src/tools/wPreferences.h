@@ -28,8 +28,6 @@ public:
     explicit wPreferences(QWidget* parent = nullptr);
     ~wPreferences() override;
 
-    QStringList NetworkStreamPresets;
-
     // ---- controls of the Boxes page ----
     TabPanel* tpPrefs = nullptr;
     GroupBox* gbNetwork = nullptr;

@@ -220,30 +220,82 @@ TEST_F(GlobalsPrograms, NetworkStreamOptions) {
     controls["efNetworkAudioBitrate"] = QString("128");
     controls["efNetworkVideoWidth"] = QString("640");
     controls["rbAudioStereo"] = true;
-    EXPECT_EQ(GetNetworkStreamString(),
-              "  --sout '#transcode{vcodec=h264,vb=1200,acodec=mp4a,ab=128,channels=2}"
-              ":standard{mux=ts,dst=:8181,access=http}' --sout-transcode-width=640");
-    EXPECT_EQ(GetNetworkStreamArgs(), QStringList({"--sout",
-                                                   "#transcode{vcodec=h264,vb=1200,acodec=mp4a,ab=128,"
-                                                   "channels=2}:standard{mux=ts,dst=:8181,access=http}",
-                                                   "--sout-transcode-width=640"}));
-    controls["rbAudioStereo"] = false;
+    NetworkStreamArgs a = GetNetworkStreamArgs();
+    ASSERT_TRUE(a.ok()) << a.error.toStdString();
+    EXPECT_EQ(a.args, QStringList({"--sout",
+                                   "#transcode{vcodec=h264,vb=1200,acodec=mp4a,ab=128,channels=2}"
+                                   ":standard{mux=ts,dst=:8181,access=http}",
+                                   "--sout-transcode-width=640"}));
+    EXPECT_EQ(GetNetworkStreamString(), "  --sout '#transcode{vcodec=h264,vb=1200,acodec=mp4a,ab=128,channels=2}"
+                                        ":standard{mux=ts,dst=:8181,access=http}' --sout-transcode-width=640");
+
+    // A login needs both parts, and never becomes an argument.
     controls["efNetworkStreamUsername"] = QString("user");
-    EXPECT_TRUE(GetNetworkStreamString().contains(",ab=128}:standard{mux=ts,dst=:"));
-    EXPECT_FALSE(GetNetworkStreamString().contains("--sout-http-user"));
+    EXPECT_TRUE(GetNetworkStreamArgs().user.isEmpty());
     controls["efNetworkStreamPassword"] = QString("pw");
+    controls["rbAudioStereo"] = false;
     controls["rbAudioMono"] = true;
     controls["rbNetWorkStreamVideoCodec"] = 0;
     controls["cbNetworkAllAudioTracks"] = true;
     controls["cbNetworkDeinterlaced"] = true;
-    EXPECT_EQ(GetNetworkStreamString(),
-              "  --sout '#transcode{vcodec=mp2v,vb=1200,acodec=mp4a,ab=128,mono,channels=1}"
-              ":standard{mux=ts,dst=:8181,access=http}' --sout-transcode-width=640"
-              " --sout-http-user=user --sout-http-pwd=pw --sout-all --sout-transcode-deinterlace");
-    const QString noAudio = GetNetworkStreamStringWithoutAudio();
-    EXPECT_EQ(noAudio, "  --sout '#transcode{vcodec=mp2v,vb=1200}:standard{mux=ts,dst=:8181,access=http}'"
-                       " --sout-transcode-width=640 --sout-http-user=user --sout-http-pwd=pw --no-audio");
-    EXPECT_EQ(GetNetworkStreamArgsWithoutAudio().last(), "--no-audio");
+    controls["efNetworkStreamPort"] = QString("08182");
+    a = GetNetworkStreamArgs();
+    EXPECT_EQ(a.user, "user");
+    EXPECT_EQ(a.password, "pw");
+    EXPECT_EQ(a.args, QStringList({"--sout",
+                                   "#transcode{vcodec=mp2v,vb=1200,acodec=mp4a,ab=128,mono,channels=1}"
+                                   ":standard{mux=ts,dst=:8182,access=http}",
+                                   "--sout-transcode-width=640", "--sout-all", "--sout-transcode-deinterlace"}));
+    EXPECT_FALSE(a.args.join(' ').contains("pw"));
+    EXPECT_EQ(GetNetworkStreamArgs(false).args,
+              QStringList({"--sout", "#transcode{vcodec=mp2v,vb=1200}:standard{mux=ts,dst=:8182,access=http}",
+                           "--sout-transcode-width=640", "--no-audio"}));
+}
+
+// Values from the page, the presets or the web interface reach VLC's chain only when they
+// are what they claim to be.
+TEST_F(GlobalsPrograms, NetworkStreamValuesAreCheckedBeforeTheyReachTheChain) {
+    struct Case {
+        const char* name;
+        const char* value;
+        bool usable;
+    } cases[] = {
+        {"efNetWorkVideoBitRate", "400", true},
+        {"efNetWorkVideoBitRate", "400}:duplicate{dst=std{access=file,dst=/tmp/x}}", false},
+        {"efNetWorkVideoBitRate", "-1", false},
+        {"efNetWorkVideoBitRate", "0", false},
+        {"efNetWorkVideoBitRate", "", false},
+        {"efNetWorkVideoBitRate", " ", false},
+        {"efNetworkAudioBitrate", "64,acodec=x", false},
+        {"efNetworkAudioBitrate", "64", true},
+        {"efNetworkVideoWidth", "1e3", false},
+        {"efNetworkVideoWidth", "1280", true},
+        {"efNetworkStreamPort", "8181", true},
+        {"efNetworkStreamPort", "08181", true},
+        {"efNetworkStreamPort", "8181 --x", false},
+        {"efNetworkStreamPort", "0", false},
+        {"efNetworkStreamPort", "65535", true},
+        {"efNetworkStreamPort", "65536", false},
+        {"efNetworkStreamPort", "99999", false},
+        {"efNetworkStreamUsername", "viewer.1-a", true},
+        {"efNetworkStreamPassword", "pw\nsout-http-user=x", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckNetworkStreamValue(c.name, c.value).isEmpty(), c.usable) << c.name << " " << c.value;
+        controls.clear();
+        controls["efNetWorkVideoBitRate"] = QString("400");
+        controls["efNetworkAudioBitrate"] = QString("64");
+        controls["efNetworkVideoWidth"] = QString("640");
+        controls[c.name] = QString(c.value);
+        const NetworkStreamArgs a = GetNetworkStreamArgs();
+        EXPECT_EQ(a.ok(), c.usable) << c.name << " " << c.value;
+        if (!c.usable) {
+            EXPECT_TRUE(a.args.isEmpty());
+            EXPECT_TRUE(GetNetworkStreamString().isEmpty());
+        }
+    }
+    EXPECT_EQ(CheckNetworkStreamValue("efNetworkStreamPort", "99999"),
+              "Stream Port: \"99999\" - A port must be a number from 1 to 65535.");
 }
 
 TEST_F(GlobalsPrograms, SmallAnswers) {

@@ -82,6 +82,7 @@ bool Shell::execute(const QString& program, const QStringList& args) {
     m_exitCode = -1;
     m_timedOut = false;
     m_errorText.clear();
+    m_decoder.resetState();
     if (!workingDirectory.isEmpty())
         m_process->setWorkingDirectory(workingDirectory);
     if (!extraEnvironment.isEmpty()) {
@@ -121,7 +122,7 @@ bool Shell::execute(const QString& program, const QStringList& args) {
         m_timedOut = m_process->state() != QProcess::NotRunning;
         close();
     }
-    m_result += QString::fromUtf8(m_process->readAll());
+    m_result += m_decoder(m_process->readAll());
     return true;
 }
 
@@ -175,7 +176,7 @@ void Shell::close() {
 void Shell::onReadyRead() {
     if (mode == Mode::Synchronous)
         return; // collected at the end
-    m_result += QString::fromUtf8(m_process->readAll());
+    m_result += m_decoder(m_process->readAll());
     emit dataAvailable();
 }
 
@@ -192,9 +193,9 @@ void Shell::onFinished(int exitCode, QProcess::ExitStatus status) {
     ChildProcesses::untrack(m_pid);
     m_exitCode = status == QProcess::NormalExit ? exitCode : -1;
     if (mode != Mode::Synchronous) {
-        const QByteArray rest = m_process->readAll();
+        const QString rest = m_decoder(m_process->readAll());
         if (!rest.isEmpty()) {
-            m_result += QString::fromUtf8(rest);
+            m_result += rest;
             emit dataAvailable();
         }
         emit completed(m_exitCode);

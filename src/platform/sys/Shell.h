@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QStringList>
 
 // A child process, always started as program + argument list so that no outside text
@@ -62,6 +63,8 @@ private:
     int m_exitCode = -1;
     bool m_timedOut = false;
     QString m_errorText;
+    // Output arrives in pieces that may end inside a UTF-8 character.
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
 };
 
 // The children this program started, by process id; only these are ever killed.

@@ -1,0 +1,233 @@
+#include "receiver/VLCShell.h"
+
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsPrograms.h"
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "platform/sys/Paths.h"
+#include "receiver/BoxAddress.h"
+#include "receiver/Dreambox.h"
+#include "receiver/VLCRuns.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+bool hasControlCharacter(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+QString withoutLineBreaks(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+// The user's own VLC settings, so that a run with a config file of its own keeps them.
+QByteArray usersVlcSettings() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QFile f(folder + QStringLiteral("/vlc/vlcrc"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray out;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QByteArray key = line.trimmed();
+        if (key.startsWith("sout-http-user=") || key.startsWith("sout-http-pwd="))
+            continue;
+        out += line + '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+VLCShell::Hooks& VLCShell::hooks() {
+    static Hooks h;
+    return h;
+}
+
+std::shared_ptr<VLCShell> VLCShell::create() {
+    return std::shared_ptr<VLCShell>(new VLCShell, [](VLCShell* s) { s->deleteLater(); });
+}
+
+QString VLCShell::program() {
+    const QString located = Globals::state().VlcPath;
+    return located.isEmpty() ? Globals::ProgramPath(QStringLiteral("vlc")) : located;
+}
+
+VLCShell::VLCShell(QObject* parent) : Shell(parent) {
+    Globals::state().LastVLCErrorLog.clear();
+    BoxName = Dreambox::state().BoxName;
+    const QDateTime now = QDateTime::currentDateTime();
+    CreationDate = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
+    mode = Mode::Interactive;
+    connect(this, &Shell::dataAvailable, this, &VLCShell::onOutput);
+    connect(this, &Shell::completed, this, &VLCShell::onCompleted);
+}
+
+VLCShell::~VLCShell() {
+    removePrivateFiles();
+}
+
+// ---- secrets ----------------------------------------------------------------------------
+
+void VLCShell::rememberLogin(const QString& user, const QString& password, const QString& asWritten) {
+    if (user.isEmpty() && password.isEmpty())
+        return;
+    // VLC names the address with its login in several forms ("location='user:pw@host"),
+    // and prints the Authorization header it sends.
+    for (const QString& s : {asWritten, user + QLatin1Char(':') + password + QLatin1Char('@'),
+                             BoxAddress::loginPart(user, password),
+                             QString::fromLatin1((user + QLatin1Char(':') + password).toUtf8().toBase64())})
+        if (!s.isEmpty() && s != QLatin1String("@") && !m_secrets.contains(s))
+            m_secrets << s;
+}
+
+QString VLCShell::masked(const QString& text) const {
+    QString out = BoxAddress::stripLogin(text);
+    for (const QString& secret : m_secrets)
+        out.replace(secret, secret.endsWith(QLatin1Char('@')) ? QString() : QStringLiteral("***"));
+    return out;
+}
+
+QString VLCShell::privateFile(const QString& suffix, const QByteArray& content) {
+    QTemporaryFile f(QDir(Paths::tempFolder()).filePath(QStringLiteral("vlc-XXXXXX") + suffix));
+    f.setAutoRemove(false);
+    // QTemporaryFile creates the file for the owner alone (0600).
+    if (!f.open() || f.write(content) != content.size() || !f.flush()) {
+        ErrorLog += QStringLiteral("Cannot write the file for VLC: ") + f.errorString() + QLatin1Char('\n');
+        if (!f.fileName().isEmpty())
+            QFile::remove(f.fileName());
+        return QString();
+    }
+    f.close();
+    m_privateFiles << f.fileName();
+    return f.fileName();
+}
+
+QString VLCShell::input(const QString& address, const QString& title) {
+    if (BoxAddress::stripLogin(address) == address)
+        return address;
+    const QUrl url(address);
+    const qsizetype start = address.indexOf(QLatin1String("://")) + 3;
+    const QString userInfo = address.mid(start, address.indexOf(QLatin1Char('@'), start) - start + 1);
+    rememberLogin(url.userName(), url.password(), userInfo);
+    const QByteArray content = "#EXTM3U\n#EXTINF:-1," + withoutLineBreaks(title).toUtf8() + '\n' +
+                               withoutLineBreaks(address).toUtf8() + '\n';
+    return privateFile(QStringLiteral(".m3u"), content);
+}
+
+bool VLCShell::setStreamLogin(const QString& user, const QString& password) {
+    if (hasControlCharacter(user) || hasControlCharacter(password))
+        return false;
+    m_streamUser = user;
+    m_streamPassword = password;
+    rememberLogin(user, password, QString());
+    return true;
+}
+
+QString VLCShell::configFileContent() const {
+    return QStringLiteral("sout-http-user=") + m_streamUser + QStringLiteral("\nsout-http-pwd=") +
+           m_streamPassword + QLatin1Char('\n');
+}
+
+void VLCShell::removePrivateFiles() {
+    for (const QString& path : std::as_const(m_privateFiles))
+        QFile::remove(path);
+    m_privateFiles.clear();
+}
+
+// ---- the run ------------------------------------------------------------------------------
+
+bool VLCShell::Execute(const QString& program, const QStringList& args) {
+    QStringList all = args;
+    if (!m_streamUser.isEmpty() || !m_streamPassword.isEmpty()) {
+        const QString config = privateFile(QStringLiteral(".vlcrc"), usersVlcSettings() + configFileContent().toUtf8());
+        if (config.isEmpty()) {
+            Globals::state().LastVLCErrorLog = ErrorLog;
+            return false;
+        }
+        all.prepend(QStringLiteral("--config=") + config);
+    }
+    if (execute(program, all))
+        return true;
+    ErrorLog += QStringLiteral("VLC could not be started (") + program + QStringLiteral("): ") + errorText() +
+                QLatin1Char('\n');
+    Globals::state().LastVLCErrorLog = ErrorLog;
+    removePrivateFiles();
+    return false;
+}
+
+void VLCShell::onOutput() {
+    takeOutput(readAll(), false);
+}
+
+void VLCShell::onCompleted() {
+    takeOutput(readAll(), true);
+    if (!m_inKill)
+        KillStream();
+}
+
+void VLCShell::takeOutput(const QString& text, bool atEnd) {
+    m_pending += text;
+    // Sought in the whole line so far: a line may come in several pieces.
+    const bool refusedNow =
+        !m_refused && m_pending.contains(QLatin1String("Bad Gateway"), Qt::CaseInsensitive);
+    const qsizetype cut = atEnd ? m_pending.size() : m_pending.lastIndexOf(QLatin1Char('\n')) + 1;
+    if (cut > 0) {
+        // Masked line by line, so that a login is never cut in two before it is found.
+        ErrorLog += masked(m_pending.left(cut));
+        m_pending.remove(0, cut);
+    }
+    Globals::state().LastVLCErrorLog = ErrorLog;
+    if (refusedNow)
+        refuse();
+}
+
+void VLCShell::refuse() {
+    m_refused = true;
+    const Hooks& h = hooks();
+    if (h.closeRecordingLengthSheet)
+        h.closeRecordingLengthSheet();
+    KillStream();
+    if (h.preferencesShown && h.preferencesShown())
+        return;
+    // After the run has stopped, and outside the process's signal: the message waits for
+    // the user, and VLC must not go on meanwhile.
+    QString message = LanguageConstants::kChannelNotPlayable();
+    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTimer::singleShot(0, QCoreApplication::instance(), [message] {
+        if (hooks().showNotPlayable)
+            hooks().showNotPlayable(message);
+        else
+            Globals::ShowInfo(message, Globals::mainWindowIfAny(), QString());
+    });
+}
+
+void VLCShell::KillStream() {
+    if (m_inKill)
+        return;
+    m_inKill = true;
+    if (StreamToNetwork)
+        VLCRuns::instance().KillPlayingNetworkStream();
+    if (isRunning())
+        close(); // SIGTERM lets VLC finish the file it writes; SIGKILL after a grace
+    closeInput();
+    if (!m_pending.isEmpty())
+        takeOutput(QString(), true);
+    removePrivateFiles();
+    m_inKill = false;
+    emit stopped();
+    VLCRuns::instance().shellStopped(this);
+}

@@ -1,0 +1,55 @@
+#include "support/TestVlc.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace TestVlc {
+
+QString program() {
+    return QStringLiteral(TESTS_DIR "/support/vlc-as-user");
+}
+
+bool available() {
+    if (!QFileInfo(QStringLiteral("/usr/bin/cvlc")).isExecutable())
+        return false;
+    return ::getuid() != 0 || !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+QString commandLine(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray raw = f.readAll();
+    raw.replace('\0', ' ');
+    return QString::fromUtf8(raw).trimmed();
+}
+
+bool processGone(qint64 pid) {
+    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+Probe probe(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+             QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name:format=format_name"),
+             QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), path});
+    Probe r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    r.errors = QString::fromUtf8(p.readAllStandardError());
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QLatin1String("codec_name=")))
+            r.codecs << line.mid(11);
+        else if (line.startsWith(QLatin1String("format_name=")))
+            r.format = line.mid(12);
+    }
+    return r;
+}
+
+} // namespace TestVlc

@@ -1,0 +1,29 @@
+#pragma once
+// Real VLC and ffprobe in the tests: the VLC program to set as the VLC path (the wrapper
+// vlc-as-user, see README.md), and what a test looks at afterwards.
+#include <QString>
+#include <QStringList>
+
+namespace TestVlc {
+
+// The VLC path for tests.
+QString program();
+// Whether VLC can run here (cvlc installed; as root also setpriv). Tests skip otherwise.
+bool available();
+
+// The command line of a running process, its arguments joined by blanks; empty when it
+// does not run.
+QString commandLine(qint64 pid);
+// No process with the id exists any more (an exited child that was reaped).
+bool processGone(qint64 pid);
+
+struct Probe {
+    bool ok = false;          // ffprobe read the file
+    QString format;           // "mpegts", ...
+    QStringList codecs;       // one per stream, e.g. {"mpeg2video", "mp2"}
+    QString errors;           // what ffprobe complained about
+};
+// ffprobe's view of a media file (reading every packet, so damage shows in errors).
+Probe probe(const QString& path);
+
+} // namespace TestVlc
