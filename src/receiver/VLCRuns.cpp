@@ -4,7 +4,10 @@
 #include "receiver/VLCShell.h"
 
 VLCRuns& VLCRuns::instance() {
-    static VLCRuns* runs = new VLCRuns; // lives to the end: runs may stop while the program ends
+    static VLCRuns* runs = [] {
+        qRegisterMetaType<VLCShell*>(); // for queued connections to timerRecordingStopped
+        return new VLCRuns;             // lives to the end: runs may stop while the program ends
+    }();
     return *runs;
 }
 

@@ -153,7 +153,8 @@ void VLCShell::removePrivateFiles() {
 bool VLCShell::Execute(const QString& program, const QStringList& args) {
     QStringList all = args;
     if (!m_streamUser.isEmpty() || !m_streamPassword.isEmpty()) {
-        const QString config = privateFile(QStringLiteral(".vlcrc"), usersVlcSettings() + configFileContent().toUtf8());
+        const QString config =
+            privateFile(QStringLiteral(".vlcrc"), usersVlcSettings() + configFileContent().toUtf8());
         if (config.isEmpty()) {
             Globals::state().LastVLCErrorLog = ErrorLog;
             return false;

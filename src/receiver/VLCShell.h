@@ -47,7 +47,7 @@ public:
     QString BoxName;
     bool PlayingFile = false;
     QDateTime CreationDate;
-    QString Type; // "Timer" for a computer-side timer's recording
+    QString Type;      // "Timer" for a computer-side timer's recording
     QDateTime EndDate; // invalid: the recording has no end
     bool StreamToNetwork = false;
     bool StreamToVLC = false;

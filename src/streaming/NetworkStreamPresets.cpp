@@ -33,8 +33,9 @@ bool isValidName(const QString& name) {
 
 QString compose(const Values& v, const QString& name) {
     return v.videoBitRate + kComma + v.width + kComma + v.audioBitRate + kComma +
-           (v.allAudioTracks ? QStringLiteral("1,") : kComma) + (v.mono ? QStringLiteral("m,") : QStringLiteral("s,")) +
-           name + (v.deinterlace ? QStringLiteral(",1") : kComma);
+           (v.allAudioTracks ? QStringLiteral("1,") : kComma) +
+           (v.mono ? QStringLiteral("m,") : QStringLiteral("s,")) + name +
+           (v.deinterlace ? QStringLiteral(",1") : kComma);
 }
 
 } // namespace NetworkStreamPresets

@@ -23,7 +23,8 @@ bool edit(VLCShell& recording, QWidget* parent) {
     auto* form = new QFormLayout;
     layout->addLayout(form);
     form->addRow(LanguageConstants::kStart() + QLatin1Char(':'),
-                 new QLabel(QLocale::system().toString(start.date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
+                 new QLabel(QLocale::system().toString(start.date(), QLocale::ShortFormat) +
+                            QStringLiteral(" - ") +
                             QLocale::system().toString(start.time(), QLocale::ShortFormat)));
     auto* length = new QSpinBox(&dialog);
     length->setRange(-100000, 100000);

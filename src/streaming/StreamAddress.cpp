@@ -35,7 +35,8 @@ QByteArray playlist(const QString& address) {
 }
 
 QString ipv4From(const QByteArray& answer) {
-    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    static const QRegularExpression dotted(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
     const QString text = QString::fromUtf8(answer).trimmed();
     const QRegularExpressionMatch m = dotted.match(text);
     if (!m.hasMatch())

@@ -46,8 +46,8 @@ void StreamingPrefsPage::CreateControls() {
         lab->setTextAlign(align);
         return lab;
     };
-    const auto group = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
-                              int h) {
+    const auto group = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t,
+                              int w, int h) {
         auto* g = new GroupBox(caption, parent);
         g->setObjectName(name);
         put(g, l, t, w, h);
@@ -57,8 +57,8 @@ void StreamingPrefsPage::CreateControls() {
         g->setFont(f);
         return g;
     };
-    const auto autoBox = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
-                                int h, bool defaultValue, double size) {
+    const auto autoBox = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t,
+                                int w, int h, bool defaultValue, double size) {
         auto* c = new CheckBoxAutoPrefs(caption, parent);
         c->setObjectName(name);
         c->DefaultValue = defaultValue;
@@ -70,7 +70,8 @@ void StreamingPrefsPage::CreateControls() {
         }
         return c;
     };
-    const auto field = [this](QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h) {
+    const auto field = [this](QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
+                              int h) {
         auto* f = new NumbersLettersOnlyEditField(parent);
         f->setObjectName(name);
         f->setText(text);
@@ -78,8 +79,8 @@ void StreamingPrefsPage::CreateControls() {
         put(f, l, t, w, h);
         return f;
     };
-    const auto radio = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
-                              int h, double size) {
+    const auto radio = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t,
+                              int w, int h, double size) {
         auto* r = new RadioButton(caption, parent);
         r->setObjectName(name);
         put(r, l, t, w, h);
@@ -90,8 +91,8 @@ void StreamingPrefsPage::CreateControls() {
         }
         return r;
     };
-    const auto bevel = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
-                              int h) {
+    const auto bevel = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t,
+                              int w, int h) {
         auto* b = new BevelButton(caption, parent);
         b->setObjectName(name);
         b->setFocusPolicy(Qt::NoFocus);
@@ -105,8 +106,9 @@ void StreamingPrefsPage::CreateControls() {
     };
 
     // Above the inner tabs.
-    cbGrayOutNotStreamableChannels = autoBox(page, "cbGrayOutNotStreamableChannels",
-                                             L::kShowNotStreamableChannelsInGray(), 28, 43, 575, 20, false, 0);
+    cbGrayOutNotStreamableChannels =
+        autoBox(page, "cbGrayOutNotStreamableChannels", L::kShowNotStreamableChannelsInGray(), 28, 43, 575,
+                20, false, 0);
     cbStreamToolOptimize =
         autoBox(page, "cbStreamToolOptimize", L::kOptimizeStreamingToolSpeed(), 28, 66, 514, 20, false, 0);
     gbStreamButtons = group(page, "gbStreamButtons", L::kStreamButtons(), 25, 98, 385, 72);
@@ -140,11 +142,12 @@ void StreamingPrefsPage::CreateControls() {
     cCustomSize = new Canvas(vlc);
     cCustomSize->setObjectName("cCustomSize");
     put(cCustomSize, 322, 234, 167, 35);
+    cCustomSize->setEnabled(false); // follows cbCustomSize, which starts off
     tfVLCWidth = digits(field(cCustomSize, "tfVLCWidth", "320", 328, 234, 50, 22), true);
     m_staticText4[30] = label(cCustomSize, "X", 378, 236, 17, 20, 12, false, Label::AlignCenter);
     tfVLCHeight = digits(field(cCustomSize, "tfVLCHeight", "180", 394, 234, 53, 22), true);
     bbVlcCustomSize = bevel(cCustomSize, "bbVlcCustomSize", QString(), 446, 234, 18, 22);
-    bbVlcCustomSize->setIcon(BundleResources::TriangelPic());
+    bbVlcCustomSize->setIcon(TriangelPic());
     cbVLCStreamOnTop = autoBox(vlc, "cbVLCStreamOnTop", L::kVLCStreamOnTop(), 46, 248, 270, 20, false, 12);
     cbVlcWindowDecorations =
         autoBox(vlc, "cbVlcWindowDecorations", L::kVlcWindowDecorations(), 46, 275, 270, 20, true, 12);
@@ -183,10 +186,12 @@ void StreamingPrefsPage::CreateControls() {
     QWidget* net = tabs[2];
     gbVideoOptions = group(net, "gbVideoOptions", QString(), 54, 216, 175, 108);
     m_staticText4[4] = label(gbVideoOptions, "Bitrate:", 57, 241, 67, 15, 10, true, Label::AlignRight);
-    efNetWorkVideoBitRate = digits(field(gbVideoOptions, "efNetWorkVideoBitRate", " ", 130, 237, 47, 22), false);
+    efNetWorkVideoBitRate =
+        digits(field(gbVideoOptions, "efNetWorkVideoBitRate", " ", 130, 237, 47, 22), false);
     m_staticText4[8] = label(gbVideoOptions, "kb/s", 185, 241, 34, 15, 10);
     m_staticText4[5] = label(gbVideoOptions, L::kWidth(), 57, 271, 65, 15, 10, true, Label::AlignRight);
-    efNetworkVideoWidth = digits(field(gbVideoOptions, "efNetworkVideoWidth", "1024", 130, 266, 47, 22), false);
+    efNetworkVideoWidth =
+        digits(field(gbVideoOptions, "efNetworkVideoWidth", "1024", 130, 266, 47, 22), false);
     m_staticText4[7] = label(gbVideoOptions, "Pixel", 185, 271, 36, 15, 10);
     m_rbCodec[1] = radio(gbVideoOptions, "rbNetWorkStreamVideoCodec1", "h264", 54, 266, 27, 20, 10);
     m_rbCodec[1]->setToolTip("Network Stream video compressor (h264)");
@@ -201,7 +206,8 @@ void StreamingPrefsPage::CreateControls() {
 
     gbAudioOptions = group(net, "gbAudioOptions", QString(), 237, 216, 175, 108);
     m_staticText4[3] = label(gbAudioOptions, "Bitrate:", 245, 241, 45, 15, 10, true, Label::AlignRight);
-    efNetworkAudioBitrate = digits(field(gbAudioOptions, "efNetworkAudioBitrate", " ", 295, 237, 57, 22), false);
+    efNetworkAudioBitrate =
+        digits(field(gbAudioOptions, "efNetworkAudioBitrate", " ", 295, 237, 57, 22), false);
     m_staticText4[6] = label(gbAudioOptions, "kb/s", 361, 241, 45, 15, 10);
     cbNetworkAllAudioTracks = new CheckBox(L::kAllAudioTracks(), gbAudioOptions);
     cbNetworkAllAudioTracks->setObjectName("cbNetworkAllAudioTracks");
@@ -230,15 +236,16 @@ void StreamingPrefsPage::CreateControls() {
         f->SelectAllOnGotFocus = true;
         f->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    StaticText7 = label(m_gbGroupBox[9], L::kLeaveThisBkankMobile(), 441, 372, 150, 27, 10, false, Label::AlignCenter);
+    StaticText7 =
+        label(m_gbGroupBox[9], L::kLeaveThisBkankMobile(), 441, 372, 150, 27, 10, false, Label::AlignCenter);
     StaticText7->setMultiline(true);
     StaticText7->setTextColor(QColor(64, 64, 64));
 
     auto* groupBox6 = new GroupBox(net);
     groupBox6->setObjectName("GroupBox6");
     put(groupBox6, 54, 339, 358, 38);
-    stUpstreamInfo = label(groupBox6, "Required Upstream Rate: 512 kb/s (64 KB/s)", 57, 350, 344, 17, 13, false,
-                           Label::AlignCenter);
+    stUpstreamInfo = label(groupBox6, "Required Upstream Rate: 512 kb/s (64 KB/s)", 57, 350, 344, 17, 13,
+                           false, Label::AlignCenter);
 
     m_gbGroupBox[11] = group(net, "gbGroupBox11", L::kStreamHost(), 53, 401, 549, 73);
     stDynDNSAddress = label(m_gbGroupBox[11], QString(), 62, 422, 219, 15, 10, true);
@@ -250,7 +257,8 @@ void StreamingPrefsPage::CreateControls() {
     bbNetworkStreamGetCurrentIP =
         bevel(m_gbGroupBox[11], "bbNetworkStreamGetCurrentIP", L::kGetCurrentIP(), 290, 441, 139, 22);
     stDynDNSAddress1 = label(m_gbGroupBox[11], L::kStreamPort(), 441, 422, 150, 15, 10, true);
-    efNetworkStreamPort = digits(field(m_gbGroupBox[11], "efNetworkStreamPort", QString(), 439, 441, 152, 22), false);
+    efNetworkStreamPort =
+        digits(field(m_gbGroupBox[11], "efNetworkStreamPort", QString(), 439, 441, 152, 22), false);
 
     for (NumbersLettersOnlyEditField* f : {tfVLCWidth, tfVLCHeight})
         f->setContextMenuPolicy(Qt::NoContextMenu);

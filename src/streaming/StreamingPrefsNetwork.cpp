@@ -160,7 +160,8 @@ void StreamingPrefsPage::UpdateUpstreamInfo() {
     const qint64 total = qint64(Globals::Val(efNetWorkVideoBitRate->Text())) +
                          qint64(Globals::Val(efNetworkAudioBitrate->Text()));
     stUpstreamInfo->setText(LanguageConstants::kRequiredUpstreamRate() + QString::number(total) +
-                            QStringLiteral(" kb/s (") + QString::number(total / 8) + QStringLiteral(" KB/s)"));
+                            QStringLiteral(" kb/s (") + QString::number(total / 8) +
+                            QStringLiteral(" KB/s)"));
 }
 
 // ---- access ---------------------------------------------------------------------------------
@@ -198,7 +199,8 @@ void StreamingPrefsPage::bbNetworkStreamGetCurrentIP_Action() {
         if (address.isEmpty()) {
             Beep::beep();
             message(QStringLiteral("Could not get the current internet IP..."),
-                    StreamAddress::serviceUrl().isEmpty() ? LanguageConstants::kNoPublicAddressService() : QString());
+                    StreamAddress::serviceUrl().isEmpty() ? LanguageConstants::kNoPublicAddressService()
+                                                          : QString());
         } else if (showOnly) {
             message(QStringLiteral("Current IP: ") + address, QString());
         } else {
@@ -221,8 +223,9 @@ void StreamingPrefsPage::efNetworkStreamPort_LostFocus() {
     if (hooks().webInterfacePort) {
         webPort = hooks().webInterfacePort();
     } else {
-        const QVariant v = Globals::hooks().prefsControl ? Globals::hooks().prefsControl(QStringLiteral("efWebIfPort"))
-                                                         : QVariant();
+        const QVariant v = Globals::hooks().prefsControl
+                               ? Globals::hooks().prefsControl(QStringLiteral("efWebIfPort"))
+                               : QVariant();
         webPort = v.isValid() ? v.toString() : QuarnPrefs::GetPref("efWebIfPort", QString());
     }
     // As numbers: "08181" is the same port as "8181".

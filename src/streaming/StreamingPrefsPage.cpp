@@ -45,7 +45,9 @@ StreamingPrefsPage::StreamingPrefsPage(QWidget* holder, QWidget* pane)
     };
     contextualClick = [] { return Mouse::IsContextualClick(); };
     optionKey = [] { return Keyboard::optionKey(); };
-    editPresets = [this](QStringList& presets) { return wEditNetworkStreamPresets::edit(presets, mainWindow()); };
+    editPresets = [this](QStringList& presets) {
+        return wEditNetworkStreamPresets::edit(presets, mainWindow());
+    };
     message = [this](const QString& text, const QString& explanation) {
         Globals::ShowInfo(text, mainWindow(), explanation);
     };
@@ -92,7 +94,8 @@ void StreamingPrefsPage::connectControls() {
     connect(tpStreaming, &TabPanel::Close, this, &StreamingPrefsPage::tpStreaming_Close);
 
     // VLC tab and the controls above the tabs.
-    connect(cbKeepVeltranoinFocus, &CheckBox::Action, this, &StreamingPrefsPage::cbKeepVeltranoinFocus_Action);
+    connect(cbKeepVeltranoinFocus, &CheckBox::Action, this,
+            &StreamingPrefsPage::cbKeepVeltranoinFocus_Action);
     connect(cbStreamDeinterlacedToVLC, &CheckBox::Action, this,
             &StreamingPrefsPage::cbStreamDeinterlacedToVLC_Action);
     connect(cbVLCFullScreen, &CheckBox::Action, this, &StreamingPrefsPage::cbVLCFullScreen_Action);
@@ -104,21 +107,28 @@ void StreamingPrefsPage::connectControls() {
     connect(pmDeinterlaceMode, &PopupMenu::Close, this, &StreamingPrefsPage::pmDeinterlaceMode_Close);
     for (int i : {0, 1}) {
         connect(rbStreamAudioTracks(i), &RadioButton::Open, this, [this, i] { rbStreamAudioTracks_Open(i); });
-        connect(rbStreamAudioTracks(i), &RadioButton::Close, this, [this, i] { rbStreamAudioTracks_Close(i); });
-        connect(rbPrefStreamChannelTo(i), &RadioButton::Open, this, [this, i] { rbPrefStreamChannelTo_Open(i); });
-        connect(rbPrefStreamChannelTo(i), &RadioButton::Close, this, [this, i] { rbPrefStreamChannelTo_Close(i); });
-        connect(rbPrefStreamChannelTo(i), &RadioButton::Action, this, [this, i] { rbPrefStreamChannelTo_Action(i); });
+        connect(rbStreamAudioTracks(i), &RadioButton::Close, this,
+                [this, i] { rbStreamAudioTracks_Close(i); });
+        connect(rbPrefStreamChannelTo(i), &RadioButton::Open, this,
+                [this, i] { rbPrefStreamChannelTo_Open(i); });
+        connect(rbPrefStreamChannelTo(i), &RadioButton::Close, this,
+                [this, i] { rbPrefStreamChannelTo_Close(i); });
+        connect(rbPrefStreamChannelTo(i), &RadioButton::Action, this,
+                [this, i] { rbPrefStreamChannelTo_Action(i); });
     }
-    connect(cbRevealStreamToDiskFile, &CheckBox::Open, this, &StreamingPrefsPage::cbRevealStreamToDiskFile_Open);
-    connect(cbRevealStreamToDiskFile, &CheckBox::Close, this, &StreamingPrefsPage::cbRevealStreamToDiskFile_Close);
+    connect(cbRevealStreamToDiskFile, &CheckBox::Open, this,
+            &StreamingPrefsPage::cbRevealStreamToDiskFile_Open);
+    connect(cbRevealStreamToDiskFile, &CheckBox::Close, this,
+            &StreamingPrefsPage::cbRevealStreamToDiskFile_Close);
     // The text fields that keep their text under their own names.
     const QList<QPair<NumbersLettersOnlyEditField*, QString>> stored{
-        {tfVLCWidth, QStringLiteral("320")},         {tfVLCHeight, QStringLiteral("180")},
+        {tfVLCWidth, QStringLiteral("320")},           {tfVLCHeight, QStringLiteral("180")},
         {tfVlcTitleShowDuration, QStringLiteral("5")}, {efNetworkStreamUsername, QString()},
         {efNetworkStreamPassword, QString()},          {efNetworkStreamDynDNS, QString()},
         {efNetworkStreamPort, QStringLiteral("8181")}};
     for (const auto& [f, def] : stored) {
-        connect(f, &TextField::Open, this, [f, def] { f->setText(QuarnPrefs::GetPref(f->objectName(), def)); });
+        connect(f, &TextField::Open, this,
+                [f, def] { f->setText(QuarnPrefs::GetPref(f->objectName(), def)); });
         connect(f, &TextField::Close, this, [f] { QuarnPrefs::SetPref(f->objectName(), f->Text()); });
     }
     tfVLCWidth->onMouseDown = [this](int x, int y) { return tfVLCWidth_MouseDown(x, y); };
@@ -131,11 +141,9 @@ void StreamingPrefsPage::connectControls() {
     connect(bbVLCPath, &BevelButton::MouseEnter, this, &StreamingPrefsPage::bbVLCPath_MouseEnter);
     connect(bbVLCPath, &BevelButton::MouseExit, this, &StreamingPrefsPage::bbVLCPath_MouseExit);
     connect(bbResetVLC, &BevelButton::Action, this, &StreamingPrefsPage::bbResetVLC_Action);
-    connect(tpStreaming, &TabPanel::Open, this, [this] {
-        rbStreamAudioTracks(1)->setCaption(LanguageConstants::kAllAudioTracks());
-    });
-    for (NumbersLettersOnlyEditField* f : {tfVLCWidth, tfVLCHeight, tfVlcTitleShowDuration, efNetWorkVideoBitRate,
-                                           efNetworkVideoWidth, efNetworkAudioBitrate, efNetworkStreamPort})
+    for (NumbersLettersOnlyEditField* f :
+         {tfVLCWidth, tfVLCHeight, tfVlcTitleShowDuration, efNetWorkVideoBitRate, efNetworkVideoWidth,
+          efNetworkAudioBitrate, efNetworkStreamPort})
         guardNumberField(f);
 
     // Network tab.
@@ -151,15 +159,19 @@ void StreamingPrefsPage::connectControls() {
         UpdateUpstreamInfo();
         GenerateNetworkStreamPresets();
     });
-    connect(efNetworkVideoWidth, &TextField::TextChange, this, &StreamingPrefsPage::GenerateNetworkStreamPresets);
-    connect(cbNetworkAllAudioTracks, &CheckBox::Action, this, &StreamingPrefsPage::GenerateNetworkStreamPresets);
+    connect(efNetworkVideoWidth, &TextField::TextChange, this,
+            &StreamingPrefsPage::GenerateNetworkStreamPresets);
+    connect(cbNetworkAllAudioTracks, &CheckBox::Action, this,
+            &StreamingPrefsPage::GenerateNetworkStreamPresets);
     connect(rbAudioMono, &RadioButton::toggled, this, &StreamingPrefsPage::GenerateNetworkStreamPresets);
     connect(rbAudioStereo, &RadioButton::toggled, this, &StreamingPrefsPage::GenerateNetworkStreamPresets);
-    connect(cbNetworkDeinterlaced, &CheckBox::Action, this, &StreamingPrefsPage::GenerateNetworkStreamPresets);
+    connect(cbNetworkDeinterlaced, &CheckBox::Action, this,
+            &StreamingPrefsPage::GenerateNetworkStreamPresets);
     connect(cbNetworkDeinterlaced, &CheckBox::Open, this, &StreamingPrefsPage::cbNetworkDeinterlaced_Open);
     connect(cbNetworkDeinterlaced, &CheckBox::Close, this, &StreamingPrefsPage::cbNetworkDeinterlaced_Close);
     connect(pmNetworkStreamPreset, &PopupMenu::Open, this, &StreamingPrefsPage::pmNetworkStreamPreset_Open);
-    connect(pmNetworkStreamPreset, &PopupMenu::Change, this, &StreamingPrefsPage::pmNetworkStreamPreset_Change);
+    connect(pmNetworkStreamPreset, &PopupMenu::Change, this,
+            &StreamingPrefsPage::pmNetworkStreamPreset_Change);
     connect(pmNetworkStreamPreset, &PopupMenu::Close, this, &StreamingPrefsPage::pmNetworkStreamPreset_Close);
     connect(stStreamUserName, &Label::Open, this,
             [this] { stStreamUserName->setText(LanguageConstants::kUserName()); });
@@ -167,12 +179,18 @@ void StreamingPrefsPage::connectControls() {
             [this] { stStreamUserPassword->setText(LanguageConstants::kPassword()); });
     connect(stDynDNSAddress, &Label::Open, this,
             [this] { stDynDNSAddress->setText(LanguageConstants::kDynDNSAddress()); });
-    efNetworkStreamUsername->onMouseDown = [this](int x, int y) { return efNetworkStreamUsername_MouseDown(x, y); };
-    efNetworkStreamPassword->onMouseDown = [this](int x, int y) { return efNetworkStreamPassword_MouseDown(x, y); };
-    connect(efNetworkStreamDynDNS, &TextField::TextChange, this, &StreamingPrefsPage::efNetworkStreamDynDNS_TextChange);
+    efNetworkStreamUsername->onMouseDown = [this](int x, int y) {
+        return efNetworkStreamUsername_MouseDown(x, y);
+    };
+    efNetworkStreamPassword->onMouseDown = [this](int x, int y) {
+        return efNetworkStreamPassword_MouseDown(x, y);
+    };
+    connect(efNetworkStreamDynDNS, &TextField::TextChange, this,
+            &StreamingPrefsPage::efNetworkStreamDynDNS_TextChange);
     connect(bbNetworkStreamGetCurrentIP, &BevelButton::Action, this,
             &StreamingPrefsPage::bbNetworkStreamGetCurrentIP_Action);
-    connect(efNetworkStreamPort, &TextField::LostFocus, this, &StreamingPrefsPage::efNetworkStreamPort_LostFocus);
+    connect(efNetworkStreamPort, &TextField::LostFocus, this,
+            &StreamingPrefsPage::efNetworkStreamPort_LostFocus);
 }
 
 void StreamingPrefsPage::guardNumberField(NumbersLettersOnlyEditField* f) {
@@ -248,7 +266,8 @@ bool StreamingPrefsPage::setControl(const QString& name, const QVariant& value) 
     if (auto* radio = qobject_cast<RadioButton*>(c)) {
         if (radio == rbAudioMono || radio == rbAudioStereo) {
             setAudioChannels(radio == rbAudioMono ? value.toBool() : rbAudioMono->Value() && !value.toBool(),
-                             radio == rbAudioStereo ? value.toBool() : rbAudioStereo->Value() && !value.toBool());
+                             radio == rbAudioStereo ? value.toBool()
+                                                    : rbAudioStereo->Value() && !value.toBool());
             return true;
         }
         radio->setValue(value.toBool());
@@ -269,7 +288,8 @@ bool StreamingPrefsPage::setControl(const QString& name, const QVariant& value) 
         bool ok = false;
         const int row = value.toInt(&ok);
         // Presets by their row; never the separator or the editor's row.
-        const int rows = popup == pmNetworkStreamPreset ? int(NetworkStreamPresets.size()) : popup->ListCount();
+        const int rows =
+            popup == pmNetworkStreamPreset ? int(NetworkStreamPresets.size()) : popup->ListCount();
         if (!ok || row < 0 || row >= rows)
             return false;
         popup->setListIndex(row);

@@ -195,7 +195,8 @@ private:
     // A number field takes digits only, typed or pasted (code that sets one checks first).
     void guardNumberField(NumbersLettersOnlyEditField* f);
     static bool isNumberText(const QString& text);
-    bool sizeFieldMenu(NumbersLettersOnlyEditField* target, NumbersLettersOnlyEditField* other, bool forWidth);
+    bool sizeFieldMenu(NumbersLettersOnlyEditField* target, NumbersLettersOnlyEditField* other,
+                       bool forWidth);
     bool generateMenu(NumbersLettersOnlyEditField* field);
     void setAudioChannels(bool mono, bool stereo);
     bool presetRowSelected() const;

@@ -128,8 +128,8 @@ void StreamingPrefsPage::rbPrefStreamChannelTo_Action(int) {
 
 // ---- sizes ------------------------------------------------------------------------------------
 
-bool StreamingPrefsPage::sizeFieldMenu(NumbersLettersOnlyEditField* target, NumbersLettersOnlyEditField* other,
-                                       bool forWidth) {
+bool StreamingPrefsPage::sizeFieldMenu(NumbersLettersOnlyEditField* target,
+                                       NumbersLettersOnlyEditField* other, bool forWidth) {
     if (!contextualClick() || other->Text().trimmed().isEmpty())
         return false;
     const QString chosen = chooseMenu({QStringLiteral("16:9"), QStringLiteral("4:3")});
@@ -155,10 +155,10 @@ bool StreamingPrefsPage::tfVLCHeight_MouseDown(int, int) {
 
 bool StreamingPrefsPage::bbVlcCustomSize_MouseDown(int, int) {
     Globals::ValueAndRefresh(bbVlcCustomSize, true);
-    const QString chosen = chooseMenu({QStringLiteral("360 x 202 (16:9)"), QStringLiteral("640 x 360 (16:9)"),
-                                       QStringLiteral("720 x 405 (16:9)"), QString(),
-                                       QStringLiteral("360 x 270 (4:3)"), QStringLiteral("640 x 480 (4:3)"),
-                                       QStringLiteral("720 x 540 (4:3)")});
+    const QString chosen =
+        chooseMenu({QStringLiteral("360 x 202 (16:9)"), QStringLiteral("640 x 360 (16:9)"),
+                    QStringLiteral("720 x 405 (16:9)"), QString(), QStringLiteral("360 x 270 (4:3)"),
+                    QStringLiteral("640 x 480 (4:3)"), QStringLiteral("720 x 540 (4:3)")});
     if (!chosen.isEmpty()) {
         const QString size = chosen.section(QLatin1Char('('), 0, 0);
         tfVLCWidth->setText(size.section(QLatin1Char('x'), 0, 0).trimmed());

@@ -65,13 +65,15 @@ wEditNetworkStreamPresets::wEditNetworkStreamPresets(const QStringList& presets,
     connect(bbAddPreset, &BevelButton::Action, this, &wEditNetworkStreamPresets::bbAddPreset_Action);
     connect(bbRemovePreset, &BevelButton::Action, this, &wEditNetworkStreamPresets::RemovePreset);
     lbPresets->onKeyDown = [this](const QString& key) { return lbPresets_KeyDown(key); };
-    connect(lbPresets, &DropOnRowListbox::DoubleClick, this, &wEditNetworkStreamPresets::lbPresets_DoubleClick);
+    connect(lbPresets, &DropOnRowListbox::DoubleClick, this,
+            &wEditNetworkStreamPresets::lbPresets_DoubleClick);
     connect(lbPresets, &Listbox::CellAction, this, [this](int row, int column) {
         if (column == 0)
             nameEdited(row);
     });
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wEditNetworkStreamPresets::ccOkCancel1_OkAction);
-    connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wEditNetworkStreamPresets::ccOkCancel1_CancelAction);
+    connect(ccOkCancel1, &ccOkCancel::CancelAction, this,
+            &wEditNetworkStreamPresets::ccOkCancel1_CancelAction);
 
     // Opening: one row per preset, its name showing, its record kept beside it.
     for (const QString& record : presets) {

@@ -105,10 +105,13 @@ wStreamToDiskManager::wStreamToDiskManager(QWidget* parent) : ResizeableSheetWin
     connect(lbRecordings, &Listbox::Change, this, &wStreamToDiskManager::lbRecordings_Change);
     lbRecordings->onKeyDown = [this](const QString& key) { return lbRecordings_KeyDown(key); };
     connect(lbRecordings, &Listbox::Open, this, [this] {
-        QStringList widths = QuarnPrefs::GetPref(kWidthsKey, QStringLiteral("100, , 120, 120, 70")).split(',');
-        for (QString& w : widths)
-            if (w.trimmed().isEmpty())
+        QStringList widths =
+            QuarnPrefs::GetPref(kWidthsKey, QStringLiteral("100, , 120, 120, 70")).split(',');
+        for (QString& w : widths) {
+            w = w.trimmed();
+            if (w.isEmpty())
                 w = QStringLiteral("*"); // an empty width takes the rest
+        }
         lbRecordings->setColumnWidths(widths.join(QStringLiteral(", ")));
         const QString headings[] = {L::kBoxName(), L::kShow(), L::kStart(), L::kEnd(), L::kType()};
         for (int c = 0; c < 5; ++c)
@@ -244,7 +247,8 @@ void wStreamToDiskManager::doPlayWithVLC() {
     if (Dreambox::state().StreamToVlcFullscreen)
         args << QStringLiteral("--fullscreen");
     if (Globals::state().StreamDeinterlacedToVLC)
-        args << QStringLiteral("--deinterlace=1") << QStringLiteral("--deinterlace-mode=") + Globals::DeinterlaceMode();
+        args << QStringLiteral("--deinterlace=1")
+             << QStringLiteral("--deinterlace-mode=") + Globals::DeinterlaceMode();
     myPlayFileShell->PlayingFile = true;
     myPlayFileShell->Execute(VLCShell::program(), args);
 }

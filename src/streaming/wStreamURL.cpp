@@ -81,7 +81,8 @@ wStreamURL::wStreamURL(QWidget* parent) : ResizeableSheetWindow(parent) {
     bold.setPointSizeF(10);
     GroupBox1->setFont(bold);
     // Inside the group box: window coordinates less its origin.
-    const auto in = [this](QWidget* w, int l, int t, int width, int height, Locks locks = Locks(LockLeft | LockTop)) {
+    const auto in = [this](QWidget* w, int l, int t, int width, int height,
+                           Locks locks = Locks(LockLeft | LockTop)) {
         place(w, l - 13, t - 11, width, height, locks);
         QFont f = w->font();
         f.setBold(false);
@@ -118,7 +119,9 @@ wStreamURL::wStreamURL(QWidget* parent) : ResizeableSheetWindow(parent) {
     pbEmail->setToolTip(QStringLiteral("Send current stream url by email."));
 
     desktopFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
-    openMail = [](const QString& mailUrl) { QDesktopServices::openUrl(QUrl::fromEncoded(mailUrl.toLatin1())); };
+    openMail = [](const QString& mailUrl) {
+        QDesktopServices::openUrl(QUrl::fromEncoded(mailUrl.toLatin1()));
+    };
     reveal = [](const QString& path) { Desktop::revealFile(path); };
     message = [](const QString& text) { Globals::ShowInfo(text, Globals::mainWindowIfAny(), QString()); };
 

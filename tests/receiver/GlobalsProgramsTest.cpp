@@ -5,6 +5,7 @@
 #include "platform/sys/Shell.h"
 #include "receiver/Dreambox.h"
 #include "support/QtPrinting.h"
+#include "support/TestScript.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
@@ -24,15 +25,8 @@
 using namespace Globals;
 
 namespace {
-// A small program for the tests: a shell script under the given name.
 QString script(const QTemporaryDir& dir, const QString& name, const QByteArray& body) {
-    const QString path = dir.path() + "/" + name;
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
+    return TestScript::write(dir.path() + "/" + name, body);
 }
 
 bool alive(qint64 pid) {

@@ -5,6 +5,7 @@
 #include "platform/sys/Paths.h"
 #include "receiver/VLCRuns.h"
 #include "support/QtPrinting.h"
+#include "support/TestScript.h"
 #include "support/TestVlc.h"
 
 #include <QDir>
@@ -12,9 +13,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,24 +42,15 @@ protected:
         Globals::reset();
     }
 
-    // A stand-in for VLC: a shell script.
     QString script(const QString& name, const QByteArray& body) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\n" + body);
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
+        return TestScript::write(dir.filePath(name), body);
     }
     static std::shared_ptr<VLCShell> sleeper() {
         auto s = VLCShell::create();
         EXPECT_TRUE(s->Execute("/bin/sleep", {"600"}));
         return s;
     }
-    static QStringList privateFiles() {
-        return QDir(Paths::tempFolder()).entryList({"vlc-*"}, QDir::Files);
-    }
+    static QStringList privateFiles() { return QDir(Paths::tempFolder()).entryList({"vlc-*"}, QDir::Files); }
 
     QTemporaryDir dir;
     QStringList messages;
@@ -176,22 +168,22 @@ TEST_F(VLCShellTest, StreamLoginRefusesLineBreaksAndItsFileGoesWithTheRun) {
     EXPECT_FALSE(s->setStreamLogin("vie\rwer", "pw"));
     ASSERT_TRUE(s->setStreamLogin("viewer", "Secret.9"));
     const QString args = dir.filePath("args");
-    ASSERT_TRUE(s->Execute(script("args", "printf '%s\\n' \"$@\" > '" + args.toUtf8() + ".part'\n" +
-                                              "cat \"${1#--config=}\" >> '" + args.toUtf8() + ".part'\n" +
-                                              "mv '" + args.toUtf8() + ".part' '" + args.toUtf8() + "'\n" +
-                                              "exec sleep 600\n"),
+    ASSERT_TRUE(s->Execute(script("recorder", "printf '%s\\n' \"$@\" > '" + args.toUtf8() + ".part'\n" +
+                                                  "cat \"${1#--config=}\" >> '" + args.toUtf8() + ".part'\n" +
+                                                  "mv '" + args.toUtf8() + ".part' '" + args.toUtf8() +
+                                                  "'\n" + "exec sleep 600\n"),
                            {"--sout", "#standard{access=http}"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(args); }, kLong));
     QFile f(args);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
     ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith("--config=" + Paths::tempFolder())) << lines[0];
+    EXPECT_TRUE(lines[0].startsWith("--config=" + Paths::tempFolder())) << lines[0].toStdString();
     EXPECT_EQ(lines[1], "--sout");
     EXPECT_TRUE(lines.contains("sout-http-user=viewer"));
     EXPECT_TRUE(lines.contains("sout-http-pwd=Secret.9"));
     const QString config = lines[0].mid(9);
-    EXPECT_EQ(QFileInfo(config).permissions() & 0x0777, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(TestVlc::ownerOnly(config));
     EXPECT_FALSE(TestVlc::commandLine(s->PID()).contains("Secret.9"));
     EXPECT_EQ(s->masked("Authorization: Basic dmlld2VyOlNlY3JldC45"), "Authorization: Basic ***");
     s->KillStream();
@@ -208,10 +200,11 @@ TEST_F(VLCShellTest, AnAddressWithoutLoginIsPassedAsItIs) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "#EXTM3U\n#EXTINF:-1,Das Erste HD\nhttp://root:p%40ss:w@127.0.0.1:8001/" +
                                kArd.toUtf8() + "\n");
-    EXPECT_EQ(QFileInfo(playlist).permissions() & 0x0777, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(TestVlc::ownerOnly(playlist));
     EXPECT_EQ(s.masked("location='root:p%40ss:w@127.0.0.1:8001/x' user='root'"),
               "location='127.0.0.1:8001/x' user='root'");
-    EXPECT_EQ(s.masked("Authorization: Basic " + QByteArray("root:p@ss:w").toBase64()), "Authorization: Basic ***");
+    EXPECT_EQ(s.masked("Authorization: Basic " + QByteArray("root:p@ss:w").toBase64()),
+              "Authorization: Basic ***");
 }
 
 // ---- the real VLC ---------------------------------------------------------------------------
@@ -258,7 +251,8 @@ TEST_F(RealVlcTest, RecordsTheReceiversStreamWithoutItsLoginOnTheCommandLine) {
     EXPECT_FALSE(cmd.contains("root:")) << cmd.toStdString();
 
     // A few seconds of stream (about 70 kB a second), then stopped as an owner stops it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 300 * 1024 || !s->IsRunning(); }, kLong))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo(file).size() > 300 * 1024 || !s->IsRunning(); }, kLong))
         << s->ErrorLog.toStdString();
     ASSERT_TRUE(s->IsRunning()) << s->ErrorLog.toStdString();
     const qint64 pid = s->PID();
@@ -300,7 +294,8 @@ TEST_F(RealVlcTest, ARefusedServiceStopsTheRunWithAMessage) {
         EXPECT_TRUE(s->ErrorLog.contains("502 Bad Gateway"));
         QTest::qWait(0);
         QCoreApplication::processEvents();
-        EXPECT_EQ(messages, inPreferences ? QStringList() : QStringList{"ERROR:\nThis channel is not playable!"});
+        EXPECT_EQ(messages,
+                  inPreferences ? QStringList() : QStringList{"ERROR:\nThis channel is not playable!"});
         EXPECT_EQ(streamStatus(*box, kZdf), 502);
     }
 }
@@ -320,15 +315,18 @@ TEST_F(RealVlcTest, ReStreamAsksViewersForTheLoginFromThePrivateConfig) {
         auto candidate = VLCShell::create();
         candidate->StreamToNetwork = true;
         ASSERT_TRUE(candidate->setStreamLogin("viewer", "Secret.9"));
-        ASSERT_TRUE(candidate->Execute(
-            TestVlc::program(),
-            {"-vvv", source, "--intf=dummy", "--sout",
-             QString("#transcode{vcodec=h264,vb=300,acodec=mp4a,ab=64,channels=2}:standard{mux=ts,dst=:%1,access=http}")
-                 .arg(port)}));
+        ASSERT_TRUE(candidate->Execute(TestVlc::program(),
+                                       {"-vvv", source, "--intf=dummy", "--sout",
+                                        QString("#transcode{vcodec=h264,vb=300,acodec=mp4a,ab=64,channels=2}:"
+                                                "standard{mux=ts,dst=:%1,access=http}")
+                                            .arg(port)}));
         const auto taken = [&] { return candidate->ErrorLog.contains("Address already in use"); };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return candidate->ErrorLog.contains("using sout access module \"http\"") ||
-                                                  taken() || !candidate->IsRunning(); },
-                                    kLong))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return candidate->ErrorLog.contains("using sout access module \"http\"") || taken() ||
+                       !candidate->IsRunning();
+            },
+            kLong))
             << candidate->ErrorLog.toStdString();
         if (candidate->IsRunning() && !taken())
             s = candidate;
@@ -338,17 +336,21 @@ TEST_F(RealVlcTest, ReStreamAsksViewersForTheLoginFromThePrivateConfig) {
     ASSERT_TRUE(s);
     EXPECT_FALSE(TestVlc::commandLine(s->PID()).contains("Secret.9"));
 
+    // Read through the event loop: VLC's output must keep flowing meanwhile, or it stops.
     auto fetch = [&](const QByteArray& authorization, int wantBytes) {
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        EXPECT_TRUE(socket.waitForConnected(kLong));
+        QByteArray got;
+        bool closed = false;
         QByteArray request = "GET / HTTP/1.0\r\n";
         if (!authorization.isEmpty())
             request += "Authorization: Basic " + authorization.toBase64() + "\r\n";
-        socket.write(request + "\r\n");
-        QByteArray got;
-        while ((got.size() < wantBytes || wantBytes == 0) && socket.waitForReadyRead(kLong))
-            got += socket.readAll();
+        QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request + "\r\n"); });
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { got += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
+        QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] { closed = true; });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return closed || (wantBytes > 0 && got.size() >= wantBytes); }, kLong));
         return got;
     };
     const QByteArray refused = fetch("", 0);
@@ -359,16 +361,17 @@ TEST_F(RealVlcTest, ReStreamAsksViewersForTheLoginFromThePrivateConfig) {
     const QByteArray answer = fetch("viewer:Secret.9", 200 * 1024);
     const qsizetype body = answer.indexOf("\r\n\r\n");
     ASSERT_GT(body, 0);
-    EXPECT_TRUE(answer.startsWith("HTTP/1.0 200") || answer.startsWith("HTTP/1.1 200")) << answer.left(40).toStdString();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.0 200") || answer.startsWith("HTTP/1.1 200"))
+        << answer.left(40).toStdString();
     const QString file = dir.filePath("restream.ts");
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(answer.mid(body + 4));
     out.close();
-    const TestVlc::Probe p = TestVlc::probe(file);
-    EXPECT_EQ(p.format, "mpegts");
-    EXPECT_TRUE(p.codecs.contains("h264")) << p.codecs.join(',').toStdString();
     s->KillStream();
+    const TestVlc::Probe p = TestVlc::probe(file);
+    EXPECT_EQ(p.format, "mpegts") << answer.size() << " bytes: " << p.errors.toStdString();
+    EXPECT_TRUE(p.codecs.contains("h264")) << p.codecs.join(',').toStdString();
     EXPECT_TRUE(privateFiles().isEmpty());
     EXPECT_FALSE(s->ErrorLog.contains("Secret.9"));
 }

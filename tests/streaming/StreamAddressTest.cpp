@@ -21,15 +21,18 @@ TEST(StreamAddress, TheLoginGoesInOnlyWithBothPartsAndIsEncoded) {
     } cases[] = {
         {"home.example.org", "viewer", "pw", true, "http://viewer:pw@home.example.org:8181",
          "http://viewer:\u2022\u2022\u2022\u2022\u2022\u2022@home.example.org:8181"},
-        {"home.example.org", "viewer", "pw", false, "http://home.example.org:8181", "http://home.example.org:8181"},
-        {"home.example.org", "viewer", "", true, "http://home.example.org:8181", "http://home.example.org:8181"},
+        {"home.example.org", "viewer", "pw", false, "http://home.example.org:8181",
+         "http://home.example.org:8181"},
+        {"home.example.org", "viewer", "", true, "http://home.example.org:8181",
+         "http://home.example.org:8181"},
         {"home.example.org", "", "pw", true, "http://home.example.org:8181", "http://home.example.org:8181"},
         {"203.0.113.7", "v@x", "p:w@evil", true, "http://v%40x:p%3Aw%40evil@203.0.113.7:8181",
          "http://v%40x:\u2022\u2022\u2022\u2022\u2022\u2022@203.0.113.7:8181"},
         {"unknown", "", "", true, "http://unknown:8181", "http://unknown:8181"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StreamAddress::compose(c.host, "8181", c.user, c.password, c.include), c.address) << c.address;
+        EXPECT_EQ(StreamAddress::compose(c.host, "8181", c.user, c.password, c.include), c.address)
+            << c.address;
         EXPECT_EQ(StreamAddress::composeMasked(c.host, "8181", c.user, c.password, c.include),
                   QString::fromUtf8(c.shown));
     }
@@ -44,10 +47,14 @@ TEST(StreamAddress, OnlyADottedIPv4AddressIsTaken) {
     struct Case {
         const char* answer;
         const char* address;
-    } cases[] = {{"203.0.113.7", "203.0.113.7"},   {" 203.0.113.7\r\n", "203.0.113.7"},
-                 {"1.2.3", ""},                    {"a.b.c.d", ""},
-                 {"256.1.1.1", ""},                {"2001:db8::1", ""},
-                 {"<html>203.0.113.7</html>", ""}, {"", ""},
+    } cases[] = {{"203.0.113.7", "203.0.113.7"},
+                 {" 203.0.113.7\r\n", "203.0.113.7"},
+                 {"1.2.3", ""},
+                 {"a.b.c.d", ""},
+                 {"256.1.1.1", ""},
+                 {"2001:db8::1", ""},
+                 {"<html>203.0.113.7</html>", ""},
+                 {"", ""},
                  {"203.0.113.7 -x", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(StreamAddress::ipv4From(c.answer), QString(c.address)) << c.answer;

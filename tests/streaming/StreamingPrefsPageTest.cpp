@@ -19,6 +19,7 @@
 #include "receiver/VLCShell.h"
 #include "support/QtPrinting.h"
 #include "support/TestHttpServer.h"
+#include "support/TestScript.h"
 #include "support/TestVlc.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
@@ -60,7 +61,9 @@ protected:
         pane->resize(636, 493);
         pane->show();
         p = pane->streaming();
-        p->message = [this](const QString& m, const QString& e) { messages << (e.isEmpty() ? m : m + " | " + e); };
+        p->message = [this](const QString& m, const QString& e) {
+            messages << (e.isEmpty() ? m : m + " | " + e);
+        };
         p->ask = [this](const QString&) { return answerYes; };
         p->chooseMenu = [this](const QStringList& items) {
             menus << items;
@@ -101,15 +104,16 @@ TEST_F(StreamingPrefsPageTest, FirstStartShowsTheDefaults) {
     EXPECT_EQ(p->tpStreaming->Caption(0), "Stream to VLC");
     EXPECT_EQ(p->tpStreaming->Caption(1), "Stream recording to disk");
     EXPECT_EQ(p->tpStreaming->Caption(2), "Stream to Network");
-    for (CheckBox* off : {static_cast<CheckBox*>(p->cbVLCFullScreen), static_cast<CheckBox*>(p->cbVlcHalfSize),
-                          static_cast<CheckBox*>(p->cbCustomSize), static_cast<CheckBox*>(p->cbVLCStreamOnTop),
-                          static_cast<CheckBox*>(p->cbStreamDeinterlacedToVLC),
-                          static_cast<CheckBox*>(p->cbGrayOutNotStreamableChannels),
-                          static_cast<CheckBox*>(p->cbStreamToolOptimize)})
+    for (CheckBox* off :
+         {static_cast<CheckBox*>(p->cbVLCFullScreen), static_cast<CheckBox*>(p->cbVlcHalfSize),
+          static_cast<CheckBox*>(p->cbCustomSize), static_cast<CheckBox*>(p->cbVLCStreamOnTop),
+          static_cast<CheckBox*>(p->cbStreamDeinterlacedToVLC),
+          static_cast<CheckBox*>(p->cbGrayOutNotStreamableChannels),
+          static_cast<CheckBox*>(p->cbStreamToolOptimize)})
         EXPECT_FALSE(off->Value()) << off->objectName().toStdString();
-    for (CheckBox* on : {static_cast<CheckBox*>(p->cbVlcWindowDecorations),
-                         static_cast<CheckBox*>(p->cbVlcVideoTitleShow),
-                         static_cast<CheckBox*>(p->cbKeepVeltranoinFocus), p->cbRevealStreamToDiskFile})
+    for (CheckBox* on :
+         {static_cast<CheckBox*>(p->cbVlcWindowDecorations), static_cast<CheckBox*>(p->cbVlcVideoTitleShow),
+          static_cast<CheckBox*>(p->cbKeepVeltranoinFocus), p->cbRevealStreamToDiskFile})
         EXPECT_TRUE(on->Value()) << on->objectName().toStdString();
     EXPECT_EQ(p->tfVlcTitleShowDuration->Text(), "5");
     EXPECT_EQ(p->tfVLCWidth->Text(), "320");
@@ -370,8 +374,9 @@ TEST_F(StreamingPrefsPageTest, TheWebInterfaceSetsOnlyValuesTheChainCanTake) {
     for (const Case& c : cases) {
         const QVariant before = Globals::hooks().prefsControl(c.name);
         EXPECT_EQ(Globals::hooks().setPrefsControl(c.name, c.value), c.taken) << c.name;
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(Globals::hooks().prefsControl(c.name), before) << c.name;
+        }
     }
     EXPECT_TRUE(p->rbAudioStereo->Value());
     EXPECT_FALSE(p->rbAudioMono->Value());
@@ -400,7 +405,8 @@ TEST_F(StreamingPrefsPageTest, UpstreamLine) {
 TEST_F(StreamingPrefsPageTest, LoginFieldsGenerateAndThePasswordShowsOnOptionClick) {
     menuChoice = "Generieren...";
     QStringList generated;
-    for (NumbersLettersOnlyEditField* f : {p->efNetworkStreamUsername, p->efNetworkStreamPassword, p->efNetworkStreamPassword}) {
+    for (NumbersLettersOnlyEditField* f :
+         {p->efNetworkStreamUsername, p->efNetworkStreamPassword, p->efNetworkStreamPassword}) {
         EXPECT_TRUE(f == p->efNetworkStreamUsername ? p->efNetworkStreamUsername_MouseDown(1, 1)
                                                     : p->efNetworkStreamPassword_MouseDown(1, 1));
         EXPECT_EQ(f->Text().size(), 17);
@@ -432,8 +438,10 @@ TEST_F(StreamingPrefsPageTest, StreamPortIsCheckedAsANumber) {
         const char* message;
     } cases[] = {
         {"8182", "8181", true, nullptr},
-        {"8181", "8181", false, "Port: 8181 is already in use by the webinterface! | Please choose another port number!"},
-        {"08181", "8181", false, "Port: 08181 is already in use by the webinterface! | Please choose another port number!"},
+        {"8181", "8181", false,
+         "Port: 8181 is already in use by the webinterface! | Please choose another port number!"},
+        {"08181", "8181", false,
+         "Port: 08181 is already in use by the webinterface! | Please choose another port number!"},
         {"0", "8181", false, "Stream Port: \"0\" - A port must be a number from 1 to 65535."},
         {"99999", "", false, "Stream Port: \"99999\" - A port must be a number from 1 to 65535."},
         {"8181", "", true, nullptr},
@@ -482,7 +490,8 @@ TEST_F(StreamingPrefsPageTest, GetCurrentIPTakesOnlyAnAddress) {
         p->bbNetworkStreamGetCurrentIP_Action();
         ASSERT_TRUE(done.wait(kLong));
         EXPECT_EQ(p->efNetworkStreamDynDNS->Text(), c.field) << c.body.toStdString();
-        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.body.toStdString();
+        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message})
+            << c.body.toStdString();
     }
     EXPECT_EQ(Globals::state().dynDNSadress, "203.0.113.7");
     // No service set: the message says what to set.
@@ -514,13 +523,7 @@ TEST_F(StreamingPrefsPageTest, StreamButtonsAreUnderlinedForTheSelectedChannelOn
 TEST_F(StreamingPrefsPageTest, ResetRunsVlcWithItsResetOptionAndEndsItByATimer) {
     QTemporaryDir dir;
     const QString args = dir.filePath("args");
-    const QString vlc = dir.filePath("vlc");
-    QFile f(vlc);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args + "'\nexec sleep 600\n").toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Globals::state().VlcPath = vlc;
+    Globals::state().VlcPath = TestScript::argsRecorder(dir.filePath("vlc"), args);
 
     answerYes = false;
     p->bbResetVLC_Action();
@@ -532,7 +535,7 @@ TEST_F(StreamingPrefsPageTest, ResetRunsVlcWithItsResetOptionAndEndsItByATimer) 
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(run->IsRunning());
     const qint64 pid = run->PID();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(args).size() > 0; }, kLong));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(args); }, kLong));
     QFile a(args);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), "--reset-config\n");

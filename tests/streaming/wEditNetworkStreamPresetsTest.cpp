@@ -14,7 +14,8 @@
 
 namespace {
 
-const QStringList kThree{"192,320,32,,m,low quality,0", "250,420,64,1,s,mid quality,", "400,640,128,,m,high quality,1"};
+const QStringList kThree{"192,320,32,,m,low quality,0", "250,420,64,1,s,mid quality,",
+                         "400,640,128,,m,high quality,1"};
 
 QStringList names(const wEditNetworkStreamPresets& e) {
     QStringList out;
@@ -79,7 +80,8 @@ TEST(wEditNetworkStreamPresets, ReorderingByDragKeepsTheNewOrderAndCancelKeepsNo
     e.show();
     e.lbPresets->setDefaultRowHeight(16);
     std::unique_ptr<QMimeData> mime(e.lbPresets->rowDragData({0}));
-    QDragEnterEvent enter(QPoint(10, 16 * 2 + 12), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 16 * 2 + 12), Qt::MoveAction, mime.get(), Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(e.lbPresets->viewport(), &enter);
     QDropEvent drop(QPointF(10, 16 * 2 + 12), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(e.lbPresets->viewport(), &drop);

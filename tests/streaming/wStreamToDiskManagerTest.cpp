@@ -7,6 +7,7 @@
 #include "receiver/VLCRuns.h"
 #include "receiver/VLCShell.h"
 #include "support/QtPrinting.h"
+#include "support/TestScript.h"
 #include "support/TestVlc.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -135,12 +136,7 @@ TEST_F(wStreamToDiskManagerTest, StoppingStopsOnlyTheChosenRecording) {
 }
 
 TEST_F(wStreamToDiskManagerTest, QStopsOnlyTheLastPlayerStartedHere) {
-    QFile f(dir.filePath("vlc"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\nexec sleep 600\n").arg(dir.filePath("args")).toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Globals::state().VlcPath = f.fileName();
+    Globals::state().VlcPath = TestScript::argsRecorder(dir.filePath("vlc"), dir.filePath("args"));
     Globals::state().StreamDeinterlacedToVLC = true;
     recording("Kitchen", "Das Erste.ts");
     openSheet();
@@ -154,10 +150,11 @@ TEST_F(wStreamToDiskManagerTest, QStopsOnlyTheLastPlayerStartedHere) {
     sheet->lbRecordings_KeyDown("q");
     EXPECT_FALSE(second->IsRunning());
     EXPECT_TRUE(first->IsRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(dir.filePath("args")).size() > 0; }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dir.filePath("args")); }, 120000));
     QFile args(dir.filePath("args"));
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(args.readAll().startsWith((dir.filePath("Das Erste.ts") + "\n--deinterlace=1\n--deinterlace-mode=blend\n").toUtf8()));
+    EXPECT_TRUE(args.readAll().startsWith(
+        (dir.filePath("Das Erste.ts") + "\n--deinterlace=1\n--deinterlace-mode=blend\n").toUtf8()));
     first->KillStream();
 }
 
@@ -169,7 +166,8 @@ TEST_F(wStreamToDiskManagerTest, ColumnWidthsAndBoundsComeBack) {
     sheet->close();
     delete sheet;
     sheet = nullptr;
-    EXPECT_EQ(QuarnPrefs::GetPref("StreamToDiskManagerListBoxColumnWidths", QString()), "150, 200, 100, 100, 60");
+    EXPECT_EQ(QuarnPrefs::GetPref("StreamToDiskManagerListBoxColumnWidths", QString()),
+              "150, 200, 100, 100, 60");
     openSheet();
     EXPECT_EQ(sheet->lbRecordings->ColumnWidths(), "150, 200, 100, 100, 60");
     EXPECT_EQ(sheet->width(), 900);

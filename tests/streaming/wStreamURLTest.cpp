@@ -8,6 +8,7 @@
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TextField.h"
 #include "support/QtPrinting.h"
+#include "support/TestVlc.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +26,8 @@ protected:
     void SetUp() override {
         QuarnPrefs::reset();
         Globals::reset();
-        controls = {{"efNetworkStreamUsername", "viewer"}, {"efNetworkStreamPassword", "Secret.9"},
+        controls = {{"efNetworkStreamUsername", "viewer"},
+                    {"efNetworkStreamPassword", "Secret.9"},
                     {"efNetworkStreamPort", "8181"}};
         Globals::hooks().prefsControl = [this](const QString& name) { return controls.value(name); };
         Globals::state().dynDNSadress = "home.example.org";
@@ -59,7 +61,8 @@ TEST_F(wStreamURLTest, FirstOpeningUsesTheHostNameWithTheLoginAndMasksThePasswor
     EXPECT_TRUE(sheet->cbIncludeLogin->Value());
     EXPECT_EQ(sheet->address(), "http://viewer:Secret.9@home.example.org:8181");
     EXPECT_FALSE(sheet->stStreamURL->Text().contains("Secret.9"));
-    EXPECT_EQ(sheet->stStreamURL->Text(), QString::fromUtf8("http://viewer:\u2022\u2022\u2022\u2022\u2022\u2022@home.example.org:8181"));
+    EXPECT_EQ(sheet->stStreamURL->Text(),
+              QString::fromUtf8("http://viewer:\u2022\u2022\u2022\u2022\u2022\u2022@home.example.org:8181"));
     sheet->pbCopy_Action();
     EXPECT_EQ(QApplication::clipboard()->text(), "http://viewer:Secret.9@home.example.org:8181");
     EXPECT_TRUE(sheet->isVisible());
@@ -100,9 +103,11 @@ TEST_F(wStreamURLTest, ExportWritesAPrivatePlaylistAndReplacesAnEarlierOne) {
     QFile f(desktop.filePath("Veltrano_Stream.m3u"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray content = f.readAll();
-    EXPECT_EQ(content, "#EXTM3U\r#EXTINF:0,Quarnell - Veltrano - Live Stream\rhttp://viewer:Secret.9@home.example.org:8181");
+    EXPECT_EQ(
+        content,
+        "#EXTM3U\r#EXTINF:0,Quarnell - Veltrano - Live Stream\rhttp://viewer:Secret.9@home.example.org:8181");
     EXPECT_EQ(content.count('\r'), 2);
-    EXPECT_EQ(f.permissions() & 0x0777, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(TestVlc::ownerOnly(f.fileName()));
     EXPECT_EQ(revealed, QStringList{f.fileName()});
     EXPECT_EQ(QDir(desktop.path()).entryList(QDir::Files), QStringList{"Veltrano_Stream.m3u"});
     // The choices are kept.

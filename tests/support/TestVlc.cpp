@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TestVlc {
@@ -16,7 +17,16 @@ QString program() {
 bool available() {
     if (!QFileInfo(QStringLiteral("/usr/bin/cvlc")).isExecutable())
         return false;
-    return ::getuid() != 0 || !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+    if (::getuid() != 0)
+        return true;
+    // Root of a user namespace that maps no other user cannot hand VLC to one.
+    QFile map(QStringLiteral("/proc/self/uid_map"));
+    if (map.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> f = map.readAll().simplified().split(' ');
+        if (f.size() >= 3 && f[2].toLongLong() <= 1)
+            return false;
+    }
+    return !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
 }
 
 QString commandLine(qint64 pid) {
@@ -30,6 +40,11 @@ QString commandLine(qint64 pid) {
 
 bool processGone(qint64 pid) {
     return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+bool ownerOnly(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0077) == 0;
 }
 
 Probe probe(const QString& path) {

@@ -16,12 +16,14 @@ bool available();
 QString commandLine(qint64 pid);
 // No process with the id exists any more (an exited child that was reaped).
 bool processGone(qint64 pid);
+// The file exists and only its owner may read or write it (mode 0600 or less).
+bool ownerOnly(const QString& path);
 
 struct Probe {
-    bool ok = false;          // ffprobe read the file
-    QString format;           // "mpegts", ...
-    QStringList codecs;       // one per stream, e.g. {"mpeg2video", "mp2"}
-    QString errors;           // what ffprobe complained about
+    bool ok = false;    // ffprobe read the file
+    QString format;     // "mpegts", ...
+    QStringList codecs; // one per stream, e.g. {"mpeg2video", "mp2"}
+    QString errors;     // what ffprobe complained about
 };
 // ffprobe's view of a media file (reading every packet, so damage shows in errors).
 Probe probe(const QString& path);

@@ -1,0 +1,12 @@
+#pragma once
+// Small programs for tests: shell scripts that stand in for VLC and other outside programs.
+#include <QByteArray>
+#include <QString>
+
+namespace TestScript {
+// Writes "#!/bin/sh" and body to path, executable by its owner; returns path.
+QString write(const QString& path, const QByteArray& body);
+// A program that writes its arguments, one a line, to argsFile (whole, once it is done) and
+// then runs until it is stopped.
+QString argsRecorder(const QString& path, const QString& argsFile);
+} // namespace TestScript
