@@ -2,7 +2,7 @@
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Paths.h"

@@ -1,6 +1,6 @@
 #include "streaming/StreamAddress.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "platform/net/HttpClient.h"
 #include "receiver/BoxAddress.h"
 

@@ -2,9 +2,9 @@
 // login, the public address and the port of the network stream.
 #include "streaming/StreamingPrefsPage.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"

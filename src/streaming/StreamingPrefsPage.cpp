@@ -1,9 +1,9 @@
 #include "streaming/StreamingPrefsPage.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"

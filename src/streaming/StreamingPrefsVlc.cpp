@@ -2,9 +2,9 @@
 // buttons act on, where VLC is and its reset.
 #include "streaming/StreamingPrefsPage.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"

@@ -1,8 +1,8 @@
 #include "streaming/wStreamToDiskManager.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"

@@ -1,6 +1,6 @@
 #include "streaming/StreamAddress.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "support/QtPrinting.h"
 #include "support/TestHttpServer.h"
 

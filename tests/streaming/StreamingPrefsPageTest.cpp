@@ -1,8 +1,8 @@
 #include "streaming/StreamingPrefsPage.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsPrograms.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "mainwindow/PreferencesPane.h"
 #include "platform/ui/Beep.h"

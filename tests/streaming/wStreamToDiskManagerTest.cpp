@@ -1,6 +1,6 @@
 #include "streaming/wStreamToDiskManager.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsState.h"
 #include "platform/ui/Canvas.h"
 #include "receiver/Dreambox.h"

@@ -1,6 +1,6 @@
 #include "streaming/wStreamURL.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "platform/ui/CheckBox.h"
