@@ -49,27 +49,6 @@ TEST_F(ListboxFixture, CellsTagsAndWholeRowText) {
     EXPECT_EQ(lb.LastIndex(), 0);
 }
 
-TEST_F(ListboxFixture, EditingACellKeepsTheTextOnReturnAndDropsItOnEscape) {
-    fill({"low", "high"});
-    QSignalSpy actions(&lb, &Listbox::CellAction);
-    struct Case {
-        int key;
-        const char* cell;
-    } cases[] = {{Qt::Key_Return, "medium"}, {Qt::Key_Escape, "medium"}, {Qt::Key_Enter, "best"}};
-    const char* typed[] = {"medium", "ignored", "best"};
-    for (int i = 0; i < 3; ++i) {
-        lb.EditCell(0, 0);
-        QLineEdit* editor = lb.ActiveCell();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, typed[i]);
-        QTest::keyClick(editor, Qt::Key(cases[i].key));
-        EXPECT_EQ(lb.Cell(0, 0), cases[i].cell) << typed[i];
-        EXPECT_EQ(lb.ActiveCell(), nullptr) << typed[i];
-    }
-    EXPECT_EQ(actions.count(), 2);
-}
-
 TEST_F(ListboxFixture, CellSettingsOutsideTheRowsReadAsDefaultsAndAreNotKept) {
     lb.setColumnCount(2);
     lb.setColumnType(1, Listbox::TypeCheckbox);

@@ -257,29 +257,6 @@ public:
         m_lb->setCell(i.row(), i.column(), static_cast<QLineEdit*>(editor)->text());
         emit m_lb->CellAction(i.row(), i.column());
     }
-    // A plain item delegate has no key handling of its own: Return and Enter keep the typed
-    // text, Escape drops it, and leaving the field keeps it.
-    bool eventFilter(QObject* object, QEvent* event) override {
-        auto* editor = qobject_cast<QLineEdit*>(object);
-        if (!editor)
-            return false;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                return true;
-            }
-            if (key == Qt::Key_Escape) {
-                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && !editor->isAncestorOf(QApplication::focusWidget())) {
-            emit commitData(editor);
-            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-        return false;
-    }
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opt,
                               const QModelIndex& i) const override {
         QRect r = opt.rect;
