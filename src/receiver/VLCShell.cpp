@@ -58,7 +58,14 @@ VLCShell::Hooks& VLCShell::hooks() {
 }
 
 std::shared_ptr<VLCShell> VLCShell::create() {
-    return std::shared_ptr<VLCShell>(new VLCShell, [](VLCShell* s) { s->deleteLater(); });
+    return std::shared_ptr<VLCShell>(new VLCShell, [](VLCShell* s) {
+        // A stopped VLC is given its time to finish the file it writes; deleting the shell
+        // earlier would kill it at once.
+        if (s->m_killed && s->isRunning())
+            QObject::connect(s, &Shell::completed, s, &QObject::deleteLater);
+        else
+            s->deleteLater();
+    });
 }
 
 QString VLCShell::program() {
@@ -175,8 +182,11 @@ void VLCShell::onOutput() {
 }
 
 void VLCShell::onCompleted() {
+    if (!errorText().isEmpty())
+        ErrorLog += QStringLiteral("VLC could not be started: ") + errorText() + QLatin1Char('\n');
     takeOutput(readAll(), true);
-    if (!m_inKill)
+    // After KillStream the end of the process only brings VLC's last words.
+    if (!m_killed)
         KillStream();
 }
 
@@ -220,10 +230,11 @@ void VLCShell::KillStream() {
     if (m_inKill)
         return;
     m_inKill = true;
+    m_killed = true;
     if (StreamToNetwork)
         VLCRuns::instance().KillPlayingNetworkStream();
     if (isRunning())
-        close(); // SIGTERM lets VLC finish the file it writes; SIGKILL after a grace
+        close(); // SIGTERM lets VLC finish the file it writes; SIGKILL after a grace; completed() follows
     closeInput();
     if (!m_pending.isEmpty())
         takeOutput(QString(), true);

@@ -72,11 +72,13 @@ public:
     // started (ErrorLog and errorText() say why).
     bool Execute(const QString& program, const QStringList& args);
 
-    bool IsRunning() const { return isRunning(); }
+    // false from KillStream on, while VLC may still be finishing its file (completed() follows).
+    bool IsRunning() const { return !m_killed && isRunning(); }
     qint64 PID() const { return processId(); }
     // Stops the run: a network stream also stops the local players of the program's network
-    // stream; the process ends through the shell (SIGTERM, then SIGKILL); the private files
-    // go; stopped() follows. Also for a run that has already ended.
+    // stream; the process is asked to end through the shell (SIGTERM, SIGKILL after a grace;
+    // completed() tells when it has); the private files go; stopped() follows at once. Also
+    // for a run that has already ended.
     void KillStream();
     // The receiver answered the stream request with "Bad Gateway".
     bool refusedByReceiver() const { return m_refused; }
@@ -119,4 +121,5 @@ private:
     QString m_streamUser, m_streamPassword;
     bool m_refused = false;
     bool m_inKill = false;
+    bool m_killed = false; // KillStream has run
 };

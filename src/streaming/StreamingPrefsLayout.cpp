@@ -15,7 +15,6 @@
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
-using namespace Placement;
 namespace L = LanguageConstants;
 
 namespace {
@@ -26,12 +25,14 @@ const QPoint kTabPageOffset(1, 27);
 } // namespace
 
 void StreamingPrefsPage::put(QWidget* w, int left, int top, int width, int height) {
+    using namespace Placement;
     const QPoint o = m_origins.value(w->parentWidget());
     place(w, left - o.x(), top - o.y(), width, height);
     m_origins[w] = QPoint(left, top);
 }
 
 void StreamingPrefsPage::CreateControls() {
+    using namespace Placement;
     QWidget* const page = cStreamingPref;
     place(page, kHolderOrigin.x() - 9, 0, 612, 450);
     setDesignSize(page, QSize(612, 450));

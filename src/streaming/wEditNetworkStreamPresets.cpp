@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-using namespace Placement;
-
 bool wEditNetworkStreamPresets::edit(QStringList& presets, QWidget* parent) {
     wEditNetworkStreamPresets sheet(presets, parent);
     sheet.exec();
@@ -25,6 +23,7 @@ bool wEditNetworkStreamPresets::edit(QStringList& presets, QWidget* parent) {
 
 wEditNetworkStreamPresets::wEditNetworkStreamPresets(const QStringList& presets, QWidget* parent)
     : ResizeableSheetWindow(parent) {
+    using namespace Placement;
     setObjectName(QStringLiteral("wEditNetworkStreamPresets"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     resize(281, 261);

@@ -21,7 +21,6 @@
 #include <QLocale>
 #include <QPointer>
 
-using namespace Placement;
 namespace L = LanguageConstants;
 
 namespace {
@@ -46,6 +45,7 @@ wStreamToDiskManager* wStreamToDiskManager::openInstance() {
 }
 
 wStreamToDiskManager::wStreamToDiskManager(QWidget* parent) : ResizeableSheetWindow(parent) {
+    using namespace Placement;
     g_open = this;
     setObjectName(QStringLiteral("wStreamToDiskManager"));
     setWindowTitle(QStringLiteral("Untitled"));

@@ -28,7 +28,6 @@
 
 #include <cstdio>
 
-using namespace Placement;
 namespace L = LanguageConstants;
 
 namespace {
@@ -61,6 +60,7 @@ void wStreamURL::showWithin(QWidget* parent) {
 }
 
 wStreamURL::wStreamURL(QWidget* parent) : ResizeableSheetWindow(parent) {
+    using namespace Placement;
     setObjectName(QStringLiteral("wStreamURL"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     resize(508, 228);

@@ -258,7 +258,8 @@ TEST_F(RealVlcTest, RecordsTheReceiversStreamWithoutItsLoginOnTheCommandLine) {
     const qint64 pid = s->PID();
     s->KillStream();
     EXPECT_FALSE(s->IsRunning());
-    EXPECT_TRUE(TestVlc::processGone(pid));
+    // VLC is asked to end and finishes its file first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(pid); }, kLong));
     EXPECT_EQ(streamStatus(*box, kArd), 200);
     EXPECT_TRUE(privateFiles().isEmpty());
 
@@ -290,7 +291,7 @@ TEST_F(RealVlcTest, ARefusedServiceStopsTheRunWithAMessage) {
         ASSERT_TRUE(stopped.wait(kLong)) << s->ErrorLog.toStdString();
         EXPECT_TRUE(s->refusedByReceiver());
         EXPECT_FALSE(s->IsRunning());
-        EXPECT_TRUE(TestVlc::processGone(pid));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(pid); }, kLong));
         EXPECT_TRUE(s->ErrorLog.contains("502 Bad Gateway"));
         QTest::qWait(0);
         QCoreApplication::processEvents();
@@ -368,7 +369,9 @@ TEST_F(RealVlcTest, ReStreamAsksViewersForTheLoginFromThePrivateConfig) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(answer.mid(body + 4));
     out.close();
+    const qint64 pid = s->PID();
     s->KillStream();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(pid); }, kLong));
     const TestVlc::Probe p = TestVlc::probe(file);
     EXPECT_EQ(p.format, "mpegts") << answer.size() << " bytes: " << p.errors.toStdString();
     EXPECT_TRUE(p.codecs.contains("h264")) << p.codecs.join(',').toStdString();

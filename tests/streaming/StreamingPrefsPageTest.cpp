@@ -541,7 +541,7 @@ TEST_F(StreamingPrefsPageTest, ResetRunsVlcWithItsResetOptionAndEndsItByATimer) 
     EXPECT_EQ(a.readAll(), "--reset-config\n");
     // The program goes on while it waits: the timer ends the run.
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->resetRun() == nullptr; }, kLong));
-    EXPECT_TRUE(TestVlc::processGone(pid));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(pid); }, kLong));
 }
 
 } // namespace
