@@ -1,6 +1,7 @@
 #include "app/AppMainWindow.h"
 
 #include "app/App.h"
+#include "app/AppControlPane.h"
 #include "app/AppDeps.h"
 #include "app/AppMovies.h"
 #include "core/QuarnPrefs.h"
@@ -47,6 +48,7 @@ void installHooks() {
     installBouquetsPane();
     wMain::setPaneFactory(wMain::EpgTimer, [](QWidget* page) { return new wEpgTimer(page); });
     AppMovies::install();
+    AppControlPane::install();
     wMain::Hooks& h = wMain::hooks();
     h.versionCheck = [](bool verbose) {
         if (wMain::exists())

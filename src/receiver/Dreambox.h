@@ -145,6 +145,8 @@ qint32 leadingInt(const QString& text);
 // into the query must already be encoded (QueryValue); only blanks, double quotes, CR, "+",
 // "&amp;" and "#" are escaped here.
 QString getUrlTextFromBox(const QString& command, qint32 timeout);
+// The same answer as bytes, for pictures and pages in other encodings.
+QByteArray getBytesFromBox(const QString& command, qint32 timeout);
 
 // Puts the receiver's port (when the address names none), Basic authorization and its
 // pinned HTTPS key on a request of the caller's own (downloads); after the request,

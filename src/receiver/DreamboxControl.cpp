@@ -228,10 +228,16 @@ void VolumeToggleMute() {
 }
 
 void sendMessage(const QString& text, qint32 timeout, qint32 type) {
+    sendMessage(text, timeout, type, QStringLiteral("Veltrano"));
+}
+
+void sendMessage(const QString& text, qint32 timeout, qint32 type, const QString& caption) {
     // Encoded as a whole so that "&", "#" or "%" in the message cannot cut it.
     const QString body = QueryValue(text);
     if (isEnigma1()) {
-        send("/cgi-bin/xmessage?caption=Veltrano&body=" + body + "&timeout=" + QString::number(timeout), 10);
+        send("/cgi-bin/xmessage?caption=" + QueryValue(caption.isEmpty() ? QStringLiteral("Veltrano") : caption) +
+                 "&body=" + body + "&timeout=" + QString::number(timeout),
+             10);
     } else if (isEnigma2()) {
         const QString path = isOpenWebIF() ? "/api/message?text=" : "/web/message?text=";
         send(path + body + "&timeout=" + QString::number(timeout) + "&type=" + QString::number(type), 50);

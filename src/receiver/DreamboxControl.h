@@ -34,8 +34,10 @@ void VolumeDown();
 qint32 VolumeGet();
 void VolumeSet(qint32 percent);
 void VolumeToggleMute();
-// Shows text on the TV screen for timeout seconds; type is the Enigma2 message type.
+// Shows text on the TV screen for timeout seconds; type is the Enigma2 message type. Enigma1
+// shows the caption above it ("Veltrano" without one).
 void sendMessage(const QString& text, qint32 timeout, qint32 type);
+void sendMessage(const QString& text, qint32 timeout, qint32 type, const QString& caption);
 void Record(bool currentEventOnly, bool stop);
 bool isRecording();
 // Plays a file of the receiver in the Enigma2 media player.

@@ -9,9 +9,6 @@
 
 namespace Dreambox {
 
-// getUrlTextFromBox without the UTF-8 reading, for the pages receivers send in Latin-1.
-QByteArray getBytesFromBox(const QString& command, qint32 timeout);
-
 inline const QString& notFound() {
     static const QString s = QStringLiteral("not!found");
     return s;

@@ -52,10 +52,7 @@ void wPreferences::connectTable() {
     });
     connect(&t, &BoxesTable::selectionChanged, this, [this](int) { fillFromSelectedRow(); });
     connect(&Globals::Events::instance(), &Globals::Events::remoteControlTypeChosen, this,
-            [this](qint32, const QString&) {
-                const QString name = Globals::GetRemoteControlName();
-                bbRemoteControlType->setCaption(name);
-            });
+            [this](qint32, const QString& caption) { bbRemoteControlType->setCaption(caption); });
 
     connect(lbBoxes, &Listbox::Change, this, &wPreferences::lbBoxes_Change);
     connect(lbBoxes, &Listbox::Open, this, &wPreferences::lbBoxes_Open);

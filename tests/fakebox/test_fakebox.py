@@ -12,6 +12,7 @@ import select
 import shutil
 import signal
 import socket
+import struct
 import ssl
 import subprocess
 import sys
@@ -90,6 +91,13 @@ def tags(text, tag):
 
 def q(value):
     return quote(value, safe=":/")
+
+
+def png_size(data):
+    """(width, height) of a PNG, None when the bytes are no PNG."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", data[16:24])
 
 
 class EmulatorTestCase(unittest.TestCase):
@@ -206,6 +214,11 @@ class E2OpenWebifTest(EmulatorTestCase):
         status, headers, body = self.box.get("/api/message?text=Hi&type=2&timeout=5", password="s3cret")
         self.assertEqual(json.loads(body), {"result": True, "message": "Message sent successfully!"})
         self.assertEqual(tags(self.get("/web/messageanswer"), "e2statetext"), ["No answer in time"])
+
+    def test_grab_modes_answer_pictures(self):
+        for mode in ("all", "video", "osd"):
+            status, headers, body = self.box.get("/grab?mode=" + mode, password="s3cret")
+            self.assertEqual((status, png_size(body)), (200, (1280, 720)), mode)
 
     def test_timers_follow_the_story(self):
         begin, end = NOW + 3600, NOW + 7200
@@ -409,6 +422,20 @@ class E2WebInterfaceTest(EmulatorTestCase):
         s.close()
 
 
+class E2ClassicScreenshotAndAnswerTest(EmulatorTestCase):
+    ARGS = ("--generation", "e2-webinterface", "--message-answer", "yes", "--message-answer-after", "2")
+
+    def test_grab_takes_the_asked_width(self):
+        for query, size in (("?r=720", (720, 405)), ("?v=&p=&r=1024", (1024, 576)), ("?o=&p=&r=0", (1280, 720)),
+                            ("", (1280, 720)), ("?r=5000", (1920, 1080))):
+            status, _, body = self.box.get("/grab" + query)
+            self.assertEqual((status, png_size(body)), (200, size), query)
+
+    def test_answer_comes_after_the_waiting_polls(self):
+        answers = [tags(self.box.text("/web/messageanswer?getanswer=now"), "e2statetext")[0] for _ in range(3)]
+        self.assertEqual(answers, ["No answer in time", "No answer in time", "Answer is YES!"])
+
+
 class E1Test(EmulatorTestCase):
     ARGS = ("--generation", "e1", "--password", "dbox")
 
@@ -523,6 +550,17 @@ class E1Test(EmulatorTestCase):
         typedata = tags(listing, "typedata")[0]
         self.get("/deleteTimerEvent?ref=%s&start=%s&type=%s&force=yes" % (q(ARD.lower()), start, typedata))
         self.assertEqual(tags(self.get("/xml/timers"), "timer"), [])
+
+    def test_screenshot_modes_write_the_files_root_serves(self):
+        for mode, path, kind in (("controlScreenShot", "/root/tmp/screenshot.jpg", b"\xff\xd8"),
+                                 ("controlFBShot", "/root/tmp/screenshot.jpg", b"\x89P"),
+                                 ("controlLCDShot", "/root/tmp/osdshot.png", b"\x89P")):
+            self.get("/body?mode=" + mode)
+            status, _, body = self.box.get(path, password="dbox")
+            self.assertEqual(status, 200, mode)
+            if kind == b"\xff\xd8" and not shutil.which("ffmpeg"):
+                kind = b"\x89P"
+            self.assertEqual(body[:2], kind, mode)
 
     def test_root_file_reads(self):
         status, _, body = self.box.get("/root/var/etc/passwd", password="dbox")

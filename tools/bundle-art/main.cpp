@@ -319,7 +319,16 @@ struct RemoteKey {
     int left, top, width, height;
 };
 
+// The panes' own key tables first (one source for the keys drawn and the keys clicked), then
+// the remotes whose panes have no table of their own yet.
 const RemoteKey kRemoteKeys[] = {
+#define TIP(text) 0
+#define COLOR(name) 0
+#define REMOTE_KEY(file, parent, index, code, tip, left, top, width, height) {file, code, left, top, width, height},
+#include "../../src/remote/RemoteKeyTables.inc"
+#undef REMOTE_KEY
+#undef COLOR
+#undef TIP
 #include "RemoteKeys.inc"
 };
 

@@ -97,7 +97,9 @@ QRect geometryFor(const QRect& d, QSize designParent, Locks locks, QSize parent)
     return QRect(x, y, w, h);
 }
 
-void setDesignSize(QWidget* parent, QSize size) { Anchorer::of(parent)->setDesignSize(size); }
+void setDesignSize(QWidget* parent, QSize size) {
+    Anchorer::of(parent)->setDesignSize(size);
+}
 
 void place(QWidget* w, const QRect& design, Locks locks) {
     QWidget* parent = w->parentWidget();
@@ -110,6 +112,36 @@ void place(QWidget* w, const QRect& design, Locks locks) {
 
 void place(QWidget* w, int left, int top, int width, int height, Locks locks) {
     place(w, QRect(left, top, width, height), locks);
+}
+
+namespace {
+constexpr const char* kPaneOrigin = "veltrano_pane_origin";
+constexpr const char* kPaneSize = "veltrano_pane_size";
+} // namespace
+
+void setPaneOrigin(QWidget* w, QPoint origin) {
+    w->setProperty(kPaneOrigin, origin);
+}
+
+QPoint paneOrigin(const QWidget* w) {
+    return w ? w->property(kPaneOrigin).toPoint() : QPoint();
+}
+
+void placeInPane(QWidget* w, const QRect& paneRect, Locks locks) {
+    setPaneOrigin(w, paneRect.topLeft());
+    w->setProperty(kPaneSize, paneRect.size());
+    QWidget* parent = w->parentWidget();
+    // A parent placed the same way anchors its children to its design size, whatever size it
+    // has while the layout is being built.
+    if (parent && parent->property(kPaneSize).isValid()) {
+        setDesignSize(parent, parent->property(kPaneSize).toSize());
+        parent->setProperty(kPaneSize, QVariant());
+    }
+    place(w, paneRect.translated(-paneOrigin(parent)), locks);
+}
+
+void placeInPane(QWidget* w, int left, int top, int width, int height, Locks locks) {
+    placeInPane(w, QRect(left, top, width, height), locks);
 }
 
 } // namespace Placement

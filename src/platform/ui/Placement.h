@@ -22,6 +22,15 @@ void setDesignSize(QWidget* parent, QSize size);
 void place(QWidget* w, int left, int top, int width, int height, Locks locks = Locks(LockLeft | LockTop));
 void place(QWidget* w, const QRect& design, Locks locks = Locks(LockLeft | LockTop));
 
+// Layouts that measure every control from the corner of the pane, whatever its parent:
+// placeInPane() takes such a rectangle, places w in its parent with it, and remembers w's
+// corner so that w's own children can be placed the same way. A parent that was not placed
+// so (a tab page, the pane itself) is given its corner with setPaneOrigin.
+void setPaneOrigin(QWidget* w, QPoint origin);
+QPoint paneOrigin(const QWidget* w);
+void placeInPane(QWidget* w, const QRect& paneRect, Locks locks = Locks(LockLeft | LockTop));
+void placeInPane(QWidget* w, int left, int top, int width, int height, Locks locks = Locks(LockLeft | LockTop));
+
 // The rectangle w gets in a parent of the given size (what place() applies on resize).
 QRect geometryFor(const QRect& design, QSize designParent, Locks locks, QSize parentSize);
 

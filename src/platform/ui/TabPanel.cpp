@@ -1,6 +1,7 @@
 #include "platform/ui/TabPanel.h"
 
 #include <QMouseEvent>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
 #include "platform/ui/ControlLifecycle.h"
@@ -23,6 +24,13 @@ QWidget* TabPanel::Append(const QString& caption) {
     auto* page = new QWidget;
     addTab(page, caption);
     return page;
+}
+
+QRect TabPanel::pageRect(QSize size) const {
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(0, 0), size);
+    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
 }
 
 void TabPanel::Remove(int tab) {

@@ -26,6 +26,8 @@ public:
     QWidget* page(int tab) const { return widget(tab); }
     QString Caption(int tab) const { return tabText(tab); }
     void setCaption(int tab, const QString& caption) { setTabText(tab, caption); }
+    // Where the pages lie inside a tab panel of the given size, as the style lays it out.
+    QRect pageRect(QSize size) const;
 
     void open();
     void close();

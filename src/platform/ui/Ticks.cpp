@@ -5,6 +5,7 @@
 namespace Ticks {
 namespace {
 qint64 g_offset = 0;
+qint64 g_frozenAt = -1;
 QElapsedTimer& clock() {
     static QElapsedTimer t = [] {
         QElapsedTimer e;
@@ -13,9 +14,15 @@ QElapsedTimer& clock() {
     }();
     return t;
 }
+qint64 running() {
+    return clock().elapsed() * 60 / 1000;
+}
 } // namespace
 qint64 now() {
-    return clock().elapsed() * 60 / 1000 + g_offset;
+    return (g_frozenAt >= 0 ? g_frozenAt : running()) + g_offset;
+}
+void freezeForTest(bool frozen) {
+    g_frozenAt = frozen ? running() : -1;
 }
 void advanceForTest(qint64 ticks) {
     g_offset += ticks;

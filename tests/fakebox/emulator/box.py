@@ -62,6 +62,8 @@ def parse_args(argv=None):
     p.add_argument("--subservices", type=int, default=0, help="sub-services of the running service")
     p.add_argument("--parental", choices=("off", "blacklist", "whitelist"), default="off")
     p.add_argument("--message-answer", choices=("none", "yes", "no"), default="none")
+    p.add_argument("--message-answer-after", type=int, default=0,
+                   help="polls of /web/messageanswer that get 'no answer in time' before the answer")
     p.add_argument("--telnet-timeout", type=float, default=600.0)
     p.add_argument("--no-alternatives", action="store_true",
                    help="Enigma2: no alternatives group and no 1:134: entry in the set")

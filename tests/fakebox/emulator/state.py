@@ -69,6 +69,7 @@ class BoxState:
         self.keys = []
         self.messages = []
         self.message_answer = opts.message_answer
+        self.answer_polls = 0
         self.timers = []
         self.movie_dir = movie_dir
         self.locations = [movie_dir]

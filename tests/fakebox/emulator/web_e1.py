@@ -4,7 +4,7 @@ plus the few XML pages (/xml/boxinfo, /xml/serviceepg, /xml/timers) and /root fi
 import os
 import time
 
-from . import epg
+from . import epg, screenshots
 from .httpd import BoxPages, Response, text, to_int, xml
 from .rootfs import e1_bouquet_path
 from .settings import dvb_key, is_marker
@@ -389,7 +389,10 @@ class E1Web(BoxPages):
         return _js(name)
 
     def body(self, args):
-        if args.get("mode") != "zap":
+        mode = args.get("mode", "")
+        if screenshots.write_e1_shot(self.box.rootfs.root, mode):
+            return Response("<html><head><title>Screenshot</title></head><body>%s</body></html>" % esc(mode))
+        if mode != "zap":
             return Response("<html><body>%s is not available yet</body></html>" % esc(args.get("mode", "")))
         radio = args.get("zapmode") == "1"
         now = self.now

@@ -5,7 +5,7 @@ import json
 import os
 import time
 
-from . import epg
+from . import epg, screenshots
 from .httpd import BoxPages, Response, text, to_int, xml
 from .settings import dvb_key, normalize_ref
 from .state import Timer
@@ -65,6 +65,7 @@ class E2Web(BoxPages):
             "/web/epgsimilar": self.epgsimilar,
             "/web/mediaplayerplay": self.mediaplayerplay,
             "/web/pluginlistread": self.pluginlistread,
+            "/grab": self.grab,
             "/file": self.file,
         }
         if self.openwebif:
@@ -366,6 +367,7 @@ class E2Web(BoxPages):
             return None
         self.state.messages.append({"text": textv, "type": to_int(args.get("type"), 1),
                                     "timeout": to_int(args.get("timeout"), -1)})
+        self.state.answer_polls = 0  # the viewer answers each message anew
         return textv
 
     def message(self, args):
@@ -380,12 +382,17 @@ class E2Web(BoxPages):
                         ctype="application/json")
 
     def messageanswer(self, args):
-        answer = self.state.message_answer
+        st = self.state
+        st.answer_polls += 1
+        answer = st.message_answer if st.answer_polls > st.opts.message_answer_after else "none"
         if answer == "yes":
             return xml(simple(True, "Answer is YES!"))
         if answer == "no":
             return xml(simple(True, "Answer is NO!"))
         return xml(simple(False, "No answer in time"))
+
+    def grab(self, args):
+        return Response(screenshots.grab(args, self.openwebif), ctype="image/png")
 
     def getaudiotracks(self, args):
         inner = ""

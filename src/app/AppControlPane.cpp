@@ -1,0 +1,39 @@
+#include "app/AppControlPane.h"
+
+#include "control/wControl.h"
+#include "control/wQuickControll.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "mainwindow/wMain.h"
+#include "platform/ui/TabPanel.h"
+
+namespace AppControlPane {
+
+void install() {
+    wMain::setPaneFactory(wMain::Control, [](QWidget* page) -> MainPane* { return new wControl(page); });
+    wMain::setToolWindow(QStringLiteral("wQuickControll"), [](const QString& action, const QVariant&) {
+        const bool open = Globals::state().QuickControllWindowOpen;
+        if (action == QLatin1String("close") || (action == QLatin1String("toggle") && open)) {
+            wQuickControll::closeIfOpen();
+            return true;
+        }
+        return wQuickControll::showWithin(wMain::exists() ? wMain::instance() : nullptr);
+    });
+    wControl::Hooks& h = wControl::hooks();
+    h.paneShown = [] { return wMain::exists() && wMain::instance()->ToolsPanel->Value() == wMain::Control; };
+
+    // The answer poll stops with the other panes' timers.
+    static bool chained = false;
+    if (chained)
+        return;
+    chained = true;
+    Globals::Hooks& g = Globals::hooks();
+    g.stopAllTimers = [previous = g.stopAllTimers] {
+        if (previous)
+            previous();
+        if (auto* pane = dynamic_cast<wControl*>(RemoteControlHost::controlPane()))
+            pane->stopAnswerPolling();
+    };
+}
+
+} // namespace AppControlPane

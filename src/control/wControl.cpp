@@ -1,0 +1,333 @@
+// The pane's frame: its controls, the tab panel, opening and closing, placement and what the
+// main window asks of it.
+#include "control/wControl.h"
+
+#include "app/QuarnPrefs.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "mainwindow/MenuEnabling.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/RadioButton.h"
+#include "platform/ui/TabPanel.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Timer.h"
+#include "receiver/Dreambox.h"
+#include "remote/ccRemoteControls.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/EditFieldQNL.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTabBar>
+
+namespace {
+constexpr QSize kDesignSize(619, 475);
+constexpr QRect kTabPanel(0, 3, 619, 464);
+} // namespace
+
+wControl::Hooks& wControl::hooks() {
+    static Hooks h;
+    return h;
+}
+
+wControl::wControl(QWidget* parent) : MainPane(QStringLiteral("Control"), parent) {
+    setFocusPolicy(Qt::ClickFocus);
+    Placement::setDesignSize(this, kDesignSize);
+    Placement::setPaneOrigin(this, QPoint(0, 0));
+    CreateControls();
+    RemoteControlHost::setControlPane(this);
+    MenuCommands::bind(this, QStringLiteral("EditFindNext"), [this] { return _EditFindNext_Action(); });
+    connect(&Globals::Events::instance(), &Globals::Events::remoteControlTypeChosen, this,
+            [this](qint32 model, const QString&) { ccRemoteControls1->setValue(model); });
+    // The pane and its controls open as soon as they are made, as a window's controls open with
+    // the window, so that what the main window sets up afterwards (initForReceiver) stands. They
+    // close with the window.
+    auto* life = new ControlLifecycle(
+        this, [this] { openPane(); }, [this] { closePane(); });
+    life->open();
+}
+
+wControl::~wControl() {
+    if (RemoteControlHost::controlPane() == this)
+        RemoteControlHost::setControlPane(nullptr);
+}
+
+void wControl::CreateControls() {
+    tpControl = new TabPanel(this);
+    tpControl->setObjectName(QStringLiteral("tpControl"));
+    for (const char* caption : {"Control", "Message", "Telnet", "Plugins", "Bootlogo", "Spinner"})
+        m_pages << tpControl->Append(QString::fromLatin1(caption));
+    {
+        QFont small = tpControl->tabBar()->font();
+        small.setPointSizeF(11);
+        tpControl->tabBar()->setFont(small);
+    }
+    Placement::place(tpControl, kTabPanel,
+                     Placement::Locks(Placement::LockLeft | Placement::LockTop | Placement::LockRight |
+                                      Placement::LockBottom));
+    // The page layouts measure from the pane's corner.
+    const QRect pages = tpControl->pageRect(kTabPanel.size());
+    for (QWidget* page : m_pages) {
+        Placement::setDesignSize(page, pages.size());
+        Placement::setPaneOrigin(page, kTabPanel.topLeft() + pages.topLeft());
+    }
+    connect(tpControl, &TabPanel::Change, this, &wControl::tpControl_Change);
+    connect(tpControl, &TabPanel::Open, this, &wControl::tpControl_Open);
+    connect(tpControl, &TabPanel::Close, this, &wControl::tpControl_Close);
+    tpControl->onMouseDown = [this](int x, int y) { return tpControl_MouseDown(x, y); };
+
+    tAnswer = new Timer(this);
+    tAnswer->setObjectName(QStringLiteral("tAnswer"));
+    tAnswer->setPeriod(1000);
+    connect(tAnswer, &Timer::Action, this, &wControl::tAnswer_Action);
+
+    createMessagePage(m_pages[PageMessage]);
+    createControlPage(m_pages[PageControl]);
+    createTelnetPage(m_pages[PageTelnet]);
+    createBootlogoPage(m_pages[PageBootlogo]);
+    createPluginsPage(m_pages[PagePlugins]);
+    createSpinnerPage(m_pages[PageSpinner]);
+    // A group box's caption style is its own: the controls inside keep their class's font.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->testAttribute(Qt::WA_SetFont))
+            w->setFont(QApplication::font(w));
+}
+
+// ---- opening and closing ------------------------------------------------------------------
+
+QList<ControlLifecycle*> wControl::controlLifecycles() const {
+    QList<ControlLifecycle*> all;
+    for (QObject* o : findChildren<QObject*>())
+        if (auto* life = dynamic_cast<ControlLifecycle*>(o); life && life->parent() != this)
+            all << life;
+    return all;
+}
+
+void wControl::openPane() {
+    if (m_opened)
+        return;
+    m_opened = true;
+    // Every control opens with the pane, on whatever page it lies, as the window's controls
+    // open with their window.
+    for (ControlLifecycle* life : controlLifecycles())
+        life->open();
+    Event_Open();
+}
+
+void wControl::closePane() {
+    if (!m_opened || m_closed)
+        return;
+    m_closed = true;
+    for (ControlLifecycle* life : controlLifecycles())
+        life->close();
+    Event_Close();
+}
+
+void wControl::Event_Open() {
+    PlaceRemote();
+    Globals::State& g = Globals::state();
+    g.TelnetFastMenuItems = QuarnPrefs::GetPref(QStringLiteral("TelnetFastMenuItems"), g.TelnetFastMenuItems);
+    UpdateTelnetQuickCommands();
+}
+
+void wControl::Event_Close() {
+    QuarnPrefs::SetPref(QStringLiteral("TelnetFastMenuItems"), Globals::state().TelnetFastMenuItems);
+}
+
+
+// ---- placement ------------------------------------------------------------------------------
+
+void wControl::PlaceRemote() {
+    const double w = width();
+    const double h = height();
+    Placement::placeInPane(ccRemoteControls1,
+                           QRect(7, qRound(h / 2 - ccRemoteControls1->height() / 2.0 + 10), 139, 427),
+                           Placement::Locks());
+    Placement::placeInPane(gbMessage,
+                           QRect(qRound(w / 2 - gbMessage->width() / 2.0),
+                                 qRound(h / 2 - gbMessage->height() / 2.0), gbMessage->width(),
+                                 gbMessage->height()),
+                           Placement::Locks());
+    update();
+}
+
+void wControl::Event_Resizing() {
+    PlaceRemote();
+    Placement::placeInPane(
+        pbExecute,
+        QRect(qRound(width() / 2.0 - pbExecute->width() / 2.0), 428, pbExecute->width(), pbExecute->height()),
+        Placement::LockBottom);
+    // The spinner's playback sits in the middle of its group.
+    const QRect group(gbSpinner->mapTo(this, QPoint(0, 0)), gbSpinner->size());
+    Placement::placeInPane(
+        cSpinnerPlayback,
+        QRect(qRound(group.left() + group.width() / 2.0 - cSpinnerPlayback->width() / 2.0),
+              qRound(group.top() + group.height() / 2.0 - cSpinnerPlayback->height() / 2.0),
+              cSpinnerPlayback->width(), cSpinnerPlayback->height()),
+        Placement::Locks(Placement::LockLeft | Placement::LockTop));
+}
+
+void wControl::Event_Resized() {
+    Event_Resizing();
+}
+
+void wControl::resizeEvent(QResizeEvent* e) {
+    MainPane::resizeEvent(e);
+    if (m_opened)
+        Event_Resized();
+}
+
+void wControl::windowResizing() {
+    Event_Resizing();
+}
+
+// ---- tab panel ------------------------------------------------------------------------------
+
+void wControl::tpControl_Open() {
+    tpControl->setCaption(PageControl, LanguageConstants::kControl());
+    tpControl->setCaption(PageMessage, LanguageConstants::kMessage());
+    PlaceRemote();
+    tpControl->setValue(QuarnPrefs::GetPref(QStringLiteral("ControlTabValue"), 0));
+}
+
+void wControl::tpControl_Close() {
+    QuarnPrefs::SetPref(QStringLiteral("ControlTabValue"), tpControl->Value());
+}
+
+bool wControl::tpControl_MouseDown(int, int) {
+    if (QWidget* w = mainWindow())
+        w->setFocus();
+    return false;
+}
+
+void wControl::tpControl_Change() {
+    // Typed keys come to the pane.
+    setFocus();
+    spinnerPlaybackTimer->setMode(Timer::ModeOff);
+    switch (tpControl->Value()) {
+    case PageTelnet:
+        update();
+        if (!hooks().paneShown || hooks().paneShown())
+            doAutoTelnet();
+        efShellIn->setFocus();
+        break;
+    case PagePlugins:
+        if (lbPluginType->ListCount() == 0)
+            DoReadPlugins();
+        break;
+    case PageSpinner:
+        if (!SpinnerFolder.isEmpty())
+            spinnerPlaybackTimer->setMode(Timer::ModeMultiple);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- what the main window asks --------------------------------------------------------------
+
+void wControl::showPane() {
+    initControl();
+    if (efShellIn->isEnabled())
+        efShellIn->setFocus();
+}
+
+void wControl::reloadForReceiver() {
+    initControl();
+}
+
+void wControl::stopForSwitch() {
+    setAnswerPolling(false);
+    spinnerPlaybackTimer->setMode(Timer::ModeOff);
+}
+
+void wControl::initForReceiver(const ReceiverInfo& info) {
+    namespace LC = LanguageConstants;
+    // Control page.
+    cScreenshotWidth->setVisible(info.enigma2 && !info.openWebif);
+    if (info.enigma1) {
+        m_rbScreenShotType[1]->setCaption(LC::kOSDonly());
+        m_rbScreenShotType[2]->setCaption(LC::kLcdShot());
+    } else if (info.enigma2) {
+        m_rbScreenShotType[1]->setCaption(LC::kVideoOnly());
+        m_rbScreenShotType[2]->setCaption(LC::kOSDonly());
+    }
+    Globals::state().ScreenshotPic = QImage();
+    // A grab under way belongs to the receiver left behind; its picture is not shown.
+    m_grabRunning = false;
+    m_grabOverlay = false;
+    cScreenshot->update();
+    gbScreenshot->setCaption(LC::kScreenshot() + QLatin1Char(':'));
+    // Message page.
+    gbMessageType->setVisible(info.enigma2);
+    gbMessageAnswer->setVisible(info.enigma2);
+    popMessageType->setListIndex(2);
+    popMessageType_Change();
+    gbMessageCaption->setVisible(info.enigma1);
+    // Plugins page.
+    bbUpgrades->setValue(false);
+    lbPluginType->DeleteAllRows();
+    lbPluginName->DeleteAllRows();
+    PlaceRemote();
+}
+
+int wControl::subTab() const {
+    return tpControl->Value();
+}
+
+void wControl::setSubTab(int tab) {
+    tpControl->setValue(tab);
+}
+
+bool wControl::command(const QString& name) {
+    const int page = tpControl->Value();
+    if (name == QLatin1String("FileNew")) {
+        doGrabImage();
+        return true;
+    }
+    if (name == QLatin1String("FileSaveAs")) {
+        doSaveSaveAs();
+        return true;
+    }
+    if (name == QLatin1String("FileExport"))
+        return page == PageControl && exportScreenshot();
+    if (name == QLatin1String("EditCopy")) {
+        if (page == PageControl)
+            copyScreenshot();
+        return true;
+    }
+    return false;
+}
+
+void wControl::fillMenuInputs(MenuInputs& in) const {
+    in.tpControl = tpControl->Value();
+}
+
+bool wControl::_EditFindNext_Action() {
+    efShellOut->doSearch();
+    return true;
+}
+
+// ---- seams ----------------------------------------------------------------------------------
+
+QWidget* wControl::mainWindow() const {
+    if (hooks().mainWindow)
+        return hooks().mainWindow();
+    if (QWidget* w = Globals::mainWindowIfAny())
+        return w;
+    return window();
+}
+
+bool wControl::askYesNo(const QString& message) const {
+    if (hooks().askYesNo)
+        return hooks().askYesNo(message, mainWindow());
+    return Globals::AskYesNo(message, mainWindow(), QString());
+}

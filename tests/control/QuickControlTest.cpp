@@ -1,0 +1,213 @@
+#include "control/ControlFixture.h"
+
+#include "core/BundleResourcesPictures.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsRemote.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TabPanel.h"
+#include "remote/AutoGrabSwitch.h"
+#include "remote/RemoteKeyClass.h"
+#include "remote/ccRemoteControls.h"
+#include "remote/wRemotePane.h"
+#include "ui/ProgressbarQNL.h"
+
+#include <QSignalSpy>
+
+namespace {
+void click(RemoteKeyClass* key) {
+    QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() / 2));
+}
+
+QString keyCode(const QString& path) {
+    return path.section('=', 1).section('&', 0, 0);
+}
+} // namespace
+
+TEST_F(ControlPaneTest, QuickWindowShowsTheReceiversStateAndFollowsTheMuteAnswer) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    makePane();
+    receiver(box);
+    Dreambox::state().BoxRemoteControlType = 10;
+    ASSERT_TRUE(wQuickControll::showWithin(window.get()));
+    wQuickControll* q = wQuickControll::current();
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(Globals::state().QuickControllWindowOpen);
+    EXPECT_EQ(q->ccQuickRemote->page(), 10);
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_EQ(q->bbStandby->Caption(), "Standby");
+    EXPECT_EQ(q->pbVolume->Value(), 50);
+    EXPECT_EQ(q->cvMute->Backdrop().cacheKey(), SpeakerIcon().cacheKey());
+
+    q->cvMute->onMouseDown(3, 3);
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_TRUE(Dreambox::state().VolumeMute);
+    EXPECT_EQ(q->cvMute->Backdrop().cacheKey(), SpeakerIconMute().cacheKey());
+    EXPECT_EQ(q->pbVolume->Value(), 50); // a mute click leaves the volume bar
+
+    // The bar sends what it shows; drags past its ends stay within 0 to 100.
+    emit q->pbVolume->ClickAction(130);
+    emit q->pbVolume->ClickAction(-4);
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_EQ(pathsStarting(box, "/web/vol?set=set"),
+              (QStringList{"/web/vol?set=set100", "/web/vol?set=set0"}));
+    EXPECT_EQ(q->pbVolume->Value(), 0);
+
+    // Keys go to the receiver, Escape and Return too; the window stays.
+    QTest::keyClick(q, Qt::Key_Escape);
+    QTest::keyClick(q, Qt::Key_X);
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_EQ(pathsStarting(box, "/web/remotecontrol"),
+              (QStringList{"/web/remotecontrol?command=174", "/web/remotecontrol?command=45"}));
+    EXPECT_EQ(wQuickControll::current(), q);
+
+    // Control and Option together close it.
+    QTest::keyPress(q, Qt::Key_Alt, Qt::MetaModifier | Qt::AltModifier);
+    EXPECT_TRUE(waitUntil([] { return wQuickControll::current() == nullptr; }));
+    EXPECT_FALSE(Globals::state().QuickControllWindowOpen);
+}
+
+TEST_F(ControlPaneTest, QuickWindowDoesNotOpenOffline) {
+    makePane();
+    Dreambox::state().OFFLINE = true;
+    EXPECT_FALSE(wQuickControll::showWithin(window.get()));
+    EXPECT_EQ(wQuickControll::current(), nullptr);
+    EXPECT_FALSE(Globals::state().QuickControllWindowOpen);
+}
+
+TEST_F(ControlPaneTest, QuickWindowPowerCommandsCloseItAndRecordingLeavesItOpen) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    makePane();
+    receiver(box);
+    Dreambox::state().BoxName = "Living room";
+    ASSERT_TRUE(wQuickControll::showWithin(window.get()));
+    ReceiverQueue::waitForIdle(30000);
+    wQuickControll* q = wQuickControll::current();
+    {
+        MenuPicker picker({"Record", "Record infinite (10h)"});
+        q->showOthersMenu(false);
+        ReceiverQueue::waitForIdle(30000);
+        EXPECT_EQ(pathsStarting(box, "/web/recordnow"), QStringList{"/web/recordnow?recordnow=infinite"});
+        EXPECT_EQ(wQuickControll::current(), q);
+    }
+    answerYes = false;
+    {
+        MenuPicker picker({"Reboot Box..."});
+        q->showOthersMenu(false);
+        EXPECT_EQ(questions, QStringList{"Really Reboot: Living room?"});
+        EXPECT_EQ(wQuickControll::current(), q);
+    }
+    answerYes = true;
+    {
+        MenuPicker picker({"Restart Enigma..."});
+        q->showOthersMenu(false);
+    }
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_EQ(questions.last(), "Really Restart enigma2 (Living room)?");
+    EXPECT_EQ(pathsStarting(box, "/web/powerstate?newstate=3").size(), 1);
+    EXPECT_TRUE(waitUntil([] { return wQuickControll::current() == nullptr; }));
+}
+
+// The model menu: the choice is the receiver's model, shown in both containers while the quick
+// window is open and in the quick window when it opens next.
+TEST_F(ControlPaneTest, AModelChosenFromTheMenuIsTheReceiversModel) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    BoxesTable::instance().AddRow({"Box 1", "127.0.0.1", "80", "root", "dreambox", "dm7080", "enigma2"});
+    BoxesTable::instance().setListIndex(0);
+    makePane();
+    receiver(box);
+    QSignalSpy chosen(&Globals::Events::instance(), &Globals::Events::remoteControlTypeChosen);
+    ASSERT_TRUE(wQuickControll::showWithin(window.get()));
+    ccRemoteControls* quick = wQuickControll::current()->ccQuickRemote;
+    {
+        MenuPicker picker({"Kathrein", "Kathrein 912"});
+        QTest::mouseClick(pane->ccRemoteControls1, Qt::RightButton, {}, QPoint(2, 2));
+    }
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][1].toString(), "Kathrein 912");
+    EXPECT_EQ(BoxesTable::instance().Cell(0, 13), "6");
+    EXPECT_EQ(Dreambox::state().BoxRemoteControlType, 6);
+    EXPECT_EQ(pane->ccRemoteControls1->page(), 6);
+    EXPECT_EQ(quick->page(), 6);
+
+    wQuickControll::closeIfOpen();
+    ASSERT_TRUE(waitUntil([] { return wQuickControll::current() == nullptr; }));
+    {
+        MenuPicker picker({"VU plus", "VU plus (black)"});
+        QTest::mouseClick(pane->ccRemoteControls1, Qt::RightButton, {}, QPoint(2, 2));
+    }
+    EXPECT_EQ(chosen.last()[1].toString(), "VU plus (black)"); // the menu's text for the button
+    EXPECT_EQ(pane->ccRemoteControls1->page(), 4);
+    ASSERT_TRUE(wQuickControll::showWithin(window.get()));
+    EXPECT_EQ(wQuickControll::current()->ccQuickRemote->page(), 4);
+
+    // A plain click on the container does nothing.
+    QTest::mouseClick(pane->ccRemoteControls1, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(chosen.size(), 2);
+}
+
+// Keys go on the receiver work queue in click order, and the clicks never wait for them.
+TEST_F(ControlPaneTest, FastClicksReachTheReceiverInOrderWithoutWaiting) {
+    FakeBox::Options o;
+    o.delay = 0.3;
+    FakeBox box(o);
+    ASSERT_TRUE(box.started());
+    AutoGrabSwitch::store(false);
+    makePane();
+    receiver(box);
+    pane->ccRemoteControls1->setValue(14);
+    wRemotePane* remote = pane->ccRemoteControls1->pane(14);
+    QStringList clicked;
+    for (int i = 0; i < 20; ++i) {
+        RemoteKeyClass* key = remote->RemoteKey((i * 7) % 41);
+        clicked << QString::number(key->Code);
+        click(key);
+    }
+    // Each answer takes 0.3 s: had the clicks waited, all 20 would be in.
+    EXPECT_LT(pathsStarting(box, "/web/remotecontrol").size(), 20);
+    ReceiverQueue::waitForIdle(60000);
+    QStringList sent;
+    for (const QString& p : pathsStarting(box, "/web/remotecontrol"))
+        sent << keyCode(p);
+    EXPECT_EQ(sent, clicked);
+}
+
+TEST_F(ControlPaneTest, AutoGrabFollowsTheKeyOnlyInTheControlPane) {
+    const struct {
+        bool controlPane, switchOn;
+        QStringList paths;
+    } cases[] = {{true, true, {"/web/remotecontrol?command=352", "/grab?mode=all"}},
+                 {true, false, {"/web/remotecontrol?command=352"}},
+                 {false, true, {"/web/remotecontrol?command=352"}}};
+    for (const auto& c : cases) {
+        FakeBox box;
+        ASSERT_TRUE(box.started());
+        AutoGrabSwitch::store(c.switchOn);
+        makePane();
+        receiver(box);
+        Dreambox::state().BoxRemoteControlType = 14;
+        pane->ccRemoteControls1->setValue(14);
+        ccRemoteControls* container = pane->ccRemoteControls1;
+        if (!c.controlPane) {
+            ASSERT_TRUE(wQuickControll::showWithin(window.get()));
+            container = wQuickControll::current()->ccQuickRemote;
+        }
+        wRemotePane* remote = container->pane(14);
+        EXPECT_EQ(!remote->stAutograb->isHidden(), c.controlPane);
+        ReceiverQueue::waitForIdle(30000);
+        const int before = int(box.httpPaths().size());
+        click(remote->RemoteKey(35));
+        ReceiverQueue::waitForIdle(30000);
+        QStringList paths;
+        for (const QString& p : box.httpPaths().mid(before))
+            if (p.startsWith("/web/remotecontrol") || p.startsWith("/grab"))
+                paths << p;
+        EXPECT_EQ(paths, c.paths) << c.controlPane << c.switchOn;
+        wQuickControll::closeIfOpen();
+        ASSERT_TRUE(waitUntil([] { return wQuickControll::current() == nullptr; }));
+    }
+}
