@@ -2,12 +2,12 @@
 // main window asks of it.
 #include "control/wControl.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
-#include "mainwindow/MenuEnabling.h"
+#include "ui/MenuInputs.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ControlLifecycle.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "mainwindow/MainPane.h"
+#include "ui/MainPane.h"
 #include "platform/ui/Placement.h"
 #include "remote/RemoteControlHost.h"
 

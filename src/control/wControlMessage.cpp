@@ -2,7 +2,7 @@
 // viewer's answer, polled one request at a time, the next a second after the last.
 #include "control/wControl.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "control/MessageAnswer.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/GroupBox.h"

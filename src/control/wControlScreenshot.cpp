@@ -2,7 +2,7 @@
 // its menu, Save As, export and copy.
 #include "control/wControl.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "control/ScreenshotGrab.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"

@@ -1,6 +1,6 @@
 #include "remote/AutoGrabSwitch.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 
 namespace {
 constexpr const char* kKey = "RemoteAutoGrabValue";

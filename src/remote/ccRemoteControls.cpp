@@ -1,6 +1,6 @@
 #include "remote/ccRemoteControls.h"
 
-#include "core/GlobalsRemote.h"
+#include "receiver/GlobalsRemote.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/TabPanel.h"
 #include "remote/wRemotePane.h"

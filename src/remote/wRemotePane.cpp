@@ -1,7 +1,7 @@
 #include "remote/wRemotePane.h"
 
 #include "core/BundleResourcesPictures.h"
-#include "core/GlobalsRemote.h"
+#include "receiver/GlobalsRemote.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"

@@ -2,7 +2,7 @@
 // A control pane in a window of its own, every question and file choice answered by the test.
 #include "remote/RemoteTestSupport.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "control/wControl.h"
 #include "control/wQuickControll.h"
 #include "core/GlobalsState.h"

@@ -2,7 +2,7 @@
 
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsRemote.h"
+#include "receiver/GlobalsRemote.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"

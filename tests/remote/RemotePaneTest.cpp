@@ -1,6 +1,6 @@
 #include "remote/RemoteTestSupport.h"
 
-#include "app/QuarnPrefs.h"
+#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/BundleResourcesState.h"
 #include "core/GlobalsState.h"

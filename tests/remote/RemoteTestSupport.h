@@ -5,7 +5,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
 #include "support/QtPrinting.h"
-#include "tools/ToolsTestUtil.h"
+#include "support/ToolsTestUtil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
