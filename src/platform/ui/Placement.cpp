@@ -97,9 +97,7 @@ QRect geometryFor(const QRect& d, QSize designParent, Locks locks, QSize parent)
     return QRect(x, y, w, h);
 }
 
-void setDesignSize(QWidget* parent, QSize size) {
-    Anchorer::of(parent)->setDesignSize(size);
-}
+void setDesignSize(QWidget* parent, QSize size) { Anchorer::of(parent)->setDesignSize(size); }
 
 void place(QWidget* w, const QRect& design, Locks locks) {
     QWidget* parent = w->parentWidget();
