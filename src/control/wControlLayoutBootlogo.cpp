@@ -14,9 +14,8 @@
 #include "ui/PictureButtons.h"
 #include "ui/SmallCanvasControls.h"
 
-using namespace wControlLayout;
-
 void wControl::createBootlogoPage(QWidget* page) {
+    using namespace wControlLayout;
     namespace LC = LanguageConstants;
 
     gbBootlogoPreview =
@@ -84,6 +83,7 @@ void wControl::createBootlogoPage(QWidget* page) {
 }
 
 void wControl::bindBootlogoPage() {
+    using namespace wControlLayout;
     connect(gbBootlogoPreview, &GroupBox::Open, this, &wControl::gbBootlogoPreview_Open);
     onDropObject(gbBootlogoPreview,
                  [this](const QMimeData* item, int action) { gbBootlogoPreview_DropObject(item, action); });

@@ -11,9 +11,8 @@
 #include "remote/ccRemoteControls.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
-using namespace wControlLayout;
-
 void wControl::createControlPage(QWidget* page) {
+    using namespace wControlLayout;
     namespace LC = LanguageConstants;
 
     gbScreenshot =

@@ -13,9 +13,8 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/SmallCanvasControls.h"
 
-using namespace wControlLayout;
-
 void wControl::createMessagePage(QWidget* page) {
+    using namespace wControlLayout;
     namespace LC = LanguageConstants;
 
     gbMessage = put(new GroupBox(page), "gbMessage", 93, 67, 468, 354, kNone);

@@ -17,8 +17,7 @@
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
 
-using namespace wControlLayout;
-
+namespace wControlLayout {
 namespace {
 
 DropOnRowListbox* pluginList(QWidget* parent, const char* name, QRect r, Locks locks, const QString& heading,
@@ -36,8 +35,9 @@ DropOnRowListbox* pluginList(QWidget* parent, const char* name, QRect r, Locks l
 }
 
 } // namespace
+} // namespace wControlLayout
 
-Label* wControl::makeLabel2(QWidget* parent, int index, const QString& text, QRect r, Locks locks) {
+Label* wControl::makeLabel2(QWidget* parent, int index, const QString& text, QRect r, Placement::Locks locks) {
     auto* l = new Label(text, parent);
     l->setObjectName(QStringLiteral("Label2(%1)").arg(index));
     Placement::placeInPane(l, r, locks);
@@ -48,6 +48,7 @@ Label* wControl::makeLabel2(QWidget* parent, int index, const QString& text, QRe
 }
 
 void wControl::createPluginsPage(QWidget* page) {
+    using namespace wControlLayout;
     namespace LC = LanguageConstants;
 
     bbPluginInfo = put(new BevelButton(QStringLiteral("i"), page), "bbPluginInfo", 157, 440, 22, 22, B);
@@ -165,6 +166,7 @@ void wControl::createPluginsPage(QWidget* page) {
 }
 
 void wControl::bindPluginsPage() {
+    using namespace wControlLayout;
     connect(bbPluginInfo, &BevelButton::Action, this, &wControl::bbPluginInfo_Action);
     connect(bbReadPlugins, &BevelButton::Action, this, &wControl::bbReadPlugins_Action);
     taInfo->onKeyDown = [this](const QString& key) { return taInfo_KeyDown(key); };

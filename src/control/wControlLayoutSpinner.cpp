@@ -12,9 +12,8 @@
 #include "platform/ui/Timer.h"
 #include "ui/BevelButtons.h"
 
-using namespace wControlLayout;
-
 void wControl::createSpinnerPage(QWidget* page) {
+    using namespace wControlLayout;
     namespace LC = LanguageConstants;
 
     gbSpinner = put(new GroupBox(LC::kSpinnerPreview(), page), "gbSpinner", 20, 46, 579, 303, kAll);
@@ -75,6 +74,7 @@ void wControl::createSpinnerPage(QWidget* page) {
 }
 
 void wControl::bindSpinnerPage() {
+    using namespace wControlLayout;
     connect(gbSpinner, &GroupBox::Open, this, &wControl::gbSpinner_Open);
     onDropObject(gbSpinner,
                  [this](const QMimeData* item, int action) { gbSpinner_DropObject(item, action); });

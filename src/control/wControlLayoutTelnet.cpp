@@ -16,13 +16,12 @@
 #include "ui/PictureButtons.h"
 #include "ui/SlideRectControl.h"
 
-using namespace wControlLayout;
-
 namespace {
 const QString kMonaco = QStringLiteral("Monaco");
 }
 
 void wControl::createTelnetPage(QWidget* page) {
+    using namespace wControlLayout;
     namespace LC = LanguageConstants;
 
     GroupBox5 = put(new GroupBox(page), "GroupBox5", 12, 36, 595, 337, kAll);
@@ -124,6 +123,7 @@ void wControl::createTelnetPage(QWidget* page) {
 }
 
 void wControl::bindTelnetPage() {
+    using namespace wControlLayout;
     connect(GroupBox5, &GroupBox::Open, this, &wControl::GroupBox5_Open);
     efShellOut->onContextClick = [this] { return efShellOut_ContextClick(); };
     connect(efShellOut, &TextArea::Open, this, &wControl::efShellOut_Open);
