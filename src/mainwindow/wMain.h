@@ -243,7 +243,7 @@ public:
         }
     }
 
-    // ---- tray menu (the Dock menu) ----
+    // ---- tray menu ----
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     // A command of the tray menu (TrayMenu::build).
     void trayCommand(const QString& command);

@@ -1,4 +1,4 @@
-// The tray menu: what the Dock menu offered, where the desktop has a system tray.
+// The tray menu: streaming, the web interface and channels from the system tray icon.
 #include "mainwindow/wMain.h"
 
 #include "receiver/GlobalsPrograms.h"
