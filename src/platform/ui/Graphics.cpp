@@ -4,6 +4,20 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace {
+// Sets an antialiased pen for an unfilled outline and gives the box the pen's centre runs on,
+// so that the stroke stays inside box.
+QRectF outlinePen(QPainter& painter, const QColor& color, int penWidth, const QRect& box) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color);
+    pen.setWidth(qMax(1, penWidth));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal w = pen.widthF();
+    return QRectF(box.x() + w / 2, box.y() + w / 2, box.width() - w, box.height() - w);
+}
+} // namespace
+
 Graphics::Graphics(QPainter& painter, int width, int height)
     : m_painter(painter), m_width(width), m_height(height) {
     ForeColor = painter.pen().color();
@@ -64,13 +78,7 @@ void Graphics::ClearRect(int x, int y, int width, int height) {
 
 void Graphics::DrawOval(int x, int y, int width, int height) {
     m_painter.save();
-    m_painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(ForeColor);
-    pen.setWidth(qMax(1, PenWidth));
-    m_painter.setPen(pen);
-    m_painter.setBrush(Qt::NoBrush);
-    const qreal h = pen.widthF() / 2.0;
-    m_painter.drawEllipse(QRectF(x + h, y + h, width - pen.widthF(), height - pen.widthF()));
+    m_painter.drawEllipse(outlinePen(m_painter, ForeColor, PenWidth, QRect(x, y, width, height)));
     m_painter.restore();
 }
 
@@ -85,13 +93,7 @@ void Graphics::FillOval(int x, int y, int width, int height) {
 
 void Graphics::DrawRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight) {
     m_painter.save();
-    m_painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(ForeColor);
-    pen.setWidth(qMax(1, PenWidth));
-    m_painter.setPen(pen);
-    m_painter.setBrush(Qt::NoBrush);
-    const qreal h = pen.widthF() / 2.0;
-    m_painter.drawRoundedRect(QRectF(x + h, y + h, width - pen.widthF(), height - pen.widthF()),
+    m_painter.drawRoundedRect(outlinePen(m_painter, ForeColor, PenWidth, QRect(x, y, width, height)),
                               ovalWidth / 2.0, ovalHeight / 2.0);
     m_painter.restore();
 }
