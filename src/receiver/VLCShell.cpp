@@ -230,9 +230,10 @@ void VLCShell::KillStream() {
     if (m_inKill)
         return;
     m_inKill = true;
-    m_killed = true;
+    // Still running while its players go: the list keeps the stream for its owner.
     if (StreamToNetwork)
         VLCRuns::instance().KillPlayingNetworkStream();
+    m_killed = true;
     if (isRunning())
         close(); // SIGTERM lets VLC finish the file it writes; SIGKILL after a grace; completed() follows
     closeInput();

@@ -245,16 +245,16 @@ TEST_F(RealVlcTest, RecordsTheReceiversStreamWithoutItsLoginOnTheCommandLine) {
     ASSERT_TRUE(s->Execute(TestVlc::program(), {"-vvv", input, "--intf=dummy", "--sout=file/ts:" + file}));
     VLCRuns::instance().append(s);
 
-    const QString cmd = TestVlc::commandLine(s->PID());
-    EXPECT_TRUE(cmd.contains("--sout=file/ts:" + file)) << cmd.toStdString();
-    EXPECT_FALSE(cmd.contains("dreambox")) << cmd.toStdString();
-    EXPECT_FALSE(cmd.contains("root:")) << cmd.toStdString();
-
     // A few seconds of stream (about 70 kB a second), then stopped as an owner stops it.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return QFileInfo(file).size() > 300 * 1024 || !s->IsRunning(); }, kLong))
         << s->ErrorLog.toStdString();
     ASSERT_TRUE(s->IsRunning()) << s->ErrorLog.toStdString();
+    // VLC itself by now (the wrapper passes its process on by exec).
+    const QString cmd = TestVlc::commandLine(s->PID());
+    EXPECT_TRUE(cmd.contains("--sout=file/ts:" + file)) << cmd.toStdString();
+    EXPECT_FALSE(cmd.contains("dreambox")) << cmd.toStdString();
+    EXPECT_FALSE(cmd.contains("root:")) << cmd.toStdString();
     const qint64 pid = s->PID();
     s->KillStream();
     EXPECT_FALSE(s->IsRunning());

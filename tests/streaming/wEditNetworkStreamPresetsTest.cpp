@@ -68,6 +68,7 @@ TEST(wEditNetworkStreamPresets, RenamingChangesOnlyTheNameAndRefusesCommas) {
     EXPECT_EQ(editor->text(), "Sport HD");
     EXPECT_GT(Beep::count(), beeps);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the list takes the edit once the key is through
     // A name that reaches the row with a comma some other way is refused too.
     e.lbPresets->setCell(2, 0, "a,b");
     emit e.lbPresets->CellAction(2, 0);
