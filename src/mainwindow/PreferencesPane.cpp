@@ -56,3 +56,7 @@ bool PreferencesPane::command(const QString& name) {
 void PreferencesPane::initForReceiver(const ReceiverInfo& info) {
     m_streaming->initForReceiver(info.enigma2);
 }
+
+void PreferencesPane::stopForQuit(bool) {
+    m_streaming->storeSettings();
+}

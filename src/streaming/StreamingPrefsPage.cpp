@@ -58,23 +58,39 @@ StreamingPrefsPage::StreamingPrefsPage(QWidget* holder, QWidget* pane)
     installPrefsControl();
     // The pane sends its controls' Open right after building them: every value is restored
     // at start, whether or not the page is ever shown.
+    forEachControl(true);
+}
+
+void StreamingPrefsPage::storeSettings() {
+    // The controls opened before the page was placed in the main window, so its closing
+    // does not reach them: the quit tells them here.
+    forEachControl(false);
+}
+
+void StreamingPrefsPage::forEachControl(bool open) {
+    const auto run = [open](auto* c) {
+        if (open)
+            c->open();
+        else
+            c->close();
+    };
     for (QWidget* w : openOrder()) {
         if (auto* c = qobject_cast<CheckBox*>(w))
-            c->open();
+            run(c);
         else if (auto* r = qobject_cast<RadioButton*>(w))
-            r->open();
+            run(r);
         else if (auto* t = qobject_cast<TextField*>(w))
-            t->open();
+            run(t);
         else if (auto* p = qobject_cast<PopupMenu*>(w))
-            p->open();
+            run(p);
         else if (auto* tp = qobject_cast<TabPanel*>(w))
-            tp->open();
+            run(tp);
         else if (auto* g = qobject_cast<GroupBox*>(w))
-            g->open();
+            run(g);
         else if (auto* l = qobject_cast<Label*>(w))
-            l->open();
+            run(l);
         else if (auto* b = qobject_cast<BevelButton*>(w))
-            b->open();
+            run(b);
     }
 }
 

@@ -53,6 +53,8 @@ public:
     // The receiver the main window prepares the panes for: the grey-channel option and the
     // stream-button choice work for Enigma2 receivers only.
     void initForReceiver(bool enigma2);
+    // Stores every control's value (at quit, before the preference file is written).
+    void storeSettings();
 
     // The value of a control by name, as Hooks::prefsControl answers; invalid when the page
     // has no such control.
@@ -188,6 +190,7 @@ private:
     void CreateControls();
     void setTabOrders();
     QList<QWidget*> openOrder() const;
+    void forEachControl(bool open);
     void connectControls();
     void installPrefsControl();
     QWidget* mainWindow() const;

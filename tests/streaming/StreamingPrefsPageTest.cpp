@@ -48,18 +48,22 @@ protected:
         open();
     }
     void TearDown() override {
-        delete pane;
+        delete host;
         StreamingPrefsPage::hooks() = {};
         QuarnPrefs::reset();
         Globals::reset();
         Dreambox::reset();
         BoxesTable::reset();
     }
-    // The preferences pane as the main window makes it, shown.
+    // The preferences pane as the main window makes it: built first, then placed in the
+    // window, shown.
     void open() {
         pane = new PreferencesPane;
+        host = new QWidget;
+        pane->setParent(host);
+        host->resize(636, 493);
         pane->resize(636, 493);
-        pane->show();
+        host->show();
         p = pane->streaming();
         p->message = [this](const QString& m, const QString& e) {
             messages << (e.isEmpty() ? m : m + " | " + e);
@@ -72,21 +76,26 @@ protected:
         p->contextualClick = [this] { return contextual; };
         p->optionKey = [this] { return option; };
     }
-    // Quit and start again: the window closes (every control stores), a new one restores.
+    // Quit and start again: a quit from the menu closes no window, so the quit itself must
+    // store every value; a new start restores them.
     void restart() {
-        pane->close();
-        delete pane;
-        pane = nullptr;
-        open();
+        pane->stopForQuit(false);
+        // What the file gets: it is written before the window goes.
+        const QByteArray written = QuarnPrefs::state().PrefData;
+        restartWithoutStoring(written);
     }
     // A new start without storing anything first (the preferences as a test set them).
-    void restartWithoutStoring() {
-        delete pane;
+    void restartWithoutStoring(const QByteArray& written = QuarnPrefs::state().PrefData) {
+        const QByteArray file = written;
+        delete host;
+        host = nullptr;
         pane = nullptr;
+        QuarnPrefs::state().PrefData = file;
         open();
     }
     QString record(int i) const { return p->NetworkStreamPresets.value(i); }
 
+    QWidget* host = nullptr; // the main window
     PreferencesPane* pane = nullptr;
     StreamingPrefsPage* p = nullptr;
     QStringList messages;
