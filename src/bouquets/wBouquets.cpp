@@ -21,6 +21,7 @@
 #include "core/GlobalsFilters.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "ui/MenuInputs.h"
 #include "ui/QuitChecks.h"
@@ -380,9 +381,10 @@ void wBouquets::enableSettingsButtons() {
 
 void wBouquets::setTitleSource(const QString& source) {
     CurrentSettingsSource = source;
+    // The same form as the main window's own title on this tab; the window system adds the
+    // program's name behind it.
     if (QWidget* w = Globals::mainWindowIfAny())
-        w->setWindowTitle(Globals::state().App_Name + QStringLiteral(" - ") + Dreambox::state().BoxName +
-                          QStringLiteral(" (") + source + QLatin1Char(')'));
+        w->setWindowTitle(Dreambox::state().BoxName + QLatin1Char(' ') + Globals::BracketString(source));
 }
 
 void wBouquets::showTooltip(const QString& text) {

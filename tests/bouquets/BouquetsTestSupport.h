@@ -28,6 +28,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
+#include "support/ToolsTestUtil.h"
 #include "support/QtPrinting.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
@@ -39,18 +40,7 @@ inline QString fixturesFolder() {
 // Aims the current receiver at an emulator (reached through its own ports, as a receiver
 // "over the internet" with forwarded ports).
 inline void aimAt(const FakeBox& box, const char* os = "enigma2") {
-    Dreambox::State& s = Dreambox::state();
-    s.BoxName = QStringLiteral("Test box");
-    s.BoxIP = QStringLiteral("127.0.0.1");
-    s.BoxPort = QString::number(box.httpPort());
-    s.BoxIsInternet = true;
-    s.BoxServerHttpPort = QString::number(box.httpPort());
-    s.BoxServerFtpPort = QString::number(box.ftpPort());
-    s.BoxServerTelnetPort = QString::number(box.telnetPort());
-    s.BoxUserName = box.options().user;
-    s.BoxPassword = box.options().password;
-    s.BoxOS = QString::fromLatin1(os);
-    s.OFFLINE = false;
+    aimAtFakeBox(box, QStringLiteral("Test box"), QString::fromLatin1(os));
 }
 
 class PaneTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
+#include "support/ToolsTestUtil.h"
 #include "support/QtPrinting.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -20,18 +21,7 @@
 // over the internet is.
 inline void aimAt(const FakeBox& box, const QString& os = QStringLiteral("enigma2")) {
     Dreambox::reset();
-    Dreambox::State& s = Dreambox::state();
-    s.BoxName = QStringLiteral("Emulated");
-    s.BoxIP = QStringLiteral("127.0.0.1");
-    s.BoxPort = QString::number(box.httpPort());
-    s.BoxIsInternet = true;
-    s.BoxServerHttpPort = QString::number(box.httpPort());
-    s.BoxServerFtpPort = QString::number(box.ftpPort());
-    s.BoxServerTelnetPort = QString::number(box.telnetPort());
-    s.BoxUserName = box.options().user;
-    s.BoxPassword = box.options().password;
-    s.BoxOS = os;
-    s.OFFLINE = false;
+    aimAtFakeBox(box, QStringLiteral("Emulated"), os);
 }
 
 // Waits for the signal (the event loop runs meanwhile); no upper limit beyond the test's own.
