@@ -4,6 +4,7 @@
 
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/FileNames.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ void ReceiverFolderDownload::onListReceived(const FTPListing& listing) {
     const QDir local(m_request.localFolder);
     for (const FTPListItemPtr& item : listing.Items()) {
         const QString name = item->Name();
-        if (!item->IsValid() || !item->Visible() || name == QLatin1String(".") || name == QLatin1String("..") ||
-            name.contains(QLatin1Char('/')))
+        if (!item->IsValid() || !item->Visible() || !FileNames::isPlain(name))
             continue;
         if (!item->IsFile() && !item->IsDirectory())
             continue;

@@ -448,6 +448,7 @@ private:
 
     // Shared pieces of the handlers.
     bool commonListKey(const QString& key, bool xOpensMenu);
+    bool resetChooserWithOption(bool satellites);
     // Selects the row; the list's Change follows even when the selection stays as it was, so
     // what the row shows is filled again.
     void assignListIndex(DropOnRowListbox* list, int row);

@@ -282,24 +282,25 @@ QStringList wBouquets::GetSatellitesFromAProvider() const {
 }
 
 bool wBouquets::bbSatellites_MouseDown(int, int) {
-    if (!optionKey())
-        return false;
-    SetSatelliteButton(L::kAllSatellites());
-    UpdateAllServicesListbox();
-    bbOtherType->setValue(false);
-    LastUsedFilter.clear();
-    bbSatellites->setValue(false);
-    return true;
+    return resetChooserWithOption(true);
 }
 
 bool wBouquets::bbProvider_MouseDown(int, int) {
+    return resetChooserWithOption(false);
+}
+
+// A click with the Option key held drops the satellite or provider filter.
+bool wBouquets::resetChooserWithOption(bool satellites) {
     if (!optionKey())
         return false;
-    SetProviderButton(L::kAllProviders());
+    if (satellites)
+        SetSatelliteButton(L::kAllSatellites());
+    else
+        SetProviderButton(L::kAllProviders());
     UpdateAllServicesListbox();
     bbOtherType->setValue(false);
     LastUsedFilter.clear();
-    bbProvider->setValue(false);
+    (satellites ? bbSatellites : bbProvider)->setValue(false);
     return true;
 }
 
