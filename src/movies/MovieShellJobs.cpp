@@ -15,7 +15,7 @@ TelnetQueuePtr moveQueue(const MovieList& movies, const QString& location, bool 
     auto queue = std::make_shared<TelnetQueue>();
     const QString target = location.endsWith('/') ? location : location + '/';
     for (const auto& m : movies) {
-        const QString name = Globals::ClearAmp(m->RealFileName());
+        const QString name = m->RealFileName();
         const QString folder = m->MovieLocation();
         QList<QPair<QString, QString>> companions;
         const QString suffix = Globals::getSuffix(name).toLower();

@@ -58,7 +58,8 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
                 " ] && " + verb + Globals::ShellQuoted(from) + " " + Globals::ShellQuoted(to);
     }
     line += "; fi; fi";
-    AddCommand(line, copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), source, destination);
+    // The names come decoded from the movie list already: a name that holds "&amp;" keeps it.
+    append(line, copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), source, destination);
 }
 
 QStringList TelnetQueue::ExistingTargets(const QString& sessionText) {

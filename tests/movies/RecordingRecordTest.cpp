@@ -69,6 +69,9 @@ TEST_F(RecordingRecordTest, FileAddressTable) {
         {"enigma2", false, false, "80", "", "/m/a &amp; b.ts",
          "http://192.0.2.9/file?file=/m/a%20%26amp%3B%20b.ts"},
         {"enigma1", false, false, "80", "", "/hdd/movie/a b.ts", "http://192.0.2.9/rootX/hdd/movie/a%20b.ts"},
+        {"enigma2", false, false, "80", "", "/m/aabbaba/x aabbaba.ts", "http://192.0.2.9/file?file=/m/aabbaba/x%20aabbaba.ts"},
+        {"enigma1", true, true, "80", "8443", "/hdd/movie/Tom & Jerry.ts",
+         "https://192.0.2.9:8443/rootX/hdd/movie/Tom%20%26%20Jerry.ts"},
         {"dreambox", false, false, "80", "", "/hdd/movie/a.ts", ""},
     };
     for (const Case& c : cases) {

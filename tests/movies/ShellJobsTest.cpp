@@ -94,7 +94,7 @@ protected:
 
 TEST_F(MoveTest, MovesAndCopiesWithCompanionsWhateverTheName) {
     const QStringList names = {"It's \"quoted\"", "Cost $HOME $(reboot)", "Back `uname` tick",
-                               "Tom & Jerry && more"};
+                               "Tom & Jerry && more", "Rock &amp; Roll"};
     for (bool copy : {false, true}) {
         for (const QString& name : names) {
             SCOPED_TRACE((copy ? "copy " : "move ") + name.toStdString());
