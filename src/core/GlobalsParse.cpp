@@ -6,19 +6,51 @@ namespace Globals {
 
 namespace {
 
+bool sameIgnoringCase(QChar a, QChar b) {
+    if (a == b)
+        return true;
+    const char16_t x = a.unicode();
+    const char16_t y = b.unicode();
+    if (x < 0x80 && y < 0x80)
+        return (x | 0x20) == (y | 0x20) && (x | 0x20) >= u'a' && (x | 0x20) <= u'z';
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
+// The first "<key" (closing: "</key"), followed by ">" when whole, at or after from; letter
+// case ignored. Only the places of "<" are compared: a plain search finds those far faster
+// than a search that folds the case of every character, and no tag text is made per search.
+qsizetype findTag(QStringView text, QStringView key, bool closing, bool whole, qsizetype from) {
+    const qsizetype size = text.size();
+    for (qsizetype at = text.indexOf(QLatin1Char('<'), from); at >= 0;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        qsizetype i = at + 1;
+        if (closing) {
+            if (i >= size || text.at(i) != QLatin1Char('/'))
+                continue;
+            ++i;
+        }
+        if (size - i < key.size() + (whole ? 1 : 0))
+            continue;
+        qsizetype k = 0;
+        while (k < key.size() && sameIgnoringCase(text.at(i + k), key.at(k)))
+            ++k;
+        if (k == key.size() && (!whole || text.at(i + k) == QLatin1Char('>')))
+            return at;
+    }
+    return -1;
+}
+
 // The search of ParseKey within text up to limit (the end of a record; the whole text when
 // it is below 0).
 QString parseKeyUpTo(const QString& key, const QString& text, int& parseStart, qsizetype limit) {
-    const QString open = QLatin1Char('<') + key + QLatin1Char('>');
-    const QString close = QStringLiteral("</") + key + QLatin1Char('>');
     const int from = parseStart < 1 ? 0 : parseStart - 1;
     if (from >= text.size())
         return NotFound();
     const QStringView within = limit < 0 ? QStringView(text) : QStringView(text).left(limit);
-    const qsizetype g = within.indexOf(open, from, Qt::CaseInsensitive);
+    const qsizetype g = findTag(within, key, false, true, from);
     if (g < 0)
         return NotFound();
-    const qsizetype e = within.indexOf(close, g, Qt::CaseInsensitive);
+    const qsizetype e = findTag(within, key, true, true, g);
     if (e < 0) {
         // An element without its end inside a whole record is passed over.
         if (limit >= 0)
@@ -28,7 +60,7 @@ QString parseKeyUpTo(const QString& key, const QString& text, int& parseStart, q
         return NotFound();
     }
     parseStart = int(e) + 1;
-    const qsizetype valueStart = g + open.size();
+    const qsizetype valueStart = g + key.size() + 2;
     return text.mid(valueStart, e - valueStart);
 }
 
@@ -52,17 +84,15 @@ bool TagParser::NextRecord(const QString& record) {
     if (recordEnd_ >= 0)
         from = qMax(from, recordEnd_);
     recordEnd_ = -1;
-    const QString open = QLatin1Char('<') + record;
-    const QString close = QStringLiteral("</") + record + QLatin1Char('>');
     while (from < size) {
-        const qsizetype at = text_.indexOf(open, from, Qt::CaseInsensitive);
+        const qsizetype at = findTag(text_, record, false, false, from);
         if (at < 0)
             break;
-        const qsizetype after = at + open.size();
+        const qsizetype after = at + record.size() + 1;
         // "<e2event>" or "<e2event id=..>", not "<e2eventid>".
         if (after < size && (text_.at(after) == QLatin1Char('>') || text_.at(after).isSpace())) {
             const qsizetype tagEnd = text_.indexOf(QLatin1Char('>'), after);
-            const qsizetype end = tagEnd < 0 ? -1 : text_.indexOf(close, tagEnd, Qt::CaseInsensitive);
+            const qsizetype end = tagEnd < 0 ? -1 : findTag(text_, record, true, true, tagEnd);
             if (end < 0)
                 break;
             parseStart_ = int(tagEnd) + 2;

@@ -21,7 +21,20 @@ TEST(GlobalsParseKey, ResumesThroughRecordsAndKeepsPosition) {
 }
 
 TEST(GlobalsParseKey, IgnoresLetterCaseOfTags) {
-    EXPECT_EQ(ParseKey("e2servicename", "<E2ServiceName>Das Erste</E2SERVICENAME>"), "Das Erste");
+    const struct {
+        const char* key;
+        const char* text;
+        QString value;
+    } cases[] = {
+        {"e2servicename", "<E2ServiceName>Das Erste</E2SERVICENAME>", "Das Erste"},
+        // Only letters have a case: "@" and "`" differ in the same bit as "A" and "a".
+        {"x@", "<X`>1</X`><x@>2</X@>", "2"},
+        {"a", "<ab>1</ab><a>2</ab></a>", "2</ab>"},
+        {"a", "<a>1</A", NotFound()},
+        {"a", "<a>1</a ><a>2</a>", "1</a ><a>2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseKey(c.key, c.text), c.value) << c.text;
 }
 
 TEST(GlobalsParseKey, AttributesAndEmptyElementsDoNotMatch) {
