@@ -60,9 +60,13 @@ inline void makeFolder(const QString& folder, const QString& fixtures) {
         Service s = real.at(i % real.size());
         s.key[0] = QString::number(0x10000 + i, 16);
         lamedb += s.key.join(':') + '\n' + s.name + '\n' + s.data + '\n';
+        // As receivers write them: hexadecimal without leading zeros.
+        auto hex = [&s](int field) {
+            return QString::number(s.key.value(field).toUInt(nullptr, 16), 16).toUpper();
+        };
         refs << QStringLiteral("1:0:%1:%2:%3:%4:%5:0:0:0:")
-                    .arg(QString::number(s.key.value(4).toInt(), 16).toUpper(), s.key[0].toUpper(),
-                         s.key.value(2).toUpper(), s.key.value(3).toUpper(), s.key.value(1).toUpper());
+                    .arg(QString::number(s.key.value(4).toInt(), 16).toUpper(), hex(0), hex(2), hex(3),
+                         hex(1));
     }
     lamedb += "end\nHave a lot of bugs!\n";
     auto write = [&folder](const QString& name, const QString& text) {

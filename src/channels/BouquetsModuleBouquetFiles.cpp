@@ -227,9 +227,29 @@ bool CreateUserbouquetFiles(const QString& folder) {
     return true;
 }
 
+namespace {
+
+// Whether line holds tag (a "#" word) anywhere, letter case ignored.
+bool holdsTag(QStringView line, QLatin1String tag) {
+    for (qsizetype at = line.indexOf(QLatin1Char('#')); at >= 0;
+         at = line.indexOf(QLatin1Char('#'), at + 1)) {
+        if (line.mid(at).startsWith(tag, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// What follows the first blank of a line, without blanks around it.
+QString afterFirstBlank(QStringView line) {
+    const qsizetype at = line.indexOf(QLatin1Char(' '));
+    return at < 0 ? QString() : line.mid(at).trimmed().toString();
+}
+
+} // namespace
+
 bool NextIsDescription(const QStringList& lines, qint32 index) {
     return index < lines.size() - 1 && index >= -1 &&
-           lines.at(index + 1).contains(QLatin1String("#DESCRIPTION"), Qt::CaseInsensitive);
+           holdsTag(lines.at(index + 1), QLatin1String("#DESCRIPTION"));
 }
 
 bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
@@ -251,25 +271,29 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     if (!text.contains(QLatin1Char('\n')))
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.remove(QChar(8));
-    const QStringList lines = ChannelFiles::splitLines(text);
-    bouquet.Name = removeFirst(lines.at(0), QStringLiteral("#NAME "));
+    // Views into text: a bouquet of thousands of entries makes no copy of each line.
+    const QList<QStringView> lines = ChannelFiles::lineViews(text);
+    bouquet.Name = removeFirst(lines.at(0).toString(), QStringLiteral("#NAME "));
+    bouquet.Channels.reserve(bouquet.Channels.size() + lines.size() - 1);
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
-        const bool iptv = ServiceModul::isIPTV(line);
-        if (NextIsDescription(lines, qint32(i)) || iptv) {
+        const QStringView line = lines.at(i);
+        const bool iptv = ChannelFiles::isIptvReference(line);
+        const bool described =
+            i + 1 < lines.size() && holdsTag(lines.at(i + 1), QLatin1String("#DESCRIPTION"));
+        if (described || iptv) {
             auto entry = std::make_shared<Bouquet>();
-            entry->Service = GetRemovedFirstNthField(line, QStringLiteral(" ")).trimmed();
+            entry->Service = afterFirstBlank(line);
             if (i + 1 < lines.size() &&
                 lines.at(i + 1).startsWith(QLatin1String("#DESCRIPTION"), Qt::CaseInsensitive)) {
-                entry->Name = GetRemovedFirstNthField(lines.at(i + 1), QStringLiteral(" ")).trimmed();
+                entry->Name = afterFirstBlank(lines.at(i + 1));
                 ++i;
             } else {
-                entry->Name = GetLastNthFieldString(line, QStringLiteral(":"), 0);
+                entry->Name = GetLastNthFieldString(line.toString(), QStringLiteral(":"), 0);
             }
             bouquet.Channels.append(std::move(entry));
-        } else if (line.contains(QLatin1String("#SERVICE"), Qt::CaseInsensitive)) {
+        } else if (holdsTag(line, QLatin1String("#SERVICE"))) {
             auto entry = std::make_shared<Bouquet>();
-            entry->Service = GetRemovedFirstNthField(line, QStringLiteral(" ")).trimmed();
+            entry->Service = afterFirstBlank(line);
             entry->Name = ServiceModul::getChannelNameFromService(entry->Service);
             bouquet.Channels.append(std::move(entry));
         }

@@ -90,21 +90,29 @@ void appendClearHex(QString& out, QStringView field) {
 QString DbService::ServiceRef() const {
     if (!mysRef.isEmpty())
         return mysRef;
-    // Built in place: it is made for every service of a database.
-    const QStringView row(UpperRow);
     QString ref;
     ref.reserve(48);
-    ref += u"1:0:";
-    char hex[16];
-    const int n = std::snprintf(hex, sizeof hex, "%X", unsigned(ChannelFiles::leadingDecimal(field(row, u":", 5))));
-    ref += QLatin1String(hex, n);
-    for (const int f : {1, 3, 4, 2}) {
-        ref += QLatin1Char(':');
-        appendClearHex(ref, field(row, u":", f));
-    }
-    ref += u":0:0:0:";
+    appendServiceRef(ref);
     mysRef = ref;
     return mysRef;
+}
+
+void DbService::appendServiceRef(QString& out) const {
+    if (!mysRef.isEmpty()) {
+        out += mysRef;
+        return;
+    }
+    // Built in place: it is made for every service of a database.
+    const QStringView row(UpperRow);
+    out += u"1:0:";
+    char hex[16];
+    const int n = std::snprintf(hex, sizeof hex, "%X", unsigned(ChannelFiles::leadingDecimal(field(row, u":", 5))));
+    out += QLatin1String(hex, n);
+    for (const int f : {1, 3, 4, 2}) {
+        out += QLatin1Char(':');
+        appendClearHex(out, field(row, u":", f));
+    }
+    out += u":0:0:0:";
 }
 
 void DbService::getLowerRowValues() {

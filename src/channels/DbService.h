@@ -56,6 +56,8 @@ public:
     using TextPool = QHash<QStringView, QString>;
     void getLowerRowValues(TextPool* pool);
     QString ServiceRef() const;
+    // The same appended to out, without keeping it in the record.
+    void appendServiceRef(QString& out) const;
     QString Name_Space() const;
     bool isNewService() const;
     void ClearAllValues();

@@ -89,6 +89,54 @@ bool renamePath(const QString& from, const QString& to, QString* error) {
     return false;
 }
 
+// Runs work(0) ... work(count - 1) on several threads; stops early once one answers false.
+// For file system calls that each wait on the disk (fsync, unlink on a disk that discards
+// freed blocks): issued together the file system handles them in one go, where one after
+// another each waits for a commit of its own (seconds for a few hundred files).
+bool inParallel(qsizetype count, const std::function<bool(qsizetype)>& work) {
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> failed{false};
+    auto run = [&] {
+        for (qsizetype i = next++; i < count && !failed; i = next++) {
+            if (!work(i))
+                failed = true;
+        }
+    };
+    std::vector<std::thread> threads;
+    const qsizetype extra = std::min<qsizetype>(16, count) - 1;
+    for (qsizetype t = 0; t < extra; ++t)
+        threads.emplace_back(run);
+    run();
+    for (auto& t : threads)
+        t.join();
+    return !failed;
+}
+
+// Removes a folder tree; the files go in parallel, then the folders, deepest first.
+void removeTree(const QString& root) {
+    QStringList files;
+    QStringList folders{root};
+    for (qsizetype f = 0; f < folders.size(); ++f) {
+        const QString folder = folders.at(f);
+        for (const QFileInfo& item : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                QDir::Hidden | QDir::System)) {
+            if (item.isDir() && !item.isSymLink())
+                folders << item.filePath();
+            else
+                files << item.filePath();
+        }
+    }
+    inParallel(files.size(), [&files](qsizetype i) {
+        ::unlink(QFile::encodeName(files.at(i)).constData());
+        return true;
+    });
+    for (qsizetype f = folders.size() - 1; f >= 0; --f)
+        ::rmdir(QFile::encodeName(folders.at(f)).constData());
+    // What a plain unlink could not remove (read-only subfolders) Qt's way still can.
+    if (QFileInfo::exists(root))
+        QDir(root).removeRecursively();
+}
+
 } // namespace
 
 void setStepHook(std::function<bool(Step)> h) {
@@ -122,30 +170,18 @@ QString makeBuildFolder(const QString& target, QString* error) {
 }
 
 bool syncToDisk(const QStringList& files, QString* error) {
-    // Many at once: the file system then commits them together, where one after another each
-    // waits for a commit of its own (seconds for a few hundred files).
-    std::atomic<qsizetype> next{0};
-    std::atomic<bool> failed{false};
     QString firstError;
     std::mutex errorMutex;
-    auto work = [&] {
-        for (qsizetype i = next++; i < files.size() && !failed; i = next++) {
-            QString why;
-            if (!syncPath(files.at(i), false, &why)) {
-                std::lock_guard lock(errorMutex);
-                if (!failed.exchange(true))
-                    firstError = why;
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    const qsizetype count = std::min<qsizetype>(16, files.size());
-    for (qsizetype t = 1; t < count; ++t)
-        threads.emplace_back(work);
-    work();
-    for (auto& t : threads)
-        t.join();
-    if (failed) {
+    const bool ok = inParallel(files.size(), [&](qsizetype i) {
+        QString why;
+        if (syncPath(files.at(i), false, &why))
+            return true;
+        std::lock_guard lock(errorMutex);
+        if (firstError.isEmpty())
+            firstError = why;
+        return false;
+    });
+    if (!ok) {
         *error = firstError;
         return false;
     }
@@ -196,7 +232,7 @@ bool swapIn(const QString& built, const QString& target, QString* error) {
     if (!stepAllowed(Step::NewInPlace))
         return true;
     if (existed)
-        QDir(aside).removeRecursively();
+        removeTree(aside);
     return true;
 }
 

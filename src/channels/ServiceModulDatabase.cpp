@@ -289,6 +289,8 @@ bool ComposeMyServicesFileText() {
     // name holding a lone CR into two lines, and the saved database would no longer open.
     const QString footer = QStringLiteral("Created with >>Veltrano v") + ChannelContext::shortVersion() +
                            QStringLiteral("<< - ") + ChannelContext::makerWebAddress();
+    // The old text is not needed for the new one: let it go first rather than hold both.
+    g_state.myServicesFileText = QString();
     QString text;
     text.reserve(g_servicesState.myTransponderText.size() + ServicesBodySize() +
                  g_servicesState.mySubservices.size() + footer.size() + 16);

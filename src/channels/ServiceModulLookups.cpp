@@ -63,11 +63,39 @@ QString GetProviderFromServiceReference(const QString& serviceReference) {
     return service ? service->Provider : QString();
 }
 
+namespace {
+
+// The lower-case form of a reference in a buffer of this thread: a lookup is made for every
+// bouquet entry read, and needs no text of its own.
+const QString& lowerCaseKey(QStringView reference) {
+    thread_local QString key;
+    key.resize(reference.size());
+    QChar* out = key.data();
+    for (qsizetype i = 0; i < reference.size(); ++i) {
+        const char16_t c = reference.at(i).unicode();
+        if (c >= 0x80) {
+            // References are ASCII; anything else takes the full case mapping.
+            key = reference.toString().toLower();
+            return key;
+        }
+        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return key;
+}
+
+} // namespace
+
 void CreateServiceNameDictionary() {
     QHash<QString, QString> dictionary;
     dictionary.reserve(state().myServices.size());
-    for (const auto& service : state().myServices)
-        dictionary.insert(service->ServiceRef().toLower(), service->DisplayName());
+    // The references are built for the keys only; the records keep none of them.
+    QString ref;
+    for (const auto& service : state().myServices) {
+        ref.resize(0);
+        service->appendServiceRef(ref);
+        const QString& key = lowerCaseKey(ref);
+        dictionary.insert(QString(key.constData(), key.size()), service->DisplayName());
+    }
     state().ServiceNameDictionary = std::move(dictionary);
 }
 
@@ -95,7 +123,7 @@ QString getChannelNameFromService(const QString& serviceReference) {
     const auto& dictionary = state().ServiceNameDictionary;
     if (!dictionary)
         return {};
-    const auto it = dictionary->constFind(serviceReference.toLower());
+    const auto it = dictionary->constFind(lowerCaseKey(serviceReference));
     if (it != dictionary->constEnd())
         return *it;
     if (serviceReference.contains(QLatin1String("picon"), Qt::CaseInsensitive))

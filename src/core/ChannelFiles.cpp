@@ -272,13 +272,20 @@ QString clearHex(QStringView text) {
     return i == text.size() ? QStringLiteral("0") : text.mid(i).toString();
 }
 
-QStringList splitLines(const QString& text) {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
+QList<QStringView> lineViews(QStringView text) {
+    QList<QStringView> lines;
+    lines.reserve(text.count(QLatin1Char('\n')) + 1);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
+        QStringView line = text.mid(start, (nl < 0 ? text.size() : nl) - start);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+        lines.append(line);
+        if (nl < 0)
+            return lines;
+        start = nl + 1;
     }
-    return lines;
 }
 
 } // namespace ChannelFiles

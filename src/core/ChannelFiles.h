@@ -61,7 +61,7 @@ quint32 leadingHex(QStringView text);
 // Leading "0" characters removed; "0" when nothing is left.
 QString clearHex(QStringView text);
 
-// Each line without a CR at its end.
-QStringList splitLines(const QString& text);
+// Each line without a CR at its end, as views into text (which must outlive them).
+QList<QStringView> lineViews(QStringView text);
 
 } // namespace ChannelFiles
