@@ -288,7 +288,8 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
                 entry->Name = afterFirstBlank(lines.at(i + 1));
                 ++i;
             } else {
-                entry->Name = GetLastNthFieldString(line.toString(), QStringLiteral(":"), 0);
+                // Trimmed as a description line is: saved as one, the name reads back the same.
+                entry->Name = GetLastNthFieldString(line.toString(), QStringLiteral(":"), 0).trimmed();
             }
             bouquet.Channels.append(std::move(entry));
         } else if (holdsTag(line, QLatin1String("#SERVICE"))) {

@@ -136,15 +136,11 @@ QString GetNewBouquetServiceName(const QString& kind) {
 }
 
 QString CleanedServiceReference(const QString& reference) {
-    // The last "::" as a left-to-right split finds it.
-    qsizetype last = -1;
-    for (qsizetype at = reference.indexOf(QLatin1String("::")); at >= 0;
-         at = reference.indexOf(QLatin1String("::"), at + 2))
-        last = at;
-    if (last < 0)
-        return reference;
-    // All "::"-fields but the last, each followed by "::", less the final character.
-    return reference.left(last + 1);
+    // The rename part starts at the first "::": a new name may hold "::" itself, and cutting
+    // at the last one would leave part of the name in the reference (and cut again at every
+    // save).
+    const qsizetype first = reference.indexOf(QLatin1String("::"));
+    return first < 0 ? reference : reference.left(first + 1);
 }
 
 bool ChannelInUse(const QString& reference) {

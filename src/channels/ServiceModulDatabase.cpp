@@ -191,8 +191,12 @@ void appendServicesBody(QString& out) {
     }
 }
 
+// The first line's end tells the file's kind: a file written with CR LF ends is read with LF
+// ones. In a file whose first line ends in LF alone (every saved one) a CR before an LF belongs
+// to its line (a name may end with one): it stays, so that the file reads back as it was saved.
 QString normalizedLineEnds(const QString& text) {
-    if (!text.contains(QLatin1Char('\r')))
+    const qsizetype firstLF = text.indexOf(QLatin1Char('\n'));
+    if (firstLF <= 0 || text.at(firstLF - 1) != QLatin1Char('\r'))
         return text;
     QString copy = text;
     copy.replace(QStringLiteral("\r\n"), kLF);
@@ -245,7 +249,10 @@ bool GetAllServicesFromText(const QString& text, bool satellitesFromBox, const Q
     host.showInfo(LanguageConstants::kReadingSatellites(), false);
     GetAllSatellites(satellitesFromBox);
 
-    const qsizetype end = lf.indexOf(QStringLiteral("\nend\n"));
+    qsizetype end = lf.indexOf(QStringLiteral("\nend\n"));
+    // A last line "end" without its LF ends a section as well.
+    if (end < 0 && lf.endsWith(QLatin1String("\nend")))
+        end = lf.size() - 4;
     const QString head = end >= 0 ? lf.left(end) : lf;
     g_servicesState.myTransponderText = head + QStringLiteral("\nend\n");
     QString transponders;

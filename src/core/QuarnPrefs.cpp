@@ -291,8 +291,10 @@ QString ParsePrefData(const QString& key) {
     const QByteArray k = key.toUtf8();
     const QByteArray open = "<" + k + ">";
     const QByteArray close = "</" + k + ">";
-    const qsizetype start = data.indexOf(open);
     const qsizetype end = data.indexOf(close);
+    // The opening tag that belongs to it: a stray one further up (a damaged text) is passed over,
+    // so that a value set after it reads back as set.
+    const qsizetype start = end < 0 ? -1 : data.lastIndexOf(open, end);
     if (start < 0 || end < 0)
         return kNotFoundString();
     const qsizetype from = start + open.size();

@@ -124,7 +124,9 @@ void AutoNetworkClass::RemoveAllMacLines() {
 void AutoNetworkClass::CreateMacLines(const QList<MountRow>& rows) {
     for (const MountRow& row : rows) {
         const QString name = CleanMountName(row.mountName);
-        if (name.isEmpty())
+        // The map is read line by line: a line break in the path would split the entry and
+        // leave a broken line in the receiver's map.
+        if (name.isEmpty() || row.path.contains(QLatin1Char('\n')) || row.path.contains(QLatin1Char('\r')))
             continue;
         myLines.append(name + NFSString() + LocalIP() + ":" + MapPath(row.path));
     }

@@ -72,6 +72,14 @@ protected:
 
     static void setGeneration(const char* os) { Dreambox::state().BoxOS = QString::fromLatin1(os); }
 
+    // Satellites from satellites.xml, the built-in copy being that of a real set.
+    static void useRealSatellites() {
+        ChannelContext::overrides().useSatXml = true;
+        QString builtIn;
+        ChannelFiles::readText(fixtures() + "/e2-3360/satellites.xml", builtIn);
+        ChannelContext::overrides().builtInSatellitesXml = builtIn;
+    }
+
     QString path(const QString& name) const { return tmp.filePath(name); }
 
     static void writeBytes(const QString& file, const QByteArray& bytes) {

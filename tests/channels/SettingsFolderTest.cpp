@@ -45,10 +45,7 @@ class SettingsFolderTest : public ChannelsTest {
 protected:
     void SetUp() override {
         ChannelsTest::SetUp();
-        ChannelContext::overrides().useSatXml = true;
-        QString builtIn;
-        ChannelFiles::readText(fixtures() + "/e2-3360/satellites.xml", builtIn);
-        ChannelContext::overrides().builtInSatellitesXml = builtIn;
+        useRealSatellites();
     }
 
     void roundTrip(const QString& set, const QStringList& missing) {

@@ -54,10 +54,7 @@ class SettingsSaveTest : public ChannelsTest {
 protected:
     void SetUp() override {
         ChannelsTest::SetUp();
-        ChannelContext::overrides().useSatXml = true;
-        QString builtIn;
-        ChannelFiles::readText(fixtures() + "/e2-3360/satellites.xml", builtIn);
-        ChannelContext::overrides().builtInSatellitesXml = builtIn;
+        useRealSatellites();
     }
     void TearDown() override {
         FolderSwap::setStepHook({});
