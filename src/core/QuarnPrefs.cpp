@@ -285,22 +285,33 @@ bool WritePrefFile() {
     return true;
 }
 
-QString ParsePrefData(const QString& key) {
-    QMutexLocker lock(&g_mutex);
-    const QByteArray& data = state().PrefData;
+namespace {
+
+// Where the value of key lies in the stored text: between an opening tag and the first closing
+// tag after it, with no other opening tag between them. A stray tag of a damaged text (a close
+// before any open, an open never closed) is passed over, so that a value set reads back as set.
+bool prefValueRange(const QByteArray& data, const QString& key, qsizetype& from, qsizetype& end) {
     const QByteArray k = key.toUtf8();
     const QByteArray open = "<" + k + ">";
     const QByteArray close = "</" + k + ">";
-    const qsizetype end = data.indexOf(close);
-    // The opening tag that belongs to it: a stray one further up (a damaged text) is passed over,
-    // so that a value set after it reads back as set.
-    const qsizetype start = end < 0 ? -1 : data.lastIndexOf(open, end);
-    if (start < 0 || end < 0)
+    const qsizetype first = data.indexOf(open);
+    if (first < 0)
+        return false;
+    end = data.indexOf(close, first + open.size());
+    if (end < 0)
+        return false;
+    from = data.lastIndexOf(open, end - open.size()) + open.size();
+    return true;
+}
+
+} // namespace
+
+QString ParsePrefData(const QString& key) {
+    QMutexLocker lock(&g_mutex);
+    qsizetype from = 0, end = 0;
+    if (!prefValueRange(state().PrefData, key, from, end))
         return kNotFoundString();
-    const qsizetype from = start + open.size();
-    if (end < from)
-        return QString();
-    return QString::fromUtf8(data.mid(from, end - from));
+    return QString::fromUtf8(state().PrefData.mid(from, end - from));
 }
 
 QString doGetPref(const QString& key) {
@@ -311,16 +322,13 @@ QString doGetPref(const QString& key) {
 void doSetPref(const QString& key, const QString& text) {
     QMutexLocker lock(&g_mutex);
     QByteArray& data = state().PrefData;
-    const QByteArray k = key.toUtf8();
-    const QByteArray entry = "<" + k + ">" + escapeValue(text.toUtf8()) + "</" + k + ">";
-    const QString old = ParsePrefData(key);
-    if (!isSentinel(old)) {
-        const QByteArray oldEntry = "<" + k + ">" + old.toUtf8() + "</" + k + ">";
-        const qsizetype at = data.indexOf(oldEntry);
-        if (at >= 0)
-            data.replace(at, oldEntry.size(), entry);
+    const QByteArray value = escapeValue(text.toUtf8());
+    qsizetype from = 0, end = 0;
+    if (prefValueRange(data, key, from, end)) {
+        data.replace(from, end - from, value);
     } else {
-        data.append(entry);
+        const QByteArray k = key.toUtf8();
+        data.append("<" + k + ">" + value + "</" + k + ">");
     }
 }
 
