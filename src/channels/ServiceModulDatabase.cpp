@@ -297,7 +297,7 @@ bool ComposeMyServicesFileText() {
     const QString footer = QStringLiteral("Created with >>Veltrano v") + ChannelContext::shortVersion() +
                            QStringLiteral("<< - ") + ChannelContext::makerWebAddress();
     // The old text is not needed for the new one: let it go first rather than hold both.
-    g_state.myServicesFileText = QString();
+    g_servicesState.myServicesFileText = QString();
     QString text;
     text.reserve(g_servicesState.myTransponderText.size() + ServicesBodySize() +
                  g_servicesState.mySubservices.size() + footer.size() + 16);
