@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/ChannelFiles.h"
 
@@ -107,7 +109,19 @@ inline QString makeFolderIn(const QTemporaryDir& home, int argc, char** argv) {
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
     const QString folder = home.path() + "/set";
     QDir().mkpath(folder);
-    makeFolder(folder, fixtures);
+    // Made by a child process, so that the first round starts as a program that has just
+    // opened does: with a fresh heap, not one full of what making the folder left behind.
+    const pid_t maker = fork();
+    if (maker == 0) {
+        makeFolder(folder, fixtures);
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    if (maker < 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "could not make the settings folder\n");
+        std::exit(1);
+    }
     return folder;
 }
 
