@@ -251,6 +251,7 @@ bool wBouquets::command(const QString& name) {
         return true;
     }
     if (name.startsWith(QLatin1String("UploadUserSettings:"))) {
+        installReceiverRestart();
         BouquetsModule::UploadUserSettings(name.mid(19));
         return true;
     }

@@ -390,6 +390,8 @@ public:
     // The partial reloads of the Get button's menu: "UserBouquets", "lamedb" or "services".
     void partialReload(const QString& tag);
     void PutInBox();
+    // Fills the receiver layer's restart hook with the telnet restart, unless one is there.
+    static void installReceiverRestart();
     bool doSaveSettings();
     void doOpenSettingsFolder();
     void OpenLamedbOnly(const QString& file);
@@ -420,6 +422,8 @@ signals:
     void allServicesFilled();
     // A settings download or partial reload ended (ok false: the previous model stays).
     void settingsLoaded(bool ok);
+    // A Put in Box ended: ok when the receiver has the settings and took them (reload or restart).
+    void settingsPut(bool ok);
 
 protected:
     bool ShowFTAonly = false;

@@ -440,46 +440,6 @@ void wBouquets::GetParentalStatus() {
 
 // ---- putting, saving and opening ----
 
-void wBouquets::PutInBox() {
-    if (Dreambox::state().OFFLINE)
-        return;
-    BouquetsModule::UpdateUserTvAndRadioBouquets();
-    int answer = 0;
-    if (hooks().askPutInBox) {
-        answer = hooks().askPutInBox();
-    } else {
-        const qint32 choice = Globals::AskUser(
-            L::kUploadSettingsToBox() + Dreambox::state().BoxName,
-            L::kUploadSettingsExplanation() + QLatin1Char('"') + L::kBouquetsOnly() + QLatin1Char('"'), sheetParent(),
-            L::kBouquetsOnly(), L::kCancel(), L::kBouquetsAndChannels());
-        answer = choice == 0 ? 1 : choice == 2 ? 2 : 0;
-    }
-    if (answer == 0)
-        return;
-    const QString choiceText = QString::number(answer);
-    Dreambox::hooks().uploadChoice = [choiceText] { return choiceText; };
-    ServiceModul::ComposeMyServicesFileText();
-    const QString folder = QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings"));
-    Globals::DeleteDirectory(folder);
-    if (!BouquetsModule::SaveUserSettings(folder))
-        return;
-    if (answer == 1) {
-        QFile::remove(QDir(folder).filePath(QStringLiteral("satellites.xml")));
-        const QString services = servicesFileName();
-        if (!services.isEmpty())
-            QFile::remove(QDir(folder).filePath(services));
-    }
-    QPointer<wBouquets> self(this);
-    BouquetsModule::UploadUserSettings(folder, [self](bool ok) {
-        if (!self)
-            return;
-        if (links().clearStreamLists)
-            links().clearStreamLists(false);
-        if (ok)
-            self->SetHasChanged(false);
-    });
-}
-
 bool wBouquets::doSaveSettings() {
     const QString suggested = Globals::SafeFileName(
         Dreambox::state().BoxName + QStringLiteral(" Settings ") +

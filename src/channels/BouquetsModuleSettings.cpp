@@ -379,6 +379,30 @@ void UpdateUserTvAndRadioBouquets() {
 
 namespace BouquetsModule {
 
+namespace {
+
+// The restart counts only when the command reached the receiver; a refused login or a lost
+// connection is shown and the upload reports failure.
+void restartAfterUpload(const std::function<void(bool)>& finish) {
+    if (!Dreambox::hooks().restartBoxOrEnigma) {
+        host().showInfo(QStringLiteral("Error Reload Settings!"), true);
+        finish(false);
+        return;
+    }
+    const QString label =
+        Dreambox::isEnigma1() ? LanguageConstants::kRebootBox() : LanguageConstants::kRestartEnigma();
+    host().showInfo(label + QStringLiteral("..."), false);
+    Dreambox::hooks().restartBoxOrEnigma([finish, label](bool ok, const QString& error) {
+        if (ok)
+            host().closeInfo();
+        else
+            host().showInfo(label + QStringLiteral(": ") + error, true);
+        finish(ok);
+    });
+}
+
+} // namespace
+
 void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done) {
     auto* upload = new SettingsUpload(qApp);
     auto finish = [done](bool ok) {
@@ -391,6 +415,10 @@ void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done
                          if (!ok) {
                              host().showInfo(message, true);
                              finish(false);
+                             return;
+                         }
+                         if (Dreambox::RestartChosenAfterUpload()) {
+                             restartAfterUpload(finish);
                              return;
                          }
                          host().showInfo(LanguageConstants::kReloadingSettings() + QStringLiteral("...\n") +

@@ -207,16 +207,12 @@ void GetCurrentSubChannelsE1(Bouquet& bouquet) {
     }
 }
 
+bool RestartChosenAfterUpload() {
+    return Globals::state().ReloadEnigmaAfterSettingsUpload && hooks().uploadChoice &&
+           hooks().uploadChoice() == QLatin1String("2");
+}
+
 bool ReloadUserBouquets() {
-    const bool restart = Globals::state().ReloadEnigmaAfterSettingsUpload && hooks().uploadChoice &&
-                         hooks().uploadChoice() == QLatin1String("2");
-    if (restart) {
-        onGuiThread([] {
-            if (hooks().restartBoxOrEnigma)
-                hooks().restartBoxOrEnigma();
-        });
-        return true;
-    }
     if (isEnigma1()) {
         if (getUrlTextFromBox("/cgi-bin/reloadSettings", 600).compare("+ok", Qt::CaseInsensitive) != 0)
             return false;

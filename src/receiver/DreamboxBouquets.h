@@ -31,9 +31,12 @@ void GetCurrentSubChannels(Bouquet& bouquet);
 void GetCurrentSubChannelsE1(Bouquet& bouquet);
 void GetCurrentSubChannelsE2(Bouquet& bouquet);
 
-// Makes the receiver reload its lists (or restarts it when the settings-upload question
-// asked for that, see hooks().uploadChoice); true on success.
+// Makes the receiver reload its lists over the web interface; true on success.
 bool ReloadUserBouquets();
+
+// Whether a settings upload ends with a restart instead of a reload: the receiver's restart
+// flag is set and the upload question answered "bouquets and channels" (hooks().uploadChoice).
+bool RestartChosenAfterUpload();
 
 // The services of a bouquet with only Service and isPlayble set; empty on Enigma1.
 EpgList GetPlayableServices(const QString& reference);

@@ -19,8 +19,10 @@ struct Hooks {
     std::function<void()> beep;
     // Opens an address in the default web browser. Default: Desktop::openUrl.
     std::function<void(const QString& url)> openUrl;
-    // wInfo.RestartBoxOrEnigma: restarts the receiver over telnet after a settings upload.
-    std::function<void()> restartBoxOrEnigma;
+    // wInfo.RestartBoxOrEnigma: restarts the receiver's GUI (Enigma2) or the receiver (Enigma1)
+    // over telnet after a settings upload; done(ok, error text) when the command went out or
+    // the session failed.
+    std::function<void(std::function<void(bool ok, const QString& error)> done)> restartBoxOrEnigma;
     // The answer of the settings-upload question (InputModule.InputText): "2" bouquets and
     // channels, "1" bouquets only, "0" cancelled.
     std::function<QString()> uploadChoice;

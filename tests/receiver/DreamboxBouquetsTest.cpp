@@ -210,17 +210,25 @@ TEST_F(DreamboxBouquetsTest, Reload) {
     EXPECT_TRUE(Dreambox::ReloadUserBouquets());
     EXPECT_EQ(box.targets().last(), "/web/servicelistreload?mode=0");
 
-    // Restart chosen with bouquets and channels: no web request.
-    bool restarted = false;
-    Dreambox::hooks().restartBoxOrEnigma = [&] { restarted = true; };
-    Dreambox::hooks().uploadChoice = [] { return QString("2"); };
-    Globals::state().ReloadEnigmaAfterSettingsUpload = true;
+    // The restart replaces the reload only with the flag and "bouquets and channels"; the
+    // reload itself always asks the web interface.
+    struct Case {
+        bool flag;
+        const char* choice;
+        bool restart;
+    };
+    for (const Case& c : {Case{true, "2", true}, Case{true, "1", false}, Case{false, "2", false}}) {
+        Globals::state().ReloadEnigmaAfterSettingsUpload = c.flag;
+        const QString choice = QString::fromLatin1(c.choice);
+        Dreambox::hooks().uploadChoice = [choice] { return choice; };
+        EXPECT_EQ(Dreambox::RestartChosenAfterUpload(), c.restart) << c.flag << c.choice;
+    }
     const qsizetype before = box.targets().size();
     EXPECT_TRUE(Dreambox::ReloadUserBouquets());
-    EXPECT_TRUE(restarted);
-    EXPECT_EQ(box.targets().size(), before);
+    EXPECT_EQ(box.targets().size(), before + 1);
 
     Globals::state().ReloadEnigmaAfterSettingsUpload = false;
+    Dreambox::hooks().uploadChoice = nullptr;
     Dreambox::state().OFFLINE = true;
     EXPECT_FALSE(Dreambox::ReloadUserBouquets());
 }

@@ -1,0 +1,87 @@
+// Putting the edited settings into the receiver: the upload question, the settings set in the
+// temp folder, the upload, and the reload or restart that follows it.
+#include "bouquets/wBouquets.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include "bouquets/BoxRestart.h"
+#include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxHooks.h"
+
+namespace {
+
+// The upload question: 0 cancel, 1 bouquets only, 2 bouquets and channels. Its check box
+// shows and sets the receiver's restart flag, which only counts with bouquets and channels.
+int askSettingsUploadChoice(QWidget* parent, bool channelsByDefault) {
+    namespace L = LanguageConstants;
+    QMessageBox box(parent);
+    box.setWindowModality(Qt::WindowModal);
+    box.setText(L::kUploadSettingsToBox() + Dreambox::state().BoxName);
+    box.setInformativeText(L::kUploadSettingsExplanation() + QLatin1Char('"') + L::kBouquetsOnly() + QLatin1Char('"'));
+    QPushButton* cancel = box.addButton(L::kCancel(), QMessageBox::RejectRole);
+    QPushButton* bouquets = box.addButton(L::kBouquetsOnly(), QMessageBox::AcceptRole);
+    QPushButton* channels = box.addButton(L::kBouquetsAndChannels(), QMessageBox::AcceptRole);
+    box.setEscapeButton(cancel);
+    box.setDefaultButton(channelsByDefault ? channels : bouquets);
+    auto* restart = new QCheckBox(Dreambox::isEnigma1() ? L::kRebootBox() : L::kRestartEnigma(), &box);
+    restart->setChecked(Globals::state().ReloadEnigmaAfterSettingsUpload);
+    box.setCheckBox(restart);
+    box.exec();
+    if (box.clickedButton() == cancel || !box.clickedButton())
+        return 0;
+    Globals::state().ReloadEnigmaAfterSettingsUpload = restart->isChecked();
+    return box.clickedButton() == channels ? 2 : 1;
+}
+
+} // namespace
+
+void wBouquets::installReceiverRestart() {
+    if (!Dreambox::hooks().restartBoxOrEnigma)
+        Dreambox::hooks().restartBoxOrEnigma = BoxRestart::restartBoxOrEnigma;
+}
+
+void wBouquets::PutInBox() {
+    if (Dreambox::state().OFFLINE)
+        return;
+    BouquetsModule::UpdateUserTvAndRadioBouquets();
+    const int answer =
+        hooks().askPutInBox ? hooks().askPutInBox() : askSettingsUploadChoice(sheetParent(), AllServicesHasChanged);
+    if (answer != 1 && answer != 2)
+        return;
+    const QString choiceText = QString::number(answer);
+    Dreambox::hooks().uploadChoice = [choiceText] { return choiceText; };
+    installReceiverRestart();
+    ServiceModul::ComposeMyServicesFileText();
+    const QString folder = QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings"));
+    Globals::DeleteDirectory(folder);
+    // The writer names a failing file itself; the changed mark stays, as nothing was sent.
+    if (!BouquetsModule::SaveUserSettings(folder))
+        return;
+    if (answer == 1) {
+        // The receiver keeps its own service database and satellites.
+        QFile::remove(QDir(folder).filePath(QStringLiteral("satellites.xml")));
+        for (const char* services : {"lamedb", "services"})
+            QFile::remove(QDir(folder).filePath(QLatin1String(services)));
+    }
+    QPointer<wBouquets> self(this);
+    BouquetsModule::UploadUserSettings(folder, [self](bool ok) {
+        if (!self)
+            return;
+        if (links().clearStreamLists)
+            links().clearStreamLists(false);
+        // A failed upload, reload or restart keeps the edits marked: they are not on the receiver.
+        if (ok)
+            self->SetHasChanged(false);
+        emit self->settingsPut(ok);
+    });
+}

@@ -1,0 +1,182 @@
+// Putting the edited settings back into the emulated receiver: what each answer sends, the
+// reload or the telnet restart that follows, and every failure keeping the edits marked.
+#include "BouquetsTestSupport.h"
+
+#include "bouquets/BoxRestart.h"
+#include "receiver/DreamboxHooks.h"
+
+namespace {
+
+class PutInBox : public PaneTest {
+protected:
+    void TearDown() override {
+        Dreambox::hooks().restartBoxOrEnigma = nullptr;
+        Dreambox::hooks().uploadChoice = nullptr;
+        PaneTest::TearDown();
+    }
+
+    // Runs Put in Box with the answer and waits for its end; nullopt when it never started.
+    std::optional<bool> put(int answer) {
+        putAnswer = answer;
+        std::optional<bool> result;
+        auto c = QObject::connect(pane.get(), &wBouquets::settingsPut, [&](bool ok) { result = ok; });
+        pane->PutInBox();
+        if (answer != 0)
+            waitFor([&] { return result.has_value(); });
+        QObject::disconnect(c);
+        return result;
+    }
+    // An edit that must reach the receiver: the first TV bouquet gets a new name.
+    void renameFirstBouquet(const QString& name) {
+        Dreambox::state().UserTvBouquet.first()->Name = name;
+        pane->PutUserTvBouquetsInListbox();
+        pane->SetHasChanged(true);
+    }
+    static QStringList stored(const FakeBox& box) {
+        QStringList out;
+        for (const QJsonObject& e : box.requests("ftp"))
+            if (e.value("cmd").toString() == "STOR")
+                out << e.value("arg").toString();
+        return out;
+    }
+    static QStringList telnetLines(const FakeBox& box) {
+        QStringList out;
+        for (const QJsonObject& e : box.requests("telnet"))
+            if (e.contains("line") && !e.contains("prompt"))
+                out << e.value("line").toString();
+        return out;
+    }
+    static QByteArray readAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// After a Get: "bouquets only" leaves the receiver's service database alone, "bouquets and
+// channels" sends it; satellites.xml never goes (no local folder was opened); either way the
+// receiver reloads and the edit is no longer marked.
+TEST_F(PutInBox, EachAnswerSendsItsFilesAndReloads) {
+    for (const int answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        FakeBox box;
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box);
+        ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+        renameFirstBouquet(QStringLiteral("Edited %1").arg(answer));
+        // The restart flag counts only with answer 2: with answer 1 the receiver still reloads.
+        Globals::state().ReloadEnigmaAfterSettingsUpload = answer == 1;
+
+        ASSERT_EQ(put(answer), std::optional<bool>(true)) << sheets.join(" | ").toStdString();
+        const QStringList sent = stored(box);
+        EXPECT_EQ(sent.filter("lamedb").isEmpty(), answer == 1) << sent.join(", ").toStdString();
+        EXPECT_TRUE(sent.filter("satellites.xml").isEmpty());
+        EXPECT_FALSE(sent.filter("bouquets.tv").isEmpty());
+        EXPECT_TRUE(readAll(box.rootPath("/etc/enigma2/bouquets.tv")).size() > 0);
+        bool named = false;
+        for (const QString& f : QDir(box.rootPath("/etc/enigma2")).entryList({"userbouquet.*.tv"}))
+            named |= readAll(box.rootPath("/etc/enigma2/" + f)).contains(QStringLiteral("#NAME Edited %1").arg(answer).toUtf8());
+        EXPECT_TRUE(named) << "the renamed bouquet is on the receiver";
+        EXPECT_TRUE(box.httpPaths().contains("/web/servicelistreload?mode=0"));
+        EXPECT_TRUE(telnetLines(box).isEmpty());
+        EXPECT_FALSE(pane->HasChanged);
+    }
+}
+
+// With the restart flag and "bouquets and channels" the receiver restarts over telnet in place
+// of the reload: its GUI on Enigma2, the whole receiver on Enigma1.
+TEST_F(PutInBox, TheRestartRunsOverTelnetInPlaceOfTheReload) {
+    struct Case {
+        FakeBox::Generation generation;
+        const char* os;
+        const char* command;
+        const char* reload;
+    };
+    for (const Case& c : {Case{FakeBox::Generation::OpenWebif, "enigma2", "killall -9 enigma2", "/web/servicelistreload"},
+                          Case{FakeBox::Generation::Enigma1, "enigma1", "reboot", "/cgi-bin/reload"}}) {
+        SCOPED_TRACE(c.os);
+        FakeBox::Options opts;
+        opts.generation = c.generation;
+        FakeBox box(opts);
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box, c.os);
+        ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+        renameFirstBouquet(QStringLiteral("Restarted"));
+        Globals::state().ReloadEnigmaAfterSettingsUpload = true;
+
+        ASSERT_EQ(put(2), std::optional<bool>(true)) << sheets.join(" | ").toStdString();
+        EXPECT_TRUE(telnetLines(box).contains(QString::fromLatin1(c.command))) << telnetLines(box).join(", ").toStdString();
+        for (const QString& p : box.httpPaths())
+            EXPECT_FALSE(p.startsWith(QLatin1String(c.reload))) << p.toStdString();
+        EXPECT_FALSE(pane->HasChanged);
+        EXPECT_EQ(infos.last(), "<closed>");
+    }
+}
+
+// A failed upload sends no reload and no restart; a failed restart is shown. The edits stay
+// marked in both cases, since the receiver does not run them.
+TEST_F(PutInBox, FailuresAreShownAndKeepTheEditsMarked) {
+    enum Fault { FileInTheWay, WrongPassword, NoTelnet };
+    for (const Fault fault : {FileInTheWay, WrongPassword, NoTelnet}) {
+        SCOPED_TRACE(int(fault));
+        sheets.clear();
+        FakeBox box;
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box);
+        ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+        renameFirstBouquet(QStringLiteral("Never there"));
+        Globals::state().ReloadEnigmaAfterSettingsUpload = fault == NoTelnet;
+        const QString settings = box.rootPath("/etc/enigma2");
+        QStringList before;
+        for (const QString& f : QDir(settings).entryList(QDir::Files))
+            before << f + ":" + QString::fromLatin1(readAll(settings + "/" + f).toBase64());
+        if (fault == FileInTheWay)
+            QDir().mkpath(settings + "/.bouquets.tv.veltrano-upload");
+        if (fault == WrongPassword)
+            Dreambox::state().BoxPassword = QStringLiteral("wrong");
+        if (fault == NoTelnet)
+            Dreambox::state().BoxServerTelnetPort = QStringLiteral("1"); // nothing listens there
+
+        ASSERT_EQ(put(2), std::optional<bool>(false));
+        EXPECT_TRUE(pane->HasChanged);
+        EXPECT_FALSE(sheets.isEmpty()) << "the failure is shown";
+        EXPECT_FALSE(box.httpPaths().contains("/web/servicelistreload?mode=0"));
+        EXPECT_FALSE(telnetLines(box).contains("killall -9 enigma2"));
+        if (fault != NoTelnet) {
+            QStringList after;
+            for (const QString& f : QDir(settings).entryList(QDir::Files))
+                after << f + ":" + QString::fromLatin1(readAll(settings + "/" + f).toBase64());
+            EXPECT_EQ(after, before) << "the receiver keeps its settings";
+        }
+    }
+}
+
+TEST_F(PutInBox, CancelOrOfflineSendsNothing) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAt(box);
+    ASSERT_TRUE(getFromBox());
+    renameFirstBouquet(QStringLiteral("Kept here"));
+    const qsizetype ftpBefore = box.requests("ftp").size();
+    EXPECT_FALSE(put(0).has_value());
+    Dreambox::state().OFFLINE = true;
+    EXPECT_FALSE(put(2).has_value());
+    EXPECT_EQ(box.requests("ftp").size(), ftpBefore);
+    EXPECT_TRUE(pane->HasChanged);
+}
+
+// The telnet restart on its own: a refused login is an error with its reason, and no command
+// reaches the receiver.
+TEST_F(PutInBox, ARefusedTelnetLoginIsAFailedRestart) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAt(box);
+    Dreambox::state().BoxPassword = QStringLiteral("wrong");
+    std::optional<std::pair<bool, QString>> outcome;
+    BoxRestart::restartBoxOrEnigma([&](bool ok, const QString& error) { outcome = std::make_pair(ok, error); });
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->first);
+    EXPECT_FALSE(outcome->second.isEmpty());
+    EXPECT_FALSE(telnetLines(box).contains("killall -9 enigma2"));
+}
+
+} // namespace
