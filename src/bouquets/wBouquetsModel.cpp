@@ -306,35 +306,3 @@ void wBouquets::CopyOrCutSelectedChannels(DropOnRowListbox* list, bool cut) {
     UpdateUserBouquet();
     SetHasChanged(true);
 }
-
-void wBouquets::PasteClipboardChannels() {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(clipboardMime()))
-        return;
-    lbUserChannels->clearSelection();
-    if (!shownBouquet()) {
-        Beep::beep();
-        return;
-    }
-    const QList<ChannelRows::Record> records = ChannelRows::decode(mime->data(clipboardMime()), '\n');
-    QList<int> pasted;
-    for (const ChannelRows::Record& r : records) {
-        auto entry = std::make_shared<Bouquet>();
-        entry->Name = r.name;
-        entry->Service = r.reference;
-        // A pasted marker is a new marker of this bouquet.
-        if (isMarker(r.reference))
-            entry->Service = QStringLiteral("1:64:") + GetFreeMarkerID() + QStringLiteral(":0:0:0:0:0:0:0::") + r.name;
-        appendChannelRow(entry);
-        pasted << lbUserChannels->LastIndex();
-    }
-    for (int row : pasted)
-        lbUserChannels->setSelected(row, true);
-    UpdateUserBouquet();
-    SetHasChanged(true);
-}
-
-// Copying and pasting whole bouquets belongs to the bouquet clipboard, which is not built
-// here; the commands are offered and do nothing yet.
-void wBouquets::doUserBouquetCopyAction() {}
-void wBouquets::doUserBouquetPasteAction() {}
