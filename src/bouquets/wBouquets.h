@@ -340,6 +340,18 @@ public:
     void SetHasChanged(bool changed);
     void UnderlineUsedChannels();
     void UndoUnderlineUsedChannels();
+    // Clean-ups of the lists' context menus: placeholder-named entries out of every TV and
+    // radio bouquet; services no bouquet or alternatives list uses out of the database. Both
+    // report their counts on the main window.
+    void RemoveAllUnknownChannels();
+    void DeleteAllUnusedChannel();
+    // The bouquet files of the selected bouquets copied into a chosen folder, each named after
+    // its bouquet; the files made (the first is revealed).
+    QStringList SaveBouquetFile();
+    // The channel names of the selected bouquet: a heading, markers after a tab, CR line ends.
+    QString BouquetChannelsText() const;
+    // That text on the clipboard, or saved as a text file the user names.
+    void ExportBouquetChannelsAsTextFile(bool toClipboard);
     void SearchServiceInUserBouquet(const QString& reference);
     void FindInUserbouquet(const QString& reference);
     void FindUserChannelInAllChannelsList();

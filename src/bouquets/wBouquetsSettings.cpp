@@ -579,6 +579,7 @@ void wBouquets::SearchServiceInUserBouquet(const QString& reference) {
             }
         }
     }
+    Beep::beep();
     LastServiceSearchBouquet = 0;
     LastServiceSearchChannel = 0;
 }

@@ -1,0 +1,107 @@
+// Bouquets out of the program as plain files: the bouquet files of the selected bouquets, and
+// the channel names of one bouquet as text.
+#include "bouquets/wBouquets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Beep.h"
+#include "ui/DropOnRowListbox.h"
+
+namespace {
+
+// A name inside the folder that no file has yet: "name.tv", then "name_2.tv", ...
+QString freeFileIn(const QDir& folder, const QString& base, const QString& suffix) {
+    QString path = folder.filePath(base + suffix);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(base + QLatin1Char('_') + QString::number(n) + suffix);
+    return path;
+}
+
+QString suffixOf(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : fileName.mid(dot);
+}
+
+} // namespace
+
+QStringList wBouquets::SaveBouquetFile() {
+    const QString prompt = LanguageConstants::kChooseDestinationFoldar();
+    const QString destination = hooks().chooseFolder ? hooks().chooseFolder(prompt)
+                                                     : QFileDialog::getExistingDirectory(sheetParent(), prompt);
+    if (destination.isEmpty())
+        return {};
+    const QString settings = QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings"));
+    Globals::DeleteDirectory(settings);
+    BouquetsModule::UpdateUserTvAndRadioBouquets();
+    ServiceModul::ComposeMyServicesFileText();
+    if (!BouquetsModule::SaveUserSettings(settings))
+        return {};
+    const QDir from(settings);
+    const QDir to(destination);
+    const QStringList written = from.entryList(QDir::Files, QDir::Name);
+    QStringList copied;
+    for (int i = 0; i < lbUserBouquet->ListCount(); ++i) {
+        const auto bouquet = lbUserBouquet->Selected(i) ? bouquetAt(i) : nullptr;
+        if (!bouquet)
+            continue;
+        const QString file = bouquet->FileName();
+        for (const QString& name : written) {
+            if (name.compare(file, Qt::CaseInsensitive) != 0)
+                continue;
+            // The bouquet's name comes from the receiver: it names one file inside the chosen
+            // folder, and a second bouquet of the same name never replaces the first one's file.
+            const QString target = freeFileIn(
+                to, QStringLiteral("userbouquet.") + Globals::SafeFileName(bouquet->Name_FileNameSave()), suffixOf(file));
+            if (QFile::copy(from.filePath(name), target))
+                copied << target;
+        }
+    }
+    if (!copied.isEmpty())
+        Globals::RevealFile(copied.first());
+    return copied;
+}
+
+QString wBouquets::BouquetChannelsText() const {
+    const auto bouquet = bouquetAt(lbUserBouquet->ListIndex());
+    if (!bouquet)
+        return QString();
+    QString text = QStringLiteral("Channel list from Bouquet: \"") + lbUserBouquet->Cell(lbUserBouquet->ListIndex(), 0) +
+                   QStringLiteral("\"\r");
+    for (const auto& e : bouquet->Channels)
+        text += (e->isMarker() ? QStringLiteral("\t") : QString()) + e->Name + QLatin1Char('\r');
+    return text;
+}
+
+void wBouquets::ExportBouquetChannelsAsTextFile(bool toClipboard) {
+    const auto bouquet = bouquetAt(lbUserBouquet->ListIndex());
+    if (!bouquet)
+        return;
+    const QString text = BouquetChannelsText();
+    if (toClipboard) {
+        Globals::PutInClipBoard(text);
+        showSheet(QStringLiteral("Channels List has been copied to clipboard!"));
+        return;
+    }
+    const QString prompt = QStringLiteral("Save bouquet channels as text...");
+    const QString suggested = Globals::SafeFileName(bouquet->Name_FileNameSave()) + QStringLiteral(".txt");
+    const QString chosen = hooks().chooseSaveFile ? hooks().chooseSaveFile(prompt, suggested)
+                                                  : QFileDialog::getSaveFileName(sheetParent(), prompt, suggested);
+    if (chosen.isEmpty())
+        return;
+    // UTF-8 keeps every name, also those no single-byte encoding holds.
+    QSaveFile file(chosen);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        Beep::beep();
+        return;
+    }
+    Globals::RevealFile(chosen);
+}
