@@ -10,11 +10,11 @@
 
 namespace {
 
-using BouquetCopies::Copied;
+using Copied = BouquetCopies::Copied;
 
-const QString kMarker = QStringLiteral("1:64:1:0:0:0:0:0:0:0::News");
-const QString kRenamed = QStringLiteral("1:0:19:2B66:3F3:1:C00000:0:0:0::Zweites");
-const QString kPlain = QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:");
+const QString kMarkerRef = QStringLiteral("1:64:1:0:0:0:0:0:0:0::News");
+const QString kRenamedRef = QStringLiteral("1:0:19:2B66:3F3:1:C00000:0:0:0::Zweites");
+const QString kPlainRef = QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:");
 
 TEST(BouquetCopiesText, RoundTripsAndEndsWithLineFeedUnlessTheListsLastRowWasCopied) {
     struct Case {
@@ -22,7 +22,7 @@ TEST(BouquetCopiesText, RoundTripsAndEndsWithLineFeedUnlessTheListsLastRowWasCop
         QList<Copied> bouquets;
     };
     const QList<Case> cases = {
-        {"marker, renamed and plain entries", {{"News • HD", {{"News", kMarker}, {"ZDF", kRenamed}, {"ARD", kPlain}}}}},
+        {"marker, renamed and plain entries", {{"News • HD", {{"News", kMarkerRef}, {"ZDF", kRenamedRef}, {"ARD", kPlainRef}}}}},
         {"an empty bouquet between two", {{"A", {{"P", "p"}}}, {"Empty", {}}, {"B", {{"S", "s"}}}}},
         {"only an empty bouquet", {{"Empty", {}}}},
         {"no bouquet", {}},
@@ -81,7 +81,7 @@ TEST_F(EditorClipboard, BouquetsCopiedFromTvArePastedIntoRadioAsNewBouquets) {
     tv[2]->Channels.clear();
     auto marker = std::make_shared<Bouquet>();
     marker->Name = "News";
-    marker->Service = kMarker;
+    marker->Service = kMarkerRef;
     tv[0]->Channels.prepend(marker);
     pane->PutUserTvBouquetsInListbox();
 
@@ -122,7 +122,7 @@ TEST_F(EditorClipboard, BouquetsCopiedFromTvArePastedIntoRadioAsNewBouquets) {
 TEST_F(EditorClipboard, ChannelsAreCopiedCutAndPastedWithTheirReferences) {
     const auto first = pane->shownBouquet();
     ASSERT_GE(first->Channels.size(), 4);
-    first->Channels[1]->Service = kRenamed;
+    first->Channels[1]->Service = kRenamedRef;
     pane->lbUserBouquet->setListIndex(pane->lbUserBouquet->ListIndex());
     const BouquetList before = first->Channels;
 
@@ -130,14 +130,14 @@ TEST_F(EditorClipboard, ChannelsAreCopiedCutAndPastedWithTheirReferences) {
     pane->CopyOrCutSelectedChannels(pane->lbUserChannels, false);
     const QByteArray text = clip("Vltc");
     EXPECT_EQ(text.count('\n'), 2);
-    EXPECT_EQ(ChannelRows::decode(text, '\n').at(1).reference, kRenamed);
+    EXPECT_EQ(ChannelRows::decode(text, '\n').at(1).reference, kRenamedRef);
 
     // Pasted twice into a fresh bouquet: no duplicate test, references unchanged.
     const auto fresh = newEmptyBouquet();
     pane->PasteClipboardChannels();
     pane->PasteClipboardChannels();
     ASSERT_EQ(fresh->Channels.size(), 6);
-    EXPECT_EQ(fresh->Channels[4]->Service, kRenamed);
+    EXPECT_EQ(fresh->Channels[4]->Service, kRenamedRef);
     EXPECT_EQ(fresh->Channels[3]->Service, before[0]->Service);
 
     // Cutting adjacent rows removes exactly them.
@@ -158,7 +158,7 @@ TEST_F(EditorClipboard, ChannelsAreCopiedCutAndPastedWithTheirReferences) {
 
 TEST_F(EditorClipboard, PastedMarkersTakeFreeNumbers) {
     auto* mime = new QMimeData;
-    mime->setData(DragItem::mimeFor("Vltc"), ChannelRows::encode({{"News", kMarker}, {"Sport", "1:64:2:0:0:0:0:0:0:0::Sport"}}, '\n'));
+    mime->setData(DragItem::mimeFor("Vltc"), ChannelRows::encode({{"News", kMarkerRef}, {"Sport", "1:64:2:0:0:0:0:0:0:0::Sport"}}, '\n'));
     QGuiApplication::clipboard()->setMimeData(mime);
     const auto fresh = newEmptyBouquet();
     pane->PasteClipboardChannels();
@@ -171,7 +171,7 @@ TEST_F(EditorClipboard, PastedMarkersTakeFreeNumbers) {
 
 TEST_F(EditorClipboard, ChannelsWinOverBouquetsAndNoBouquetMeansABeep) {
     auto* mime = new QMimeData;
-    mime->setData(DragItem::mimeFor("Vltc"), ChannelRows::encode({{"ARD", kPlain}}, '\n'));
+    mime->setData(DragItem::mimeFor("Vltc"), ChannelRows::encode({{"ARD", kPlainRef}}, '\n'));
     mime->setData(DragItem::mimeFor("Vltb"), BouquetCopies::encode({{"Other", {}}}, true));
     QGuiApplication::clipboard()->setMimeData(mime);
     const qsizetype bouquets = pane->lbUserBouquet->ListCount();
@@ -179,7 +179,7 @@ TEST_F(EditorClipboard, ChannelsWinOverBouquetsAndNoBouquetMeansABeep) {
     pane->doUserBouquetPasteAction();
     EXPECT_EQ(pane->lbUserBouquet->ListCount(), bouquets);
     EXPECT_EQ(pane->shownBouquet()->Channels.size(), entries + 1);
-    EXPECT_EQ(pane->shownBouquet()->Channels.last()->Service, kPlain);
+    EXPECT_EQ(pane->shownBouquet()->Channels.last()->Service, kPlainRef);
 
     pane->lbUserBouquet->setListIndex(-1);
     pane->SetHasChanged(false);
