@@ -17,6 +17,7 @@
 #include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
+#include "receiver/DreamboxHooks.h"
 #include "receiver/ReceiverQueue.h"
 
 namespace BouquetsModule {

@@ -7,6 +7,7 @@
 
 #include "channels/AlternativesClass.h"
 #include "core/LanguageConstants.h"
+#include "core/GlobalsFiles.h"
 #include "platform/sys/Desktop.h"
 
 namespace {
@@ -63,6 +64,7 @@ TEST_F(CleanupAndExport, PlaceholderEntriesLeaveTheirBouquetsByTheListsOwnNames)
     const QString plain = "1:0:1:6D66:437:1:C00000:0:0:0:";
     auto& box = Dreambox::state();
     ASSERT_FALSE(box.UserRadioBouquet.isEmpty());
+    pane->RemoveAllUnknownChannels(); // the receiver's own placeholders first
     const BouquetList mixed = {entry("ARD", plain),         entry("unnamed service", plain), entry("(...)", plain),
                                entry("--unknown--", plain), entry("<N/A>", plain),           entry(".", "1:64:1:0:0:0:0:0:0:0::."),
                                entry("ZDF", plain)};
@@ -109,8 +111,8 @@ TEST_F(CleanupAndExport, UnusedServicesGoAndEveryUsedOneStays) {
     services.insert(1, twin); // the earlier of two with one reference
     const auto a = services[2], b = services[4], c = services[6];
     box.UserTvBouquet.first()->Channels << entry("A", a->ServiceRef());
-    box.UserRadioBouquet.first()->Channels << entry("B renamed", b->ServiceRef().toLower() + ":Bee");
-    ASSERT_NE(b->ServiceRef().toLower(), b->ServiceRef()) << "the fixture's reference holds letters";
+    box.UserRadioBouquet.first()->Channels << entry("B renamed", b->ServiceRef().toUpper() + ":Bee");
+    ASSERT_NE(b->ServiceRef().toUpper(), b->ServiceRef()) << "the fixture's reference holds letters";
     auto group = std::make_shared<AlternativesClass>();
     group->Name = "group";
     group->sRefs << c->ServiceRef();

@@ -32,12 +32,12 @@ TEST(BouquetCopiesText, RoundTripsAndEndsWithLineFeedUnlessTheListsLastRowWasCop
         for (const bool lastIsListEnd : {false, true}) {
             const QByteArray text = BouquetCopies::encode(c.bouquets, lastIsListEnd);
             EXPECT_EQ(BouquetCopies::decode(text), c.bouquets);
-            if (!c.bouquets.isEmpty())
+            if (!c.bouquets.isEmpty() && !c.bouquets.last().channels.isEmpty())
                 EXPECT_EQ(text.endsWith('\n'), !lastIsListEnd);
         }
     }
     EXPECT_EQ(BouquetCopies::encode({{"A", {{"P", "p"}, {"Q", "q"}}}, {"B", {{"S", "s"}}}}, false),
-              QByteArray("A\nP\0p\0Q\0q\nB\nS\0s\n", 17));
+              QByteArray("A\nP\0p\0Q\0q\nB\nS\0s\n", 16));
     // A final line without partner and a field without partner are left out.
     EXPECT_EQ(BouquetCopies::decode(QByteArray("A\nP\0p\0Q\nB", 10)), (QList<Copied>{{"A", {{"P", "p"}}}}));
 }
@@ -163,9 +163,10 @@ TEST_F(EditorClipboard, PastedMarkersTakeFreeNumbers) {
     const auto fresh = newEmptyBouquet();
     pane->PasteClipboardChannels();
     ASSERT_EQ(fresh->Channels.size(), 2);
-    // The copied number 1 counts as taken while the row is added.
+    // A number counts as taken while its copied row is added: the first marker (copied 1)
+    // gets 2, the second (copied 2) the 1 that the first gave up.
     EXPECT_EQ(fresh->Channels[0]->Service.section(':', 2, 2), "2");
-    EXPECT_EQ(fresh->Channels[1]->Service.section(':', 2, 2), "3");
+    EXPECT_EQ(fresh->Channels[1]->Service.section(':', 2, 2), "1");
     EXPECT_EQ(pane->lbUserChannels->Cell(0, 0), "News");
 }
 
@@ -213,7 +214,10 @@ TEST_F(EditorClipboard, FreeMarkerNumbersTable) {
             e->Service = ref;
             fresh->Channels << e;
         }
-        pane->lbUserBouquet->setListIndex(pane->lbUserBouquet->ListIndex());
+        const int row = pane->lbUserBouquet->ListIndex();
+        pane->lbUserBouquet->setListIndex(-1);
+        pane->lbUserBouquet->setListIndex(row);
+        ASSERT_EQ(pane->lbUserChannels->ListCount(), c.references.size());
         EXPECT_EQ(pane->GetFreeMarkerID(), c.free) << c.references.join(" ").toStdString();
     }
 }

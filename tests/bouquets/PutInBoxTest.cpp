@@ -21,7 +21,7 @@ protected:
         std::optional<bool> result;
         auto c = QObject::connect(pane.get(), &wBouquets::settingsPut, [&](bool ok) { result = ok; });
         pane->PutInBox();
-        if (answer != 0)
+        if (answer != 0 && !Dreambox::state().OFFLINE)
             waitFor([&] { return result.has_value(); });
         QObject::disconnect(c);
         return result;
