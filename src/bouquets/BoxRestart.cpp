@@ -27,14 +27,16 @@ void restartBoxOrEnigma(std::function<void(bool ok, const QString& error)> done)
         if (done)
             done(ok, error);
     };
-    QObject::connect(socket, &TelnetSocketQNL::LoginSuccess, socket, [socket, queue] { socket->PerformQueue(queue); });
-    QObject::connect(socket, &TelnetSocketQNL::QueueCompleted, socket, [socket, finish](const TelnetQueuePtr& q) {
-        // "reboot" ends the session itself; the command counts once it was written.
-        if (q && socket->QueueCount >= q->QueueCount())
-            finish(true, QString());
-        else
-            finish(false, QStringLiteral("Connection lost before the command was sent"));
-    });
+    QObject::connect(socket, &TelnetSocketQNL::LoginSuccess, socket,
+                     [socket, queue] { socket->PerformQueue(queue); });
+    QObject::connect(socket, &TelnetSocketQNL::QueueCompleted, socket,
+                     [socket, finish](const TelnetQueuePtr& q) {
+                         // "reboot" ends the session itself; the command counts once it was written.
+                         if (q && socket->QueueCount >= q->QueueCount())
+                             finish(true, QString());
+                         else
+                             finish(false, QStringLiteral("Connection lost before the command was sent"));
+                     });
     QObject::connect(socket, &TelnetSocketQNL::Error, socket,
                      [finish](qint32, const QString& text) { finish(false, text); });
     socket->Login();

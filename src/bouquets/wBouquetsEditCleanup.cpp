@@ -16,7 +16,8 @@ namespace {
 
 // The names that stand for a deleted or unknown service; the TV and radio lists differ.
 QSet<QString> placeholderNames(bool radio) {
-    QSet<QString> names{LanguageConstants::kUnknown().toLower(), QStringLiteral("<n/a>"), QStringLiteral(".")};
+    QSet<QString> names{LanguageConstants::kUnknown().toLower(), QStringLiteral("<n/a>"),
+                        QStringLiteral(".")};
     names.insert(radio ? QStringLiteral("unnamed service") : QStringLiteral("(...)"));
     return names;
 }
@@ -44,8 +45,9 @@ void wBouquets::RemoveAllUnknownChannels() {
         SetHasChanged(true);
     lbUserBouquet->setListIndex(bouquetRow);
     lbUserBouquet->Refresh();
-    showSheet(QString::number(tv) + QLatin1Char(' ') + LanguageConstants::kTVChannelsRemoved() + QLatin1Char('\n') +
-              QString::number(radio) + QLatin1Char(' ') + LanguageConstants::kRadioChannelsRemoved());
+    showSheet(QString::number(tv) + QLatin1Char(' ') + LanguageConstants::kTVChannelsRemoved() +
+              QLatin1Char('\n') + QString::number(radio) + QLatin1Char(' ') +
+              LanguageConstants::kRadioChannelsRemoved());
 }
 
 // Every service whose reference a bouquet entry (without its own name) or an alternatives
@@ -53,7 +55,8 @@ void wBouquets::RemoveAllUnknownChannels() {
 void wBouquets::DeleteAllUnusedChannel() {
     SetServiceInUse();
     DbServiceList& services = ServiceModul::state().myServices;
-    const int removed = int(services.removeIf([](const std::shared_ptr<DbService>& s) { return !s->ServiceIsInUse; }));
+    const int removed =
+        int(services.removeIf([](const std::shared_ptr<DbService>& s) { return !s->ServiceIsInUse; }));
     if (removed > 0)
         ServiceModul::CreateServiceNameDictionary();
     Sort_lbAllChannels();
@@ -64,6 +67,6 @@ void wBouquets::DeleteAllUnusedChannel() {
         SetHasChanged(true);
     const QString word = removed == 1 ? LanguageConstants::kChannel()
                                       : QString(LanguageConstants::kChannels()).remove(QLatin1Char(':'));
-    showSheet(QString::number(removed) + QLatin1Char(' ') + word + QLatin1Char(' ') + LanguageConstants::kRemoved() +
-              QLatin1Char('!'));
+    showSheet(QString::number(removed) + QLatin1Char(' ') + word + QLatin1Char(' ') +
+              LanguageConstants::kRemoved() + QLatin1Char('!'));
 }

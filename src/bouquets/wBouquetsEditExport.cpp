@@ -35,8 +35,9 @@ QString suffixOf(const QString& fileName) {
 
 QStringList wBouquets::SaveBouquetFile() {
     const QString prompt = LanguageConstants::kChooseDestinationFoldar();
-    const QString destination = hooks().chooseFolder ? hooks().chooseFolder(prompt)
-                                                     : QFileDialog::getExistingDirectory(sheetParent(), prompt);
+    const QString destination = hooks().chooseFolder
+                                    ? hooks().chooseFolder(prompt)
+                                    : QFileDialog::getExistingDirectory(sheetParent(), prompt);
     if (destination.isEmpty())
         return {};
     const QString settings = QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings"));
@@ -60,7 +61,8 @@ QStringList wBouquets::SaveBouquetFile() {
             // The bouquet's name comes from the receiver: it names one file inside the chosen
             // folder, and a second bouquet of the same name never replaces the first one's file.
             const QString target = freeFileIn(
-                to, QStringLiteral("userbouquet.") + Globals::SafeFileName(bouquet->Name_FileNameSave()), suffixOf(file));
+                to, QStringLiteral("userbouquet.") + Globals::SafeFileName(bouquet->Name_FileNameSave()),
+                suffixOf(file));
             if (QFile::copy(from.filePath(name), target))
                 copied << target;
         }
@@ -74,8 +76,8 @@ QString wBouquets::BouquetChannelsText() const {
     const auto bouquet = bouquetAt(lbUserBouquet->ListIndex());
     if (!bouquet)
         return QString();
-    QString text = QStringLiteral("Channel list from Bouquet: \"") + lbUserBouquet->Cell(lbUserBouquet->ListIndex(), 0) +
-                   QStringLiteral("\"\r");
+    QString text = QStringLiteral("Channel list from Bouquet: \"") +
+                   lbUserBouquet->Cell(lbUserBouquet->ListIndex(), 0) + QStringLiteral("\"\r");
     for (const auto& e : bouquet->Channels)
         text += (e->isMarker() ? QStringLiteral("\t") : QString()) + e->Name + QLatin1Char('\r');
     return text;
@@ -93,8 +95,9 @@ void wBouquets::ExportBouquetChannelsAsTextFile(bool toClipboard) {
     }
     const QString prompt = QStringLiteral("Save bouquet channels as text...");
     const QString suggested = Globals::SafeFileName(bouquet->Name_FileNameSave()) + QStringLiteral(".txt");
-    const QString chosen = hooks().chooseSaveFile ? hooks().chooseSaveFile(prompt, suggested)
-                                                  : QFileDialog::getSaveFileName(sheetParent(), prompt, suggested);
+    const QString chosen = hooks().chooseSaveFile
+                               ? hooks().chooseSaveFile(prompt, suggested)
+                               : QFileDialog::getSaveFileName(sheetParent(), prompt, suggested);
     if (chosen.isEmpty())
         return;
     // UTF-8 keeps every name, also those no single-byte encoding holds.

@@ -27,7 +27,8 @@ int askSettingsUploadChoice(QWidget* parent, bool channelsByDefault) {
     QMessageBox box(parent);
     box.setWindowModality(Qt::WindowModal);
     box.setText(L::kUploadSettingsToBox() + Dreambox::state().BoxName);
-    box.setInformativeText(L::kUploadSettingsExplanation() + QLatin1Char('"') + L::kBouquetsOnly() + QLatin1Char('"'));
+    box.setInformativeText(L::kUploadSettingsExplanation() + QLatin1Char('"') + L::kBouquetsOnly() +
+                           QLatin1Char('"'));
     QPushButton* cancel = box.addButton(L::kCancel(), QMessageBox::RejectRole);
     QPushButton* bouquets = box.addButton(L::kBouquetsOnly(), QMessageBox::AcceptRole);
     QPushButton* channels = box.addButton(L::kBouquetsAndChannels(), QMessageBox::AcceptRole);
@@ -54,8 +55,8 @@ void wBouquets::PutInBox() {
     if (Dreambox::state().OFFLINE)
         return;
     BouquetsModule::UpdateUserTvAndRadioBouquets();
-    const int answer =
-        hooks().askPutInBox ? hooks().askPutInBox() : askSettingsUploadChoice(sheetParent(), AllServicesHasChanged);
+    const int answer = hooks().askPutInBox ? hooks().askPutInBox()
+                                           : askSettingsUploadChoice(sheetParent(), AllServicesHasChanged);
     if (answer != 1 && answer != 2)
         return;
     const QString choiceText = QString::number(answer);

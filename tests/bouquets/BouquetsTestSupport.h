@@ -43,6 +43,20 @@ inline void aimAt(const FakeBox& box, const char* os = "enigma2") {
     aimAtFakeBox(box, QStringLiteral("Test box"), QString::fromLatin1(os));
 }
 
+// A bouquet entry (or bouquet) of a name and a reference.
+inline std::shared_ptr<Bouquet> bouquetEntry(const QString& name, const QString& reference) {
+    auto e = std::make_shared<Bouquet>();
+    e->Name = name;
+    e->Service = reference;
+    return e;
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class PaneTest : public ::testing::Test {
 protected:
     std::unique_ptr<wBouquets> pane;

@@ -6,18 +6,11 @@
 #include <QGuiApplication>
 
 #include "channels/AlternativesClass.h"
-#include "core/LanguageConstants.h"
 #include "core/GlobalsFiles.h"
+#include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"
 
 namespace {
-
-std::shared_ptr<Bouquet> entry(const QString& name, const QString& reference) {
-    auto e = std::make_shared<Bouquet>();
-    e->Name = name;
-    e->Service = reference;
-    return e;
-}
 
 class CleanupAndExport : public PaneTest {
 protected:
@@ -44,13 +37,7 @@ protected:
         PaneTest::TearDown();
     }
     QStringList revealed() const {
-        QFile f(revealedLog);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
-                                           : QStringList();
-    }
-    static QByteArray readAll(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return QString::fromUtf8(fileBytes(revealedLog)).split('\n', Qt::SkipEmptyParts);
     }
     static QStringList names(const BouquetList& entries) {
         QStringList out;
@@ -65,13 +52,14 @@ TEST_F(CleanupAndExport, PlaceholderEntriesLeaveTheirBouquetsByTheListsOwnNames)
     auto& box = Dreambox::state();
     ASSERT_FALSE(box.UserRadioBouquet.isEmpty());
     pane->RemoveAllUnknownChannels(); // the receiver's own placeholders first
-    const BouquetList mixed = {entry("ARD", plain),         entry("unnamed service", plain), entry("(...)", plain),
-                               entry("--unknown--", plain), entry("<N/A>", plain),           entry(".", "1:64:1:0:0:0:0:0:0:0::."),
-                               entry("ZDF", plain)};
+    const BouquetList mixed = {bouquetEntry("ARD", plain),   bouquetEntry("unnamed service", plain),
+                               bouquetEntry("(...)", plain), bouquetEntry("--unknown--", plain),
+                               bouquetEntry("<N/A>", plain), bouquetEntry(".", "1:64:1:0:0:0:0:0:0:0::."),
+                               bouquetEntry("ZDF", plain)};
     auto copyOf = [](const BouquetList& l) {
         BouquetList c;
         for (const auto& e : l)
-            c << entry(e->Name, e->Service);
+            c << bouquetEntry(e->Name, e->Service);
         return c;
     };
     box.UserTvBouquet.first()->Channels = copyOf(mixed);
@@ -110,8 +98,8 @@ TEST_F(CleanupAndExport, UnusedServicesGoAndEveryUsedOneStays) {
     const auto twin = std::make_shared<DbService>(*services[1]);
     services.insert(1, twin); // the earlier of two with one reference
     const auto a = services[2], b = services[4], c = services[6];
-    box.UserTvBouquet.first()->Channels << entry("A", a->ServiceRef());
-    box.UserRadioBouquet.first()->Channels << entry("B renamed", b->ServiceRef().toUpper() + ":Bee");
+    box.UserTvBouquet.first()->Channels << bouquetEntry("A", a->ServiceRef());
+    box.UserRadioBouquet.first()->Channels << bouquetEntry("B renamed", b->ServiceRef().toUpper() + ":Bee");
     ASSERT_NE(b->ServiceRef().toUpper(), b->ServiceRef()) << "the fixture's reference holds letters";
     auto group = std::make_shared<AlternativesClass>();
     group->Name = "group";
@@ -164,10 +152,12 @@ TEST_F(CleanupAndExport, BouquetFilesAreNamedAfterTheirBouquetsInsideTheChosenFo
     const QString settings = QDir(Globals::TempFolder()).filePath("VltUserSettings");
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(made[i], QDir(folder).filePath(expected[i]));
-        EXPECT_EQ(readAll(made[i]), readAll(settings + "/" + tv[i]->FileName())) << expected[i].toStdString();
+        EXPECT_EQ(fileBytes(made[i]), fileBytes(settings + "/" + tv[i]->FileName()))
+            << expected[i].toStdString();
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), expected.size());
-    EXPECT_EQ(QDir(out.filePath("chosen")).entryList(QDir::Files), QStringList()) << "nothing above the folder";
+    EXPECT_EQ(QDir(out.filePath("chosen")).entryList(QDir::Files), QStringList())
+        << "nothing above the folder";
     ASSERT_TRUE(waitFor([&] { return !revealed().isEmpty(); }));
     EXPECT_EQ(revealed().first(), folder) << "the file manager shows the first file's folder";
 
@@ -179,12 +169,13 @@ TEST_F(CleanupAndExport, BouquetFilesAreNamedAfterTheirBouquetsInsideTheChosenFo
 TEST_F(CleanupAndExport, ChannelTextsGoToTheClipboardOrAUtf8FileWithCarriageReturns) {
     auto& tv = Dreambox::state().UserTvBouquet;
     tv.first()->Name = "Nachrichten: 24h";
-    tv.first()->Channels = {entry("News", "1:64:1:0:0:0:0:0:0:0::News"),
-                            entry("Первый канал", "1:0:1:6D66:437:1:C00000:0:0:0:"),
-                            entry("ZDF", "1:0:19:2B66:3F3:1:C00000:0:0:0:")};
+    tv.first()->Channels = {bouquetEntry("News", "1:64:1:0:0:0:0:0:0:0::News"),
+                            bouquetEntry("Первый канал", "1:0:1:6D66:437:1:C00000:0:0:0:"),
+                            bouquetEntry("ZDF", "1:0:19:2B66:3F3:1:C00000:0:0:0:")};
     pane->PutUserTvBouquetsInListbox();
     pane->lbUserBouquet->setListIndex(0);
-    const QString text = QString::fromUtf8("Channel list from Bouquet: \"Nachrichten: 24h\"\r\tNews\rПервый канал\rZDF\r");
+    const QString text =
+        QString::fromUtf8("Channel list from Bouquet: \"Nachrichten: 24h\"\r\tNews\rПервый канал\rZDF\r");
 
     QString suggested;
     wBouquets::hooks().chooseSaveFile = [&](const QString&, const QString& name) {
@@ -205,13 +196,15 @@ TEST_F(CleanupAndExport, ChannelTextsGoToTheClipboardOrAUtf8FileWithCarriageRetu
     };
     pane->ExportBouquetChannelsAsTextFile(false);
     EXPECT_EQ(suggested, "Nachrichten 24h.txt");
-    EXPECT_EQ(readAll(file), text.toUtf8());
+    EXPECT_EQ(fileBytes(file), text.toUtf8());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
     ASSERT_TRUE(waitFor([&] { return !revealed().isEmpty(); }));
 
     // A file that cannot be made: a beep.
     const int beeps = Beep::count();
-    wBouquets::hooks().chooseSaveFile = [&](const QString&, const QString&) { return out.filePath("no/such/folder/x.txt"); };
+    wBouquets::hooks().chooseSaveFile = [&](const QString&, const QString&) {
+        return out.filePath("no/such/folder/x.txt");
+    };
     pane->ExportBouquetChannelsAsTextFile(false);
     EXPECT_EQ(Beep::count(), beeps + 1);
 }

@@ -22,7 +22,8 @@ TEST(BouquetCopiesText, RoundTripsAndEndsWithLineFeedUnlessTheListsLastRowWasCop
         QList<Copied> bouquets;
     };
     const QList<Case> cases = {
-        {"marker, renamed and plain entries", {{"News • HD", {{"News", kMarkerRef}, {"ZDF", kRenamedRef}, {"ARD", kPlainRef}}}}},
+        {"marker, renamed and plain entries",
+         {{"News • HD", {{"News", kMarkerRef}, {"ZDF", kRenamedRef}, {"ARD", kPlainRef}}}}},
         {"an empty bouquet between two", {{"A", {{"P", "p"}}}, {"Empty", {}}, {"B", {{"S", "s"}}}}},
         {"only an empty bouquet", {{"Empty", {}}}},
         {"no bouquet", {}},
@@ -79,10 +80,7 @@ TEST_F(EditorClipboard, BouquetsCopiedFromTvArePastedIntoRadioAsNewBouquets) {
     ASSERT_GE(tv.size(), 4);
     // An empty bouquet and a marker travel too.
     tv[2]->Channels.clear();
-    auto marker = std::make_shared<Bouquet>();
-    marker->Name = "News";
-    marker->Service = kMarkerRef;
-    tv[0]->Channels.prepend(marker);
+    tv[0]->Channels.prepend(bouquetEntry("News", kMarkerRef));
     pane->PutUserTvBouquetsInListbox();
 
     selectOnly(pane->lbUserBouquet, {0, 2});
@@ -158,7 +156,9 @@ TEST_F(EditorClipboard, ChannelsAreCopiedCutAndPastedWithTheirReferences) {
 
 TEST_F(EditorClipboard, PastedMarkersTakeFreeNumbers) {
     auto* mime = new QMimeData;
-    mime->setData(DragItem::mimeFor("Vltc"), ChannelRows::encode({{"News", kMarkerRef}, {"Sport", "1:64:2:0:0:0:0:0:0:0::Sport"}}, '\n'));
+    mime->setData(
+        DragItem::mimeFor("Vltc"),
+        ChannelRows::encode({{"News", kMarkerRef}, {"Sport", "1:64:2:0:0:0:0:0:0:0::Sport"}}, '\n'));
     QGuiApplication::clipboard()->setMimeData(mime);
     const auto fresh = newEmptyBouquet();
     pane->PasteClipboardChannels();
@@ -208,12 +208,8 @@ TEST_F(EditorClipboard, FreeMarkerNumbersTable) {
     const auto fresh = newEmptyBouquet();
     for (const Case& c : cases) {
         fresh->Channels.clear();
-        for (const QString& ref : c.references) {
-            auto e = std::make_shared<Bouquet>();
-            e->Name = "x";
-            e->Service = ref;
-            fresh->Channels << e;
-        }
+        for (const QString& ref : c.references)
+            fresh->Channels << bouquetEntry("x", ref);
         const int row = pane->lbUserBouquet->ListIndex();
         pane->lbUserBouquet->setListIndex(-1);
         pane->lbUserBouquet->setListIndex(row);

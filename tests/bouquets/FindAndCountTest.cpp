@@ -6,13 +6,6 @@
 
 namespace {
 
-std::shared_ptr<Bouquet> makeEntry(const QString& name, const QString& reference) {
-    auto e = std::make_shared<Bouquet>();
-    e->Name = name;
-    e->Service = reference;
-    return e;
-}
-
 class FindAndCount : public PaneTest {
 protected:
     void SetUp() override {
@@ -31,9 +24,9 @@ TEST_F(FindAndCount, UsesAreVisitedInBouquetOrderThenABeepThenFromTheStart) {
     ASSERT_GE(tv.size(), 3);
     for (const auto& b : tv)
         b->Channels.removeIf([&](const std::shared_ptr<Bouquet>& e) { return e->Service.startsWith(ref); });
-    tv[0]->Channels.insert(1, makeEntry("A", ref));
-    tv[2]->Channels.insert(0, makeEntry("A", ref));
-    tv[2]->Channels.insert(3, makeEntry("A again", ref));
+    tv[0]->Channels.insert(1, bouquetEntry("A", ref));
+    tv[2]->Channels.insert(0, bouquetEntry("A", ref));
+    tv[2]->Channels.insert(3, bouquetEntry("A again", ref));
     pane->PutUserTvBouquetsInListbox();
 
     const QList<std::pair<int, int>> expected = {{0, 1}, {2, 0}, {2, 3}};
@@ -58,8 +51,9 @@ TEST_F(FindAndCount, TheCountLeavesMarkersOut) {
     auto& tv = Dreambox::state().UserTvBouquet;
     BouquetList ten;
     for (int i = 0; i < 10; ++i)
-        ten << makeEntry(QString::number(i), i % 5 == 0 ? QStringLiteral("1:64:%1:0:0:0:0:0:0:0::m").arg(i / 5 + 1)
-                                                         : QStringLiteral("1:0:1:%1:437:1:C00000:0:0:0:").arg(i + 10));
+        ten << bouquetEntry(QString::number(i),
+                            i % 5 == 0 ? QStringLiteral("1:64:%1:0:0:0:0:0:0:0::m").arg(i / 5 + 1)
+                                       : QStringLiteral("1:0:1:%1:437:1:C00000:0:0:0:").arg(i + 10));
     tv[0]->Channels = ten;
     tv[1]->Channels.clear();
     pane->PutUserTvBouquetsInListbox();

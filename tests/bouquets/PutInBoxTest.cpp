@@ -46,10 +46,6 @@ protected:
                 out << e.value("line").toString();
         return out;
     }
-    static QByteArray readAll(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 };
 
 // After a Get: "bouquets only" leaves the receiver's service database alone, "bouquets and
@@ -71,10 +67,11 @@ TEST_F(PutInBox, EachAnswerSendsItsFilesAndReloads) {
         EXPECT_EQ(sent.filter("lamedb").isEmpty(), answer == 1) << sent.join(", ").toStdString();
         EXPECT_TRUE(sent.filter("satellites.xml").isEmpty());
         EXPECT_FALSE(sent.filter("bouquets.tv").isEmpty());
-        EXPECT_TRUE(readAll(box.rootPath("/etc/enigma2/bouquets.tv")).size() > 0);
+        EXPECT_TRUE(fileBytes(box.rootPath("/etc/enigma2/bouquets.tv")).size() > 0);
         bool named = false;
         for (const QString& f : QDir(box.rootPath("/etc/enigma2")).entryList({"userbouquet.*.tv"}))
-            named |= readAll(box.rootPath("/etc/enigma2/" + f)).contains(QStringLiteral("#NAME Edited %1").arg(answer).toUtf8());
+            named |= fileBytes(box.rootPath("/etc/enigma2/" + f))
+                         .contains(QStringLiteral("#NAME Edited %1").arg(answer).toUtf8());
         EXPECT_TRUE(named) << "the renamed bouquet is on the receiver";
         EXPECT_TRUE(box.httpPaths().contains("/web/servicelistreload?mode=0"));
         EXPECT_TRUE(telnetLines(box).isEmpty());
@@ -91,8 +88,9 @@ TEST_F(PutInBox, TheRestartRunsOverTelnetInPlaceOfTheReload) {
         const char* command;
         const char* reload;
     };
-    for (const Case& c : {Case{FakeBox::Generation::OpenWebif, "enigma2", "killall -9 enigma2", "/web/servicelistreload"},
-                          Case{FakeBox::Generation::Enigma1, "enigma1", "reboot", "/cgi-bin/reload"}}) {
+    for (const Case& c :
+         {Case{FakeBox::Generation::OpenWebif, "enigma2", "killall -9 enigma2", "/web/servicelistreload"},
+          Case{FakeBox::Generation::Enigma1, "enigma1", "reboot", "/cgi-bin/reload"}}) {
         SCOPED_TRACE(c.os);
         FakeBox::Options opts;
         opts.generation = c.generation;
@@ -104,7 +102,8 @@ TEST_F(PutInBox, TheRestartRunsOverTelnetInPlaceOfTheReload) {
         Globals::state().ReloadEnigmaAfterSettingsUpload = true;
 
         ASSERT_EQ(put(2), std::optional<bool>(true)) << sheets.join(" | ").toStdString();
-        EXPECT_TRUE(telnetLines(box).contains(QString::fromLatin1(c.command))) << telnetLines(box).join(", ").toStdString();
+        EXPECT_TRUE(telnetLines(box).contains(QString::fromLatin1(c.command)))
+            << telnetLines(box).join(", ").toStdString();
         for (const QString& p : box.httpPaths())
             EXPECT_FALSE(p.startsWith(QLatin1String(c.reload))) << p.toStdString();
         EXPECT_FALSE(pane->HasChanged);
@@ -128,7 +127,7 @@ TEST_F(PutInBox, FailuresAreShownAndKeepTheEditsMarked) {
         const QString settings = box.rootPath("/etc/enigma2");
         QStringList before;
         for (const QString& f : QDir(settings).entryList(QDir::Files))
-            before << f + ":" + QString::fromLatin1(readAll(settings + "/" + f).toBase64());
+            before << f + ":" + QString::fromLatin1(fileBytes(settings + "/" + f).toBase64());
         if (fault == FileInTheWay)
             QDir().mkpath(settings + "/.bouquets.tv.veltrano-upload");
         if (fault == WrongPassword)
@@ -144,7 +143,7 @@ TEST_F(PutInBox, FailuresAreShownAndKeepTheEditsMarked) {
         if (fault != NoTelnet) {
             QStringList after;
             for (const QString& f : QDir(settings).entryList(QDir::Files))
-                after << f + ":" + QString::fromLatin1(readAll(settings + "/" + f).toBase64());
+                after << f + ":" + QString::fromLatin1(fileBytes(settings + "/" + f).toBase64());
             EXPECT_EQ(after, before) << "the receiver keeps its settings";
         }
     }
@@ -172,7 +171,8 @@ TEST_F(PutInBox, ARefusedTelnetLoginIsAFailedRestart) {
     aimAt(box);
     Dreambox::state().BoxPassword = QStringLiteral("wrong");
     std::optional<std::pair<bool, QString>> outcome;
-    BoxRestart::restartBoxOrEnigma([&](bool ok, const QString& error) { outcome = std::make_pair(ok, error); });
+    BoxRestart::restartBoxOrEnigma(
+        [&](bool ok, const QString& error) { outcome = std::make_pair(ok, error); });
     ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->first);
     EXPECT_FALSE(outcome->second.isEmpty());
