@@ -21,9 +21,7 @@ class BouquetLists : public PaneTest {
 protected:
     void SetUp() override {
         PaneTest::SetUp();
-        Dreambox::state().BoxOS = "enigma2";
-        openSettings("e2-3360");
-        pane->lbUserBouquet->setListIndex(0);
+        openFirstBouquet();
     }
     std::shared_ptr<Bouquet> shown() const { return pane->shownBouquet(); }
     QStringList entryNames() const {

@@ -144,6 +144,12 @@ protected:
         pane->UpdateAllServicesListbox();
         ASSERT_TRUE(waitForFill());
     }
+    // The Enigma2 set opened and its first TV bouquet shown.
+    void openFirstBouquet() {
+        Dreambox::state().BoxOS = QStringLiteral("enigma2");
+        openSettings(QStringLiteral("e2-3360"));
+        pane->lbUserBouquet->setListIndex(0);
+    }
     // Runs a Get (or a partial reload) and waits until it has ended.
     bool getFromBox() {
         bool ended = false, result = false;

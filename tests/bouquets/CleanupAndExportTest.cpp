@@ -19,9 +19,7 @@ protected:
 
     void SetUp() override {
         PaneTest::SetUp();
-        Dreambox::state().BoxOS = "enigma2";
-        openSettings("e2-3360");
-        pane->lbUserBouquet->setListIndex(0);
+        openFirstBouquet();
         // The file manager stand-in writes down what it was asked to show.
         revealedLog = out.filePath("revealed");
         const QString opener = out.filePath("opener.sh");

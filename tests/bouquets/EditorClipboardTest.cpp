@@ -47,9 +47,7 @@ class EditorClipboard : public PaneTest {
 protected:
     void SetUp() override {
         PaneTest::SetUp();
-        Dreambox::state().BoxOS = "enigma2";
-        openSettings("e2-3360");
-        pane->lbUserBouquet->setListIndex(0);
+        openFirstBouquet();
     }
     static QByteArray clip(const char* type) {
         const QMimeData* m = QGuiApplication::clipboard()->mimeData();
