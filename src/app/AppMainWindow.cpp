@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/AppControlPane.h"
 #include "app/AppDeps.h"
+#include "app/AppFtp.h"
 #include "app/AppMovies.h"
 #include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
@@ -49,6 +50,7 @@ void installHooks() {
     wMain::setPaneFactory(wMain::EpgTimer, [](QWidget* page) { return new wEpgTimer(page); });
     AppMovies::install();
     AppControlPane::install();
+    AppFtp::install();
     wMain::Hooks& h = wMain::hooks();
     h.versionCheck = [](bool verbose) {
         if (wMain::exists())

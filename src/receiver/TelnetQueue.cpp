@@ -118,6 +118,11 @@ void TelnetQueue::doCommand(const QString& command) {
     AddCommand(command, QString(), QString(), QString());
 }
 
+void TelnetQueue::doCommandAsIs(const QString& command, const QString& action, const QString& path,
+                                const QString& destination) {
+    append(command, action, path, destination);
+}
+
 void TelnetQueue::opkg_list_upgradable() {
     AddCommand(QStringLiteral("opkg list-upgradable"), QStringLiteral("opkg_list-upgradable"),
                QStringLiteral("/"), QStringLiteral("/"));

@@ -43,6 +43,10 @@ public:
     void opkgUpdate();
     // A ready command line, sent as it is ("&&" included).
     void doCommand(const QString& command);
+    // The same for a line built from names that are no web text (FTP listings): entities such
+    // as "&amp;" stay as they are.
+    void doCommandAsIs(const QString& command, const QString& action = {}, const QString& path = {},
+                       const QString& destination = {});
     void opkg_list_upgradable();
 
     // The line that replaces a command that cannot be sent as one line.

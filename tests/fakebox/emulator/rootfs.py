@@ -8,7 +8,7 @@ import os
 import posixpath
 import shutil
 
-from . import media
+from . import ftpfiles, media
 
 
 # The second recording location of an Enigma2 receiver (a USB disk).
@@ -145,6 +145,7 @@ def build(root, opts, settings_src, data_dir, clock, settings_reader):
         os.makedirs(usb_movies, exist_ok=True)
         media.make_recordings(usb_movies, data_dir, clock, settings_reader, media.USB_RECORDINGS, repeat=15)
     media.make_picons(os.path.join(root, "usr/share/enigma2/picon"), settings_reader)
+    ftpfiles.build(root)
     return movie_dir + "/"
 
 

@@ -1,0 +1,228 @@
+#include "ftp/wFTP.h"
+
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "ftp/FtpTabCanvas.h"
+#include "platform/ftp/FTPSocket.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/ControlLifecycle.h"
+#include "receiver/Dreambox.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/MenuInputs.h"
+#include "ui/PictureButtons.h"
+#include "ui/SlideRectControl.h"
+#include "ui/ccLiveSearch.h"
+
+#include <QPainter>
+#include <QTimer>
+
+// ---- favourites' stored form ------------------------------------------------------------------
+
+namespace FtpFavorites {
+
+QList<FTPFavoritesClass> parse(const QString& stored) {
+    QList<FTPFavoritesClass> out;
+    if (stored.isEmpty())
+        return out;
+    for (const QString& piece : stored.split(QChar(13))) {
+        const QStringList fields = piece.split(QChar(0));
+        out.append({fields.value(0), fields.value(1)});
+    }
+    return out;
+}
+
+QString format(const QList<FTPFavoritesClass>& favorites) {
+    QStringList pieces;
+    for (const FTPFavoritesClass& f : favorites)
+        pieces << f.myName + QChar(0) + f.myPath;
+    return pieces.join(QChar(13));
+}
+
+QList<FTPFavoritesClass> defaults(bool enigma1) {
+    return {{QStringLiteral("Settings"),
+             enigma1 ? QStringLiteral("/var/tuxbox/config/enigma") : QStringLiteral("/etc/enigma2")},
+            {QStringLiteral("hdd"), QStringLiteral("/hdd")},
+            {QStringLiteral("movie"), QStringLiteral("/hdd/movie")}};
+}
+
+bool isStorable(const QString& text) {
+    return !text.contains(QChar(13)) && !text.contains(QChar(0));
+}
+
+} // namespace FtpFavorites
+
+// ---- the pane -----------------------------------------------------------------------------------
+
+wFTP::wFTP(QWidget* parent) : MainPane(LanguageConstants::kFTP(), parent) {
+    FTPListItem::InstallFactory();
+    CreateControls();
+    wireFindWindow();
+    m_enigma1 = Dreambox::isEnigma1();
+    m_enigma2 = Dreambox::isEnigma2();
+    auto* life = new ControlLifecycle(
+        this, [this] { Event_Open(); }, [this] { Event_Close(); });
+    life->open();
+}
+
+wFTP::~wFTP() = default;
+
+void wFTP::Event_Open() {
+    if (m_opened)
+        return;
+    m_opened = true;
+    for (FtpTabCanvas* tab : cvTab)
+        cvTab_Open(tab);
+    placeTabs();
+    EnableToolbarButtons(false);
+    myEnigma1Favorites = FtpFavorites::parse(QuarnPrefs::GetPref(
+        QStringLiteral("FTPe1Favorites"), FtpFavorites::format(FtpFavorites::defaults(true))));
+    myEnigma2Favorites = FtpFavorites::parse(QuarnPrefs::GetPref(
+        QStringLiteral("FTPe2Favorites"), FtpFavorites::format(FtpFavorites::defaults(false))));
+    UpdateFavoritesListBox();
+}
+
+void wFTP::Event_Close() {
+    if (myFTPSocket->IsLoggedIn())
+        myFTPSocket->Disconnect();
+    QuarnPrefs::SetPref(QStringLiteral("FTPe1Favorites"), FtpFavorites::format(myEnigma1Favorites));
+    QuarnPrefs::SetPref(QStringLiteral("FTPe2Favorites"), FtpFavorites::format(myEnigma2Favorites));
+    QuarnPrefs::SetPref(QStringLiteral("FtpShowInvisibles"), cbShowInvisibles->Value());
+    FtpList_Close();
+}
+
+QWidget* wFTP::mainWindow() const {
+    if (QWidget* w = Globals::mainWindowIfAny())
+        return w;
+    return window();
+}
+
+void wFTP::showInfo(const QString& message) {
+    if (dialogs.showInfo)
+        dialogs.showInfo(message);
+    else
+        Globals::ShowInfo(message, mainWindow(), QString());
+}
+
+bool wFTP::askYesNo(const QString& message) {
+    if (dialogs.askYesNo)
+        return dialogs.askYesNo(message);
+    return Globals::AskYesNo(message, mainWindow(), QString());
+}
+
+bool wFTP::optionKey() const {
+    return Keyboard::optionKey();
+}
+
+// ---- the main window's operations ---------------------------------------------------------------
+
+void wFTP::stopForSwitch() {
+    CloseConnection();
+}
+
+void wFTP::showPane() {
+    init();
+    FtpList->setFocus();
+}
+
+void wFTP::initForReceiver(const ReceiverInfo& info) {
+    m_enigma1 = info.enigma1;
+    m_enigma2 = info.enigma2;
+    LoginPath.clear();
+    MovingFiles.clear();
+    UpdateFavoritesListBox();
+}
+
+bool wFTP::command(const QString& name) {
+    if (name == QLatin1String("StopPollTimer"))
+        return true; // the socket's signals drive the pane; there is no poll timer to stop
+    if (name == QLatin1String("VeltranoinFocusAgain")) {
+        VeltranoinFocusAgain();
+        return true;
+    }
+    if (name == QLatin1String("EditCopy"))
+        return FtpList_CopyAction();
+    if (name == QLatin1String("EditPaste"))
+        return FtpList_PasteAction();
+    if (name == QLatin1String("EditFind"))
+        return MenuFindAction();
+    if (name == QLatin1String("FileNew")) {
+        CreateSymlink();
+        return true;
+    }
+    if (name == QLatin1String("FileNewTab")) {
+        if (Globals::state().FtpTabCount < 4)
+            AddNewTab();
+        return true;
+    }
+    if (name == QLatin1String("FileClose")) {
+        for (int i = 0; i < 4; ++i)
+            if (cvTab[i] == ActiveTab) {
+                RemoveTab(i);
+                break;
+            }
+        return true;
+    }
+    return false;
+}
+
+void wFTP::fillMenuInputs(MenuInputs&) const {}
+
+void wFTP::quitCleanUp() {}
+
+// ---- painting and sizes ---------------------------------------------------------------------------
+
+void wFTP::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient band(0, 0, 0, 60);
+    band.setColorAt(0, QColor(0xEE, 0xEE, 0xEE));
+    band.setColorAt(1, QColor(0xAA, 0xAA, 0xAA));
+    p.fillRect(QRect(0, 0, width(), 61), band);
+    p.setPen(QColor(0x99, 0x99, 0x99));
+    p.drawLine(0, 0, width(), 0);
+    p.drawLine(0, 0, 0, 80);
+    p.drawLine(width() - 1, 0, width() - 1, 80);
+}
+
+void wFTP::resizeEvent(QResizeEvent* e) {
+    MainPane::resizeEvent(e);
+    if (m_opened)
+        placeTabs();
+}
+
+// ---- small helpers --------------------------------------------------------------------------------
+
+QString wFTP::LocalType(const QString& type) {
+    namespace L = LanguageConstants;
+    if (type.compare(QLatin1String("Directory"), Qt::CaseInsensitive) == 0)
+        return L::kFolder();
+    if (type.compare(QLatin1String("File"), Qt::CaseInsensitive) == 0)
+        return L::kFile();
+    if (type.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0)
+        return L::kLink();
+    return type;
+}
+
+QString wFTP::parentFolder(const QString& path) {
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    const int slash = p.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return p.left(slash);
+}
+
+QList<FTPFavoritesClass>& wFTP::currentFavorites() {
+    static QList<FTPFavoritesClass> none;
+    if (m_enigma1)
+        return myEnigma1Favorites;
+    if (m_enigma2)
+        return myEnigma2Favorites;
+    none.clear();
+    return none;
+}

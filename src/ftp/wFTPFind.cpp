@@ -1,0 +1,67 @@
+// Edit > Find: the window that searches the receiver's file system, wired to this pane.
+#include "ftp/wFTP.h"
+
+#include "core/GlobalsHooks.h"
+#include "platform/ftp/FTPSocket.h"
+#include "receiver/TelnetQueue.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "ui/wFindInBox.h"
+
+#include <QPointer>
+
+void wFTP::wireFindWindow() {
+    wFindInBox::Hooks& h = wFindInBox::hooks();
+    QPointer<wFTP> self(this);
+    h.storeResults = [self](const QStringList& paths) {
+        if (self)
+            self->LastSearchInBoxResults = paths;
+    };
+    h.showInFtp = [self](const QString& name, const QString& folder) {
+        if (!self)
+            return;
+        self->FindInBoxSearchString = name;
+        self->myFTPSocket->ListFiles(folder, false);
+    };
+    h.previewPicture = [](const QString& path) {
+        if (hooks().picturePreview)
+            hooks().picturePreview(path);
+    };
+    h.startSearch = [self](wFindInBox* window, const QString& command, int timeoutSec) {
+        if (!self)
+            return;
+        auto* socket = new TelnetSocketQNL(self);
+        socket->TimeoutSec = timeoutSec;
+        auto queue = std::make_shared<TelnetQueue>();
+        queue->doCommandAsIs(command);
+        QPointer<wFindInBox> w(window);
+        connect(socket, &TelnetSocketQNL::LoginSuccess, socket, [socket, queue, w] {
+            if (w)
+                w->myTelnetSocket_LoginSuccess();
+            socket->PerformQueue(queue);
+        });
+        connect(socket, &TelnetSocketQNL::QueueCompleted, socket, [socket, w] {
+            if (w)
+                w->myTelnetSocket_QueueCompleted(socket->Result, socket->DebugText);
+            socket->deleteLater();
+        });
+        connect(socket, &TelnetSocketQNL::LoginFailed, socket, [socket, w] {
+            if (w)
+                w->myTelnetSocket_Error(0, QStringLiteral("Login failed"));
+            socket->deleteLater();
+        });
+        connect(socket, &TelnetSocketQNL::Error, socket, [socket, w](qint32 code, const QString& text) {
+            if (w)
+                w->myTelnetSocket_Error(code, text);
+            socket->deleteLater();
+        });
+        socket->Login();
+    };
+}
+
+bool wFTP::MenuFindAction() {
+    wFindInBox* w = wFindInBox::instance(mainWindow());
+    w->init(LastSearchInBoxResults);
+    w->setWindowModality(Qt::WindowModal);
+    w->show();
+    return true;
+}

@@ -1,0 +1,47 @@
+// Symbolic links: the creation dialog and one telnet session per link.
+#include "ftp/wFTP.h"
+
+#include "core/GlobalsHooks.h"
+#include "ftp/wTelnetSymlink.h"
+
+void wFTP::CreateSymlink() {
+    auto* dialog = new wNewSymLink(this, mainWindow());
+    if (dialogs.showSheet)
+        dialogs.showSheet(dialog);
+    else {
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->show();
+    }
+}
+
+void wFTP::RemoveSymLink(const QString& path) {
+    runLinkSession(path, QString(), true);
+}
+
+void wFTP::runLinkSession(const QString& link, const QString& target, bool remove) {
+    m_linkJobs.append({link, target, remove});
+    if (!m_linkRunning)
+        startNextLinkJob();
+}
+
+void wFTP::startNextLinkJob() {
+    if (m_linkJobs.isEmpty()) {
+        m_linkRunning = false;
+        doListFiles(myPath, true);
+        emit linksFinished();
+        return;
+    }
+    m_linkRunning = true;
+    const LinkJob job = m_linkJobs.takeFirst();
+    auto* session = new wTelnetSymlink(mainWindow());
+    session->showMessage = [this](const QString& m) { showInfo(QStringLiteral("Error: ") + m); };
+    connect(session, &wTelnetSymlink::finished, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { startNextLinkJob(); }, Qt::QueuedConnection);
+    });
+    session->setWindowModality(Qt::WindowModal);
+    session->show();
+    if (job.remove)
+        session->RemoveSymlink(job.link);
+    else
+        session->CreateSymlink(job.link, job.target);
+}

@@ -1,0 +1,367 @@
+// The file list's events, the tool bar, the keys and the favourites column.
+#include "ftp/wFTP.h"
+
+#include "core/GlobalsState.h"
+#include "ftp/FtpEditors.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "ftp/FtpTabCanvas.h"
+#include "platform/ftp/FTPModule.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Popup.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/PictureButtons.h"
+#include "ui/SlideRectControl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLocale>
+#include <QMenu>
+
+void wFTP::EnableToolbarButtons(bool enabled) {
+    for (int i : {6, 7, 8, 9, 3}) {
+        ToolsButtons[i]->setEnabled(enabled);
+        ToolsButtons[i]->update();
+    }
+}
+
+void wFTP::FtpList_Change() {
+    const int row = FtpList->ListIndex();
+    if (ActiveTab)
+        ActiveTab->LastSelectedItem = row;
+    EnableToolbarButtons(row >= 0);
+    if (row < 0) {
+        stProgress->setText(QString());
+        showPicturePreview(QString());
+        return;
+    }
+    FTPListItemPtr item = itemOfRow(row);
+    if (!item)
+        return;
+    ToolsButtons[9]->setEnabled(item->Type().compare(QLatin1String("File"), Qt::CaseInsensitive) == 0);
+    showPicturePreview(item->Path());
+    if (item->IsLink())
+        stProgress->setText(LanguageConstants::kLink() + QStringLiteral(": ") + item->LinksTo());
+    else if (item->IsFile()) {
+        const QLocale locale;
+        stProgress->setText(locale.toString(item->LastModified().date(), QLocale::ShortFormat) +
+                            QLatin1Char(' ') + locale.toString(item->LastModified().time(), QLocale::LongFormat));
+    } else
+        stProgress->setText(QString());
+}
+
+void wFTP::FtpList_DoubleClick(int, int column) {
+    const int row = FtpList->ListIndex();
+    if (row < 0)
+        return;
+    if (column == 4) {
+        doPermission();
+        return;
+    }
+    FTPListItemPtr item = itemOfRow(row);
+    if (!item || item->IsFile())
+        return;
+    doListFiles(item->Path(), true);
+}
+
+bool wFTP::FtpList_SortColumn(int column) {
+    if (column != 2 && column != 3)
+        return false;
+    const int key = column == 2 ? 5 : 6;
+    FtpList->setColumnSortDirection(key, FtpList->ColumnSortDirection(column));
+    FtpList->setSortedColumn(key);
+    FtpList->Sort();
+    return true;
+}
+
+bool wFTP::FtpList_HeaderPressed(int) {
+    if (!optionKey())
+        return false;
+    FtpList->setColumnWidths(QStringLiteral(", 67, 59, 123, 54, 0%, 0%"));
+    FtpList->setSortedColumn(-1);
+    return true;
+}
+
+bool wFTP::FtpList_MouseDown(int x, int y) {
+    if (!Mouse::IsContextualClick())
+        return false;
+    FtpList->setFocus();
+    const int row = FtpList->RowFromXY(x, y);
+    if (row < 0 || !FtpList->Selected(row)) {
+        FtpList->setListIndex(row);
+        FtpList->Refresh();
+    }
+    doContextualClick(false);
+    return true;
+}
+
+bool wFTP::FtpList_DragRow(QMimeData& item, int) {
+    // Only the tab the rows come from travels; a drop takes the pane's selection. Remote files
+    // cannot be dropped on the desktop.
+    DragItem::setRawData(item, QStringLiteral("dFTP"), QByteArray::number(GetActiveTabIndex()));
+    return true;
+}
+
+void wFTP::FtpList_DropObject(const QMimeData* item) {
+    const QStringList files = DragItem::FolderItems(item);
+    if (files.isEmpty())
+        return;
+    const QString temp = QDir::cleanPath(QDir::tempPath());
+    if (QFileInfo(files.first()).absolutePath().compare(temp, Qt::CaseInsensitive) == 0)
+        return;
+    uploadInto(files, myPath);
+}
+
+void wFTP::FtpList_Close() {
+    QuarnPrefs::SetPref(QStringLiteral("FtpListColumnWidths2"), FtpList->ColumnWidths());
+}
+
+// ---- keys ---------------------------------------------------------------------------------------------
+
+bool wFTP::doFTPKeyDown(const QString& key) {
+    if (key == QString(QChar(9))) {
+        if (optionKey()) {
+            editFavorites([this](bool ok) {
+                if (ok)
+                    FTPSlider->Expand();
+            });
+        } else
+            FTPSlider->TogglePosition();
+        return true;
+    }
+    const QString k = key.toLower();
+    auto enabled = [this](int button) { return ToolsButtons[button]->isEnabled(); };
+    if (k == QLatin1String("x"))
+        doContextualClick(true);
+    else if (k == QLatin1String("p")) {
+        if (enabled(8))
+            doPermission();
+    } else if (k == QLatin1String("d")) {
+        if (enabled(3))
+            doDownload();
+    } else if (k == QLatin1String("e")) {
+        if (enabled(9))
+            doEdit();
+    } else if (k == QLatin1String("r")) {
+        if (enabled(7))
+            doRename();
+    } else if (k == QLatin1String("s"))
+        CreateSymlink();
+    else if (k == QLatin1String("n"))
+        doNewFile();
+    else if (k == QLatin1String("f"))
+        doNewFolder();
+    else if (k == QLatin1String("u"))
+        UploadAction();
+    else if (k == QLatin1String(" "))
+        doListFiles(myPath, true);
+    else if (k == QLatin1String("w"))
+        DoPicturePreview();
+
+    if (key == QString(QChar(28))) {
+        if (Keyboard::shiftKey() || optionKey())
+            doListFiles(QStringLiteral("/"), true);
+        else
+            doListFiles(FTPModule::ParentDirectory(myPath, QStringLiteral("/")), true);
+    }
+
+    const int row = FtpList->ListIndex();
+    if (row >= 0 && row < FtpList->ListCount()) {
+        FTPListItemPtr item = itemOfRow(row);
+        if (key == QString(QChar(8)) || key == QString(QChar(127)))
+            doDelete();
+        else if (key == QString(QChar(13))) {
+            if (item && (item->IsDirectory() || item->IsLink()))
+                doListFiles(item->Path(), true);
+        } else if (k == QLatin1String("v"))
+            PlayWithVLC();
+        else if (k == QLatin1String("q")) {
+            if (hooks().quitVlc)
+                hooks().quitVlc();
+        } else if (k == QLatin1String("z"))
+            doZap();
+        else if (k == QLatin1String("c") && item) {
+            QString path = ListingPath + QLatin1Char('/') + item->Name();
+            while (path.contains(QLatin1String("//")))
+                path.replace(QLatin1String("//"), QLatin1String("/"));
+            QApplication::clipboard()->setText(path);
+        }
+    }
+    FtpList->setFocus();
+    return false;
+}
+
+// ---- tool bar -----------------------------------------------------------------------------------------
+
+void wFTP::ToolsButtons_Action(int index) {
+    switch (index) {
+    case 0:
+        if (optionKey())
+            init();
+        else
+            doListFiles(QStringLiteral("/"), true);
+        break;
+    case 1:
+        doListFiles(optionKey() ? myPath : parentFolder(myPath), true);
+        break;
+    case 2:
+        UploadAction();
+        break;
+    case 3:
+        doDownload();
+        break;
+    case 4:
+        doNewFolder();
+        break;
+    case 5:
+        doNewFile();
+        break;
+    case 6:
+        doDelete();
+        break;
+    case 7:
+        doRename();
+        break;
+    case 8:
+        doPermission();
+        break;
+    case 9:
+        doEdit();
+        break;
+    default:
+        break;
+    }
+}
+
+void wFTP::ToolsButtons_ContextClick(int index) {
+    if (index != 9)
+        return;
+    QMenu menu(this);
+    for (const QString& name : FtpEditors::editors())
+        menu.addAction(name);
+    QAction* chosen = Popup::execAtMouse(&menu);
+    if (!chosen)
+        return;
+    TemporaryEditApplication = chosen->text();
+    doEdit();
+}
+
+// ---- favourites ---------------------------------------------------------------------------------------
+
+void wFTP::UpdateFavoritesListBox() {
+    lbFavorites->DeleteAllRows();
+    for (const FTPFavoritesClass& f : currentFavorites()) {
+        lbFavorites->AddRow(f.myName);
+        lbFavorites->setCellTag(lbFavorites->LastIndex(), 0, f.myPath);
+    }
+}
+
+void wFTP::lbFavorites_Change() {
+    const int row = lbFavorites->ListIndex();
+    if (row < 0)
+        return;
+    const QString path = lbFavorites->CellTag(row, 0).toString();
+    if (ActiveTab)
+        ActiveTab->setPath(path);
+    doListFiles(path, true);
+    lbFavorites->setListIndex(-1);
+    FtpList->setFocus();
+}
+
+bool wFTP::lbFavorites_MouseDown(int x, int y) {
+    namespace L = LanguageConstants;
+    if (!Mouse::IsContextualClick()) {
+        if (y < 17) {
+            editFavorites({});
+            return true;
+        }
+        return false;
+    }
+    const int row = lbFavorites->RowFromXY(x, y);
+    QMenu menu(this);
+    QAction* edit = nullptr;
+    QAction* remove = nullptr;
+    if (row < 0)
+        edit = menu.addAction(L::kEditFavorites() + QStringLiteral("..."));
+    else {
+        lbFavorites->DisabledDragRow = row;
+        lbFavorites->Refresh();
+        const QString name = lbFavorites->Cell(row, 0);
+        edit = menu.addAction(L::kEditShort() + QStringLiteral(": ") + name);
+        menu.addSeparator();
+        remove = menu.addAction(L::kRemove() + QStringLiteral(": ") + name);
+    }
+    QAction* chosen = Popup::execAtMouse(&menu);
+    lbFavorites->DisabledDragRow = -1;
+    lbFavorites->Refresh();
+    if (!chosen) {
+        lbFavorites->setFocus();
+        return true;
+    }
+    if (chosen == edit)
+        editFavorites({}, row);
+    else if (chosen == remove) {
+        QList<FTPFavoritesClass>& list = currentFavorites();
+        if (row < list.size())
+            list.removeAt(row);
+        UpdateFavoritesListBox();
+    }
+    return true;
+}
+
+void wFTP::lbFavorites_DropObject(const QMimeData* item, int row) {
+    if (row < 0 || row >= lbFavorites->ListCount()) {
+        if (!DragItem::RawDataAvailable(item, QStringLiteral("dFTP")))
+            return;
+        FTPListItemPtr selected = itemOfRow(FtpList->ListIndex());
+        if (selected && (selected->IsDirectory() || selected->IsLink())) {
+            if (optionKey())
+                doAddToFavorites();
+            else
+                doAddToFavoritesDirect(selected);
+        }
+        return;
+    }
+    const QString path = lbFavorites->CellTag(row, 0).toString();
+    if (DragItem::FolderItemAvailable(item) && !DragItem::RawDataAvailable(item, QStringLiteral("dFTP"))) {
+        myPath = path;
+        uploadInto(DragItem::FolderItems(item), path);
+    } else if (DragItem::RawDataAvailable(item, QStringLiteral("dFTP"))) {
+        if (myPath.compare(path, Qt::CaseInsensitive) != 0)
+            MoveFileToOtherTab(path, optionKey());
+        else
+            Beep::beep();
+    }
+}
+
+QPair<QString, QString> wFTP::favoriteProposal() const {
+    FTPListItemPtr item = itemOfRow(FtpList->ListIndex());
+    if (item && item->IsLink())
+        return {item->Name(), item->LinksTo()};
+    if (item && item->IsDirectory())
+        return {item->Name(), item->Path()};
+    const QString path = ActiveTab ? ActiveTab->Path() : myPath;
+    const QString last = path.section(QLatin1Char('/'), -1);
+    return {last.isEmpty() ? LanguageConstants::kRoot() : last, path};
+}
+
+void wFTP::doAddToFavorites() {
+    const auto [name, path] = favoriteProposal();
+    addFavoriteInEditor(name, path);
+}
+
+void wFTP::doAddToFavoritesDirect(const FTPListItemPtr& item) {
+    if (!item)
+        return;
+    const QString path = item->IsLink() ? item->LinksTo() : item->Path();
+    if (!FtpFavorites::isStorable(item->Name()) || !FtpFavorites::isStorable(path))
+        return;
+    currentFavorites().append({item->Name(), path});
+    UpdateFavoritesListBox();
+}

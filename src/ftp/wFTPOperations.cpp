@@ -1,0 +1,486 @@
+// Operations on the receiver's files: queues and their completion, delete, the input sheet's
+// commands, downloads, uploads, editing and duplicates.
+#include "ftp/wFTP.h"
+
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "ftp/FtpEditors.h"
+#include "ftp/FtpTabCanvas.h"
+#include "ftp/wFtpInput.h"
+#include "ftp/wFtpTransfer.h"
+#include "platform/ftp/FTPModule.h"
+#include "platform/ftp/FTPSocket.h"
+#include "platform/sys/Scripts.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Label.h"
+#include "receiver/Dreambox.h"
+#include "ui/DropOnRowListbox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+// A receiver name that cannot safely become a local name or a command argument.
+bool unsafeRemoteName(const QString& name) {
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+           name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')) ||
+           name.contains(QChar(0));
+}
+
+double modificationSeconds(const QString& file) {
+    const QFileInfo info(file);
+    return info.exists() ? double(info.lastModified().toMSecsSinceEpoch()) / 1000.0 : -1;
+}
+
+} // namespace
+
+wFTP::Hooks& wFTP::hooks() {
+    static Hooks h;
+    return h;
+}
+
+QString wFTP::FTPTempFolder() {
+    return Globals::TempFolder();
+}
+
+bool wFTP::doCreateEmptyFile(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Beep::beep();
+        return false;
+    }
+    f.close();
+    return true;
+}
+
+// ---- queues ------------------------------------------------------------------------------------------
+
+void wFTP::queueContext(const FTPQueuePtr& queue, QueueContext context) {
+    m_contexts.insert(queue.get(), std::move(context));
+}
+
+void wFTP::performQueue(const FTPQueuePtr& queue, bool showSheet, bool goOnPastErrors) {
+    if (!queue || queue->Count() == 0) {
+        m_contexts.remove(queue.get());
+        return;
+    }
+    if (queue->Count() > 1 && goOnPastErrors)
+        queue->StopOnError = false;
+    if (!myFTPSocket->IsLoggedIn()) {
+        m_contexts.remove(queue.get());
+        showInfo(QStringLiteral("Error: ") + LanguageConstants::kLostConnection() + QLatin1Char(' ') +
+                 QLatin1Char('\'') + Dreambox::state().BoxName + QLatin1Char('\''));
+        return;
+    }
+    if (showSheet)
+        showTransferWindow();
+    // A queue started while another runs waits for it instead of being dropped.
+    if (myFTPSocket->IsBusy() || !m_waiting.isEmpty()) {
+        m_waiting.append({queue, showSheet});
+        stProgress->setText(QStringLiteral("Waiting for the running transfer..."));
+        return;
+    }
+    if (!myFTPSocket->Perform(queue)) {
+        m_waiting.append({queue, showSheet});
+    }
+}
+
+void wFTP::startNextQueue() {
+    while (!m_waiting.isEmpty() && myFTPSocket->IsLoggedIn() && !myFTPSocket->IsBusy()) {
+        auto [queue, sheet] = m_waiting.takeFirst();
+        if (sheet)
+            showTransferWindow();
+        if (myFTPSocket->Perform(queue))
+            return;
+        m_contexts.remove(queue.get());
+    }
+}
+
+void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
+    const QueueContext context = m_contexts.take(queue.get());
+    QStringList lines;
+    for (const FTPAction& a : queue->Errors())
+        lines << a.Name + QStringLiteral(": ") + a.Response.Text;
+    for (const QString& name : context.skipped)
+        lines << QStringLiteral("\"%1\": skipped (the name cannot be used here)").arg(name);
+    if (!lines.isEmpty())
+        showInfo(QStringLiteral("Error: ") + lines.join(QLatin1Char('\n')));
+
+    if (context.kind.compare(QLatin1String("EditDownload"), Qt::CaseInsensitive) == 0) {
+        closeTransferWindow();
+        const bool empty = context.entry && context.entry->Size() == 0;
+        if (queue->HasErrors() && !empty) {
+            Beep::beep();
+        } else {
+            if (empty && !QFileInfo::exists(context.localFile))
+                doCreateEmptyFile(context.localFile);
+            openInEditor(context.localFile, context.originFolder, context.editor);
+        }
+    } else if (context.kind.compare(QLatin1String("Duplicate"), Qt::CaseInsensitive) == 0) {
+        if (queue->HasErrors() || !QFileInfo::exists(context.localFile)) {
+            closeTransferWindow();
+        } else {
+            putBack(context.localFile, context.originFolder, QFileInfo(context.localFile).fileName(), true);
+            emit queueFinished(queue);
+            startNextQueue();
+            return;
+        }
+    } else {
+        LastScrollPosition = FtpList->ScrollPosition();
+        myFTPSocket->ListFiles(myPath, true);
+    }
+    closeTransferWindow();
+    emit queueFinished(queue);
+    startNextQueue();
+}
+
+// ---- the transfer sheet -----------------------------------------------------------------------------
+
+void wFTP::showTransferWindow() {
+    if (!m_transfer) {
+        auto* w = new wFtpTransfer(mainWindow());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->askYesNo = dialogs.askYesNo;
+        w->stop = [this] {
+            if (myFTPSocket->IsLoggedIn()) {
+                // The rest of the queue is dropped without a completion: forget it here.
+                if (FTPQueuePtr q = myFTPSocket->CurrentQueue())
+                    m_contexts.remove(q.get());
+                myFTPSocket->Abort(true);
+            } else
+                myFTPSocket->Disconnect();
+        };
+        connect(w, &QDialog::finished, this, [this] { TransferWindowIsOpen = false; });
+        connect(w, &QObject::destroyed, this, [this] { TransferWindowIsOpen = false; });
+        m_transfer = w;
+    }
+    TransferWindowIsOpen = true;
+    m_transfer->show();
+}
+
+void wFTP::closeTransferWindow() {
+    if (m_transfer)
+        m_transfer->close();
+    TransferWindowIsOpen = false;
+}
+
+void wFTP::showTransferTexts(const QString& task, const QString& status) {
+    if (!TransferWindowIsOpen || !m_transfer)
+        return;
+    m_transfer->stProgress->setText(status);
+    m_transfer->stTask->setText(task);
+}
+
+void wFTP::showTransferFigures(double done, double total) {
+    if (TransferWindowIsOpen && m_transfer)
+        m_transfer->showFigures(done, total, StartTicks);
+}
+
+// ---- delete and the input sheet ------------------------------------------------------------------------
+
+void wFTP::doDelete() {
+    namespace L = LanguageConstants;
+    const int count = SelectedFtpListRows();
+    if (count == 0)
+        return;
+    const QString question =
+        count == 1 ? L::kReallyDelete() + QStringLiteral(" \"") + FtpList->Text() + QStringLiteral("\" ?")
+                   : L::kReallyDelete() + QLatin1Char(' ') + QString::number(count) + QLatin1Char(' ') +
+                         L::kObjects() + QLatin1Char('?');
+    if (!askYesNo(question))
+        return;
+    auto queue = std::make_shared<FTPQueue>();
+    QueueContext context;
+    QStringList links;
+    for (const FTPListItemPtr& item : selectedItems()) {
+        const QString name = item->Name();
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if (unsafeRemoteName(name)) {
+            context.skipped << name;
+            continue;
+        }
+        if (item->IsLink())
+            links << item->Path();
+        else if (item->IsDirectory())
+            queue->Delete(item->Path(), true);
+        else // files, and devices, pipes and sockets, which are no folders
+            queue->Delete(item->Path(), false);
+    }
+    for (const QString& link : links)
+        RemoveSymLink(link);
+    if (queue->Count() > 0) {
+        queueContext(queue, context);
+        performQueue(queue, true);
+    } else if (!context.skipped.isEmpty())
+        showInfo(QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)")
+                     .arg(context.skipped.join(QStringLiteral("\", \""))));
+}
+
+namespace {
+
+void openSheet(wFTP* pane, const QString& action, const QString& text, const QString& label) {
+    auto* sheet = new wFtpInput(pane, Globals::mainWindowIfAny() ? Globals::mainWindowIfAny() : pane->window());
+    sheet->init(action, text, label);
+    if (pane->dialogs.showSheet)
+        pane->dialogs.showSheet(sheet);
+    else {
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->show();
+    }
+}
+
+} // namespace
+
+void wFTP::doRename() {
+    const int row = FtpList->ListIndex();
+    if (row < 0)
+        return;
+    openSheet(this, LanguageConstants::kRename(), FtpList->Cell(row, 0), QString());
+}
+
+void wFTP::doPermission() {
+    FTPListItemPtr item = itemOfRow(FtpList->ListIndex());
+    if (!item)
+        return;
+    const FTPListItem* own = asListItem(item);
+    openSheet(this, LanguageConstants::kChangePermission(), own ? own->PermissionNumberString() : QString(),
+              QString());
+}
+
+void wFTP::doNewFolder() {
+    openSheet(this, LanguageConstants::kCreateDirectory(), LanguageConstants::kUntitled(), QString());
+}
+
+void wFTP::doNewFile() {
+    if (optionKey()) {
+        CreateSymlink();
+        return;
+    }
+    openSheet(this, LanguageConstants::kNewFile(), LanguageConstants::kUntitled(), QString());
+}
+
+void wFTP::doGoTo() {
+    openSheet(this, LanguageConstants::kGoTo(), myPath, LanguageConstants::kPath() + QLatin1Char(':'));
+}
+
+void wFTP::createNewFile(const QString& name) {
+    // Each new file gets a folder of its own, so nothing else in the temp folder is touched.
+    QTemporaryDir folder(QDir(FTPTempFolder()).filePath(QStringLiteral("new-XXXXXX")));
+    if (!folder.isValid()) {
+        Beep::beep();
+        return;
+    }
+    folder.setAutoRemove(false);
+    const QString file = QDir(folder.path()).filePath(name);
+    if (!doCreateEmptyFile(file))
+        return;
+    openInEditor(file, myPath, FtpEditors::chosen());
+}
+
+// ---- downloads and uploads -----------------------------------------------------------------------------
+
+void wFTP::doDownload() {
+    QString folder;
+    if (dialogs.chooseDownloadFolder)
+        folder = dialogs.chooseDownloadFolder();
+    else
+        folder = QFileDialog::getExistingDirectory(mainWindow(), LanguageConstants::kSelectDownloadFolder(),
+                                                   QString(), QFileDialog::DontUseNativeDialog);
+    if (!folder.isEmpty())
+        doDownloadAction(folder);
+}
+
+void wFTP::doDownloadAction(const QString& folder) {
+    auto queue = std::make_shared<FTPQueue>();
+    QueueContext context;
+    const QDir target(folder);
+    for (const FTPListItemPtr& item : selectedItems()) {
+        const QString name = item->Name();
+        if (unsafeRemoteName(name)) {
+            context.skipped << name;
+            continue;
+        }
+        QString localName = name;
+        localName.replace(QLatin1Char(':'), QLatin1Char('-'));
+        const QString local = target.filePath(Globals::SafeFileName(localName));
+        if (item->IsFile() && item->Size() == 0) {
+            // Nothing to transfer: the empty file is made here and the rest goes on.
+            QFile::remove(local);
+            doCreateEmptyFile(local);
+        } else if (item->IsFile())
+            queue->DownloadFile(item->Path(), local, true, false);
+        else
+            queue->DownloadDirectory(item->Path(), local, true, false);
+    }
+    if (queue->Count() == 0) {
+        if (!context.skipped.isEmpty())
+            showInfo(QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)")
+                         .arg(context.skipped.join(QStringLiteral("\", \""))));
+        return;
+    }
+    queueContext(queue, context);
+    performQueue(queue, true);
+}
+
+void wFTP::UploadAction() {
+    QStringList items;
+    if (dialogs.chooseUploadItems)
+        items = dialogs.chooseUploadItems();
+    else {
+        QFileDialog dialog(mainWindow(), LanguageConstants::kSelectFilesToUpload());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setLabelText(QFileDialog::Accept, LanguageConstants::kUpload());
+        dialog.setWindowTitle(LanguageConstants::kUpload());
+        if (dialog.exec() == QDialog::Accepted)
+            items = dialog.selectedFiles();
+    }
+    if (!items.isEmpty())
+        uploadInto(items, myPath);
+}
+
+void wFTP::uploadInto(const QStringList& files, const QString& remoteFolder) {
+    auto queue = std::make_shared<FTPQueue>();
+    for (const QString& f : files) {
+        const QFileInfo info(f);
+        if (info.isDir())
+            queue->UploadFolder(info.absoluteFilePath(), remoteFolder, info.fileName(), true, false);
+        else if (info.exists())
+            queue->UploadFile(info.absoluteFilePath(), remoteFolder, info.fileName(), true, false);
+    }
+    performQueue(queue, true);
+}
+
+void wFTP::doUpload(const QString& file) {
+    auto queue = std::make_shared<FTPQueue>();
+    queue->UploadFile(file, FTPModule::JoinPath(myPath, QFileInfo(file).fileName()), true, false);
+    performQueue(queue, true);
+}
+
+void wFTP::putBack(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
+                   bool showSheet) {
+    const QString target = FTPModule::JoinPath(remoteFolder, remoteName);
+    const QString temporary =
+        FTPModule::JoinPath(remoteFolder, QStringLiteral(".%1.%2.part")
+                                              .arg(remoteName, QUuid::createUuid().toString(QUuid::Id128).left(8)));
+    auto queue = std::make_shared<FTPQueue>();
+    queue->UploadFile(localFile, temporary, true, false);
+    queue->Rename(temporary, target);
+    // Stop at a failed upload: the rename must not put a broken file in place.
+    performQueue(queue, showSheet, false);
+}
+
+// ---- editing --------------------------------------------------------------------------------------------
+
+void wFTP::doEdit() {
+    FTPListItemPtr item = itemOfRow(FtpList->ListIndex());
+    if (!item || !item->IsFile())
+        return;
+    if (unsafeRemoteName(item->Name())) {
+        showInfo(QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)").arg(item->Name()));
+        return;
+    }
+    const qint64 size = qint64(item->Size());
+    if (size > 1500000 || size < 0) {
+        const QString question = QLatin1Char('"') + item->Name() + QStringLiteral("\" is ") +
+                                 FTPModule::FormatBytes(item->Size()) + QStringLiteral(" big!") + QChar(13) +
+                                 QStringLiteral("Are you sure you want to edit it?");
+        if (!askYesNo(question))
+            return;
+    }
+    // A folder of its own per edit: the copy keeps the entry's name without touching others.
+    QTemporaryDir folder(QDir(FTPTempFolder()).filePath(QStringLiteral("edit-XXXXXX")));
+    if (!folder.isValid()) {
+        Beep::beep();
+        return;
+    }
+    folder.setAutoRemove(false);
+    QueueContext context;
+    context.kind = QStringLiteral("EditDownload");
+    context.entry = item;
+    context.localFile = QDir(folder.path()).filePath(Globals::SafeFileName(item->Name()));
+    context.originFolder = FTPModule::ParentDirectory(item->Path());
+    context.editor = TemporaryEditApplication.isEmpty() ? FtpEditors::chosen() : TemporaryEditApplication;
+    TemporaryEditApplication.clear();
+    auto queue = std::make_shared<FTPQueue>();
+    queue->Name = context.kind;
+    queue->DownloadFile(item->Path(), context.localFile, true, false);
+    queueContext(queue, context);
+    performQueue(queue, true);
+}
+
+void wFTP::openInEditor(const QString& localFile, const QString& originFolder, const QString& editor) {
+    if (editor.compare(Globals::state().App_Name, Qt::CaseInsensitive) == 0 && !editor.isEmpty()) {
+        stProgress->setText(QString());
+        openBuiltInEditor(localFile, FTPModule::JoinPath(originFolder, QFileInfo(localFile).fileName()));
+        return;
+    }
+    const QString program = editor.compare(QLatin1String("TextEdit"), Qt::CaseInsensitive) == 0 ? QString() : editor;
+    if (!Scripts::openWithApp(program, localFile)) {
+        showInfo(QStringLiteral("Error: the file could not be opened in an editor."));
+        return;
+    }
+    TextFileToBeEdit = localFile;
+    TextFileToBeEditOrgModification = modificationSeconds(localFile);
+    TextFileToBeEditOrigin = originFolder;
+    WaitForFocusIsBack = true;
+}
+
+void wFTP::VeltranoinFocusAgain() {
+    if (!WaitForFocusIsBack)
+        return;
+    WaitForFocusIsBack = false;
+    const double now = modificationSeconds(TextFileToBeEdit);
+    if (now < 0 || now == TextFileToBeEditOrgModification)
+        return;
+    // Back to the folder the file came from, whatever folder is shown now.
+    putBack(TextFileToBeEdit, TextFileToBeEditOrigin.isEmpty() ? myPath : TextFileToBeEditOrigin,
+            QFileInfo(TextFileToBeEdit).fileName(), true);
+}
+
+void wFTP::doDuplicate() {
+    FTPListItemPtr item = itemOfRow(FtpList->ListIndex());
+    if (!item || !item->IsFile())
+        return;
+    if (unsafeRemoteName(item->Name())) {
+        showInfo(QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)").arg(item->Name()));
+        return;
+    }
+    int n = 1;
+    while (rowOfName(item->Name() + QStringLiteral(" copy ") + QString::number(n)) >= 0)
+        ++n;
+    const QString copyName = item->Name() + QStringLiteral(" copy ") + QString::number(n);
+    QTemporaryDir folder(QDir(FTPTempFolder()).filePath(QStringLiteral("dup-XXXXXX")));
+    if (!folder.isValid()) {
+        Beep::beep();
+        return;
+    }
+    folder.setAutoRemove(false);
+    const QString local = QDir(folder.path()).filePath(Globals::SafeFileName(copyName));
+    const QString origin = FTPModule::ParentDirectory(item->Path());
+    if (item->Size() == 0) {
+        if (doCreateEmptyFile(local))
+            putBack(local, origin, QFileInfo(local).fileName(), true);
+        return;
+    }
+    QueueContext context;
+    context.kind = QStringLiteral("Duplicate");
+    context.entry = item;
+    context.localFile = local;
+    context.originFolder = origin;
+    auto queue = std::make_shared<FTPQueue>();
+    queue->Name = context.kind;
+    queue->DownloadFile(item->Path(), local, true, false);
+    queueContext(queue, context);
+    performQueue(queue, true);
+}

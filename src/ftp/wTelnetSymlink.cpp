@@ -1,0 +1,165 @@
+#include "ftp/wTelnetSymlink.h"
+
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/LanguageConstants.h"
+#include "ftp/FtpInputRules.h"
+#include "ftp/wFTP.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/TextField.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "ui/CaptionButtons.h"
+#include "ui/ccOkCancel.h"
+
+using namespace Placement;
+
+// ---- the session --------------------------------------------------------------------------------------
+
+wTelnetSymlink::wTelnetSymlink(QWidget* parent) : ResizeableSheetWindow(parent) {
+    setObjectName("wTelnetSymlink");
+    setAttribute(Qt::WA_DeleteOnClose);
+    Resizeable = false;
+    setFixedSize(364, 102);
+    stHeading = new Label(QStringLiteral("Untitled"), this);
+    place(stHeading, 22, 28, 322, 20, LockNone);
+    PushButton1 = new CancelButtonClass(this);
+    PushButton1->setCaption(LanguageConstants::kCancel());
+    PushButton1->setAutoDefault(false);
+    place(PushButton1, 237, 70, 112, 20, LockBottom);
+    mySocket = new TelnetSocketQNL(this);
+    mySocket->TimeoutSec = 10;
+    mySocket->IdleTimeoutSec = 30;
+    connect(PushButton1, &PushButton::Action, this, [this] {
+        mySocket->ShutDown();
+        end(false, QString());
+    });
+    connect(mySocket, &TelnetSocketQNL::LoginSuccess, this, [this] { mySocket->PerformQueue(m_queue); });
+    connect(mySocket, &TelnetSocketQNL::LoginFailed, this, [this] {
+        end(false, QStringLiteral("The telnet login to the receiver failed."));
+    });
+    connect(mySocket, &TelnetSocketQNL::Error, this, [this](qint32 code, const QString& text) {
+        end(false, QStringLiteral("Telnet: ") + (text.isEmpty() ? TelnetSocketQNL::ErrorText(code) : text));
+    });
+    connect(mySocket, &TelnetSocketQNL::QueueCompleted, this, [this] {
+        const QString error = shellError(mySocket->Result);
+        if (mySocket->QueueCount < m_queue->QueueCount())
+            end(false, QStringLiteral("The receiver's shell ended before the link was made."));
+        else
+            end(error.isEmpty(), error);
+    });
+}
+
+TelnetQueuePtr wTelnetSymlink::createQueue(const QString& link, const QString& target) {
+    auto q = std::make_shared<TelnetQueue>();
+    q->doCommandAsIs(QStringLiteral("cd ") + TelnetQueue::Quoted(target));
+    q->doCommandAsIs(QStringLiteral("ln -s ") + TelnetQueue::Quoted(target) + QLatin1Char(' ') +
+                     TelnetQueue::Quoted(link));
+    return q;
+}
+
+TelnetQueuePtr wTelnetSymlink::removeQueue(const QString& path) {
+    auto q = std::make_shared<TelnetQueue>();
+    q->doCommandAsIs(QStringLiteral("rm ") + TelnetQueue::Quoted(path));
+    return q;
+}
+
+QString wTelnetSymlink::shellError(const QString& sessionText) {
+    for (const QString& raw : sessionText.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+        const QString line = raw.trimmed();
+        for (const char* tool : {"ln: ", "rm: ", "sh: ", "-sh: "})
+            if (line.startsWith(QLatin1String(tool)) && !line.contains(QLatin1String("cd "))) // cd to a file is fine
+                return line;
+    }
+    return {};
+}
+
+void wTelnetSymlink::run(const QString& heading, const TelnetQueuePtr& queue) {
+    m_queue = queue;
+    stHeading->setText(heading);
+    mySocket->Login();
+}
+
+void wTelnetSymlink::CreateSymlink(const QString& link, const QString& target) {
+    run(LanguageConstants::kCreatingSymLink() + QStringLiteral(": ") + link, createQueue(link, target));
+}
+
+void wTelnetSymlink::RemoveSymlink(const QString& path) {
+    run(LanguageConstants::kRemovingSymLink() + QStringLiteral(": ") + path, removeQueue(path));
+}
+
+void wTelnetSymlink::end(bool ok, const QString& message) {
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (!message.isEmpty()) {
+        if (showMessage)
+            showMessage(message);
+        else
+            Globals::ShowInfo(QStringLiteral("Error: ") + message, parentWidget(), QString());
+    }
+    emit finished(ok);
+    close();
+}
+
+// ---- the creation dialog -----------------------------------------------------------------------------
+
+wNewSymLink::wNewSymLink(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent), m_pane(pane) {
+    namespace L = LanguageConstants;
+    setObjectName("wNewSymLink");
+    setAttribute(Qt::WA_DeleteOnClose);
+    Resizeable = false;
+    setFixedSize(300, 225);
+    stInfo = new Label(L::kNewSymLink(), this);
+    place(stInfo, 20, 14, 260, 20, LockNone);
+    stInfo->setBold(true);
+    stInfo->setTextSize(14);
+    stInfo->setTextColor(QColor(129, 129, 129));
+    stInfo->setTextAlign(Label::AlignCenter);
+    GroupBox1 = new GroupBox(L::kName() + QLatin1Char(':'), this);
+    place(GroupBox1, 12, 54, 276, 49, LockNone);
+    efSymlinkName = new TextField(this);
+    place(efSymlinkName, 18, 75, 259, 22, LockNone);
+    efSymlinkName->setText(QStringLiteral("SymLink"));
+    efSymlinkName->selectAll();
+    GroupBox2 = new GroupBox(L::kPath() + QLatin1Char(':'), this);
+    place(GroupBox2, 12, 115, 276, 49, LockNone);
+    efSymlinkPath = new TextField(this);
+    place(efSymlinkPath, 18, 136, 259, 22, LockNone);
+    efSymlinkPath->setText(QStringLiteral("/"));
+    for (GroupBox* g : {GroupBox1, GroupBox2}) {
+        QFont f = g->font();
+        f.setBold(true);
+        f.setPointSizeF(10);
+        g->setFont(f);
+    }
+    ccOkCancel1 = new ccOkCancel(this);
+    place(ccOkCancel1, 86, 183, 202, 22, LockNone);
+    connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wNewSymLink::ccOkCancel1_OkAction);
+    connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &QWidget::close);
+    efSymlinkName->setFocus();
+}
+
+QString wNewSymLink::linkPath(const QString& folder, const QString& name) {
+    QString path = folder + QLatin1Char('/') + name;
+    const int at = path.indexOf(QLatin1String("//"));
+    if (at >= 0)
+        path.remove(at, 1);
+    return path;
+}
+
+void wNewSymLink::ccOkCancel1_OkAction() {
+    const QString name = efSymlinkName->Text().trimmed();
+    const QString target = efSymlinkPath->Text().trimmed();
+    if (name.isEmpty() || target.isEmpty() || FtpInputRules::hasControlCharacter(name) ||
+        FtpInputRules::hasControlCharacter(target)) {
+        Beep::beep();
+        close();
+        return;
+    }
+    if (m_pane)
+        m_pane->runLinkSession(linkPath(m_pane->myPath, name), target, false);
+    close();
+}

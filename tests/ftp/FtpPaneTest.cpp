@@ -1,0 +1,450 @@
+// The FTP browser offscreen against the emulator: listings, tabs, the input sheet and the
+// operations, checked against the emulator's files and its FTP and telnet logs.
+#include "movies/MoviesTestUtil.h"
+
+#include "core/GlobalsFiles.h"
+#include "ftp/FtpTabCanvas.h"
+#include "ftp/wFTP.h"
+#include "ftp/wFtpInput.h"
+#include "ftp/wTelnetSymlink.h"
+#include "platform/ftp/FTPSocket.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/ccLiveSearch.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kSpecial = QStringLiteral("/home/root/special");
+
+// The permission bits of a receiver file, set-id and sticky bits included.
+int modeOf(const FakeBox& box, const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(box.rootPath(path)).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+class FtpPaneTest : public MoviesTest {
+protected:
+    void SetUp() override {
+        MoviesTest::SetUp();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        ASSERT_TRUE(downloads.isValid());
+        aimAt(box);
+        Globals::state().FtpTabCount = 1;
+        pane = new wFTP;
+        pane->resize(676, 519);
+        pane->dialogs.showInfo = [this](const QString& m) { messages << m; };
+        pane->dialogs.askYesNo = [this](const QString& q) {
+            questions << q;
+            return answer;
+        };
+        pane->dialogs.chooseDownloadFolder = [this] { return downloads.path(); };
+        pane->dialogs.showSheet = [this](QWidget* w) {
+            if (auto* s = qobject_cast<wFtpInput*>(w)) {
+                sheet = s;
+                s->showMessage = [this](const QString& m) { refusals << m; };
+            } else if (auto* l = qobject_cast<wNewSymLink*>(w))
+                linkSheet = l;
+            w->show();
+        };
+        pane->show();
+        ReceiverInfo info;
+        info.enigma2 = true;
+        pane->initForReceiver(info);
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        pane->showPane();
+        ASSERT_TRUE(waitFor(shown));
+    }
+    void TearDown() override {
+        delete pane;
+        MoviesTest::TearDown();
+    }
+    void list(const QString& path) {
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        pane->doListFiles(path, true);
+        ASSERT_TRUE(waitFor(shown));
+    }
+    QStringList names() const {
+        QStringList out;
+        for (int r = 0; r < pane->FtpList->ListCount(); ++r)
+            out << pane->FtpList->Cell(r, 0);
+        return out;
+    }
+    int row(const QString& name) const { return pane->rowOfName(name); }
+    void select(const QStringList& rowNames) {
+        pane->FtpList->setListIndex(-1);
+        for (const QString& n : rowNames) {
+            ASSERT_GE(row(n), 0) << n.toStdString();
+            pane->FtpList->setSelected(row(n), true);
+        }
+    }
+    // Waits for the pane's queue to finish and the folder to be shown again.
+    void waitForQueueAndListing() {
+        QSignalSpy finished(pane, &wFTP::queueFinished);
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        ASSERT_TRUE(waitFor(finished));
+        ASSERT_TRUE(waitFor(shown));
+    }
+    QStringList ftpCommands(const QString& cmd) const {
+        QStringList out;
+        for (const QJsonObject& e : box.requests("ftp"))
+            if (e.value("cmd").toString() == cmd)
+                out << e.value("arg").toString();
+        return out;
+    }
+    QStringList telnetLines() const {
+        QStringList out;
+        for (const QJsonObject& e : box.requests("telnet"))
+            if (e.contains("line"))
+                out << e.value("line").toString();
+        return out;
+    }
+    void confirmSheet(const QString& text) {
+        ASSERT_TRUE(sheet);
+        sheet->efInput->setText(text);
+        sheet->ccOkCancel1_OkAction();
+    }
+
+    FakeBox box;
+    QTemporaryDir downloads;
+    wFTP* pane = nullptr;
+    QPointer<wFtpInput> sheet;
+    QPointer<wNewSymLink> linkSheet;
+    QStringList messages, questions, refusals;
+    bool answer = true;
+};
+
+TEST_F(FtpPaneTest, SpecialFolderShowsEveryKindAndRawNames) {
+    list(kSpecial);
+    EXPECT_EQ(pane->myPath, kSpecial);
+    EXPECT_EQ(pane->ActiveTab->Path(), kSpecial);
+    const QStringList shown = names();
+    for (const char* n : {"a&amp;b.txt", "tom && jerry.txt", "say \"hi\".txt", "cost $HOME.txt", "tick `id`.txt",
+                          "time 12:30.txt", "empty.txt", "pipe", "link-to-file", "link-to-folder", "folder"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(n))) << n;
+    EXPECT_FALSE(shown.contains(".profile"));
+    EXPECT_EQ(pane->stObjectCount->text(), QString::number(shown.size()) + " Objects");
+
+    const struct {
+        const char* name;
+        const char* type;
+        const char* size;
+        const char* perms;
+    } rows[] = {
+        {"empty.txt", "File", "0B", "644"},         {"folder", "folder", "", "755"},
+        {"pipe", "", "0B", "644"},                  {"link-to-file", "Link", "14B", "777"},
+        {"setuid-tool", "File", "10B", "4755"},     {"setuid-noexec", "File", "2B", "4644"},
+        {"sticky-folder", "folder", "", "1777"},    {"setgid-folder", "folder", "", "2755"},
+    };
+    for (const auto& r : rows) {
+        const int i = row(r.name);
+        ASSERT_GE(i, 0) << r.name;
+        EXPECT_EQ(pane->FtpList->Cell(i, 1), r.type) << r.name;
+        EXPECT_EQ(pane->FtpList->Cell(i, 2), r.size) << r.name;
+        EXPECT_EQ(pane->FtpList->Cell(i, 4), r.perms) << r.name;
+    }
+    EXPECT_EQ(pane->FtpList->Cell(row("empty.txt"), 5), "000000000000");
+    EXPECT_EQ(pane->FtpList->Cell(row("folder"), 5), "");
+    EXPECT_TRUE(pane->FtpList->CellItalic(row("link-to-folder"), 0));
+
+    pane->cbShowInvisibles->setValue(true);
+    QSignalSpy again(pane, &wFTP::listingShown);
+    emit pane->cbShowInvisibles->Action();
+    ASSERT_TRUE(waitFor(again));
+    EXPECT_TRUE(names().contains(".profile"));
+    EXPECT_TRUE(names().contains(".hidden"));
+
+    pane->ccLiveSearchFTP->setText("TOM");
+    EXPECT_EQ(names(), QStringList{"tom && jerry.txt"});
+    EXPECT_EQ(pane->stObjectCount->text(), "1 Object");
+    pane->ccLiveSearchFTP->setText("");
+    EXPECT_TRUE(names().contains(".profile"));
+}
+
+TEST_F(FtpPaneTest, SelectionDrivesButtonsStatusAndKeys) {
+    list(kSpecial);
+    pane->FtpList->setListIndex(row("link-to-file"));
+    EXPECT_EQ(pane->stProgress->text(), "Link: one-target.txt");
+    EXPECT_TRUE(pane->ToolsButtons[6]->isEnabled());
+    EXPECT_FALSE(pane->ToolsButtons[9]->isEnabled());
+    pane->FtpList->setListIndex(row("empty.txt"));
+    EXPECT_TRUE(pane->ToolsButtons[9]->isEnabled());
+    pane->FtpList->setListIndex(-1);
+    for (int i : {3, 6, 7, 8, 9})
+        EXPECT_FALSE(pane->ToolsButtons[i]->isEnabled()) << i;
+
+    pane->FtpList->setListIndex(row("empty.txt"));
+    pane->doFTPKeyDown("c");
+    EXPECT_EQ(QApplication::clipboard()->text(), kSpecial + "/empty.txt");
+
+    pane->FtpList->setListIndex(row("folder"));
+    QSignalSpy shown(pane, &wFTP::listingShown);
+    pane->doFTPKeyDown(QString(QChar(13)));
+    ASSERT_TRUE(waitFor(shown));
+    EXPECT_EQ(pane->myPath, kSpecial + "/folder");
+    pane->doFTPKeyDown(QString(QChar(28)));
+    ASSERT_TRUE(waitFor(shown, 2));
+    EXPECT_EQ(pane->myPath, kSpecial);
+}
+
+TEST_F(FtpPaneTest, TabsAddSwitchRemoveAndClamp) {
+    list(kSpecial);
+    pane->FtpList->setListIndex(row("folder"));
+    pane->AddNewTab();
+    EXPECT_EQ(Globals::state().FtpTabCount, 2);
+    EXPECT_EQ(pane->cvTab[1]->Path(), kSpecial + "/folder");
+    EXPECT_EQ(pane->cvTab[0]->width(), (676 - 23) / 2);
+    EXPECT_FALSE(pane->cvTab[4]->isHidden());
+
+    QSignalSpy shown(pane, &wFTP::listingShown);
+    emit pane->cvTab[1]->MouseDown();
+    ASSERT_TRUE(waitFor(shown));
+    EXPECT_EQ(pane->ActiveTab, pane->cvTab[1]);
+    EXPECT_EQ(pane->myPath, kSpecial + "/folder");
+    EXPECT_TRUE(pane->cvTab[1]->Value);
+    EXPECT_FALSE(pane->cvTab[0]->Value);
+
+    pane->AddNewTab();
+    pane->AddNewTab();
+    EXPECT_EQ(Globals::state().FtpTabCount, 4);
+    EXPECT_TRUE(pane->cvTab[4]->isHidden());
+    EXPECT_EQ(pane->cvTab[0]->width(), 676 / 4);
+    pane->cvTab[3]->setPath("/etc");
+    // Removing tab 0 of four while tab 1 is active: tab 1 stays active with tab 2's folder.
+    pane->cvTab[2]->setPath("/tmp");
+    pane->RemoveTab(0);
+    ASSERT_TRUE(waitFor(shown, 2));
+    EXPECT_EQ(Globals::state().FtpTabCount, 3);
+    EXPECT_EQ(pane->ActiveTab, pane->cvTab[1]);
+    EXPECT_EQ(pane->myPath, "/tmp");
+    EXPECT_EQ(pane->cvTab[2]->Path(), "/etc");
+
+    // The stored count may be anything: the strip uses 1 to 4.
+    Globals::state().FtpTabCount = 9;
+    pane->placeTabs();
+    EXPECT_EQ(Globals::state().FtpTabCount, 4);
+    Globals::state().FtpTabCount = 0;
+    pane->placeTabs();
+    EXPECT_EQ(Globals::state().FtpTabCount, 1);
+    EXPECT_EQ(pane->ActiveTab, pane->cvTab[0]);
+    EXPECT_TRUE(pane->cvTab[1]->isHidden());
+}
+
+TEST_F(FtpPaneTest, DeleteRemovesFilesFoldersAndPipesNeverDotDot) {
+    list(kSpecial);
+    select({"empty.txt", "folder", "pipe", "tick `id`.txt"});
+    pane->doDelete();
+    EXPECT_EQ(questions.last(), "Really delete  4 Objects?");
+    waitForQueueAndListing();
+    for (const char* n : {"empty.txt", "folder", "pipe", "tick `id`.txt"}) {
+        EXPECT_FALSE(QFileInfo::exists(box.rootPath(kSpecial + "/" + n))) << n;
+        EXPECT_FALSE(names().contains(n)) << n;
+    }
+    EXPECT_TRUE(ftpCommands("DELE").contains(kSpecial + "/pipe"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+
+    pane->cbShowInvisibles->setValue(true);
+    list(kSpecial);
+    const int deletesBefore = ftpCommands("DELE").size() + ftpCommands("RMD").size();
+    select({".."});
+    pane->doDelete();
+    EXPECT_EQ(ftpCommands("DELE").size() + ftpCommands("RMD").size(), deletesBefore);
+    EXPECT_FALSE(pane->TransferWindowIsOpen);
+
+    answer = false;
+    select({"a&amp;b.txt"});
+    pane->doDelete();
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/a&amp;b.txt")));
+}
+
+TEST_F(FtpPaneTest, RenameAndNewFolderKeepOddNamesAsTheyAre) {
+    list(kSpecial);
+    const struct {
+        const char* from;
+        const char* to;
+    } renames[] = {
+        {"a&amp;b.txt", "c&amp;d.txt"}, {"cost $HOME.txt", "still $HOME.txt"}, {"say \"hi\".txt", "x:y `z`.txt"}};
+    for (const auto& r : renames) {
+        pane->FtpList->setListIndex(row(r.from));
+        pane->doRename();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->efInput->Text(), r.from);
+        confirmSheet(r.to);
+        waitForQueueAndListing();
+        EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/" + r.to))) << r.to;
+        EXPECT_FALSE(QFileInfo::exists(box.rootPath(kSpecial + "/" + r.from))) << r.from;
+    }
+    pane->doNewFolder();
+    confirmSheet("new && folder");
+    waitForQueueAndListing();
+    EXPECT_TRUE(QFileInfo(box.rootPath(kSpecial + "/new && folder")).isDir());
+    EXPECT_TRUE(names().contains("new && folder"));
+
+    // A line break would add an FTP command: refused, nothing sent, the sheet stays.
+    const int before = box.requests("ftp").size();
+    pane->doNewFolder();
+    confirmSheet("x\r\nDELE empty.txt");
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(box.requests("ftp").size(), before);
+}
+
+TEST_F(FtpPaneTest, PermissionsKeepSpecialBitsAndRefuseBadDigits) {
+    list(kSpecial);
+    const QString sticky = kSpecial + "/sticky-folder";
+    pane->FtpList->setListIndex(row("sticky-folder"));
+    pane->doPermission();
+    EXPECT_EQ(sheet->efInput->Text(), "1777");
+    for (const char* bad : {"77", "8", "abc"}) {
+        confirmSheet(bad);
+        EXPECT_TRUE(sheet && sheet->isVisible()) << bad;
+    }
+    EXPECT_EQ(refusals.size(), 3);
+    EXPECT_TRUE(ftpCommands("SITE").isEmpty());
+    confirmSheet("775");
+    waitForQueueAndListing();
+    EXPECT_EQ(ftpCommands("SITE"), QStringList{"CHMOD 1775 " + sticky});
+    EXPECT_EQ(modeOf(box, sticky), 01775);
+    EXPECT_EQ(pane->FtpList->Cell(row("sticky-folder"), 4), "1775");
+
+    // Several rows: unchanged pre-fill sends nothing; three digits keep each row's special digit.
+    select({"empty.txt", "setgid-folder", "setuid-tool"});
+    pane->doPermission();
+    EXPECT_EQ(sheet->efInput->Text(), "644");
+    confirmSheet("644");
+    EXPECT_EQ(ftpCommands("SITE").size(), 1);
+    select({"empty.txt", "setgid-folder", "setuid-tool"});
+    pane->doPermission();
+    confirmSheet("750");
+    waitForQueueAndListing();
+    EXPECT_EQ(modeOf(box, kSpecial + "/empty.txt"), 0750);
+    EXPECT_EQ(modeOf(box, kSpecial + "/setgid-folder"), 02750);
+    EXPECT_EQ(modeOf(box, kSpecial + "/setuid-tool"), 04750);
+}
+
+TEST_F(FtpPaneTest, DownloadsFilesFoldersAndEmptyFilesAndNamesAFailure) {
+    list(kSpecial);
+    select({"empty.txt", "folder", "data.bin", "time 12:30.txt", "tom && jerry.txt"});
+    // A file that disappears on the receiver fails; the rest goes on and the failure is named.
+    QFile::remove(box.rootPath(kSpecial + "/tom && jerry.txt"));
+    pane->doDownload();
+    waitForQueueAndListing();
+    const QDir d(downloads.path());
+    EXPECT_TRUE(QFileInfo(d.filePath("empty.txt")).isFile());
+    EXPECT_EQ(QFileInfo(d.filePath("empty.txt")).size(), 0);
+    EXPECT_EQ(readAll(d.filePath("data.bin")), readAll(box.rootPath(kSpecial + "/data.bin")));
+    EXPECT_EQ(readAll(d.filePath("time 12-30.txt")), "time 12:30.txt\n");
+    EXPECT_EQ(readAll(d.filePath("folder/inner/deep.txt")), "deep\n");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("tom && jerry.txt")) << messages.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(d.filePath("tom && jerry.txt")));
+    EXPECT_FALSE(pane->TransferWindowIsOpen);
+}
+
+TEST_F(FtpPaneTest, DroppedFilesGoIntoTheTabsFolderAndASecondQueueWaits) {
+    list(kSpecial);
+    QTemporaryDir local;
+    ASSERT_TRUE(writeFile(local.filePath("big.bin"), QByteArray(3 * 1024 * 1024, 'b')));
+    ASSERT_TRUE(writeFile(local.filePath("small & odd $x.txt"), "small"));
+    QDir(local.path()).mkpath("sub/deeper");
+    ASSERT_TRUE(writeFile(local.filePath("sub/deeper/f.txt"), "f"));
+    pane->AddNewTab();
+    pane->cvTab[1]->setPath("/tmp");
+    QMimeData first;
+    DragItem::setFolderItems(first, {local.filePath("big.bin")});
+    emit pane->cvTab[1]->DropObject(&first, 0);
+    // Started while the first runs: it waits and then runs, nothing is dropped.
+    QMimeData second;
+    DragItem::setFolderItems(second, {local.filePath("small & odd $x.txt"), local.filePath("sub")});
+    emit pane->cvTab[1]->DropObject(&second, 0);
+    QSignalSpy finished(pane, &wFTP::queueFinished);
+    ASSERT_TRUE(waitFor(finished, 2));
+    EXPECT_EQ(readAll(box.rootPath("/tmp/big.bin")).size(), 3 * 1024 * 1024);
+    EXPECT_EQ(readAll(box.rootPath("/tmp/small & odd $x.txt")), "small");
+    EXPECT_EQ(readAll(box.rootPath("/tmp/sub/deeper/f.txt")), "f");
+    EXPECT_EQ(pane->myPath, kSpecial);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+TEST_F(FtpPaneTest, EditedFileReturnsToItsFolderOnce) {
+    list("/home/root/texts");
+    pane->FtpList->setListIndex(row("plain.conf"));
+    pane->TemporaryEditApplication = "true"; // a program that opens nothing
+    QSignalSpy finished(pane, &wFTP::queueFinished);
+    pane->doEdit();
+    ASSERT_TRUE(waitFor(finished));
+    EXPECT_TRUE(pane->TemporaryEditApplication.isEmpty()); // one-shot
+    ASSERT_TRUE(pane->WaitForFocusIsBack);
+    const QString local = pane->TextFileToBeEdit;
+    EXPECT_EQ(readAll(local), readAll(box.rootPath("/home/root/texts/plain.conf")));
+
+    // The user goes elsewhere meanwhile, where a file of the same name must stay untouched.
+    ASSERT_TRUE(writeFile(box.rootPath("/tmp/plain.conf"), "other"));
+    list("/tmp");
+    ASSERT_TRUE(writeFile(local, "edited\n"));
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
+    f.close();
+    pane->VeltranoinFocusAgain();
+    ASSERT_TRUE(waitFor(finished, 2));
+    EXPECT_EQ(readAll(box.rootPath("/home/root/texts/plain.conf")), "edited\n");
+    EXPECT_EQ(readAll(box.rootPath("/tmp/plain.conf")), "other");
+    EXPECT_EQ(ftpCommands("RNTO").last(), "/home/root/texts/plain.conf");
+    EXPECT_FALSE(pane->WaitForFocusIsBack);
+    const int stores = ftpCommands("STOR").size();
+    pane->VeltranoinFocusAgain(); // checked once
+    EXPECT_EQ(ftpCommands("STOR").size(), stores);
+}
+
+TEST_F(FtpPaneTest, DuplicateMakesANumberedCopyAlsoOfAnEmptyFile) {
+    list(kSpecial);
+    for (const char* name : {"data.bin", "empty.txt"}) {
+        pane->FtpList->setListIndex(row(name));
+        pane->doDuplicate();
+        waitForQueueAndListing();
+        const QString copy = kSpecial + "/" + name + " copy 1";
+        EXPECT_EQ(readAll(box.rootPath(copy)), readAll(box.rootPath(kSpecial + "/" + name))) << name;
+        EXPECT_TRUE(QFileInfo::exists(box.rootPath(copy))) << name;
+    }
+    pane->FtpList->setListIndex(row("data.bin"));
+    pane->doDuplicate();
+    waitForQueueAndListing();
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/data.bin copy 2")));
+}
+
+TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
+    list(kSpecial);
+    select({"a&amp;b.txt", "cost $HOME.txt", "tick `id`.txt"});
+    pane->command("EditCopy");
+    // Cut with nothing selected changes nothing: the copy stays a copy.
+    pane->FtpList->setListIndex(-1);
+    EXPECT_TRUE(pane->FtpList->onCutAction());
+    EXPECT_EQ(pane->MovingFilesType, "copy");
+    list(kSpecial + "/folder");
+    QSignalSpy telnet(pane, &wFTP::telnetFinished);
+    QSignalSpy shown(pane, &wFTP::listingShown);
+    pane->command("EditPaste");
+    ASSERT_TRUE(waitFor(telnet));
+    EXPECT_EQ(questions.last(), "Really copy to:\r" + kSpecial + "/folder   ?");
+    for (const char* n : {"a&amp;b.txt", "cost $HOME.txt", "tick `id`.txt"}) {
+        EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/folder/" + n))) << n;
+        EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/" + n))) << n;
+    }
+    EXPECT_FALSE(pane->MovingFiles.isEmpty()); // a copy can be pasted again
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+} // namespace
