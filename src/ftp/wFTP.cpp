@@ -11,6 +11,7 @@
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/MenuCommands.h"
 #include "receiver/Dreambox.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/MenuInputs.h"
@@ -18,6 +19,7 @@
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QTimer>
 
@@ -62,6 +64,15 @@ wFTP::wFTP(QWidget* parent) : MainPane(LanguageConstants::kFTP(), parent) {
     FTPListItem::InstallFactory();
     CreateControls();
     wireFindWindow();
+    MenuCommands::bind(this, QStringLiteral("FileNewTab"), [this] { return command(QStringLiteral("FileNewTab")); });
+    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return command(QStringLiteral("FileClose")); });
+    MenuCommands::bindEnabler(this, [] {
+        const int count = Globals::state().FtpTabCount;
+        if (QAction* a = MenuCommands::item(QStringLiteral("FileNewTab")))
+            a->setEnabled(count < 4);
+        if (QAction* a = MenuCommands::item(QStringLiteral("FileClose")))
+            a->setEnabled(count > 1);
+    });
     m_enigma1 = Dreambox::isEnigma1();
     m_enigma2 = Dreambox::isEnigma2();
     auto* life = new ControlLifecycle(

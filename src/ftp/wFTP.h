@@ -95,6 +95,8 @@ public:
     void init();
     void doListFiles(const QString& path, bool allFiles);
     void CloseConnection();
+    // Shows a listing as if the socket had just delivered it.
+    void showListing(const FTPListing& listing) { myFTPSocket_ListReceived(listing, true); }
     int SelectedFtpListRows() const;
     // The item of a row (the cell tag of column 0).
     FTPListItemPtr itemOfRow(int row) const;
@@ -137,7 +139,8 @@ public:
     // Operations
     // Runs the queue on the pane's socket, after the one that runs now; showSheet opens the
     // transfer sheet first. A queue of several actions goes on past a failed one.
-    void performQueue(const FTPQueuePtr& queue, bool showSheet, bool goOnPastErrors = true);
+    // false when the queue cannot run (not logged in, nothing in it).
+    bool performQueue(const FTPQueuePtr& queue, bool showSheet, bool goOnPastErrors = true);
     void doDelete();
     void doRename();
     void doPermission();
@@ -151,6 +154,9 @@ public:
     void doUpload(const QString& file);
     // Uploads local files and folders into a receiver folder in one queue.
     void uploadInto(const QStringList& files, const QString& remoteFolder);
+    // Files dropped on the list or a favourite: asked about (when the preference says so) and
+    // uploaded into myPath.
+    void doDropAction(const QStringList& files);
     void doEdit();
     void doDuplicate();
     void VeltranoinFocusAgain();
@@ -182,7 +188,9 @@ public:
     void openInEditor(const QString& localFile, const QString& originFolder, const QString& editor);
     // Sends a local file into a receiver folder under a temporary name renamed over the target,
     // so a broken upload never leaves half a file in its place.
-    void putBack(const QString& localFile, const QString& remoteFolder, const QString& remoteName, bool showSheet);
+    // The queue, or none when nothing could be started.
+    FTPQueuePtr putBack(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
+                        bool showSheet);
     void openBuiltInEditor(const QString& localFile, const QString& remotePath);
     static QString FTPTempFolder();
     static bool doCreateEmptyFile(const QString& file);
@@ -293,6 +301,7 @@ private:
     };
     QHash<const FTPQueue*, QueueContext> m_contexts;
     QList<std::pair<FTPQueuePtr, bool>> m_waiting;
+    QString m_pendingListing; // asked for while a transfer ran
     struct LinkJob {
         QString link, target;
         bool remove = false;
@@ -301,6 +310,13 @@ private:
     bool m_linkRunning = false;
     void startNextLinkJob();
     QPointer<class wFtpTransfer> m_transfer;
+
+public:
+    // The built-in editor shown last (tests reach it here).
+    QPointer<class wFtpEdit> m_editor;
+    QPointer<class wEditFTPFavorites> m_favoritesEditor;
+
+private:
     void startNextQueue();
     void queueContext(const FTPQueuePtr& queue, QueueContext context);
 

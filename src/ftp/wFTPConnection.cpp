@@ -30,8 +30,9 @@ void wFTP::init() {
 void wFTP::doListFiles(const QString& path, bool allFiles) {
     LastScrollPosition = FtpList->ScrollPosition();
     if (myFTPSocket->IsConnected() || myFTPSocket->IsLoggedIn()) {
+        // While a transfer runs the folder is listed when it has ended.
         if (!myFTPSocket->ListFiles(path, allFiles))
-            stProgress->setText(QStringLiteral("The connection is busy; the folder is listed when the transfer has ended."));
+            m_pendingListing = path;
         return;
     }
     const QString question = LanguageConstants::kLostConnection() + QLatin1Char(' ') + QLatin1Char('\'') +
@@ -208,6 +209,7 @@ void wFTP::myFTPSocket_ListReceived(const FTPListing& listing, bool) {
         FindInBoxSearchString.clear();
     }
     emit listingShown(listing.Path());
+    startNextQueue();
 }
 
 void wFTP::ccLiveSearchFTP_TextChange() {

@@ -214,7 +214,11 @@ void wFTP::CreateControls() {
 
     connect(myFTPSocket, &FTPSocket::LoggedIn, this, &wFTP::myFTPSocket_LoggedIn);
     connect(myFTPSocket, &FTPSocket::ProgressChange, this, &wFTP::myFTPSocket_ProgressChange);
-    connect(myFTPSocket, &FTPSocket::DeleteSuccess, this, [this] { doListFiles(myPath, true); });
+    // Inside a queue the completion lists the folder once at the end.
+    connect(myFTPSocket, &FTPSocket::DeleteSuccess, this, [this] {
+        if (!myFTPSocket->IsBusy())
+            doListFiles(myPath, true);
+    });
     connect(myFTPSocket, &FTPSocket::LoginFailed, this, &wFTP::myFTPSocket_LoginFailed);
     connect(myFTPSocket, &FTPSocket::ProtocolError, this, &wFTP::myFTPSocket_ProtocolError);
     connect(myFTPSocket, &FTPSocket::QueueCompleted, this, &wFTP::myFTPSocket_QueueCompleted);

@@ -9,6 +9,7 @@
 #include "ftp/FtpTabCanvas.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/sys/Keyboard.h"
+#include "receiver/Dreambox.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/Label.h"
@@ -115,6 +116,20 @@ void wFTP::FtpList_DropObject(const QMimeData* item) {
     const QString temp = QDir::cleanPath(QDir::tempPath());
     if (QFileInfo(files.first()).absolutePath().compare(temp, Qt::CaseInsensitive) == 0)
         return;
+    doDropAction(files);
+}
+
+void wFTP::doDropAction(const QStringList& files) {
+    if (files.isEmpty())
+        return;
+    if (FtpEditors::askBeforeMovingFiles() &&
+        !askYesNo(LanguageConstants::kReallyUploadTo() + QLatin1Char('\n') + Dreambox::BoxIpFTP() + myPath)) {
+        if (ActiveTab)
+            myPath = ActiveTab->Path();
+        return;
+    }
+    if (ActiveTab)
+        ActiveTab->setPath(myPath);
     uploadInto(files, myPath);
 }
 
@@ -123,6 +138,10 @@ void wFTP::FtpList_Close() {
 }
 
 // ---- keys ---------------------------------------------------------------------------------------------
+
+bool wFTP::FtpList_KeyDown(const QString& key) {
+    return doFTPKeyDown(key);
+}
 
 bool wFTP::doFTPKeyDown(const QString& key) {
     if (key == QString(QChar(9))) {
@@ -331,7 +350,7 @@ void wFTP::lbFavorites_DropObject(const QMimeData* item, int row) {
     const QString path = lbFavorites->CellTag(row, 0).toString();
     if (DragItem::FolderItemAvailable(item) && !DragItem::RawDataAvailable(item, QStringLiteral("dFTP"))) {
         myPath = path;
-        uploadInto(DragItem::FolderItems(item), path);
+        doDropAction(DragItem::FolderItems(item));
     } else if (DragItem::RawDataAvailable(item, QStringLiteral("dFTP"))) {
         if (myPath.compare(path, Qt::CaseInsensitive) != 0)
             MoveFileToOtherTab(path, optionKey());

@@ -68,10 +68,10 @@ void wFTP::queueContext(const FTPQueuePtr& queue, QueueContext context) {
     m_contexts.insert(queue.get(), std::move(context));
 }
 
-void wFTP::performQueue(const FTPQueuePtr& queue, bool showSheet, bool goOnPastErrors) {
+bool wFTP::performQueue(const FTPQueuePtr& queue, bool showSheet, bool goOnPastErrors) {
     if (!queue || queue->Count() == 0) {
         m_contexts.remove(queue.get());
-        return;
+        return false;
     }
     if (queue->Count() > 1 && goOnPastErrors)
         queue->StopOnError = false;
@@ -79,7 +79,7 @@ void wFTP::performQueue(const FTPQueuePtr& queue, bool showSheet, bool goOnPastE
         m_contexts.remove(queue.get());
         showInfo(QStringLiteral("Error: ") + LanguageConstants::kLostConnection() + QLatin1Char(' ') +
                  QLatin1Char('\'') + Dreambox::state().BoxName + QLatin1Char('\''));
-        return;
+        return false;
     }
     if (showSheet)
         showTransferWindow();
@@ -87,22 +87,21 @@ void wFTP::performQueue(const FTPQueuePtr& queue, bool showSheet, bool goOnPastE
     if (myFTPSocket->IsBusy() || !m_waiting.isEmpty()) {
         m_waiting.append({queue, showSheet});
         stProgress->setText(QStringLiteral("Waiting for the running transfer..."));
-        return;
+        return true;
     }
-    if (!myFTPSocket->Perform(queue)) {
+    if (!myFTPSocket->Perform(queue))
         m_waiting.append({queue, showSheet});
-    }
+    return true;
 }
 
 void wFTP::startNextQueue() {
-    while (!m_waiting.isEmpty() && myFTPSocket->IsLoggedIn() && !myFTPSocket->IsBusy()) {
-        auto [queue, sheet] = m_waiting.takeFirst();
-        if (sheet)
-            showTransferWindow();
-        if (myFTPSocket->Perform(queue))
-            return;
-        m_contexts.remove(queue.get());
-    }
+    if (m_waiting.isEmpty() || !myFTPSocket->IsLoggedIn() || myFTPSocket->IsBusy())
+        return; // a later completion or listing comes back here
+    auto [queue, sheet] = m_waiting.first();
+    if (sheet)
+        showTransferWindow();
+    if (myFTPSocket->Perform(queue))
+        m_waiting.removeFirst();
 }
 
 void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
@@ -134,11 +133,14 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
             startNextQueue();
             return;
         }
-    } else {
+    } else if (m_waiting.isEmpty()) {
+        // The folder is listed once the last waiting queue is done.
         LastScrollPosition = FtpList->ScrollPosition();
-        myFTPSocket->ListFiles(myPath, true);
+        myFTPSocket->ListFiles(m_pendingListing.isEmpty() ? myPath : m_pendingListing, true);
+        m_pendingListing.clear();
     }
-    closeTransferWindow();
+    if (m_waiting.isEmpty())
+        closeTransferWindow();
     emit queueFinished(queue);
     startNextQueue();
 }
@@ -367,8 +369,8 @@ void wFTP::doUpload(const QString& file) {
     performQueue(queue, true);
 }
 
-void wFTP::putBack(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
-                   bool showSheet) {
+FTPQueuePtr wFTP::putBack(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
+                          bool showSheet) {
     const QString target = FTPModule::JoinPath(remoteFolder, remoteName);
     const QString temporary =
         FTPModule::JoinPath(remoteFolder, QStringLiteral(".%1.%2.part")
@@ -377,7 +379,7 @@ void wFTP::putBack(const QString& localFile, const QString& remoteFolder, const 
     queue->UploadFile(localFile, temporary, true, false);
     queue->Rename(temporary, target);
     // Stop at a failed upload: the rename must not put a broken file in place.
-    performQueue(queue, showSheet, false);
+    return performQueue(queue, showSheet, false) ? queue : FTPQueuePtr();
 }
 
 // ---- editing --------------------------------------------------------------------------------------------

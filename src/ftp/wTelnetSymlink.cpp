@@ -53,8 +53,8 @@ wTelnetSymlink::wTelnetSymlink(QWidget* parent) : ResizeableSheetWindow(parent) 
 }
 
 TelnetQueuePtr wTelnetSymlink::createQueue(const QString& link, const QString& target) {
+    // No "cd" first: it changes the shell prompt the session waits for, and ln needs none.
     auto q = std::make_shared<TelnetQueue>();
-    q->doCommandAsIs(QStringLiteral("cd ") + TelnetQueue::Quoted(target));
     q->doCommandAsIs(QStringLiteral("ln -s ") + TelnetQueue::Quoted(target) + QLatin1Char(' ') +
                      TelnetQueue::Quoted(link));
     return q;
@@ -70,7 +70,7 @@ QString wTelnetSymlink::shellError(const QString& sessionText) {
     for (const QString& raw : sessionText.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
         const QString line = raw.trimmed();
         for (const char* tool : {"ln: ", "rm: ", "sh: ", "-sh: "})
-            if (line.startsWith(QLatin1String(tool)) && !line.contains(QLatin1String("cd "))) // cd to a file is fine
+            if (line.startsWith(QLatin1String(tool)))
                 return line;
     }
     return {};

@@ -601,6 +601,24 @@ class FtpTest(EmulatorTestCase):
         with open(self.box.info["log"], encoding="utf-8") as f:
             self.assertNotIn("ftppass", f.read())
 
+    def test_special_folder_kinds_and_modes(self):
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.login("root", "ftppass")
+        lines = []
+        ftp.cwd("/home/root/special")
+        ftp.retrlines("LIST -a", lines.append)
+        ftp.quit()
+        modes = {line.split(" -> ")[0].split()[-1]: line.split()[0] for line in lines}
+        self.assertEqual(modes["pipe"], "prw-r--r--")
+        self.assertEqual(modes["sticky-folder"], "drwxrwxrwt")
+        self.assertEqual(modes["setgid-folder"], "drwxr-sr-x")
+        self.assertEqual(modes["setuid-tool"], "-rwsr-xr-x")
+        self.assertEqual(modes["link-to-folder"][0], "l")
+        self.assertIn(".profile", modes)
+        for name in ("a&amp;b.txt", "tom && jerry.txt", 'say "hi".txt', "12:30.txt", "`id`.txt", "$HOME.txt"):
+            self.assertTrue(any(line.endswith(name) for line in lines), name)
+
     def test_explicit_tls(self):
         ftp = ftplib.FTP_TLS(context=ssl._create_unverified_context())
         ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)

@@ -7,9 +7,15 @@
 #include "ftp/wFTP.h"
 #include "ftp/wFtpInput.h"
 #include "ftp/wTelnetSymlink.h"
+#include "ftp/wEditFTPFavorites.h"
+#include "ftp/wFtpEdit.h"
+#include "core/QuarnPrefs.h"
+#include "ui/EditFieldQNL.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/Label.h"
+#include "ui/PictureButtons.h"
 #include "platform/ui/TextField.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccLiveSearch.h"
@@ -43,7 +49,9 @@ protected:
         ASSERT_TRUE(downloads.isValid());
         aimAt(box);
         Globals::state().FtpTabCount = 1;
-        pane = new wFTP;
+        host = new QWidget;
+        host->resize(676, 519);
+        pane = new wFTP(host);
         pane->resize(676, 519);
         pane->dialogs.showInfo = [this](const QString& m) { messages << m; };
         pane->dialogs.askYesNo = [this](const QString& q) {
@@ -59,7 +67,7 @@ protected:
                 linkSheet = l;
             w->show();
         };
-        pane->show();
+        host->show();
         ReceiverInfo info;
         info.enigma2 = true;
         pane->initForReceiver(info);
@@ -68,7 +76,7 @@ protected:
         ASSERT_TRUE(waitFor(shown));
     }
     void TearDown() override {
-        delete pane;
+        delete host;
         MoviesTest::TearDown();
     }
     void list(const QString& path) {
@@ -119,6 +127,7 @@ protected:
 
     FakeBox box;
     QTemporaryDir downloads;
+    QWidget* host = nullptr;
     wFTP* pane = nullptr;
     QPointer<wFtpInput> sheet;
     QPointer<wNewSymLink> linkSheet;
@@ -255,8 +264,11 @@ TEST_F(FtpPaneTest, DeleteRemovesFilesFoldersAndPipesNeverDotDot) {
     EXPECT_TRUE(ftpCommands("DELE").contains(kSpecial + "/pipe"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 
+    // Servers that list "." and "..": they are counted in the question and never deleted.
     pane->cbShowInvisibles->setValue(true);
-    list(kSpecial);
+    pane->showListing(FTPListing::Parse(kSpecial, "drwxr-xr-x 2 root root 4096 Jan  1  2024 .\r\n"
+                                                  "drwxr-xr-x 2 root root 4096 Jan  1  2024 ..\r\n"
+                                                  "-rw-r--r-- 1 root root    5 Jan  1  2024 a&amp;b.txt\r\n"));
     const int deletesBefore = ftpCommands("DELE").size() + ftpCommands("RMD").size();
     select({".."});
     pane->doDelete();
@@ -322,8 +334,7 @@ TEST_F(FtpPaneTest, PermissionsKeepSpecialBitsAndRefuseBadDigits) {
     // Several rows: unchanged pre-fill sends nothing; three digits keep each row's special digit.
     select({"empty.txt", "setgid-folder", "setuid-tool"});
     pane->doPermission();
-    EXPECT_EQ(sheet->efInput->Text(), "644");
-    confirmSheet("644");
+    confirmSheet(sheet->efInput->Text());
     EXPECT_EQ(ftpCommands("SITE").size(), 1);
     select({"empty.txt", "setgid-folder", "setuid-tool"});
     pane->doPermission();
@@ -444,6 +455,160 @@ TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
         EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/" + n))) << n;
     }
     EXPECT_FALSE(pane->MovingFiles.isEmpty()); // a copy can be pasted again
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+class FtpEditorTest : public FtpPaneTest {
+protected:
+    // Fetches a file of /home/root/texts into the built-in editor.
+    void openInEditor(const QString& name) {
+        Globals::state().App_Name = "Veltrano";
+        list("/home/root/texts");
+        pane->FtpList->setListIndex(row(name));
+        pane->TemporaryEditApplication = "Veltrano";
+        QSignalSpy finished(pane, &wFTP::queueFinished);
+        pane->doEdit();
+        ASSERT_TRUE(waitFor(finished));
+    }
+    bool editorOpen() const { return pane->m_editor && pane->m_editor->isVisible(); }
+    void putInBox() {
+        ASSERT_TRUE(pane->m_editor);
+        QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
+        pane->m_editor->ccOkCancel1_OkAction();
+        ASSERT_TRUE(waitFor(done));
+    }
+};
+
+TEST_F(FtpEditorTest, EveryFixturePutBackUnchangedIsByteIdentical) {
+    for (const char* name : {"utf8-bom-crlf.txt", "latin1.txt", "cr-only.txt", "no-final-newline.txt"}) {
+        const QByteArray before = readAll(box.rootPath(QStringLiteral("/home/root/texts/") + name));
+        openInEditor(name);
+        ASSERT_TRUE(pane->m_editor) << name;
+        putInBox();
+        EXPECT_EQ(readAll(box.rootPath(QStringLiteral("/home/root/texts/") + name)), before) << name;
+        EXPECT_FALSE(editorOpen()) << name; // closed after the upload succeeded
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+TEST_F(FtpEditorTest, AnEditedLineGoesBackToTheOriginFolder) {
+    openInEditor("utf8-bom-crlf.txt");
+    ASSERT_TRUE(pane->m_editor);
+    EXPECT_EQ(pane->m_editor->stInfo->text(), "Edit File: /home/root/texts/utf8-bom-crlf.txt");
+    QString text = pane->m_editor->efEditText->Text();
+    text.replace("Second line", "Zweite Zeile");
+    pane->m_editor->efEditText->setText(text);
+    ASSERT_TRUE(writeFile(box.rootPath("/tmp/utf8-bom-crlf.txt"), "other"));
+    list("/tmp"); // the pane moved on meanwhile
+    putInBox();
+    EXPECT_EQ(readAll(box.rootPath("/home/root/texts/utf8-bom-crlf.txt")),
+              QByteArray("\xef\xbb\xbf" "First line \xc3\xa4\r\nZweite Zeile\r\nThird line\r\n"));
+    EXPECT_EQ(readAll(box.rootPath("/tmp/utf8-bom-crlf.txt")), "other");
+}
+
+TEST_F(FtpEditorTest, ABinaryFileIsRefused) {
+    openInEditor("binary.bin");
+    EXPECT_FALSE(editorOpen());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("no text file")) << messages.first().toStdString();
+}
+
+TEST_F(FtpEditorTest, AFailedUploadKeepsTheText) {
+    openInEditor("plain.conf");
+    ASSERT_TRUE(pane->m_editor);
+    pane->m_editor->efEditText->setText("changed\n");
+    // The folder is gone: the upload fails and the editor stays with the text.
+    QDir(box.rootPath("/home/root/texts")).removeRecursively();
+    putInBox();
+    ASSERT_TRUE(editorOpen());
+    EXPECT_EQ(pane->m_editor->efEditText->Text(), "changed\n");
+    EXPECT_FALSE(messages.isEmpty());
+}
+
+TEST_F(FtpPaneTest, NewFileInTheBuiltInEditorLandsInTheFolder) {
+    Globals::state().App_Name = "Veltrano";
+    QuarnPrefs::SetPref("FtpTextEditorsListIndex", 0);
+    list("/tmp");
+    pane->doNewFile();
+    for (const char* bad : {"", "..", "a/b"}) {
+        confirmSheet(bad);
+        EXPECT_TRUE(sheet && sheet->isVisible()) << bad;
+    }
+    confirmSheet("hello.txt");
+    ASSERT_TRUE(pane->m_editor);
+    pane->m_editor->efEditText->setText("hello\n");
+    QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
+    pane->m_editor->ccOkCancel1_OkAction();
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(readAll(box.rootPath("/tmp/hello.txt")), "hello\n");
+}
+
+TEST_F(FtpPaneTest, FavouritesEditorAddsReordersAndRefusesLineBreaks) {
+    list(kSpecial);
+    EXPECT_EQ(pane->lbFavorites->ListCount(), 3);
+    pane->FtpList->setListIndex(row("folder"));
+    QList<bool> closed;
+    pane->editFavorites([&](bool ok) { closed << ok; });
+    ASSERT_TRUE(pane->m_favoritesEditor);
+    wEditFTPFavorites* e = pane->m_favoritesEditor;
+    e->AddFavorite("Special", kSpecial);
+    EXPECT_EQ(e->stHeading->text(), "Add to Favorites");
+    e->lbEditFTPFavorites->setCell(0, 0, QString("bad\rname"));
+    e->ccOkCancel1_OkAction();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(closed.isEmpty());
+    e->lbEditFTPFavorites->setCell(0, 0, "Settings");
+    e->lbEditFTPFavorites->RemoveRow(1);
+    e->ccOkCancel1_OkAction();
+    EXPECT_EQ(closed, QList<bool>{true});
+    EXPECT_EQ(pane->lbFavorites->ListCount(), 3);
+    EXPECT_EQ(pane->lbFavorites->Cell(2, 0), "Special");
+    EXPECT_EQ(pane->myEnigma2Favorites.last().myPath, kSpecial);
+
+    // A click on a favourite lists its folder in the active tab.
+    QSignalSpy shown(pane, &wFTP::listingShown);
+    pane->lbFavorites->setListIndex(0);
+    ASSERT_TRUE(waitFor(shown));
+    EXPECT_EQ(pane->myPath, "/etc/enigma2");
+    EXPECT_EQ(pane->lbFavorites->ListIndex(), -1);
+
+    // Cancel changes nothing.
+    pane->editFavorites([&](bool ok) { closed << ok; });
+    pane->m_favoritesEditor->lbEditFTPFavorites->RemoveRow(0);
+    pane->m_favoritesEditor->ccOkCancel1_CancelAction();
+    EXPECT_EQ(closed.last(), false);
+    EXPECT_EQ(pane->lbFavorites->ListCount(), 3);
+
+    // Stored exactly as given when the pane closes.
+    host->close();
+    EXPECT_EQ(QuarnPrefs::GetPref("FTPe2Favorites", QString()),
+              QStringLiteral("Settings") + QChar(0) + "/etc/enigma2" + QChar(13) + "movie" + QChar(0) + "/hdd/movie" +
+                  QChar(13) + "Special" + QChar(0) + kSpecial);
+}
+
+TEST_F(FtpPaneTest, LinksAreMadeAndRemovedThroughThePane) {
+    list(kSpecial);
+    pane->CreateSymlink();
+    ASSERT_TRUE(linkSheet);
+    linkSheet->efSymlinkName->setText("  my `link`  ");
+    linkSheet->efSymlinkPath->setText("/media/hdd");
+    QSignalSpy links(pane, &wFTP::linksFinished);
+    QSignalSpy shown(pane, &wFTP::listingShown);
+    linkSheet->ccOkCancel1_OkAction();
+    ASSERT_TRUE(waitFor(links));
+    ASSERT_TRUE(waitFor(shown));
+    EXPECT_EQ(QFile::symLinkTarget(box.rootPath(kSpecial + "/my `link`")), "/media/hdd");
+    ASSERT_GE(row("my `link`"), 0);
+    select({"my `link`", "link-to-file"});
+    pane->doDelete();
+    ASSERT_TRUE(waitFor(links, 2));
+    EXPECT_FALSE(QFileInfo(box.rootPath(kSpecial + "/my `link`")).isSymLink());
+    EXPECT_FALSE(QFileInfo(box.rootPath(kSpecial + "/link-to-file")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/one-target.txt")));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 

@@ -1,0 +1,73 @@
+// Shows a 10,000-line LIST answer in the FTP browser offscreen: parsing into the program's
+// items and filling the file list; then one live-search keystroke over those items.
+// Bars: under 300 ms for parsing and showing, under 100 ms for a keystroke.
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+#include "ftp/FTPListItem.h"
+#include "ftp/wFTP.h"
+#include "platform/ftp/FTPListing.h"
+#include "ui/ccLiveSearch.h"
+
+namespace {
+
+QString answer(int n) {
+    static const char* kinds[] = {"-rw-r--r--", "drwxr-xr-x", "lrwxrwxrwx", "-rwsr-xr-x", "drwxrwxrwt"};
+    QString text;
+    text.reserve(n * 80);
+    for (int i = 0; i < n; ++i) {
+        const char* kind = kinds[i % 5];
+        QString name = QStringLiteral("recording %1 - Das Erste HD.ts").arg(i);
+        if (kind[0] == 'l')
+            name += QStringLiteral(" -> /media/hdd/movie/target %1").arg(i);
+        text += QStringLiteral("%1    1 root     root     %2 %3 %4\r\n")
+                    .arg(QLatin1String(kind))
+                    .arg(1000000 + i * 37, 12)
+                    .arg(i % 2 ? QStringLiteral("Jan 12 13:45") : QStringLiteral("Mar  3  2023"), name);
+    }
+    return text;
+}
+
+template <class F> double timeIt(F f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FTPListItem::InstallFactory();
+    const QString text = answer(10000);
+    wFTP pane;
+    pane.resize(676, 519);
+    pane.show();
+    QCoreApplication::processEvents();
+
+    std::printf("FTP listing of 10000 lines (bars: parse and show under 300 ms, keystroke under 100 ms)\n");
+    double firstShow = 0, bestShow = 1e9, firstKey = 0, bestKey = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        FTPListing listing;
+        const double parse = timeIt([&] { listing = FTPListing::Parse("/media/hdd/movie", text); });
+        const double show = timeIt([&] { pane.showListing(listing); });
+        const double key = timeIt([&] { pane.ccLiveSearchFTP->setText("12"); });
+        pane.ccLiveSearchFTP->setText("");
+        std::printf("  round %d: parse %.1f ms, show %.1f ms (%d rows): %.1f ms; keystroke %.1f ms\n", round + 1,
+                    parse, show, int(listing.Count()), parse + show, key);
+        if (round == 0) {
+            firstShow = parse + show;
+            firstKey = key;
+        }
+        bestShow = qMin(bestShow, parse + show);
+        bestKey = qMin(bestKey, key);
+    }
+    std::printf("  parse and show: first %.1f ms, best %.1f ms; keystroke: first %.1f ms, best %.1f ms\n", firstShow,
+                bestShow, firstKey, bestKey);
+    return 0;
+}

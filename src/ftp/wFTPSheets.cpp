@@ -1,0 +1,45 @@
+// The favourites editor and the built-in text editor, opened by the pane.
+#include "ftp/wFTP.h"
+
+#include "ftp/wEditFTPFavorites.h"
+#include "ftp/wFtpEdit.h"
+
+namespace {
+
+void showAsSheet(wFTP* pane, QWidget* sheet) {
+    if (pane->dialogs.showSheet)
+        pane->dialogs.showSheet(sheet);
+    else {
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->show();
+    }
+}
+
+} // namespace
+
+void wFTP::editFavorites(std::function<void(bool ok)> done, int row) {
+    auto* editor = new wEditFTPFavorites(this, mainWindow());
+    editor->showMessage = [this](const QString& m) { showInfo(m); };
+    editor->done = std::move(done);
+    m_favoritesEditor = editor;
+    showAsSheet(this, editor);
+    if (row >= 0)
+        editor->EditFavorite(row);
+}
+
+void wFTP::addFavoriteInEditor(const QString& name, const QString& path) {
+    editFavorites({});
+    if (m_favoritesEditor)
+        m_favoritesEditor->AddFavorite(name, path);
+}
+
+void wFTP::openBuiltInEditor(const QString& localFile, const QString& remotePath) {
+    auto* editor = new wFtpEdit(this, mainWindow());
+    editor->showMessage = [this](const QString& m) { showInfo(m); };
+    if (!editor->init(localFile, remotePath)) {
+        editor->close();
+        return;
+    }
+    m_editor = editor;
+    showAsSheet(this, editor);
+}

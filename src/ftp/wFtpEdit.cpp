@@ -1,0 +1,143 @@
+#include "ftp/wFtpEdit.h"
+
+#include "core/GlobalsDialogs.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "ftp/wFTP.h"
+#include "platform/ftp/FTPModule.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/PushButton.h"
+#include "ui/EditFieldQNL.h"
+#include "ui/ccOkCancel.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QSaveFile>
+
+using namespace Placement;
+
+wFtpEdit::wFtpEdit(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent), m_pane(pane) {
+    setObjectName("wFtpEdit");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setDesignSize(this, QSize(560, 400));
+    resize(560, 400);
+    setMinimumSize(560, 400);
+    stInfo = new Label(QStringLiteral("Edit file:"), this);
+    place(stInfo, 0, 4, 560, 20, LockLeft | LockRight);
+    stInfo->setBold(true);
+    stInfo->setTextAlign(Label::AlignCenter);
+    stInfo->setTextColor(QColor(0x8C, 0x8C, 0x8C));
+    efEditText = new EditFieldQNL(this);
+    efEditText->setObjectName("efEditText");
+    place(efEditText, 20, 30, 520, 328, LockLeft | LockTop | LockRight | LockBottom);
+    efEditText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    efEditText->setTextSize(QuarnPrefs::GetPref(QStringLiteral("FtpEditTextSize"), 12.0));
+    efEditText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    efEditText->setTabChangesFocus(true);
+    ccOkCancel1 = new ccOkCancel(this);
+    place(ccOkCancel1, 338, 370, 202, 22, LockRight | LockBottom);
+    ccOkCancel1->pbOk()->setCaption(LanguageConstants::kPutInBox());
+    connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wFtpEdit::ccOkCancel1_OkAction);
+    connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wFtpEdit::ccOkCancel1_CancelAction);
+    QuarnPrefs::GetPref(QStringLiteral("wFtpEdit"), this, true, true, true, true);
+}
+
+void wFtpEdit::tell(const QString& message) {
+    if (showMessage)
+        showMessage(message);
+    else
+        Globals::ShowInfo(message, this, QString());
+}
+
+bool wFtpEdit::init(const QString& file, const QString& path) {
+    myFile = file;
+    myPath = path;
+    stInfo->setText(LanguageConstants::kEditFile() + QLatin1Char(' ') + path);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        tell(QStringLiteral("The file %1 cannot be read.").arg(QFileInfo(file).fileName()));
+        return false;
+    }
+    m_format = FtpTextFile::decode(f.readAll());
+    if (!m_format.valid) {
+        tell(QStringLiteral("%1 is no text file (it holds NUL bytes); it is not opened, so nothing of it is lost.")
+                 .arg(QFileInfo(file).fileName()));
+        return false;
+    }
+    efEditText->setText(m_format.text);
+    return true;
+}
+
+bool wFtpEdit::writeLocal(const QByteArray& bytes) {
+    // Written aside and swapped in: a failed write keeps the old copy.
+    QSaveFile out(myFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return false;
+    return true;
+}
+
+void wFtpEdit::ccOkCancel1_OkAction() {
+    if (m_upload)
+        return; // one upload at a time
+    const QByteArray bytes = m_format.encode(efEditText->Text());
+    if (!writeLocal(bytes)) {
+        tell(QStringLiteral("The local copy could not be written; nothing was sent to the receiver."));
+        return;
+    }
+    if (!m_pane) {
+        tell(QStringLiteral("The FTP browser is gone; nothing was sent."));
+        return;
+    }
+    const QString folder = FTPModule::ParentDirectory(myPath);
+    const QString name = myPath.section(QLatin1Char('/'), -1);
+    m_upload = m_pane->putBack(myFile, folder, name, true);
+    if (!m_upload) {
+        tell(QStringLiteral("The receiver is not connected; the text stays here."));
+        return;
+    }
+    setEnabled(false);
+    connect(m_pane, &wFTP::queueFinished, this, [this](const FTPQueuePtr& q) {
+        if (q != m_upload)
+            return;
+        const bool ok = !q->HasErrors();
+        m_upload.reset();
+        setEnabled(true);
+        emit putInBoxDone(ok);
+        if (ok)
+            close();
+        else
+            tell(QStringLiteral("The file could not be put in the box; the text stays here."));
+    });
+}
+
+void wFtpEdit::ccOkCancel1_CancelAction() {
+    close();
+}
+
+bool wFtpEdit::doSave(const QString& file) {
+    QSaveFile out(file);
+    const QByteArray bytes = m_format.encode(efEditText->Text());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        tell(QStringLiteral("%1 could not be written.").arg(file));
+        return false;
+    }
+    SaveFile = file;
+    return true;
+}
+
+void wFtpEdit::doSaveAs() {
+    const QString file = QFileDialog::getSaveFileName(this, QString(), QFileInfo(myFile).fileName(), QString(),
+                                                      nullptr, QFileDialog::DontUseNativeDialog);
+    if (!file.isEmpty())
+        doSave(file);
+}
+
+void wFtpEdit::closeEvent(QCloseEvent* e) {
+    QuarnPrefs::SetPref(QStringLiteral("wFtpEdit"), this);
+    QuarnPrefs::SetPref(QStringLiteral("FtpEditTextSize"), efEditText->TextSize());
+    ResizeableSheetWindow::closeEvent(e);
+}

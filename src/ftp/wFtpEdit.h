@@ -1,0 +1,54 @@
+#pragma once
+#include "ftp/FtpTextFile.h"
+#include "platform/ftp/FTPQueue.h"
+#include "ui/ResizeableSheetWindow.h"
+
+#include <QPointer>
+#include <functional>
+
+class EditFieldQNL;
+class Label;
+class ccOkCancel;
+class wFTP;
+
+// The program's own editor of a receiver text file: works on a local copy; "Put in Box" writes
+// the copy (safely, in the file's own encoding and line ends) and sends it back to the folder
+// it came from. The window closes when the upload succeeded and keeps the text otherwise.
+class wFtpEdit : public ResizeableSheetWindow {
+    Q_OBJECT
+public:
+    wFtpEdit(wFTP* pane, QWidget* parent);
+
+    Label* stInfo;
+    EditFieldQNL* efEditText;
+    ccOkCancel* ccOkCancel1;
+
+    QString myFile; // the local copy
+    QString myPath; // the receiver path the copy belongs to
+    QString SaveFile;
+
+    // Loads the file; false (after telling why) when it is no text file or cannot be read.
+    bool init(const QString& file, const QString& path);
+
+    void ccOkCancel1_OkAction();
+    void ccOkCancel1_CancelAction();
+    bool doSave(const QString& file);
+    void doSaveAs();
+
+    std::function<void(const QString& message)> showMessage;
+    FtpTextFile format() const { return m_format; }
+
+signals:
+    // The copy went back to the receiver (or not: ok false, the window stays open).
+    void putInBoxDone(bool ok);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void tell(const QString& message);
+    bool writeLocal(const QByteArray& bytes);
+    QPointer<wFTP> m_pane;
+    FtpTextFile m_format;
+    FTPQueuePtr m_upload;
+};
