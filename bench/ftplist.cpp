@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
         const double show = timeIt([&] { pane.showListing(listing); });
         const double key = timeIt([&] { pane.ccLiveSearchFTP->setText("12"); });
         pane.ccLiveSearchFTP->setText("");
-        std::printf("  round %d: parse %.1f ms, show %.1f ms (%d rows): %.1f ms; keystroke %.1f ms\n", round + 1,
-                    parse, show, int(listing.Count()), parse + show, key);
+        std::printf("  round %d: parse %.1f ms, show %.1f ms (%d rows): %.1f ms; keystroke %.1f ms\n",
+                    round + 1, parse, show, int(listing.Count()), parse + show, key);
         if (round == 0) {
             firstShow = parse + show;
             firstKey = key;
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         bestShow = qMin(bestShow, parse + show);
         bestKey = qMin(bestKey, key);
     }
-    std::printf("  parse and show: first %.1f ms, best %.1f ms; keystroke: first %.1f ms, best %.1f ms\n", firstShow,
-                bestShow, firstKey, bestKey);
+    std::printf("  parse and show: first %.1f ms, best %.1f ms; keystroke: first %.1f ms, best %.1f ms\n",
+                firstShow, bestShow, firstKey, bestKey);
     return 0;
 }

@@ -26,8 +26,8 @@ QString chosen() {
     if (page.isValid() && !page.toString().isEmpty())
         return page.toString();
     const QStringList list = editors();
-    const int index = qBound(0, QuarnPrefs::GetPref(QStringLiteral("FtpTextEditorsListIndex"), 0),
-                             int(list.size()) - 1);
+    const int index =
+        qBound(0, QuarnPrefs::GetPref(QStringLiteral("FtpTextEditorsListIndex"), 0), int(list.size()) - 1);
     return list.at(index);
 }
 

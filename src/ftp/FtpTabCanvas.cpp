@@ -155,7 +155,8 @@ void FtpTabCanvas::Event_MouseMove(int x, int) {
 }
 
 bool FtpTabCanvas::dragEnter(const QMimeData* item) {
-    bool accept = DragItem::FolderItemAvailable(item) && !DragItem::RawDataAvailable(item, QStringLiteral("dFTP"));
+    bool accept =
+        DragItem::FolderItemAvailable(item) && !DragItem::RawDataAvailable(item, QStringLiteral("dFTP"));
     if (DragItem::RawDataAvailable(item, QStringLiteral("dFTP"))) {
         bool ok = false;
         const int from = QString::fromLatin1(DragItem::RawData(item, QStringLiteral("dFTP"))).toInt(&ok);

@@ -13,27 +13,28 @@
 
 #include <QLineEdit>
 
-using namespace Placement;
-
-wEditFTPFavorites::wEditFTPFavorites(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent), m_pane(pane) {
+wEditFTPFavorites::wEditFTPFavorites(wFTP* pane, QWidget* parent)
+    : ResizeableSheetWindow(parent), m_pane(pane) {
     namespace L = LanguageConstants;
     setObjectName("wEditFTPFavorites");
     setWindowTitle(QStringLiteral("FTP Favorites"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setDesignSize(this, QSize(524, 287));
+    Placement::setDesignSize(this, QSize(524, 287));
     resize(524, 287);
     setMinimumSize(524, 287);
     stHeading = new Label(L::kEditFavorites(), this);
-    place(stHeading, 32, 15, 460, 20, LockLeft | LockRight);
+    Placement::place(stHeading, 32, 15, 460, 20, Placement::LockLeft | Placement::LockRight);
     stHeading->setBold(true);
     stHeading->setTextSize(14);
     stHeading->setTextAlign(Label::AlignCenter);
     stHeading->setTextColor(QColor(0x7A, 0x7A, 0x7A));
     GroupBox1 = new GroupBox(this);
-    place(GroupBox1, 20, 48, 484, 191, LockLeft | LockTop | LockRight | LockBottom);
+    Placement::place(GroupBox1, 20, 48, 484, 191,
+                     Placement::LockLeft | Placement::LockTop | Placement::LockRight | Placement::LockBottom);
     lbEditFTPFavorites = new DropOnRowListbox(this);
     lbEditFTPFavorites->setObjectName("lbEditFTPFavorites");
-    place(lbEditFTPFavorites, 32, 60, 460, 151, LockLeft | LockTop | LockRight | LockBottom);
+    Placement::place(lbEditFTPFavorites, 32, 60, 460, 151,
+                     Placement::LockLeft | Placement::LockTop | Placement::LockRight | Placement::LockBottom);
     lbEditFTPFavorites->setColumnCount(2);
     lbEditFTPFavorites->setColumnWidths(
         QuarnPrefs::GetPref(QStringLiteral("FTPfavoritesListColumnWidth"), QStringLiteral("40%, 60%")));
@@ -48,12 +49,12 @@ wEditFTPFavorites::wEditFTPFavorites(wFTP* pane, QWidget* parent) : ResizeableSh
     lbEditFTPFavorites->setColumnType(0, Listbox::TypeEditable);
     lbEditFTPFavorites->setColumnType(1, Listbox::TypeEditable);
     bbAddFavorite = new BevelButton(QStringLiteral("+"), this);
-    place(bbAddFavorite, 32, 213, 20, 20, LockLeft | LockBottom);
+    Placement::place(bbAddFavorite, 32, 213, 20, 20, Placement::LockLeft | Placement::LockBottom);
     bbRemoveFavorite = new BevelButton(QStringLiteral("-"), this);
-    place(bbRemoveFavorite, 51, 213, 20, 20, LockLeft | LockBottom);
+    Placement::place(bbRemoveFavorite, 51, 213, 20, 20, Placement::LockLeft | Placement::LockBottom);
     bbRemoveFavorite->setEnabled(false);
     ccOkCancel1 = new ccOkCancel(this);
-    place(ccOkCancel1, 302, 251, 202, 22, LockRight | LockBottom);
+    Placement::place(ccOkCancel1, 302, 251, 202, 22, Placement::LockRight | Placement::LockBottom);
 
     if (m_pane)
         for (const FTPFavoritesClass& f : m_pane->currentFavorites())
@@ -126,7 +127,8 @@ void wEditFTPFavorites::ccOkCancel1_OkAction() {
         const FTPFavoritesClass f{lbEditFTPFavorites->Cell(r, 0), lbEditFTPFavorites->Cell(r, 1)};
         // A CR or NUL would split the stored list into other favourites.
         if (!FtpFavorites::isStorable(f.myName) || !FtpFavorites::isStorable(f.myPath)) {
-            const QString m = QStringLiteral("Row %1 holds a line break or NUL character; please remove it.").arg(r + 1);
+            const QString m =
+                QStringLiteral("Row %1 holds a line break or NUL character; please remove it.").arg(r + 1);
             if (showMessage)
                 showMessage(m);
             else

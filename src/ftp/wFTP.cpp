@@ -64,8 +64,10 @@ wFTP::wFTP(QWidget* parent) : MainPane(LanguageConstants::kFTP(), parent) {
     FTPListItem::InstallFactory();
     CreateControls();
     wireFindWindow();
-    MenuCommands::bind(this, QStringLiteral("FileNewTab"), [this] { return command(QStringLiteral("FileNewTab")); });
-    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return command(QStringLiteral("FileClose")); });
+    MenuCommands::bind(this, QStringLiteral("FileNewTab"),
+                       [this] { return command(QStringLiteral("FileNewTab")); });
+    MenuCommands::bind(this, QStringLiteral("FileClose"),
+                       [this] { return command(QStringLiteral("FileClose")); });
     MenuCommands::bindEnabler(this, [] {
         const int count = Globals::state().FtpTabCount;
         if (QAction* a = MenuCommands::item(QStringLiteral("FileNewTab")))

@@ -171,7 +171,8 @@ public:
     void doAddMovieLocation(const QString& name);
     // Moves or copies names of sourceFolder into targetFolder over telnet; false when nothing
     // could be sent.
-    bool runMoves(const QString& sourceFolder, const QStringList& names, const QString& targetFolder, bool copy);
+    bool runMoves(const QString& sourceFolder, const QStringList& names, const QString& targetFolder,
+                  bool copy);
     void runTelnet(const TelnetQueuePtr& queue);
     static QString moveQuestion(bool copy, const QString& target);
     void PlayWithVLC();
@@ -269,6 +270,8 @@ private:
     void cvTab_DoubleClick(FtpTabCanvas* tab);
     void lbFavorites_DropObject(const QMimeData* item, int row);
     bool recordMovingFiles(const QString& type);
+    void FtpList_InfoAction();
+    bool stProgress_MouseDown();
     void myTelnetSocket_LoginSuccess();
     void myTelnetSocket_QueueCompleted();
     void myTelnetSocket_LoginFailed();

@@ -105,7 +105,8 @@ void wFTP::CreateControls() {
         {365, 9, 56, L::kDelete(), DeletePic(), L::kHelpTagFTPDelete()},
         {426, 9, 65, L::kRename(), RenamePic(), L::kHelpTagFTPRename()},
         {495, 9, 63, L::kPermissions(), PermissionPic(), L::kHelpTagFTPPermissions()},
-        {562, 9, 59, L::kEditShort(), EditPic(), QStringLiteral("Edit selected text file\rKeyboard ShortCut: [E]")},
+        {562, 9, 59, L::kEditShort(), EditPic(),
+         QStringLiteral("Edit selected text file\rKeyboard ShortCut: [E]")},
     };
     for (int i = 0; i < 10; ++i) {
         auto* b = new ToolsButton(this);
@@ -211,6 +212,8 @@ void wFTP::CreateControls() {
     FtpList->onCutAction = [this] { return FtpList_CutAction(); };
     FtpList->onPasteAction = [this] { return FtpList_PasteAction(); };
     FtpList->onRenameAction = [this] { return FtpList_RenameAction(); };
+    connect(FtpList, &DropOnRowListbox::InfoAction, this, &wFTP::FtpList_InfoAction);
+    stProgress->onMouseDown = [this](int, int) { return stProgress_MouseDown(); };
 
     connect(myFTPSocket, &FTPSocket::LoggedIn, this, &wFTP::myFTPSocket_LoggedIn);
     connect(myFTPSocket, &FTPSocket::ProgressChange, this, &wFTP::myFTPSocket_ProgressChange);
@@ -226,7 +229,8 @@ void wFTP::CreateControls() {
     connect(myFTPSocket, &FTPSocket::TimedOut, this, &wFTP::myFTPSocket_TimedOut);
     connect(myFTPSocket, &FTPSocket::ListReceived, this, &wFTP::myFTPSocket_ListReceived);
     connect(myTelnetSocket, &TelnetSocketQNL::LoginSuccess, this, &wFTP::myTelnetSocket_LoginSuccess);
-    connect(myTelnetSocket, &TelnetSocketQNL::QueueCompleted, this, [this] { myTelnetSocket_QueueCompleted(); });
+    connect(myTelnetSocket, &TelnetSocketQNL::QueueCompleted, this,
+            [this] { myTelnetSocket_QueueCompleted(); });
     connect(myTelnetSocket, &TelnetSocketQNL::LoginFailed, this, &wFTP::myTelnetSocket_LoginFailed);
     connect(myTelnetSocket, &TelnetSocketQNL::Error, this, &wFTP::myTelnetSocket_Error);
     connect(KeepBusyTimer, &QTimer::timeout, this, &wFTP::KeepBusyTimer_Action);
@@ -250,7 +254,8 @@ void wFTP::CreateControls() {
         }
         return true;
     };
-    connect(FTPSlider, &SlideRectControl::Double_Click, this, [this](int, int) { FTPSlider->TogglePosition(); });
+    connect(FTPSlider, &SlideRectControl::Double_Click, this,
+            [this](int, int) { FTPSlider->TogglePosition(); });
     connect(FTPSlider, &SlideRectControl::EdgeAction, this,
             [this](bool open) { bbToggleFtpFavorites->setValue(open); });
     connect(bbToggleFtpFavorites, &MiniPicButtonQNL::Action, this, [this] { FTPSlider->TogglePosition(); });

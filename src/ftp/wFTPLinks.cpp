@@ -36,7 +36,8 @@ void wFTP::startNextLinkJob() {
     auto* session = new wTelnetSymlink(mainWindow());
     session->showMessage = [this](const QString& m) { showInfo(QStringLiteral("Error: ") + m); };
     connect(session, &wTelnetSymlink::finished, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { startNextLinkJob(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { startNextLinkJob(); }, Qt::QueuedConnection);
     });
     session->setWindowModality(Qt::WindowModal);
     session->show();

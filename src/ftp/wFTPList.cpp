@@ -2,19 +2,19 @@
 #include "ftp/wFTP.h"
 
 #include "core/GlobalsState.h"
-#include "ftp/FtpEditors.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "ftp/FtpEditors.h"
 #include "ftp/FtpTabCanvas.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/sys/Keyboard.h"
-#include "receiver/Dreambox.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Popup.h"
+#include "receiver/Dreambox.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PictureButtons.h"
 #include "ui/SlideRectControl.h"
@@ -52,7 +52,8 @@ void wFTP::FtpList_Change() {
     else if (item->IsFile()) {
         const QLocale locale;
         stProgress->setText(locale.toString(item->LastModified().date(), QLocale::ShortFormat) +
-                            QLatin1Char(' ') + locale.toString(item->LastModified().time(), QLocale::LongFormat));
+                            QLatin1Char(' ') +
+                            locale.toString(item->LastModified().time(), QLocale::LongFormat));
     } else
         stProgress->setText(QString());
 }

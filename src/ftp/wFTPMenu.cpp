@@ -2,17 +2,18 @@
 // movie locations and the picture preview.
 #include "ftp/wFTP.h"
 
+#include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "ftp/FtpEditors.h"
 #include "ftp/FtpTabCanvas.h"
 #include "platform/ftp/FTPModule.h"
-#include "core/GlobalsState.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Scripts.h"
-#include "receiver/GlobalsPrograms.h"
 #include "platform/ui/Popup.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxMovies.h"
+#include "receiver/GlobalsPrograms.h"
 #include "receiver/ReceiverQueue.h"
 #include "receiver/RecordingRelay.h"
 #include "receiver/TelnetQueue.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLocale>
 #include <QMenu>
 
 namespace {
@@ -81,7 +83,8 @@ void wFTP::doContextualClick(bool byKey) {
         add(L::kSetAsPiconPath() + QStringLiteral(": \"") + doubledAmp(item->Path()) + QStringLiteral("/\""),
             QStringLiteral("SetPiconPath"), isFolder);
         if (m_enigma2)
-            add(L::kAddToMovieLocation() + QStringLiteral(": \"") + doubledAmp(item->Name()) + QLatin1Char('"'),
+            add(L::kAddToMovieLocation() + QStringLiteral(": \"") + doubledAmp(item->Name()) +
+                    QLatin1Char('"'),
                 QStringLiteral("Add to Movie Location"), item->IsDirectory() || item->IsLink());
         menu.addSeparator();
     }
@@ -99,7 +102,8 @@ void wFTP::doContextualClick(bool byKey) {
     preview->setCheckable(true);
     preview->setChecked(previewOpen);
 
-    QAction* chosen = byKey ? Popup::exec(&menu, mapToGlobal(QPoint(FtpList->x(), 0))) : Popup::execAtMouse(&menu);
+    QAction* chosen =
+        byKey ? Popup::exec(&menu, mapToGlobal(QPoint(FtpList->x(), 0))) : Popup::execAtMouse(&menu);
     if (!chosen || !chosen->isEnabled())
         return;
     const QString tag = chosen->data().toString();
@@ -156,12 +160,65 @@ void wFTP::doContextualClick(bool byKey) {
 // ---- copy, cut and paste; moves to another folder ------------------------------------------------------
 
 QString wFTP::moveQuestion(bool copy, const QString& target) {
-    return (copy ? LanguageConstants::kReallyCopyTo() : LanguageConstants::kReallyMoveTo()) + QChar(13) + target +
-           QStringLiteral("   ?");
+    return (copy ? LanguageConstants::kReallyCopyTo() : LanguageConstants::kReallyMoveTo()) + QChar(13) +
+           target + QStringLiteral("   ?");
 }
 
 bool wFTP::FtpList_CopyAction() {
+    if (FTPListItemPtr item = itemOfRow(FtpList->ListIndex())) {
+        QString path = ListingPath + QLatin1Char('/') + item->Name();
+        while (path.contains(QLatin1String("//")))
+            path.replace(QLatin1String("//"), QLatin1String("/"));
+        QApplication::clipboard()->setText(path);
+    }
     return recordMovingFiles(QStringLiteral("copy"));
+}
+
+void wFTP::FtpList_InfoAction() {
+    QStringList lines;
+    const QLocale locale;
+    if (FTPListItemPtr item = itemOfRow(FtpList->ListIndex())) {
+        lines << QStringLiteral("name: ") + item->Name();
+        if (item->IsDirectory())
+            lines << QStringLiteral("type: directory");
+        else if (item->IsFile())
+            lines << QStringLiteral("type: file");
+        else if (item->IsLink())
+            lines << QStringLiteral("type: symlink (") + item->LinksTo() + QLatin1Char(')');
+        else
+            lines << QStringLiteral("type: unknown");
+        if (item->IsFile())
+            lines << QStringLiteral("size: ") + FTPModule::FormatBytes(item->Size()) + QStringLiteral(" (") +
+                         QString::number(qint64(item->Size())) + QStringLiteral(" bytes)");
+        lines << QStringLiteral("last modified: ") +
+                     locale.toString(item->LastModified().date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
+                     locale.toString(item->LastModified().time(), QLocale::LongFormat);
+        const FTPListItem* own = asListItem(item);
+        lines << QStringLiteral("permission: ") + item->Permissions() + QStringLiteral(" (") +
+                     (own ? own->PermissionNumberString() : QString()) + QLatin1Char(')');
+    } else {
+        qint64 total = 0;
+        for (int r = 0; r < FtpList->ListCount(); ++r)
+            total += FtpList->Cell(r, 5).toLongLong();
+        lines << QStringLiteral("showing %1 objects.").arg(FtpList->ListCount());
+        lines << QStringLiteral("total file size: ") + FTPModule::FormatBytes(double(total)) + QStringLiteral(" (") +
+                     QString::number(total) + QStringLiteral(" bytes)");
+    }
+    showInfo(lines.join(QChar(13)) + QChar(13));
+}
+
+bool wFTP::stProgress_MouseDown() {
+    FTPListItemPtr item = itemOfRow(FtpList->ListIndex());
+    if (item && item->IsLink()) {
+        const QString target = item->LinksTo();
+        const int slash = target.lastIndexOf(QLatin1Char('/'));
+        QString folder = slash > 0 ? target.left(slash) : QStringLiteral("/");
+        if (!target.startsWith(QLatin1Char('/')))
+            folder = slash > 0 ? withSlash(myPath) + target.left(slash) : myPath;
+        FindInBoxSearchString = target.section(QLatin1Char('/'), -1);
+        doListFiles(folder, true);
+    }
+    return false;
 }
 
 bool wFTP::FtpList_CutAction() {
@@ -214,7 +271,8 @@ void wFTP::MoveFileToOtherTab(const QString& path, bool copy) {
     runMoves(myPath, names, path, copy);
 }
 
-bool wFTP::runMoves(const QString& sourceFolder, const QStringList& names, const QString& targetFolder, bool copy) {
+bool wFTP::runMoves(const QString& sourceFolder, const QStringList& names, const QString& targetFolder,
+                    bool copy) {
     auto queue = std::make_shared<TelnetQueue>();
     QStringList skipped;
     for (const QString& name : names) {
@@ -226,8 +284,8 @@ bool wFTP::runMoves(const QString& sourceFolder, const QStringList& names, const
         const QString from = withSlash(sourceFolder) + name;
         const QString to = withSlash(targetFolder);
         // Names come from the FTP listing as they are: no entity decoding on the way.
-        queue->doCommandAsIs((copy ? QStringLiteral("cp -f -R ") : QStringLiteral("mv -f ")) + TelnetQueue::Quoted(from) +
-                                 QLatin1Char(' ') + TelnetQueue::Quoted(to),
+        queue->doCommandAsIs((copy ? QStringLiteral("cp -f -R ") : QStringLiteral("mv -f ")) +
+                                 Globals::ShellQuoted(from) + QLatin1Char(' ') + Globals::ShellQuoted(to),
                              copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), from, to);
     }
     if (!skipped.isEmpty())
@@ -302,7 +360,8 @@ void wFTP::doAddMovieLocation(const QString& name) {
         this, [path] { return Dreambox::AddMovieLocation(path); },
         [this](const QString& answer) {
             showInfo(answer);
-            if (answer.contains(QLatin1String("added successfully"), Qt::CaseInsensitive) && hooks().clearMovies)
+            if (answer.contains(QLatin1String("added successfully"), Qt::CaseInsensitive) &&
+                hooks().clearMovies)
                 hooks().clearMovies();
         });
 }

@@ -32,8 +32,8 @@ namespace {
 // A receiver name that cannot safely become a local name or a command argument.
 bool unsafeRemoteName(const QString& name) {
     return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-           name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')) ||
-           name.contains(QChar(0));
+           name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\n')) ||
+           name.contains(QLatin1Char('\r')) || name.contains(QChar(0));
 }
 
 double modificationSeconds(const QString& file) {
@@ -231,7 +231,8 @@ void wFTP::doDelete() {
 namespace {
 
 void openSheet(wFTP* pane, const QString& action, const QString& text, const QString& label) {
-    auto* sheet = new wFtpInput(pane, Globals::mainWindowIfAny() ? Globals::mainWindowIfAny() : pane->window());
+    auto* sheet =
+        new wFtpInput(pane, Globals::mainWindowIfAny() ? Globals::mainWindowIfAny() : pane->window());
     sheet->init(action, text, label);
     if (pane->dialogs.showSheet)
         pane->dialogs.showSheet(sheet);
@@ -372,9 +373,9 @@ void wFTP::doUpload(const QString& file) {
 FTPQueuePtr wFTP::putBack(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
                           bool showSheet) {
     const QString target = FTPModule::JoinPath(remoteFolder, remoteName);
-    const QString temporary =
-        FTPModule::JoinPath(remoteFolder, QStringLiteral(".%1.%2.part")
-                                              .arg(remoteName, QUuid::createUuid().toString(QUuid::Id128).left(8)));
+    const QString temporary = FTPModule::JoinPath(
+        remoteFolder,
+        QStringLiteral(".%1.%2.part").arg(remoteName, QUuid::createUuid().toString(QUuid::Id128).left(8)));
     auto queue = std::make_shared<FTPQueue>();
     queue->UploadFile(localFile, temporary, true, false);
     queue->Rename(temporary, target);
@@ -427,7 +428,8 @@ void wFTP::openInEditor(const QString& localFile, const QString& originFolder, c
         openBuiltInEditor(localFile, FTPModule::JoinPath(originFolder, QFileInfo(localFile).fileName()));
         return;
     }
-    const QString program = editor.compare(QLatin1String("TextEdit"), Qt::CaseInsensitive) == 0 ? QString() : editor;
+    const QString program =
+        editor.compare(QLatin1String("TextEdit"), Qt::CaseInsensitive) == 0 ? QString() : editor;
     if (!Scripts::openWithApp(program, localFile)) {
         showInfo(QStringLiteral("Error: the file could not be opened in an editor."));
         return;

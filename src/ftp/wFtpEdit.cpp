@@ -18,28 +18,27 @@
 #include <QFontDatabase>
 #include <QSaveFile>
 
-using namespace Placement;
-
 wFtpEdit::wFtpEdit(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent), m_pane(pane) {
     setObjectName("wFtpEdit");
     setAttribute(Qt::WA_DeleteOnClose);
-    setDesignSize(this, QSize(560, 400));
+    Placement::setDesignSize(this, QSize(560, 400));
     resize(560, 400);
     setMinimumSize(560, 400);
     stInfo = new Label(QStringLiteral("Edit file:"), this);
-    place(stInfo, 0, 4, 560, 20, LockLeft | LockRight);
+    Placement::place(stInfo, 0, 4, 560, 20, Placement::LockLeft | Placement::LockRight);
     stInfo->setBold(true);
     stInfo->setTextAlign(Label::AlignCenter);
     stInfo->setTextColor(QColor(0x8C, 0x8C, 0x8C));
     efEditText = new EditFieldQNL(this);
     efEditText->setObjectName("efEditText");
-    place(efEditText, 20, 30, 520, 328, LockLeft | LockTop | LockRight | LockBottom);
+    Placement::place(efEditText, 20, 30, 520, 328,
+                     Placement::LockLeft | Placement::LockTop | Placement::LockRight | Placement::LockBottom);
     efEditText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     efEditText->setTextSize(QuarnPrefs::GetPref(QStringLiteral("FtpEditTextSize"), 12.0));
     efEditText->setLineWrapMode(QPlainTextEdit::NoWrap);
     efEditText->setTabChangesFocus(true);
     ccOkCancel1 = new ccOkCancel(this);
-    place(ccOkCancel1, 338, 370, 202, 22, LockRight | LockBottom);
+    Placement::place(ccOkCancel1, 338, 370, 202, 22, Placement::LockRight | Placement::LockBottom);
     ccOkCancel1->pbOk()->setCaption(LanguageConstants::kPutInBox());
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wFtpEdit::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wFtpEdit::ccOkCancel1_CancelAction);
@@ -64,7 +63,8 @@ bool wFtpEdit::init(const QString& file, const QString& path) {
     }
     m_format = FtpTextFile::decode(f.readAll());
     if (!m_format.valid) {
-        tell(QStringLiteral("%1 is no text file (it holds NUL bytes); it is not opened, so nothing of it is lost.")
+        tell(QStringLiteral(
+                 "%1 is no text file (it holds NUL bytes); it is not opened, so nothing of it is lost.")
                  .arg(QFileInfo(file).fileName()));
         return false;
     }
@@ -130,8 +130,8 @@ bool wFtpEdit::doSave(const QString& file) {
 }
 
 void wFtpEdit::doSaveAs() {
-    const QString file = QFileDialog::getSaveFileName(this, QString(), QFileInfo(myFile).fileName(), QString(),
-                                                      nullptr, QFileDialog::DontUseNativeDialog);
+    const QString file = QFileDialog::getSaveFileName(this, QString(), QFileInfo(myFile).fileName(),
+                                                      QString(), nullptr, QFileDialog::DontUseNativeDialog);
     if (!file.isEmpty())
         doSave(file);
 }

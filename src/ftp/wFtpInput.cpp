@@ -11,8 +11,6 @@
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccOkCancel.h"
 
-using FtpInputRules::Mode;
-
 wFtpInput::wFtpInput(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent), m_pane(pane) {
     using namespace Placement;
     setObjectName("wFtpInput");
@@ -46,12 +44,14 @@ void wFtpInput::init(const QString& action, const QString& text, const QString& 
     efInput->setText(text);
     efInput->selectAll();
     stInputLabel->setText(label);
-    const std::pair<QString, Mode> modes[] = {
-        {L::kRename(), Mode::Rename},          {L::kChangePermission(), Mode::Permission},
-        {L::kCreateDirectory(), Mode::CreateDirectory}, {L::kNewFile(), Mode::NewFile},
-        {L::kGoTo(), Mode::GoTo},
+    const std::pair<QString, FtpInputRules::Mode> modes[] = {
+        {L::kRename(), FtpInputRules::Mode::Rename},
+        {L::kChangePermission(), FtpInputRules::Mode::Permission},
+        {L::kCreateDirectory(), FtpInputRules::Mode::CreateDirectory},
+        {L::kNewFile(), FtpInputRules::Mode::NewFile},
+        {L::kGoTo(), FtpInputRules::Mode::GoTo},
     };
-    m_mode = Mode::None;
+    m_mode = FtpInputRules::Mode::None;
     stInfo->setText(action);
     for (const auto& [name, mode] : modes)
         if (action.compare(name, Qt::CaseInsensitive) == 0) {
@@ -59,7 +59,7 @@ void wFtpInput::init(const QString& action, const QString& text, const QString& 
             stInfo->setText(name);
             break;
         }
-    if (m_mode == Mode::Permission) {
+    if (m_mode == FtpInputRules::Mode::Permission) {
         efInput->setLimitText(4);
         efInput->setAlignment(Qt::AlignCenter);
         efInput->setGeometry(width() / 2 - 25, efInput->y(), 50, efInput->height());
@@ -77,23 +77,23 @@ void wFtpInput::ccOkCancel1_OkAction() {
         return; // the sheet stays open for a correction
     }
     switch (m_mode) {
-    case Mode::Rename:
+    case FtpInputRules::Mode::Rename:
         doRename();
         break;
-    case Mode::Permission:
+    case FtpInputRules::Mode::Permission:
         doChangePermission();
         break;
-    case Mode::CreateDirectory:
+    case FtpInputRules::Mode::CreateDirectory:
         doCreateDirectory();
         break;
-    case Mode::NewFile:
+    case FtpInputRules::Mode::NewFile:
         doNewFile();
         break;
-    case Mode::GoTo:
+    case FtpInputRules::Mode::GoTo:
         if (m_pane)
             m_pane->doListFiles(text.startsWith(QLatin1Char('/')) ? text : QLatin1Char('/') + text, true);
         break;
-    case Mode::None:
+    case FtpInputRules::Mode::None:
         break;
     }
     close();
@@ -127,8 +127,8 @@ void wFtpInput::doChangePermission() {
     auto queue = std::make_shared<FTPQueue>();
     for (const FTPListItemPtr& item : m_pane->selectedItems()) {
         const FTPListItem* own = asListItem(item);
-        queue->ChangePermissions(item->Path(),
-                                 FtpInputRules::permissionFor(typed, own ? own->PermissionNumberString() : QString()));
+        queue->ChangePermissions(item->Path(), FtpInputRules::permissionFor(
+                                                   typed, own ? own->PermissionNumberString() : QString()));
     }
     if (queue->Count() > 0)
         m_pane->performQueue(queue, false);

@@ -47,8 +47,9 @@ void wFtpTransfer::showFigures(double done, double total, qint64 startTicks) {
         progTransfer->setMaximum(int(total));
         progTransfer->setValue(int(done));
     }
-    stTransfer->setText(Globals::FormatBytesQNL(done) + QStringLiteral("   ") + LanguageConstants::kOfShort() +
-                        QStringLiteral("   ") + Globals::FormatBytesQNL(total));
+    stTransfer->setText(Globals::FormatBytesQNL(done) + QStringLiteral("   ") +
+                        LanguageConstants::kOfShort() + QStringLiteral("   ") +
+                        Globals::FormatBytesQNL(total));
     if (total < done) {
         progTransfer->setValue(0);
         progTransfer->setMaximum(0);

@@ -2,6 +2,7 @@
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "ftp/FtpInputRules.h"
 #include "ftp/wFTP.h"
@@ -14,8 +15,6 @@
 #include "ui/CaptionButtons.h"
 #include "ui/ccOkCancel.h"
 
-using namespace Placement;
-
 // ---- the session --------------------------------------------------------------------------------------
 
 wTelnetSymlink::wTelnetSymlink(QWidget* parent) : ResizeableSheetWindow(parent) {
@@ -24,11 +23,11 @@ wTelnetSymlink::wTelnetSymlink(QWidget* parent) : ResizeableSheetWindow(parent) 
     Resizeable = false;
     setFixedSize(364, 102);
     stHeading = new Label(QStringLiteral("Untitled"), this);
-    place(stHeading, 22, 28, 322, 20, LockNone);
+    Placement::place(stHeading, 22, 28, 322, 20, Placement::LockNone);
     PushButton1 = new CancelButtonClass(this);
     PushButton1->setCaption(LanguageConstants::kCancel());
     PushButton1->setAutoDefault(false);
-    place(PushButton1, 237, 70, 112, 20, LockBottom);
+    Placement::place(PushButton1, 237, 70, 112, 20, Placement::LockBottom);
     mySocket = new TelnetSocketQNL(this);
     mySocket->TimeoutSec = 10;
     mySocket->IdleTimeoutSec = 30;
@@ -37,9 +36,8 @@ wTelnetSymlink::wTelnetSymlink(QWidget* parent) : ResizeableSheetWindow(parent) 
         end(false, QString());
     });
     connect(mySocket, &TelnetSocketQNL::LoginSuccess, this, [this] { mySocket->PerformQueue(m_queue); });
-    connect(mySocket, &TelnetSocketQNL::LoginFailed, this, [this] {
-        end(false, QStringLiteral("The telnet login to the receiver failed."));
-    });
+    connect(mySocket, &TelnetSocketQNL::LoginFailed, this,
+            [this] { end(false, QStringLiteral("The telnet login to the receiver failed.")); });
     connect(mySocket, &TelnetSocketQNL::Error, this, [this](qint32 code, const QString& text) {
         end(false, QStringLiteral("Telnet: ") + (text.isEmpty() ? TelnetSocketQNL::ErrorText(code) : text));
     });
@@ -55,14 +53,14 @@ wTelnetSymlink::wTelnetSymlink(QWidget* parent) : ResizeableSheetWindow(parent) 
 TelnetQueuePtr wTelnetSymlink::createQueue(const QString& link, const QString& target) {
     // No "cd" first: it changes the shell prompt the session waits for, and ln needs none.
     auto q = std::make_shared<TelnetQueue>();
-    q->doCommandAsIs(QStringLiteral("ln -s ") + TelnetQueue::Quoted(target) + QLatin1Char(' ') +
-                     TelnetQueue::Quoted(link));
+    q->doCommandAsIs(QStringLiteral("ln -s ") + Globals::ShellQuoted(target) + QLatin1Char(' ') +
+                     Globals::ShellQuoted(link));
     return q;
 }
 
 TelnetQueuePtr wTelnetSymlink::removeQueue(const QString& path) {
     auto q = std::make_shared<TelnetQueue>();
-    q->doCommandAsIs(QStringLiteral("rm ") + TelnetQueue::Quoted(path));
+    q->doCommandAsIs(QStringLiteral("rm ") + Globals::ShellQuoted(path));
     return q;
 }
 
@@ -113,21 +111,21 @@ wNewSymLink::wNewSymLink(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(pa
     Resizeable = false;
     setFixedSize(300, 225);
     stInfo = new Label(L::kNewSymLink(), this);
-    place(stInfo, 20, 14, 260, 20, LockNone);
+    Placement::place(stInfo, 20, 14, 260, 20, Placement::LockNone);
     stInfo->setBold(true);
     stInfo->setTextSize(14);
     stInfo->setTextColor(QColor(129, 129, 129));
     stInfo->setTextAlign(Label::AlignCenter);
     GroupBox1 = new GroupBox(L::kName() + QLatin1Char(':'), this);
-    place(GroupBox1, 12, 54, 276, 49, LockNone);
+    Placement::place(GroupBox1, 12, 54, 276, 49, Placement::LockNone);
     efSymlinkName = new TextField(this);
-    place(efSymlinkName, 18, 75, 259, 22, LockNone);
+    Placement::place(efSymlinkName, 18, 75, 259, 22, Placement::LockNone);
     efSymlinkName->setText(QStringLiteral("SymLink"));
     efSymlinkName->selectAll();
     GroupBox2 = new GroupBox(L::kPath() + QLatin1Char(':'), this);
-    place(GroupBox2, 12, 115, 276, 49, LockNone);
+    Placement::place(GroupBox2, 12, 115, 276, 49, Placement::LockNone);
     efSymlinkPath = new TextField(this);
-    place(efSymlinkPath, 18, 136, 259, 22, LockNone);
+    Placement::place(efSymlinkPath, 18, 136, 259, 22, Placement::LockNone);
     efSymlinkPath->setText(QStringLiteral("/"));
     for (GroupBox* g : {GroupBox1, GroupBox2}) {
         QFont f = g->font();
@@ -136,7 +134,7 @@ wNewSymLink::wNewSymLink(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(pa
         g->setFont(f);
     }
     ccOkCancel1 = new ccOkCancel(this);
-    place(ccOkCancel1, 86, 183, 202, 22, LockNone);
+    Placement::place(ccOkCancel1, 86, 183, 202, 22, Placement::LockNone);
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wNewSymLink::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &QWidget::close);
     efSymlinkName->setFocus();

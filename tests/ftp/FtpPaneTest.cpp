@@ -3,21 +3,21 @@
 #include "movies/MoviesTestUtil.h"
 
 #include "core/GlobalsFiles.h"
+#include "core/QuarnPrefs.h"
 #include "ftp/FtpTabCanvas.h"
+#include "ftp/wEditFTPFavorites.h"
 #include "ftp/wFTP.h"
+#include "ftp/wFtpEdit.h"
 #include "ftp/wFtpInput.h"
 #include "ftp/wTelnetSymlink.h"
-#include "ftp/wEditFTPFavorites.h"
-#include "ftp/wFtpEdit.h"
-#include "core/QuarnPrefs.h"
-#include "ui/EditFieldQNL.h"
 #include "platform/ftp/FTPSocket.h"
-#include "platform/ui/DragItem.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Label.h"
-#include "ui/PictureButtons.h"
 #include "platform/ui/TextField.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/EditFieldQNL.h"
+#include "ui/PictureButtons.h"
 #include "ui/ccLiveSearch.h"
 
 #include <QApplication>
@@ -140,8 +140,9 @@ TEST_F(FtpPaneTest, SpecialFolderShowsEveryKindAndRawNames) {
     EXPECT_EQ(pane->myPath, kSpecial);
     EXPECT_EQ(pane->ActiveTab->Path(), kSpecial);
     const QStringList shown = names();
-    for (const char* n : {"a&amp;b.txt", "tom && jerry.txt", "say \"hi\".txt", "cost $HOME.txt", "tick `id`.txt",
-                          "time 12:30.txt", "empty.txt", "pipe", "link-to-file", "link-to-folder", "folder"})
+    for (const char* n :
+         {"a&amp;b.txt", "tom && jerry.txt", "say \"hi\".txt", "cost $HOME.txt", "tick `id`.txt",
+          "time 12:30.txt", "empty.txt", "pipe", "link-to-file", "link-to-folder", "folder"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(n))) << n;
     EXPECT_FALSE(shown.contains(".profile"));
     EXPECT_EQ(pane->stObjectCount->text(), QString::number(shown.size()) + " Objects");
@@ -152,10 +153,14 @@ TEST_F(FtpPaneTest, SpecialFolderShowsEveryKindAndRawNames) {
         const char* size;
         const char* perms;
     } rows[] = {
-        {"empty.txt", "File", "0B", "644"},         {"folder", "folder", "", "755"},
-        {"pipe", "", "0B", "644"},                  {"link-to-file", "Link", "14B", "777"},
-        {"setuid-tool", "File", "10B", "4755"},     {"setuid-noexec", "File", "2B", "4644"},
-        {"sticky-folder", "folder", "", "1777"},    {"setgid-folder", "folder", "", "2755"},
+        {"empty.txt", "File", "0B", "644"},
+        {"folder", "folder", "", "755"},
+        {"pipe", "", "0B", "644"},
+        {"link-to-file", "Link", "14B", "777"},
+        {"setuid-tool", "File", "10B", "4755"},
+        {"setuid-noexec", "File", "2B", "4644"},
+        {"sticky-folder", "folder", "", "1777"},
+        {"setgid-folder", "folder", "", "2755"},
     };
     for (const auto& r : rows) {
         const int i = row(r.name);
@@ -193,6 +198,17 @@ TEST_F(FtpPaneTest, SelectionDrivesButtonsStatusAndKeys) {
     pane->FtpList->setListIndex(-1);
     for (int i : {3, 6, 7, 8, 9})
         EXPECT_FALSE(pane->ToolsButtons[i]->isEnabled()) << i;
+
+    pane->FtpList->setListIndex(row("data.bin"));
+    emit pane->FtpList->InfoAction();
+    EXPECT_TRUE(messages.last().contains("type: file\rsize: 3K (3000 bytes)\r")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains("permission: -rw-r--r-- (644)")) << messages.last().toStdString();
+    pane->FtpList->setListIndex(row("link-to-folder"));
+    emit pane->FtpList->InfoAction();
+    EXPECT_TRUE(messages.last().contains("type: symlink (folder)")) << messages.last().toStdString();
+    pane->FtpList->setListIndex(-1);
+    emit pane->FtpList->InfoAction();
+    EXPECT_TRUE(messages.last().startsWith(QString("showing %1 objects.\r").arg(pane->FtpList->ListCount())));
 
     pane->FtpList->setListIndex(row("empty.txt"));
     pane->doFTPKeyDown("c");
@@ -266,9 +282,10 @@ TEST_F(FtpPaneTest, DeleteRemovesFilesFoldersAndPipesNeverDotDot) {
 
     // Servers that list "." and "..": they are counted in the question and never deleted.
     pane->cbShowInvisibles->setValue(true);
-    pane->showListing(FTPListing::Parse(kSpecial, "drwxr-xr-x 2 root root 4096 Jan  1  2024 .\r\n"
-                                                  "drwxr-xr-x 2 root root 4096 Jan  1  2024 ..\r\n"
-                                                  "-rw-r--r-- 1 root root    5 Jan  1  2024 a&amp;b.txt\r\n"));
+    pane->showListing(FTPListing::Parse(kSpecial,
+                                        "drwxr-xr-x 2 root root 4096 Jan  1  2024 .\r\n"
+                                        "drwxr-xr-x 2 root root 4096 Jan  1  2024 ..\r\n"
+                                        "-rw-r--r-- 1 root root    5 Jan  1  2024 a&amp;b.txt\r\n"));
     const int deletesBefore = ftpCommands("DELE").size() + ftpCommands("RMD").size();
     select({".."});
     pane->doDelete();
@@ -286,8 +303,9 @@ TEST_F(FtpPaneTest, RenameAndNewFolderKeepOddNamesAsTheyAre) {
     const struct {
         const char* from;
         const char* to;
-    } renames[] = {
-        {"a&amp;b.txt", "c&amp;d.txt"}, {"cost $HOME.txt", "still $HOME.txt"}, {"say \"hi\".txt", "x:y `z`.txt"}};
+    } renames[] = {{"a&amp;b.txt", "c&amp;d.txt"},
+                   {"cost $HOME.txt", "still $HOME.txt"},
+                   {"say \"hi\".txt", "x:y `z`.txt"}};
     for (const auto& r : renames) {
         pane->FtpList->setListIndex(row(r.from));
         pane->doRename();
@@ -506,7 +524,8 @@ TEST_F(FtpEditorTest, AnEditedLineGoesBackToTheOriginFolder) {
     list("/tmp"); // the pane moved on meanwhile
     putInBox();
     EXPECT_EQ(readAll(box.rootPath("/home/root/texts/utf8-bom-crlf.txt")),
-              QByteArray("\xef\xbb\xbf" "First line \xc3\xa4\r\nZweite Zeile\r\nThird line\r\n"));
+              QByteArray("\xef\xbb\xbf"
+                         "First line \xc3\xa4\r\nZweite Zeile\r\nThird line\r\n"));
     EXPECT_EQ(readAll(box.rootPath("/tmp/utf8-bom-crlf.txt")), "other");
 }
 
@@ -586,8 +605,8 @@ TEST_F(FtpPaneTest, FavouritesEditorAddsReordersAndRefusesLineBreaks) {
     // Stored exactly as given when the pane closes.
     host->close();
     EXPECT_EQ(QuarnPrefs::GetPref("FTPe2Favorites", QString()),
-              QStringLiteral("Settings") + QChar(0) + "/etc/enigma2" + QChar(13) + "movie" + QChar(0) + "/hdd/movie" +
-                  QChar(13) + "Special" + QChar(0) + kSpecial);
+              QStringLiteral("Settings") + QChar(0) + "/etc/enigma2" + QChar(13) + "movie" + QChar(0) +
+                  "/hdd/movie" + QChar(13) + "Special" + QChar(0) + kSpecial);
 }
 
 TEST_F(FtpPaneTest, LinksAreMadeAndRemovedThroughThePane) {

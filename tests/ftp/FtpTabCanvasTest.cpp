@@ -1,6 +1,6 @@
 // The tab strip's tab offscreen: its label, pointer zones, context menu and drag acceptance.
-#include "core/GlobalsState.h"
 #include "ftp/FtpTabCanvas.h"
+#include "core/GlobalsState.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/Popup.h"
 #include "receiver/Dreambox.h"

@@ -16,7 +16,7 @@ TEST(PermissionDigits, ReadsEveryTripletAndTheSpecialBits) {
         {"drwxr-xr-x", "755"},  {"-rw-r--r--", "644"},  {"lrwxrwxrwx", "777"},  {"----------", "000"},
         {"-RW-R--R--", "644"},  {"drwxr-xr-x+", "755"}, {"-rwxr-x", "75"},      {"", ""},
         {"-rwsr-xr-x", "4755"}, {"drwxrwxrwt", "1777"}, {"-rwSr--r--", "4644"}, {"drwxr-sr-x", "2755"},
-        {"drwxrwxrwT", "1776"}, {"-rwsrwsrwt", "7777"}, {"-rwqr--r--", "44"},    {"-rwxrwxrws", "77"},
+        {"drwxrwxrwT", "1776"}, {"-rwsrwsrwt", "7777"}, {"-rwqr--r--", "44"},   {"-rwxrwxrws", "77"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FTPListItem::PermissionStringToNumberString(QString::fromLatin1(c.text)),
@@ -26,9 +26,9 @@ TEST(PermissionDigits, ReadsEveryTripletAndTheSpecialBits) {
 
 TEST(PermissionDigits, ListingsBuildTheProgramsItem) {
     FTPListItem::InstallFactory();
-    const FTPListing listing = FTPListing::Parse(
-        "/home", "drwxrwxrwt    2 root     root          4096 Jan  1  2024 tmp\r\n"
-                 "-rwsr-xr-x    1 root     root            10 Jan  1  2024 tool\r\n");
+    const FTPListing listing =
+        FTPListing::Parse("/home", "drwxrwxrwt    2 root     root          4096 Jan  1  2024 tmp\r\n"
+                                   "-rwsr-xr-x    1 root     root            10 Jan  1  2024 tool\r\n");
     ASSERT_EQ(listing.Count(), 2);
     const FTPListItem* tmp = asListItem(listing.Item(0));
     ASSERT_NE(tmp, nullptr);
@@ -44,14 +44,29 @@ TEST(FtpInputRules, RefusesWhatWouldChangeTheCommand) {
         QString text;
         bool refused;
     } cases[] = {
-        {M::Rename, "new name.txt", false},   {M::Rename, "a\r\nDELE x", true},  {M::Rename, nul, true},
-        {M::Rename, "a\nb", true},            {M::Rename, "tab\tname", true},    {M::CreateDirectory, "x\r", true},
-        {M::CreateDirectory, "untitled", false}, {M::GoTo, "etc/enigma2", false}, {M::GoTo, "/etc\n", true},
-        {M::NewFile, "", true},               {M::NewFile, "..", true},          {M::NewFile, ".", true},
-        {M::NewFile, "/", true},              {M::NewFile, "a/b", true},         {M::NewFile, "ok.txt", false},
-        {M::Permission, "755", false},        {M::Permission, "1777", false},    {M::Permission, "77", true},
-        {M::Permission, "8", true},           {M::Permission, "abc", true},      {M::Permission, "0758", true},
-        {M::Permission, "17777", true},       {M::Permission, "", true},
+        {M::Rename, "new name.txt", false},
+        {M::Rename, "a\r\nDELE x", true},
+        {M::Rename, nul, true},
+        {M::Rename, "a\nb", true},
+        {M::Rename, "tab\tname", true},
+        {M::CreateDirectory, "x\r", true},
+        {M::CreateDirectory, "untitled", false},
+        {M::GoTo, "etc/enigma2", false},
+        {M::GoTo, "/etc\n", true},
+        {M::NewFile, "", true},
+        {M::NewFile, "..", true},
+        {M::NewFile, ".", true},
+        {M::NewFile, "/", true},
+        {M::NewFile, "a/b", true},
+        {M::NewFile, "ok.txt", false},
+        {M::Permission, "755", false},
+        {M::Permission, "1777", false},
+        {M::Permission, "77", true},
+        {M::Permission, "8", true},
+        {M::Permission, "abc", true},
+        {M::Permission, "0758", true},
+        {M::Permission, "17777", true},
+        {M::Permission, "", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(!FtpInputRules::refusal(c.mode, c.text).isEmpty(), c.refused)
@@ -64,11 +79,12 @@ TEST(FtpInputRules, ThreeDigitsKeepEachRowsSpecialDigit) {
         const char* row;
         const char* sent;
     } cases[] = {
-        {"755", "644", "755"}, {"755", "1777", "1755"}, {"700", "4755", "4700"},
+        {"755", "644", "755"},    {"755", "1777", "1755"}, {"700", "4755", "4700"},
         {"0755", "4755", "0755"}, {"1777", "755", "1777"}, {"644", "0644", "644"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FtpInputRules::permissionFor(c.typed, c.row), QString::fromLatin1(c.sent)) << c.typed << c.row;
+        EXPECT_EQ(FtpInputRules::permissionFor(c.typed, c.row), QString::fromLatin1(c.sent))
+            << c.typed << c.row;
 }
 
 TEST(FtpFavorites, StoredFormRoundTrips) {

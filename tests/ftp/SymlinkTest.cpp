@@ -60,7 +60,8 @@ TEST_F(SymlinkTest, CreatesLinksWithOddNamesLiterallyAndRemovesThem) {
 }
 
 TEST_F(SymlinkTest, AnExistingNameIsReported) {
-    ASSERT_FALSE(session([](wTelnetSymlink* w) { w->CreateSymlink("/home/root/special/folder/one.txt", "/tmp"); }));
+    ASSERT_FALSE(
+        session([](wTelnetSymlink* w) { w->CreateSymlink("/home/root/special/folder/one.txt", "/tmp"); }));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("File exists")) << messages.first().toStdString();
 }

@@ -6,8 +6,10 @@
 namespace {
 
 const QByteArray kFixtures[] = {
-    QByteArray("\xef\xbb\xbf" "First line \xc3\xa4\r\nSecond line\r\nThird line\r\n"),
-    QByteArray("Gr\xfc\xdf" "e aus K\xf6ln\nZweite Zeile\n"),
+    QByteArray("\xef\xbb\xbf"
+               "First line \xc3\xa4\r\nSecond line\r\nThird line\r\n"),
+    QByteArray("Gr\xfc\xdf"
+               "e aus K\xf6ln\nZweite Zeile\n"),
     QByteArray("one\rtwo\rthree\r"),
     QByteArray("alpha\nbeta\ngamma"),
     QByteArray("mixed\r\nends\nhere\r"),
@@ -29,8 +31,16 @@ TEST(FtpTextFile, AnEditedLineChangesOnlyThatLine) {
         QString from, to;
         QByteArray out;
     } cases[] = {
-        {"\xef\xbb\xbf" "a\r\nb \xc3\xa4\r\nc\r\n", "a", "A", "\xef\xbb\xbf" "A\r\nb \xc3\xa4\r\nc\r\n"},
-        {"Gr\xfc\xdf" "e\nzwei\n", "zwei", "drei", "Gr\xfc\xdf" "e\ndrei\n"},
+        {"\xef\xbb\xbf"
+         "a\r\nb \xc3\xa4\r\nc\r\n",
+         "a", "A",
+         "\xef\xbb\xbf"
+         "A\r\nb \xc3\xa4\r\nc\r\n"},
+        {"Gr\xfc\xdf"
+         "e\nzwei\n",
+         "zwei", "drei",
+         "Gr\xfc\xdf"
+         "e\ndrei\n"},
         {"one\rtwo\r", "two", "2", "one\r2\r"},
         {"alpha\nbeta", "beta", "BETA", "alpha\nBETA"},
     };
@@ -40,11 +50,16 @@ TEST(FtpTextFile, AnEditedLineChangesOnlyThatLine) {
         text.replace(c.from, c.to);
         EXPECT_EQ(f.encode(text), c.out) << c.in.toStdString();
     }
-    EXPECT_FALSE(FtpTextFile::decode("Gr\xfc\xdf" "e").utf8);
-    EXPECT_TRUE(FtpTextFile::decode("Gr\xc3\xbc\xc3\x9f" "e").utf8);
+    EXPECT_FALSE(FtpTextFile::decode("Gr\xfc\xdf"
+                                     "e")
+                     .utf8);
+    EXPECT_TRUE(FtpTextFile::decode("Gr\xc3\xbc\xc3\x9f"
+                                    "e")
+                    .utf8);
     // Latin-1 cannot hold the euro sign: written as UTF-8 rather than losing it.
     const FtpTextFile latin = FtpTextFile::decode("K\xf6ln\n");
-    EXPECT_EQ(latin.encode(QString::fromUtf8("K\xc3\xb6ln \xe2\x82\xac\n")), QByteArray("K\xc3\xb6ln \xe2\x82\xac\n"));
+    EXPECT_EQ(latin.encode(QString::fromUtf8("K\xc3\xb6ln \xe2\x82\xac\n")),
+              QByteArray("K\xc3\xb6ln \xe2\x82\xac\n"));
 }
 
 TEST(FtpTextFile, BytesWithNulAreNoText) {
