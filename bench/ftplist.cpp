@@ -10,6 +10,7 @@
 #include "ftp/wFTP.h"
 #include "platform/ftp/FTPListing.h"
 #include "ui/ccLiveSearch.h"
+#include "support/Timing.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ QString answer(int n) {
                     .arg(i % 2 ? QStringLiteral("Jan 12 13:45") : QStringLiteral("Mar  3  2023"), name);
     }
     return text;
-}
-
-template <class F> double timeIt(F f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    QCoreApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
 }
 
 } // namespace

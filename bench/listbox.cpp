@@ -8,6 +8,7 @@
 
 #include "platform/ui/Listbox.h"
 #include "ui/DropOnRowListbox.h"
+#include "support/Timing.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ QList<QStringList> makeRows(int n) {
         rows << QStringList{name, QString("19.2E"), QString("1:0:19:%1:3F5:1:C00000:0:0:0:").arg(i, 0, 16)};
     }
     return rows;
-}
-
-template <class F> double timeIt(F f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    QCoreApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
 }
 
 template <class L> void run(const char* name, L& lb, const QList<QStringList>& rows) {

@@ -12,6 +12,7 @@
 #include "receiver/DreamboxMovies.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccLiveSearch.h"
+#include "support/Timing.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ QString answer(int n) {
                "</e2filesize>\n</e2movie>\n";
     }
     return xml + "</e2movielist>\n";
-}
-
-template <class F> double timeIt(F f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    QCoreApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
 }
 
 } // namespace
