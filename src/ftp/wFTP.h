@@ -98,6 +98,10 @@ public:
     // Shows a listing as if the socket had just delivered it.
     void showListing(const FTPListing& listing) { myFTPSocket_ListReceived(listing, true); }
     int SelectedFtpListRows() const;
+    // A listed entry's full path as the clipboard gets it (no "//").
+    QString clipboardPath(const FTPListItemPtr& item) const;
+    // Shows a sheet of the pane window-modal on the main window (tests take it over).
+    void showSheet(QWidget* sheet);
     // The item of a row (the cell tag of column 0).
     FTPListItemPtr itemOfRow(int row) const;
     // The items of the selected rows, in row order.
@@ -194,6 +198,8 @@ public:
                         bool showSheet);
     void openBuiltInEditor(const QString& localFile, const QString& remotePath);
     static QString FTPTempFolder();
+    // "Error: ..." naming receiver names that cannot be used as local names or arguments.
+    static QString skippedMessage(const QStringList& names);
     static bool doCreateEmptyFile(const QString& file);
 
     // Editing in an outside program.

@@ -5,13 +5,7 @@
 #include "ftp/wTelnetSymlink.h"
 
 void wFTP::CreateSymlink() {
-    auto* dialog = new wNewSymLink(this, mainWindow());
-    if (dialogs.showSheet)
-        dialogs.showSheet(dialog);
-    else {
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->show();
-    }
+    showSheet(new wNewSymLink(this, mainWindow()));
 }
 
 void wFTP::RemoveSymLink(const QString& path) {

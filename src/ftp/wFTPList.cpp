@@ -206,12 +206,8 @@ bool wFTP::doFTPKeyDown(const QString& key) {
                 hooks().quitVlc();
         } else if (k == QLatin1String("z"))
             doZap();
-        else if (k == QLatin1String("c") && item) {
-            QString path = ListingPath + QLatin1Char('/') + item->Name();
-            while (path.contains(QLatin1String("//")))
-                path.replace(QLatin1String("//"), QLatin1String("/"));
-            QApplication::clipboard()->setText(path);
-        }
+        else if (k == QLatin1String("c") && item)
+            QApplication::clipboard()->setText(clipboardPath(item));
     }
     FtpList->setFocus();
     return false;

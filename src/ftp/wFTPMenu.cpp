@@ -120,12 +120,9 @@ void wFTP::doContextualClick(bool byKey) {
         doDuplicate();
     else if (is("Delete..."))
         doDelete();
-    else if (is("Copy path of selected item") && item) {
-        QString path = ListingPath + QLatin1Char('/') + item->Name();
-        while (path.contains(QLatin1String("//")))
-            path.replace(QLatin1String("//"), QLatin1String("/"));
-        QApplication::clipboard()->setText(path);
-    } else if (is("Stream to VLC..."))
+    else if (is("Copy path of selected item") && item)
+        QApplication::clipboard()->setText(clipboardPath(item));
+    else if (is("Stream to VLC..."))
         PlayWithVLC();
     else if (is("Zap Box"))
         doZap();
@@ -159,18 +156,21 @@ void wFTP::doContextualClick(bool byKey) {
 
 // ---- copy, cut and paste; moves to another folder ------------------------------------------------------
 
+QString wFTP::clipboardPath(const FTPListItemPtr& item) const {
+    QString path = ListingPath + QLatin1Char('/') + item->Name();
+    while (path.contains(QLatin1String("//")))
+        path.replace(QLatin1String("//"), QLatin1String("/"));
+    return path;
+}
+
 QString wFTP::moveQuestion(bool copy, const QString& target) {
     return (copy ? LanguageConstants::kReallyCopyTo() : LanguageConstants::kReallyMoveTo()) + QChar(13) +
            target + QStringLiteral("   ?");
 }
 
 bool wFTP::FtpList_CopyAction() {
-    if (FTPListItemPtr item = itemOfRow(FtpList->ListIndex())) {
-        QString path = ListingPath + QLatin1Char('/') + item->Name();
-        while (path.contains(QLatin1String("//")))
-            path.replace(QLatin1String("//"), QLatin1String("/"));
-        QApplication::clipboard()->setText(path);
-    }
+    if (FTPListItemPtr item = itemOfRow(FtpList->ListIndex()))
+        QApplication::clipboard()->setText(clipboardPath(item));
     return recordMovingFiles(QStringLiteral("copy"));
 }
 
@@ -191,7 +191,8 @@ void wFTP::FtpList_InfoAction() {
             lines << QStringLiteral("size: ") + FTPModule::FormatBytes(item->Size()) + QStringLiteral(" (") +
                          QString::number(qint64(item->Size())) + QStringLiteral(" bytes)");
         lines << QStringLiteral("last modified: ") +
-                     locale.toString(item->LastModified().date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
+                     locale.toString(item->LastModified().date(), QLocale::ShortFormat) +
+                     QStringLiteral(" - ") +
                      locale.toString(item->LastModified().time(), QLocale::LongFormat);
         const FTPListItem* own = asListItem(item);
         lines << QStringLiteral("permission: ") + item->Permissions() + QStringLiteral(" (") +
@@ -201,8 +202,8 @@ void wFTP::FtpList_InfoAction() {
         for (int r = 0; r < FtpList->ListCount(); ++r)
             total += FtpList->Cell(r, 5).toLongLong();
         lines << QStringLiteral("showing %1 objects.").arg(FtpList->ListCount());
-        lines << QStringLiteral("total file size: ") + FTPModule::FormatBytes(double(total)) + QStringLiteral(" (") +
-                     QString::number(total) + QStringLiteral(" bytes)");
+        lines << QStringLiteral("total file size: ") + FTPModule::FormatBytes(double(total)) +
+                     QStringLiteral(" (") + QString::number(total) + QStringLiteral(" bytes)");
     }
     showInfo(lines.join(QChar(13)) + QChar(13));
 }
@@ -289,8 +290,7 @@ bool wFTP::runMoves(const QString& sourceFolder, const QStringList& names, const
                              copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), from, to);
     }
     if (!skipped.isEmpty())
-        showInfo(QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)")
-                     .arg(skipped.join(QStringLiteral("\", \""))));
+        showInfo(skippedMessage(skipped));
     if (queue->QueueCount() == 0)
         return false;
     runTelnet(queue);

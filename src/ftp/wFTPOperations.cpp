@@ -36,12 +36,28 @@ bool unsafeRemoteName(const QString& name) {
            name.contains(QLatin1Char('\r')) || name.contains(QChar(0));
 }
 
+// A new folder of its own in the temp folder (kept), or empty after a beep.
+QString freshTempFolder(const QString& prefix) {
+    QTemporaryDir folder(QDir(Globals::TempFolder()).filePath(prefix + QStringLiteral("-XXXXXX")));
+    if (!folder.isValid()) {
+        Beep::beep();
+        return {};
+    }
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
 double modificationSeconds(const QString& file) {
     const QFileInfo info(file);
     return info.exists() ? double(info.lastModified().toMSecsSinceEpoch()) / 1000.0 : -1;
 }
 
 } // namespace
+
+QString wFTP::skippedMessage(const QStringList& names) {
+    return QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)")
+        .arg(names.join(QStringLiteral("\", \"")));
+}
 
 wFTP::Hooks& wFTP::hooks() {
     static Hooks h;
@@ -110,7 +126,7 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     for (const FTPAction& a : queue->Errors())
         lines << a.Name + QStringLiteral(": ") + a.Response.Text;
     for (const QString& name : context.skipped)
-        lines << QStringLiteral("\"%1\": skipped (the name cannot be used here)").arg(name);
+        lines << skippedMessage({name}).mid(7);
     if (!lines.isEmpty())
         showInfo(QStringLiteral("Error: ") + lines.join(QLatin1Char('\n')));
 
@@ -224,8 +240,7 @@ void wFTP::doDelete() {
         queueContext(queue, context);
         performQueue(queue, true);
     } else if (!context.skipped.isEmpty())
-        showInfo(QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)")
-                     .arg(context.skipped.join(QStringLiteral("\", \""))));
+        showInfo(skippedMessage(context.skipped));
 }
 
 namespace {
@@ -278,13 +293,10 @@ void wFTP::doGoTo() {
 
 void wFTP::createNewFile(const QString& name) {
     // Each new file gets a folder of its own, so nothing else in the temp folder is touched.
-    QTemporaryDir folder(QDir(FTPTempFolder()).filePath(QStringLiteral("new-XXXXXX")));
-    if (!folder.isValid()) {
-        Beep::beep();
+    const QString folder = freshTempFolder(QStringLiteral("new"));
+    if (folder.isEmpty())
         return;
-    }
-    folder.setAutoRemove(false);
-    const QString file = QDir(folder.path()).filePath(name);
+    const QString file = QDir(folder).filePath(name);
     if (!doCreateEmptyFile(file))
         return;
     openInEditor(file, myPath, FtpEditors::chosen());
@@ -327,8 +339,7 @@ void wFTP::doDownloadAction(const QString& folder) {
     }
     if (queue->Count() == 0) {
         if (!context.skipped.isEmpty())
-            showInfo(QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)")
-                         .arg(context.skipped.join(QStringLiteral("\", \""))));
+            showInfo(skippedMessage(context.skipped));
         return;
     }
     queueContext(queue, context);
@@ -390,7 +401,7 @@ void wFTP::doEdit() {
     if (!item || !item->IsFile())
         return;
     if (unsafeRemoteName(item->Name())) {
-        showInfo(QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)").arg(item->Name()));
+        showInfo(skippedMessage({item->Name()}));
         return;
     }
     const qint64 size = qint64(item->Size());
@@ -402,16 +413,13 @@ void wFTP::doEdit() {
             return;
     }
     // A folder of its own per edit: the copy keeps the entry's name without touching others.
-    QTemporaryDir folder(QDir(FTPTempFolder()).filePath(QStringLiteral("edit-XXXXXX")));
-    if (!folder.isValid()) {
-        Beep::beep();
+    const QString folder = freshTempFolder(QStringLiteral("edit"));
+    if (folder.isEmpty())
         return;
-    }
-    folder.setAutoRemove(false);
     QueueContext context;
     context.kind = QStringLiteral("EditDownload");
     context.entry = item;
-    context.localFile = QDir(folder.path()).filePath(Globals::SafeFileName(item->Name()));
+    context.localFile = QDir(folder).filePath(Globals::SafeFileName(item->Name()));
     context.originFolder = FTPModule::ParentDirectory(item->Path());
     context.editor = TemporaryEditApplication.isEmpty() ? FtpEditors::chosen() : TemporaryEditApplication;
     TemporaryEditApplication.clear();
@@ -457,20 +465,17 @@ void wFTP::doDuplicate() {
     if (!item || !item->IsFile())
         return;
     if (unsafeRemoteName(item->Name())) {
-        showInfo(QStringLiteral("Error: \"%1\": skipped (the name cannot be used here)").arg(item->Name()));
+        showInfo(skippedMessage({item->Name()}));
         return;
     }
     int n = 1;
     while (rowOfName(item->Name() + QStringLiteral(" copy ") + QString::number(n)) >= 0)
         ++n;
     const QString copyName = item->Name() + QStringLiteral(" copy ") + QString::number(n);
-    QTemporaryDir folder(QDir(FTPTempFolder()).filePath(QStringLiteral("dup-XXXXXX")));
-    if (!folder.isValid()) {
-        Beep::beep();
+    const QString folder = freshTempFolder(QStringLiteral("dup"));
+    if (folder.isEmpty())
         return;
-    }
-    folder.setAutoRemove(false);
-    const QString local = QDir(folder.path()).filePath(Globals::SafeFileName(copyName));
+    const QString local = QDir(folder).filePath(Globals::SafeFileName(copyName));
     const QString origin = FTPModule::ParentDirectory(item->Path());
     if (item->Size() == 0) {
         if (doCreateEmptyFile(local))

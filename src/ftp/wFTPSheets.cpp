@@ -4,25 +4,21 @@
 #include "ftp/wEditFTPFavorites.h"
 #include "ftp/wFtpEdit.h"
 
-namespace {
-
-void showAsSheet(wFTP* pane, QWidget* sheet) {
-    if (pane->dialogs.showSheet)
-        pane->dialogs.showSheet(sheet);
+void wFTP::showSheet(QWidget* sheet) {
+    if (dialogs.showSheet)
+        dialogs.showSheet(sheet);
     else {
         sheet->setWindowModality(Qt::WindowModal);
         sheet->show();
     }
 }
 
-} // namespace
-
 void wFTP::editFavorites(std::function<void(bool ok)> done, int row) {
     auto* editor = new wEditFTPFavorites(this, mainWindow());
     editor->showMessage = [this](const QString& m) { showInfo(m); };
     editor->done = std::move(done);
     m_favoritesEditor = editor;
-    showAsSheet(this, editor);
+    showSheet(editor);
     if (row >= 0)
         editor->EditFavorite(row);
 }
@@ -41,5 +37,5 @@ void wFTP::openBuiltInEditor(const QString& localFile, const QString& remotePath
         return;
     }
     m_editor = editor;
-    showAsSheet(this, editor);
+    showSheet(editor);
 }
