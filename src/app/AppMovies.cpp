@@ -1,10 +1,13 @@
 #include "app/AppMovies.h"
 
+#include "core/GlobalsDialogs.h"
 #include "mainwindow/wMain.h"
 #include "movies/ConvertQueueSource.h"
+#include "movies/MoviePlayers.h"
 #include "movies/wConvertQueue.h"
 #include "movies/wMovie.h"
 #include "receiver/InputModule.h"
+#include "receiver/VLCRuns.h"
 #include "ui/wTelnetProgress.h"
 
 #include <QPointer>
@@ -52,6 +55,19 @@ void install() {
         w->init(socket, queue, index);
         w->show();
     };
+    // Recordings play in VLC runs of the program's run list (the streaming pane shows them too).
+    h.playMovie = [](const MoviesClass& movie, const QString& address, bool network, bool keep) {
+        const QString problem = MoviePlayers::play(movie, address, network, keep);
+        if (!problem.isEmpty())
+            Globals::ShowInfo(problem, wMain::instance(), QString());
+    };
+    h.isStreamingToVLC = [](const QString& path) { return MoviePlayers::isRunning(path, false); };
+    h.isStreamingToNetwork = [](const QString& path) { return MoviePlayers::isRunning(path, true); };
+    h.killMovieStream = [](const QString& path) { return MoviePlayers::stopPlayback(path); };
+    h.streamToVlcInProgress = [] { return MoviePlayers::playbackRunning(); };
+    h.killVlcStream = [] { MoviePlayers::stopAllPlayback(); };
+    h.streamToNetworkInProgress = [](bool any) { return VLCRuns::instance().StreamToNetworkInProgress(any); };
+    h.killStreamToNetwork = [] { MoviePlayers::stopNetworkStreams(); };
     h.exportMovie = [](const std::shared_ptr<MoviesClass>& movie) {
         InputModule::state().InputText.clear();
         if (!wMain::instance()->openTool(QStringLiteral("wExportMovie"), QVariant::fromValue(movie)))

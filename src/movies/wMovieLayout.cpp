@@ -1,5 +1,6 @@
 // The pane's controls in their creation order, with their design properties and events.
 #include "movies/wMovie.h"
+#include "receiver/VLCRuns.h"
 
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
@@ -278,6 +279,8 @@ void wMovie::bindEvents() {
     connect(m_ftpJobs, &FtpJobRunner::ProgressChange, this, &wMovie::myFTPSocket_ProgressChange);
     connect(m_ftpJobs, &FtpJobRunner::TransferProgress, this, &wMovie::myFTPSocket_TransferProgress);
     connect(m_ftpJobs, &FtpJobRunner::Stopped, this, &wMovie::ftpJobStopped);
+    // A VLC run started or stopped: the rows show what plays.
+    connect(&VLCRuns::instance(), &VLCRuns::changed, this, &wMovie::RefreshListBox);
 
     connect(SlideRectControlMovieHorizontal, &SlideRectControl::Open, this,
             &wMovie::SlideRectControlMovieHorizontal_Open);
