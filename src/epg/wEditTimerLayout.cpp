@@ -3,7 +3,7 @@
 
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
-#include "epg/DesignPlacement.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -25,7 +25,7 @@ const QColor kCaptionGrey(0x5C, 0x5C, 0x5C);
 } // namespace
 
 void wEditTimer::put(QWidget* w, int left, int top, int width, int height, int locks) {
-    DesignPlacement::put(this, w, left, top, width, height, locks);
+    Placement::placeInPane(w, left, top, width, height, Placement::Locks(locks));
 }
 
 NumbersLettersOnlyEditField* wEditTimer::dateField(QWidget* parent, const char* name, int left, int top, int width,

@@ -3,7 +3,7 @@
 
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
-#include "epg/DesignPlacement.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
@@ -67,7 +67,7 @@ DropOnRowListbox* list(QWidget* parent, const char* name, int columns, int rowHe
 } // namespace
 
 void wEpgTimer::put(QWidget* w, int left, int top, int width, int height, int locks) {
-    DesignPlacement::put(this, w, left, top, width, height, locks);
+    Placement::placeInPane(w, left, top, width, height, Placement::Locks(locks));
 }
 
 void wEpgTimer::CreateControls() {
@@ -82,7 +82,7 @@ void wEpgTimer::CreateControls() {
     QWidget* pages[3];
     for (int i = 0; i < 3; ++i) {
         pages[i] = EpgPanel->Append(QStringList{"EPG", "Box Timer", "Mac Timer"}[i]);
-        DesignPlacement::setOrigin(pages[i], kPageOrigin);
+        Placement::setPaneOrigin(pages[i], kPageOrigin);
         setDesignSize(pages[i], QSize(kPaneSize.width() - 2 * kPageOrigin.x(), kPaneSize.height() - kPageOrigin.y() - 1));
     }
     QWidget* epg = pages[0];

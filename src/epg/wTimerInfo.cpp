@@ -3,7 +3,7 @@
 #include "core/QuarnPrefs.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
-#include "epg/DesignPlacement.h"
+#include "platform/ui/Placement.h"
 #include "epg/wEpgTimer.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
@@ -74,7 +74,7 @@ wTimerInfo::wTimerInfo(wEpgTimer* pane, QWidget* parent) : ResizeableSheetWindow
 void wTimerInfo::CreateControls() {
     setDesignSize(this, QSize(695, 313));
     const auto put = [this](QWidget* w, int l, int t, int width, int h, int locks) {
-        DesignPlacement::put(this, w, l, t, width, h, locks);
+        Placement::placeInPane(w, l, t, width, h, Placement::Locks(locks));
     };
     pbClose = new CloseButtonClass(this);
     pbClose->setCaption(L::kClose());
