@@ -16,8 +16,10 @@ QString write(const QString& path, const QByteArray& body) {
 
 QString argsRecorder(const QString& path, const QString& argsFile) {
     const QByteArray target = argsFile.toUtf8();
-    return write(path, "printf '%s\\n' \"$@\" > '" + target + ".part'\nmv '" + target + ".part' '" + target +
-                           "'\nexec sleep 600\n");
+    // Each run writes its own part file: two players started at once must not truncate each
+    // other's list before it is moved into place.
+    return write(path, "printf '%s\\n' \"$@\" > '" + target + ".part.'$$\nmv '" + target + ".part.'$$ '" +
+                           target + "'\nexec sleep 600\n");
 }
 
 } // namespace TestScript
