@@ -13,6 +13,7 @@
 #include "support/BigSettings.h"
 
 #include "channels/BouquetsModule.h"
+#include "platform/sys/HugeHeap.h"
 #include "channels/ChannelContext.h"
 #include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
@@ -26,6 +27,8 @@ constexpr int kBouquets = BigSettings::kBouquets;
 } // namespace
 
 int main(int argc, char** argv) {
+    // Measured as the program runs: with its heap on huge pages.
+    HugeHeap::restartWithHugePages(argv);
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
     QCoreApplication app(argc, argv);

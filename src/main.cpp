@@ -10,6 +10,7 @@
 #include "app/AppMainWindow.h"
 #include "app/Application.h"
 #include "app/FileTypes.h"
+#include "platform/sys/HugeHeap.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/MenuRoomStyle.h"
@@ -45,6 +46,7 @@ void quitOnTerminationSignals(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HugeHeap::restartWithHugePages(argv);
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--version") == 0) {
             std::printf("Veltrano %s\n", VELTRANO_VERSION);
