@@ -26,16 +26,11 @@ void onTerminationSignal(int) {
 }
 
 // SIGTERM and SIGINT end the program the normal way, so children are killed and
-// settings written as at a quit from the menu.
-void quitOnTerminationSignals(QApplication& app) {
+// settings written as at a quit from the menu. They are caught from the very start; one that
+// comes before the event loop runs waits in the pipe and quits the program once it does.
+void catchTerminationSignals() {
     if (::pipe(g_signalPipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char c;
-        [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
-        QApplication::quit();
-    });
     struct sigaction sa {};
     sa.sa_handler = onTerminationSignal;
     sigemptyset(&sa.sa_mask);
@@ -43,10 +38,22 @@ void quitOnTerminationSignals(QApplication& app) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
 }
+
+void quitOnTerminationSignals(QApplication& app) {
+    if (g_signalPipe[0] < 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char c;
+        [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
+        QApplication::quit();
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
     HugeHeap::restartWithHugePages(argv);
+    catchTerminationSignals();
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--version") == 0) {
             std::printf("Veltrano %s\n", VELTRANO_VERSION);

@@ -1,5 +1,8 @@
+#include <QFile>
 #include <QProcess>
-#include <QThread>
+#include <QTest>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,20 @@ TEST(Program, PrintsVersion) {
     EXPECT_TRUE(p.readAll().startsWith("Veltrano "));
 }
 
+namespace {
+// Whether the process catches SIGTERM yet: its handler is the program's sign that a
+// termination now ends it the normal way.
+bool catchesTerm(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+} // namespace
+
 TEST(Program, StartsOffscreenAndQuitsCleanly) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -18,10 +35,13 @@ TEST(Program, StartsOffscreenAndQuitsCleanly) {
     p.setProcessEnvironment(env);
     p.start(VELTRANO_BINARY, {});
     ASSERT_TRUE(p.waitForStarted());
-    QThread::msleep(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() != QProcess::Running || catchesTerm(p.processId()); },
+                                60000));
+    // Some time to come up; a signal sent at any moment from here on must end it cleanly.
+    p.waitForFinished(1500);
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     p.terminate();
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
 }
