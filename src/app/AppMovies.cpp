@@ -3,9 +3,13 @@
 #include "core/GlobalsDialogs.h"
 #include "mainwindow/wMain.h"
 #include "movies/ConvertQueueSource.h"
+#include "movies/ConvertShellClass.h"
 #include "movies/MoviePlayers.h"
 #include "movies/wConvertQueue.h"
 #include "movies/wMovie.h"
+#include "movies/wExportMovie.h"
+#include "movies/ExportToolWindows.h"
+#include "receiver/MoviesClass.h"
 #include "receiver/InputModule.h"
 #include "receiver/VLCRuns.h"
 #include "ui/wTelnetProgress.h"
@@ -42,9 +46,59 @@ bool openConvertQueue(const QString& action) {
     return true;
 }
 
+// The export dialog, modal within the main window: with a recording (movie pane's export)
+// or without (the convert command: local files). Its answer is left in InputModule.
+bool openExportMovie(const QString& action, const QVariant& argument) {
+    if (!action.isEmpty())
+        return false;
+    auto* w = new wExportMovie(wMain::instance());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    const auto movie = argument.value<std::shared_ptr<MoviesClass>>();
+    if (!movie)
+        w->prepareForLocalFiles();
+    w->init(movie);
+    w->exec();
+    return true;
+}
+
+wMovie* moviePane() {
+    return wMain::exists() ? dynamic_cast<wMovie*>(wMain::instance()->wMovie1()) : nullptr;
+}
+
 } // namespace
 
+// The conversion runner: the queue window reads it, the main window counts, stops and cleans
+// up its jobs and plays its sound after each run.
+static void installConvertRunner() {
+    ConvertShellClass* runner = ConvertShellClass::instance();
+    ConvertQueueSource::setCurrent(runner);
+    QObject::connect(runner, &ConvertShellClass::Completed, runner, [] {
+        if (wMain::exists())
+            wMain::instance()->shConvert_Completed();
+    });
+    wMain::Hooks& m = wMain::hooks();
+    m.convertQueueCount = [] { return ConvertShellClass::instance()->count(); };
+    m.convertRunning = [] { return ConvertShellClass::instance()->isRunning(); };
+    m.stopConverting = [] { ConvertShellClass::instance()->StopConverting(); };
+    m.cleanUpConvertQueue = [] { ConvertShellClass::instance()->CleanUp(); };
+
+    wMain::setToolWindow(QStringLiteral("wExportMovie"), openExportMovie);
+    wExportMovie::Links& l = wExportMovie::links();
+    // The preset categories live in the movie pane.
+    l.categories = []() -> ConvertContainerList* {
+        wMovie* pane = moviePane();
+        return pane ? &pane->myConverContainers : nullptr;
+    };
+    l.lastUsedPreset = []() -> ConversionPresetPtr* {
+        wMovie* pane = moviePane();
+        return pane ? &pane->LastUsedConvertPreset : nullptr;
+    };
+    l.framePreview = ExportFramePreview::show;
+    l.audioTrackLanguages = ExportAudioLanguages::choose;
+}
+
 void install() {
+    installConvertRunner();
     wMain::setPaneFactory(wMain::Movies, [](QWidget* page) { return new wMovie(page); });
     wMain::setToolWindow(QStringLiteral("wConvertQueue"),
                          [](const QString& action, const QVariant&) { return openConvertQueue(action); });

@@ -1,0 +1,281 @@
+#include "movies/ConvertShellClass.h"
+
+#include "core/GlobalsTime.h"
+#include "core/LanguageConstants.h"
+#include "movies/ConvertCommand.h"
+#include "platform/sys/Shell.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+
+QString ConvertQueueClass::StatusText() const {
+    namespace L = LanguageConstants;
+    switch (Status) {
+    case 0:
+        return L::kWaiting() + QStringLiteral("...");
+    case 1:
+        return L::kConverting() + QStringLiteral("...");
+    case 2:
+        return L::kComplete() + QStringLiteral(" - ") + ConvertDurationString();
+    case 3:
+        return L::kAborted();
+    case 4:
+        return L::kCanceled();
+    case 5:
+        return L::kFailed();
+    default:
+        return QString();
+    }
+}
+
+QString ConvertQueueClass::ConvertDurationString() const {
+    return Globals::SecondsToTimeString(double(EndTicks - StartTicks) / 60, false);
+}
+
+namespace {
+
+ConvertShellClass* g_convertShell = nullptr;
+
+// The keys of ffmpeg's "-progress" report; its lines are not part of the log.
+bool isProgressLine(const QString& line, QString* key, QString* value) {
+    static const QSet<QString> keys{QStringLiteral("frame"),        QStringLiteral("fps"),
+                                    QStringLiteral("bitrate"),      QStringLiteral("total_size"),
+                                    QStringLiteral("out_time_us"),  QStringLiteral("out_time_ms"),
+                                    QStringLiteral("out_time"),     QStringLiteral("dup_frames"),
+                                    QStringLiteral("drop_frames"),  QStringLiteral("speed"),
+                                    QStringLiteral("progress")};
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return false;
+    const QString k = line.left(eq);
+    if (!keys.contains(k) && !k.startsWith(QLatin1String("stream_")))
+        return false;
+    if (line.indexOf(QLatin1Char(' ')) >= 0 && line.indexOf(QLatin1Char(' ')) < eq)
+        return false;
+    *key = k;
+    *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+} // namespace
+
+ConvertShellClass::ConvertShellClass(QObject* parent) : QObject(parent) {}
+
+ConvertShellClass::~ConvertShellClass() {
+    if (g_convertShell == this)
+        g_convertShell = nullptr;
+    if (ConvertQueueSource::current() == this)
+        ConvertQueueSource::setCurrent(nullptr);
+}
+
+ConvertShellClass* ConvertShellClass::instance() {
+    if (!g_convertShell)
+        g_convertShell = new ConvertShellClass;
+    return g_convertShell;
+}
+
+void ConvertShellClass::AddConversion(const QString& inputMovie, const QString& outputMovie, const QString& program,
+                                      const QStringList& args, double movieDuration, const QString& boxUploadPath) {
+    auto job = std::make_shared<ConvertQueueClass>();
+    job->InputMovie = inputMovie;
+    job->OutputMovie = outputMovie;
+    job->program = program;
+    // The report on stdout replaces the status line; nothing waits for a question on stdin.
+    job->args = QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-progress"),
+                            QStringLiteral("pipe:1")} +
+                args;
+    job->ConvertString = FfmpegArgs::displayLine(program, job->args);
+    job->MovieDuration = movieDuration;
+    job->BoxUploadPath = boxUploadPath;
+    ConvertQueue.append(job);
+    StartConverting();
+}
+
+bool ConvertShellClass::isRunning() const {
+    return m_shell && m_shell->isRunning();
+}
+
+void ConvertShellClass::StartConverting() {
+    if (isRunning())
+        return;
+    ConvertQueuePtr next;
+    for (const ConvertQueuePtr& j : std::as_const(ConvertQueue)) {
+        if (j->Status == 0) {
+            next = j;
+            break;
+        }
+    }
+    if (!next)
+        return;
+    CurrentConvertQueue = next;
+    StartTicks = Globals::Ticks();
+    next->Status = 1;
+    next->StartTicks = StartTicks;
+    m_partial.clear();
+    if (m_shell)
+        m_shell->deleteLater();
+    auto* shell = new Shell(this);
+    shell->mode = Shell::Mode::Interactive;
+    m_shell = shell;
+    const quint64 run = ++m_run;
+    connect(shell, &Shell::dataAvailable, this, [this, run] {
+        if (run == m_run)
+            onData();
+    });
+    connect(shell, &Shell::completed, this, [this, run](int exitCode) {
+        if (run == m_run)
+            onCompleted(exitCode);
+    });
+    if (!shell->execute(next->program, next->args))
+        finish(next, -1, shell->errorText());
+}
+
+void ConvertShellClass::StopConverting() {
+    if (!CurrentConvertQueue)
+        return;
+    CurrentConvertQueue->Status = 3;
+    if (!isRunning())
+        return;
+    // "q" asks ffmpeg to finish the file it writes; one that does not react is ended.
+    m_shell->write("q");
+    QPointer<Shell> shell = m_shell;
+    QTimer::singleShot(stopGraceMs, this, [shell] {
+        if (shell && shell->isRunning())
+            shell->close();
+    });
+}
+
+void ConvertShellClass::CalculateCurrentConvertPosition(const QString& text) {
+    const qsizetype t = text.indexOf(QLatin1String("time="), 0, Qt::CaseInsensitive);
+    if (t < 0)
+        return;
+    qsizetype c = text.indexOf(QLatin1Char(' '), t);
+    if (c < 0)
+        c = text.size();
+    m_positionString = text.mid(t + 5, c - t - 5).trimmed();
+    m_position = Globals::TimeStringToSeconds(m_positionString);
+}
+
+void ConvertShellClass::takeLines(const QString& text, bool all) {
+    if (!CurrentConvertQueue)
+        return;
+    m_partial += text;
+    m_partial.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    qsizetype lf;
+    QString logged;
+    while ((lf = m_partial.indexOf(QLatin1Char('\n'))) >= 0 || (all && !m_partial.isEmpty())) {
+        const QString line = lf >= 0 ? m_partial.left(lf) : m_partial;
+        m_partial.remove(0, lf >= 0 ? lf + 1 : m_partial.size());
+        QString key, value;
+        if (isProgressLine(line, &key, &value)) {
+            if (key == QLatin1String("out_time_us") && value != QLatin1String("N/A")) {
+                m_position = value.toLongLong() / 1e6;
+            } else if (key == QLatin1String("out_time") && value != QLatin1String("N/A")) {
+                // Hundredths are enough for the queue window: "00:00:20.480000" shows "00:00:20.48".
+                const qsizetype dot = value.indexOf(QLatin1Char('.'));
+                m_positionString = dot >= 0 ? value.left(dot + 3) : value;
+            }
+            continue;
+        }
+        CalculateCurrentConvertPosition(line);
+        logged += line + QLatin1Char('\n');
+    }
+    if (!logged.isEmpty()) {
+        CurrentConvertQueue->ProgressLog += logged;
+        emit DataAvailable(logged);
+    }
+}
+
+void ConvertShellClass::onData() {
+    if (m_shell)
+        takeLines(m_shell->readAll(), false);
+}
+
+void ConvertShellClass::onCompleted(int exitCode) {
+    if (m_shell)
+        takeLines(m_shell->readAll(), true);
+    if (CurrentConvertQueue)
+        finish(CurrentConvertQueue, exitCode, m_shell ? m_shell->errorText() : QString());
+}
+
+QString ConvertShellClass::lastMeaningfulLine(const QString& log) {
+    const QStringList lines = log.split(QLatin1Char('\n'));
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line == QLatin1String("Conversion failed!") ||
+            line.startsWith(QLatin1String("Exiting normally")))
+            continue;
+        return line;
+    }
+    return QString();
+}
+
+void ConvertShellClass::finish(const ConvertQueuePtr& job, int exitCode, const QString& startError) {
+    if (job->Status == 1) {
+        const QFileInfo out(job->OutputMovie);
+        if (!startError.isEmpty()) {
+            job->Status = 5;
+            job->ErrorMessage = startError;
+        } else if (exitCode != 0) {
+            job->Status = 5;
+            job->ErrorMessage = lastMeaningfulLine(job->ProgressLog);
+            if (job->ErrorMessage.isEmpty())
+                job->ErrorMessage = exitCode < 0 ? QStringLiteral("ffmpeg ended abnormally.")
+                                                 : QStringLiteral("ffmpeg ended with error %1.").arg(exitCode);
+        } else if (!out.isDir() && (!out.exists() || out.size() == 0)) {
+            job->Status = 5;
+            job->ErrorMessage = QStringLiteral("No output was written: ") + job->OutputMovie;
+        } else {
+            job->Status = 2;
+        }
+    }
+    job->EndTicks = Globals::Ticks();
+    emit Completed(job->OutputMovie);
+    StartConverting();
+}
+
+ConvertQueueSource::Job ConvertShellClass::job(int index) const {
+    Job j;
+    if (index < 0 || index >= ConvertQueue.size())
+        return j;
+    const ConvertQueueClass& q = *ConvertQueue.at(index);
+    j.OutputMovie = q.OutputMovie;
+    j.Status = q.Status;
+    j.ConvertString = q.ConvertString;
+    j.ProgressLog = q.ProgressLog;
+    j.ErrorMessage = q.ErrorMessage;
+    j.StatusText = q.StatusText();
+    return j;
+}
+
+double ConvertShellClass::MovieDuration(int index) const {
+    return index >= 0 && index < ConvertQueue.size() ? ConvertQueue.at(index)->MovieDuration : 0;
+}
+
+QString ConvertShellClass::ProgressLog(int index) const {
+    return index >= 0 && index < ConvertQueue.size() ? ConvertQueue.at(index)->ProgressLog : QString();
+}
+
+QString ConvertShellClass::TimeRemainingString(int index) const {
+    return Globals::TimeRemainingStr(StartTicks, m_position, MovieDuration(index));
+}
+
+void ConvertShellClass::cancelWaiting(int index) {
+    if (index >= 0 && index < ConvertQueue.size() && ConvertQueue.at(index)->Status == 0)
+        ConvertQueue.at(index)->Status = 4;
+}
+
+void ConvertShellClass::CleanUp() {
+    ConvertQueue.removeIf([](const ConvertQueuePtr& j) { return j->Status > 1; });
+}
+
+QStringList ConvertShellClass::pendingOutputs() const {
+    QStringList out;
+    for (const ConvertQueuePtr& j : ConvertQueue) {
+        if (j->Status <= 1)
+            out << j->OutputMovie;
+    }
+    return out;
+}

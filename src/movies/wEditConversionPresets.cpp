@@ -1,0 +1,406 @@
+#include "movies/wEditConversionPresets.h"
+
+#include "core/BundleResourcesTexts.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsStrings.h"
+#include "core/LanguageConstants.h"
+#include "movies/wExportMovie.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
+#include "platform/ui/Placement.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/ccOkCancel.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QSaveFile>
+
+Q_DECLARE_METATYPE(ConvertContainerPtr)
+Q_DECLARE_METATYPE(ConversionPresetPtr)
+
+namespace {
+
+BevelButton* presetButton(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, bool bold,
+                          const QString& tip) {
+    auto* b = new BevelButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    Placement::place(b, l, t, w, 16);
+    b->setTextSize(10);
+    b->setBold(bold);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+DropOnRowListbox* presetList(QWidget* parent, const char* name, const QString& heading, int l) {
+    auto* list = new DropOnRowListbox(parent);
+    list->setObjectName(QLatin1String(name));
+    Placement::place(list, l, 32, l == 13 ? 146 : 392, 263);
+    list->setColumnCount(1);
+    list->setHasHeading(true);
+    list->setHeading(0, heading);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setEnableDragReorder(true);
+    list->UseLine = true;
+    list->Disabled = true;
+    return list;
+}
+
+} // namespace
+
+wEditConversionPresets::wEditConversionPresets(wExportMovie* exportDialog, ConvertContainerList& categories,
+                                               ConversionPresetPtr* lastUsedPreset)
+    : QDialog(exportDialog), m_export(exportDialog), m_categories(categories), m_lastUsed(lastUsedPreset) {
+    namespace L = LanguageConstants;
+    setObjectName("wEditConversionPresets");
+    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(575, 357);
+    Placement::setDesignSize(this, QSize(575, 357));
+
+    lbContainer = presetList(this, "lbContainer", L::kCategory(), 13);
+    lbPresets = presetList(this, "lbPresets", Globals::Remove(L::kPresets(), QStringLiteral(":")), 163);
+    bbAddPreset = presetButton(this, "bbAddPreset", QStringLiteral("+"), 163, 300, 16, true, L::kAddNewPreset());
+    bbUpdatePreset = presetButton(this, "bbUpdatePreset", L::kUpdatePreset(), 290, 300, 139, false,
+                                  L::kUpdateSelectedPreset());
+    bbRemovePreset = presetButton(this, "bbRemovePreset", QStringLiteral("-"), 178, 300, 16, true,
+                                  L::kRemoveSelectedPreset());
+    bbRemoveCategory = presetButton(this, "bbRemoveCategory", QStringLiteral("-"), 28, 300, 16, true,
+                                    L::kRemoveSelectedCategory());
+    bbAddCategory = presetButton(this, "bbAddCategory", QStringLiteral("+"), 13, 300, 16, true, L::kAddNewCategory());
+    bbRestoreToDefault =
+        presetButton(this, "bbRestoreToDefault", L::kRestoreToDefault(), 48, 300, 103, false, QString());
+    for (BevelButton* b : {bbAddPreset, bbUpdatePreset, bbRemovePreset, bbRemoveCategory})
+        b->setEnabled(false);
+    StaticText1 = new Label(L::kConversionPresets(), this);
+    StaticText1->setObjectName("StaticText1");
+    Placement::place(StaticText1, 13, 5, 542, 20);
+    StaticText1->setBold(true);
+    StaticText1->setTextSize(14);
+    StaticText1->setTextColor(QColor(0x84, 0x84, 0x84));
+    StaticText1->setTextAlign(Label::AlignCenter);
+    ccOkCancel1 = new ccOkCancel(this);
+    ccOkCancel1->setObjectName("ccOkCancel1");
+    Placement::place(ccOkCancel1, 353, 328, 202, 22);
+
+    connect(lbContainer, &Listbox::Change, this, &wEditConversionPresets::lbContainer_Change);
+    connect(lbPresets, &Listbox::Change, this, &wEditConversionPresets::lbPresets_Change);
+    for (DropOnRowListbox* list : {lbContainer, lbPresets}) {
+        connect(list, &Listbox::DoubleClick, this, [this, list] { renameSelected(list); });
+        list->onKeyDown = [this, list](const QString& key) {
+            if (key == QString(QChar(8)) || key == QString(QChar(127))) {
+                if (list->ListIndex() >= 0)
+                    list == lbContainer ? RemoveCategory() : RemovePreset();
+                return false;
+            }
+            if (key == QString(QChar(9))) {
+                DropOnRowListbox* other = list == lbContainer ? lbPresets : lbContainer;
+                other->setFocus();
+                if (other->ListIndex() < 0 && other->ListCount() > 0)
+                    other->setListIndex(0);
+                return true;
+            }
+            return false;
+        };
+    }
+    connect(lbContainer, &Listbox::CellAction, this, [this](int row) {
+        if (const ConvertContainerPtr c = category(row))
+            c->Name = lbContainer->Cell(row, 0);
+    });
+    connect(lbPresets, &Listbox::CellAction, this, [this](int row) {
+        if (const ConversionPresetPtr p = preset(row)) {
+            p->Name = lbPresets->Cell(row, 0);
+            UpdateContainerPresets();
+        }
+    });
+    connect(lbPresets, &Listbox::LostFocus, this, &wEditConversionPresets::UpdateContainerPresets);
+    connect(bbAddPreset, &BevelButton::Action, this, &wEditConversionPresets::bbAddPreset_Action);
+    connect(bbUpdatePreset, &BevelButton::Action, this, &wEditConversionPresets::bbUpdatePreset_Action);
+    connect(bbRemovePreset, &BevelButton::Action, this, &wEditConversionPresets::RemovePreset);
+    connect(bbRemoveCategory, &BevelButton::Action, this, &wEditConversionPresets::RemoveCategory);
+    connect(bbAddCategory, &BevelButton::Action, this, &wEditConversionPresets::bbAddCategory_Action);
+    connect(bbRestoreToDefault, &BevelButton::Action, this, &wEditConversionPresets::bbRestoreToDefault_Action);
+    connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wEditConversionPresets::ccOkCancel1_OkAction);
+    connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wEditConversionPresets::ccOkCancel1_CancelAction);
+
+    // File > Export / Import: the Option key as the menu opens chooses all categories / replace.
+    MenuCommands::bind(this, QStringLiteral("FileExport"), [this] {
+        const QAction* item = MenuCommands::item(QStringLiteral("FileExport"));
+        return _FileExport_Action(item && item->text() == LanguageConstants::kExportAllCategories());
+    });
+    MenuCommands::bind(this, QStringLiteral("FileImport"), [this] {
+        const QAction* item = MenuCommands::item(QStringLiteral("FileImport"));
+        return _FileImport_Action(item && item->text() == LanguageConstants::kImportPresetReplaceAll());
+    });
+    MenuCommands::bind(this, QStringLiteral("EditRename"), [this] { return _EditRename_Action(); });
+    MenuCommands::bindEnabler(this, [this] {
+        namespace L = LanguageConstants;
+        const bool opt = option();
+        if (QAction* e = MenuCommands::item(QStringLiteral("FileExport"))) {
+            e->setText(opt ? L::kExportAllCategories() : L::kExportCategory());
+            e->setEnabled(opt || lbContainer->ListIndex() >= 0);
+        }
+        if (QAction* i = MenuCommands::item(QStringLiteral("FileImport"))) {
+            i->setText(opt ? L::kImportPresetReplaceAll() : L::kImportPreset());
+            i->setEnabled(true);
+        }
+        if (QAction* r = MenuCommands::item(QStringLiteral("EditRename")))
+            r->setEnabled((lbContainer->hasFocus() && lbContainer->ListIndex() >= 0) ||
+                          (lbPresets->hasFocus() && lbPresets->ListIndex() >= 0));
+    });
+    init();
+}
+
+bool wEditConversionPresets::option() const {
+    return dialogs.optionKey ? dialogs.optionKey() : bool(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+}
+
+bool wEditConversionPresets::ask(const QString& question, const QString& explanation) {
+    return dialogs.askYesNo ? dialogs.askYesNo(question, explanation) : Globals::AskYesNo(question, this, explanation);
+}
+
+ConvertContainerPtr wEditConversionPresets::category(int row) const {
+    return row >= 0 && row < lbContainer->ListCount() ? lbContainer->RowTag(row).value<ConvertContainerPtr>() : nullptr;
+}
+
+ConversionPresetPtr wEditConversionPresets::preset(int row) const {
+    return row >= 0 && row < lbPresets->ListCount() ? lbPresets->RowTag(row).value<ConversionPresetPtr>() : nullptr;
+}
+
+void wEditConversionPresets::addCategoryRow(const ConvertContainerPtr& c) {
+    lbContainer->AddRow(c->Name);
+    lbContainer->setRowTag(lbContainer->ListCount() - 1, QVariant::fromValue(c));
+}
+
+void wEditConversionPresets::init() {
+    for (const ConvertContainerPtr& c : std::as_const(m_categories))
+        addCategoryRow(c);
+    if (!m_lastUsed || !*m_lastUsed)
+        return;
+    const QString name = (*m_lastUsed)->Name;
+    for (int r = 0; r < lbContainer->ListCount(); ++r) {
+        const ConvertContainerPtr c = category(r);
+        for (int i = 0; i < c->myPresets.size(); ++i) {
+            if (c->myPresets.at(i)->Name.compare(name, Qt::CaseInsensitive) == 0) {
+                lbContainer->setListIndex(r);
+                lbPresets->setListIndex(i);
+                lbPresets->setFocus();
+                return;
+            }
+        }
+    }
+}
+
+void wEditConversionPresets::lbContainer_Change() {
+    // A reordered or renamed preset list belongs to the category it showed.
+    UpdateContainerPresets();
+    const int row = lbContainer->ListIndex();
+    bbAddPreset->setEnabled(row >= 0);
+    bbRemoveCategory->setEnabled(row >= 0);
+    lbPresets->DeleteAllRows();
+    m_shown = category(row);
+    lbPresets_Change();
+    if (!m_shown)
+        return;
+    for (const ConversionPresetPtr& p : std::as_const(m_shown->myPresets)) {
+        lbPresets->AddRow(p->Name);
+        lbPresets->setRowTag(lbPresets->ListCount() - 1, QVariant::fromValue(p));
+    }
+}
+
+void wEditConversionPresets::lbPresets_Change() {
+    const bool selected = lbPresets->ListIndex() >= 0;
+    bbUpdatePreset->setEnabled(selected);
+    bbRemovePreset->setEnabled(selected);
+}
+
+void wEditConversionPresets::renameSelected(DropOnRowListbox* list) {
+    const int row = list->ListIndex();
+    if (row < 0)
+        return;
+    list->EditCell(row, 0);
+    if (QLineEdit* cell = list->ActiveCell())
+        cell->selectAll();
+}
+
+void wEditConversionPresets::UpdateContainerPresets() {
+    if (!m_shown)
+        return;
+    m_shown->myPresets.clear();
+    for (int r = 0; r < lbPresets->ListCount(); ++r)
+        m_shown->myPresets.append(preset(r));
+}
+
+void wEditConversionPresets::bbAddPreset_Action() {
+    const QString name = dialogs.askName ? dialogs.askName(QStringLiteral("Create new Preset"), QStringLiteral("Enter Preset Name:"))
+                                         : QInputDialog::getText(this, QStringLiteral("Create new Preset"),
+                                                                 QStringLiteral("Enter Preset Name:"));
+    if (name.isEmpty())
+        return;
+    auto p = std::make_shared<ConversionPresetClass>();
+    p->Name = name;
+    m_export->getPreset(*p);
+    lbPresets->AddRow(name);
+    lbPresets->setRowTag(lbPresets->ListCount() - 1, QVariant::fromValue(p));
+    lbPresets->setListIndex(lbPresets->ListCount() - 1);
+    lbPresets->setFocus();
+    UpdateContainerPresets();
+}
+
+void wEditConversionPresets::bbUpdatePreset_Action() {
+    const int row = lbPresets->ListIndex();
+    if (row < 0)
+        return;
+    if (!ask(LanguageConstants::kReallyUpdatePreset() + " \"" + lbPresets->List(row) + "\" ?"))
+        return;
+    m_export->getPreset(*preset(row));
+    UpdateContainerPresets();
+}
+
+void wEditConversionPresets::RemovePreset() {
+    const int row = lbPresets->ListIndex();
+    if (row < 0 || !ask("Really remove Preset: \"" + lbPresets->List(row) + "\" ?"))
+        return;
+    lbPresets->RemoveRow(row);
+    UpdateContainerPresets();
+}
+
+void wEditConversionPresets::RemoveCategory() {
+    const int row = lbContainer->ListIndex();
+    if (row < 0 || !ask("Really remove Category: \"" + lbContainer->List(row) + "\" ?",
+                        QStringLiteral("All presets in this category will be deleted!")))
+        return;
+    // The category leaves the application's list only at OK.
+    UpdateContainerPresets();
+    m_shown = nullptr;
+    lbContainer->RemoveRow(row);
+}
+
+void wEditConversionPresets::bbAddCategory_Action() {
+    const QString name = dialogs.askName
+                             ? dialogs.askName(QStringLiteral("Create Preset Category"), QStringLiteral("Enter Category Name:"))
+                             : QInputDialog::getText(this, QStringLiteral("Create Preset Category"),
+                                                     QStringLiteral("Enter Category Name:"));
+    if (name.isEmpty())
+        return;
+    auto c = std::make_shared<ConvertContainerClass>();
+    c->Name = name;
+    addCategoryRow(c);
+    lbContainer->setListIndex(lbContainer->ListCount() - 1);
+}
+
+void wEditConversionPresets::bbRestoreToDefault_Action() {
+    namespace L = LanguageConstants;
+    if (!ask(L::kReallyRestorePresetCategories(), L::kAllCategiersWillBeDeleted()))
+        return;
+    ConvertContainerList defaults;
+    ConversionPresets::setConvertContainersFromPresetString(defaults, DefaultConversionPresets_vltc(), false);
+    UpdateContainerPresets();
+    m_shown = nullptr;
+    lbContainer->DeleteAllRows();
+    for (const ConvertContainerPtr& c : std::as_const(defaults))
+        addCategoryRow(c);
+}
+
+void wEditConversionPresets::ccOkCancel1_OkAction() {
+    UpdateContainerPresets();
+    m_categories.clear();
+    for (int r = 0; r < lbContainer->ListCount(); ++r)
+        m_categories.append(category(r));
+    if (const ConversionPresetPtr p = preset(lbPresets->ListIndex())) {
+        m_export->setPreset(*p);
+        if (m_lastUsed)
+            *m_lastUsed = p;
+    }
+    accept();
+}
+
+void wEditConversionPresets::ccOkCancel1_CancelAction() {
+    reject();
+}
+
+bool wEditConversionPresets::_EditRename_Action() {
+    if (lbContainer->hasFocus())
+        renameSelected(lbContainer);
+    else if (lbPresets->hasFocus())
+        renameSelected(lbPresets);
+    return true;
+}
+
+bool wEditConversionPresets::_FileExport_Action(bool all) {
+    namespace L = LanguageConstants;
+    ConvertContainerList chosen;
+    const QString suggested = all ? QStringLiteral("Conversion Category.vltc") : lbContainer->Text() + ".vltc";
+    const QString prompt = all ? L::kExportAllCategories() : L::kExportCategory();
+    if (!all && lbContainer->ListIndex() < 0)
+        return true;
+    const QString file = dialogs.saveFile ? dialogs.saveFile(prompt, suggested)
+                                          : QFileDialog::getSaveFileName(this, prompt, suggested,
+                                                                         QStringLiteral("Conversion Presets (*.vltc)"));
+    if (file.isEmpty())
+        return true;
+    UpdateContainerPresets();
+    if (all) {
+        for (int r = 0; r < lbContainer->ListCount(); ++r)
+            chosen.append(category(r));
+    } else {
+        chosen.append(category(lbContainer->ListIndex()));
+    }
+    // Written beside and swapped in: a failed write leaves an older file whole.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(ConversionPresets::GetConvertPresetString(chosen).toUtf8()) < 0 || !out.commit()) {
+        if (dialogs.showInfo)
+            dialogs.showInfo(QStringLiteral("Error exporting Preset Category!"));
+        else
+            Globals::ShowInfo(QStringLiteral("Error exporting Preset Category!"), this, QString());
+    }
+    return true;
+}
+
+bool wEditConversionPresets::_FileImport_Action(bool replace) {
+    const QString file = dialogs.openFile ? dialogs.openFile(QStringLiteral("Import Preset Category..."))
+                                          : QFileDialog::getOpenFileName(this, QStringLiteral("Import Preset Category..."),
+                                                                         QString(),
+                                                                         QStringLiteral("Conversion Presets (*.vltc)"));
+    if (file.isEmpty())
+        return true;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (dialogs.showInfo)
+            dialogs.showInfo(QStringLiteral("ERROR importing Preset category!"));
+        else
+            Globals::ShowInfo(QStringLiteral("ERROR importing Preset category!"), this, QString());
+        return true;
+    }
+    const QString text = QString::fromUtf8(in.readAll());
+    UpdateContainerPresets();
+    ConvertContainerList list;
+    if (!replace) {
+        for (int r = 0; r < lbContainer->ListCount(); ++r)
+            list.append(category(r));
+    }
+    // Own ffmpeg code in a file from outside is shown and taken only when the user agrees.
+    ConvertContainerList read;
+    ConversionPresets::setConvertContainersFromPresetString(read, text, false);
+    QStringList withCode;
+    for (const ConvertContainerPtr& c : std::as_const(read)) {
+        for (const ConversionPresetPtr& p : std::as_const(c->myPresets)) {
+            if (!p->ExtraCode.trimmed().isEmpty())
+                withCode << p->Name + ": " + p->ExtraCode.trimmed();
+        }
+    }
+    if (!withCode.isEmpty() &&
+        !ask(QStringLiteral("These presets bring their own ffmpeg code. Import them?"), withCode.join('\n')))
+        return true;
+    list.append(read);
+    m_shown = nullptr;
+    lbContainer->DeleteAllRows();
+    for (const ConvertContainerPtr& c : std::as_const(list))
+        addCategoryRow(c);
+    return true;
+}
