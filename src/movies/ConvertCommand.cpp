@@ -104,7 +104,7 @@ QStringList FfmpegArgs::fillPlaceholders(QStringList args, const QString& input,
 QString FfmpegArgs::displayLine(const QString& program, const QStringList& args) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./#-]+$"));
     QStringList words;
-    for (const QString& a : QStringList{program} + args)
+    for (const QString& a : program.isEmpty() ? args : QStringList{program} + args)
         words << (plain.match(a).hasMatch() ? a : Globals::ShellQuoted(a));
     return words.join(QLatin1Char(' '));
 }

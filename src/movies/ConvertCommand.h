@@ -17,7 +17,8 @@ QStringList split(const QString& code, QString* error = nullptr);
 // inside each argument, so a path with blanks stays one argument. An empty output leaves
 // the output placeholders alone.
 QStringList fillPlaceholders(QStringList args, const QString& input, const QString& output);
-// The command as one line for logs: each word quoted for a shell where it needs it.
+// The command as one line for logs: each word quoted for a shell where it needs it (an
+// empty program: the arguments alone).
 QString displayLine(const QString& program, const QStringList& args);
 } // namespace FfmpegArgs
 

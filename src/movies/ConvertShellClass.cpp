@@ -182,15 +182,15 @@ void ConvertShellClass::takeLines(const QString& text, bool all) {
         CalculateCurrentConvertPosition(line);
         logged += line + QLatin1Char('\n');
     }
-    if (!logged.isEmpty()) {
-        CurrentConvertQueue->ProgressLog += logged;
-        emit DataAvailable(logged);
-    }
+    CurrentConvertQueue->ProgressLog += logged;
 }
 
 void ConvertShellClass::onData() {
-    if (m_shell)
-        takeLines(m_shell->readAll(), false);
+    if (!m_shell)
+        return;
+    const QString text = m_shell->readAll();
+    takeLines(text, false);
+    emit DataAvailable(text);
 }
 
 void ConvertShellClass::onCompleted(int exitCode) {

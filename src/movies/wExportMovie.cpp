@@ -15,10 +15,12 @@
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/sys/Desktop.h"
+#include "platform/sys/Shell.h"
 #include "ui/wEditFieldOnly.h"
 #include "receiver/InputModule.h"
 #include "receiver/MoviesClass.h"
@@ -26,14 +28,20 @@
 #include "ui/DropFileShellpath.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -235,15 +243,11 @@ void wExportMovie::connectHandlers() {
     connect(pbExport, &PushButton::Action, this, &wExportMovie::pbExport_Action);
     connect(pbOpenMovie, &PushButton::Action, this, &wExportMovie::doOpenMovieDialog);
 
-    auto underline = [](Label* label, QObject* source, auto enter, auto exit) {
-        connect(source, enter, label, [label] { label->setUnderline(true); });
-        connect(source, exit, label, [label] { label->setUnderline(false); });
-    };
-    underline(stExpert, stExpert, &Label::MouseEnter, &Label::MouseExit);
-    underline(stRatio, stRatio, &Label::MouseEnter, &Label::MouseExit);
-    underline(stRatio1, stRatio1, &Label::MouseEnter, &Label::MouseExit);
-    underline(stAddCode, stAddCode, &Label::MouseEnter, &Label::MouseExit);
-    underline(stAudioChannels, stAudioChannels, &Label::MouseEnter, &Label::MouseExit);
+    // Labels that act as links are underlined under the pointer.
+    for (Label* label : {stExpert, stRatio, stRatio1, stAddCode, stAudioChannels}) {
+        connect(label, &Label::MouseEnter, label, [label] { label->setUnderline(true); });
+        connect(label, &Label::MouseExit, label, [label] { label->setUnderline(false); });
+    }
     connect(stMovieName, &Label::MouseEnter, this, [this] {
         if (myFfmpegClass)
             stMovieName->setUnderline(true);
@@ -450,9 +454,31 @@ void wExportMovie::connectHandlers() {
             return false;
         };
     }
-    for (RadioButton* rb : rbAddUseCode) {
+    for (RadioButton* rb : rbAddUseCode)
         rb->installEventFilter(this);
-    }
+
+    // File > Open while the Open button shows; File > Close is Cancel.
+    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] {
+        pbCancel_Action();
+        return true;
+    });
+    MenuCommands::bind(this, QStringLiteral("FileOpen"), [this] {
+        doOpenMovieDialog();
+        return true;
+    });
+    MenuCommands::bindEnabler(this, [this] {
+        namespace L = LanguageConstants;
+        const QList<QPair<const char*, QString>> texts{
+            {"FileNew", L::kNew()}, {"FileOpen", L::kOpen()}, {"FileSaveAs", L::kSaveAs()}, {"FileImport", L::kImport()}};
+        for (const auto& [name, text] : texts) {
+            if (QAction* a = MenuCommands::item(QLatin1String(name)))
+                a->setText(text);
+        }
+        if (QAction* open = MenuCommands::item(QStringLiteral("FileOpen")))
+            open->setEnabled(!pbOpenMovie->isHidden());
+        if (QAction* close = MenuCommands::item(QStringLiteral("FileClose")))
+            close->setEnabled(true);
+    });
 }
 
 // ---- sources ----
@@ -497,6 +523,23 @@ void wExportMovie::openFiles(QStringList files) {
     myOpenedInputFiles = files;
     InputFileCount = 0;
     CheckMovieFile(files.first());
+}
+
+void wExportMovie::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void wExportMovie::dropEvent(QDropEvent* e) {
+    if (!gbSource->geometry().contains(e->position().toPoint()))
+        return;
+    QStringList files;
+    for (const QUrl& url : e->mimeData()->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    e->acceptProposedAction();
+    openFiles(files);
 }
 
 void wExportMovie::doOpenMovieDialog() {
@@ -668,7 +711,7 @@ QString wExportMovie::GetFfmpegConvertionString() {
     myFfmpegClass->RealDuration = o.realDuration;
     if (!o.ok())
         return o.error;
-    return FfmpegArgs::displayLine(QString(), o.args).trimmed();
+    return FfmpegArgs::displayLine(QString(), o.args);
 }
 
 void wExportMovie::CalculateAndSetRealDuration() {

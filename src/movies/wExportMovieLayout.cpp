@@ -276,10 +276,10 @@ void wExportMovie::_CreateControls2() {
     cb2Pass->setCaption(L::k2PassEncoding());
     cb2Pass->hide();
     cb2Pass->setEnabled(false);
-    Label1 = exportLabel(this, "Label1", QStringLiteral("powered by:"), 300, 6, 160, 18);
+    Label1 = exportLabel(this, "Label1", QStringLiteral("powered by:"), 340, 6, 140, 18);
     Label1->setTextColor(QColor(79, 79, 79));
     Label1->setCursor(Qt::PointingHandCursor);
-    Canvas1 = exportControl(new Canvas(Label1), "Canvas1", Label1, 378, 6, 76, 18);
+    Canvas1 = exportControl(new Canvas(Label1), "Canvas1", Label1, 404, 6, 76, 18);
     Canvas1->setBackdrop(ffmpegLogo());
     Canvas1->setAttribute(Qt::WA_TransparentForMouseEvents);
     cbKeepSourceRatio = exportControl(new CheckBox(this), "cbKeepSourceRatio", this, 659, 330, 80, 20);

@@ -29,6 +29,7 @@
 #include "ui/wEditFieldOnly.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>

@@ -206,7 +206,7 @@ TEST_F(DefaultPresetsTest, EachDefaultPresetConvertsAnEmulatorRecording) {
         if (s.vCodec == "Pass through")
             EXPECT_EQ(st.codecs.value(0), "mpeg2video") << e.name.toStdString();
         if (!s.videoOn)
-            EXPECT_EQ(st.codecs.value(0), s.aCodec == "libmp3lame" ? "mp3" : s.aCodec) << e.name.toStdString();
+            EXPECT_EQ(st.codecs.value(0), s.aCodec == "libmp3lame" ? QString("mp3") : s.aCodec) << e.name.toStdString();
     }
 }
 

@@ -1,0 +1,257 @@
+// The export dialog offscreen with the real ffmpeg: a local file probed and exported, a batch
+// of files into a folder that already holds their names, own code refused, presets applied,
+// and the preset editor with its category files.
+#include "ConvertTestUtil.h"
+#include "MoviesTestUtil.h"
+
+#include "core/QuarnPrefs.h"
+#include "movies/ConvertShellClass.h"
+#include "movies/wEditConversionPresets.h"
+#include "movies/wExportMovie.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/RadioButton.h"
+#include "receiver/InputModule.h"
+#include "ui/BevelButtons.h"
+#include "ui/DropFileShellpath.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/NumbersLettersOnlyEditField.h"
+
+namespace {
+
+class ExportDialogTest : public MoviesTest {
+protected:
+    void SetUp() override {
+        MoviesTest::SetUp();
+        QuarnPrefs::reset();
+        InputModule::reset();
+        if (!ConvertTestUtil::ffmpegAvailable())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        sample = ConvertTestUtil::sampleTs();
+        ASSERT_FALSE(sample.isEmpty());
+        ASSERT_TRUE(dir.isValid());
+        w = new wExportMovie;
+        w->runner = &runner;
+        w->dialogs.askYesNo = [this](const QString& q, const QString&) {
+            questions << q;
+            return yes;
+        };
+        w->dialogs.showInfo = [this](const QString& m, const QString&) { messages << m; };
+        w->dialogs.saveFile = [this](const QString&, const QString& name, const QString&) {
+            suggested << name;
+            return dir.filePath(name);
+        };
+        w->show();
+    }
+    void TearDown() override {
+        delete w;
+        QuarnPrefs::reset();
+        MoviesTest::TearDown();
+    }
+    void probe(const QString& file) {
+        QSignalSpy spy(w, &wExportMovie::probed);
+        w->CheckMovieFile(file);
+        ASSERT_TRUE(waitFor(spy));
+    }
+    QString copyOfSample(const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile::copy(sample, path);
+        return path;
+    }
+    bool waitAllEnded() {
+        QSignalSpy spy(&runner, &ConvertShellClass::Completed);
+        for (;;) {
+            bool running = false;
+            for (const ConvertQueuePtr& j : runner.ConvertQueue)
+                running = running || j->Status <= 1;
+            if (!running)
+                return true;
+            if (!spy.wait(600000))
+                return false;
+        }
+    }
+    ConvertShellClass runner;
+    wExportMovie* w = nullptr;
+    QString sample;
+    QTemporaryDir dir;
+    QStringList questions, messages, suggested;
+    bool yes = true;
+};
+
+TEST_F(ExportDialogTest, ALocalFileIsProbedShownAndExported) {
+    EXPECT_FALSE(w->pbExport->isEnabled());
+    const QString input = copyOfSample("Evening: News.ts");
+    probe(input);
+    EXPECT_EQ(w->stMovieName->text(), "Evening News.ts");
+    EXPECT_EQ(w->stVideoCodec->text(), "mpeg2video (Main)");
+    EXPECT_TRUE(w->stVideoSize->text().startsWith("720x576px (")) << w->stVideoSize->text().toStdString();
+    EXPECT_EQ(w->pmAudiotracks->ListCount(), 2);
+    EXPECT_EQ(w->pmAudiotracks->List(0), "mp2 stereo (deu)");
+    EXPECT_EQ(w->cbAllAudioTrackConvert->text(), "All Audio Tracks (2)");
+    EXPECT_TRUE(w->pbExport->isEnabled());
+    EXPECT_TRUE(w->stDuration->text().startsWith("Duration: 00:00:02"));
+
+    // The second track, mapped with the video; a width alone keeps the ratio.
+    w->pmAudiotracks->setListIndex(1);
+    w->efvHeight->setText("");
+    w->efvWidth->setText("360");
+    w->cbaCodec->setText("mp2");
+    w->cbFileFormat->setText(".mkv");
+    w->pbExport_Action();
+    EXPECT_EQ(suggested, QStringList{"Evening News.mkv"}) << "the suffix is replaced";
+    ASSERT_EQ(runner.ConvertQueue.size(), 1);
+    const ConvertQueueClass& job = *runner.ConvertQueue.at(0);
+    EXPECT_EQ(job.OutputMovie, dir.filePath("Evening News.mkv"));
+    EXPECT_TRUE(job.args.contains("-y"));
+    EXPECT_TRUE(job.ConvertString.contains("-map 0:0 ")) << job.ConvertString.toStdString();
+    EXPECT_TRUE(job.ConvertString.contains("-map 0:2 ")) << job.ConvertString.toStdString();
+    EXPECT_EQ(InputModule::state().InputText, "");
+    EXPECT_FALSE(w->isVisible()) << "a single file closes the dialog";
+    ASSERT_TRUE(waitAllEnded());
+    EXPECT_EQ(job.Status, 2) << job.ProgressLog.toStdString();
+    const ConvertTestUtil::Streams st = ConvertTestUtil::probe(job.OutputMovie);
+    EXPECT_EQ(st.codecs, (QStringList{"mpeg4", "mp2"}));
+    EXPECT_EQ(st.width, "360");
+    EXPECT_EQ(st.height, "288");
+}
+
+TEST_F(ExportDialogTest, ABatchIntoAFolderThatHoldsTheNamesNeverHangs) {
+    const QString a = copyOfSample("a.ts"), b = copyOfSample("b.ts"), c = copyOfSample("c.ts");
+    ASSERT_TRUE(writeFile(dir.filePath("b.mp4"), "older b"));
+    ASSERT_TRUE(writeFile(dir.filePath("c.mp4"), "older c"));
+    QSignalSpy probed(w, &wExportMovie::probed);
+    w->openFiles({c, a, b});
+    ASSERT_TRUE(waitFor(probed));
+    EXPECT_EQ(w->stMovieName->text(), "a.ts") << "the first by path is loaded";
+    w->efvWidth->setText("");
+    w->cbFileFormat->setText(".mp4");
+    w->pbExport_Action();
+    EXPECT_EQ(questions, QStringList{"Use this setup for the rest of all opened files?"});
+    // The batch probes the other files, one after the other, then closes the dialog.
+    while (w->isVisible())
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !w->isVisible(); }, 600000));
+    ASSERT_EQ(runner.ConvertQueue.size(), 3);
+    EXPECT_EQ(runner.ConvertQueue.at(1)->OutputMovie, dir.filePath("b_01.mp4"));
+    EXPECT_EQ(runner.ConvertQueue.at(2)->OutputMovie, dir.filePath("c_01.mp4"));
+    EXPECT_TRUE(runner.ConvertQueue.at(1)->args.contains("-n"));
+    EXPECT_GT(runner.ConvertQueue.at(1)->MovieDuration, 1.0) << "a batch job knows its length";
+    ASSERT_TRUE(waitAllEnded());
+    for (const ConvertQueuePtr& j : runner.ConvertQueue)
+        EXPECT_EQ(j->Status, 2) << j->ConvertString.toStdString() << "\n" << j->ProgressLog.toStdString();
+    EXPECT_EQ(readAll(dir.filePath("b.mp4")), "older b");
+}
+
+TEST_F(ExportDialogTest, OwnCodeIsCheckedAtExportAndUseCodeFillsPlaceholders) {
+    probe(copyOfSample("x.ts"));
+    w->efStringAddition->setText("-metadata title='open quote");
+    w->pbExport_Action();
+    EXPECT_TRUE(runner.ConvertQueue.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(suggested.isEmpty()) << "no file is asked for";
+
+    // "Use code:" with a path that holds blanks and quotes: one argument each, no shell.
+    w->rbAddUseCode[1]->setValue(true);
+    w->efStringAddition->setText("-i #IN_FILE# -map 0:a:0 -c:a aac -metadata title=\"A | B > C\" #OUT_FILE#");
+    w->pbExport_Action();
+    ASSERT_EQ(runner.ConvertQueue.size(), 1);
+    const QStringList& args = runner.ConvertQueue.at(0)->args;
+    EXPECT_TRUE(args.contains("title=A | B > C"));
+    EXPECT_EQ(args.last(), dir.filePath("x.mp4"));
+    ASSERT_TRUE(waitAllEnded());
+    EXPECT_EQ(runner.ConvertQueue.at(0)->Status, 2) << runner.ConvertQueue.at(0)->ProgressLog.toStdString();
+}
+
+TEST_F(ExportDialogTest, PresetsGoIntoTheDialogAndBack) {
+    ConversionPresetClass p;
+    p.setPresetFromString("HD", QString::fromUtf8(".mkv∆libx264∆3000∆1280∆720∆aac∆160∆48000∆True∆False∆True∆1∆False∆"
+                                                  "False∆ -af volume=2 ∆False∆6∆True∆16∆9∆0:1:0∆True∆1:2∆True∆x∆True"));
+    w->setPreset(p);
+    EXPECT_EQ(w->bbPresets->text(), "HD") << "the name stays after the handlers reset it";
+    EXPECT_EQ(w->cbvBitrate->Text(), "") << "the speed preset empties the bitrate";
+    EXPECT_FALSE(w->pmH264Preset->isHidden());
+    EXPECT_EQ(w->efExportDuration->Text(), "0:0:0");
+    EXPECT_EQ(w->efExportCrop->Text(), "0:0:0:0");
+    EXPECT_FALSE(w->cbAudioON->Value());
+    ConversionPresetClass back;
+    w->getPreset(back);
+    EXPECT_EQ(back.vCodec, "libx264");
+    EXPECT_EQ(back.h264Preset, 6);
+    EXPECT_EQ(back.ExtraCode, " -af volume=2 ");
+    EXPECT_EQ(back.StartPosition, "0:1:0");
+    EXPECT_TRUE(back.Name.isEmpty());
+    w->cbvCodec->setText("mpeg4");
+    EXPECT_EQ(w->bbPresets->text(), "Custom");
+    EXPECT_TRUE(w->pmH264Preset->isHidden());
+}
+
+TEST_F(ExportDialogTest, PresetEditorAddsAppliesExportsAndImports) {
+    ConvertContainerList categories;
+    ConversionPresetPtr lastUsed;
+    auto editor = std::make_unique<wEditConversionPresets>(w, categories, &lastUsed);
+    editor->dialogs.askYesNo = [this](const QString& q, const QString&) {
+        questions << q;
+        return yes;
+    };
+    QStringList names{"Mine", "Small"};
+    editor->dialogs.askName = [&names](const QString&, const QString&) { return names.takeFirst(); };
+    EXPECT_FALSE(editor->bbAddPreset->isEnabled());
+    editor->bbAddCategory_Action();
+    EXPECT_TRUE(editor->bbAddPreset->isEnabled());
+    w->efvWidth->setText("320");
+    editor->bbAddPreset_Action();
+    EXPECT_TRUE(categories.isEmpty()) << "a new category joins only at OK";
+    ASSERT_EQ(editor->lbPresets->ListCount(), 1);
+    w->efvWidth->setText("640");
+    editor->ccOkCancel1_OkAction();
+    ASSERT_EQ(categories.size(), 1);
+    EXPECT_EQ(categories.at(0)->Name, "Mine");
+    ASSERT_EQ(categories.at(0)->myPresets.size(), 1);
+    EXPECT_EQ(categories.at(0)->myPresets.at(0)->vWidth, "320");
+    EXPECT_EQ(w->efvWidth->Text(), "320") << "OK applies the selected preset";
+    EXPECT_EQ(w->bbPresets->text(), "Small");
+    EXPECT_EQ(lastUsed, categories.at(0)->myPresets.at(0));
+
+    // Export the category, import it again (added), then a file with own code (asked).
+    editor = std::make_unique<wEditConversionPresets>(w, categories, &lastUsed);
+    editor->dialogs.askYesNo = [this](const QString& q, const QString&) {
+        questions << q;
+        return yes;
+    };
+    EXPECT_EQ(editor->lbContainer->ListIndex(), 0) << "the last used preset is selected";
+    EXPECT_EQ(editor->lbPresets->ListIndex(), 0);
+    const QString file = dir.filePath("Mine.vltc");
+    editor->dialogs.saveFile = [&file](const QString&, const QString& name) {
+        EXPECT_EQ(name, "Mine.vltc");
+        return file;
+    };
+    editor->_FileExport_Action(false);
+    EXPECT_EQ(QString::fromUtf8(readAll(file)), ConversionPresets::GetConvertPresetString(categories));
+    editor->dialogs.openFile = [&file](const QString&) { return file; };
+    editor->_FileImport_Action(false);
+    EXPECT_EQ(editor->lbContainer->ListCount(), 2);
+
+    ConvertContainerList coded;
+    auto c = std::make_shared<ConvertContainerClass>();
+    c->Name = "Coded";
+    auto p = std::make_shared<ConversionPresetClass>();
+    p->Name = "Strange";
+    p->ExtraCode = "-f null -";
+    c->myPresets << p;
+    coded << c;
+    ASSERT_TRUE(writeFile(file, ConversionPresets::GetConvertPresetString(coded).toUtf8()));
+    questions.clear();
+    yes = false;
+    editor->_FileImport_Action(true);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(editor->lbContainer->ListCount(), 2) << "refused: nothing replaced";
+    yes = true;
+    editor->_FileImport_Action(true);
+    EXPECT_EQ(editor->lbContainer->ListCount(), 1);
+    editor->ccOkCancel1_CancelAction();
+    EXPECT_EQ(categories.size(), 1) << "Cancel keeps the application's categories";
+    EXPECT_EQ(categories.at(0)->Name, "Mine");
+}
+
+} // namespace
