@@ -153,6 +153,10 @@ ConvertSettings ConvertSettings::fromPreset(const ConversionPresetClass& p, cons
     return s;
 }
 
+ConvertSettings ConvertSettings::fromPreset(const ConversionPresetClass& p) {
+    return fromPreset(p, ConvertSettings());
+}
+
 // ---- options ----
 
 namespace ConvertCommand {

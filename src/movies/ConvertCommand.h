@@ -64,7 +64,8 @@ struct ConvertSettings {
 
     // The settings a preset puts into the dialog, with what the dialog's handlers do on the way
     // (a speed preset empties the bitrate; a misshapen end or crop text becomes zeros).
-    static ConvertSettings fromPreset(const ConversionPresetClass& preset, const ConvertSettings& base = {});
+    static ConvertSettings fromPreset(const ConversionPresetClass& preset, const ConvertSettings& base);
+    static ConvertSettings fromPreset(const ConversionPresetClass& preset);
 };
 
 // The output options of a conversion, for ffmpeg 5.1: what the dialog's settings ask, with

@@ -527,7 +527,7 @@ void wExportMovie::DoDelogo() {
         if (DelogoString == QLatin1String("0:0:0:0"))
             return;
         const QStringList f = DelogoString.split(QLatin1Char(':'));
-        QString filter = QStringLiteral("-vf delogo=w=w#:h=h#:x=x#:y=y#:band=5");
+        QString filter = QStringLiteral("-vf delogo=w=w#:h=h#:x=x#:y=y#");
         filter.replace(filter.indexOf("w#"), 2, f.value(0));
         filter.replace(filter.indexOf("h#"), 2, f.value(1));
         filter.replace(filter.indexOf("x#"), 2, f.value(2));

@@ -80,8 +80,9 @@ TEST_F(ConvertRunnerTest, AStoppedJobIsAbortedAndTheNextRuns) {
     QSignalSpy data(&runner, &ConvertShellClass::DataAvailable);
     while (runner.CurrentConvertPosition() <= 0 && runner.ConvertQueue.at(0)->Status == 1)
         ASSERT_TRUE(data.wait(600000));
+    QSignalSpy ended(&runner, &ConvertShellClass::Completed);
     runner.StopConverting();
-    ASSERT_TRUE(waitEnded(0));
+    ASSERT_TRUE(waitFor(ended));
     EXPECT_EQ(runner.ConvertQueue.at(0)->Status, 3);
     EXPECT_EQ(runner.ConvertQueue.at(0)->StatusText(), "Aborted!");
     EXPECT_GT(runner.ConvertQueue.at(0)->EndTicks, 0);

@@ -3,6 +3,9 @@
 // 720x576, two seconds, and two MP2 audio tracks tagged "deu" and "eng".
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,25 +41,25 @@ struct Streams {
     double duration = 0;
 };
 
-// ffprobe's view of an output: codecs, the video size and the length.
+// ffprobe's view of an output: codecs, the video size and the length. JSON keeps the streams
+// apart from a transport stream's program list, which names them again.
 inline Streams probe(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name,width,height:format=duration",
-                                        "-of", "default=noprint_wrappers=1", path});
+                                        "-of", "json", path});
     Streams s;
     if (!p.waitForFinished(120000))
         return s;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        const QString value = line.section('=', 1);
-        if (line.startsWith(QLatin1String("codec_name=")))
-            s.codecs << value;
-        else if (line.startsWith(QLatin1String("width=")))
-            s.width = value;
-        else if (line.startsWith(QLatin1String("height=")))
-            s.height = value;
-        else if (line.startsWith(QLatin1String("duration=")))
-            s.duration = value.toDouble();
+    const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    for (const QJsonValue& v : root.value("streams").toArray()) {
+        const QJsonObject st = v.toObject();
+        s.codecs << st.value("codec_name").toString();
+        if (st.contains("width")) {
+            s.width = QString::number(st.value("width").toInt());
+            s.height = QString::number(st.value("height").toInt());
+        }
     }
+    s.duration = root.value("format").toObject().value("duration").toString().toDouble();
     return s;
 }
 

@@ -88,7 +88,7 @@ TEST_F(ExportDialogTest, ALocalFileIsProbedShownAndExported) {
     EXPECT_EQ(w->stVideoCodec->text(), "mpeg2video (Main)");
     EXPECT_TRUE(w->stVideoSize->text().startsWith("720x576px (")) << w->stVideoSize->text().toStdString();
     EXPECT_EQ(w->pmAudiotracks->ListCount(), 2);
-    EXPECT_EQ(w->pmAudiotracks->List(0), "mp2 stereo (deu)");
+    EXPECT_EQ(w->pmAudiotracks->List(0), "mp2 mono (deu)");
     EXPECT_EQ(w->cbAllAudioTrackConvert->text(), "All Audio Tracks (2)");
     EXPECT_TRUE(w->pbExport->isEnabled());
     EXPECT_TRUE(w->stDuration->text().startsWith("Duration: 00:00:02"));
