@@ -274,7 +274,14 @@ private:
     bool FtpList_RenameAction();
     void ToolsButtons_ContextClick(int index);
     void cvTab_DoubleClick(FtpTabCanvas* tab);
-    void lbFavorites_DropObject(const QMimeData* item, int row);
+    void lbFavorites_DropObject(const QMimeData* item);
+    bool lbFavorites_DragOver(int x, int y, const QMimeData* item);
+    void lbFavorites_DragExit();
+    // The ascending mark on the favourites' heading: "drop here to add a favourite".
+    void setFavoritesHeadingCue(bool on);
+    bool cvTab_DragOver(FtpTabCanvas* tab, const QMimeData* item);
+    void stProgress_MouseEnter();
+    bool FtpList_DragEnter();
     bool recordMovingFiles(const QString& type);
     void FtpList_InfoAction();
     bool stProgress_MouseDown();

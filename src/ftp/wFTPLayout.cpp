@@ -3,6 +3,7 @@
 
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "ftp/FtpTabCanvas.h"
@@ -143,6 +144,7 @@ void wFTP::CreateControls() {
         connect(t, &Canvas::DoubleClick, this, [this, t](int, int) { cvTab_DoubleClick(t); });
         connect(t, &Canvas::DropObject, this,
                 [this, t](const QMimeData* item, int) { cvTab_DropObject(t, item); });
+        t->onDragOver = [this, t](int, int, const QMimeData* item, int) { return cvTab_DragOver(t, item); };
     }
 
     stObjectCount = new Label(this);
@@ -240,10 +242,26 @@ void wFTP::CreateControls() {
     lbFavorites->onMouseDown = [this](int x, int y) { return lbFavorites_MouseDown(x, y); };
     lbFavorites->onHeaderPressed = [](int) { return true; };
     lbFavorites->onKeyDown = [this](const QString& key) { return doFTPKeyDown(key); };
+    // The pane marks the row under a drag itself (DisabledDragRow); the drop reads it there.
     connect(lbFavorites, &DropOnRowListbox::DropObject, this,
-            [this](const QMimeData* item, int row, bool, DropOnRowListbox*, int) {
-                lbFavorites_DropObject(item, row);
-            });
+            [this](const QMimeData* item, int, bool, DropOnRowListbox*, int) { lbFavorites_DropObject(item); });
+    lbFavorites->onDragEnter = [](const QMimeData*, int) {
+        // A drag from the desktop brings the program forward.
+        Globals::BringMyAppInFront(true);
+        return false;
+    };
+    lbFavorites->onDragOver = [this](int x, int y, const QMimeData* item, int, bool, int) {
+        return lbFavorites_DragOver(x, y, item);
+    };
+    connect(lbFavorites, &Listbox::DragExit, this, &wFTP::lbFavorites_DragExit);
+    connect(lbFavorites, &Listbox::MouseEnter, this, [this] { lbFavorites->setCursor(Qt::ArrowCursor); });
+    connect(lbFavorites, &Listbox::MouseExit, this, [this] {
+        lbFavorites->DisabledDragRow = -1;
+        lbFavorites->Refresh();
+    });
+    FtpList->onDragEnter = [this](const QMimeData*, int) { return FtpList_DragEnter(); };
+    connect(stProgress, &Label::MouseEnter, this, &wFTP::stProgress_MouseEnter);
+    connect(stProgress, &Label::MouseExit, this, [this] { stProgress->setUnderline(false); });
 
     FTPSlider->RectControl1 = {lbFavorites};
     FTPSlider->RectControl2 = {FtpList};

@@ -25,6 +25,10 @@
 #include <QLocale>
 #include <QMenu>
 
+namespace {
+constexpr int kFavoritesScrollZone = 17;
+} // namespace
+
 void wFTP::EnableToolbarButtons(bool enabled) {
     for (int i : {6, 7, 8, 9, 3}) {
         ToolsButtons[i]->setEnabled(enabled);
@@ -290,6 +294,18 @@ void wFTP::lbFavorites_Change() {
     FtpList->setFocus();
 }
 
+bool wFTP::FtpList_DragEnter() {
+    // A drag from the desktop brings the program forward.
+    Globals::BringMyAppInFront(true);
+    return false;
+}
+
+void wFTP::stProgress_MouseEnter() {
+    // The status line of a link is a link itself: a click opens the target's folder.
+    const FTPListItemPtr item = itemOfRow(FtpList->ListIndex());
+    stProgress->setUnderline(item && item->IsLink());
+}
+
 bool wFTP::lbFavorites_MouseDown(int x, int y) {
     namespace L = LanguageConstants;
     if (!Mouse::IsContextualClick()) {
@@ -331,7 +347,49 @@ bool wFTP::lbFavorites_MouseDown(int x, int y) {
     return true;
 }
 
-void wFTP::lbFavorites_DropObject(const QMimeData* item, int row) {
+bool wFTP::lbFavorites_DragOver(int x, int y, const QMimeData* item) {
+    const int row = lbFavorites->RowFromXY(x, y);
+    lbFavorites->DisabledDragRow = row >= 0 && row < lbFavorites->ListCount() ? row : -1;
+    // One row per move near an edge. The heading takes no drags, so the upper zone is the top
+    // of the rows.
+    const int rowsTop = lbFavorites->viewport()->geometry().top();
+    if (y < rowsTop + kFavoritesScrollZone)
+        lbFavorites->setScrollPosition(qMax(0, lbFavorites->ScrollPosition() - 1));
+    else if (y > lbFavorites->height() - kFavoritesScrollZone)
+        lbFavorites->setScrollPosition(lbFavorites->ScrollPosition() + 1);
+    if (DragItem::RawDataAvailable(item, QStringLiteral("dFTP"))) {
+        if (lbFavorites->DisabledDragRow < 0) {
+            // Below the rows a folder or link becomes a new favourite.
+            const FTPListItemPtr selected = itemOfRow(FtpList->ListIndex());
+            if (selected && (selected->IsDirectory() || selected->IsLink()))
+                setFavoritesHeadingCue(true);
+            lbFavorites->setDragOverAction(Qt::MoveAction);
+        } else {
+            // Onto a favourite the rows move, or are copied with Option held.
+            lbFavorites->setDragOverAction(optionKey() ? Qt::CopyAction : Qt::MoveAction);
+            setFavoritesHeadingCue(false);
+        }
+    } else if (DragItem::FolderItemAvailable(item) && lbFavorites->DisabledDragRow >= 0)
+        lbFavorites->setDragOverAction(Qt::CopyAction);
+    lbFavorites->Refresh();
+    return false;
+}
+
+void wFTP::lbFavorites_DragExit() {
+    lbFavorites->DisabledDragRow = -1;
+    setFavoritesHeadingCue(false);
+    lbFavorites->Refresh();
+}
+
+void wFTP::setFavoritesHeadingCue(bool on) {
+    lbFavorites->setColumnSortDirection(0, on ? Listbox::SortAscending : Listbox::SortNone);
+    lbFavorites->setSortedColumn(on ? 0 : -1);
+}
+
+void wFTP::lbFavorites_DropObject(const QMimeData* item) {
+    // The row the last drag-over marked; the mark goes with the drop.
+    const int row = lbFavorites->DisabledDragRow;
+    lbFavorites_DragExit();
     if (row < 0 || row >= lbFavorites->ListCount()) {
         if (!DragItem::RawDataAvailable(item, QStringLiteral("dFTP")))
             return;

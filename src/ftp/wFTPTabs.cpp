@@ -162,3 +162,10 @@ void wFTP::cvTab_DropObject(FtpTabCanvas* tab, const QMimeData* item) {
     if (!files.isEmpty())
         uploadInto(files, tab->Path());
 }
+
+bool wFTP::cvTab_DragOver(FtpTabCanvas* tab, const QMimeData* item) {
+    // Files are copied up; rows move to the tab's folder, or are copied with Option held.
+    const bool copy = DragItem::FolderItemAvailable(item) || optionKey();
+    tab->setDragOverAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    return false;
+}

@@ -6,11 +6,14 @@
 #include "ftp/wFTP.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/ccOkCancel.h"
+#include "ui/wFindText.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -43,6 +46,71 @@ wFtpEdit::wFtpEdit(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent),
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wFtpEdit::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wFtpEdit::ccOkCancel1_CancelAction);
     QuarnPrefs::GetPref(QStringLiteral("wFtpEdit"), this, true, true, true, true);
+    AddMenuHandlers();
+}
+
+void wFtpEdit::AddMenuHandlers() {
+    const std::pair<const char*, bool (wFtpEdit::*)()> handlers[] = {
+        {"FileSave", &wFtpEdit::_FileSave_Action},
+        {"FileSaveAs", &wFtpEdit::_FileSaveAs_Action},
+        {"FileClose", &wFtpEdit::_FileClose_Action},
+        {"EditFind", &wFtpEdit::_EditFind_Action},
+        {"EditFindNext", &wFtpEdit::_EditFindNext_Action},
+        {"TextsizeBigger", &wFtpEdit::_TextSizeBigger_Action},
+        {"TextsizeSmaller", &wFtpEdit::_TextSizeSmaller_Action},
+    };
+    for (const auto& [name, handler] : handlers)
+        MenuCommands::bind(this, QString::fromLatin1(name), [this, handler = handler] { return (this->*handler)(); });
+    MenuCommands::bindEnabler(this, [this] { Event_EnableMenuItems(); });
+}
+
+void wFtpEdit::Event_EnableMenuItems() {
+    for (const char* name :
+         {"FileSave", "FileSaveAs", "EditFind", "EditFindNext", "TextsizeBigger", "TextsizeSmaller", "FileClose"})
+        if (QAction* a = MenuCommands::item(QString::fromLatin1(name)))
+            a->setEnabled(true);
+    if (QAction* a = MenuCommands::item(QStringLiteral("FileSaveAs")))
+        a->setText(QStringLiteral("Save \"%1\"...").arg(QFileInfo(myFile).fileName()));
+}
+
+bool wFtpEdit::_FileSave_Action() {
+    if (SaveFile.isEmpty())
+        doSaveAs();
+    else
+        doSave(SaveFile);
+    return true;
+}
+
+bool wFtpEdit::_FileSaveAs_Action() {
+    doSaveAs();
+    return true;
+}
+
+bool wFtpEdit::_FileClose_Action() {
+    close();
+    return true;
+}
+
+bool wFtpEdit::_EditFind_Action() {
+    // Every Find opens a further bar.
+    auto* bar = new wFindText(nullptr);
+    bar->init(efEditText, nullptr);
+    return true;
+}
+
+bool wFtpEdit::_EditFindNext_Action() {
+    efEditText->doSearch();
+    return true;
+}
+
+bool wFtpEdit::_TextSizeBigger_Action() {
+    efEditText->setTextSize(qMin(efEditText->TextSize() + 1, double(Module1::MaxTextSize())));
+    return true;
+}
+
+bool wFtpEdit::_TextSizeSmaller_Action() {
+    efEditText->setTextSize(qMax(efEditText->TextSize() - 1, double(Module1::MinTextSize())));
+    return true;
 }
 
 void wFtpEdit::tell(const QString& message) {
@@ -130,10 +198,19 @@ bool wFtpEdit::doSave(const QString& file) {
 }
 
 void wFtpEdit::doSaveAs() {
-    const QString file = QFileDialog::getSaveFileName(this, QString(), QFileInfo(myFile).fileName(),
-                                                      QString(), nullptr, QFileDialog::DontUseNativeDialog);
-    if (!file.isEmpty())
-        doSave(file);
+    // Opened, not run: the program goes on while the dialog is up.
+    auto* dialog = new QFileDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowModality(Qt::WindowModal);
+    if (!myFile.isEmpty())
+        dialog->selectFile(QFileInfo(myFile).fileName());
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        if (!file.isEmpty())
+            doSave(file);
+    });
+    dialog->open();
 }
 
 void wFtpEdit::closeEvent(QCloseEvent* e) {

@@ -33,7 +33,18 @@ public:
     void ccOkCancel1_OkAction();
     void ccOkCancel1_CancelAction();
     bool doSave(const QString& file);
+    // Asks for a computer file (a sheet of the editor) and saves there.
     void doSaveAs();
+
+    // Menu commands of the window (the text area answers the text size first while it has
+    // the focus).
+    bool _FileSave_Action();
+    bool _FileSaveAs_Action();
+    bool _FileClose_Action();
+    bool _EditFind_Action();
+    bool _EditFindNext_Action();
+    bool _TextSizeBigger_Action();
+    bool _TextSizeSmaller_Action();
 
     std::function<void(const QString& message)> showMessage;
     FtpTextFile format() const { return m_format; }
@@ -46,6 +57,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void AddMenuHandlers();
+    void Event_EnableMenuItems();
     void tell(const QString& message);
     bool writeLocal(const QByteArray& bytes);
     QPointer<wFTP> m_pane;

@@ -138,11 +138,12 @@ void Canvas::dragEnterEvent(QDragEnterEvent* e) {
 
 void Canvas::dragMoveEvent(QDragMoveEvent* e) {
     const QPoint p = e->position().toPoint();
+    m_dragOverAction = Qt::IgnoreAction;
     if (onDragOver && onDragOver(p.x(), p.y(), e->mimeData(), dropAction())) {
         e->ignore();
         return;
     }
-    e->acceptProposedAction();
+    DragItem::acceptMove(e, m_dragOverAction);
 }
 
 void Canvas::dragLeaveEvent(QDragLeaveEvent*) {

@@ -36,6 +36,9 @@ public:
     void AcceptTextDrop() { m_acceptText = true; }
     void AcceptFileDrop() { m_acceptFiles = true; }
     void AcceptRawDataDrop(const QString& rawType) { m_acceptRaw << rawType; }
+    // Called by a DragOver handler: the action (and so the cursor) this move accepts, see
+    // DragItem::acceptMove; it holds for the one move.
+    void setDragOverAction(Qt::DropAction action) { m_dragOverAction = action; }
 
     void open();
     void close();
@@ -103,4 +106,5 @@ private:
     bool m_acceptFiles = false;
     QStringList m_acceptRaw;
     const QMimeData* m_dragItem = nullptr;
+    Qt::DropAction m_dragOverAction = Qt::IgnoreAction;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/DragItem.h"
 
+#include <QDragMoveEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -52,6 +53,15 @@ QByteArray RawData(const QMimeData* item, const QString& rawType) {
 
 void setRawData(QMimeData& item, const QString& rawType, const QByteArray& data) {
     item.setData(mimeFor(rawType), data);
+}
+
+void acceptMove(QDragMoveEvent* e, Qt::DropAction action) {
+    if (action != Qt::IgnoreAction && e->possibleActions().testFlag(action)) {
+        e->setDropAction(action);
+        e->accept();
+        return;
+    }
+    e->acceptProposedAction();
 }
 
 } // namespace DragItem

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDragMoveEvent;
 class QMimeData;
 
 // What a drag carries, in the framework's terms: text, files and folders (local paths) and
@@ -24,5 +25,11 @@ void setFolderItems(QMimeData& item, const QStringList& paths);
 bool RawDataAvailable(const QMimeData* item, const QString& rawType);
 QByteArray RawData(const QMimeData* item, const QString& rawType);
 void setRawData(QMimeData& item, const QString& rawType, const QByteArray& data);
+
+// The cursor a drag shows over a control is the one of the action the control accepts: a
+// drag-over handler asks for the copy cursor (an arrow with "+", Qt::CopyAction) or the plain
+// arrow (Qt::MoveAction); Qt::IgnoreAction keeps the drag's proposed action. An action the
+// drag does not offer falls back to the proposed one.
+void acceptMove(QDragMoveEvent* e, Qt::DropAction action);
 
 } // namespace DragItem

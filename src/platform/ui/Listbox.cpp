@@ -1485,11 +1485,12 @@ void Listbox::dragMoveEvent(QDragMoveEvent* e) {
         return;
     }
     const QPoint lp = toList(vp);
+    m_dragOverAction = Qt::IgnoreAction;
     if (Event_DragOver(lp.x(), lp.y(), e->mimeData(), m_lastAction)) {
         e->ignore();
         return;
     }
-    e->acceptProposedAction();
+    DragItem::acceptMove(e, m_dragOverAction);
 }
 
 void Listbox::dragLeaveEvent(QDragLeaveEvent* e) {

@@ -203,6 +203,9 @@ public:
     static Listbox* rowsSource(const QMimeData* item);
     // Drag data for rows of this list (what a row drag carries: the rows and their text).
     QMimeData* rowDragData(const QList<int>& rows) const;
+    // Called by a DragOver handler: the action (and so the cursor) this move accepts, see
+    // DragItem::acceptMove; it holds for the one move.
+    void setDragOverAction(Qt::DropAction action) { m_dragOverAction = action; }
 
     // ---- Events with an answer (set by the owner) ----
     std::function<bool(const QString& key)> onKeyDown;                  // true: key consumed
@@ -340,6 +343,7 @@ private:
     QPointer<QMimeData> m_dragItem;
     int m_lastAction = 0;
     bool m_dragOverAccepted = false;
+    Qt::DropAction m_dragOverAction = Qt::IgnoreAction;
     QPersistentModelIndex m_editing;
     QPointer<QLineEdit> m_activeEditor;
 };

@@ -1,0 +1,156 @@
+#pragma once
+// The FTP browser offscreen against the emulator: the pane in a host window, its messages,
+// questions and sheets kept, and the emulator's FTP and telnet logs at hand.
+#include "movies/MoviesTestUtil.h"
+
+#include "core/GlobalsFiles.h"
+#include "core/QuarnPrefs.h"
+#include "ftp/FtpTabCanvas.h"
+#include "ftp/wEditFTPFavorites.h"
+#include "ftp/wFTP.h"
+#include "ftp/wFtpEdit.h"
+#include "ftp/wFtpInput.h"
+#include "ftp/wTelnetSymlink.h"
+#include "platform/ftp/FTPSocket.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/EditFieldQNL.h"
+#include "ui/PictureButtons.h"
+#include "ui/ccLiveSearch.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+inline const QString kSpecial = QStringLiteral("/home/root/special");
+
+// The permission bits of a receiver file, set-id and sticky bits included.
+inline int modeOf(const FakeBox& box, const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(box.rootPath(path)).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+class FtpPaneTest : public MoviesTest {
+protected:
+    void SetUp() override {
+        MoviesTest::SetUp();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        ASSERT_TRUE(downloads.isValid());
+        aimAt(box);
+        Globals::state().FtpTabCount = 1;
+        host = new QWidget;
+        host->resize(676, 519);
+        pane = new wFTP(host);
+        pane->resize(676, 519);
+        pane->dialogs.showInfo = [this](const QString& m) { messages << m; };
+        pane->dialogs.askYesNo = [this](const QString& q) {
+            questions << q;
+            return answer;
+        };
+        pane->dialogs.chooseDownloadFolder = [this] { return downloads.path(); };
+        pane->dialogs.showSheet = [this](QWidget* w) {
+            if (auto* s = qobject_cast<wFtpInput*>(w)) {
+                sheet = s;
+                s->showMessage = [this](const QString& m) { refusals << m; };
+            } else if (auto* l = qobject_cast<wNewSymLink*>(w))
+                linkSheet = l;
+            w->show();
+        };
+        host->show();
+        ReceiverInfo info;
+        info.enigma2 = true;
+        pane->initForReceiver(info);
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        pane->showPane();
+        ASSERT_TRUE(waitFor(shown));
+    }
+    void TearDown() override {
+        delete host;
+        MoviesTest::TearDown();
+    }
+    void list(const QString& path) {
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        pane->doListFiles(path, true);
+        ASSERT_TRUE(waitFor(shown));
+    }
+    QStringList names() const {
+        QStringList out;
+        for (int r = 0; r < pane->FtpList->ListCount(); ++r)
+            out << pane->FtpList->Cell(r, 0);
+        return out;
+    }
+    int row(const QString& name) const { return pane->rowOfName(name); }
+    void select(const QStringList& rowNames) {
+        pane->FtpList->setListIndex(-1);
+        for (const QString& n : rowNames) {
+            ASSERT_GE(row(n), 0) << n.toStdString();
+            pane->FtpList->setSelected(row(n), true);
+        }
+    }
+    // Waits for the pane's queue to finish and the folder to be shown again.
+    void waitForQueueAndListing() {
+        QSignalSpy finished(pane, &wFTP::queueFinished);
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        ASSERT_TRUE(waitFor(finished));
+        ASSERT_TRUE(waitFor(shown));
+    }
+    QStringList ftpCommands(const QString& cmd) const {
+        QStringList out;
+        for (const QJsonObject& e : box.requests("ftp"))
+            if (e.value("cmd").toString() == cmd)
+                out << e.value("arg").toString();
+        return out;
+    }
+    QStringList telnetLines() const {
+        QStringList out;
+        for (const QJsonObject& e : box.requests("telnet"))
+            if (e.contains("line"))
+                out << e.value("line").toString();
+        return out;
+    }
+    void confirmSheet(const QString& text) {
+        ASSERT_TRUE(sheet);
+        sheet->efInput->setText(text);
+        sheet->ccOkCancel1_OkAction();
+    }
+
+    FakeBox box;
+    QTemporaryDir downloads;
+    QWidget* host = nullptr;
+    wFTP* pane = nullptr;
+    QPointer<wFtpInput> sheet;
+    QPointer<wNewSymLink> linkSheet;
+    QStringList messages, questions, refusals;
+    bool answer = true;
+};
+
+class FtpEditorTest : public FtpPaneTest {
+protected:
+    // Fetches a file of /home/root/texts into the built-in editor.
+    void openInEditor(const QString& name) {
+        Globals::state().App_Name = "Veltrano";
+        list("/home/root/texts");
+        pane->FtpList->setListIndex(row(name));
+        pane->TemporaryEditApplication = "Veltrano";
+        QSignalSpy finished(pane, &wFTP::queueFinished);
+        pane->doEdit();
+        ASSERT_TRUE(waitFor(finished));
+    }
+    bool editorOpen() const { return pane->m_editor && pane->m_editor->isVisible(); }
+    void putInBox() {
+        ASSERT_TRUE(pane->m_editor);
+        QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
+        pane->m_editor->ccOkCancel1_OkAction();
+        ASSERT_TRUE(waitFor(done));
+    }
+};
