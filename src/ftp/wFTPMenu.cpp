@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QLocale>
 #include <QMenu>
+#include <QUrl>
 
 namespace {
 
@@ -34,6 +35,11 @@ QString withSlash(const QString& folder) {
 
 QString doubledAmp(QString text) {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// Listing names are raw: an "&amp;" in one is part of the name, not an entity.
+QString rawQueryValue(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, ":/"));
 }
 
 } // namespace
@@ -350,12 +356,16 @@ void wFTP::doZap() {
     FTPListItemPtr item = itemOfRow(FtpList->ListIndex());
     if (!item || !item->IsFile())
         return;
-    const QString request = QStringLiteral("/web/zap?sRef=4097:0:0:0:0:0:0:0:0:0:") + item->Path();
+    const QString request =
+        QStringLiteral("/web/zap?sRef=") + rawQueryValue(QStringLiteral("4097:0:0:0:0:0:0:0:0:0:") + item->Path());
     ReceiverQueue::post(this, [request] { Dreambox::getUrlTextFromBox(request, 60); });
 }
 
 void wFTP::doAddMovieLocation(const QString& name) {
-    const QString path = withSlash(myPath) + name;
+    // The request reads entities in the path (its other callers pass values of XML answers):
+    // each "&" of the raw name goes as "&amp;" and so arrives as it stands.
+    QString path = withSlash(myPath) + name;
+    path.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     ReceiverQueue::post(
         this, [path] { return Dreambox::AddMovieLocation(path); },
         [this](const QString& answer) {

@@ -179,7 +179,7 @@ TEST_F(FtpPaneActionsTest, FavouritesMarkTheRowUnderADragAndDropThere) {
     // Desktop files dropped on a favourite are uploaded into its folder.
     answer = true;
     ASSERT_TRUE(QDir(box.rootPath("/tmp")).exists());
-    pane->myEnigma2Favorites.append({"tmp", "/tmp"});
+    pane->myEnigma2Favorites.append(FTPFavoritesClass{"tmp", "/tmp"});
     pane->UpdateFavoritesListBox();
     QSignalSpy finished(pane, &wFTP::queueFinished);
     dropAt(rows, favouriteRow(4), files.get());
@@ -190,7 +190,7 @@ TEST_F(FtpPaneActionsTest, FavouritesMarkTheRowUnderADragAndDropThere) {
 TEST_F(FtpPaneActionsTest, FavouritesScrollByOneRowNearTheirEdges) {
     list(kSpecial);
     for (int i = 0; i < 60; ++i)
-        pane->myEnigma2Favorites.append({QString("f%1").arg(i), "/tmp"});
+        pane->myEnigma2Favorites.append(FTPFavoritesClass{QString("f%1").arg(i), "/tmp"});
     pane->UpdateFavoritesListBox();
     DropOnRowListbox* lb = pane->lbFavorites;
     std::unique_ptr<QMimeData> ftpRows(rowsOfTab(0));
@@ -389,12 +389,16 @@ TEST_F(FtpPaneActionsTest, ZapAndMovieLocationReachTheReceiver) {
     int cleared = 0;
     wFTP::hooks().clearMovies = [&] { ++cleared; };
 
-    pane->FtpList->setListIndex(row("empty.txt"));
-    chooseInMenus("Zap Box");
-    pane->doContextualClick(false);
+    // Names go as listed: "&", "&amp;", "$" and blanks are part of them.
+    QStringList zapped;
+    for (const char* name : {"empty.txt", "tom && jerry.txt", "a&amp;b.txt", "cost $HOME.txt"}) {
+        pane->FtpList->setListIndex(row(name));
+        chooseInMenus("Zap Box");
+        pane->doContextualClick(false);
+        zapped << "/web/zap?sRef=4097:0:0:0:0:0:0:0:0:0:" + kSpecial + "/" + name;
+    }
     ReceiverQueue::waitForIdle();
-    EXPECT_EQ(httpPathsStartingWith("/web/zap"),
-              QStringList{"/web/zap?sRef=4097:0:0:0:0:0:0:0:0:0:" + kSpecial + "/empty.txt"});
+    EXPECT_EQ(httpPathsStartingWith("/web/zap"), zapped);
 
     // The answer is shown; a folder added empties the movie list, one refused leaves it.
     const struct {
@@ -453,10 +457,12 @@ TEST_F(FtpPaneActionsTest, VlcPlaysThroughTheRelayWithoutTheLogin) {
     EXPECT_FALSE(cmd.contains(box.options().password)) << cmd.toStdString();
     EXPECT_FALSE(cmd.contains(box.options().user + ":")) << cmd.toStdString();
     // No playlist or other file with the login was written.
-    for (const QString& f : QDir(QDir::tempPath()).entryList(QDir::Files))
-        if (!tempBefore.contains(f))
+    for (const QString& f : QDir(QDir::tempPath()).entryList(QDir::Files)) {
+        if (!tempBefore.contains(f)) {
             EXPECT_FALSE(readAll(QDir(QDir::tempPath()).filePath(f)).contains(box.options().password.toUtf8()))
                 << f.toStdString();
+        }
+    }
     ::kill(pid_t(vlc), SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(vlc); }, 600000));
 }
@@ -524,7 +530,7 @@ TEST_F(FtpEditorMenuTest, MenuItemsReachTheEditorWindow) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->selectedFiles().value(0).section('/', -1), "plain.conf");
     dialog->selectFile(target);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
     EXPECT_EQ(readAll(target), readAll(e->myFile));
     EXPECT_EQ(e->SaveFile, target);
     text->setText("changed\n");
