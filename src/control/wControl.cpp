@@ -23,6 +23,7 @@
 #include "remote/ccRemoteControls.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
+#include "ui/PictureButtons.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -276,6 +277,7 @@ void wControl::initForReceiver(const ReceiverInfo& info) {
     bbUpgrades->setValue(false);
     lbPluginType->DeleteAllRows();
     lbPluginName->DeleteAllRows();
+    initLogoPages(info);
     PlaceRemote();
 }
 
@@ -289,6 +291,8 @@ void wControl::setSubTab(int tab) {
 
 bool wControl::command(const QString& name) {
     const int page = tpControl->Value();
+    if (logoCommand(name))
+        return true;
     if (name == QLatin1String("FileNew")) {
         doGrabImage();
         return true;
@@ -309,6 +313,7 @@ bool wControl::command(const QString& name) {
 
 void wControl::fillMenuInputs(MenuInputs& in) const {
     in.tpControl = tpControl->Value();
+    in.cropBootlogo = bbCropBootlogo->Value();
 }
 
 bool wControl::_EditFindNext_Action() {

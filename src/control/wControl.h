@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,7 @@
 #include "ui/MainPane.h"
 #include "platform/ui/Placement.h"
 #include "remote/RemoteControlHost.h"
+#include "control/LogoFtpJob.h"
 
 class BevelButton;
 class Canvas;
@@ -299,6 +301,44 @@ public:
     void SaveSpinnerFolder();
     void SaveSpinnerGif();
 
+    // ---- Bootlogo page (wControlBootlogo.cpp, wControlBootlogoBox.cpp) ----
+    void OpenBootLogoImage(const QString& file);
+    // true for an MVI file (by its name), which is then decoded and opened, and offered for
+    // upload when it is a logo of the receiver's firmware.
+    bool isMviFile(const QString& file);
+    void OpenDialogBootlogo();
+    void doFileOpen();
+    void doPasteBootlogo();
+    void doDragedBootlogo(const QImage& picture, const QString& name);
+    // The kinds menu of the receiver's firmware; each item's data is the kind's file name,
+    // after command and a NUL when a command is given.
+    QMenu* GetBootlogoMenuItem(bool allEnabled, const QString& command, QWidget* parent) const;
+    void SaveBootlogoAsMvi(const QString& name);
+    void DownloadBootlogoFromBox(const QString& name);
+    void UploadMviFileToBox(const QString& file);
+    void PutBootlogoToBox(const QString& name);
+    void BackupBoxLogos();
+    void RestoreBootlogos();
+    bool CursorOverBootlogoEditPic(int x, int y) const;
+    bool exportBootlogo();
+    void copyBootlogo();
+    int bootlogoTvFormat() const;
+    bool logoTransferRunning() const;
+    // Where the receiver's files are kept before the program changes them:
+    // "<Veltrano_Files>/Receiver Backups/<receiver>/<what>".
+    static QString receiverBackupFolder(const QString& what);
+
+    // ---- Spinner page (wControlSpinner.cpp) ----
+    void OpenAnimGif(const QString& file);
+    void OpenAnimGifDialog();
+    void DoGifLibrary();
+    void DropSpinnerFolder(const QString& folder);
+    void OpenSpinnerFolderDialog();
+    void getSpinnerFromBox();
+    void PutSpinnerToBox();
+    bool spinnerTransferRunning() const;
+    static QString spinnerWorkFolder();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
@@ -545,6 +585,35 @@ private:
     void bootlogoKey(const QString& key);
     QWidget* mainWindow() const;
     bool askYesNo(const QString& message) const;
+    bool askYesNo(const QString& message, const QString& explanation) const;
+    // A message with an Ok button (and the debug log).
+    void tellUser(const QString& message) const;
+    bool logoCommand(const QString& name);
+    void initLogoPages(const ReceiverInfo& info);
+
+    // ---- Bootlogo page helpers ----
+    void takeBootlogoSource(const QImage& picture, const QString& label);
+    void decodeMviAndOpen(const QString& file, std::function<void()> then);
+    bool clearBootlogo(bool emptyLabel);
+    void setBootlogoTvFormat(const ReceiverInfo& info);
+    QPoint bootlogoCanvasOrigin() const;
+    QRect bootlogoEditRect() const;
+    void convertBootlogo(const QString& target, std::function<void(const QString& error)> done);
+    QString chooseBootlogoKind(BevelButton* button, bool allEnabled);
+    void chooseBootlogoBackground();
+    LogoFtpJob::Step logoDownloadStep(const QStringList& paths, const QString& folder, bool beforeChange);
+    QList<LogoFtpJob::Step> logoUploadSteps(const QList<QPair<QString, QString>>& files);
+    void startLogoTransfer(const QList<LogoFtpJob::Step>& steps, std::function<void(const QString&)> done);
+
+    // ---- Spinner page helpers ----
+    void resetSpinnerTab();
+    void takeSpinnerFolder(const QString& frames, const QString& caption);
+    void openSpinnerFolderCopy(const QString& folder);
+    void fetchDroppedGif(const QString& address);
+    void addSpinnerOpenItems(QMenu* menu, const QString& gifTag);
+    bool runSpinnerCommand(const QString& tag);
+    bool spinnerLoaded();
+    QList<LogoFtpJob::Step> spinnerUploadSteps(const QString& folder);
 
     QList<RadioButton*> m_rbScreenShotType;
     QList<Label*> m_stColorInfo;
@@ -560,4 +629,10 @@ private:
     bool m_closed = false;
     // Shift with the key being handled.
     bool m_keyShift = false;
+    // The transfers of the Bootlogo and Spinner pages, each over its page's socket.
+    LogoFtpJob* m_logoFtp = nullptr;
+    LogoFtpJob* m_spinnerFtp = nullptr;
+    // Files a backup asked for that the receiver does not have.
+    QStringList m_logoAbsent;
+    bool m_settingTvFormat = false;
 };

@@ -117,6 +117,8 @@ void wControl::bindBootlogoPage() {
     connect(myFTPSocketBootlogo, &FTPSocket::QueueCompleted, this,
             &wControl::myFTPSocketBootlogo_QueueCompleted);
     connect(myFTPSocketBootlogo, &FTPSocket::LoginFailed, this, &wControl::myFTPSocketBootlogo_LoginFailed);
+    m_logoFtp = new LogoFtpJob(myFTPSocketBootlogo, this);
+    bindFtpFailures(myFTPSocketBootlogo, m_logoFtp);
     bbBootlogoGetFromBox->onMouseDown = [this](int x, int y) { return bbBootlogoGetFromBox_MouseDown(x, y); };
     connect(bbBootlogoGetFromBox, &BevelButton::Open, this, &wControl::bbBootlogoGetFromBox_Open);
     bbBootlogoSaveAs->onMouseDown = [this](int x, int y) { return bbBootlogoSaveAs_MouseDown(x, y); };

@@ -89,6 +89,8 @@ void wControl::bindSpinnerPage() {
     connect(myFTPSocketSpinner, &FTPSocket::QueueCompleted, this,
             &wControl::myFTPSocketSpinner_QueueCompleted);
     connect(myFTPSocketSpinner, &FTPSocket::LoginFailed, this, &wControl::myFTPSocketSpinner_LoginFailed);
+    m_spinnerFtp = new LogoFtpJob(myFTPSocketSpinner, this);
+    bindFtpFailures(myFTPSocketSpinner, m_spinnerFtp);
     connect(bbUploadSpinner, &BevelButton::Action, this, &wControl::bbUploadSpinner_Action);
     connect(lGifCount, &Label::Open, this, &wControl::lGifCount_Open);
     connect(lGifSize, &Label::Open, this, &wControl::lGifSize_Open);

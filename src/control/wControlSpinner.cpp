@@ -1,38 +1,732 @@
-// The Spinner page, the busy-spinner editor: its controls are made and bound in
-// wControlLayoutSpinner.cpp; these handlers are where its tools come in.
+// The Spinner page: a spinner from an animated GIF, a folder or the receiver, its preview and
+// playback, saving it as a folder or a GIF, and putting it on the receiver.
 #include "control/wControl.h"
-#include "platform/ftp/FTPQueue.h"
-#include "platform/ftp/FTPResponse.h"
-#include "platform/ui/Graphics.h"
 
-void wControl::showSpinnerContextMenu(bool) {}
-void wControl::SaveSpinnerFolder() {}
-void wControl::SaveSpinnerGif() {}
-void wControl::gbSpinner_Open() {}
-void wControl::gbSpinner_DropObject(const QMimeData*, int) {}
-void wControl::cSpinnerPreview_Paint(Graphics&) {}
+#include "control/ControlDialogs.h"
+#include "control/LogoFtpJob.h"
+#include "control/LogoTools.h"
+#include "control/SpinnerModel.h"
+#include "control/ToolJobs.h"
+#include "core/AppTexts.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsLog.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "platform/ftp/FTPSocket.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Timer.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxControl.h"
+#include "receiver/ReceiverQueue.h"
+#include "ui/BevelButtons.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QMenu>
+#include <QMimeData>
+#include <QMovie>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+namespace LC = LanguageConstants;
+
+const QString kReceiverSpinner = QStringLiteral("/usr/share/enigma2/skin_default/spinner");
+
+QString spinnerTempPath(const QString& name) {
+    return QDir(Globals::TempFolder()).filePath(name);
+}
+
+QString documentsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// Copies a folder's files (and sub-folders) into a new folder to; false when one could not be copied.
+bool copyFolder(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir src(from);
+    for (const QFileInfo& e : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = QDir(to).filePath(e.fileName());
+        if (e.isSymLink())
+            continue;
+        if (e.isDir() ? !copyFolder(e.filePath(), target) : !QFile::copy(e.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// Puts folder in the place of target: the old target goes only once the new one stands.
+bool swapFolderIn(const QString& folder, const QString& target) {
+    const QString old = target + QStringLiteral(".old");
+    QDir(old).removeRecursively();
+    const bool hadOld = QFileInfo::exists(target);
+    if (hadOld && !QDir().rename(target, old))
+        return false;
+    if (!QDir().rename(folder, target)) {
+        if (hadOld)
+            QDir().rename(old, target);
+        return false;
+    }
+    QDir(old).removeRecursively();
+    return true;
+}
+
+FTPQueuePtr spinnerQueue() {
+    auto q = std::make_shared<FTPQueue>();
+    // Every result is read by the step that made the queue.
+    q->StopOnError = false;
+    return q;
+}
+
+LogoFtpJob::Step spinnerStep(std::function<void(FTPQueue&)> fill, std::function<QString(const FTPQueue&)> check) {
+    LogoFtpJob::Step s;
+    s.make = [fill] {
+        FTPQueuePtr q = spinnerQueue();
+        fill(*q);
+        return q;
+    };
+    s.check = std::move(check);
+    return s;
+}
+} // namespace
+
+// ---- loading ---------------------------------------------------------------------------------
+
+QString wControl::spinnerWorkFolder() {
+    return spinnerTempPath(QStringLiteral("spinner"));
+}
+
+void wControl::resetSpinnerTab() {
+    spinnerPlaybackTimer->setMode(Timer::ModeOff);
+    bbUploadSpinner->setEnabled(false);
+    cbSpinner8Bit->setEnabled(false);
+    bbSaveSpinner->setEnabled(false);
+    cSpinnerInfo->hide();
+    gbSpinnerInfo->setCaption(QString());
+    SpinnerFolder.clear();
+    cSpinnerPlayback->update();
+    cSpinnerPreview->update();
+}
+
+void wControl::DropSpinnerFolder(const QString& folder) {
+    spinnerCount = 0;
+    spinnerPlaybackTimer->setMode(Timer::ModeOff);
+    myPNGs.clear();
+    const QDir dir(folder);
+    for (const QString& name : SpinnerModel::orderedFrames(dir.entryList(QDir::Files, QDir::Name))) {
+        QPixmap frame;
+        if (frame.load(dir.filePath(name)))
+            myPNGs << frame;
+    }
+    if (myPNGs.isEmpty()) {
+        gbSpinnerInfo->setCaption(QString());
+        cSpinnerPreview->update();
+        cSpinnerInfo->hide();
+        bbSaveSpinner->setEnabled(false);
+        cbSpinner8Bit->setEnabled(false);
+        bbUploadSpinner->setEnabled(false);
+        cSpinnerPlayback->update();
+        return;
+    }
+    const QSize size = myPNGs.first().size();
+    cSpinnerPlayback->resize(size);
+    Event_Resizing();
+    cSpinnerPreview->update();
+    lGifSize->setText(QStringLiteral("%1x%2px").arg(size.width()).arg(size.height()));
+    lGifCount->setText(QString::number(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()));
+    cSpinnerInfo->show();
+    bbSaveSpinner->setEnabled(true);
+    bbUploadSpinner->setEnabled(true);
+    cbSpinner8Bit->setEnabled(true);
+    spinnerPlaybackTimer->setMode(Timer::ModeMultiple);
+}
+
+// Makes the folder of new frames the work folder and shows it under the caption.
+void wControl::takeSpinnerFolder(const QString& frames, const QString& caption) {
+    const QString work = spinnerWorkFolder();
+    if (!swapFolderIn(frames, work)) {
+        tellUser(QStringLiteral("The spinner could not be written to ") + work);
+        return;
+    }
+    SpinnerFolder = work;
+    gbSpinnerInfo->setCaption(caption);
+    DropSpinnerFolder(SpinnerFolder);
+}
+
+void wControl::openSpinnerFolderCopy(const QString& folder) {
+    const QString copy = spinnerTempPath(QStringLiteral("spinner-copy"));
+    QDir(copy).removeRecursively();
+    if (!copyFolder(folder, copy)) {
+        QDir(copy).removeRecursively();
+        tellUser(QStringLiteral("The folder could not be copied: ") + folder);
+        return;
+    }
+    takeSpinnerFolder(copy, QFileInfo(folder).fileName());
+}
+
+void wControl::OpenAnimGif(const QString& file) {
+    if (!QMovie(file).isValid()) {
+        resetSpinnerTab();
+        return;
+    }
+    Globals::WriteToDebugWindow(QStringLiteral("Analysing file..."));
+    const LogoTools::Programs programs = LogoTools::Programs::current();
+    const bool eightBit = cbSpinner8Bit->Value();
+    const QString frames = spinnerTempPath(QStringLiteral("spinner-new"));
+    struct Result {
+        QString report, error;
+    };
+    ToolJobs::run(
+        this,
+        [programs, file, frames, eightBit] {
+            Result r;
+            const QString rate = LogoTools::gifRate(programs, file, &r.report);
+            QDir(frames).removeRecursively();
+            QDir().mkpath(frames);
+            r.error = LogoTools::gifToFrames(programs, file, frames, rate);
+            if (r.error.isEmpty() && eightBit)
+                LogoTools::reduceFramesTo8Bit(programs, frames);
+            return r;
+        },
+        [this, file, frames](const Result& r) {
+            Globals::WriteToDebugWindow(QStringLiteral("FFmpeg result:\n") + r.report);
+            if (!r.error.isEmpty()) {
+                QDir(frames).removeRecursively();
+                tellUser(QStringLiteral("No spinner could be made of \"%1\".\r").arg(QFileInfo(file).fileName()) +
+                         r.error);
+                return;
+            }
+            takeSpinnerFolder(frames, QFileInfo(file).fileName());
+        });
+}
+
+void wControl::OpenAnimGifDialog() {
+    const QString start = QuarnPrefs::GetPref(QStringLiteral("AnimGifOpenFolder"), documentsFolder());
+    const QString file =
+        ControlDialogs::chooseOpenFile(mainWindow(), LC::kAnimatedGifFile(), start, QStringLiteral("GIF (*.gif *.GIF)"));
+    if (file.isEmpty())
+        return;
+    QuarnPrefs::SetPref(QStringLiteral("AnimGifOpenFolder"), QFileInfo(file).absolutePath());
+    OpenAnimGif(file);
+}
+
+void wControl::DoGifLibrary() {
+    const QString prompt = QStringLiteral("Choose Anim Gif Folder...");
+    if (GifLibraryFolder.isEmpty() || !QFileInfo(GifLibraryFolder).isDir()) {
+        GifLibraryFolder = ControlDialogs::chooseFolder(mainWindow(), prompt, documentsFolder());
+        if (GifLibraryFolder.isEmpty())
+            return;
+    }
+    QMenu menu(this);
+    menu.addAction(prompt)->setData(QStringLiteral("ChooseFolder"));
+    Globals::AppendSeparator(&menu);
+    const QDir dir(GifLibraryFolder);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (QFileInfo(name).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) != 0)
+            continue;
+        QImageReader reader(dir.filePath(name));
+        const QImage icon = reader.read();
+        if (icon.isNull())
+            continue;
+        menu.addAction(QIcon(QPixmap::fromImage(icon)), name)->setData(dir.filePath(name));
+    }
+    const QAction* chosen = ControlDialogs::chooseMenuItem(&menu, false);
+    if (!chosen)
+        return;
+    const QString tag = chosen->data().toString();
+    if (tag == QLatin1String("ChooseFolder")) {
+        GifLibraryFolder.clear();
+        DoGifLibrary();
+        return;
+    }
+    OpenAnimGif(tag);
+}
+
+void wControl::OpenSpinnerFolderDialog() {
+    const QString start = QuarnPrefs::GetPref(QStringLiteral("SpinnerOpenFolder"), documentsFolder());
+    const QString folder = ControlDialogs::chooseFolder(
+        mainWindow(), QStringLiteral("'spinner' ") + LC::kFolder() + QStringLiteral("..."), start);
+    if (folder.isEmpty())
+        return;
+    QuarnPrefs::SetPref(QStringLiteral("SpinnerOpenFolder"), QFileInfo(folder).absolutePath());
+    openSpinnerFolderCopy(folder);
+}
+
+// ---- dropping --------------------------------------------------------------------------------
+
+void wControl::gbSpinner_Open() {
+    gbSpinner->setAcceptDrops(true);
+}
+
+void wControl::gbSpinner_DropObject(const QMimeData* item, int) {
+    if (!item)
+        return;
+    const QList<QUrl> urls = item->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        const QString path = urls.first().toLocalFile();
+        if (QFileInfo(path).isDir()) {
+            openSpinnerFolderCopy(path);
+        } else {
+            Globals::WriteToDebugWindow(QStringLiteral("GIF file dropped to Spinner-Tool: ") + QFileInfo(path).fileName());
+            OpenAnimGif(path);
+        }
+        Globals::BringMyAppInFront(true);
+        return;
+    }
+    if (!item->hasImage())
+        return;
+    Globals::WriteToDebugWindow(QStringLiteral("Picture dropped to Spinner-Tool"));
+    Globals::BringMyAppInFront(true);
+    const QString text = item->hasText() ? item->text().trimmed() : QString();
+    if (!text.isEmpty())
+        fetchDroppedGif(text);
+}
+
+void wControl::fetchDroppedGif(const QString& address) {
+    Globals::WriteToDebugWindow(QStringLiteral("URL: ") + address);
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    // The last field of the address names the file; it cannot name a place of its own.
+    const QString name = Globals::SafeFileName(address.section(QLatin1Char('/'), -1));
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        !name.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive)) {
+        ControlDialogs::beep();
+        return;
+    }
+    const QString folder = spinnerTempPath(QStringLiteral("dropped"));
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(name);
+    QFile::remove(target);
+    ToolJobs::run(
+        this,
+        [address, target] {
+            HttpClient::Request r;
+            r.url = address;
+            r.timeoutSeconds = 5;
+            r.connectTimeoutSeconds = 5;
+            r.http10 = false;
+            r.followRedirects = true;
+            QElapsedTimer clock;
+            clock.start();
+            const HttpClient::Response answer =
+                HttpClient::download(r, target, [&clock](qint64, qint64) { return clock.elapsed() < 5000; });
+            return answer.ok && answer.status == 200 && QFileInfo(target).size() > 0;
+        },
+        [this, target](bool ok) {
+            Globals::WriteToDebugWindow(ok ? QStringLiteral("Download successful!") : QStringLiteral("Download failed"));
+            if (ok)
+                OpenAnimGif(target);
+        });
+}
+
+// ---- preview and playback --------------------------------------------------------------------
+
+void wControl::cSpinnerPreview_Paint(Graphics& g) {
+    if (SpinnerFolder.isEmpty()) {
+        const int size = g.Height() / 9;
+        const auto line = [&g](const QString& text, double points, int baseline) {
+            g.TextSize = qMax(1.0, points);
+            g.DrawString(text, g.Width() / 2 - g.StringWidth(text) / 2, baseline);
+        };
+        line(QStringLiteral("Spinner"), size, g.Height() / 2 - size / 2);
+        line(LC::kDropAnimateGif(), size / 2.0, g.Height() / 2 + size / 2);
+        return;
+    }
+    if (BlackSpinnerBackground) {
+        g.ForeColor = SpinnerBackgroundColor;
+        g.FillRoundRect(0, 0, g.Width(), g.Height(), 13, 13);
+    }
+}
+
 bool wControl::cSpinnerPreview_MouseDown(int, int) {
-    return false;
+    if (Mouse::IsContextualClick()) {
+        showSpinnerContextMenu(false);
+        return false;
+    }
+    if (ControlDialogs::optionKey()) {
+        resetSpinnerTab();
+        return false;
+    }
+    if (SpinnerFolder.isEmpty())
+        return false;
+    clickX = QCursor::pos().x();
+    BlackSpinnerBackground = true;
+    SpinnerBackgroundColor = Qt::black;
+    cSpinnerPreview->update();
+    return true;
 }
-void wControl::cSpinnerPreview_MouseUp(int, int) {}
-void wControl::cSpinnerPreview_MouseDrag(int, int) {}
-void wControl::cSpinnerPlayback_Paint(Graphics&) {}
-void wControl::spinnerPlaybackTimer_Action() {}
-void wControl::FTPSpinnerPollTimer_Action() {}
-void wControl::myFTPSocketSpinner_LoggedIn() {}
-void wControl::myFTPSocketSpinner_QueueCompleted(const std::shared_ptr<FTPQueue>&) {}
-void wControl::myFTPSocketSpinner_LoginFailed(const FTPResponse&) {}
-void wControl::bbUploadSpinner_Action() {}
-void wControl::lGifCount_Open() {}
-void wControl::lGifSize_Open() {}
-void wControl::bbDownloadSpinner_Action() {}
-void wControl::bbOpen_Open() {}
+
+void wControl::cSpinnerPreview_MouseDrag(int, int) {
+    const int grey = qMin(255, qAbs(QCursor::pos().x() - clickX));
+    if (grey != SpinnerBackgroundColor.red()) {
+        SpinnerBackgroundColor = QColor(grey, grey, grey);
+        cSpinnerPreview->update();
+    }
+}
+
+void wControl::cSpinnerPreview_MouseUp(int, int) {
+    BlackSpinnerBackground = false;
+    cSpinnerPreview->update();
+}
+
+void wControl::cSpinnerPlayback_Paint(Graphics& g) {
+    if (spinnerPlaybackTimer->Mode() == Timer::ModeMultiple && spinnerCount >= 0 && spinnerCount < myPNGs.size())
+        g.DrawPicture(myPNGs[spinnerCount], 0, 0);
+}
+
+void wControl::spinnerPlaybackTimer_Action() {
+    ++spinnerCount;
+    if (spinnerCount > myPNGs.size() - 1)
+        spinnerCount = 0;
+    cSpinnerPlayback->update();
+}
+
+void wControl::lGifCount_Open() {
+    lGifCount->setText(QString());
+}
+
+void wControl::lGifSize_Open() {
+    lGifSize->setText(QString());
+}
+
+// ---- the buttons and the context menu --------------------------------------------------------
+
+void wControl::bbOpen_Open() {
+    bbOpen->setCaption(QString(LC::kOpen()).remove(QLatin1Char('.')));
+    GifLibraryFolder = QuarnPrefs::GetPref(QStringLiteral("GifLibraryFolder"),
+                                           QDir::home().filePath(QStringLiteral("Desktop/davor")));
+}
+
+void wControl::bbOpen_Close() {
+    QuarnPrefs::SetPref(QStringLiteral("GifLibraryFolder"), GifLibraryFolder);
+}
+
+// The Open menu's three items (in the button's menu and the context menu's submenu).
+void wControl::addSpinnerOpenItems(QMenu* menu, const QString& gifTag) {
+    menu->addAction(LC::kAnimatedGifFile())->setData(gifTag);
+    menu->addAction(QStringLiteral("'spinner' ") + LC::kFolder() + QStringLiteral("..."))
+        ->setData(QStringLiteral("OpenSpinnerFolder"));
+    Globals::AppendSeparator(menu);
+    menu->addAction(LC::kAnimatedGifFile() + QLatin1Char(' ') + LC::kFolder() + QStringLiteral("..."))
+        ->setData(QStringLiteral("GifLibrary"));
+}
+
+bool wControl::runSpinnerCommand(const QString& tag) {
+    if (tag == QLatin1String("OpenGifFile") || tag == QLatin1String("OpenGif"))
+        OpenAnimGifDialog();
+    else if (tag == QLatin1String("OpenSpinnerFolder"))
+        OpenSpinnerFolderDialog();
+    else if (tag == QLatin1String("GifLibrary"))
+        DoGifLibrary();
+    else if (tag == QLatin1String("SaveAnimGif") || tag == QLatin1String("export"))
+        SaveSpinnerGif();
+    else if (tag == QLatin1String("SaveFolder") || tag == QLatin1String("save"))
+        SaveSpinnerFolder();
+    else if (tag == QLatin1String("download"))
+        getSpinnerFromBox();
+    else if (tag == QLatin1String("upload"))
+        PutSpinnerToBox();
+    else
+        return false;
+    return true;
+}
+
 bool wControl::bbOpen_MouseDown(int, int) {
-    return false;
+    Globals::ValueAndRefresh(bbOpen, true);
+    QMenu menu(this);
+    addSpinnerOpenItems(&menu, QStringLiteral("OpenGifFile"));
+    const QAction* chosen = ControlDialogs::chooseMenuItem(&menu, false);
+    Globals::ValueAndRefresh(bbOpen, false);
+    if (chosen)
+        runSpinnerCommand(chosen->data().toString());
+    return true;
 }
-void wControl::bbOpen_Close() {}
+
 bool wControl::bbSaveSpinner_MouseDown(int, int) {
+    Globals::ValueAndRefresh(bbSaveSpinner, true);
+    QMenu menu(this);
+    menu.addAction(LC::kAnimatedGifFile())->setData(QStringLiteral("SaveAnimGif"));
+    menu.addAction(QStringLiteral("'spinner' ") + LC::kFolder() + QStringLiteral("..."))
+        ->setData(QStringLiteral("SaveFolder"));
+    const QAction* chosen = ControlDialogs::chooseMenuItem(&menu, false);
+    Globals::ValueAndRefresh(bbSaveSpinner, false);
+    if (chosen)
+        runSpinnerCommand(chosen->data().toString());
+    return true;
+}
+
+void wControl::cbSpinner8Bit_Open() {
+    cbSpinner8Bit->setValue(QuarnPrefs::GetPref(QStringLiteral("cbSpinner8Bit"), true));
+}
+
+void wControl::cbSpinner8Bit_Close() {
+    QuarnPrefs::SetPref(QStringLiteral("cbSpinner8Bit"), cbSpinner8Bit->Value());
+}
+
+void wControl::showSpinnerContextMenu(bool atKeyboardPosition) {
+    const bool playing = spinnerPlaybackTimer->Mode() == Timer::ModeMultiple;
+    const bool e2 = Dreambox::isEnigma2();
+    QMenu menu(this);
+    QAction* get = menu.addAction(LC::kGetFromBox());
+    get->setData(QStringLiteral("download"));
+    get->setEnabled(e2);
+    QAction* put = menu.addAction(LC::kPutInBox() + QStringLiteral("..."));
+    put->setData(QStringLiteral("upload"));
+    put->setEnabled(playing && e2);
+    Globals::AppendSeparator(&menu);
+    QMenu* open = menu.addMenu(QString(LC::kOpen()).remove(QLatin1Char('.')));
+    addSpinnerOpenItems(open, QStringLiteral("OpenGif"));
+    QMenu* save = menu.addMenu(AppTexts::kFileSave());
+    save->addAction(LC::kAnimatedGifFile())->setData(QStringLiteral("export"));
+    save->addAction(QStringLiteral("'spinner' ") + LC::kFolder() + QStringLiteral("..."))
+        ->setData(QStringLiteral("save"));
+    for (QAction* a : save->actions())
+        a->setEnabled(playing);
+    const QAction* chosen = ControlDialogs::chooseMenuItem(&menu, atKeyboardPosition);
+    if (chosen)
+        runSpinnerCommand(chosen->data().toString());
+}
+
+// ---- saving ----------------------------------------------------------------------------------
+
+bool wControl::spinnerLoaded() {
+    if (!SpinnerFolder.isEmpty() && QFileInfo(SpinnerFolder).isDir())
+        return true;
+    ControlDialogs::beep();
     return false;
 }
-void wControl::cbSpinner8Bit_Open() {}
-void wControl::cbSpinner8Bit_Close() {}
+
+void wControl::SaveSpinnerFolder() {
+    if (!spinnerLoaded())
+        return;
+    QString suggested = gbSpinnerInfo->Caption();
+    const qsizetype gif = suggested.indexOf(QLatin1String(".gif"), 0, Qt::CaseInsensitive);
+    if (gif >= 0)
+        suggested.remove(gif, 4);
+    const QString start = QuarnPrefs::GetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"), documentsFolder());
+    const QString target = ControlDialogs::chooseSaveFile(mainWindow(), AppTexts::kFileSave(), start, suggested, QString());
+    if (target.isEmpty())
+        return;
+    QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"), QFileInfo(target).absolutePath());
+    // The copy is made beside the target first; the old folder goes once the new one stands.
+    const QString part = target + QStringLiteral(".part");
+    QDir(part).removeRecursively();
+    if (!copyFolder(SpinnerFolder, part) || (QFileInfo(target).isFile() && !QFile::remove(target)) ||
+        !swapFolderIn(part, target)) {
+        QDir(part).removeRecursively();
+        tellUser(QStringLiteral("The spinner could not be saved to ") + target);
+    }
+}
+
+void wControl::SaveSpinnerGif() {
+    if (!spinnerLoaded())
+        return;
+    QString suggested = gbSpinnerInfo->Caption();
+    if (suggested.right(4).compare(QLatin1String(".gif"), Qt::CaseInsensitive) != 0)
+        suggested += QStringLiteral(".gif");
+    const QString start = QuarnPrefs::GetPref(QStringLiteral("SaveSpinnerAnimGifInitialDirectory"), documentsFolder());
+    const QString target =
+        ControlDialogs::chooseSaveFile(mainWindow(), LC::kExport(), start, suggested, QStringLiteral("GIF (*.gif)"));
+    if (target.isEmpty())
+        return;
+    QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerAnimGifInitialDirectory"), QFileInfo(target).absolutePath());
+    const LogoTools::Programs programs = LogoTools::Programs::current();
+    const QString folder = SpinnerFolder;
+    const QString work = spinnerTempPath(QStringLiteral("spinner_gif"));
+    ToolJobs::run(
+        this, [programs, folder, work, target] { return LogoTools::framesToGif(programs, folder, work, target); },
+        [this, target](const QString& error) {
+            if (!error.isEmpty())
+                tellUser(QStringLiteral("The GIF could not be written to %1.\r").arg(target) + error);
+        });
+}
+
+// ---- the transfer ----------------------------------------------------------------------------
+
+bool wControl::spinnerTransferRunning() const {
+    return m_spinnerFtp && m_spinnerFtp->running();
+}
+
+void wControl::bbDownloadSpinner_Action() {
+    getSpinnerFromBox();
+}
+
+void wControl::bbUploadSpinner_Action() {
+    if (!Dreambox::state().OFFLINE && !Dreambox::isEnigma1())
+        PutSpinnerToBox();
+}
+
+void wControl::getSpinnerFromBox() {
+    if (Dreambox::state().OFFLINE || Dreambox::isEnigma1())
+        return;
+    const QString staging = spinnerTempPath(QStringLiteral("spinner-get"));
+    QDir(staging).removeRecursively();
+    FTPAction = QStringLiteral("download");
+    LogoFtpJob::Step get = spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
+                                       [staging](const FTPQueue& q) {
+                                           const QString error = LogoFtpJob::failure(q);
+                                           if (!error.isEmpty())
+                                               return QStringLiteral("The spinner could not be got from the "
+                                                                     "receiver.\r") +
+                                                      error;
+                                           // Only the frames stay, under the receiver's own names.
+                                           for (const QFileInfo& e : QDir(staging).entryInfoList(
+                                                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                                               if (e.isDir() && !e.isSymLink())
+                                                   QDir(e.filePath()).removeRecursively();
+                                               else if (!SpinnerModel::isReceiverFrameName(e.fileName()))
+                                                   QFile::remove(e.filePath());
+                                           return QString();
+                                       });
+    Globals::ShowInfo(LC::kDownload() + QStringLiteral(": \"spinner\""), false);
+    m_spinnerFtp->start({get}, [this, staging](const QString& error) {
+        Globals::CloseInfoWindow();
+        if (!error.isEmpty()) {
+            tellUser(error);
+            return;
+        }
+        Globals::WriteToDebugWindow(QStringLiteral("Spinner Doenload complete"));
+        QDir().mkpath(staging);
+        takeSpinnerFolder(staging, QStringLiteral("Box spinner"));
+        gbSpinnerInfo->setCaption(QStringLiteral("Box spinner"));
+    });
+}
+
+QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
+    const QString fresh = kReceiverSpinner + QStringLiteral(".new");
+    const QString old = kReceiverSpinner + QStringLiteral(".old");
+    const QString backup = receiverBackupFolder(
+        QStringLiteral("Spinner/") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+    const QString staging = spinnerTempPath(QStringLiteral("spinner-backup"));
+    QDir(staging).removeRecursively();
+    const auto keep = QStringLiteral("\rThe receiver keeps its spinner.");
+    QList<LogoFtpJob::Step> steps;
+    // The receiver's spinner first goes into the receiver's backups on this computer.
+    steps << spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
+                         [staging, backup, keep](const FTPQueue& q) {
+                             const FTPAction& a = q.Item(0);
+                             if (LogoFtpJob::missing(a))
+                                 return QString();
+                             if (a.Failed)
+                                 return QStringLiteral("The receiver's spinner could not be backed up.\r") +
+                                        LogoFtpJob::failure(q) + keep;
+                             const QString saved = QDir(backup).filePath(QStringLiteral("spinner"));
+                             if (!QDir().mkpath(backup) ||
+                                 (!QDir().rename(staging, saved) && !copyFolder(staging, saved)))
+                                 return QStringLiteral("The backup could not be written to ") + backup + keep;
+                             QDir(staging).removeRecursively();
+                             return QString();
+                         });
+    // Leftovers of an earlier run go; they may well not be there.
+    steps << spinnerStep(
+        [fresh, old](FTPQueue& q) {
+            q.Delete(fresh, true);
+            q.Delete(old, true);
+        },
+        [](const FTPQueue&) { return QString(); });
+    // The new frames go beside the old ones.
+    LogoFtpJob::Step upload = spinnerStep([folder, fresh](FTPQueue& q) { q.UploadFolder(folder, fresh); },
+                                          [keep](const FTPQueue& q) {
+                                              const QString error = LogoFtpJob::failure(q);
+                                              return error.isEmpty() ? error
+                                                                     : QStringLiteral("The spinner could not be put "
+                                                                                      "on the receiver.\r") +
+                                                                           error + keep;
+                                          });
+    upload.recover = [fresh] {
+        FTPQueuePtr q = spinnerQueue();
+        q->Delete(fresh, true);
+        return q;
+    };
+    steps << upload;
+    // The old folder is renamed aside, the new one into its place, and only then the old goes.
+    LogoFtpJob::Step aside = spinnerStep([old](FTPQueue& q) { q.Rename(kReceiverSpinner, old); },
+                                         [keep](const FTPQueue& q) {
+                                             const FTPAction& a = q.Item(0);
+                                             if (!a.Failed || LogoFtpJob::missing(a))
+                                                 return QString();
+                                             return QStringLiteral("The receiver's spinner could not be replaced.\r") +
+                                                    LogoFtpJob::failure(q) + keep;
+                                         });
+    aside.recover = upload.recover;
+    steps << aside;
+    LogoFtpJob::Step in = spinnerStep([fresh](FTPQueue& q) { q.Rename(fresh, kReceiverSpinner); },
+                                      [keep](const FTPQueue& q) {
+                                          const QString error = LogoFtpJob::failure(q);
+                                          return error.isEmpty() ? error
+                                                                 : QStringLiteral("The receiver's spinner could not be "
+                                                                                  "replaced.\r") +
+                                                                       error + keep;
+                                      });
+    in.recover = [old] {
+        FTPQueuePtr q = spinnerQueue();
+        q->Rename(old, kReceiverSpinner);
+        return q;
+    };
+    steps << in;
+    steps << spinnerStep([old](FTPQueue& q) { q.Delete(old, true); }, [](const FTPQueue& q) {
+        // The new spinner stands; an old folder left behind is only noted.
+        if (q.HasErrors())
+            Globals::WriteToDebugWindow(QStringLiteral("Spinner: the old folder stays: ") + LogoFtpJob::failure(q));
+        return QString();
+    });
+    return steps;
+}
+
+void wControl::PutSpinnerToBox() {
+    if (SpinnerFolder.isEmpty() || !QFileInfo(SpinnerFolder).isDir()) {
+        ControlDialogs::beep();
+        return;
+    }
+    if (!askYesNo(LC::kReallyUploadTo() + QStringLiteral(" \"") + Dreambox::state().BoxName + QLatin1Char('"')))
+        return;
+    FTPAction = QStringLiteral("upload");
+    Globals::ShowInfo(LC::kUpload() + QStringLiteral(": \"spinner\""), false);
+    m_spinnerFtp->start(spinnerUploadSteps(SpinnerFolder), [this](const QString& error) {
+        Globals::CloseInfoWindow();
+        if (!error.isEmpty()) {
+            tellUser(error);
+            return;
+        }
+        Globals::WriteToDebugWindow(QStringLiteral("Spinner Upload complete"));
+        if (askYesNo(LC::kReallyRestart() + QStringLiteral(" enigma2 ?"))) {
+            Globals::WriteToDebugWindow(QStringLiteral("Restarting enigma2-> YES"));
+            ReceiverQueue::post(this, [] { Dreambox::RestartEnigma(); });
+        } else {
+            Globals::WriteToDebugWindow(QStringLiteral("Restarting enigma2-> NO"));
+        }
+    });
+}
+
+void wControl::FTPSpinnerPollTimer_Action() {
+    myFTPSocketSpinner->Poll();
+}
+
+void wControl::myFTPSocketSpinner_LoggedIn() {
+    Globals::WriteToDebugWindow(QStringLiteral("Spinner successfull > #PERFORM QUEUE#"));
+    m_spinnerFtp->loggedIn();
+}
+
+void wControl::myFTPSocketSpinner_QueueCompleted(const std::shared_ptr<FTPQueue>& queue) {
+    m_spinnerFtp->queueCompleted(queue);
+}
+
+void wControl::myFTPSocketSpinner_LoginFailed(const FTPResponse&) {
+    Globals::WriteToDebugWindow(QStringLiteral("Spinner Login failed"));
+    m_spinnerFtp->loginFailed(QStringLiteral("Login Failed"));
+}

@@ -71,6 +71,8 @@ def parse_args(argv=None):
                    help="FTP downloads of files of this name are refused (550)")
     p.add_argument("--ftp-drop", action="append", metavar="NAME",
                    help="FTP drops the connection halfway through downloads of files of this name")
+    p.add_argument("--ftp-refuse-stor", action="append", metavar="PATTERN",
+                   help="FTP uploads to receiver paths matching this pattern are refused (550)")
     opts = p.parse_args(argv)
     if opts.model is None:
         opts.model = "dm7020" if opts.generation == "e1" else "dm7080"

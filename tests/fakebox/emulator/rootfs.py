@@ -8,7 +8,7 @@ import os
 import posixpath
 import shutil
 
-from . import ftpfiles, media
+from . import ftpfiles, logos, media
 
 
 # The second recording location of an Enigma2 receiver (a USB disk).
@@ -146,6 +146,7 @@ def build(root, opts, settings_src, data_dir, clock, settings_reader):
         media.make_recordings(usb_movies, data_dir, clock, settings_reader, media.USB_RECORDINGS, repeat=15)
     media.make_picons(os.path.join(root, "usr/share/enigma2/picon"), settings_reader)
     ftpfiles.build(root)
+    logos.build(root, e1)
     return movie_dir + "/"
 
 

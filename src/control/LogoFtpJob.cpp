@@ -1,0 +1,110 @@
+// A transfer of the boot-logo and spinner editors: login, steps, end.
+#include "control/LogoFtpJob.h"
+
+#include "platform/ftp/FTPSocket.h"
+#include "receiver/Dreambox.h"
+
+LogoFtpJob::LogoFtpJob(FTPSocket* socket, QObject* parent) : QObject(parent), m_socket(socket) {}
+
+void LogoFtpJob::login(FTPSocket* socket) {
+    const Dreambox::State& d = Dreambox::state();
+    socket->Encoding = QStringConverter::Utf8;
+    if (socket->IsConnected())
+        socket->Disconnect();
+    socket->Login(d.BoxIP, Dreambox::BoxFtpPort(), d.BoxUserName, d.BoxPassword);
+}
+
+bool LogoFtpJob::missing(const FTPAction& action) {
+    return action.Failed && action.Response.Code == 550;
+}
+
+QString LogoFtpJob::failure(const FTPQueue& queue) {
+    for (const FTPAction& a : queue.Actions())
+        if (a.Failed)
+            return a.Response.Text.isEmpty() ? a.Name : a.Name + QStringLiteral(": ") + a.Response.Text;
+    return queue.Failed() ? QStringLiteral("The transfer did not end.") : QString();
+}
+
+void LogoFtpJob::start(const QList<Step>& steps, std::function<void(const QString& error)> finished) {
+    m_steps = steps;
+    m_step = 0;
+    m_recovering = false;
+    m_error.clear();
+    m_finished = std::move(finished);
+    m_running = true;
+    login(m_socket);
+}
+
+void LogoFtpJob::loggedIn() {
+    if (m_running)
+        runStep();
+}
+
+void LogoFtpJob::runStep() {
+    while (m_step < m_steps.size()) {
+        const Step& step = m_steps[m_step];
+        const FTPQueuePtr queue = step.make ? step.make() : FTPQueuePtr();
+        if (queue && queue->Count() > 0) {
+            if (!m_socket->Perform(queue))
+                end(QStringLiteral("The FTP connection was busy."));
+            return;
+        }
+        ++m_step;
+    }
+    end(QString());
+}
+
+void LogoFtpJob::queueCompleted(const FTPQueuePtr& queue) {
+    if (!m_running || !queue)
+        return;
+    if (m_recovering) {
+        end(m_error);
+        return;
+    }
+    const Step& step = m_steps[m_step];
+    const QString error = step.check ? step.check(*queue) : failure(*queue);
+    if (!error.isEmpty()) {
+        const FTPQueuePtr recovery = step.recover ? step.recover() : FTPQueuePtr();
+        if (recovery && recovery->Count() > 0 && m_socket->IsLoggedIn()) {
+            m_recovering = true;
+            m_error = error;
+            recovery->StopOnError = false;
+            if (m_socket->Perform(recovery))
+                return;
+        }
+        end(error);
+        return;
+    }
+    ++m_step;
+    runStep();
+}
+
+void LogoFtpJob::loginFailed(const QString& message) {
+    if (m_running)
+        end(message);
+}
+
+void LogoFtpJob::connectionFailed(const QString& message) {
+    // A queue that was running still completes (with its failure), and ends the transfer there.
+    if (m_running && !m_socket->IsBusy())
+        end(message);
+}
+
+void LogoFtpJob::end(const QString& error) {
+    m_running = false;
+    m_socket->Disconnect();
+    if (auto done = std::move(m_finished)) {
+        m_finished = nullptr;
+        done(error);
+    }
+}
+
+void bindFtpFailures(FTPSocket* socket, LogoFtpJob* job) {
+    QObject::connect(socket, &FTPSocket::TCPError, job, [job](qint32 code) {
+        job->connectionFailed(code == 103 ? QStringLiteral("The receiver's name could not be resolved.")
+                                          : QStringLiteral("The receiver's FTP server could not be reached."));
+    });
+    QObject::connect(socket, &FTPSocket::TimedOut, job, [job](const FTPCommand&, const FTPResponse&) {
+        job->connectionFailed(QStringLiteral("The receiver's FTP server did not answer in time."));
+    });
+}

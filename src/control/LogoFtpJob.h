@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/ftp/FTPQueue.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class FTPSocket;
+
+// One transfer of the Bootlogo or Spinner page over the page's own FTP socket: it logs in to
+// the current receiver and runs its steps, one queue after the other on the one connection.
+// After each queue the step reads every result; the first step that finds a fault ends the
+// transfer (after its recovery queue, if it has one), and so nothing is changed on the
+// receiver after a failed backup or upload. The end is reported once: finished(error), the
+// error empty on success. A refused login, a connection that cannot be made and a time-out
+// end it too, with their message. Starting a transfer drops the one still running.
+class LogoFtpJob : public QObject {
+    Q_OBJECT
+public:
+    struct Step {
+        // The queue of the step; a queue without actions is skipped.
+        std::function<FTPQueuePtr()> make;
+        // Reads the finished queue: empty to go on, else the error that ends the transfer.
+        std::function<QString(const FTPQueue& queue)> check;
+        // Runs after a failed check, before the end; its own results are not read.
+        std::function<FTPQueuePtr()> recover;
+    };
+
+    LogoFtpJob(FTPSocket* socket, QObject* parent);
+
+    void start(const QList<Step>& steps, std::function<void(const QString& error)> finished);
+    bool running() const { return m_running; }
+
+    // The socket's events, passed on by the page's handlers.
+    void loggedIn();
+    void queueCompleted(const FTPQueuePtr& queue);
+    void loginFailed(const QString& message);
+    void connectionFailed(const QString& message);
+
+    // The login of the current receiver: its address, the forwarded FTP port over the
+    // internet (21 otherwise), its user and password.
+    static void login(FTPSocket* socket);
+    // An action of the queue that failed because its file or folder is not there (550).
+    static bool missing(const FTPAction& action);
+    // The first failed action's reply, for the user ("550 Permission denied.").
+    static QString failure(const FTPQueue& queue);
+
+private:
+    void runStep();
+    void end(const QString& error);
+
+    FTPSocket* m_socket;
+    QList<Step> m_steps;
+    int m_step = 0;
+    bool m_recovering = false;
+    QString m_error;
+    bool m_running = false;
+    std::function<void(const QString&)> m_finished;
+};
+
+// Tells the job when its socket cannot reach the receiver or the receiver stops answering.
+void bindFtpFailures(FTPSocket* socket, LogoFtpJob* job);

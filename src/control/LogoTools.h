@@ -1,0 +1,56 @@
+#pragma once
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// The outside programs of the boot-logo and spinner editors: ffmpeg (picture to MVI, MVI to
+// JPEG, a GIF's rate and frames), pngquant (8-bit frames), ImageMagick's convert (a frame to a
+// GIF) and gifsicle (GIF frames to one looping GIF). Each runs with an argument list, a time
+// limit and its exit status read. Everything here waits for the programs: call it off the GUI
+// thread (ToolJobs).
+namespace LogoTools {
+
+// The programs' paths, taken on the GUI thread (they are preferences).
+struct Programs {
+    QString ffmpeg, pngquant, convert, gifsicle;
+    static Programs current();
+};
+
+// One run of a program.
+struct Run {
+    bool started = false;
+    bool timedOut = false;
+    int exitCode = -1;
+    QString output; // standard output and error together
+    bool ok() const { return started && !timedOut && exitCode == 0; }
+    // Why it failed, for the user: "<program> could not be started", "... took too long", the
+    // exit status and the output's last line.
+    QString failure(const QString& program) const;
+};
+Run run(const QString& program, const QStringList& args, int timeoutMs);
+
+// Writes the picture as an MVI file (an MPEG-2 stream of the one picture) to target. The run
+// writes a temporary file beside the target, which replaces the target only when ffmpeg
+// succeeded; a failure leaves the old target. Returns the error text, empty on success.
+QString pictureToMvi(const Programs& p, const QImage& picture, const QString& target, const QString& workFolder);
+// Decodes an MVI file into "<name less suffix>.jpg" in jpgFolder and returns that path, whether
+// or not ffmpeg made it. The MVI file itself is left as it is: ffmpeg reads a copy.
+QString mviToJpg(const Programs& p, const QString& mviFile, const QString& workFolder, const QString& jpgFolder);
+
+// The frame rate of a GIF as ffmpeg reports it ("5" when it reports none).
+QString gifRate(const Programs& p, const QString& gif, QString* report = nullptr);
+// The GIF's frames as wait1.png, wait2.png, ... in folder, at the rate. Error text or empty.
+QString gifToFrames(const Programs& p, const QString& gif, const QString& folder, const QString& rate);
+// Reduces every frame of the folder to an 8-bit palette with pngquant: a frame is replaced only
+// by its reduced copy, so a frame pngquant could not reduce stays as it was. Returns the
+// number of frames reduced.
+int reduceFramesTo8Bit(const Programs& p, const QString& folder);
+// Joins the frames of the folder, in playing order, into one looping animated GIF of 10
+// hundredths of a second per frame: each frame to a GIF in workFolder, then gifsicle writes a
+// temporary file that replaces target on success. Error text or empty.
+QString framesToGif(const Programs& p, const QString& folder, const QString& workFolder, const QString& target);
+
+// Replaces target by file in one step (the file system's rename); false when it could not.
+bool replaceFile(const QString& file, const QString& target);
+
+} // namespace LogoTools
