@@ -320,6 +320,8 @@ public:
     void BackupBoxLogos();
     void RestoreBootlogos();
     bool CursorOverBootlogoEditPic(int x, int y) const;
+    // Where the source picture lies in the preview in crop mode (canvas coordinates).
+    QRect bootlogoEditRect() const;
     bool exportBootlogo();
     void copyBootlogo();
     int bootlogoTvFormat() const;
@@ -520,6 +522,8 @@ private:
     void tRevealInFtpTool_Action();
     void tRevealInFtpTool1_Action();
 
+public:
+    // The Bootlogo and Spinner pages' handlers; the tests drive them as the controls do.
     // ---- Bootlogo page handlers (wControlBootlogo.cpp) ----
     void gbBootlogoPreview_Open();
     void gbBootlogoPreview_DropObject(const QMimeData* item, int action);
@@ -578,6 +582,7 @@ private:
     void cbSpinner8Bit_Open();
     void cbSpinner8Bit_Close();
 
+private:
     Label* makeLabel2(QWidget* parent, int index, const QString& text, QRect paneRect,
                       Placement::Locks locks);
     QList<ControlLifecycle*> controlLifecycles() const;
@@ -597,7 +602,6 @@ private:
     bool clearBootlogo(bool emptyLabel);
     void setBootlogoTvFormat(const ReceiverInfo& info);
     QPoint bootlogoCanvasOrigin() const;
-    QRect bootlogoEditRect() const;
     void convertBootlogo(const QString& target, std::function<void(const QString& error)> done);
     QString chooseBootlogoKind(BevelButton* button, bool allEnabled);
     void chooseBootlogoBackground();

@@ -661,6 +661,45 @@ class AlternativesAndFtpFaultsTest(EmulatorTestCase):
         self.assertLess(len(got.getvalue()), size)
 
 
+class LogosAndRefusedUploadsTest(EmulatorTestCase):
+    ARGS = ("--ftp-refuse-stor", "/usr/share/*.mvi")
+
+    def test_logos_spinner_and_refused_uploads(self):
+        root = self.box.info["root"]
+        for path in ("usr/share/bootlogo.mvi", "usr/share/bootlogo_wait.mvi", "usr/share/backdrop.mvi",
+                     "usr/share/reboot.mvi", "usr/share/shutdown.mvi", "usr/share/enigma2/radio.mvi"):
+            with open(os.path.join(root, path), "rb") as f:
+                self.assertEqual(f.read(4), b"\x00\x00\x01\xb3", path)  # an MPEG-2 sequence header
+        if shutil.which("ffprobe"):
+            out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width,height",
+                                  "-of", "csv=p=0", os.path.join(root, "usr/share/bootlogo.mvi")],
+                                 capture_output=True, text=True).stdout.strip()
+            self.assertEqual(out, "mpeg2video,1280,720")
+        spinner = os.path.join(root, "usr/share/enigma2/skin_default/spinner")
+        self.assertEqual(sorted(os.listdir(spinner)), ["wait%d.png" % n for n in sorted(range(1, 9), key=str)])
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.login("root", "dreambox")
+        with self.assertRaises(ftplib.error_perm) as refused:
+            ftp.storbinary("STOR /usr/share/bootlogo.mvi", io.BytesIO(b"new"))
+        self.assertTrue(str(refused.exception).startswith("550"))
+        ftp.storbinary("STOR /usr/share/enigma2/skin_default/spinner/wait9.png", io.BytesIO(b"frame"))
+        ftp.quit()
+        with open(os.path.join(root, "usr/share/bootlogo.mvi"), "rb") as f:
+            self.assertNotEqual(f.read(), b"new")
+        self.assertTrue(os.path.exists(os.path.join(spinner, "wait9.png")))
+
+    def test_enigma1_logos(self):
+        box = Emulator("--generation", "e1")
+        try:
+            root = box.info["root"]
+            for path in ("root/platform/kernel/bild", "share/tuxbox/enigma/pictures/scan.mvi"):
+                self.assertTrue(os.path.getsize(os.path.join(root, path)) > 0, path)
+            self.assertFalse(os.path.exists(os.path.join(root, "usr/share/enigma2/skin_default/spinner")))
+        finally:
+            box.stop()
+
+
 class TelnetTest(EmulatorTestCase):
     ARGS = ("--password", "tpass", "--model", "solo4k")
 

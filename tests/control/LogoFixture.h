@@ -1,0 +1,81 @@
+#pragma once
+// The control pane with the Bootlogo and Spinner pages' choices answered by the test.
+#include "control/ControlFixture.h"
+
+#include "control/ControlDialogs.h"
+#include "control/ToolJobs.h"
+#include "core/GlobalsFiles.h"
+#include "receiver/InputModule.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+class LogoPaneTest : public ControlPaneTest {
+protected:
+    void SetUp() override {
+        ControlPaneTest::SetUp();
+        InputModule::reset();
+        ControlDialogs::Hooks& h = ControlDialogs::hooks();
+        h = ControlDialogs::Hooks();
+        h.optionKey = [this] { return option; };
+        h.chooseOpenFile = [this](const QString&, const QString&, const QString&) { return openFile; };
+        h.chooseFolder = [this](const QString& prompt, const QString&) {
+            prompts << prompt;
+            return folder;
+        };
+        h.chooseSaveFile = [this](const QString& prompt, const QString&, const QString& name, const QString&) {
+            prompts << prompt;
+            suggested << name;
+            return saveTo;
+        };
+        h.chooseMenuItem = [this](QMenu* menu, bool) -> QAction* {
+            menuEntries.clear();
+            collect(menu);
+            return ControlDialogs::findAction(menu, pick);
+        };
+        h.beep = [this] { ++beeps; };
+    }
+    void TearDown() override {
+        ToolJobs::waitForIdle();
+        ControlDialogs::hooks() = ControlDialogs::Hooks();
+        ControlPaneTest::TearDown();
+    }
+
+    // Every entry of the last menu shown (submenus too): text -> enabled.
+    void collect(QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            menuEntries[a->text()] = a->isEnabled();
+            if (a->menu())
+                collect(a->menu());
+        }
+    }
+
+    // The receiver for the emulator with a name of its own (its backups go under it).
+    void logoReceiver(const FakeBox& box) {
+        receiver(box);
+        Dreambox::state().BoxName = QStringLiteral("Logo box %1").arg(box.ftpPort());
+        QDir(wControl::receiverBackupFolder(QString())).removeRecursively();
+    }
+    static QByteArray bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Waits for the conversions and the transfer of both pages to end.
+    void settleLogos() {
+        ASSERT_TRUE(waitUntil([this] {
+            return ToolJobs::pending() == 0 && !pane->logoTransferRunning() && !pane->spinnerTransferRunning();
+        }, 120000));
+        ToolJobs::waitForIdle();
+    }
+
+    bool option = false;
+    QString openFile, folder, pick;
+    QMap<QString, bool> menuEntries;
+    int beeps = 0;
+    QTemporaryDir temp;
+};

@@ -1,0 +1,141 @@
+// The editors' outside programs, run for real: ffmpeg, pngquant, ImageMagick and gifsicle.
+#include "control/LogoTools.h"
+#include "control/SpinnerModel.h"
+#include "core/QuarnPrefs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+LogoTools::Programs programs() {
+    return {"ffmpeg", "pngquant", "convert", "gifsicle"};
+}
+
+QString probe(const QString& file) {
+    return LogoTools::run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of",
+                                      "csv=p=0", file},
+                          60000)
+        .output.trimmed();
+}
+
+QImage plain(QSize size, QColor colour) {
+    QImage i(size, QImage::Format_RGB32);
+    i.fill(colour);
+    return i;
+}
+
+// A small animated GIF of frames frames at 10 per second.
+QString makeGif(const QString& path, int frames) {
+    const auto r = LogoTools::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                             "testsrc=size=40x30:rate=10", "-frames:v", QString::number(frames), path},
+                                  60000);
+    return r.ok() ? path : QString();
+}
+} // namespace
+
+TEST(LogoTools, PictureToMviAndBackWithOddNames) {
+    QTemporaryDir dir;
+    // Blanks, quotes, ";" and "$" reach ffmpeg as one argument each.
+    const QString folder = dir.filePath("my \"logos\"; $HOME");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString mvi = QDir(folder).filePath("bootlogo.mvi");
+    ASSERT_EQ(LogoTools::pictureToMvi(programs(), plain({1280, 720}, Qt::red), mvi, dir.filePath("work")), "");
+    EXPECT_EQ(probe(mvi), "mpeg2video,1280,720");
+    EXPECT_FALSE(QFileInfo::exists(mvi + ".part"));
+
+    const QByteArray before = [&] {
+        QFile f(mvi);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const QString jpg = LogoTools::mviToJpg(programs(), mvi, dir.filePath("decode"), folder);
+    EXPECT_EQ(QFileInfo(jpg).fileName(), "bootlogo.jpg");
+    const QImage decoded(jpg);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.size(), QSize(1280, 720));
+    EXPECT_GT(decoded.pixelColor(640, 360).red(), 200);
+    // The user's file keeps its name and its bytes; nothing is left beside it.
+    QFile again(mvi);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"bootlogo.jpg", "bootlogo.mvi"}));
+}
+
+TEST(LogoTools, AFailingRunKeepsTheOldTarget) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("bootlogo.mvi");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old logo");
+    }
+    LogoTools::Programs broken = programs();
+    broken.ffmpeg = dir.filePath("no-such-ffmpeg");
+    EXPECT_NE(LogoTools::pictureToMvi(broken, plain({720, 576}, Qt::blue), target, dir.filePath("work")), "");
+    // Nothing to convert.
+    EXPECT_NE(LogoTools::pictureToMvi(programs(), plain({0, 0}, Qt::blue), target, dir.filePath("work")), "");
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old logo");
+    // An MVI that does not decode gives no JPEG.
+    EXPECT_FALSE(QFileInfo::exists(LogoTools::mviToJpg(programs(), target, dir.filePath("decode"), dir.path())));
+}
+
+TEST(LogoTools, GifToFramesAndBack) {
+    QTemporaryDir dir;
+    const QString gif = makeGif(dir.filePath("busy; $(id).gif"), 5);
+    ASSERT_FALSE(gif.isEmpty());
+    EXPECT_EQ(LogoTools::gifRate(programs(), gif), "10");
+
+    for (bool eightBit : {false, true}) {
+        SCOPED_TRACE(eightBit);
+        const QString frames = dir.filePath(eightBit ? "frames8" : "frames");
+        QDir().mkpath(frames);
+        ASSERT_EQ(LogoTools::gifToFrames(programs(), gif, frames, "10"), "");
+        if (eightBit)
+            EXPECT_EQ(LogoTools::reduceFramesTo8Bit(programs(), frames), 5);
+        const QStringList names = QDir(frames).entryList(QDir::Files, QDir::Name);
+        EXPECT_EQ(SpinnerModel::orderedFrames(names),
+                  QStringList({"wait1.png", "wait2.png", "wait3.png", "wait4.png", "wait5.png"}));
+        EXPECT_EQ(names.size(), 5); // no "-fs8" copies left
+        const QImage first(QDir(frames).filePath("wait1.png"));
+        EXPECT_EQ(first.format() == QImage::Format_Indexed8, eightBit);
+    }
+
+    const QString out = dir.filePath("out \"spinner\".gif");
+    ASSERT_EQ(LogoTools::framesToGif(programs(), dir.filePath("frames8"), dir.filePath("gifwork"), out), "");
+    const QString info = LogoTools::run("gifsicle", {"--info", out}, 60000).output;
+    EXPECT_TRUE(info.contains("5 images")) << info.toStdString();
+    EXPECT_TRUE(info.contains("loop forever")) << info.toStdString();
+    EXPECT_EQ(info.count("delay 0.10s"), 5) << info.toStdString();
+    EXPECT_EQ(QDir(dir.filePath("gifwork")).entryList(QDir::Files), QStringList({"001.gif", "002.gif", "003.gif",
+                                                                                 "004.gif", "005.gif"}));
+}
+
+TEST(LogoTools, WithoutPngquantTheFramesStay) {
+    QTemporaryDir dir;
+    const QString gif = makeGif(dir.filePath("a.gif"), 3);
+    ASSERT_FALSE(gif.isEmpty());
+    const QString frames = dir.filePath("frames");
+    QDir().mkpath(frames);
+    ASSERT_EQ(LogoTools::gifToFrames(programs(), gif, frames, "10"), "");
+    LogoTools::Programs none = programs();
+    none.pngquant = dir.filePath("no-such-pngquant");
+    EXPECT_EQ(LogoTools::reduceFramesTo8Bit(none, frames), 0);
+    EXPECT_EQ(QDir(frames).entryList(QDir::Files, QDir::Name), QStringList({"wait1.png", "wait2.png", "wait3.png"}));
+    // A failing join leaves the target as it was.
+    const QString target = dir.filePath("keep.gif");
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+    none.gifsicle = dir.filePath("no-such-gifsicle");
+    EXPECT_NE(LogoTools::framesToGif(none, frames, dir.filePath("w"), target), "");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+}

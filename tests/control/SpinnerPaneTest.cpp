@@ -1,0 +1,201 @@
+// The Spinner page: frames loaded in playing order, a GIF made into frames and back, the
+// context menu, and the spinner got from and put on the emulated receiver.
+#include "control/LogoFixture.h"
+
+#include "control/LogoTools.h"
+#include "core/QuarnPrefs.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Timer.h"
+#include "ui/BevelButtons.h"
+
+#include <QMimeData>
+
+namespace {
+// Frame n painted with the red level n, so the playing order can be read back.
+void writeFrames(const QString& folder, const QList<int>& numbers, QSize size = {64, 48}) {
+    QDir().mkpath(folder);
+    for (int n : numbers) {
+        QImage i(size, QImage::Format_ARGB32);
+        i.fill(QColor(n, 0, 0));
+        i.save(QDir(folder).filePath(QString("wait%1.png").arg(n)), "PNG");
+    }
+}
+
+QStringList sortedFiles(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+} // namespace
+
+TEST_F(LogoPaneTest, FolderFramesPlayByNumberWithSizeAndCount) {
+    makePane();
+    const QString chosen = temp.filePath("My spinner");
+    QList<int> numbers;
+    for (int n = 12; n >= 1; --n)
+        numbers << n;
+    writeFrames(chosen, numbers);
+    writeFrames(chosen, {0});
+    QFile(chosen + "/logo.png").open(QIODevice::WriteOnly);
+    folder = chosen;
+    pane->OpenSpinnerFolderDialog();
+    ASSERT_EQ(pane->myPNGs.size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(pane->myPNGs[i].toImage().pixelColor(0, 0).red(), i + 1) << i;
+    EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "My spinner");
+    EXPECT_EQ(pane->lGifSize->Text(), "64x48px");
+    EXPECT_EQ(pane->lGifCount->Text(), "14"); // every entry of the folder
+    EXPECT_EQ(pane->cSpinnerPlayback->size(), QSize(64, 48));
+    EXPECT_EQ(pane->spinnerPlaybackTimer->Mode(), Timer::ModeMultiple);
+    EXPECT_TRUE(pane->bbSaveSpinner->isEnabled() && pane->bbUploadSpinner->isEnabled());
+    EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("SpinnerOpenFolder"), QString()), temp.path());
+    EXPECT_EQ(pane->SpinnerFolder, wControl::spinnerWorkFolder());
+    EXPECT_EQ(sortedFiles(chosen).size(), 14); // the chosen folder is only read
+
+    for (int i = 0; i < 12; ++i)
+        pane->spinnerPlaybackTimer_Action();
+    EXPECT_EQ(pane->spinnerCount, 0); // after the last frame the first again
+
+    // Saving over a folder of that name replaces it entirely.
+    const QString target = temp.filePath("saved");
+    writeFrames(target, {40, 41});
+    saveTo = target;
+    pane->SaveSpinnerFolder();
+    EXPECT_EQ(suggested.last(), "My spinner");
+    EXPECT_EQ(sortedFiles(target).size(), 14);
+    EXPECT_FALSE(QFileInfo::exists(target + "/wait40.png"));
+
+    // A folder without frames: nothing plays, the buttons go dark.
+    const QString empty = temp.filePath("empty");
+    QDir().mkpath(empty);
+    QFile(empty + "/logo.png").open(QIODevice::WriteOnly);
+    folder = empty;
+    pane->OpenSpinnerFolderDialog();
+    EXPECT_TRUE(pane->myPNGs.isEmpty());
+    EXPECT_EQ(pane->spinnerPlaybackTimer->Mode(), Timer::ModeOff);
+    EXPECT_FALSE(pane->bbSaveSpinner->isEnabled());
+    EXPECT_FALSE(pane->bbUploadSpinner->isEnabled());
+    EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "");
+}
+
+TEST_F(LogoPaneTest, GifBecomesASpinnerAndGoesBackToAGif) {
+    makePane();
+    pane->cbSpinner8Bit->setValue(true);
+    const QString gif = temp.filePath("busy.gif");
+    ASSERT_TRUE(LogoTools::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                          "testsrc=size=40x30:rate=10", "-frames:v", "4", gif},
+                               60000)
+                    .ok());
+    pane->OpenAnimGif(gif);
+    settleLogos();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(pane->myPNGs.size(), 4);
+    EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "busy.gif");
+    EXPECT_EQ(sortedFiles(pane->SpinnerFolder), QStringList({"wait1.png", "wait2.png", "wait3.png", "wait4.png"}));
+
+    saveTo = temp.filePath("export.gif");
+    EXPECT_TRUE(pane->command("FileExport") == false); // the Control page's export is not this
+    pane->setSubTab(wControl::PageSpinner);
+    EXPECT_TRUE(pane->command("FileExport"));
+    settleLogos();
+    EXPECT_EQ(suggested.last(), "busy.gif");
+    const QString info = LogoTools::run("gifsicle", {"--info", saveTo}, 60000).output;
+    EXPECT_TRUE(info.contains("4 images")) << info.toStdString();
+
+    // A text file named .gif is no movie: the page is emptied.
+    const QString fake = temp.filePath("fake.gif");
+    QFile f(fake);
+    f.open(QIODevice::WriteOnly);
+    f.write("not a picture");
+    f.close();
+    pane->OpenAnimGif(fake);
+    EXPECT_TRUE(pane->SpinnerFolder.isEmpty());
+    EXPECT_FALSE(pane->cbSpinner8Bit->isEnabled());
+    EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "");
+
+    // Saving with nothing loaded beeps; a dropped address that names no GIF too.
+    pane->SaveSpinnerGif();
+    EXPECT_EQ(beeps, 1);
+    QMimeData drop;
+    drop.setImageData(QImage(10, 10, QImage::Format_RGB32));
+    for (const char* address : {"http://example.org/anim.png", "file:///etc/anim.gif"}) {
+        drop.setText(address);
+        pane->gbSpinner_DropObject(&drop, 0);
+    }
+    EXPECT_EQ(beeps, 3);
+}
+
+TEST_F(LogoPaneTest, SpinnerContextMenuFollowsFirmwareAndPlayback) {
+    makePane();
+    Dreambox::state().BoxOS = "enigma2";
+    pane->showSpinnerContextMenu(true);
+    EXPECT_TRUE(menuEntries.value("Get from Box"));
+    EXPECT_FALSE(menuEntries.value("Put in Box..."));
+    EXPECT_TRUE(menuEntries.value("Animated GIF File Folder..."));
+    Dreambox::state().BoxOS = "enigma1";
+    pane->showSpinnerContextMenu(false);
+    EXPECT_FALSE(menuEntries.value("Get from Box"));
+    pane->getSpinnerFromBox();
+    EXPECT_FALSE(pane->spinnerTransferRunning());
+}
+
+TEST_F(LogoPaneTest, SpinnerGotFromAndPutOnTheReceiver) {
+    FakeBox box(options(FakeBox::Generation::OpenWebif));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    logoReceiver(box);
+    pane->setSubTab(wControl::PageSpinner);
+    pane->bbDownloadSpinner_Action();
+    settleLogos();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(pane->myPNGs.size(), 8);
+    EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "Box spinner");
+    EXPECT_EQ(pane->lGifSize->Text(), "40x40px");
+
+    const QString spinner = box.rootPath("/usr/share/enigma2/skin_default/spinner");
+    const QByteArray oldFirst = bytes(spinner + "/wait1.png");
+    const QString mine = temp.filePath("mine");
+    writeFrames(mine, {1, 2, 3});
+    folder = mine;
+    pane->OpenSpinnerFolderDialog();
+    pane->PutSpinnerToBox();
+    settleLogos();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0], "Really upload to: \"" + Dreambox::state().BoxName + "\"");
+    EXPECT_EQ(questions[1], "Really Restart enigma2 ?");
+    // Exactly the new frames; no folder of the swap is left.
+    EXPECT_EQ(sortedFiles(spinner), QStringList({"wait1.png", "wait2.png", "wait3.png"}));
+    EXPECT_EQ(bytes(spinner + "/wait2.png"), bytes(mine + "/wait2.png"));
+    EXPECT_FALSE(QFileInfo::exists(spinner + ".new"));
+    EXPECT_FALSE(QFileInfo::exists(spinner + ".old"));
+    const QDir backups(wControl::receiverBackupFolder("Spinner"));
+    const QStringList stamps = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(stamps.size(), 1);
+    EXPECT_EQ(sortedFiles(backups.filePath(stamps[0] + "/spinner")).size(), 8);
+    EXPECT_EQ(bytes(backups.filePath(stamps[0] + "/spinner/wait1.png")), oldFirst);
+    ASSERT_TRUE(waitUntil([&box] { return box.httpPaths().join(" ").contains("powerstate"); }));
+}
+
+TEST_F(LogoPaneTest, RefusedSpinnerUploadLeavesTheOldSpinner) {
+    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-refuse-stor", "*/spinner.new/wait2.png"}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    logoReceiver(box);
+    const QString spinner = box.rootPath("/usr/share/enigma2/skin_default/spinner");
+    const QStringList before = sortedFiles(spinner);
+    ASSERT_EQ(before.size(), 8);
+    const QString mine = temp.filePath("mine");
+    writeFrames(mine, {1, 2, 3});
+    folder = mine;
+    pane->OpenSpinnerFolderDialog();
+    pane->PutSpinnerToBox();
+    settleLogos();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("The receiver keeps its spinner")) << messages[0].toStdString();
+    EXPECT_EQ(questions.size(), 1); // no restart question
+    EXPECT_EQ(sortedFiles(spinner), before);
+    EXPECT_FALSE(QFileInfo::exists(spinner + ".new"));
+    EXPECT_EQ(QDir(wControl::receiverBackupFolder("Spinner")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
