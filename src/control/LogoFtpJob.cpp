@@ -25,6 +25,12 @@ QString LogoFtpJob::failure(const FTPQueue& queue) {
     return queue.Failed() ? QStringLiteral("The transfer did not end.") : QString();
 }
 
+FTPQueuePtr LogoFtpJob::newQueue() {
+    auto q = std::make_shared<FTPQueue>();
+    q->StopOnError = false;
+    return q;
+}
+
 void LogoFtpJob::start(const QList<Step>& steps, std::function<void(const QString& error)> finished) {
     m_steps = steps;
     m_step = 0;

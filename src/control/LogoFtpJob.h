@@ -47,6 +47,8 @@ public:
     static bool missing(const FTPAction& action);
     // The first failed action's reply, for the user ("550 Permission denied.").
     static QString failure(const FTPQueue& queue);
+    // A queue for a step: it goes on past a failure, since the step reads every result.
+    static FTPQueuePtr newQueue();
 
 private:
     void runStep();

@@ -15,6 +15,8 @@
 #include "ui/ccOkCancel.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QStandardPaths>
 
 QPointer<wBackupBoxLogos> wBackupBoxLogos::s_instance;
@@ -133,9 +135,12 @@ void wBackupBoxLogos::ccOkCancel1_OkAction() {
     else
         fields << QString();
     InputModule::state().InputText = fields.join(QChar(0));
+    // A closed sheet is gone: the next use makes a new one.
+    s_instance.clear();
     accept();
 }
 
 void wBackupBoxLogos::ccOkCancel1_CancelAction() {
+    s_instance.clear();
     reject();
 }

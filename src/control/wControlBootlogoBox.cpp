@@ -63,13 +63,6 @@ bool moveReplacing(const QString& from, const QString& to) {
     QFile::remove(from);
     return true;
 }
-
-FTPQueuePtr logoQueue() {
-    auto q = std::make_shared<FTPQueue>();
-    // Every result is read by the step that made the queue.
-    q->StopOnError = false;
-    return q;
-}
 } // namespace
 
 // ---- receiver backups ------------------------------------------------------------------------
@@ -86,7 +79,7 @@ LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QStr
     QDir().mkpath(staging);
     LogoFtpJob::Step step;
     step.make = [paths, staging] {
-        FTPQueuePtr q = logoQueue();
+        FTPQueuePtr q = LogoFtpJob::newQueue();
         for (const QString& p : paths)
             q->DownloadFile(p, QDir(staging).filePath(fileOfPath(p)));
         return q;
@@ -105,9 +98,12 @@ LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QStr
                        LogoFtpJob::failure(q);
         }
         QDir().mkpath(folder);
-        for (const QString& name : QDir(staging).entryList(QDir::Files))
-            if (!moveReplacing(QDir(staging).filePath(name), QDir(folder).filePath(name)))
+        // Only what came whole goes over a file of the folder.
+        for (const FTPAction& a : q.Actions()) {
+            const QString name = fileOfPath(a.RemotePath);
+            if (!a.Failed && !moveReplacing(QDir(staging).filePath(name), QDir(folder).filePath(name)))
                 return QStringLiteral("The file could not be written: ") + QDir(folder).filePath(name);
+        }
         m_logoAbsent = absent;
         return QString();
     };
@@ -126,7 +122,7 @@ QList<LogoFtpJob::Step> wControl::logoUploadSteps(const QList<QPair<QString, QSt
         const QString local = f.second;
         LogoFtpJob::Step upload;
         upload.make = [path, local] {
-            FTPQueuePtr q = logoQueue();
+            FTPQueuePtr q = LogoFtpJob::newQueue();
             q->UploadFile(local, uploadName(path));
             return q;
         };
@@ -138,13 +134,13 @@ QList<LogoFtpJob::Step> wControl::logoUploadSteps(const QList<QPair<QString, QSt
                                          error;
         };
         upload.recover = [path] {
-            FTPQueuePtr q = logoQueue();
+            FTPQueuePtr q = LogoFtpJob::newQueue();
             q->Delete(uploadName(path), false);
             return q;
         };
         LogoFtpJob::Step swap;
         swap.make = [path] {
-            FTPQueuePtr q = logoQueue();
+            FTPQueuePtr q = LogoFtpJob::newQueue();
             q->Rename(uploadName(path), path);
             return q;
         };
@@ -196,7 +192,7 @@ void wControl::DownloadBootlogoFromBox(const QString& name) {
     ActionAfterFtpAction = QStringLiteral("OpenDownloadedFile");
     LogoFtpJob::Step get;
     get.make = [path, file = LastFtpFile] {
-        FTPQueuePtr q = logoQueue();
+        FTPQueuePtr q = LogoFtpJob::newQueue();
         q->DownloadFile(path, file);
         return q;
     };

@@ -86,17 +86,10 @@ bool swapFolderIn(const QString& folder, const QString& target) {
     return true;
 }
 
-FTPQueuePtr spinnerQueue() {
-    auto q = std::make_shared<FTPQueue>();
-    // Every result is read by the step that made the queue.
-    q->StopOnError = false;
-    return q;
-}
-
 LogoFtpJob::Step spinnerStep(std::function<void(FTPQueue&)> fill, std::function<QString(const FTPQueue&)> check) {
     LogoFtpJob::Step s;
     s.make = [fill] {
-        FTPQueuePtr q = spinnerQueue();
+        FTPQueuePtr q = LogoFtpJob::newQueue();
         fill(*q);
         return q;
     };
@@ -649,7 +642,7 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
                                                                            error + keep;
                                           });
     upload.recover = [fresh] {
-        FTPQueuePtr q = spinnerQueue();
+        FTPQueuePtr q = LogoFtpJob::newQueue();
         q->Delete(fresh, true);
         return q;
     };
@@ -674,7 +667,7 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
                                                                        error + keep;
                                       });
     in.recover = [old] {
-        FTPQueuePtr q = spinnerQueue();
+        FTPQueuePtr q = LogoFtpJob::newQueue();
         q->Rename(old, kReceiverSpinner);
         return q;
     };

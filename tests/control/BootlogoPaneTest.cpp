@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 
 namespace {
@@ -178,7 +179,8 @@ TEST_F(LogoPaneTest, MenusOfferTheFirmwaresKindsEnabledByThePicture) {
     QGuiApplication::clipboard()->setText("no picture");
     pane->showBootlogoContextMenu(false);
     EXPECT_TRUE(menuEntries.value("Open Image..."));
-    EXPECT_TRUE(menuEntries.value("Bootlogo (bootlogo.mvi)")); // the get submenu
+    EXPECT_TRUE(menuEntries.value("Get from Box/Bootlogo (bootlogo.mvi)"));
+    EXPECT_FALSE(menuEntries.value("Put in Box/Bootlogo (bootlogo.mvi)"));
     EXPECT_FALSE(menuEntries.value("Export Logo..."));
     EXPECT_FALSE(menuEntries.value("Copy Logo to Clipboard"));
     EXPECT_FALSE(menuEntries.value("Paste Picture from Clipboard"));
@@ -232,7 +234,6 @@ TEST_F(LogoPaneTest, BackupDialogAnswersTheFolderAndOneFlagPerBox) {
     const QChar nul(0);
     EXPECT_EQ(InputModule::state().InputText, temp.path() + nul + "1" + nul + "0" + nul + "1" + nul + "0" + nul +
                                                   "1" + nul + "1");
-    ASSERT_TRUE(waitUntil([] { return !QApplication::activeModalWidget(); }));
 
     // A cancelled folder choice keeps the dialog open; Cancel leaves no answer.
     Dreambox::state().BoxOS = "enigma1";

@@ -44,14 +44,15 @@ protected:
         ControlPaneTest::TearDown();
     }
 
-    // Every entry of the last menu shown (submenus too): text -> enabled.
-    void collect(QMenu* menu) {
+    // Every entry of the last menu shown: text -> enabled; a submenu's entries as
+    // "<submenu>/<text>".
+    void collect(QMenu* menu, const QString& prefix = QString()) {
         for (QAction* a : menu->actions()) {
             if (a->isSeparator())
                 continue;
-            menuEntries[a->text()] = a->isEnabled();
+            menuEntries[prefix + a->text()] = a->isEnabled();
             if (a->menu())
-                collect(a->menu());
+                collect(a->menu(), prefix + a->text() + QLatin1Char('/'));
         }
     }
 

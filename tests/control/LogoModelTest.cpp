@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace BootlogoModel;
-
 TEST(BootlogoModel, PicturesAreFittedIntoTheFormatWithBars) {
+    using namespace BootlogoModel;
     struct Case {
         QSize picture;
         int format;
@@ -38,6 +37,7 @@ TEST(BootlogoModel, PicturesAreFittedIntoTheFormatWithBars) {
 }
 
 TEST(BootlogoModel, Enigma1GetsItsOwnSizeSqueezedOthersTheirs) {
+    using namespace BootlogoModel;
     QImage wide(1024, 576, QImage::Format_RGB32);
     wide.fill(Qt::green);
     EXPECT_EQ(pictureForMvi(wide, true).size(), QSize(720, 576));
@@ -49,6 +49,7 @@ TEST(BootlogoModel, Enigma1GetsItsOwnSizeSqueezedOthersTheirs) {
 }
 
 TEST(BootlogoModel, KindsPathsAndFirmware) {
+    using namespace BootlogoModel;
     EXPECT_EQ(getLogoPathFromFileName("Radio.MVI"), "/usr/share/enigma2/radio.mvi");
     EXPECT_EQ(getLogoPathFromFileName("bild"), "/root/platform/kernel/bild");
     EXPECT_EQ(getLogoPathFromFileName("logo.mvi"), "");
@@ -80,6 +81,7 @@ TEST(BootlogoModel, KindsPathsAndFirmware) {
 }
 
 TEST(BootlogoModel, BackupAnswersAndRestoreFolders) {
+    using namespace BootlogoModel;
     const QChar nul(0);
     const QStringList e2Answer = QString("/backup%1" "1%1" "0%1" "1%1" "0%1" "1%1" "1").arg(nul).split(nul);
     EXPECT_EQ(backupPaths(e2Answer, false, true),
@@ -99,6 +101,7 @@ TEST(BootlogoModel, BackupAnswersAndRestoreFolders) {
 }
 
 TEST(BootlogoModel, CropTakesTheFramedRegionAndBlackBeyondThePicture) {
+    using namespace BootlogoModel;
     EXPECT_DOUBLE_EQ(400 / cropAspect(0), 300);
     EXPECT_DOUBLE_EQ(400 / cropAspect(2), 225);
     // A 400 x 300 source shown at 20,10 in 200 x 150: the frame over its right half.
@@ -121,6 +124,7 @@ TEST(BootlogoModel, CropTakesTheFramedRegionAndBlackBeyondThePicture) {
 }
 
 TEST(BootlogoModel, SourceLabels) {
+    using namespace BootlogoModel;
     EXPECT_EQ(fileLabel("my.logo.png", {640, 480}), "my.logo (640 X 480)");
     EXPECT_EQ(fileLabel("bild", {720, 576}), "bild (720 X 576)");
     EXPECT_EQ(draggedLabel(draggedName("http://example.org/pics/logo.png"), {640, 480}), "logo.png (640 X 480)");

@@ -132,7 +132,8 @@ TEST_F(LogoPaneTest, SpinnerContextMenuFollowsFirmwareAndPlayback) {
     pane->showSpinnerContextMenu(true);
     EXPECT_TRUE(menuEntries.value("Get from Box"));
     EXPECT_FALSE(menuEntries.value("Put in Box..."));
-    EXPECT_TRUE(menuEntries.value("Animated GIF File Folder..."));
+    EXPECT_TRUE(menuEntries.value("Open/Animated GIF File folder..."));
+    EXPECT_FALSE(menuEntries.value("Save/Animated GIF File"));
     Dreambox::state().BoxOS = "enigma1";
     pane->showSpinnerContextMenu(false);
     EXPECT_FALSE(menuEntries.value("Get from Box"));
