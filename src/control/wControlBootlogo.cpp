@@ -282,8 +282,13 @@ void wControl::doBootlogoCropButton() {
         cCropBootlogo->resize(0, 0);
         bbBootlogoPutInBox->setEnabled(false);
         bbBootlogoSaveAs->setEnabled(false);
-        // The painting records where the source picture lies.
-        cBootlogo->repaint();
+        // Where the source picture lies; the painting records it again at every paint.
+        const QRect r = BootlogoModel::fitRect(Globals::state().OriginalOpenedBootlogoPic.size(), cBootlogo->size());
+        BootlogoEditPicLeft = r.left();
+        BootlogoEditPicTop = r.top();
+        BootlogoEditPicRight = r.left() + r.width();
+        BootlogoEditPicBottom = r.top() + r.height();
+        cBootlogo->update();
         return;
     }
     if (cCropBootlogo->width() > 10) {

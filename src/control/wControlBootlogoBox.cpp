@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "receiver/Dreambox.h"
 #include "receiver/InputModule.h"
+#include "ui/BevelButtons.h"
 #include "ui/PictureButtons.h"
 
 #include <QAction>
@@ -86,7 +87,7 @@ LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QStr
     };
     step.check = [this, staging, folder, beforeChange](const FTPQueue& q) {
         QStringList absent;
-        for (const FTPAction& a : q.Actions()) {
+        for (const ::FTPAction& a : q.Actions()) {
             if (LogoFtpJob::missing(a)) {
                 absent << fileOfPath(a.RemotePath);
                 continue;
@@ -99,7 +100,7 @@ LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QStr
         }
         QDir().mkpath(folder);
         // Only what came whole goes over a file of the folder.
-        for (const FTPAction& a : q.Actions()) {
+        for (const ::FTPAction& a : q.Actions()) {
             const QString name = fileOfPath(a.RemotePath);
             if (!a.Failed && !moveReplacing(QDir(staging).filePath(name), QDir(folder).filePath(name)))
                 return QStringLiteral("The file could not be written: ") + QDir(folder).filePath(name);

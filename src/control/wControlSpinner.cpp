@@ -612,7 +612,7 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     // The receiver's spinner first goes into the receiver's backups on this computer.
     steps << spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
                          [staging, backup, keep](const FTPQueue& q) {
-                             const FTPAction& a = q.Item(0);
+                             const ::FTPAction& a = q.Item(0);
                              if (LogoFtpJob::missing(a))
                                  return QString();
                              if (a.Failed)
@@ -650,7 +650,7 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     // The old folder is renamed aside, the new one into its place, and only then the old goes.
     LogoFtpJob::Step aside = spinnerStep([old](FTPQueue& q) { q.Rename(kReceiverSpinner, old); },
                                          [keep](const FTPQueue& q) {
-                                             const FTPAction& a = q.Item(0);
+                                             const ::FTPAction& a = q.Item(0);
                                              if (!a.Failed || LogoFtpJob::missing(a))
                                                  return QString();
                                              return QStringLiteral("The receiver's spinner could not be replaced.\r") +

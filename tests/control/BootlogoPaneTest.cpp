@@ -13,6 +13,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TabPanel.h"
+#include "ui/BevelButtons.h"
 #include "ui/PictureButtons.h"
 #include "ui/SmallCanvasControls.h"
 #include "ui/ccOkCancel.h"
@@ -175,6 +176,7 @@ TEST_F(LogoPaneTest, CropFrameKeepsTheFormatsProportionsAndCropsTheSource) {
 
 TEST_F(LogoPaneTest, MenusOfferTheFirmwaresKindsEnabledByThePicture) {
     makePane();
+    Dreambox::state().BoxOS = "enigma2";
     pane->initForReceiver(infoFor(true, 2));
     QGuiApplication::clipboard()->setText("no picture");
     pane->showBootlogoContextMenu(false);
@@ -193,6 +195,7 @@ TEST_F(LogoPaneTest, MenusOfferTheFirmwaresKindsEnabledByThePicture) {
         EXPECT_FALSE(it.value()) << it.key().toStdString();
     EXPECT_FALSE(pane->bbBootlogoPutInBox->Value());
 
+    Dreambox::state().BoxOS = "enigma1";
     pane->initForReceiver(infoFor(false, 0));
     pane->bbBootlogoGetFromBox_MouseDown(1, 1);
     EXPECT_EQ(menuEntries.keys(), QStringList({"Bootlogo (Bild)", "Radio Background (Scan.mvi)"}));
@@ -273,7 +276,7 @@ TEST_F(LogoPaneTest, GetPutBackupAndRestoreAgainstTheReceiver) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     const QString onBox = box.rootPath("/usr/share/bootlogo.mvi");
     EXPECT_NE(bytes(onBox), oldLogo);
-    EXPECT_TRUE(LogoTools::run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width", "-of", "csv=p=0",
+    EXPECT_TRUE(LogoTools::run("ffprobe", {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=codec_name,width", "-of", "csv=p=0",
                                            onBox},
                                60000)
                     .output.contains("mpeg2video,1280"));
@@ -345,7 +348,7 @@ TEST_F(LogoPaneTest, Enigma1PutsBildSqueezedAndGetsMissingKindsAsErrors) {
     pane->PutBootlogoToBox("bild");
     settleLogos();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-    EXPECT_TRUE(LogoTools::run("ffprobe", {"-v", "error", "-show_entries", "stream=width,height", "-of", "csv=p=0",
+    EXPECT_TRUE(LogoTools::run("ffprobe", {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=width,height", "-of", "csv=p=0",
                                            box.rootPath("/root/platform/kernel/bild")},
                                60000)
                     .output.contains("720,576"));

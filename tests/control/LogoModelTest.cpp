@@ -82,8 +82,7 @@ TEST(BootlogoModel, KindsPathsAndFirmware) {
 
 TEST(BootlogoModel, BackupAnswersAndRestoreFolders) {
     using namespace BootlogoModel;
-    const QChar nul(0);
-    const QStringList e2Answer = QString("/backup%1" "1%1" "0%1" "1%1" "0%1" "1%1" "1").arg(nul).split(nul);
+    const QStringList e2Answer{"/backup", "1", "0", "1", "0", "1", "1"};
     EXPECT_EQ(backupPaths(e2Answer, false, true),
               QStringList({"/usr/share/bootlogo.mvi", "/usr/share/backdrop.mvi", "/usr/share/reboot.mvi",
                            "/usr/share/shutdown.mvi"}));

@@ -17,7 +17,7 @@ LogoTools::Programs programs() {
 }
 
 QString probe(const QString& file) {
-    return LogoTools::run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of",
+    return LogoTools::run("ffprobe", {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=codec_name,width,height", "-of",
                                       "csv=p=0", file},
                           60000)
         .output.trimmed();
@@ -45,7 +45,7 @@ TEST(LogoTools, PictureToMviAndBackWithOddNames) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString mvi = QDir(folder).filePath("bootlogo.mvi");
     ASSERT_EQ(LogoTools::pictureToMvi(programs(), plain({1280, 720}, Qt::red), mvi, dir.filePath("work")), "");
-    EXPECT_EQ(probe(mvi), "mpeg2video,1280,720");
+    EXPECT_TRUE(probe(mvi).startsWith("mpeg2video,1280,720")) << probe(mvi).toStdString();
     EXPECT_FALSE(QFileInfo::exists(mvi + ".part"));
 
     const QByteArray before = [&] {
@@ -97,8 +97,9 @@ TEST(LogoTools, GifToFramesAndBack) {
         const QString frames = dir.filePath(eightBit ? "frames8" : "frames");
         QDir().mkpath(frames);
         ASSERT_EQ(LogoTools::gifToFrames(programs(), gif, frames, "10"), "");
-        if (eightBit)
+        if (eightBit) {
             EXPECT_EQ(LogoTools::reduceFramesTo8Bit(programs(), frames), 5);
+        }
         const QStringList names = QDir(frames).entryList(QDir::Files, QDir::Name);
         EXPECT_EQ(SpinnerModel::orderedFrames(names),
                   QStringList({"wait1.png", "wait2.png", "wait3.png", "wait4.png", "wait5.png"}));

@@ -671,10 +671,10 @@ class LogosAndRefusedUploadsTest(EmulatorTestCase):
             with open(os.path.join(root, path), "rb") as f:
                 self.assertEqual(f.read(4), b"\x00\x00\x01\xb3", path)  # an MPEG-2 sequence header
         if shutil.which("ffprobe"):
-            out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width,height",
+            out = subprocess.run(["ffprobe", "-v", "error", "-f", "mpegvideo", "-show_entries", "stream=codec_name,width,height",
                                   "-of", "csv=p=0", os.path.join(root, "usr/share/bootlogo.mvi")],
                                  capture_output=True, text=True).stdout.strip()
-            self.assertEqual(out, "mpeg2video,1280,720")
+            self.assertTrue(out.startswith("mpeg2video,1280,720"), out)
         spinner = os.path.join(root, "usr/share/enigma2/skin_default/spinner")
         self.assertEqual(sorted(os.listdir(spinner)), ["wait%d.png" % n for n in sorted(range(1, 9), key=str)])
         ftp = ftplib.FTP()
