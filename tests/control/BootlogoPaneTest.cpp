@@ -279,7 +279,7 @@ TEST_F(LogoPaneTest, GetPutBackupAndRestoreAgainstTheReceiver) {
     EXPECT_TRUE(LogoTools::run("ffprobe", {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=codec_name,width", "-of", "csv=p=0",
                                            onBox},
                                60000)
-                    .output.contains("mpeg2video,1280"));
+                    .output.contains("mpeg2video,720")); // the receiver's format 0
     EXPECT_FALSE(QFileInfo::exists(box.rootPath("/usr/share/.bootlogo.mvi.new")));
     const QDir backups(wControl::receiverBackupFolder("Boot Logos"));
     const QStringList stamps = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
