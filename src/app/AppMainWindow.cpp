@@ -5,6 +5,7 @@
 #include "app/AppDeps.h"
 #include "app/AppFtp.h"
 #include "app/AppMovies.h"
+#include "app/AppStreaming.h"
 #include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
 #include "bouquets/wBouquets.h"
@@ -50,6 +51,7 @@ void installHooks() {
     wMain::setPaneFactory(wMain::EpgTimer, [](QWidget* page) { return new wEpgTimer(page); });
     AppMovies::install();
     AppControlPane::install();
+    AppStreaming::install();
     AppFtp::install();
     wMain::Hooks& h = wMain::hooks();
     h.versionCheck = [](bool verbose) {

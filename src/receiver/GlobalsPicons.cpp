@@ -160,17 +160,8 @@ QImage OpenPictureWithAlpha(const QString& file) {
 
 QImage getPicon(const QString& serviceReference, const QString& folder) {
     const QString name = PiconLookupName(serviceReference);
-    if (folder.isEmpty() && piconSource() == 3) {
-        const QByteArray answer =
-            receiverFile(Dreambox::state().BoxPiconPath + PiconReceiverName(serviceReference));
-        const QString tmp = TempFolder() + QStringLiteral("/StreamPicon.png");
-        QFile f(tmp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return QImage();
-        f.write(answer);
-        f.close();
-        return OpenPictureWithAlpha(tmp);
-    }
+    if (folder.isEmpty() && piconSource() == 3)
+        return getReceiverPicon(serviceReference);
     QString dir = folder;
     if (!dir.isEmpty()) {
         if (!folderExists(dir))
@@ -186,6 +177,18 @@ QImage getPicon(const QString& serviceReference, const QString& folder) {
     if (file.isEmpty())
         return QImage();
     return OpenPictureWithAlpha(file);
+}
+
+bool PiconsFromReceiver() {
+    return piconSource() == 3;
+}
+
+QImage getReceiverPicon(const QString& serviceReference) {
+    const QByteArray answer = receiverFile(Dreambox::state().BoxPiconPath + PiconReceiverName(serviceReference));
+    QImage picture;
+    if (!picture.loadFromData(answer, "PNG"))
+        return QImage();
+    return picture.convertToFormat(QImage::Format_ARGB32);
 }
 
 void CheckBoxPiconPath() {

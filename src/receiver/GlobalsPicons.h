@@ -28,6 +28,11 @@ QString PiconFileToServiceReference(const QString& file);
 // chosen, it is fetched from the current receiver.
 QImage getPicon(const QString& serviceReference, const QString& folder);
 QImage OpenPictureWithAlpha(const QString& file);
+// Whether the picon source is the receiver's own picons (reads the preference: GUI thread).
+bool PiconsFromReceiver();
+// The current receiver's own picon of the reference, fetched without reading any preference
+// (for the receiver work queue); a null image when it has none.
+QImage getReceiverPicon(const QString& serviceReference);
 // Makes the current receiver's picon path end in "/".
 void CheckBoxPiconPath();
 

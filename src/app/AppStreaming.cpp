@@ -1,0 +1,119 @@
+#include "app/AppStreaming.h"
+
+#include "core/GlobalsHooks.h"
+#include "epg/wEpgTimer.h"
+#include "mainwindow/wMain.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/TabPanel.h"
+#include "platform/ui/Timer.h"
+#include "receiver/MacTimerClass.h"
+#include "receiver/StreamRuns.h"
+#include "receiver/VLCShell.h"
+#include "streaming/StreamingPrefsPage.h"
+#include "streaming/wEnterStreamRecordingTime.h"
+#include "streaming/wStream.h"
+#include "streaming/wStreamToDiskManager.h"
+#include "streaming/wStreamURL.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QSystemTrayIcon>
+
+namespace AppStreaming {
+
+namespace {
+
+wStream* pane() {
+    return wMain::exists() ? dynamic_cast<wStream*>(wMain::instance()->wStream1()) : nullptr;
+}
+
+// The program's icon with the status strip along its bottom, as the tray shows it.
+QIcon trayIcon(const QImage& strip) {
+    QPixmap base = QApplication::windowIcon().pixmap(64, 64);
+    if (strip.isNull() || base.isNull())
+        return QApplication::windowIcon();
+    QPainter p(&base);
+    p.drawImage(base.width() / 2 - strip.width() / 2, base.width() - 20, strip);
+    return QIcon(base);
+}
+
+} // namespace
+
+void install() {
+    wMain::setPaneFactory(wMain::Streaming, [](QWidget* page) { return new wStream(page); });
+
+    wStream::Hooks& h = wStream::hooks();
+    h.showEpgOfService = [](const QString& reference, const QString& name) {
+        if (auto* epg = wMain::exists() ? dynamic_cast<wEpgTimer*>(wMain::instance()->wEpgTimer1()) : nullptr)
+            epg->showEpgOfService(reference, name);
+    };
+    h.showAudioTracks = [] {
+        if (wMain::exists())
+            wMain::instance()->openTool(QStringLiteral("wAudioTracks"));
+    };
+    h.showStreamURL = [] { wStreamURL::showWithin(wMain::exists() ? wMain::instance() : nullptr); };
+    h.showRecordings = [] { wStreamToDiskManager::showWithin(wMain::exists() ? wMain::instance() : nullptr); };
+    h.askRecordingLength = [](VLCShell& recording) {
+        wStream* p = pane();
+        QDateTime selectedEnd;
+        if (p)
+            if (const std::shared_ptr<EpgClass> e = p->selectedEvent())
+                selectedEnd = e->EndDate();
+        return wEnterStreamRecordingTime::ask(recording, selectedEnd, wMain::exists() ? wMain::instance() : nullptr);
+    };
+    h.showRunState = [](const QImage& strip, bool) {
+        if (!wMain::exists())
+            return;
+        if (auto* tray = wMain::instance()->findChild<QSystemTrayIcon*>())
+            tray->setIcon(trayIcon(strip));
+    };
+
+    VLCShell::Hooks& v = VLCShell::hooks();
+    v.preferencesShown = [] {
+        return wMain::exists() && wMain::instance()->ToolsPanel->Value() == wMain::Preferences;
+    };
+    v.closeRecordingLengthSheet = [] { wEnterStreamRecordingTime::closeOpen(); };
+
+    wStreamToDiskManager::hooks().setPaneTimers = [](bool on) {
+        if (wStream* p = pane()) {
+            p->RefreshTimer->setMode(on ? Timer::ModeMultiple : Timer::ModeOff);
+            p->stopRecordingTimer->setMode(on ? Timer::ModeMultiple : Timer::ModeOff);
+        }
+    };
+    StreamingPrefsPage::hooks().underlineStreamButtons = [](bool underline) {
+        if (wStream* p = pane())
+            for (BevelButton* b : {p->bbStreamToVlc, p->bbStreamToDisk, p->bbStreamToNetwork}) {
+                QFont f = b->font();
+                f.setUnderline(underline);
+                b->setFont(f);
+            }
+    };
+
+    // A computer-side timer's recording ends at its end like the pane's own.
+    macTimerHooks().started = [](MacTimerClass& timer, const std::shared_ptr<Shell>& process, const QString& file) {
+        StreamRuns::addTimerRecording({process, timer.EndDate, timer.sRef, timer.myBoxName, file});
+        if (wStream* p = pane())
+            p->UpdateUserInterface();
+    };
+    QObject::connect(&Globals::Events::instance(), &Globals::Events::rtmpStreamStarted, qApp,
+                     [](qint64 pid, const QString& address) {
+                         StreamRuns::addExternalPlayer(pid, address);
+                         if (wStream* p = pane())
+                             p->UpdateUserInterface();
+                     });
+
+    // The refresh stops with the other panes' timers.
+    static bool chained = false;
+    if (chained)
+        return;
+    chained = true;
+    Globals::Hooks& g = Globals::hooks();
+    g.stopAllTimers = [previous = g.stopAllTimers] {
+        if (previous)
+            previous();
+        if (wStream* p = pane())
+            p->RefreshTimer->setMode(Timer::ModeOff);
+    };
+}
+
+} // namespace AppStreaming

@@ -1,0 +1,8 @@
+#pragma once
+
+// Plugs the streaming pane into the main window: its tab, the windows of other folders that
+// it opens, and what the run list, the recordings sheet, the streaming preferences and the
+// computer-side timers ask of it.
+namespace AppStreaming {
+void install();
+}

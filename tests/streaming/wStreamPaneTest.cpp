@@ -1,0 +1,262 @@
+#include "StreamPaneFixture.h"
+
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Timer.h"
+#include "receiver/EpgClass.h"
+#include "ui/EditFieldQNL.h"
+#include "ui/ProgressbarQNL.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+using namespace StreamPaneTest;
+
+class wStreamPaneTest : public Fixture {};
+
+TEST_F(wStreamPaneTest, ShowsBouquetsChannelsWithNowNextAndTheRunningChannel) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+
+    // TV bouquets, the bouquet of the running channel chosen, its channels with their events.
+    ASSERT_GT(pane->lbBouquets->ListCount(), 0);
+    EXPECT_TRUE(pane->rbStreamBouquetType[0]->Value());
+    EXPECT_FALSE(pane->rbStreamBouquetType[1]->Value());
+    ASSERT_GE(pane->lbBouquets->ListIndex(), 0);
+    ASSERT_GT(pane->lbStreamEpgDescription->ListCount(), 0);
+    EXPECT_FALSE(pane->CurrentServiceRef.isEmpty());
+    const int running = pane->lbStreamEpgDescription->ListIndex();
+    ASSERT_GE(running, 0);
+    EXPECT_EQ(pane->rowEvent(running)->Service.compare(pane->CurrentServiceRef, Qt::CaseInsensitive), 0);
+
+    // The event area shows the receiver's now and next.
+    const Dreambox::State& d = Dreambox::state();
+    EXPECT_EQ(pane->stChannel->Text(), d.CurrentServiceName);
+    EXPECT_FALSE(d.CurrentEventName.isEmpty());
+    EXPECT_TRUE(pane->stEventName->Text().startsWith(QString(d.CurrentEventName).replace("&", "&&")));
+    EXPECT_EQ(pane->stNextEventName->Text(), d.NextEventName);
+    EXPECT_TRUE(pane->stEventDuration->Text().endsWith(" min"));
+    EXPECT_EQ(pane->EventProgress->Maximum, d.CurrentEventDuration);
+
+    // Column 1 is "(nn%) title" for channels with an event; markers are bold and empty.
+    bool sawMarker = false, sawEvent = false;
+    for (int row = 0; row < pane->lbStreamEpgDescription->ListCount(); ++row) {
+        const auto e = pane->rowEvent(row);
+        if (wStream::isMarker(e->Service)) {
+            sawMarker = true;
+            EXPECT_TRUE(pane->lbStreamEpgDescription->CellBold(row, 0));
+            EXPECT_TRUE(pane->lbStreamEpgDescription->Cell(row, 1).isEmpty());
+        } else if (!e->Title.isEmpty() && e->Title != "N/A") {
+            sawEvent = true;
+            EXPECT_TRUE(pane->lbStreamEpgDescription->Cell(row, 1).contains("%) ")) << row;
+        }
+    }
+    EXPECT_TRUE(sawMarker);
+    EXPECT_TRUE(sawEvent);
+
+    // Radio: the radio bouquets and the first one's channels.
+    pane->rbStreamBouquetType_Action(1);
+    idle();
+    EXPECT_TRUE(pane->rbStreamBouquetType[1]->Value());
+    EXPECT_FALSE(pane->rbStreamBouquetType[0]->Value());
+    EXPECT_EQ(pane->lbBouquets->ListCount(), Dreambox::state().UserRadioBouquet.size());
+    EXPECT_EQ(pane->lbBouquets->ListIndex(), 0);
+}
+
+TEST_F(wStreamPaneTest, AZapAsksTheReceiverAndTheEventAreaFollows) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+    const int row = rowOf(kZdf);
+    ASSERT_GE(row, 0) << "the emulator's favourites hold ZDF";
+    ASSERT_NE(pane->CurrentServiceRef, kZdf);
+
+    pane->lbStreamEpgDescription->setListIndex(row);
+    const qsizetype before = box->httpPaths().size();
+    pane->lbStreamEpgDescription_DoubleClick();
+    ASSERT_TRUE(waitUntil([&] { return pane->CurrentServiceRef == kZdf; }));
+    const QStringList paths = box->httpPaths().mid(before);
+    const qsizetype zap = paths.indexOf(QRegularExpression("^/web/zap\\?sRef=.*2B66"));
+    ASSERT_GE(zap, 0) << paths.join(' ').toStdString();
+    EXPECT_GT(paths.lastIndexOf(QRegularExpression("^/web/getcurrent")), zap);
+    EXPECT_TRUE(pane->stChannel->Text().contains("ZDF")) << pane->stChannel->Text().toStdString();
+    // The running row is the selected one, in the running channel's look.
+    pane->SelectCurrentChannel();
+    EXPECT_EQ(pane->lbStreamEpgDescription->ListIndex(), row);
+}
+
+TEST_F(wStreamPaneTest, AStalledReceiverLeavesThePaneResponsive) {
+    FakeBox::Options o;
+    auto box = startBox(o);
+    pointAt(*box, "Living room");
+    openPane();
+    box.reset();
+    FakeBox::Options stalled;
+    stalled.stall = true;
+    auto slow = startBox(stalled);
+    pointAt(*slow, "Living room");
+
+    ASSERT_TRUE(pane->runInitThread());
+    EXPECT_TRUE(pane->initThreadRunning());
+    // One pass at a time: the timer's ticks start nothing while it waits.
+    EXPECT_FALSE(pane->runInitThread());
+    pane->RefreshTimer_Action();
+    EXPECT_TRUE(pane->initThreadRunning());
+    // The GUI goes on meanwhile: events are handled, keys work, the list keeps its rows.
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    ASSERT_TRUE(waitUntil([&] { return ticked; }));
+    const int rows = pane->lbStreamEpgDescription->ListCount();
+    EXPECT_GT(rows, 0);
+    pane->lbStreamEpgDescription_KeyDown("z");
+    EXPECT_TRUE(pane->bbVlcOnZap->Value());
+    // The receiver goes away: the pass ends, the area keeps what it showed.
+    const QString shown = pane->stChannel->Text();
+    slow.reset();
+    ASSERT_TRUE(waitUntil([&] { return !pane->initThreadRunning(); }));
+    EXPECT_EQ(pane->stChannel->Text(), shown);
+    EXPECT_EQ(pane->lbStreamEpgDescription->ListCount(), rows);
+}
+
+TEST_F(wStreamPaneTest, SubChannelsFillTheirListAndMarkTheRunningOne) {
+    FakeBox::Options o;
+    o.subservices = 3;
+    auto box = startBox(o);
+    pointAt(*box, "Living room");
+    openPane();
+    EXPECT_EQ(pane->lbSubChannels->ListCount(), 3);
+    EXPECT_TRUE(pane->SlideRectControlStream3->isEnabled());
+    ASSERT_GE(pane->lbSubChannels->ListIndex(), 0);
+    EXPECT_EQ(pane->lbSubChannels->CellTag(pane->lbSubChannels->ListIndex(), 0).toString().toLower(),
+              pane->CurrentServiceRef.toLower());
+    EXPECT_FALSE(pane->DontZap);
+}
+
+TEST_F(wStreamPaneTest, KeysMoveBetweenBouquetsAndMarkersAndCopyTheAddressWithoutLogin) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+    const int bouquets = pane->lbBouquets->ListCount();
+    ASSERT_GT(bouquets, 1);
+    pane->lbBouquets->setListIndex(0);
+    idle();
+    shift = true;
+    pane->lbStreamEpgDescription_KeyDown(QString(QChar(30))); // Shift+Up from the first: the last
+    idle();
+    EXPECT_EQ(pane->lbBouquets->ListIndex(), bouquets - 1);
+    pane->lbStreamEpgDescription_KeyDown(QString(QChar(31))); // Shift+Down from the last: the first
+    idle();
+    EXPECT_EQ(pane->lbBouquets->ListIndex(), 0);
+    shift = false;
+
+    // Right finds the next marker below, Left the one above; none: the key goes on.
+    pane->lbStreamEpgDescription->setListIndex(0);
+    const bool handled = pane->lbStreamEpgDescription_KeyDown(QString(QChar(29)));
+    if (handled) {
+        const auto e = pane->selectedEvent();
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->isMarker());
+    }
+    pane->lbStreamEpgDescription->setListIndex(0);
+    EXPECT_FALSE(pane->lbStreamEpgDescription_KeyDown(QString(QChar(28))));
+
+    // Copy: the stream address of the selected channel, without the receiver's login.
+    pane->lbStreamEpgDescription->setListIndex(rowOf(kZdf));
+    EXPECT_TRUE(pane->lbStreamEpgDescription_CopyAction());
+    idle();
+    EXPECT_TRUE(clipboard.startsWith("http://127.0.0.1:" + QString::number(box->streamPort()))) << clipboard.toStdString();
+    EXPECT_TRUE(clipboard.contains("2B66")) << clipboard.toStdString();
+    EXPECT_FALSE(clipboard.contains("dreambox"));
+    EXPECT_FALSE(clipboard.contains("root"));
+}
+
+TEST_F(wStreamPaneTest, TheContextMenuFollowsReceiverAndSelection) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+    const auto tags = [this] {
+        QStringList out;
+        for (const auto& e : pane->contextMenuEntries())
+            if (!e.separator)
+                out << e.tag + (e.enabled ? "" : "(off)");
+        return out;
+    };
+    pane->lbStreamEpgDescription->setListIndex(rowOf(kZdf));
+    EXPECT_EQ(tags(), (QStringList{"RefreshList", "CurrentChannel", "GrayoutChannels", "Playable", "ShowEPG", "imdb",
+                                   "KinoDe", "TVDB", "CurrentVLC", "CurrentDisk", "CurrentNetwor", "SelectedVLC",
+                                   "SelectedDisk", "SelectedNetwork"}));
+    // A marker row: the items that need a channel are off.
+    for (int row = 0; row < pane->lbStreamEpgDescription->ListCount(); ++row)
+        if (pane->rowEvent(row)->isMarker()) {
+            pane->lbStreamEpgDescription->setListIndex(row);
+            break;
+        }
+    ASSERT_TRUE(pane->selectedEvent()->isMarker());
+    EXPECT_EQ(tags(), (QStringList{"RefreshList", "CurrentChannel", "GrayoutChannels", "Playable", "ShowEPG(off)",
+                                   "imdb(off)", "KinoDe(off)", "TVDB(off)", "CurrentVLC", "CurrentDisk",
+                                   "CurrentNetwor", "SelectedVLC(off)", "SelectedDisk(off)", "SelectedNetwork(off)"}));
+    // Over the internet: no stream items.
+    Dreambox::state().BoxIsInternet = true;
+    EXPECT_EQ(tags(), (QStringList{"RefreshList", "CurrentChannel", "GrayoutChannels", "Playable", "ShowEPG(off)",
+                                   "imdb(off)", "KinoDe(off)", "TVDB(off)"}));
+    // Enigma1: gray-out off, no playable item, no selected-channel items.
+    Dreambox::state().BoxIsInternet = false;
+    Dreambox::state().BoxOS = "enigma1";
+    EXPECT_EQ(tags(), (QStringList{"RefreshList", "CurrentChannel", "GrayoutChannels(off)", "ShowEPG(off)",
+                                   "imdb(off)", "KinoDe(off)", "TVDB(off)", "CurrentVLC", "CurrentDisk",
+                                   "CurrentNetwor"}));
+    // The gray-out item flips the setting.
+    Dreambox::state().BoxOS = "enigma2";
+    pane->runContextMenuItem("GrayoutChannels");
+    bool checked = false;
+    for (const auto& e : pane->contextMenuEntries())
+        if (e.tag == "GrayoutChannels")
+            checked = e.checked;
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(wStreamPaneTest, NothingRunningShowsIdleButtonsAndTheTrayStrip) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+    EXPECT_FALSE(pane->bbPlayNetworkStream->isEnabled());
+    EXPECT_FALSE(pane->bbEditStreamsToDisk->isEnabled());
+    EXPECT_FALSE(pane->bbPlayDiskStream->isEnabled());
+    EXPECT_TRUE(pane->getDockItemStatusPic().isNull());
+    EXPECT_TRUE(pane->getListBoxRowPicture(kArd).isNull());
+    // A marker's row picture is the paper clip, 18 high.
+    EXPECT_EQ(pane->getListBoxRowPicture("1:64:1:0:0:0:0:0:0:0::x").height(), 18);
+
+    // A stand-in recording and a network stream of the current receiver.
+    auto rec = VLCShell::create();
+    rec->StreamToDisk = true;
+    rec->sRef = kArd;
+    ASSERT_TRUE(rec->Execute("/bin/sleep", {"600"}));
+    VLCRuns::instance().append(rec);
+    auto net = VLCShell::create();
+    net->StreamToNetwork = true;
+    net->sRef = kArd;
+    ASSERT_TRUE(net->Execute("/bin/sleep", {"600"}));
+    VLCRuns::instance().append(net);
+    EXPECT_TRUE(pane->bbPlayNetworkStream->isEnabled());
+    EXPECT_TRUE(pane->bbEditStreamsToDisk->isEnabled());
+    EXPECT_EQ(pane->getDockItemStatusPic().size(), QSize(36, 18));
+    EXPECT_EQ(pane->getListBoxRowPicture(kArd).size(), QSize(36, 18));
+
+    // File > Export opens the address window only while a network stream runs.
+    int shownAddress = 0;
+    wStream::hooks().showStreamURL = [&] { ++shownAddress; };
+    pane->command("FileExport");
+    EXPECT_EQ(shownAddress, 1);
+    pane->KillStreamToNetwork();
+    EXPECT_FALSE(pane->bbPlayNetworkStream->isEnabled());
+    pane->command("FileExport");
+    EXPECT_EQ(shownAddress, 1);
+    EXPECT_EQ(messages.last(), "No stream to network in progress!");
+}
+
+} // namespace
