@@ -170,6 +170,10 @@ public:
     std::shared_ptr<EpgClass> selectedEvent() const;
     // Rows by service reference (lower case), for the in-place refresh.
     int rowOfService(const QString& reference) const;
+    // A bouquet's events as the channel rows; a refresh pass's events into the rows of their
+    // services, nothing added, removed or moved.
+    void fillChannelRows(const EpgList& events);
+    void refreshEventsInPlace(const EpgList& events);
 
     // ---- zapping and sub-channels ----
     void ZapBox(const QString& reference);
@@ -269,8 +273,6 @@ private:
     void CreateControlsLower();
     void bindEvents();
     void applyRunningService(bool fromThread);
-    void fillChannelRows(const EpgList& events);
-    void refreshEventsInPlace(const EpgList& events);
     void selectChannelAfterLoad();
     void rebuildServiceIndex();
     bool radioShown() const;
