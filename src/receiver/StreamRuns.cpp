@@ -225,20 +225,25 @@ void KillAllStreams(const QString& boxName) {
 void KillEverything() {
     stopExternalPlayers();
     stopRunning([](const VLCShell&) { return true; });
+    // Asked to end, they are no longer listed (they may take a moment to finish their file).
     for (const TimerRecording& r : g_timerRecordings())
         if (r.running())
             r.process->close();
-    dropEndedTimerRecordings();
+    g_timerRecordings().clear();
 }
 
 void stopEndedRecordings(const QDateTime& now) {
     for (const auto& s : shells())
         if (s->IsRunning() && s->StreamToDisk && s->EndDate.isValid() && s->EndDate < now)
             s->KillStream();
-    for (const TimerRecording& r : g_timerRecordings())
-        if (r.running() && r.end.isValid() && r.end < now)
-            r.process->close();
-    dropEndedTimerRecordings();
+    g_timerRecordings().removeIf([&now](const TimerRecording& r) {
+        if (!r.running())
+            return true;
+        if (!r.end.isValid() || !(r.end < now))
+            return false;
+        r.process->close();
+        return true;
+    });
 }
 
 bool TimerRecording::running() const {

@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
 #include "receiver/DreamboxBouquets.h"
+#include "receiver/GlobalsPrograms.h"
 #include "receiver/DreamboxEpg.h"
 #include "receiver/GlobalsPicons.h"
 #include "receiver/ReceiverQueue.h"
@@ -122,8 +123,6 @@ wStream::Hooks& wStream::hooks() {
 
 wStream::wStream(QWidget* parent) : MainPane(LanguageConstants::kStreaming(), parent) {
     setObjectName(QStringLiteral("wStream1"));
-    qRegisterMetaType<std::shared_ptr<EpgClass>>();
-    qRegisterMetaType<std::shared_ptr<Bouquet>>();
     CreateControls();
     bindEvents();
     m_zapWait = new QTimer(this);

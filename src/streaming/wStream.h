@@ -29,8 +29,15 @@ class SlideRectControl;
 class Timer;
 class VLCShell;
 
-Q_DECLARE_METATYPE(std::shared_ptr<EpgClass>)
-Q_DECLARE_METATYPE(std::shared_ptr<Bouquet>)
+// Row tags of the pane's lists (types of their own, so no other list's tag type collides).
+struct StreamRowTag {
+    std::shared_ptr<EpgClass> event;
+};
+struct StreamBouquetTag {
+    std::shared_ptr<Bouquet> bouquet;
+};
+Q_DECLARE_METATYPE(StreamRowTag)
+Q_DECLARE_METATYPE(StreamBouquetTag)
 
 // The streaming pane (the main window's "Streaming" tab): the receiver's TV or radio user
 // bouquets, the channels of one with how far their event has run, the running channel with
@@ -279,6 +286,7 @@ private:
     BouquetList shownBouquets() const;
     std::shared_ptr<Bouquet> selectedBouquetRecord() const;
     void setBouquetType(int index);
+    void fillBouquetRows();
     void startPlayback(const QString& reference, const QString& address, const QString& title);
     void startRecording(const QString& reference, const QString& address, const QString& file);
     void startNetworkStream(const QString& reference, const QString& source, const QString& file);

@@ -3,6 +3,7 @@
 
 #include "core/GlobalsParse.h"
 #include "core/GlobalsStrings.h"
+#include "core/GlobalsWindows.h"
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"

@@ -33,13 +33,13 @@ std::shared_ptr<Bouquet> wStream::selectedBouquetRecord() const {
     const int row = lbBouquets->ListIndex();
     if (row < 0)
         return nullptr;
-    return lbBouquets->CellTag(row, 0).value<std::shared_ptr<Bouquet>>();
+    return lbBouquets->CellTag(row, 0).value<StreamBouquetTag>().bouquet;
 }
 
 std::shared_ptr<EpgClass> wStream::rowEvent(int row) const {
     if (row < 0 || row >= lbStreamEpgDescription->ListCount())
         return nullptr;
-    return lbStreamEpgDescription->CellTag(row, 0).value<std::shared_ptr<EpgClass>>();
+    return lbStreamEpgDescription->CellTag(row, 0).value<StreamRowTag>().event;
 }
 
 std::shared_ptr<EpgClass> wStream::selectedEvent() const {
@@ -48,16 +48,20 @@ std::shared_ptr<EpgClass> wStream::selectedEvent() const {
 
 // ---- bouquets -------------------------------------------------------------------------------
 
+void wStream::fillBouquetRows() {
+    lbBouquets->DeleteAllRows();
+    for (const std::shared_ptr<Bouquet>& b : shownBouquets()) {
+        lbBouquets->AddRow(b->Name);
+        lbBouquets->setCellTag(lbBouquets->LastIndex(), 0, QVariant::fromValue(StreamBouquetTag{b}));
+    }
+}
+
 void wStream::getBouquets() {
     const Dreambox::State& d = Dreambox::state();
     const bool needTv = d.UserTvBouquet.isEmpty();
     const bool needRadio = d.UserRadioBouquet.isEmpty();
     const auto fill = [this] {
-        lbBouquets->DeleteAllRows();
-        for (const std::shared_ptr<Bouquet>& b : shownBouquets()) {
-            lbBouquets->AddRow(b->Name);
-            lbBouquets->setCellTag(lbBouquets->LastIndex(), 0, QVariant::fromValue(b));
-        }
+        fillBouquetRows();
         closeProgress();
         setBouquetMenu();
     };
@@ -110,11 +114,7 @@ void wStream::setBouquetMenu() {
     if (radio != radioShown()) {
         setBouquetType(radio ? 1 : 0);
         lbStreamEpgDescription->DeleteAllRows();
-        lbBouquets->DeleteAllRows();
-        for (const std::shared_ptr<Bouquet>& b : shownBouquets()) {
-            lbBouquets->AddRow(b->Name);
-            lbBouquets->setCellTag(lbBouquets->LastIndex(), 0, QVariant::fromValue(b));
-        }
+        fillBouquetRows();
     }
     m_selectAfterLoad = entry;
     if (lbBouquets->ListIndex() == bouquet)
@@ -132,11 +132,7 @@ void wStream::rbStreamBouquetType_Action(int index) {
     rbStreamBouquetType[1 - index]->setValue(false);
     rbStreamBouquetType[index]->setValue(true);
     lbStreamEpgDescription->DeleteAllRows();
-    lbBouquets->DeleteAllRows();
-    for (const std::shared_ptr<Bouquet>& b : shownBouquets()) {
-        lbBouquets->AddRow(b->Name);
-        lbBouquets->setCellTag(lbBouquets->LastIndex(), 0, QVariant::fromValue(b));
-    }
+    fillBouquetRows();
     if (lbBouquets->ListCount() > 0)
         lbBouquets->setListIndex(0);
 }
@@ -201,7 +197,7 @@ void wStream::fillChannelRows(const EpgList& events) {
     }
     lbStreamEpgDescription->AddRows(rows);
     for (int i = 0; i < events.size(); ++i) {
-        lbStreamEpgDescription->setCellTag(i, 0, QVariant::fromValue(events[i]));
+        lbStreamEpgDescription->setCellTag(i, 0, QVariant::fromValue(StreamRowTag{events[i]}));
         if (isMarker(events[i]->Service))
             lbStreamEpgDescription->setCellBold(i, 0, true);
     }
@@ -236,7 +232,7 @@ void wStream::refreshEventsInPlace(const EpgList& events) {
         }
         if (row < 0)
             continue;
-        lbStreamEpgDescription->setCellTag(row, 0, QVariant::fromValue(e));
+        lbStreamEpgDescription->setCellTag(row, 0, QVariant::fromValue(StreamRowTag{e}));
         lbStreamEpgDescription->setCell(row, 0, e->ServiceName);
         lbStreamEpgDescription->setCell(row, 1, Globals::ClearAmp(e->ProzentRunningTime() + e->Title));
     }

@@ -31,13 +31,18 @@
 namespace {
 
 // A setting of the streaming page as the page holds it now, else as stored.
-QVariant wsSetting(const QString& name, const QVariant& fallback) {
+QVariant wsSetting(const QString& name, const QVariant& stored) {
     if (Globals::hooks().prefsControl) {
         const QVariant v = Globals::hooks().prefsControl(name);
         if (v.isValid())
             return v;
     }
-    return QuarnPrefs::GetPref(name, fallback);
+    return stored;
+}
+
+QString wsStreamPort() {
+    const QString name = QStringLiteral("efNetworkStreamPort");
+    return wsSetting(name, QuarnPrefs::GetPref(name, QStringLiteral("8181"))).toString().trimmed();
 }
 
 bool wsAllAudioTracks() {
@@ -419,7 +424,7 @@ void wStream::PlayStreamToNetwork() {
         return;
     }
     const Globals::NetworkStreamArgs stream = Globals::GetNetworkStreamArgs();
-    const QString port = wsSetting(QStringLiteral("efNetworkStreamPort"), QString()).toString().trimmed();
+    const QString port = wsStreamPort();
     auto shell = VLCShell::create();
     const QString address = QStringLiteral("http://") + StreamTexts::streamLogin(stream.user, stream.password) +
                             Globals::getLocalIP() + QLatin1Char(':') + port;
@@ -448,7 +453,7 @@ void wStream::KillAllStreams() {
 
 QString wStream::getNetworkStreamURL() const {
     const Globals::NetworkStreamArgs stream = Globals::GetNetworkStreamArgs();
-    const QString port = wsSetting(QStringLiteral("efNetworkStreamPort"), QString()).toString().trimmed();
+    const QString port = wsStreamPort();
     const QString local = Globals::getLocalIP();
     const QString client = hooks().webClientAddress ? hooks().webClientAddress() : QString();
     return StreamTexts::networkStreamURL(Globals::state().dynDNSadress, local, wsPrefixLength(local), client, port,
