@@ -1,8 +1,10 @@
 #include "app/AppStreaming.h"
 
+#include "core/BundleResourcesPictures.h"
 #include "core/GlobalsHooks.h"
 #include "epg/wEpgTimer.h"
 #include "mainwindow/wMain.h"
+#include "movies/wMovie.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
@@ -61,11 +63,17 @@ void install() {
                 selectedEnd = e->EndDate();
         return wEnterStreamRecordingTime::ask(recording, selectedEnd, wMain::exists() ? wMain::instance() : nullptr);
     };
-    h.showRunState = [](const QImage& strip, bool) {
+    h.showRunState = [](const QImage& strip, bool vlcActive, bool networkStream) {
         if (!wMain::exists())
             return;
         if (auto* tray = wMain::instance()->findChild<QSystemTrayIcon*>())
             tray->setIcon(trayIcon(strip));
+        // The movie pane's stream buttons show the same state.
+        if (auto* movies = dynamic_cast<wMovie*>(wMain::instance()->wMovie1())) {
+            movies->bbStreamBoxMovieToVlc->setIcon(vlcActive ? VLCpic() : VLCpicOFF());
+            movies->bbStreamBoxMovieToNetwork->setIcon(networkStream ? LED_on_pic() : LED_off_pic());
+            movies->bbPlayNetworkStream->setEnabled(networkStream);
+        }
     };
 
     VLCShell::Hooks& v = VLCShell::hooks();

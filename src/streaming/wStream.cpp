@@ -262,7 +262,7 @@ void wStream::UpdateUserInterface() {
     bbStreamToVlc->setIcon(st.vlcActive() ? VLCpic() : VLCpicOFF());
     RefreshListBox();
     if (hooks().showRunState)
-        hooks().showRunState(getDockItemStatusPic(), st.streamToNetwork);
+        hooks().showRunState(getDockItemStatusPic(), st.vlcActive(), st.streamToNetwork);
 }
 
 void wStream::RefreshListBox() {

@@ -104,7 +104,7 @@ public:
         std::function<QString()> webClientAddress;
         // The state shown outside the pane: the tray icon's status strip (null: none), the
         // movie pane and the web-interface log window's lamp.
-        std::function<void(const QImage& strip, bool networkStream)> showRunState;
+        std::function<void(const QImage& strip, bool vlcActive, bool networkStream)> showRunState;
     };
     static Hooks& hooks();
 
