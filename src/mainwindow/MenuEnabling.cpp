@@ -123,6 +123,10 @@ MenuStates compute(const MenuInputs& in) {
         b.text("FileOpen", L::kStreamMovieFileToNetwork());
         b.enabled("FileExport", true);
         b.text("FileExport", L::kExportVLCStreamPlaylist());
+        if (in.streamListFocused) {
+            b.text("EditCopy", L::kCopy() + QStringLiteral(" (Stream URL)"));
+            b.enabled("EditCopy", true);
+        }
         break;
     case 2:
         if (in.tpControl == 0) {

@@ -5,6 +5,7 @@
 #include "receiver/EpgClass.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace StreamTexts {

@@ -378,6 +378,11 @@ void wStream::showPane() {
 }
 
 void wStream::initForReceiver(const ReceiverInfo& info) {
+    // A pass for the last receiver is dropped by the work queue: none is pending any more.
+    m_passPending = false;
+    m_passAgain = false;
+    ovRefresh->setVisible(false);
+    m_zapWait->stop();
     lbSubChannels->DeleteAllRows();
     lbBouquets->DeleteAllRows();
     lbStreamEpgDescription->DeleteAllRows();
@@ -426,7 +431,8 @@ bool wStream::command(const QString& name) {
             lbSubChannels->DeleteAllRows();
         return true;
     }
-    if (name == QLatin1String("KillVlcStream")) {
+    // Quitting "VLC" ends our own players (SIGTERM through their runs); others' VLC is left alone.
+    if (name == QLatin1String("KillVlcStream") || name == QLatin1String("doQuitVLC")) {
         KillVlcStream(QString());
         return true;
     }
@@ -439,6 +445,10 @@ bool wStream::command(const QString& name) {
         return true;
     }
     return false;
+}
+
+void wStream::fillMenuInputs(MenuInputs& in) const {
+    in.streamListFocused = lbStreamEpgDescription->hasFocus();
 }
 
 void wStream::collectRunningJobs(RunningJobs& jobs) const {

@@ -247,6 +247,7 @@ public:
     void initForReceiver(const ReceiverInfo& info) override;
     void reloadForReceiver() override;
     bool command(const QString& name) override;
+    void fillMenuInputs(MenuInputs& in) const override;
     void collectRunningJobs(RunningJobs& jobs) const override;
     void quitCleanUp() override;
     void stopForQuit(bool everything) override;

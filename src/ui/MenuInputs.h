@@ -23,6 +23,8 @@ struct MenuInputs {
     // Bouquet editor.
     bool putInBoxEnabled = false;
     bool piconsEnabled = false;
+    // Streaming pane: its channel list has the focus (Copy copies the stream address).
+    bool streamListFocused = false;
     // Control pane.
     int tpControl = 0;
     bool cropBootlogo = false;
