@@ -219,6 +219,32 @@ TEST_F(wStreamPaneTest, TheContextMenuFollowsReceiverAndSelection) {
     EXPECT_TRUE(checked);
 }
 
+TEST_F(wStreamPaneTest, TheTrayMenuSeesBouquetsAndChannelsAndSwitchesBouquets) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+    TrayStreamSource* tray = pane.get();
+    const QStringList names = tray->bouquets();
+    ASSERT_EQ(names.size(), pane->lbBouquets->ListCount());
+    EXPECT_EQ(tray->selectedBouquet(), pane->lbBouquets->ListIndex());
+    const auto rows = tray->channels();
+    ASSERT_EQ(rows.size(), pane->lbStreamEpgDescription->ListCount());
+    int marker = -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].marker) {
+            marker = i;
+            break;
+        }
+    ASSERT_GE(marker, 0);
+    EXPECT_FALSE(tray->playChannel(marker)); // a marker plays nothing
+    tray->selectBouquet(1);
+    idle();
+    EXPECT_EQ(tray->selectedBouquet(), 1);
+    EXPECT_NE(tray->channels().size(), 0);
+    EXPECT_FALSE(tray->streamToVlcInProgress());
+    EXPECT_FALSE(tray->streamToNetworkInProgress());
+}
+
 TEST_F(wStreamPaneTest, NothingRunningShowsIdleButtonsAndTheTrayStrip) {
     auto box = startBox();
     pointAt(*box, "Living room");
