@@ -288,6 +288,11 @@ private:
     std::shared_ptr<Bouquet> selectedBouquetRecord() const;
     void setBouquetType(int index);
     void fillBouquetRows();
+    // Loads the bouquet's events (and the receiver's playable list) and lists them; after()
+    // follows unless another load replaced this one.
+    void loadChannels(const QString& bouquetReference, bool withPlayable,
+                      std::function<void(const EpgList& playable)> after);
+    void RemoveAllMarkers();
     void startPlayback(const QString& reference, const QString& address, const QString& title);
     void startRecording(const QString& reference, const QString& address, const QString& file);
     void startNetworkStream(const QString& reference, const QString& source, const QString& file);

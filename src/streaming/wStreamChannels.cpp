@@ -89,13 +89,7 @@ bool wStream::lbStreamEpgDescription_HeaderPressed(int) {
         lbStreamEpgDescription->setSortedColumn(-1);
         return true;
     }
-    for (int row = 0; row < lbStreamEpgDescription->ListCount();) {
-        const std::shared_ptr<EpgClass> e = rowEvent(row);
-        if (e && isMarker(e->Service))
-            lbStreamEpgDescription->RemoveRow(row);
-        else
-            ++row;
-    }
+    RemoveAllMarkers();
     m_rowIndexValid = false;
     QTimer::singleShot(0, this, [this] { rebuildServiceIndex(); }); // after the sort
     return false;

@@ -164,26 +164,35 @@ bool wStream::lbBouquets_KeyDown(const QString& key) {
 
 // ---- channels -------------------------------------------------------------------------------
 
-void wStream::getBouqueEpg(const QString& bouquetReference) {
+void wStream::loadChannels(const QString& bouquetReference, bool withPlayable,
+                           std::function<void(const EpgList& playable)> after) {
     const bool radio = radioShown();
     const quint64 load = ++m_channelLoad;
     progress(LanguageConstants::kGettingEpgInformations());
     ReceiverQueue::post(
         this,
-        [bouquetReference, radio] {
-            EpgList events;
-            Dreambox::getEpgFromBouquet(events, bouquetReference, radio);
-            return events;
+        [bouquetReference, radio, withPlayable] {
+            std::pair<EpgList, EpgList> r;
+            Dreambox::getEpgFromBouquet(r.first, bouquetReference, radio);
+            if (withPlayable)
+                r.second = Dreambox::GetPlayableServices(bouquetReference);
+            return r;
         },
-        [this, load](const EpgList& events) {
+        [this, load, after = std::move(after)](const std::pair<EpgList, EpgList>& r) {
             if (load != m_channelLoad)
                 return; // another bouquet was chosen meanwhile
-            fillChannelRows(events);
+            fillChannelRows(r.first);
             lbStreamEpgDescription->setSortedColumn(-1);
-            closeProgress();
-            selectChannelAfterLoad();
+            after(r.second);
             emit channelsLoaded();
         });
+}
+
+void wStream::getBouqueEpg(const QString& bouquetReference) {
+    loadChannels(bouquetReference, false, [this](const EpgList&) {
+        closeProgress();
+        selectChannelAfterLoad();
+    });
 }
 
 void wStream::fillChannelRows(const EpgList& events) {
@@ -250,32 +259,17 @@ void wStream::RefreshChannelList(bool keepInfo) {
     }
     const bool option = hooks().optionKey && hooks().optionKey();
     const int sorted = lbStreamEpgDescription->SortedColumn();
-    const quint64 load = ++m_channelLoad;
-    const bool radio = radioShown();
-    const QString reference = b->Service;
-    progress(LanguageConstants::kGettingEpgInformations());
-    ReceiverQueue::post(
-        this,
-        [reference, radio] {
-            EpgList events;
-            Dreambox::getEpgFromBouquet(events, reference, radio);
-            return events;
-        },
-        [this, load, keepInfo, option, sorted](const EpgList& events) {
-            if (load != m_channelLoad)
-                return;
-            fillChannelRows(events);
-            lbStreamEpgDescription->setSortedColumn(-1);
-            if (!keepInfo)
-                closeProgress();
-            if (!option && sorted >= 0) {
-                lbStreamEpgDescription->setSortedColumn(sorted);
-                lbStreamEpgDescription->Sort();
-                rebuildServiceIndex();
-            }
-            SelectCurrentChannel();
-            emit channelsLoaded();
-        });
+    loadChannels(b->Service, false, [this, keepInfo, option, sorted](const EpgList&) {
+        if (!keepInfo)
+            closeProgress();
+        // Sorted as before, unless Option asked for the bouquet's order.
+        if (!option && sorted >= 0) {
+            lbStreamEpgDescription->setSortedColumn(sorted);
+            lbStreamEpgDescription->Sort();
+            rebuildServiceIndex();
+        }
+        SelectCurrentChannel();
+    });
 }
 
 void wStream::doPlayable() {
@@ -284,52 +278,39 @@ void wStream::doPlayable() {
         RefreshChannelList(false);
         return;
     }
-    const quint64 load = ++m_channelLoad;
-    const bool radio = radioShown();
-    const QString reference = b->Service;
-    progress(LanguageConstants::kGettingEpgInformations());
-    ReceiverQueue::post(
-        this,
-        [reference, radio] {
-            std::pair<EpgList, EpgList> r;
-            Dreambox::getEpgFromBouquet(r.first, reference, radio);
-            r.second = Dreambox::GetPlayableServices(reference);
-            return r;
-        },
-        [this, load](const std::pair<EpgList, EpgList>& r) {
-            if (load != m_channelLoad)
-                return;
-            fillChannelRows(r.first);
-            lbStreamEpgDescription->setSortedColumn(-1);
-            progress(LanguageConstants::kSiftingPlayables());
-            // Markers go, then one row per entry the receiver calls not playable.
-            for (int row = 0; row < lbStreamEpgDescription->ListCount();) {
+    loadChannels(b->Service, true, [this](const EpgList& playable) {
+        progress(LanguageConstants::kSiftingPlayables());
+        // Markers go, then one row per entry the receiver calls not playable.
+        RemoveAllMarkers();
+        for (const std::shared_ptr<EpgClass>& p : playable) {
+            if (p->isPlayble)
+                continue;
+            for (int row = 0; row < lbStreamEpgDescription->ListCount(); ++row) {
                 const std::shared_ptr<EpgClass> e = rowEvent(row);
-                if (e && isMarker(e->Service))
+                if (e && StreamRuns::sameService(e->Service, p->Service)) {
                     lbStreamEpgDescription->RemoveRow(row);
-                else
-                    ++row;
-            }
-            for (const std::shared_ptr<EpgClass>& p : r.second) {
-                if (p->isPlayble)
-                    continue;
-                for (int row = 0; row < lbStreamEpgDescription->ListCount(); ++row) {
-                    const std::shared_ptr<EpgClass> e = rowEvent(row);
-                    if (e && StreamRuns::sameService(e->Service, p->Service)) {
-                        lbStreamEpgDescription->RemoveRow(row);
-                        break;
-                    }
+                    break;
                 }
             }
-            rebuildServiceIndex();
-            SelectCurrentChannel();
-            closeProgress();
-            emit channelsLoaded();
-        });
+        }
+        rebuildServiceIndex();
+        SelectCurrentChannel();
+        closeProgress();
+    });
 }
 
 void wStream::SiftPlayableServices() {
     doPlayable();
+}
+
+void wStream::RemoveAllMarkers() {
+    for (int row = 0; row < lbStreamEpgDescription->ListCount();) {
+        const std::shared_ptr<EpgClass> e = rowEvent(row);
+        if (e && isMarker(e->Service))
+            lbStreamEpgDescription->RemoveRow(row);
+        else
+            ++row;
+    }
 }
 
 void wStream::selectChannelAfterLoad() {
