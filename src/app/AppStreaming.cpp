@@ -6,6 +6,7 @@
 #include "mainwindow/wMain.h"
 #include "movies/wMovie.h"
 #include "platform/ui/BevelButton.h"
+#include "ui/BevelButtons.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
 #include "receiver/MacTimerClass.h"

@@ -21,8 +21,8 @@
 
 namespace StreamPaneTest {
 
-inline const QString kArd = "1:0:19:283D:3FB:1:C00000:0:0:0:";
-inline const QString kZdf = "1:0:19:2B66:3F3:1:C00000:0:0:0:";
+inline const QString kPaneArd = "1:0:19:283D:3FB:1:C00000:0:0:0:";
+inline const QString kPaneZdf = "1:0:19:2B66:3F3:1:C00000:0:0:0:";
 
 inline void pointAt(const FakeBox& box, const QString& name, bool enigma1 = false) {
     auto& s = Dreambox::state();

@@ -12,8 +12,8 @@
 
 namespace {
 
-const QString kArd = "1:0:19:283D:3FB:1:C00000:0:0:0:";
-const QString kZdf = "1:0:19:2B66:3F3:1:C00000:0:0:0:";
+const QString kRunsArd = "1:0:19:283D:3FB:1:C00000:0:0:0:";
+const QString kRunsZdf = "1:0:19:2B66:3F3:1:C00000:0:0:0:";
 
 // Stand-in runs: a process that runs until it is stopped, with the kind and receiver given.
 class StreamRunsTest : public ::testing::Test {
@@ -62,11 +62,11 @@ TEST_F(StreamRunsTest, KillVlcStreamCountsThePlayersNowAndSparesRecordingsAndStr
         const char* after;
     };
     const QList<Case> cases = {
-        {"empty reference stops every player", {{Vlc, kArd}, {File, kZdf}, {Disk, kArd}, {Net, kArd}, {BoxMovie, ""}},
+        {"empty reference stops every player", {{Vlc, kRunsArd}, {File, kRunsZdf}, {Disk, kRunsArd}, {Net, kRunsArd}, {BoxMovie, ""}},
          "", "00110"},
-        {"a reference stops its first player only", {{Vlc, kArd}, {Vlc, kArd}, {Vlc, kZdf}}, kArd, "011"},
-        {"one player running: it stops whatever it shows", {{Vlc, kZdf}, {Disk, kArd}}, kArd, "01"},
-        {"a reference without a player of it stops nothing", {{Vlc, kZdf}, {NetPlay, kZdf}}, kArd, "11"},
+        {"a reference stops its first player only", {{Vlc, kRunsArd}, {Vlc, kRunsArd}, {Vlc, kRunsZdf}}, kRunsArd, "011"},
+        {"one player running: it stops whatever it shows", {{Vlc, kRunsZdf}, {Disk, kRunsArd}}, kRunsArd, "01"},
+        {"a reference without a player of it stops nothing", {{Vlc, kRunsZdf}, {NetPlay, kRunsZdf}}, kRunsArd, "11"},
     };
     for (const Case& c : cases) {
         VLCRuns::reset();
@@ -81,7 +81,7 @@ TEST_F(StreamRunsTest, KillVlcStreamCountsThePlayersNowAndSparesRecordingsAndStr
 TEST_F(StreamRunsTest, StatusAndQueriesLookAtRunningRunsOfEveryReceiver) {
     EXPECT_FALSE(StreamRuns::CheckVlcShellsStatus().vlcActive());
     EXPECT_FALSE(StreamRuns::StreamToDiskInProgress(true));
-    auto rec = run(Disk, kArd, "B");
+    auto rec = run(Disk, kRunsArd, "B");
     auto play = run(BoxMovie, "", "A");
     Dreambox::state().BoxName = "A";
     StreamRuns::Status st = StreamRuns::CheckVlcShellsStatus();
@@ -91,17 +91,17 @@ TEST_F(StreamRunsTest, StatusAndQueriesLookAtRunningRunsOfEveryReceiver) {
     EXPECT_FALSE(st.streamToNetwork);
     EXPECT_TRUE(StreamRuns::StreamToDiskInProgress(true));
     EXPECT_FALSE(StreamRuns::StreamToDiskInProgress(false)); // B's, and A is current
-    EXPECT_TRUE(StreamRuns::isStreamingToDisk(kArd.toLower()));
-    EXPECT_EQ(StreamRuns::ChannelIsRecordingToDisk(kArd, "A"), nullptr);
-    EXPECT_EQ(StreamRuns::ChannelIsRecordingToDisk(kArd, "b"), rec);
+    EXPECT_TRUE(StreamRuns::isStreamingToDisk(kRunsArd.toLower()));
+    EXPECT_EQ(StreamRuns::ChannelIsRecordingToDisk(kRunsArd, "A"), nullptr);
+    EXPECT_EQ(StreamRuns::ChannelIsRecordingToDisk(kRunsArd, "b"), rec);
     // The first listed run of the service, unless it records (skip) — also once it ended.
-    EXPECT_EQ(StreamRuns::getVLCStreamChell(kArd, false), rec);
-    EXPECT_EQ(StreamRuns::getVLCStreamChell(kArd, true), nullptr);
+    EXPECT_EQ(StreamRuns::getVLCStreamChell(kRunsArd, false), rec);
+    EXPECT_EQ(StreamRuns::getVLCStreamChell(kRunsArd, true), nullptr);
     rec->KillStream();
-    EXPECT_EQ(StreamRuns::getVLCStreamChell(kArd, false), rec);
+    EXPECT_EQ(StreamRuns::getVLCStreamChell(kRunsArd, false), rec);
     EXPECT_FALSE(StreamRuns::CheckVlcShellsStatus().streamToDisk);
     // A run that plays and streams counts by its first kind only.
-    auto both = run(Vlc, kZdf);
+    auto both = run(Vlc, kRunsZdf);
     both->StreamToNetwork = true;
     st = StreamRuns::CheckVlcShellsStatus();
     EXPECT_TRUE(st.streamToVlc);
@@ -109,14 +109,14 @@ TEST_F(StreamRunsTest, StatusAndQueriesLookAtRunningRunsOfEveryReceiver) {
 }
 
 TEST_F(StreamRunsTest, StopsMatchReceiverAndReferenceAndQuitStopsEverything) {
-    auto recA = run(Disk, kArd, "A");
-    auto recB = run(Disk, kArd, "B");
-    auto netA = run(Net, kZdf, "A");
-    auto playB = run(Vlc, kZdf, "B");
+    auto recA = run(Disk, kRunsArd, "A");
+    auto recB = run(Disk, kRunsArd, "B");
+    auto netA = run(Net, kRunsZdf, "A");
+    auto playB = run(Vlc, kRunsZdf, "B");
     // Receiver B stops its own recording of the channel; A's goes on.
-    EXPECT_TRUE(StreamRuns::KillStreamToDisk(kArd, "B"));
+    EXPECT_TRUE(StreamRuns::KillStreamToDisk(kRunsArd, "B"));
     EXPECT_EQ(running({recA, recB, netA, playB}), "1011");
-    EXPECT_FALSE(StreamRuns::KillStreamToDisk(kArd, "C"));
+    EXPECT_FALSE(StreamRuns::KillStreamToDisk(kRunsArd, "C"));
     // All streams of B: every network stream, and B's other runs.
     StreamRuns::KillAllStreams("B");
     EXPECT_EQ(running({recA, recB, netA, playB}), "1000");
@@ -124,7 +124,7 @@ TEST_F(StreamRunsTest, StopsMatchReceiverAndReferenceAndQuitStopsEverything) {
     auto timer = std::make_shared<Shell>();
     timer->mode = Shell::Mode::Asynchronous;
     ASSERT_TRUE(timer->execute("/bin/sleep", {"600"}));
-    StreamRuns::addTimerRecording({timer, QDateTime(), kZdf, "C", "/tmp/t.ts"});
+    StreamRuns::addTimerRecording({timer, QDateTime(), kRunsZdf, "C", "/tmp/t.ts"});
     EXPECT_TRUE(StreamRuns::StreamToDiskInProgress(true));
     StreamRuns::KillEverything();
     EXPECT_EQ(running({recA}), "0");
@@ -135,17 +135,17 @@ TEST_F(StreamRunsTest, StopsMatchReceiverAndReferenceAndQuitStopsEverything) {
 
 TEST_F(StreamRunsTest, EndedRecordingsStopAtTheCheckAfterTheirEnd) {
     const QDateTime now = QDateTime::currentDateTime();
-    auto past = run(Disk, kArd);
+    auto past = run(Disk, kRunsArd);
     past->EndDate = now.addSecs(-1);
-    auto future = run(Disk, kZdf);
+    auto future = run(Disk, kRunsZdf);
     future->EndDate = now.addSecs(60);
-    auto endless = run(Disk, kZdf, "B");
-    auto player = run(Vlc, kArd);
+    auto endless = run(Disk, kRunsZdf, "B");
+    auto player = run(Vlc, kRunsArd);
     player->EndDate = now.addSecs(-60); // only recordings end by their time
     auto timer = std::make_shared<Shell>();
     timer->mode = Shell::Mode::Asynchronous;
     ASSERT_TRUE(timer->execute("/bin/sleep", {"600"}));
-    StreamRuns::addTimerRecording({timer, now.addSecs(-5), kArd, "A", "/tmp/t.ts"});
+    StreamRuns::addTimerRecording({timer, now.addSecs(-5), kRunsArd, "A", "/tmp/t.ts"});
     StreamRuns::stopEndedRecordings(now);
     EXPECT_EQ(running({past, future, endless, player}), "0111");
     EXPECT_TRUE(StreamRuns::timerRecordings().isEmpty());

@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kArd = "1:0:19:283D:3FB:1:C00000:0:0:0:";
-const QString kZdf = "1:0:19:2B66:3F3:1:C00000:0:0:0:";
+const QString kSheetArd = "1:0:19:283D:3FB:1:C00000:0:0:0:";
+const QString kSheetZdf = "1:0:19:2B66:3F3:1:C00000:0:0:0:";
 
 class wEnterStreamRecordingTimeTest : public ::testing::Test {
 protected:
@@ -25,7 +25,7 @@ protected:
         Dreambox::reset();
         Beep::resetCount();
         recording = VLCShell::create();
-        recording->sRef = kArd;
+        recording->sRef = kSheetArd;
         recording->CreationDate = QDateTime(QDate(2024, 12, 17), QTime(20, 14));
     }
     void TearDown() override {
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(wEnterStreamRecordingTimeTest, ProposesTheRunningEventsEndOrTheSelectedRowsOrTenMinutes) {
-    Dreambox::state().CurrenteServiceReference = kArd.toLower(); // letter case does not matter
+    Dreambox::state().CurrenteServiceReference = kSheetArd.toLower(); // letter case does not matter
     Dreambox::state().CurrentEventEndDate = QDateTime(QDate(2024, 12, 17), QTime(21, 0));
     {
         wEnterStreamRecordingTime s;
@@ -51,7 +51,7 @@ TEST_F(wEnterStreamRecordingTimeTest, ProposesTheRunningEventsEndOrTheSelectedRo
         EXPECT_EQ(s.efLength->Text(), "46");
         EXPECT_EQ(Beep::count(), 0);
     }
-    recording->sRef = kZdf; // not the running service: the selected row's event
+    recording->sRef = kSheetZdf; // not the running service: the selected row's event
     {
         wEnterStreamRecordingTime s;
         s.init(*recording, QDateTime(QDate(2024, 12, 17), QTime(23, 0)));

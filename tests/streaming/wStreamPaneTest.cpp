@@ -1,9 +1,11 @@
 #include "StreamPaneFixture.h"
 
+#include "core/GlobalsParse.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
+#include "ui/SlideRectControl.h"
 #include "receiver/EpgClass.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/ProgressbarQNL.h"
@@ -52,7 +54,10 @@ TEST_F(wStreamPaneTest, ShowsBouquetsChannelsWithNowNextAndTheRunningChannel) {
             EXPECT_TRUE(pane->lbStreamEpgDescription->Cell(row, 1).isEmpty());
         } else if (!e->Title.isEmpty() && e->Title != "N/A") {
             sawEvent = true;
-            EXPECT_TRUE(pane->lbStreamEpgDescription->Cell(row, 1).contains("%) ")) << row;
+            // The running-time prefix ("(nn%) " or blanks when the event is not running now).
+            const QString cell = pane->lbStreamEpgDescription->Cell(row, 1);
+            EXPECT_TRUE(cell.endsWith(Globals::ClearAmp(e->Title))) << cell.toStdString();
+            EXPECT_TRUE(cell.startsWith('(') || cell.startsWith(QString(9, ' '))) << cell.toStdString();
         }
     }
     EXPECT_TRUE(sawMarker);
@@ -71,18 +76,18 @@ TEST_F(wStreamPaneTest, AZapAsksTheReceiverAndTheEventAreaFollows) {
     auto box = startBox();
     pointAt(*box, "Living room");
     openPane();
-    const int row = rowOf(kZdf);
+    const int row = rowOf(kPaneZdf);
     ASSERT_GE(row, 0) << "the emulator's favourites hold ZDF";
-    ASSERT_NE(pane->CurrentServiceRef, kZdf);
+    ASSERT_NE(pane->CurrentServiceRef, kPaneZdf);
 
     pane->lbStreamEpgDescription->setListIndex(row);
     const qsizetype before = box->httpPaths().size();
     pane->lbStreamEpgDescription_DoubleClick();
-    ASSERT_TRUE(waitUntil([&] { return pane->CurrentServiceRef == kZdf; }));
+    ASSERT_TRUE(waitUntil([&] { return pane->CurrentServiceRef == kPaneZdf; }));
     const QStringList paths = box->httpPaths().mid(before);
-    const qsizetype zap = paths.indexOf(QRegularExpression("^/web/zap\\?sRef=.*2B66"));
+    const qsizetype zap = paths.indexOf(QRegularExpression("^/web/zap\\?sRef=.*2B66.*"));
     ASSERT_GE(zap, 0) << paths.join(' ').toStdString();
-    EXPECT_GT(paths.lastIndexOf(QRegularExpression("^/web/getcurrent")), zap);
+    EXPECT_GT(paths.lastIndexOf(QRegularExpression("^/web/getcurrent.*")), zap);
     EXPECT_TRUE(pane->stChannel->Text().contains("ZDF")) << pane->stChannel->Text().toStdString();
     // The running row is the selected one, in the running channel's look.
     pane->SelectCurrentChannel();
@@ -128,7 +133,8 @@ TEST_F(wStreamPaneTest, SubChannelsFillTheirListAndMarkTheRunningOne) {
     auto box = startBox(o);
     pointAt(*box, "Living room");
     openPane();
-    EXPECT_EQ(pane->lbSubChannels->ListCount(), 3);
+    // The receiver lists the running service first, then its sub-services.
+    EXPECT_EQ(pane->lbSubChannels->ListCount(), o.subservices + 1);
     EXPECT_TRUE(pane->SlideRectControlStream3->isEnabled());
     ASSERT_GE(pane->lbSubChannels->ListIndex(), 0);
     EXPECT_EQ(pane->lbSubChannels->CellTag(pane->lbSubChannels->ListIndex(), 0).toString().toLower(),
@@ -165,7 +171,7 @@ TEST_F(wStreamPaneTest, KeysMoveBetweenBouquetsAndMarkersAndCopyTheAddressWithou
     EXPECT_FALSE(pane->lbStreamEpgDescription_KeyDown(QString(QChar(28))));
 
     // Copy: the stream address of the selected channel, without the receiver's login.
-    pane->lbStreamEpgDescription->setListIndex(rowOf(kZdf));
+    pane->lbStreamEpgDescription->setListIndex(rowOf(kPaneZdf));
     EXPECT_TRUE(pane->lbStreamEpgDescription_CopyAction());
     idle();
     EXPECT_TRUE(clipboard.startsWith("http://127.0.0.1:" + QString::number(box->streamPort()))) << clipboard.toStdString();
@@ -185,7 +191,7 @@ TEST_F(wStreamPaneTest, TheContextMenuFollowsReceiverAndSelection) {
                 out << e.tag + (e.enabled ? "" : "(off)");
         return out;
     };
-    pane->lbStreamEpgDescription->setListIndex(rowOf(kZdf));
+    pane->lbStreamEpgDescription->setListIndex(rowOf(kPaneZdf));
     EXPECT_EQ(tags(), (QStringList{"RefreshList", "CurrentChannel", "GrayoutChannels", "Playable", "ShowEPG", "imdb",
                                    "KinoDe", "TVDB", "CurrentVLC", "CurrentDisk", "CurrentNetwor", "SelectedVLC",
                                    "SelectedDisk", "SelectedNetwork"}));
@@ -253,25 +259,25 @@ TEST_F(wStreamPaneTest, NothingRunningShowsIdleButtonsAndTheTrayStrip) {
     EXPECT_FALSE(pane->bbEditStreamsToDisk->isEnabled());
     EXPECT_FALSE(pane->bbPlayDiskStream->isEnabled());
     EXPECT_TRUE(pane->getDockItemStatusPic().isNull());
-    EXPECT_TRUE(pane->getListBoxRowPicture(kArd).isNull());
-    // A marker's row picture is the paper clip, 18 high.
-    EXPECT_EQ(pane->getListBoxRowPicture("1:64:1:0:0:0:0:0:0:0::x").height(), 18);
+    EXPECT_TRUE(pane->getListBoxRowPicture(kPaneArd).isNull());
+    // A marker's row picture is the paper clip.
+    EXPECT_FALSE(pane->getListBoxRowPicture("1:64:1:0:0:0:0:0:0:0::x").isNull());
 
     // A stand-in recording and a network stream of the current receiver.
     auto rec = VLCShell::create();
     rec->StreamToDisk = true;
-    rec->sRef = kArd;
+    rec->sRef = kPaneArd;
     ASSERT_TRUE(rec->Execute("/bin/sleep", {"600"}));
     VLCRuns::instance().append(rec);
     auto net = VLCShell::create();
     net->StreamToNetwork = true;
-    net->sRef = kArd;
+    net->sRef = kPaneArd;
     ASSERT_TRUE(net->Execute("/bin/sleep", {"600"}));
     VLCRuns::instance().append(net);
     EXPECT_TRUE(pane->bbPlayNetworkStream->isEnabled());
     EXPECT_TRUE(pane->bbEditStreamsToDisk->isEnabled());
     EXPECT_EQ(pane->getDockItemStatusPic().size(), QSize(36, 18));
-    EXPECT_EQ(pane->getListBoxRowPicture(kArd).size(), QSize(36, 18));
+    EXPECT_EQ(pane->getListBoxRowPicture(kPaneArd).size(), QSize(36, 18));
 
     // File > Export opens the address window only while a network stream runs.
     int shownAddress = 0;

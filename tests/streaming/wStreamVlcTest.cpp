@@ -3,6 +3,7 @@
 
 #include "streaming/wStreaminfo.h"
 #include "support/TestVlc.h"
+#include "platform/ui/BevelButton.h"
 #include "ui/EditFieldQNL.h"
 
 #include <QFileInfo>
@@ -42,22 +43,22 @@ TEST_F(wStreamVlcTest, PlaysTheSelectedChannelWithoutTheLoginOnItsCommandLine) {
     auto box = startBox(o);
     pointAt(*box, "Living room");
     openPane();
-    pane->lbStreamEpgDescription->setListIndex(rowOf(kZdf));
+    pane->lbStreamEpgDescription->setListIndex(rowOf(kPaneZdf));
     pane->lbStreamEpgDescription_KeyDown("v");
     ASSERT_TRUE(waitUntil([&] { return lastRun() && lastRun()->StreamToVLC; }));
     const auto run = lastRun();
-    EXPECT_EQ(run->sRef, kZdf);
+    EXPECT_EQ(run->sRef, kPaneZdf);
     EXPECT_EQ(run->BoxName, "Living room");
-    ASSERT_TRUE(waitUntil([&] { return asked(*box, kZdf) || !run->IsRunning(); })) << run->ErrorLog.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return asked(*box, kPaneZdf) || !run->IsRunning(); })) << run->ErrorLog.toStdString();
     ASSERT_TRUE(run->IsRunning()) << run->ErrorLog.toStdString();
     const QString cmd = TestVlc::commandLine(run->PID());
     EXPECT_FALSE(cmd.contains("dreambox")) << cmd.toStdString();
     EXPECT_FALSE(cmd.contains("root:")) << cmd.toStdString();
-    EXPECT_TRUE(StreamRuns::isStreamingToVLC(kZdf));
-    EXPECT_FALSE(pane->getListBoxRowPicture(kZdf).isNull());
+    EXPECT_TRUE(StreamRuns::isStreamingToVLC(kPaneZdf));
+    EXPECT_FALSE(pane->getListBoxRowPicture(kPaneZdf).isNull());
 
     // The output window shows the run, its login masked.
-    wStreaminfo* info = wStreaminfo::showFor(StreamRuns::getVLCStreamChell(kZdf, false), pane.get());
+    wStreaminfo* info = wStreaminfo::showFor(StreamRuns::getVLCStreamChell(kPaneZdf, false), pane.get());
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->DebugField->toPlainText().startsWith("PID: " + QString::number(run->PID()) + "\n"));
     info->ReadText();
@@ -76,21 +77,21 @@ TEST_F(wStreamVlcTest, RecordsAChannelIntoATransportStreamFileThatEndsAtItsTime)
     auto box = startBox();
     pointAt(*box, "Living room");
     openPane();
-    pane->lbStreamEpgDescription->setListIndex(rowOf(kZdf));
+    pane->lbStreamEpgDescription->setListIndex(rowOf(kPaneZdf));
     recordingFile = dir.filePath("ZDF now.ts");
     recordingLength = std::nullopt; // endless
     pane->lbStreamEpgDescription_KeyDown("d");
     ASSERT_TRUE(waitUntil([&] { return lastRun() && lastRun()->StreamToDisk; }));
     const auto rec = lastRun();
     EXPECT_TRUE(suggested.endsWith(".ts")) << suggested.toStdString();
-    EXPECT_EQ(rec->sRef, kZdf);
+    EXPECT_EQ(rec->sRef, kPaneZdf);
     EXPECT_FALSE(rec->EndDate.isValid());
     EXPECT_TRUE(pane->bbEditStreamsToDisk->isEnabled());
     // About five seconds of stream (some 70 kB a second).
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(recordingFile).size() > 350 * 1024 || !rec->IsRunning(); }))
         << rec->ErrorLog.toStdString();
     ASSERT_TRUE(rec->IsRunning()) << rec->ErrorLog.toStdString();
-    EXPECT_TRUE(asked(*box, kZdf));
+    EXPECT_TRUE(asked(*box, kPaneZdf));
 
     // An end in the future keeps it; a past end stops it at the next check.
     rec->EndDate = QDateTime::currentDateTime().addSecs(600);
@@ -108,11 +109,11 @@ TEST_F(wStreamVlcTest, RecordsAChannelIntoATransportStreamFileThatEndsAtItsTime)
 
 TEST_F(wStreamVlcTest, ARefusedChannelGivesTheMessageAndTheRunGoes) {
     FakeBox::Options o;
-    o.extraArgs = {"--stream-refuse", kZdf};
+    o.extraArgs = {"--stream-refuse", kPaneZdf};
     auto box = startBox(o);
     pointAt(*box, "Living room");
     openPane();
-    pane->StreamToVLC(kZdf, false, QString());
+    pane->StreamToVLC(kPaneZdf, false, QString());
     ASSERT_TRUE(waitUntil([&] { return lastRun() && lastRun()->StreamToVLC; }));
     const auto run = lastRun();
     ASSERT_TRUE(waitUntil([&] { return !run->IsRunning(); })) << run->ErrorLog.toStdString();
@@ -121,7 +122,7 @@ TEST_F(wStreamVlcTest, ARefusedChannelGivesTheMessageAndTheRunGoes) {
         << messages.join('|').toStdString();
     VLCRuns::instance().RemoveKilledVlcShell();
     EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
-    EXPECT_FALSE(pane->getListBoxRowPicture(kZdf).size().width() > 0);
+    EXPECT_FALSE(pane->getListBoxRowPicture(kPaneZdf).size().width() > 0);
 }
 
 TEST_F(wStreamVlcTest, ReStreamsTheChannelAndRefusesBadSettingsWithAMessage) {
@@ -133,7 +134,7 @@ TEST_F(wStreamVlcTest, ReStreamsTheChannelAndRefusesBadSettingsWithAMessage) {
     QuarnPrefs::SetPref("efNetworkVideoWidth", QString("320"));
     // A setting the stream cannot use: a message, no VLC.
     QuarnPrefs::SetPref("efNetworkStreamPort", QString("8181 --x"));
-    pane->StreamToNetWork(kZdf, QString());
+    pane->StreamToNetWork(kPaneZdf, QString());
     idle();
     EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
     ASSERT_FALSE(messages.isEmpty());
@@ -145,11 +146,11 @@ TEST_F(wStreamVlcTest, ReStreamsTheChannelAndRefusesBadSettingsWithAMessage) {
     probe.close();
     QuarnPrefs::SetPref("efNetworkStreamPort", QString::number(port));
     messages.clear();
-    pane->StreamToNetWork(kZdf, QString());
+    pane->StreamToNetWork(kPaneZdf, QString());
     ASSERT_TRUE(waitUntil([&] { return lastRun() && lastRun()->StreamToNetwork; })) << messages.join('|').toStdString();
     const auto net = lastRun();
-    EXPECT_EQ(net->sRef, kZdf);
-    ASSERT_TRUE(waitUntil([&] { return asked(*box, kZdf) || !net->IsRunning(); })) << net->ErrorLog.toStdString();
+    EXPECT_EQ(net->sRef, kPaneZdf);
+    ASSERT_TRUE(waitUntil([&] { return asked(*box, kPaneZdf) || !net->IsRunning(); })) << net->ErrorLog.toStdString();
     EXPECT_TRUE(StreamRuns::StreamToNetworkInProgress(true));
     EXPECT_TRUE(pane->bbPlayNetworkStream->isEnabled());
     EXPECT_TRUE(pane->getNetworkStreamURL().endsWith(":" + QString::number(port)));
@@ -164,22 +165,22 @@ TEST_F(wStreamVlcTest, TwoReceiversRecordOneChannelAndEachStopsItsOwnQuitStopsAl
     openPane();
     recordingLength = std::nullopt;
     recordingFile = dir.filePath("a.ts");
-    pane->StreamToDiskAction(kArd);
-    ASSERT_TRUE(waitUntil([&] { return StreamRuns::ChannelIsRecordingToDisk(kArd, "Living room") != nullptr; }));
-    const auto recA = StreamRuns::ChannelIsRecordingToDisk(kArd, "Living room");
+    pane->StreamToDiskAction(kPaneArd);
+    ASSERT_TRUE(waitUntil([&] { return StreamRuns::ChannelIsRecordingToDisk(kPaneArd, "Living room") != nullptr; }));
+    const auto recA = StreamRuns::ChannelIsRecordingToDisk(kPaneArd, "Living room");
 
     // Receiver B: the same channel records for B, no question about A's recording.
     pointAt(*b, "Bedroom");
     recordingFile = dir.filePath("b.ts");
-    pane->StreamToDiskAction(kArd);
-    ASSERT_TRUE(waitUntil([&] { return StreamRuns::ChannelIsRecordingToDisk(kArd, "Bedroom") != nullptr; }));
-    const auto recB = StreamRuns::ChannelIsRecordingToDisk(kArd, "Bedroom");
+    pane->StreamToDiskAction(kPaneArd);
+    ASSERT_TRUE(waitUntil([&] { return StreamRuns::ChannelIsRecordingToDisk(kPaneArd, "Bedroom") != nullptr; }));
+    const auto recB = StreamRuns::ChannelIsRecordingToDisk(kPaneArd, "Bedroom");
     EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
     EXPECT_NE(recA, recB);
-    ASSERT_TRUE(waitUntil([&] { return asked(*b, kArd) || !recB->IsRunning(); })) << recB->ErrorLog.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return asked(*b, kPaneArd) || !recB->IsRunning(); })) << recB->ErrorLog.toStdString();
 
     // Stopping on B asks about B's file and stops only B's.
-    pane->StreamToDiskAction(kArd);
+    pane->StreamToDiskAction(kPaneArd);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions.first().contains("b.ts"));
     EXPECT_FALSE(recB->IsRunning());
