@@ -8,9 +8,9 @@ ServiceFilter::ServiceFilter()
     : tvKind(LanguageConstants::kTV()), hdKind(LanguageConstants::kHD()), radioKind(LanguageConstants::kRadio()) {}
 
 bool ServiceFilter::passes(const DbService& s, bool checkType) const {
-    if (!satellite.isEmpty() && s.SatName.compare(satellite, Qt::CaseInsensitive) != 0)
+    if (satellite && s.SatName.compare(*satellite, Qt::CaseInsensitive) != 0)
         return false;
-    if (!provider.isEmpty() && s.Provider.compare(provider, Qt::CaseInsensitive) != 0)
+    if (provider && s.Provider.compare(*provider, Qt::CaseInsensitive) != 0)
         return false;
     if (ftaOnly && s.Encrypted())
         return false;

@@ -1,13 +1,15 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 class DbService;
 
 // The all-channels list's filters as one value, taken from the pane's controls once per
 // refill, so that sifting tens of thousands of services reads no widget.
 struct ServiceFilter {
-    QString satellite; // empty: every satellite
-    QString provider;  // empty: every provider
+    // The chosen satellite and provider; an empty name is a choice too (services without one).
+    std::optional<QString> satellite; // none: every satellite
+    std::optional<QString> provider;  // none: every provider
     bool ftaOnly = false;
     bool dataOnly = false;
     bool all = true;

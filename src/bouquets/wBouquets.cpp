@@ -243,6 +243,8 @@ bool wBouquets::command(const QString& name) {
     }
     if (name == QLatin1String("FileSaveAs"))
         return doSaveSettings();
+    if (name == QLatin1String("FileImport"))
+        return ImportBouquets();
     if (name == QLatin1String("ShowPiconEditor")) {
         if (bbPicons->isEnabled() && !bbPicons->Value()) {
             bbPicons->setValue(true);
@@ -392,7 +394,8 @@ void wBouquets::showTooltip(const QString& text) {
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(QCursor::pos() + QPoint(15, 15), text, this);
+        QToolTip::showText(QCursor::pos() + QPoint(15, 15), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                           this);
 }
 
 void wBouquets::SetHasChanged(bool changed) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bouquets/ChannelRows.h"
+#include "bouquets/MenuEntries.h"
 #include "bouquets/ReceiverFolderDownload.h"
 #include "bouquets/ServiceSift.h"
 #include "channels/AlternativesClass.h"
@@ -76,6 +77,8 @@ public:
         std::function<int()> askPutInBox;
         // "satellites.xml is missing": 1 the built-in copy, 2 the receiver's, 0 cancel.
         std::function<int()> askSatellitesXml;
+        // A list's pop-up menu: the chosen entry's tag, or empty when dismissed.
+        std::function<QString(const MenuEntries& entries, bool atTop)> contextMenu;
     };
     static Hooks& hooks();
 
@@ -85,10 +88,15 @@ public:
         std::function<void(bool all)> clearStreamLists;
         std::function<void()> killVlcStream;
         std::function<void(const QString& name, const QString& reference)> streamToVlc;
+        // rtmpdump piped into VLC for an IPTV address (unset: the program's own start).
+        std::function<void(const QString& address)> streamWithRtmpdump;
         // Tool windows by name ("wServiceEdit", "wAudioTracks", "wPiconEditor",
         // "wIPtvImportExport", "wIptvEdit", "wServiceTypeDeclaration") and an action after ":"
         // ("close"); the argument is what the window gets (a reference).
         std::function<bool(const QString& window, const QVariant& argument)> openTool;
+        // The bouquet import dialog on a settings folder: the ticked bouquets of the kind
+        // ("tv" or "radio") with their channels; empty when cancelled.
+        std::function<BouquetList(const QString& folder, const QString& kind)> importBouquets;
     };
     static Links& links();
 
@@ -335,7 +343,7 @@ public:
     void doUserBouquetCopyAction();
     void doUserBouquetPasteAction();
     void RemoveSelectedServices();
-    void RemoveMissingBouquetService(const QStringList& goneReferences);
+    void RemoveMissingBouquetService();
     void SetServiceInUse();
     void SetHasChanged(bool changed);
     void UnderlineUsedChannels();
@@ -359,15 +367,34 @@ public:
     // without filters when it does not show every service.
     void selectServiceInAllChannels(const QString& reference);
     void ShowEpgOfSelectedService(const QString& reference, const QString& name);
+    // Plays a channel in VLC (on Enigma1 after a zap and a pause for tuning).
     void StreamToVLC(const QString& name, const QString& reference);
+    static QString rtmpdumpAddress(const QString& reference);
+    int Enigma1ZapPauseMs = 2000;
     void CopyAsPicon(const QString& reference);
     void DoRenameBouquet();
     // The lists' pop-up menus (right click, or the key "X" with atTop: 100 pixels left of the
-    // middle of the main window's top edge). Their items come with the context-menu commands;
-    // until then they show nothing.
+    // middle of the main window's top edge). While the picon editor is open the two channel
+    // lists show their picon menus instead.
     void doContextMenuBouquet(bool atTop);
     void doContextMenuUserChannels(bool atTop);
     void doContextMenuAllChannels(bool atTop);
+    void doContextMenuAllChannelsPicons(bool atTop);
+    void doContextMenuUserChannelsPicons(bool atTop);
+    // What those menus offer now, enabled by the state of this moment.
+    MenuEntries bouquetMenuEntries() const;
+    MenuEntries userChannelsMenuEntries() const;
+    MenuEntries allChannelsMenuEntries() const;
+    MenuEntries piconMenuEntries(DropOnRowListbox* list) const;
+    // Picons of the selected rows of lbAllServices or lbUserChannels.
+    bool CheckPiconSelected(DropOnRowListbox* list) const;
+    void DeleteSelectedPiconsAllChannels();
+    void DeleteSelectedPiconsBouquetChannels();
+    // The selected bouquet's channels as a playlist of the receiver's stream addresses.
+    void ExportBouquetAsVlcPlaylist();
+    void ExportBouquetAs3DPlayerPlaylist();
+    void doCompareWithSavedSettings();
+    bool ImportBouquets();
     // The picon files of the references, copied under their upper-case names into a fresh
     // folder for a drag to the file manager; empty when none has a picon.
     QStringList piconDragFiles(const QStringList& references) const;
@@ -392,8 +419,18 @@ public:
     void doShowNewChannelsOnly();
     void DoShowUnusedChannels();
     bool doShowSameFrequency(const QString& frequency);
+    void doShowSameTransponder(const DbService& service);
+    void doShowSameSymbolrate(const QString& symbolRate);
+    void doShowSameFEC(const QString& fec);
+    void doShowSamePolrisation(const QString& polarisation);
+    void HIdeAllUnusedChannel();
+    // Information texts of the lists' tooltips (lines end in CR).
     QString getServiceInfo(const DbService& service) const;
     QString getBouquetInfo(const Bouquet& bouquet) const;
+    // The lists' hover: with Shift a tooltip, or in picon mode the picon preview.
+    void ShowlballChannelsToolTips(int x, int y);
+    void ShowlbUserBouquetToolTips(int x, int y);
+    void ShowlbUserChannelsToolTips(int x, int y);
 
     // ---- methods: settings exchange ----
     void GetFromBox();
@@ -436,6 +473,8 @@ signals:
     void settingsLoaded(bool ok);
     // A Put in Box ended: ok when the receiver has the settings and took them (reload or restart).
     void settingsPut(bool ok);
+    // A playlist export wrote its file.
+    void playlistExported(const QString& file);
 
 protected:
     bool ShowFTAonly = false;
@@ -492,6 +531,14 @@ private:
                     bool entering);
     bool labelClick(Label* label, BevelButton* filter, const QString& allText, const QString& caption);
     void showTooltip(const QString& text);
+    void piconPreviewStep(int row, const QString& reference, const QString& name);
+    void closePiconPreview();
+    QString popMenu(const MenuEntries& entries, bool atTop);
+    QString rowReference(DropOnRowListbox* list, int row) const;
+    void deleteSelectedPicons(DropOnRowListbox* list);
+    void piconMenu(DropOnRowListbox* list, bool atTop);
+    void savePiconCopies(DropOnRowListbox* list, bool channelNames);
+    void exportPlaylist(bool threeD);
     void startSettingsDownload();
     void finishFailedGet(const QString& message);
 

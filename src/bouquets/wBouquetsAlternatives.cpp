@@ -279,7 +279,7 @@ void wBouquets::RemoveCurrentAlternatives() {
     UpdateUserBouquet();
     auto& list = BouquetsModule::state().myAlternatives;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i)->FileName == current->FileName) {
+        if (list.at(i)->FileName.compare(current->FileName, Qt::CaseInsensitive) == 0) {
             list.removeAt(i);
             break;
         }

@@ -89,10 +89,6 @@ bool wBouquets::commonListKey(const QString& key, bool) {
     return false;
 }
 
-void wBouquets::doContextMenuBouquet(bool) {}
-void wBouquets::doContextMenuUserChannels(bool) {}
-void wBouquets::doContextMenuAllChannels(bool) {}
-
 QStringList wBouquets::piconDragFiles(const QStringList& references) const {
     QStringList files;
     PiconEditorLink* picons = piconEditor();
@@ -451,20 +447,12 @@ void wBouquets::lbAllServices_LostFocus() {
         piconEditor()->setActiveList(nullptr);
 }
 
-// Shift shows a service's details next to the pointer (Caps Lock cannot be read here).
 void wBouquets::lbAllServices_MouseMove(int x, int y) {
-    const int row = lbAllServices->RowFromXY(x, y);
-    const auto s = serviceAt(row);
-    if (!s || !shiftKey() || piconMode()) {
-        showTooltip(QString());
-        return;
-    }
-    showTooltip(getServiceInfo(*s));
+    ShowlballChannelsToolTips(x, y);
 }
 
 void wBouquets::lbAllServices_MouseExit() {
-    if (links().openTool)
-        links().openTool(QStringLiteral("wPiconPreview:close"), QVariant());
+    closePiconPreview();
     showTooltip(QString());
 }
 
@@ -608,10 +596,7 @@ void wBouquets::lbUserBouquet_GotFocus() {
 }
 
 void wBouquets::lbUserBouquet_MouseMove(int x, int y) {
-    if (piconMode())
-        return;
-    const auto b = bouquetAt(lbUserBouquet->RowFromXY(x, y));
-    showTooltip(b && shiftKey() ? getBouquetInfo(*b) : QString());
+    ShowlbUserBouquetToolTips(x, y);
 }
 
 void wBouquets::bbCreateUserBouquet_Action() {
@@ -933,19 +918,11 @@ bool wBouquets::lbUserChannels_SortColumn(int) {
 }
 
 void wBouquets::lbUserChannels_MouseMove(int x, int y) {
-    const int row = lbUserChannels->RowFromXY(x, y);
-    if (row < 0 || !shiftKey() || piconMode()) {
-        showTooltip(QString());
-        return;
-    }
-    const auto s = ServiceModul::GetDBServiceFromServiceReference(
-        BouquetsModule::CleanedServiceReference(entryReference(row)));
-    showTooltip(s ? getServiceInfo(*s) : QString());
+    ShowlbUserChannelsToolTips(x, y);
 }
 
 void wBouquets::lbUserChannels_MouseExit() {
-    if (links().openTool)
-        links().openTool(QStringLiteral("wPiconPreview:close"), QVariant());
+    closePiconPreview();
     showTooltip(QString());
 }
 

@@ -9,6 +9,7 @@
 
 #include "bouquets/ChannelRows.h"
 #include "bouquets/RowTags.h"
+#include "bouquets/ServiceUse.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "channels/ServiceReferenceClass.h"
@@ -256,9 +257,9 @@ void wBouquets::selectBouquetAgain() {
 
 // The in-use marks: one pass over the bouquets and alternatives, one over the services.
 void wBouquets::SetServiceInUse() {
-    const QSet<QString> used = BouquetsModule::ChannelsInUse();
-    for (const auto& s : ServiceModul::state().myServices)
-        s->ServiceIsInUse = used.contains(s->ServiceRef().toLower());
+    const auto& box = Dreambox::state();
+    ServiceUse::markServices(ServiceModul::state().myServices, box.UserTvBouquet, box.UserRadioBouquet,
+                             BouquetsModule::state().myAlternatives);
 }
 
 // Every entry with that reference in every TV and radio bouquet gets the name; the lists

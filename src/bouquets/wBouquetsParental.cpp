@@ -83,7 +83,7 @@ void wBouquets::AddRemoveLockedBouquet(const std::shared_ptr<Bouquet>& bouquet) 
         return;
     }
     for (qsizetype i = 0; i < locked.size(); ++i) {
-        if (locked.at(i)->Service == bouquet->Service) {
+        if (locked.at(i)->Service.compare(bouquet->Service, Qt::CaseInsensitive) == 0) {
             locked.removeAt(i);
             break;
         }

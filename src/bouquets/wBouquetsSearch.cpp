@@ -9,10 +9,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QScreen>
 
 #include "core/QuarnPrefs.h"
 #include "bouquets/ServiceRowsFill.h"
+#include "bouquets/SideWindowRoom.h"
 #include "bouquets/wSelectProviderOrSatellite.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
@@ -36,9 +39,9 @@ namespace L = LanguageConstants;
 
 ServiceFilter wBouquets::currentFilter() const {
     ServiceFilter f;
-    if (bbSatellites->Caption() != L::kAllSatellites())
+    if (bbSatellites->Caption().compare(L::kAllSatellites(), Qt::CaseInsensitive) != 0)
         f.satellite = bbSatellites->Caption();
-    if (bbProvider->Caption() != L::kAllProviders())
+    if (bbProvider->Caption().compare(L::kAllProviders(), Qt::CaseInsensitive) != 0)
         f.provider = bbProvider->Caption();
     f.ftaOnly = ShowFTAonly;
     f.dataOnly = ShowingDataOnly;
@@ -246,21 +249,24 @@ void wBouquets::ResetAllServicesListBox() {
 // The type button of the selected service's class is shown bold.
 void wBouquets::setBoldFilterButtons(const QString& typeNumber) {
     const QString kind = typeNumber.isEmpty() ? QString() : Globals::getFilterDictonaryType(typeNumber);
-    m_channelType[0]->setBold(!kind.isEmpty() && kind == L::kTV());
-    m_channelType[1]->setBold(!kind.isEmpty() && kind == L::kHD());
-    m_channelType[2]->setBold(!kind.isEmpty() && kind == L::kRadio());
+    const auto is = [&kind](const QString& text) {
+        return !kind.isEmpty() && kind.compare(text, Qt::CaseInsensitive) == 0;
+    };
+    m_channelType[0]->setBold(is(L::kTV()));
+    m_channelType[1]->setBold(is(L::kHD()));
+    m_channelType[2]->setBold(is(L::kRadio()));
 }
 
 // ---- satellite and provider filters ----
 
 void wBouquets::SetSatelliteButton(const QString& caption) {
     bbSatellites->setCaption(caption);
-    bbSatellites->setValue(caption != L::kAllSatellites());
+    bbSatellites->setValue(caption.compare(L::kAllSatellites(), Qt::CaseInsensitive) != 0);
 }
 
 void wBouquets::SetProviderButton(const QString& caption) {
     bbProvider->setCaption(caption);
-    bbProvider->setValue(caption != L::kAllProviders());
+    bbProvider->setValue(caption.compare(L::kAllProviders(), Qt::CaseInsensitive) != 0);
 }
 
 QStringList wBouquets::GetProviderFromASatellite() const {
@@ -421,20 +427,36 @@ void wBouquets::ShowServiceEditor(const QString& reference) {
     }
 }
 
-// Room for a 405-pixel side window at the right of the main window.
+// Room for a side window at the right of the main window. Where the window system lets a
+// program move its window (X11) it slides there; elsewhere (Wayland) only the width follows.
 void wBouquets::MoveMainWIndow() {
     QWidget* w = Globals::mainWindowIfAny();
     if (!w || !w->screen())
         return;
-    const QRect avail = w->screen()->availableGeometry();
-    const int W = avail.width(), A = avail.left();
-    const int x = w->x(), width = w->width();
-    if (W >= x + A + width + 405)
+    const QRect now = w->geometry();
+    const auto target = SideWindowRoom::placeFor(w->screen()->availableGeometry(), now);
+    if (!target)
         return;
-    if (W < width + 405)
-        w->setGeometry(A, w->y(), W - 405, w->height());
-    else
-        w->move(W + A - width - 405, w->y());
+    const QPointer<QWidget> window(w);
+    const auto relayout = [window, target] {
+        if (!window)
+            return;
+        // One pixel taller and back again, so that the panes lay themselves out anew.
+        window->resize(target->width(), target->height() + 1);
+        window->show();
+        window->resize(target->width(), target->height());
+    };
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        w->resize(target->width(), now.height());
+        relayout();
+        return;
+    }
+    auto* slide = new QPropertyAnimation(w, "geometry", w);
+    slide->setDuration(500);
+    slide->setStartValue(now);
+    slide->setEndValue(*target);
+    connect(slide, &QPropertyAnimation::finished, w, relayout);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 // ---- the other-type menu and its views ----
@@ -552,10 +574,10 @@ void wBouquets::doShowNewChannelsOnly() {
 }
 
 void wBouquets::DoShowUnusedChannels() {
-    const QSet<QString> used = BouquetsModule::ChannelsInUse();
+    CheckFilterButtons();
+    SetServiceInUse();
     const ServiceFilter filter = currentFilter();
-    showView([&](const DbService& s) { return !used.contains(s.ServiceRef().toLower()) && filter.passes(s, true); },
-             true);
+    showView([&](const DbService& s) { return !s.ServiceIsInUse && filter.passes(s, true); }, true);
 }
 
 bool wBouquets::doShowSameFrequency(const QString& frequency) {
@@ -569,51 +591,30 @@ bool wBouquets::doShowSameFrequency(const QString& frequency) {
             return false;
         text = *answer;
     }
-    const qint64 value = text.trimmed().toLongLong();
+    // A fractional entry is cut to a whole number; the stored frequencies are compared exactly.
+    const double wanted = std::trunc(Globals::Val(text));
     CheckFilterButtons();
     const ServiceFilter filter = currentFilter();
-    showView([&](const DbService& s) { return filter.passes(s, true) && s.Frequency().trimmed().toLongLong() == value; },
+    showView([&](const DbService& s) { return filter.passes(s, true) && Globals::Val(s.Frequency()) == wanted; },
              true);
     m_channelType[3]->setValue(false);
     return true;
 }
 
 void wBouquets::DoShowSameSatellite(const DbService& service) {
-    SetSatelliteButton(service.SatName);
+    SetSatelliteButton(optionKey() ? L::kAllSatellites() : service.SatName);
     bbOtherType->setValue(false);
     LastUsedFilter.clear();
-    UpdateAllServicesListbox();
+    CheckFilterButtons();
+    const ServiceFilter filter = currentFilter();
+    showView([&](const DbService& s) { return filter.passes(s, true); }, true);
 }
 
 void wBouquets::doShowSameProvider(const QString& provider) {
-    SetProviderButton(provider);
-    UpdateAllServicesListbox();
-}
-
-// ---- information texts ----
-
-QString wBouquets::getServiceInfo(const DbService& s) const {
-    const QString line = QStringLiteral("\n----------------------------------------\n");
-    QStringList flags;
-    if (s.isNewService())
-        flags << QStringLiteral("new");
-    if (s.isHiddenService())
-        flags << QStringLiteral("hide");
-    if (s.isKeepedService())
-        flags << QStringLiteral("keep");
-    if (s.isUsePIDsService())
-        flags << QStringLiteral("use PIDs");
-    return L::kName() + QStringLiteral(": ") + s.DisplayName() + line + L::kProvider() + QStringLiteral(": ") +
-           s.Provider + line + QStringLiteral("Reference: ") + s.ServiceRef() + line + L::kSatellite() +
-           QStringLiteral(": ") + s.SatName + QStringLiteral(" (") + s.SatPositionString() + QLatin1Char(')') + line +
-           L::kFrequency() + QStringLiteral(": ") + s.Frequency() + QStringLiteral(", ") + s.SymbolRate() +
-           QStringLiteral(", ") + s.Polarisation() + QStringLiteral(", FEC ") + s.FEC() + line + L::kType() +
-           QStringLiteral(": ") + s.TypeNumString() + (flags.isEmpty() ? QString() : line + flags.join(QStringLiteral(", ")));
-}
-
-QString wBouquets::getBouquetInfo(const Bouquet& b) const {
-    const QString line = QStringLiteral("\n----------------------------------------\n");
-    return L::kName() + QStringLiteral(": ") + b.Name + line + QStringLiteral("File: ") + b.FileName() + line +
-           QStringLiteral("Reference: ") + b.Service + line + L::kChannels() + QLatin1Char(' ') +
-           QString::number(b.ChannelCount());
+    CheckFilterButtons();
+    bbProvider->setCaption(provider);
+    bbProvider->setValue(true);
+    const ServiceFilter filter = currentFilter();
+    showView([&](const DbService& s) { return s.Provider.compare(provider, Qt::CaseInsensitive) == 0 && filter.passes(s, true); },
+             true);
 }

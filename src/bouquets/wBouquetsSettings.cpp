@@ -13,8 +13,10 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTime>
+#include <QTimer>
 
 #include "core/QuarnPrefs.h"
+#include "bouquets/ServiceUse.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
 #include "core/ChannelFiles.h"
@@ -24,12 +26,14 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Popup.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsIptv.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"
 #include "receiver/LanguageConstantsReceiver.h"
@@ -487,16 +491,26 @@ void wBouquets::doOpenSettingsFolder() {
 // A service database file alone replaces the services; the bouquets keep their entries and
 // take the new names.
 void wBouquets::OpenLamedbOnly(const QString& file) {
+    // The services replace the edited ones.
+    if (AllServicesHasChanged && !AskChanges(L::kReallyOpenSettings()))
+        return;
     const int bouquetRow = lbUserBouquet->ListIndex();
     if (Globals::state().PiconWindowIsOpen && links().openTool)
         links().openTool(QStringLiteral("wPiconEditor:close"), QVariant());
+    const QString name = QFileInfo(file).fileName();
     QString text;
     if (!ChannelFiles::readText(file, text)) {
-        showSheet(QStringLiteral("Error reading \"") + QFileInfo(file).fileName() + QStringLiteral("\" !"));
+        showSheet(QStringLiteral("Error reading \"") + name + QStringLiteral("\" !"));
+        return;
+    }
+    // An empty file is no service database either; the parser refuses any other foreign text
+    // and the model stays as it was.
+    if (text.trimmed().isEmpty()) {
+        showSheet(name + QStringLiteral(", line 1: no \"services\" section found"));
         return;
     }
     showInfo(L::kReading() + QStringLiteral(" Services"));
-    if (!ServiceModul::GetAllServicesFromText(text, false, QFileInfo(file).fileName())) {
+    if (!ServiceModul::GetAllServicesFromText(text, false, name)) {
         closeInfo();
         return;
     }
@@ -515,49 +529,40 @@ void wBouquets::OpenLamedbOnly(const QString& file) {
 // ---- services removed, found, played ----
 
 void wBouquets::RemoveSelectedServices() {
-    QStringList names;
-    DbServiceList chosen;
-    for (int i = 0; i < lbAllServices->ListCount(); ++i)
-        if (lbAllServices->Selected(i))
-            if (const auto s = serviceAt(i)) {
-                chosen.append(s);
-                names << s->DisplayName();
-            }
-    if (chosen.isEmpty())
+    const int count = Globals::CountSelectedRows(*lbAllServices);
+    if (count == 0)
         return;
     const QString question =
-        (chosen.size() == 1 ? L::kReallyDeleteChannel() : L::kReallyDeleteChannels()) + names.join(QStringLiteral(", "));
+        count == 1 ? L::kReallyDeleteChannel() + QLatin1Char('"') + lbAllServices->Cell(lbAllServices->ListIndex(), 0) +
+                         QStringLiteral("\" ?")
+                   : L::kReallyDeleteChannels() + QString::number(count) + QStringLiteral(" ?");
     if (!askYesNo(question, QString()))
         return;
-    QStringList gone;
+    // The fill walks the service list; it stops before anything is removed.
+    m_fill->cancel();
     DbServiceList& services = ServiceModul::state().myServices;
-    for (const auto& s : chosen) {
-        services.removeAll(s);
-        gone << s->ServiceRef();
-    }
-    RemoveMissingBouquetService(gone);
-    ServiceModul::CreateServiceNameDictionary();
+    for (const auto& s : services)
+        s->ServiceAction = false;
+    for (int i = 0; i < lbAllServices->ListCount(); ++i)
+        if (lbAllServices->Selected(i))
+            if (const auto s = serviceAt(i))
+                s->ServiceAction = true;
+    services.removeIf([](const std::shared_ptr<DbService>& s) { return s->ServiceAction; });
     UpdateAllServicesListbox();
-    SetHasChanged(true);
     AllServicesHasChanged = true;
+    SetHasChanged(true);
+    ServiceModul::CreateServiceNameDictionary();
+    RemoveMissingBouquetService();
+    closeInfo();
 }
 
-// Only entries that name a removed service go; markers, alternatives, streams and entries of
-// services still in the database stay.
-void wBouquets::RemoveMissingBouquetService(const QStringList& goneReferences) {
-    QSet<QString> gone;
-    for (const QString& r : goneReferences)
-        gone.insert(r.toLower());
-    for (const auto& s : ServiceModul::state().myServices)
-        gone.remove(s->ServiceRef().toLower());
-    if (gone.isEmpty())
-        return;
+// Only entries that name a database service that is gone go; markers, sub-bouquets,
+// alternatives, streams and numbered or hidden entries stay.
+void wBouquets::RemoveMissingBouquetService() {
+    const DbServiceList& services = ServiceModul::state().myServices;
     const auto& box = Dreambox::state();
-    for (const BouquetList* list : {&box.UserTvBouquet, &box.UserRadioBouquet})
-        for (const auto& b : *list)
-            b->Channels.removeIf([&gone](const std::shared_ptr<Bouquet>& e) {
-                return gone.contains(BouquetsModule::CleanedServiceReference(e->Service).toLower());
-            });
+    ServiceUse::pruneMissing(box.UserTvBouquet, services);
+    ServiceUse::pruneMissing(box.UserRadioBouquet, services);
     selectBouquetAgain();
 }
 
@@ -665,9 +670,44 @@ void wBouquets::ShowEpgOfSelectedService(const QString& reference, const QString
         PaneLinks::hooks().showEpgOfService(reference, name);
 }
 
+// The address of an IPTV reference that plays through rtmpdump (an rtmp address, or one
+// with options after a blank); empty for everything else.
+QString wBouquets::rtmpdumpAddress(const QString& reference) {
+    if (!ServiceModul::isIPTV(reference))
+        return {};
+    const QString address = Globals::CleanUpIPTVService(reference);
+    if (Globals::AdvancedIPTVurl(address) || address.left(7).compare(QLatin1String("rtmp://"), Qt::CaseInsensitive) == 0)
+        return address;
+    return {};
+}
+
 void wBouquets::StreamToVLC(const QString& name, const QString& reference) {
-    if (links().streamToVlc)
-        links().streamToVlc(name, reference);
+    const QPointer<wBouquets> self(this);
+    const auto play = [self, name, reference] {
+        if (!self)
+            return;
+        const QString rtmp = rtmpdumpAddress(reference);
+        if (!rtmp.isEmpty()) {
+            if (links().streamWithRtmpdump)
+                links().streamWithRtmpdump(rtmp);
+            else
+                Globals::doVLCStreamWith_rtmptdump(rtmp);
+            return;
+        }
+        if (links().streamToVlc)
+            links().streamToVlc(name, reference);
+    };
+    if (!Dreambox::isEnigma1()) {
+        play();
+        return;
+    }
+    // An Enigma1 receiver streams what it shows: zap first and give it time to tune.
+    ReceiverQueue::post(
+        this, [reference] { Dreambox::zap(reference); },
+        [self, play] {
+            if (self)
+                QTimer::singleShot(self->Enigma1ZapPauseMs, self, play);
+        });
 }
 
 // The picon file name of a reference, for the clipboard.

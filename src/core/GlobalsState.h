@@ -69,7 +69,7 @@ struct State {
     bool DebugWindowIsOpen = false;
     bool BigSatFinderIsOpen = false;
 
-    qint32 LastPiconPreviewRow = 0;
+    qint32 LastPiconPreviewRow = -1;
     // True while code sets a control whose handlers must not react as to the user.
     bool DontAct = false;
 };

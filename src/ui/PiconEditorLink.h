@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/ftp/FTPQueue.h"
+
 class Listbox;
 
 // What the bouquet editor's lists ask of the picon editor while it is open (picon mode). The
@@ -33,4 +35,22 @@ public:
     virtual void searchList(int type, const QString& text) = 0;
     // The bouquet editor list the picon editor works with (null: none).
     virtual void setActiveList(Listbox* list) = 0;
+
+    // The transfers of the bouquet editor's picon menus. The local picon folder and the
+    // second picon set ("Other Picons"), empty when unset.
+    virtual QString piconFolder() const { return {}; }
+    virtual QString otherPiconFolder() const { return {}; }
+    virtual bool OtherPiconExists(const QString& reference) const {
+        (void)reference;
+        return false;
+    }
+    // The queue that the next connection runs after its login; a menu choice replaces it.
+    virtual void setFTPQueue(const FTPQueuePtr& queue) { (void)queue; }
+    virtual FTPQueuePtr ftpQueue() const { return {}; }
+    // Logs in to the current receiver's FTP server and runs the queue, showing the progress;
+    // a running transfer is closed first. With the action "DownlodPiconFolder" the picon list
+    // is read again when the queue completes.
+    virtual void ConnectToFTP(const QString& action) { (void)action; }
+    // Reads the picon folder again.
+    virtual void UpdatePiconList() {}
 };
