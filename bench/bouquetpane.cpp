@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 #include "support/BigSettings.h"
@@ -108,5 +109,31 @@ int main(int argc, char** argv) {
         inUse.add(clock.elapsed());
     }
     print("in-use marks (SetServiceInUse)", inUse, pane.lbAllServices->ListCount());
+
+    // The views of the all-channels list, each timed until the list is complete.
+    const auto some = ServiceModul::state().myServices.at(BigSettings::kServices / 2);
+    const QList<std::pair<const char*, std::function<void()>>> views = {
+        {"view: new channels", [&] { pane.doShowNewChannelsOnly(); }},
+        {"view: same transponder", [&] { pane.doShowSameTransponder(*some); }},
+        {"view: same frequency", [&] { pane.doShowSameFrequency(some->Frequency()); }},
+        {"view: unused channels", [&] { pane.DoShowUnusedChannels(); }},
+        {"view: same symbol rate", [&] { pane.doShowSameSymbolrate(some->SymbolRate()); }},
+        {"view: same satellite", [&] { pane.DoShowSameSatellite(*some); }},
+        {"view: same FEC", [&] { pane.doShowSameFEC(some->FEC()); }},
+        {"view: same polarisation", [&] { pane.doShowSamePolrisation(some->Polarisation()); }},
+        {"view: same provider", [&] { pane.doShowSameProvider(some->Provider); }},
+        {"view: service type", [&] { pane.doShowCertainServiceType(some->TypeNumString()); }},
+        {"view: sub-channels", [&] { pane.doShowSubChannels(); }},
+    };
+    for (const auto& [name, view] : views) {
+        Figures f;
+        for (int round = 0; round < 5; ++round) {
+            pane.ResetFilterButtons();
+            clock.start();
+            view();
+            f.add(untilFilled(pane, clock));
+        }
+        print(name, f, pane.lbAllServices->ListCount());
+    }
     return 0;
 }

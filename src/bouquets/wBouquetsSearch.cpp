@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <cmath>
 
 #include "core/QuarnPrefs.h"
 #include "bouquets/ServiceRowsFill.h"

@@ -2,7 +2,8 @@
 // a tooltip, or, while the picon editor is open, the row's picon in the preview window.
 #include "bouquets/wBouquets.h"
 
-#include <QVariantList>
+#include <QList>
+#include <QVariant>
 
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceReferenceClass.h"
