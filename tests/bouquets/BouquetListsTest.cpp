@@ -362,24 +362,16 @@ TEST_F(BouquetLists, TheModeSwitchKeepsEachListsOrderAndSwallowsAClickOnThePress
 namespace {
 
 // A picon editor that knows two picon files.
-class TwoPicons : public PiconEditorLink {
+class TwoPicons : public PiconEditorStub {
 public:
     QString folder;
-    void Init(const QString&, const QString&) override {}
-    bool PiconExists(const QString& ref) const override { return !piconFile(ref).isEmpty(); }
     QString piconFile(const QString& ref) const override {
         const QString name = BouquetsModule::CleanedServiceReference(ref).chopped(1).replace(':', '_') + ".png";
         return QFile::exists(folder + "/" + name) ? folder + "/" + name : QString();
     }
-    void ReverseSearchOtherPicons(const QString&) override {}
-    void doGetFromDestinationPicon() override {}
-    void CombineSourceDestinationWithKey(const QStringList&) override {}
-    void DropOnBouquetToolListAction(const QString&) override {}
-    void DeleteSelectedPicons(const QStringList&) override {}
-    int listType() const override { return 0; }
-    void searchList(int, const QString&) override {}
-    void setActiveList(Listbox*) override {}
 };
+
+} // namespace
 
 TEST_F(PaneTest, PiconsDraggedToTheFileManagerAreCopiesUnderUpperCaseNames) {
     TwoPicons picons;

@@ -32,6 +32,7 @@
 #include "support/QtPrinting.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/PiconEditorLink.h"
 
 inline QString fixturesFolder() {
     return QStringLiteral(FIXTURES_DIR "/settings");
@@ -56,6 +57,22 @@ inline QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A picon editor that does nothing; tests override what they need.
+class PiconEditorStub : public PiconEditorLink {
+public:
+    void Init(const QString&, const QString&) override {}
+    bool PiconExists(const QString& ref) const override { return !piconFile(ref).isEmpty(); }
+    QString piconFile(const QString&) const override { return {}; }
+    void ReverseSearchOtherPicons(const QString&) override {}
+    void doGetFromDestinationPicon() override {}
+    void CombineSourceDestinationWithKey(const QStringList&) override {}
+    void DropOnBouquetToolListAction(const QString&) override {}
+    void DeleteSelectedPicons(const QStringList&) override {}
+    int listType() const override { return 0; }
+    void searchList(int, const QString&) override {}
+    void setActiveList(Listbox*) override {}
+};
 
 class PaneTest : public ::testing::Test {
 protected:
@@ -141,6 +158,14 @@ protected:
         if (Dreambox::state().BoxOS.isEmpty())
             Dreambox::state().BoxOS = QStringLiteral("enigma2");
         BouquetsModule::OpenSettingsFolder(copy, false);
+        pane->UpdateAllServicesListbox();
+        ASSERT_TRUE(waitForFill());
+    }
+    // An Enigma2 database text read with the given satellites, the all-channels list filled.
+    void loadServices(const char* lamedb, const QString& satellitesXml) {
+        Dreambox::state().BoxOS = "enigma2";
+        ChannelContext::overrides().builtInSatellitesXml = satellitesXml;
+        ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(lamedb), false));
         pane->UpdateAllServicesListbox();
         ASSERT_TRUE(waitForFill());
     }

@@ -35,13 +35,8 @@ class Fixture : public PaneTest {
 protected:
     void SetUp() override {
         PaneTest::SetUp();
-        Dreambox::state().BoxOS = "enigma2";
-        ChannelContext::overrides().builtInSatellitesXml =
-            QString("<satellites><sat name=\"Astra 19.2E\" flags=\"0\" position=\"192\"></sat>"
-                    "<sat name=\"Hotbird 13.0E\" flags=\"0\" position=\"130\"></sat></satellites>");
-        ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kLamedb), false));
-        pane->UpdateAllServicesListbox();
-        ASSERT_TRUE(waitForFill());
+        loadServices(kLamedb, "<satellites><sat name=\"Astra 19.2E\" flags=\"0\" position=\"192\"></sat>"
+                              "<sat name=\"Hotbird 13.0E\" flags=\"0\" position=\"130\"></sat></satellites>");
     }
     QStringList shown() { return waitForFill() ? rows(pane->lbAllServices) : QStringList{"<still filling>"}; }
     std::shared_ptr<DbService> named(const QString& name) const {

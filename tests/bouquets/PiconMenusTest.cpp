@@ -14,7 +14,7 @@ namespace L = LanguageConstants;
 
 // The picon editor as far as the menus need it: two local folders and an FTP connection
 // that runs the queue against the current receiver.
-class PiconEditorStandIn : public PiconEditorLink {
+class PiconEditorStandIn : public PiconEditorStub {
 public:
     QString folder, other;
     FTPQueuePtr queue;
@@ -31,19 +31,9 @@ public:
             ++completed;
         });
     }
-    void Init(const QString&, const QString&) override {}
-    bool PiconExists(const QString& ref) const override { return !piconFile(ref).isEmpty(); }
     QString piconFile(const QString& ref) const override {
         return folder.isEmpty() ? QString() : Globals::getPiconFile(ref, folder, false);
     }
-    void ReverseSearchOtherPicons(const QString&) override {}
-    void doGetFromDestinationPicon() override {}
-    void CombineSourceDestinationWithKey(const QStringList&) override {}
-    void DropOnBouquetToolListAction(const QString&) override {}
-    void DeleteSelectedPicons(const QStringList&) override {}
-    int listType() const override { return 0; }
-    void searchList(int, const QString&) override {}
-    void setActiveList(Listbox*) override {}
     QString piconFolder() const override { return folder; }
     QString otherPiconFolder() const override { return other; }
     bool OtherPiconExists(const QString& ref) const override {
