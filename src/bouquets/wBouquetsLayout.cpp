@@ -401,6 +401,11 @@ void wBouquets::bindEvents() {
     all->onSortColumn = [this](int c) { return lbAllServices_SortColumn(c); };
     connect(all, &Listbox::MouseMove, this, &wBouquets::lbAllServices_MouseMove);
     connect(all, &Listbox::MouseExit, this, &wBouquets::lbAllServices_MouseExit);
+    // A wheel step explains the row that comes under the pointer; the list still scrolls.
+    all->onMouseWheel = [this](int x, int y, int, int) {
+        ShowlballChannelsToolTips(x, y);
+        return false;
+    };
 
     // Bouquets.
     DL* bq = lbUserBouquet;
@@ -417,6 +422,10 @@ void wBouquets::bindEvents() {
     connect(bq, &Listbox::GotFocus, this, &wBouquets::lbUserBouquet_GotFocus);
     connect(bq, &Listbox::MouseMove, this, &wBouquets::lbUserBouquet_MouseMove);
     connect(bq, &Listbox::MouseExit, this, [this] { showTooltip(QString()); });
+    bq->onMouseWheel = [this](int x, int y, int, int) {
+        ShowlbUserBouquetToolTips(x, y);
+        return false;
+    };
     connect(bbCreateUserBouquet, &BevelButton::Action, this, &wBouquets::bbCreateUserBouquet_Action);
     connect(bbRemoveUserBouquet, &BevelButton::Action, this, &wBouquets::bbRemoveUserBouquet_Action);
     // A click on the pressed mode button is swallowed.
@@ -450,6 +459,10 @@ void wBouquets::bindEvents() {
     ch->onSortColumn = [this](int c) { return lbUserChannels_SortColumn(c); };
     connect(ch, &Listbox::MouseMove, this, &wBouquets::lbUserChannels_MouseMove);
     connect(ch, &Listbox::MouseExit, this, &wBouquets::lbUserChannels_MouseExit);
+    ch->onMouseWheel = [this](int x, int y, int, int) {
+        ShowlbUserChannelsToolTips(x, y);
+        return false;
+    };
     connect(bbInsertMarker, &BevelButton::Action, this, &wBouquets::bbInsertMarker_Action);
     // After the list sorted itself by a heading, the bouquet takes the rows' order.
     connect(ch->header(), &QHeaderView::sectionClicked, this, [this](int) {

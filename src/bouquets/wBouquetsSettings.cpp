@@ -654,12 +654,13 @@ void wBouquets::selectServiceInAllChannels(const QString& reference) {
     };
     if (lbAllServices->ListCount() != ServiceModul::state().myServices.size() || isFilling()) {
         ResetAllServicesListBox();
-        UpdateAllServicesListbox();
+        // Connected first: a short list is complete before the refill returns.
         auto* once = new QObject(this);
         connect(this, &wBouquets::allServicesFilled, once, [select, once] {
-            once->deleteLater();
+            delete once;
             select();
         });
+        UpdateAllServicesListbox();
         return;
     }
     select();

@@ -371,8 +371,6 @@ public:
     }
 };
 
-} // namespace
-
 TEST_F(PaneTest, PiconsDraggedToTheFileManagerAreCopiesUnderUpperCaseNames) {
     TwoPicons picons;
     picons.folder = tmp.filePath("picons");

@@ -89,7 +89,7 @@ TEST_F(Views, UnusedViewAndHidingUseTheSameRule) {
     DbServiceList& services = ServiceModul::state().myServices;
     const auto twin = std::make_shared<DbService>(*named("Delta"));
     services.insert(0, twin);
-    tvBouquet({{"Mine", refOf("Alpha").toLower() + ":Mine"}, {"Delta", refOf("Delta")}});
+    tvBouquet({{"Mine", refOf("Alpha").toUpper() + ":Mine"}, {"Delta", refOf("Delta")}});
     auto group = std::make_shared<AlternativesClass>();
     group->sRefs << refOf("Zeta");
     BouquetsModule::state().myAlternatives = {group};

@@ -4,6 +4,7 @@
 #include "BouquetsTestSupport.h"
 
 #include "ChannelViewsSupport.h"
+#include "core/GlobalsFiles.h"
 #include "platform/ftp/FTPSocket.h"
 #include "receiver/GlobalsPicons.h"
 #include "ui/PiconEditorLink.h"

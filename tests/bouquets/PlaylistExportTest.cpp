@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kMarker = "1:64:1:0:0:0:0:0:0:0::News";
+const QString kNewsMarker = "1:64:1:0:0:0:0:0:0:0::News";
 
 } // namespace
 
@@ -49,7 +49,7 @@ TEST_F(PlaylistToFile, TheSelectedBouquetWithTheReceiversAddresses) {
     openFirstBouquet();
     auto bouquet = pane->shownBouquet();
     ASSERT_TRUE(bouquet);
-    bouquet->Channels = {bouquetEntry("One-1", "1:0:19:283D:3FB:1:C00000:0:0:0:"), bouquetEntry("News", kMarker),
+    bouquet->Channels = {bouquetEntry("One-1", "1:0:19:283D:3FB:1:C00000:0:0:0:"), bouquetEntry("News", kNewsMarker),
                          bouquetEntry("Two", "1:0:19:2B66:3F3:1:C00000:0:0:0::Two")};
     bouquet->Name = "My\rList";
     pane->PutUserTvBouquetsInListbox();

@@ -30,11 +30,11 @@ QStringList references(const BouquetList& bouquets) {
     return out;
 }
 
-const QString kMarker = "1:64:1:0:0:0:0:0:0:0::News";
+const QString kMarkerEntry = "1:64:1:0:0:0:0:0:0:0::News";
 const QString kStream = "1:0:1:0:0:0:0:0:0:0:http%3a//tv.example%3a80/live:Stream";
 const QString kGroup = "1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.x.tv\" ORDER BY bouquet";
 const QString kSubBouquet = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.sub.tv\" ORDER BY bouquet";
-const QStringList kOtherEntries = {kMarker,
+const QStringList kOtherEntries = {kMarkerEntry,
                                    kStream,
                                    kGroup,
                                    kSubBouquet,
@@ -56,10 +56,10 @@ TEST(ServiceUse, MarksTable) {
     const auto twinB = std::make_shared<DbService>(*twinA);
     const auto unused = dbService("0abc:00c00000:0009:0085:2:0", "Unused");
     const DbServiceList services{plain, renamed, otherCase, alternative, twinA, twinB, unused};
-    ASSERT_NE(otherCase->ServiceRef().toLower(), otherCase->ServiceRef()) << "the reference holds letters";
+    ASSERT_NE(otherCase->ServiceRef().toUpper(), otherCase->ServiceRef()) << "the reference holds letters";
 
     BouquetList tv = bouquetOf(QStringList{plain->ServiceRef(), renamed->ServiceRef() + ":Sport"} + kOtherEntries);
-    BouquetList radio = bouquetOf({otherCase->ServiceRef().toLower(), twinB->ServiceRef()});
+    BouquetList radio = bouquetOf({otherCase->ServiceRef().toUpper(), twinB->ServiceRef()});
     auto group = std::make_shared<AlternativesClass>();
     group->sRefs << alternative->ServiceRef() << unused->ServiceRef() + ":Named";
     ServiceUse::markServices(services, tv, radio, {group});
@@ -77,17 +77,17 @@ TEST(ServiceUse, PruningTable) {
     const auto kept = dbService("0082:00c00000:0001:0085:1:0", "Kept");
     const auto gone = dbService("00a4:00c00000:0003:0085:1:0", "Gone");
     const QStringList entries = QStringList{kept->ServiceRef(),
-                                            kept->ServiceRef().toLower() + ":Own name",
+                                            kept->ServiceRef().toUpper() + ":Own name",
                                             gone->ServiceRef(),
-                                            gone->ServiceRef().toLower() + ":Gone renamed"} +
+                                            gone->ServiceRef().toUpper() + ":Gone renamed"} +
                                 kOtherEntries;
     BouquetList bouquets = bouquetOf(entries);
     EXPECT_EQ(ServiceUse::pruneMissing(bouquets, {kept}), 2);
     EXPECT_EQ(references(bouquets),
-              QStringList({kept->ServiceRef(), kept->ServiceRef().toLower() + ":Own name"}) + kOtherEntries);
+              QStringList({kept->ServiceRef(), kept->ServiceRef().toUpper() + ":Own name"}) + kOtherEntries);
 
     const QList<std::pair<QString, bool>> kinds = {
-        {kept->ServiceRef(), true}, {"1:0:19:283D:3FB:1:C00000:0:0:0::Sport", true}, {kMarker, false},
+        {kept->ServiceRef(), true}, {"1:0:19:283D:3FB:1:C00000:0:0:0::Sport", true}, {kMarkerEntry, false},
         {kStream, false},           {kGroup, false},                                 {kSubBouquet, false},
         {"1:320:1:0:0:0:0:0:0:0:", false}};
     for (const auto& [ref, names] : kinds)
@@ -104,7 +104,7 @@ TEST_F(ServiceRemoval, SelectedServicesGoWithTheirEntriesAfterTheQuestion) {
     const auto victim = pane->serviceAt(3);
     ASSERT_TRUE(victim);
     const QString ref = victim->ServiceRef();
-    box.UserTvBouquet.first()->Channels << bouquetEntry("Renamed", ref.toLower() + ":Mine") << bouquetEntry("M", kMarker);
+    box.UserTvBouquet.first()->Channels << bouquetEntry("Renamed", ref.toUpper() + ":Mine") << bouquetEntry("M", kMarkerEntry);
     box.UserRadioBouquet.first()->Channels << bouquetEntry("Plain", ref);
     const qsizetype before = ServiceModul::state().myServices.size();
 
@@ -121,9 +121,9 @@ TEST_F(ServiceRemoval, SelectedServicesGoWithTheirEntriesAfterTheQuestion) {
     EXPECT_EQ(ServiceModul::state().myServices.size(), before - 2);
     EXPECT_FALSE(ServiceModul::state().myServices.contains(victim));
     const QStringList left = references(box.UserTvBouquet) + references(box.UserRadioBouquet);
-    EXPECT_FALSE(left.contains(ref.toLower() + ":Mine"));
+    EXPECT_FALSE(left.contains(ref.toUpper() + ":Mine"));
     EXPECT_FALSE(left.contains(ref));
-    EXPECT_TRUE(left.contains(kMarker));
+    EXPECT_TRUE(left.contains(kMarkerEntry));
     EXPECT_TRUE(pane->HasChanged);
     EXPECT_TRUE(pane->AllServicesHasChanged);
     ASSERT_TRUE(waitForFill());
