@@ -117,8 +117,8 @@ QStringList ConvertSettings::h264Presets() {
                .split(QStringLiteral(", "));
 }
 
-bool ConvertSettings::h264PresetShown() const {
-    return sameText(vCodec, "libx264") || sameText(vCodec, "h264");
+bool ConvertSettings::h264Codec(const QString& codec) {
+    return sameText(codec, "libx264") || sameText(codec, "h264");
 }
 
 ConvertSettings ConvertSettings::fromPreset(const ConversionPresetClass& p, const ConvertSettings& base) {

@@ -59,7 +59,8 @@ struct ConvertSettings {
     QString crop = QStringLiteral("0:0:0:0");
 
     // Whether the x264 speed preset counts (the menu shows only for these encoders).
-    bool h264PresetShown() const;
+    bool h264PresetShown() const { return h264Codec(vCodec); }
+    static bool h264Codec(const QString& codec);
     static QStringList h264Presets(); // "none", "ultrafast", ..., "veryslow"
 
     // The settings a preset puts into the dialog, with what the dialog's handlers do on the way

@@ -159,6 +159,13 @@ bool wEditConversionPresets::option() const {
     return dialogs.optionKey ? dialogs.optionKey() : bool(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
 }
 
+void wEditConversionPresets::tell(const QString& message) {
+    if (dialogs.showInfo)
+        dialogs.showInfo(message);
+    else
+        Globals::ShowInfo(message, this, QString());
+}
+
 bool wEditConversionPresets::ask(const QString& question, const QString& explanation) {
     return dialogs.askYesNo ? dialogs.askYesNo(question, explanation) : Globals::AskYesNo(question, this, explanation);
 }
@@ -354,10 +361,7 @@ bool wEditConversionPresets::_FileExport_Action(bool all) {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(ConversionPresets::GetConvertPresetString(chosen).toUtf8()) < 0 || !out.commit()) {
-        if (dialogs.showInfo)
-            dialogs.showInfo(QStringLiteral("Error exporting Preset Category!"));
-        else
-            Globals::ShowInfo(QStringLiteral("Error exporting Preset Category!"), this, QString());
+        tell(QStringLiteral("Error exporting Preset Category!"));
     }
     return true;
 }
@@ -371,10 +375,7 @@ bool wEditConversionPresets::_FileImport_Action(bool replace) {
         return true;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
-        if (dialogs.showInfo)
-            dialogs.showInfo(QStringLiteral("ERROR importing Preset category!"));
-        else
-            Globals::ShowInfo(QStringLiteral("ERROR importing Preset category!"), this, QString());
+        tell(QStringLiteral("ERROR importing Preset category!"));
         return true;
     }
     const QString text = QString::fromUtf8(in.readAll());

@@ -66,6 +66,7 @@ private:
     void addCategoryRow(const ConvertContainerPtr& c);
     void renameSelected(DropOnRowListbox* list);
     bool ask(const QString& question, const QString& explanation = QString());
+    void tell(const QString& message);
     bool option() const;
 
     wExportMovie* m_export;

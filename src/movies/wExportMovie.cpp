@@ -296,7 +296,7 @@ void wExportMovie::connectHandlers() {
 
     // Video
     connect(cbvCodec, &PopupMenu::TextChange, this, [this] {
-        const bool h264 = ConvertSettings{.vCodec = cbvCodec->Text()}.h264PresetShown();
+        const bool h264 = ConvertSettings::h264Codec(cbvCodec->Text());
         pmH264Preset->setVisible(h264);
         labH264Preset->setVisible(h264);
         ResetPresetButton();
@@ -543,13 +543,19 @@ void wExportMovie::dropEvent(QDropEvent* e) {
 }
 
 void wExportMovie::doOpenMovieDialog() {
-    QString file;
-    if (dialogs.openFile)
-        file = dialogs.openFile(LanguageConstants::kOpen());
-    else
-        file = QFileDialog::getOpenFileName(this, LanguageConstants::kOpen());
-    if (!file.isEmpty())
-        CheckMovieFile(file);
+    QStringList files;
+    if (dialogs.openFile) {
+        const QString file = dialogs.openFile(LanguageConstants::kOpen());
+        if (!file.isEmpty())
+            files << file;
+    } else {
+        files = QFileDialog::getOpenFileNames(this, LanguageConstants::kOpen());
+    }
+    // Several files chosen at once are taken as a drop of them.
+    if (files.size() > 1)
+        openFiles(files);
+    else if (!files.isEmpty())
+        CheckMovieFile(files.first());
 }
 
 void wExportMovie::startProbe(const QString& input, const QString& name, const QString& path, const QString& file) {

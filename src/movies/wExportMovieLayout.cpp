@@ -280,7 +280,7 @@ void wExportMovie::_CreateControls2() {
     Label1->setTextColor(QColor(79, 79, 79));
     Label1->setCursor(Qt::PointingHandCursor);
     Canvas1 = exportControl(new Canvas(Label1), "Canvas1", Label1, 404, 6, 76, 18);
-    Canvas1->setBackdrop(ffmpegLogo());
+    Canvas1->setBackdrop(ffmpegLogo().scaled(76, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Canvas1->setAttribute(Qt::WA_TransparentForMouseEvents);
     cbKeepSourceRatio = exportControl(new CheckBox(this), "cbKeepSourceRatio", this, 659, 330, 80, 20);
     cbKeepSourceRatio->setCaption(QStringLiteral("Ratio:"));

@@ -378,21 +378,26 @@ void wExportMovie::DoKeyDown(const QString& key, bool shift) {
             emit box->Action();
         }
     };
+    // S and C: with Shift the box is checked and its tool opens; without, the box flips and
+    // its field takes the focus when it is on.
+    auto boxKey = [&](CheckBox* box, PushBevelButton* tool, QWidget* field) {
+        focusWindow();
+        if (shift) {
+            check(box);
+            tool->Push();
+        } else {
+            toggle(box);
+            if (box->Value())
+                field->setFocus();
+        }
+    };
     if (k == QLatin1String("V")) {
         PlayWithVLC();
     } else if (k == QLatin1String("Q")) {
         if (myVLCShell && myVLCShell->isRunning())
             myVLCShell->close();
     } else if (k == QLatin1String("S")) {
-        focusWindow();
-        if (shift) {
-            check(cbExportStart);
-            bbStartPreview->Push();
-        } else {
-            toggle(cbExportStart);
-            if (cbExportStart->Value())
-                efExportStart->setFocus();
-        }
+        boxKey(cbExportStart, bbStartPreview, efExportStart);
     } else if (k == QLatin1String("E") || k == QLatin1String("D")) {
         const bool wantDuration = k == QLatin1String("D");
         if (shift) {
@@ -411,15 +416,7 @@ void wExportMovie::DoKeyDown(const QString& key, bool shift) {
                 efExportDuration->setFocus();
         }
     } else if (k == QLatin1String("C")) {
-        focusWindow();
-        if (shift) {
-            check(cbExportCrop);
-            bbExportCrop->Push();
-        } else {
-            toggle(cbExportCrop);
-            if (cbExportCrop->Value())
-                efExportCrop->setFocus();
-        }
+        boxKey(cbExportCrop, bbExportCrop, efExportCrop);
     } else if (k == QLatin1String("X")) {
         dtExpert->setValue(!dtExpert->Value());
         emit dtExpert->Action();

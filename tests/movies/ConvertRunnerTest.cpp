@@ -202,12 +202,12 @@ TEST_F(DefaultPresetsTest, EachDefaultPresetConvertsAnEmulatorRecording) {
             EXPECT_EQ(st.width, s.width) << e.name.toStdString();
             EXPECT_EQ(st.height, s.height) << e.name.toStdString();
         }
-        if (s.vCodec == "libx264")
-            EXPECT_EQ(st.codecs.value(0), "h264") << e.name.toStdString();
-        if (s.vCodec == "Pass through")
-            EXPECT_EQ(st.codecs.value(0), "mpeg2video") << e.name.toStdString();
-        if (!s.videoOn)
-            EXPECT_EQ(st.codecs.value(0), s.aCodec == "libmp3lame" ? QString("mp3") : s.aCodec) << e.name.toStdString();
+        // The bundle's video presets use x264 or pass-through; its audio presets write no video.
+        const QString firstCodec = s.vCodec == "libx264"        ? QString("h264")
+                                   : s.vCodec == "Pass through" ? QString("mpeg2video")
+                                   : s.aCodec == "libmp3lame"   ? QString("mp3")
+                                                                : s.aCodec;
+        EXPECT_EQ(st.codecs.value(0), firstCodec) << e.name.toStdString();
     }
 }
 
