@@ -7,10 +7,12 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccOkCancel.h"
 
+#include <QAction>
 #include <QLineEdit>
 
 wEditFTPFavorites::wEditFTPFavorites(wFTP* pane, QWidget* parent)
@@ -86,6 +88,38 @@ wEditFTPFavorites::wEditFTPFavorites(wFTP* pane, QWidget* parent)
     connect(bbRemoveFavorite, &BevelButton::Action, this, &wEditFTPFavorites::removeSelected);
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wEditFTPFavorites::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wEditFTPFavorites::ccOkCancel1_CancelAction);
+
+    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
+    MenuCommands::bind(this, QStringLiteral("EditRename"), [this] { return _EditRename_Action(); });
+    MenuCommands::bindEnabler(this, [this] { Event_EnableMenuItems(); });
+    // The list's own enabling turns Rename off (its rename is off); the sheet's rename of the
+    // name cell holds while the list has the focus too.
+    connect(lbEditFTPFavorites, &DropOnRowListbox::EnableMenuItems, this, [this] {
+        if (QAction* a = MenuCommands::item(QStringLiteral("EditRename")))
+            a->setEnabled(lbEditFTPFavorites->ListIndex() >= 0);
+    });
+    MenuCommands::bindKeys(this, {QStringLiteral("FileClose"), QStringLiteral("EditRename"),
+                                  QStringLiteral("TextsizeBigger"), QStringLiteral("TextsizeSmaller")});
+}
+
+void wEditFTPFavorites::Event_EnableMenuItems() {
+    for (const char* name : {"TextsizeBigger", "TextsizeSmaller", "FileClose"})
+        if (QAction* a = MenuCommands::item(QString::fromLatin1(name)))
+            a->setEnabled(true);
+    if (QAction* a = MenuCommands::item(QStringLiteral("FileClose")))
+        a->setText(LanguageConstants::kClose());
+    if (QAction* a = MenuCommands::item(QStringLiteral("EditRename")))
+        a->setEnabled(lbEditFTPFavorites->ListIndex() >= 0);
+}
+
+bool wEditFTPFavorites::_FileClose_Action() {
+    close();
+    return true;
+}
+
+bool wEditFTPFavorites::_EditRename_Action() {
+    doEditName(0);
+    return true;
 }
 
 void wEditFTPFavorites::removeSelected() {

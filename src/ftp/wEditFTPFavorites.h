@@ -32,6 +32,8 @@ public:
 
     void ccOkCancel1_OkAction();
     void ccOkCancel1_CancelAction();
+    bool _FileClose_Action();
+    bool _EditRename_Action();
 
     std::function<void(const QString& message)> showMessage;
     // Called once when the sheet closes; ok after OK.
@@ -41,6 +43,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void Event_EnableMenuItems();
     void removeSelected();
     QPointer<wFTP> m_pane;
     bool m_ok = false;

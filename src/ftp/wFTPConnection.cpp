@@ -139,6 +139,18 @@ void wFTP::myFTPSocket_TimedOut() {
 
 // ---- a listing arrives ------------------------------------------------------------------------------
 
+namespace {
+
+// The sort key of a listed date: seconds on the calendar as the listing gives them (a
+// conversion to the epoch would look up the time zone for every row).
+qint64 dateKey(const QDateTime& when) {
+    if (!when.date().isValid())
+        return 0;
+    return when.date().toJulianDay() * 86400 + when.time().msecsSinceStartOfDay() / 1000;
+}
+
+} // namespace
+
 void wFTP::addRow(const FTPListItemPtr& entry) {
     const FTPListItem* item = asListItem(entry);
     const bool folder = entry->IsDirectory();
@@ -151,7 +163,7 @@ void wFTP::addRow(const FTPListItemPtr& entry) {
                  locale.toString(modified.time(), QLocale::ShortFormat)
           << (item ? item->PermissionNumberString() : QString())
           << (folder ? QString() : QStringLiteral("%1").arg(qint64(entry->Size()), 12, 10, QLatin1Char('0')))
-          << QStringLiteral("%1").arg(modified.toSecsSinceEpoch(), 14, 10, QLatin1Char('0'));
+          << QStringLiteral("%1").arg(dateKey(modified), 14, 10, QLatin1Char('0'));
     FtpList->AddRow(cells);
     const int row = FtpList->LastIndex();
     FtpList->setCellTag(row, 0, QVariant::fromValue(entry));

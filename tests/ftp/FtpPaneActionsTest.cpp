@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QUrl>
 
@@ -595,6 +596,63 @@ TEST_F(FtpPaneActionsTest, FavouritesEditorKeepsItsColumnWidthsAndRemovesWithBac
     pane->m_favoritesEditor->ccOkCancel1_OkAction();
     ASSERT_EQ(pane->myEnigma2Favorites.size(), 1);
     EXPECT_EQ(pane->myEnigma2Favorites.first().myPath, "/hdd");
+}
+
+} // namespace
+
+namespace {
+
+// The keys the menu bar gives the items; a sheet blocks the menu bar and takes them itself.
+class FtpSheetKeysTest : public FtpEditorTest {
+protected:
+    void SetUp() override {
+        FtpEditorTest::SetUp();
+        const std::pair<const char*, QKeySequence> keys[] = {
+            {"FileClose", QKeySequence(Qt::CTRL | Qt::Key_W)},
+            {"TextsizeBigger", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+            {"EditRename", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        };
+        for (const auto& [name, key] : keys) {
+            auto* a = new QAction(QString::fromLatin1(name), host);
+            a->setShortcut(key);
+            MenuCommands::registerItem(QString::fromLatin1(name), a);
+        }
+    }
+    bool press(QWidget* window, int key) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key(key),
+                        Qt::ControlModifier);
+        return true;
+    }
+};
+
+TEST_F(FtpSheetKeysTest, TheEditorAndTheFavouritesTakeTheirItemsKeys) {
+    openInEditor("plain.conf");
+    ASSERT_TRUE(pane->m_editor);
+    QPointer<wFtpEdit> editor(pane->m_editor);
+    editor->efEditText->setTextSize(12);
+    editor->setFocus();
+    if (!press(editor, Qt::Key_Plus))
+        GTEST_SKIP() << "this platform plugin does not activate windows";
+    EXPECT_EQ(editor->efEditText->TextSize(), 13);
+    ASSERT_TRUE(press(editor, Qt::Key_W));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 600000));
+
+    pane->editFavorites({});
+    ASSERT_TRUE(pane->m_favoritesEditor);
+    QPointer<wEditFTPFavorites> favourites(pane->m_favoritesEditor);
+    DropOnRowListbox* rows = favourites->lbEditFTPFavorites;
+    rows->setListIndex(1);
+    rows->setFocus();
+    ASSERT_TRUE(press(favourites, Qt::Key_R));
+    ASSERT_TRUE(rows->ActiveCell());
+    EXPECT_EQ(rows->ActiveCell()->text(), "hdd");
+    EXPECT_EQ(rows->ActiveCell()->selectedText(), "hdd");
+    rows->ActiveCell()->clearFocus();
+    ASSERT_TRUE(press(favourites, Qt::Key_W));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return favourites.isNull() || !favourites->isVisible(); }, 600000));
 }
 
 } // namespace

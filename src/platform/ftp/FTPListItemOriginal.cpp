@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -22,8 +23,10 @@ struct Token {
     qsizetype end; // index just past the token in the line
 };
 
-QList<Token> tokenize(QStringView line, int maxTokens) {
-    QList<Token> tokens;
+using Tokens = QVarLengthArray<Token, 12>;
+
+Tokens tokenize(QStringView line, int maxTokens) {
+    Tokens tokens;
     qsizetype i = 0;
     while (i < line.size() && tokens.size() < maxTokens) {
         while (i < line.size() && line[i] == ' ')
@@ -97,7 +100,7 @@ bool FTPListItemOriginal::Parse(const QString& rawLine, const QString& folder, c
     if (line.size() < 10 || !QStringLiteral("-dlcbps").contains(line[0]))
         return false;
 
-    const QList<Token> t = tokenize(line, 12);
+    const Tokens t = tokenize(line, 12);
     if (t.size() < 5 || t[0].text.size() < 10)
         return false;
     // The date is the first "Mon DD HH:MM|YYYY" after the size; everything before it is the
@@ -153,8 +156,10 @@ bool FTPListItemOriginal::Parse(const QString& rawLine, const QString& folder, c
         time = QTime(parts[0].toInt(), parts[1].toInt(), parts.size() > 2 ? parts[2].toInt() : 0);
         // ls gives a time instead of the year for the last six months, so a date that would lie
         // in the future belongs to last year.
+        // Compared on the calendar: a local-time conversion per line costs a time-zone lookup.
         date = QDate(now.date().year(), mon, day);
-        if (date.isValid() && QDateTime(date, time) > now.addDays(1))
+        const QDate tomorrow = now.date().addDays(1);
+        if (date.isValid() && (date > tomorrow || (date == tomorrow && time > now.time())))
             date = date.addYears(-1);
     } else {
         date = QDate(when.toInt(), mon, day);

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <memory>
@@ -40,10 +41,25 @@ struct CellExtra {
     int align = Listbox::AlignDefault;
 };
 
-// Only rows that use pictures or per-cell settings pay for them.
+// Only rows that use pictures or per-cell settings pay for them. A row has settings in few
+// cells (mostly one tag): a short list, the first entry inside the row's extra itself.
 struct RowExtra {
     QPixmap picture;
-    QHash<int, CellExtra> cells;
+    QVarLengthArray<std::pair<int, CellExtra>, 1> cells;
+
+    const CellExtra* find(int column) const {
+        for (const auto& c : cells)
+            if (c.first == column)
+                return &c.second;
+        return nullptr;
+    }
+    CellExtra& at(int column) {
+        for (auto& c : cells)
+            if (c.first == column)
+                return c.second;
+        cells.append({column, CellExtra()});
+        return cells.last().second;
+    }
 };
 
 struct RowData {
@@ -60,10 +76,7 @@ struct RowData {
         return *extra;
     }
     const CellExtra* cell(int c) const {
-        if (!extra)
-            return nullptr;
-        auto it = extra->cells.constFind(c);
-        return it == extra->cells.constEnd() ? nullptr : &*it;
+        return extra ? extra->find(c) : nullptr;
     }
 };
 
@@ -214,7 +227,7 @@ public:
     CellExtra* cellToSet(int row, int column) {
         if (row < 0 || row >= int(rows.size()) || column < 0)
             return nullptr;
-        return &rows[row].ext().cells[column];
+        return &rows[row].ext().at(column);
     }
 
     Listbox* m_lb;

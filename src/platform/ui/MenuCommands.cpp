@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 namespace MenuCommands {
@@ -68,6 +69,23 @@ bool dispatchFrom(QWidget* start, const QString& itemName) {
             break;
     }
     return false;
+}
+
+void bindKeys(QWidget* window, const QStringList& itemNames) {
+    for (const QString& name : itemNames) {
+        const QAction* a = item(name);
+        if (!a || a->shortcut().isEmpty())
+            continue;
+        auto* key = new QShortcut(a->shortcut(), window);
+        key->setContext(Qt::WindowShortcut);
+        QObject::connect(key, &QShortcut::activated, window, [window, name] {
+            QWidget* start = window->focusWidget() ? window->focusWidget() : window;
+            runEnablersFrom(start);
+            if (const QAction* current = item(name); current && !current->isEnabled())
+                return;
+            dispatchFrom(start, name);
+        });
+    }
 }
 
 bool dispatch(const QString& itemName) {

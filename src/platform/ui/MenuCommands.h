@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +27,11 @@ bool invoke(QObject* target, const QString& itemName);
 bool dispatchFrom(QWidget* start, const QString& itemName);
 // Offers the command from the focused widget (or the active window when nothing has focus).
 bool dispatch(const QString& itemName);
+
+// A sheet blocks the main window and so its menu bar: the sheet takes the keys of the items
+// it handles itself. Each key runs the menu enabling from the sheet's focused control and, when
+// the item is enabled, the command from there. Keys are those the menu bar gave the items.
+void bindKeys(QWidget* window, const QStringList& itemNames);
 
 // Menu enabling: before a menu shows, the menu bar asks the enablers of the active window
 // and of the widgets from it down to the focused widget (the focused one last), so a
