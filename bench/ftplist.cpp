@@ -9,6 +9,7 @@
 #include "ftp/FTPListItem.h"
 #include "ftp/wFTP.h"
 #include "platform/ftp/FTPListing.h"
+#include "platform/sys/HugeHeap.h"
 #include "ui/ccLiveSearch.h"
 #include "support/Timing.h"
 
@@ -34,6 +35,8 @@ QString answer(int n) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Measured as the program runs: with its heap on huge pages.
+    HugeHeap::restartWithHugePages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     FTPListItem::InstallFactory();
