@@ -25,10 +25,15 @@ QString titleLine(const QString& title, const QString& description) {
 
 QString eventNameLabel(const QString& name, const QString& description) {
     QString label = name;
-    label.replace(QLatin1Char('&'), QLatin1String("&&"));
     if (!description.isEmpty())
         label += QStringLiteral(" (") + description + QLatin1Char(')');
     return label;
+}
+
+QString undoubledAmpersands(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1String("&&"), QLatin1String("&"));
+    return out;
 }
 
 QString minutesText(qint64 seconds, bool atLeastZero) {

@@ -132,6 +132,13 @@ wStream::wStream(QWidget* parent) : MainPane(LanguageConstants::kStreaming(), pa
         QuarnPrefs::GetPref(QStringLiteral("PiconBackgroundColorStream"), QColor(204, 204, 204));
     connect(&VLCRuns::instance(), &VLCRuns::changed, this, [this] { UpdateUserInterface(); });
     UpdateUserInterface();
+    // The picon shows unless the picon choice is "none" (the preference page calls setPicon
+    // when the choice changes).
+    QVariant picons = Globals::hooks().prefsControl ? Globals::hooks().prefsControl(QStringLiteral("rbPicons"))
+                                                    : QVariant();
+    if (!picons.isValid())
+        picons = QuarnPrefs::GetPref(QStringLiteral("rbPicons"), 1);
+    setPicon(picons.toInt() != 0);
 }
 
 wStream::~wStream() {
@@ -241,7 +248,7 @@ void wStream::applyRunningService(bool fromThread) {
     stEventRemaining->setText(StreamTexts::minutesText(d.CurrentEventRemaining, true));
     EventProgress->Maximum = d.CurrentEventDuration;
     EventProgress->setValue(d.CurrentEventDuration - d.CurrentEventRemaining);
-    stNextEventName->setText(d.NextEventName);
+    stNextEventName->setText(StreamTexts::undoubledAmpersands(d.NextEventName));
     stNextEventStart->setText(d.NextEventStart);
     stNextEventDuration->setText(StreamTexts::minutesText(d.NextEventDuration));
 }

@@ -384,8 +384,8 @@ void wStream::bindEvents() {
     lb->onCopyAction = [this] { return lbStreamEpgDescription_CopyAction(); };
     lb->onHeaderPressed = [this](int column) { return lbStreamEpgDescription_HeaderPressed(column); };
     lb->onMouseDown = [this](int x, int y) { return lbStreamEpgDescription_MouseDown(x, y); };
-    lb->onCellTextPaint = [this](Graphics& g, int row, int column, int x, int y) {
-        return lbStreamEpgDescription_CellTextPainting(g, row, column, x, y);
+    lb->onCellTextPainting = [this](Graphics& g, int row, int column) {
+        return lbStreamEpgDescription_CellTextPainting(g, row, column, 0, 0);
     };
     connect(lb, &Listbox::MouseMove, this, [this](int x, int y) { ShowEpgToolTip(x, y); });
     lb->onMouseWheel = [this](int x, int y, int, int) {
@@ -443,7 +443,7 @@ void wStream::bindEvents() {
     DropOnRowListbox* sub = lbSubChannels;
     connect(sub, &DropOnRowListbox::DoubleClick, this, [this](int, int) { lbSubChannels_DoubleClick(); });
     sub->onKeyDown = [this](const QString& key) { return lbSubChannels_KeyDown(key); };
-    sub->onCellTextPaint = [this](Graphics& g, int row, int column, int x, int y) {
-        return lbSubChannels_CellTextPainting(g, row, column, x, y);
+    sub->onCellTextPainting = [this](Graphics& g, int row, int column) {
+        return lbSubChannels_CellTextPainting(g, row, column, 0, 0);
     };
 }

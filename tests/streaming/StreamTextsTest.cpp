@@ -43,7 +43,8 @@ TEST(StreamTexts, NetworkStreamAddressForTheWebClient) {
 }
 
 TEST(StreamTexts, EventLabelsAndMinutes) {
-    EXPECT_EQ(StreamTexts::eventNameLabel("Tom & Jerry", "Cartoon"), "Tom && Jerry (Cartoon)");
+    EXPECT_EQ(StreamTexts::eventNameLabel("Tom & Jerry", "Cartoon"), "Tom & Jerry (Cartoon)");
+    EXPECT_EQ(StreamTexts::undoubledAmpersands("Tom && Jerry"), "Tom & Jerry");
     EXPECT_EQ(StreamTexts::eventNameLabel("News", ""), "News");
     EXPECT_EQ(StreamTexts::eventNameLabel("A", "B & C"), "A (B & C)");
     struct Case {

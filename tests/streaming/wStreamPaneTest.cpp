@@ -3,6 +3,7 @@
 #include "core/GlobalsParse.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
 #include "ui/SlideRectControl.h"
@@ -10,6 +11,7 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/ProgressbarQNL.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -39,8 +41,8 @@ TEST_F(wStreamPaneTest, ShowsBouquetsChannelsWithNowNextAndTheRunningChannel) {
     const Dreambox::State& d = Dreambox::state();
     EXPECT_EQ(pane->stChannel->Text(), d.CurrentServiceName);
     EXPECT_FALSE(d.CurrentEventName.isEmpty());
-    EXPECT_TRUE(pane->stEventName->Text().startsWith(QString(d.CurrentEventName).replace("&", "&&")));
-    EXPECT_EQ(pane->stNextEventName->Text(), d.NextEventName);
+    EXPECT_TRUE(pane->stEventName->Text().startsWith(d.CurrentEventName));
+    EXPECT_EQ(pane->stNextEventName->Text(), QString(d.NextEventName).replace("&&", "&"));
     EXPECT_TRUE(pane->stEventDuration->Text().endsWith(" min"));
     EXPECT_EQ(pane->EventProgress->Maximum, d.CurrentEventDuration);
 
@@ -223,6 +225,50 @@ TEST_F(wStreamPaneTest, TheContextMenuFollowsReceiverAndSelection) {
         if (e.tag == "GrayoutChannels")
             checked = e.checked;
     EXPECT_TRUE(checked);
+}
+
+TEST_F(wStreamPaneTest, RowsPaintInTheColoursOfTheirState) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+    QuarnPrefs::SetPref("cbGrayOutNotStreamableChannels", true);
+    QImage canvas(300, 20, QImage::Format_ARGB32);
+    const auto paint = [&](int row, int column, bool* drawn = nullptr) {
+        QPainter p(&canvas);
+        Graphics g(p, 300, 20);
+        const bool d = pane->lbStreamEpgDescription_CellTextPainting(g, row, column, 0, 0);
+        if (drawn)
+            *drawn = d;
+        return std::make_pair(g.ForeColor, g.Bold);
+    };
+    pane->lbStreamEpgDescription->setListIndex(-1);
+    const int running = rowOf(pane->CurrentServiceRef);
+    ASSERT_GE(running, 0);
+    EXPECT_EQ(paint(running, 1), std::make_pair(QColor(0x00, 0x88, 0x00), true));
+    int marker = -1, unplayable = -1;
+    for (int row = 0; row < pane->lbStreamEpgDescription->ListCount(); ++row) {
+        const auto e = pane->rowEvent(row);
+        if (e->isMarker() && marker < 0)
+            marker = row;
+        else if (!e->isMarker() && !e->isPlayble && unplayable < 0 && row != running)
+            unplayable = row;
+    }
+    ASSERT_GE(marker, 0);
+    bool drawn = false;
+    EXPECT_EQ(paint(marker, 0, &drawn).first, QColor(0x00, 0x00, 0x88));
+    EXPECT_TRUE(drawn); // the paper clip and the text
+    if (unplayable >= 0)
+        EXPECT_EQ(paint(unplayable, 1).first, QColor(0x60, 0x60, 0x60));
+    // A channel that plays gets its picture; the text is drawn beside it.
+    auto play = VLCShell::create();
+    play->StreamToVLC = true;
+    play->sRef = pane->rowEvent(running)->Service;
+    ASSERT_TRUE(play->Execute("/bin/sleep", {"600"}));
+    VLCRuns::instance().append(play);
+    paint(running, 0, &drawn);
+    EXPECT_TRUE(drawn);
+    paint(running, 1, &drawn);
+    EXPECT_FALSE(drawn);
 }
 
 TEST_F(wStreamPaneTest, TheTrayMenuSeesBouquetsAndChannelsAndSwitchesBouquets) {
