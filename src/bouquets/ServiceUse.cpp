@@ -1,33 +1,91 @@
 #include "bouquets/ServiceUse.h"
 
-#include <unordered_set>
+#include <QList>
+#include <vector>
 
 #include "core/ChannelFiles.h"
 
 namespace {
 
-// References are ASCII in practice; folding only A-Z keeps the hash cheap and agrees with a
-// comparison that ignores case for the characters that occur.
-struct FoldedHash {
-    size_t operator()(QStringView s) const noexcept {
-        size_t h = 1469598103934665603ull;
-        for (QChar c : s) {
-            char16_t u = c.unicode();
-            if (u >= u'A' && u <= u'Z')
-                u = char16_t(u + 32);
-            h = (h ^ u) * 1099511628211ull;
+// References are ASCII in practice: folding A-Z alone agrees with a comparison that ignores
+// case for every character that occurs, and costs next to nothing.
+inline char16_t fold(char16_t u) {
+    return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+}
+
+quint64 foldedHash(QStringView s) {
+    quint64 h = 1469598103934665603ull;
+    for (QChar c : s)
+        h = (h ^ fold(c.unicode())) * 1099511628211ull;
+    return h;
+}
+
+bool foldedEqual(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.data();
+    const QChar* y = b.data();
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (x[i] != y[i] && fold(x[i].unicode()) != fold(y[i].unicode()))
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+    return true;
+}
+
+// An open-addressing set of views into strings that outlive it (the model's own), sized once.
+class KeySet {
+public:
+    explicit KeySet(qsizetype expected) {
+        qsizetype n = 16;
+        while (n < expected * 2)
+            n *= 2;
+        m_slots.resize(n);
+        m_mask = quint64(n - 1);
+    }
+    void insert(QStringView key) {
+        const quint64 h = foldedHash(key);
+        for (quint64 i = h & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[qsizetype(i)];
+            if (!slot.used) {
+                slot = {h, key, true};
+                if (++m_count * 2 > m_slots.size())
+                    grow();
+                return;
+            }
+            if (slot.hash == h && foldedEqual(slot.key, key))
+                return;
         }
-        return h;
     }
-};
-
-struct FoldedEqual {
-    bool operator()(QStringView a, QStringView b) const noexcept {
-        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    bool contains(QStringView key) const {
+        const quint64 h = foldedHash(key);
+        for (quint64 i = h & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[qsizetype(i)];
+            if (!slot.used)
+                return false;
+            if (slot.hash == h && foldedEqual(slot.key, key))
+                return true;
+        }
     }
-};
 
-using KeySet = std::unordered_set<QStringView, FoldedHash, FoldedEqual>;
+private:
+    struct Slot {
+        quint64 hash = 0;
+        QStringView key;
+        bool used = false;
+    };
+    void grow() {
+        QList<Slot> old;
+        old.swap(m_slots);
+        m_slots.resize(old.size() * 2);
+        m_mask = quint64(m_slots.size() - 1);
+        m_count = 0;
+        for (const Slot& s : old)
+            if (s.used)
+                insert(s.key);
+    }
+    QList<Slot> m_slots;
+    quint64 m_mask = 0;
+    qsizetype m_count = 0;
+};
 
 // The key of a bouquet entry: the text before its own name, with one ":".
 QStringView entryKey(const QString& reference) {
@@ -54,8 +112,7 @@ namespace ServiceUse {
 void markServices(const DbServiceList& services, const BouquetList& tv, const BouquetList& radio,
                   const QList<std::shared_ptr<AlternativesClass>>& alternatives) {
     // The views point into the model's own strings, which stay put during the call.
-    KeySet used;
-    used.reserve(size_t(services.size()));
+    KeySet used(services.size());
     for (const BouquetList* list : {&tv, &radio})
         for (const auto& bouquet : *list)
             for (const auto& entry : bouquet->Channels)
@@ -65,7 +122,7 @@ void markServices(const DbServiceList& services, const BouquetList& tv, const Bo
             used.insert(QStringView(ref));
     for (const auto& s : services) {
         const QString ref = s->ServiceRef();
-        s->ServiceIsInUse = used.count(QStringView(ref)) > 0;
+        s->ServiceIsInUse = used.contains(QStringView(ref));
     }
 }
 
@@ -77,8 +134,7 @@ bool namesDatabaseService(const QString& entryReference) {
 int pruneMissing(const BouquetList& bouquets, const DbServiceList& services) {
     std::vector<QString> refs;
     refs.reserve(size_t(services.size()));
-    KeySet loaded;
-    loaded.reserve(size_t(services.size()));
+    KeySet loaded(services.size());
     for (const auto& s : services) {
         refs.push_back(s->ServiceRef());
         loaded.insert(QStringView(refs.back()));
@@ -86,7 +142,7 @@ int pruneMissing(const BouquetList& bouquets, const DbServiceList& services) {
     int removed = 0;
     for (const auto& bouquet : bouquets)
         removed += int(bouquet->Channels.removeIf([&loaded](const std::shared_ptr<Bouquet>& e) {
-            return namesDatabaseService(e->Service) && loaded.count(entryKey(e->Service)) == 0;
+            return namesDatabaseService(e->Service) && !loaded.contains(entryKey(e->Service));
         }));
     return removed;
 }

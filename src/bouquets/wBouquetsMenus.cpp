@@ -36,6 +36,12 @@ MenuEntry item(const QString& caption, const char* tag, bool enabled, const QIco
     return MenuEntry{caption, QLatin1String(tag), enabled, icon, {}};
 }
 
+// Playing needs a row, and a receiver in the local network.
+MenuEntry streamItem(bool selected) {
+    return item(L::kStreamSelectedChannelToVLC(), "StreamToVLC", selected && !Dreambox::state().BoxIsInternet,
+                QIcon(::VLCpic()));
+}
+
 bool tagIs(const QString& tag, const char* name) {
     return tag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
@@ -121,8 +127,7 @@ MenuEntries wBouquets::userChannelsMenuEntries() const {
             option ? item(L::kCopyBouquetChannelsAsText(), "CopyTextToClipboard", several)
                    : item(L::kExportBouquetChannelsAsText(), "ExportAsTextFile", several),
             MenuEntry::separator(),
-            item(L::kStreamSelectedChannelToVLC(), "StreamToVLC", selected && !Dreambox::state().BoxIsInternet,
-                 QIcon(::VLCpic()))};
+            streamItem(selected)};
 }
 
 void wBouquets::doContextMenuUserChannels(bool atTop) {
@@ -197,8 +202,7 @@ MenuEntries wBouquets::allChannelsMenuEntries() const {
             item(L::kHideAllUnusedChannels(), "HideUnused", true),
             item(L::kRemoveSatelliteChannels(), "RemoveSatChannels", true),
             MenuEntry::separator(),
-            item(L::kStreamSelectedChannelToVLC(), "StreamToVLC", selected && !Dreambox::state().BoxIsInternet,
-                 QIcon(::VLCpic())),
+            streamItem(selected),
             MenuEntry::separator(),
             item(L::kCompareWithSavedSettings(), "CompareWithSavedSettings",
                  !ServiceModul::state().myServices.isEmpty())};

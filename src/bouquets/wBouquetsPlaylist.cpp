@@ -32,7 +32,8 @@ void wBouquets::exportPlaylist(bool threeD) {
     const int bouquetRow = lbUserBouquet->ListIndex();
     if (bouquetRow < 0)
         return;
-    const QString suggested = lbUserBouquet->Cell(bouquetRow, 0).remove(QLatin1Char('\r')) +
+    // A bouquet name may hold "/" ("[DE] HDplus / Sky"): the suggestion stays one file name.
+    const QString suggested = Globals::SafeFileName(lbUserBouquet->Cell(bouquetRow, 0).remove(QLatin1Char('\r'))) +
                               (threeD ? QStringLiteral(".l3dp") : QStringLiteral(".m3u"));
     const QString button = L::kExport().remove(QStringLiteral("..."));
     QString file;

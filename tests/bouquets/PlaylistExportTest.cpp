@@ -3,6 +3,7 @@
 #include "BouquetsTestSupport.h"
 
 #include "bouquets/PlaylistExport.h"
+#include "core/GlobalsFiles.h"
 #include "platform/sys/Desktop.h"
 #include "receiver/BoxAddress.h"
 
@@ -51,7 +52,7 @@ TEST_F(PlaylistToFile, TheSelectedBouquetWithTheReceiversAddresses) {
     ASSERT_TRUE(bouquet);
     bouquet->Channels = {bouquetEntry("One-1", "1:0:19:283D:3FB:1:C00000:0:0:0:"), bouquetEntry("News", kNewsMarker),
                          bouquetEntry("Two", "1:0:19:2B66:3F3:1:C00000:0:0:0::Two")};
-    bouquet->Name = "My\rList";
+    bouquet->Name = "My\rList / Two";
     pane->PutUserTvBouquetsInListbox();
     pane->lbUserBouquet->setListIndex(0);
     QString suggested;
@@ -65,7 +66,8 @@ TEST_F(PlaylistToFile, TheSelectedBouquetWithTheReceiversAddresses) {
     pane->ExportBouquetAsVlcPlaylist();
     ASSERT_TRUE(waitFor([&] { return !written.isEmpty(); }));
     Desktop::setOpener(QString());
-    EXPECT_EQ(suggested, "MyList.m3u");
+    EXPECT_EQ(suggested, Globals::SafeFileName("MyList / Two") + ".m3u");
+    EXPECT_FALSE(suggested.contains('/'));
     const QString text = QString::fromUtf8(fileBytes(file));
     const QStringList lines = text.split('\n');
     ASSERT_EQ(lines.size(), 6) << text.toStdString();
