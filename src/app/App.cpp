@@ -306,6 +306,11 @@ QString App::AppVersion() {
 
 // ---- tool tips and menu updates -------------------------------------------------------------
 
+void App::SetShowToolTips(bool show) {
+    ShowToolTips = show;
+    applyToolTips();
+}
+
 void App::applyToolTips() {
     if (!ShowToolTips && qobject_cast<QApplication*>(QCoreApplication::instance()))
         QToolTip::hideText();

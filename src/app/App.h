@@ -30,6 +30,8 @@ public:
 
     // ---- properties ----
     bool ShowToolTips = true;
+    // Tooltips shown or hidden program-wide (the General page's box).
+    void SetShowToolTips(bool show);
     bool AppIsOpened = false;
     bool FirstStartOfVeltrano = false;
     QString LastSavedAppName;

@@ -6,6 +6,7 @@
 #include "app/AppFtp.h"
 #include "app/AppMovies.h"
 #include "app/AppStreaming.h"
+#include "app/AppPreferences.h"
 #include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
 #include "bouquets/wBouquets.h"
@@ -53,6 +54,7 @@ void installHooks() {
     AppControlPane::install();
     AppStreaming::install();
     AppFtp::install();
+    AppPreferences::install();
     wMain::Hooks& h = wMain::hooks();
     h.versionCheck = [](bool verbose) {
         if (wMain::exists())

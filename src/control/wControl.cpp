@@ -293,6 +293,17 @@ bool wControl::command(const QString& name) {
     const int page = tpControl->Value();
     if (logoCommand(name))
         return true;
+    const QLatin1String telnetColored("TelnetColored:");
+    if (name.startsWith(telnetColored)) {
+        // The preferences' coloured output: its legend's switch shows while it is on; turned
+        // off by the user, the legend goes too.
+        const QStringList parts = name.mid(telnetColored.size()).split(QLatin1Char(':'));
+        const bool on = parts.value(0) == QLatin1String("1");
+        stTelnetQM->setVisible(on);
+        if (!on && parts.value(1) == QLatin1String("1"))
+            cvTelnetColorInfo->hide();
+        return true;
+    }
     if (name == QLatin1String("FileNew")) {
         doGrabImage();
         return true;

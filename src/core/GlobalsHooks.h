@@ -40,7 +40,10 @@ struct Hooks {
     // rbAudioStereo, cbNetworkAllAudioTracks, cbNetworkDeinterlaced, efNetworkStreamPort,
     // efNetworkStreamUsername, efNetworkStreamPassword, rbPrefStreamChannelTo, cbStartWebIf,
     // rbPicons, cbSatellitesXML, cbTelnetColored, efBoxTimerStartOffset, efBoxTimerEndOffset,
-    // efMacTimerStartOffset, efMacTimerEndOffset.
+    // efMacTimerStartOffset, efMacTimerEndOffset, rbAutoGetFromBox, rbAutoLoadLastSettings,
+    // cbDeleteBouquetsBeforeUpload, cbShowshortdescriptioninEPGlist, rbEpgDoubleClick,
+    // MovieDownloadFinishedAction, efMovieDownloadFinishedAction, cbGetMovieListAuto,
+    // cbAskBeforeMovingFiles, pmFtpTextEditor (its shown text), efWebIfPort.
     std::function<QVariant(const QString& name)> prefsControl;
     // Sets one of those controls as a user would (the web interface's stream setup); false
     // when the pane has no such control or the control refuses the value.

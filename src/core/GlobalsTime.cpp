@@ -24,7 +24,8 @@ qint32 toInt32(double x) {
 } // namespace
 
 QDateTime UnixTimeStampToDate(double unixTime) {
-    return UnixTimeStampToDate(unixTime, state().BoxTimeOffset);
+    const qint64 secs = qint64(std::floor(unixTime));
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::OffsetFromUTC, state().BoxTimeOffset * 60);
 }
 
 QDateTime UnixTimeStampToDate(double unixTime, qint32 hourOffset) {
@@ -33,7 +34,8 @@ QDateTime UnixTimeStampToDate(double unixTime, qint32 hourOffset) {
 }
 
 qint32 DateToUnixTimeStamp(const QDateTime& d) {
-    return DateToUnixTimeStamp(d, state().BoxTimeOffset);
+    const QDateTime fields(d.date(), d.time(), Qt::UTC);
+    return qint32(fields.toSecsSinceEpoch() - qint64(state().BoxTimeOffset) * 60);
 }
 
 qint32 DateToUnixTimeStamp(const QDateTime& d, qint32 hourOffset) {
@@ -42,12 +44,35 @@ qint32 DateToUnixTimeStamp(const QDateTime& d, qint32 hourOffset) {
 }
 
 qint32 getUTCOffset() {
-    const std::time_t now = std::time(nullptr);
+    return getUTCOffsetAt(qint64(std::time(nullptr)));
+}
+
+qint32 getUTCOffsetAt(qint64 unixTime) {
+    const std::time_t at = std::time_t(unixTime);
     std::tm local{};
-    if (!localtime_r(&now, &local))
+    if (!localtime_r(&at, &local))
         return 0;
-    const long minutes = local.tm_gmtoff / 60;
-    return qint32(double(minutes) / 60.0);
+    return qint32(local.tm_gmtoff / 60);
+}
+
+QString UTCOffsetText(qint32 minutes) {
+    const QString sign = minutes < 0 ? QStringLiteral("-") : QString();
+    const qint32 m = minutes < 0 ? -minutes : minutes;
+    if (m % 60 == 0)
+        return sign + QString::number(m / 60);
+    return sign + QString::number(m / 60) + QLatin1Char(':') +
+           QString::number(m % 60).rightJustified(2, QLatin1Char('0'));
+}
+
+qint32 UTCOffsetFromText(const QString& text) {
+    const QString t = text.trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    const QString body = negative ? t.mid(1) : t;
+    const qsizetype colon = body.indexOf(QLatin1Char(':'));
+    const qint32 hours = ValInt32(colon < 0 ? body : body.left(colon));
+    const qint32 minutes = colon < 0 ? 0 : ValInt32(body.mid(colon + 1));
+    const qint32 total = hours * 60 + minutes;
+    return negative ? -total : total;
 }
 
 namespace {

@@ -5,8 +5,8 @@
 // Receiver times, durations and sizes.
 //
 // Receivers report Unix seconds; the program shows them in a frame that is UTC shifted by
-// the receiver hour offset (state().BoxTimeOffset, whole hours, no daylight-saving rule on
-// top). The dates made here carry that offset, so their date() and time() are the frame's
+// the receiver offset (state().BoxTimeOffset, in minutes, so that zones such as UTC+5:30 fit;
+// no daylight-saving rule on top). The dates made here carry that offset, so their date() and time() are the frame's
 // calendar fields and comparisons with other QDateTimes compare the real instants.
 namespace Globals {
 
@@ -16,8 +16,15 @@ QDateTime UnixTimeStampToDate(double unixTime, qint32 hourOffset);
 qint32 DateToUnixTimeStamp(const QDateTime& d);
 qint32 DateToUnixTimeStamp(const QDateTime& d, qint32 hourOffset);
 
-// The computer's current offset from UTC in whole hours (daylight-saving time included).
+// The computer's offset from UTC in minutes (daylight-saving time included): now, or at the
+// instant unixTime.
 qint32 getUTCOffset();
+qint32 getUTCOffsetAt(qint64 unixTime);
+// An offset in minutes as the time zone field shows it: "1", "-5", "5:30", "-3:30".
+QString UTCOffsetText(qint32 minutes);
+// The field's text back in minutes: whole hours ("2", "-5") or hours and minutes ("5:30",
+// "-3:30"); anything else counts as far as it is a number, an empty text as 0.
+qint32 UTCOffsetFromText(const QString& text);
 
 // Timer margins in seconds: the minutes typed into the EPG and timer preference fields.
 qint32 BoxTimerStartOffset();

@@ -34,7 +34,7 @@ std::optional<qint32> receiverSeconds(const TypedMoment& m) {
         return std::nullopt;
     const QDateTime fields(date, QTime(hour, minute, 0), Qt::UTC);
     // Receivers count in signed 32-bit seconds.
-    const qint64 secs = fields.toSecsSinceEpoch() - qint64(Globals::state().BoxTimeOffset) * 3600;
+    const qint64 secs = fields.toSecsSinceEpoch() - qint64(Globals::state().BoxTimeOffset) * 60;
     if (date.year() < 1970 || secs < 0 || secs > 2147483647LL)
         return std::nullopt;
     return Globals::DateToUnixTimeStamp(fields);

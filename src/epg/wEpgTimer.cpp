@@ -96,7 +96,8 @@ void restoreBoxTimeOffset() {
         Globals::state().BoxTimeOffset = Globals::getUTCOffset();
     else
         Globals::state().BoxTimeOffset =
-            Globals::ValInt32(Globals::detail::prefString(QStringLiteral("BoxTimeOffset"), QStringLiteral("1")));
+            Globals::UTCOffsetFromText(
+                Globals::detail::prefString(QStringLiteral("BoxTimeOffset"), QStringLiteral("1")));
 }
 
 } // namespace

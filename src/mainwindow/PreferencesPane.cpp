@@ -6,6 +6,9 @@
 #include "platform/ui/TabPanel.h"
 #include "streaming/StreamingPrefsPage.h"
 #include "tools/wPreferences.h"
+#include "ui/QuitChecks.h"
+#include "ui/WebServerSocket.h"
+#include "platform/ui/CheckBox.h"
 
 #include <QVBoxLayout>
 
@@ -41,6 +44,15 @@ bool PreferencesPane::command(const QString& name) {
         return m_prefs->_FileImport_Action();
     if (name == QLatin1String("FileExport"))
         return m_prefs->_FileExport_Action();
+    if (name == QLatin1String("ToggleWebInterface")) {
+        m_prefs->ToggleWebInterface();
+        return true;
+    }
+    const QLatin1String tooltips("cbShowTooltips=");
+    if (name.startsWith(tooltips)) {
+        m_prefs->cbShowTooltips->setValue(name.mid(tooltips.size()) == QLatin1String("True"));
+        return true;
+    }
     if (name == QLatin1String("ShowNoReceiverYet")) {
         m_prefs->showNoReceiverYet();
         return true;
@@ -57,6 +69,15 @@ void PreferencesPane::initForReceiver(const ReceiverInfo& info) {
     m_streaming->initForReceiver(info.enigma2);
 }
 
-void PreferencesPane::stopForQuit(bool) {
+void PreferencesPane::collectRunningJobs(RunningJobs& jobs) const {
+    if (m_prefs->webServerListening())
+        jobs.webInterface = true;
+}
+
+void PreferencesPane::stopForQuit(bool everything) {
     m_streaming->storeSettings();
+    // Stored first: a server stopped for the quit starts again at the next start.
+    m_prefs->storePages();
+    if (everything && m_prefs->WebServer)
+        m_prefs->WebServer->stopListening();
 }

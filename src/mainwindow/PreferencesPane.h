@@ -17,6 +17,7 @@ public:
     void setSubTab(int tab) override;
     bool command(const QString& name) override;
     void initForReceiver(const ReceiverInfo& info) override;
+    void collectRunningJobs(RunningJobs& jobs) const override;
     void stopForQuit(bool everything) override;
 
 private:

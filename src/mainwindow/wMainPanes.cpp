@@ -3,6 +3,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
+#include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
@@ -110,10 +111,10 @@ void wMain::ToolsPanel_Change() {
 }
 
 void wMain::doBouquetStartAction() {
-    // The start choice of the Bouquets preferences page.
-    if (QuarnPrefs::GetPref(QStringLiteral("rbAutoGetFromBox"), false)) {
+    // The start choice of the Bouquets preferences page, as the page shows it now.
+    if (Globals::detail::controlBool(QStringLiteral("rbAutoGetFromBox"), true)) {
         wBouquets1()->command(QStringLiteral("GetFromBox"));
-    } else if (QuarnPrefs::GetPref(QStringLiteral("rbAutoLoadLastSettings"), false)) {
+    } else if (Globals::detail::controlBool(QStringLiteral("rbAutoLoadLastSettings"), false)) {
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         const QString folder = QuarnPrefs::GetPref(QStringLiteral("DefaultSettingsFolder"), desktop);
         if (QFileInfo(folder) != QFileInfo(desktop) && QFileInfo(folder).isDir()) {

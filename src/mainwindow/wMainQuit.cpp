@@ -2,6 +2,7 @@
 #include "mainwindow/wMain.h"
 
 #include "core/QuarnPrefs.h"
+#include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
 #include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
@@ -56,7 +57,7 @@ bool wMain::Event_CancelClose(bool appQuitting) {
     // 4.-8. One question for everything that runs.
     const RunningJobs jobs = runningJobs();
     const QString list = QuitChecks::runningList(jobs);
-    const bool warn = QuarnPrefs::GetPref(QStringLiteral("cbWarnBeforeQuit"), true);
+    const bool warn = Globals::detail::controlBool(QStringLiteral("cbWarnBeforeQuit"), true);
     if (list.isEmpty()) {
         for (MainPane* p : m_panes)
             p->stopForQuit(false);

@@ -6,6 +6,7 @@
 #include "core/BundleResourcesPictures.h"
 #include "core/BundleResourcesSounds.h"
 #include "core/BundleResourcesTexts.h"
+#include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
@@ -117,8 +118,13 @@ void wMovie::reloadForReceiver() {
 }
 
 void wMovie::showPane() {
-    if (!m_loadedOnce)
+    if (m_loadedOnce)
+        return;
+    // Only into an empty list: without the preference the locations come, no list.
+    if (Globals::detail::controlBool(QStringLiteral("cbGetMovieListAuto"), true))
         loadLocationsThenMovies();
+    else if (m_enigma2 && !m_enigma1 && !Dreambox::state().OFFLINE)
+        getMovieLocations();
 }
 
 bool wMovie::command(const QString& name) {
@@ -471,14 +477,15 @@ void wMovie::doOpenDownloadManager() {
 
 void wMovie::doDownloadComplete() {
     updateDownloadIcon(MovieDownloadInProgress());
-    switch (QuarnPrefs::GetPref(QStringLiteral("MovieDownloadFinishedAction"), 1)) {
+    // The Movies preferences page as it shows now (an edited phrase is spoken at once).
+    switch (Globals::detail::controlInt(QStringLiteral("MovieDownloadFinishedAction"), 1)) {
     case 1:
         GlassSound().Play();
         break;
     case 2: {
         // Speech through the desktop's speech dispatcher where it is installed.
-        const QString text = QuarnPrefs::GetPref(QStringLiteral("efMovieDownloadFinishedAction"),
-                                                 LanguageConstants::kDownloadComplete());
+        const QString text = Globals::detail::controlString(QStringLiteral("efMovieDownloadFinishedAction"),
+                                                            LanguageConstants::kDownloadComplete());
         const QString speaker = QStandardPaths::findExecutable(QStringLiteral("spd-say"));
         auto* shell = new Shell(this);
         shell->mode = Shell::Mode::Asynchronous;

@@ -30,6 +30,9 @@ wPreferences::wPreferences(QWidget* parent) : QWidget(parent) {
     AddMenuHandlers();
     rebuildList();
     fillFromSelectedRow();
+    installPrefsControl();
+    // Every page's value is restored at start, whether or not the pane is ever shown.
+    openPages();
 }
 
 wPreferences::~wPreferences() = default;
@@ -134,6 +137,7 @@ void wPreferences::Event_Close() {
         return;
     m_closed = true;
     dtBoxInfo_Close();
+    storePages();
     CreateBoxesPrefString();
     BoxesTable::instance().StoreLastUsedBox();
 }

@@ -255,4 +255,9 @@ void wPreferences::CreateControls() {
         put(*holders[i], 33, 42, 548, 415);
     }
     createGeneralControls();
+    createBouquetsControls();
+    createEpgTimerControls();
+    createMoviesControls();
+    createFtpControls();
+    createWebControls();
 }

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "app/DontSleepTimer.h"
+#include "core/DontSleepTimer.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/Shell.h"
 #include "support/Wait.h"

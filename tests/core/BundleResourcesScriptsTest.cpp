@@ -5,6 +5,7 @@
 #include "platform/sys/Scripts.h"
 #include "support/Wait.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -160,6 +161,31 @@ TEST_F(BundleScriptJobs, MountKeepsThePasswordOffTheCommandLine) {
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "mount smb://WORKGROUP;root@192.168.0.5/harddisk/");
     EXPECT_EQ(lines[1], "se cret");
+}
+
+TEST_F(BundleScriptJobs, AnEditorKeptAsADesktopEntryStartsThroughGio) {
+    QDir().mkpath(path("bin"));
+    QDir().mkpath(path("share/applications"));
+    const QString log = path("gio.log");
+    makeProgram("bin/gio", "printf '%s\\n' \"$@\" > '" + log + ".part'; mv '" + log + ".part' '" + log + "'");
+    writeFile("share/applications/MyEditor.desktop", "[Desktop Entry]\nType=Application\nName=MyEditor\nExec=true %f\n");
+    writeFile("note txt", "x");
+    const QByteArray oldPath = qgetenv("PATH");
+    const QByteArray oldData = qgetenv("XDG_DATA_DIRS");
+    qputenv("PATH", path("bin").toUtf8() + ":" + oldPath);
+    qputenv("XDG_DATA_DIRS", path("share").toUtf8());
+    const bool started = Scripts::openWithApp("MyEditor", path("note txt"));
+    qputenv("PATH", oldPath);
+    if (oldData.isEmpty())
+        qunsetenv("XDG_DATA_DIRS");
+    else
+        qputenv("XDG_DATA_DIRS", oldData);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(log); }));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"launch", path("share/applications/MyEditor.desktop"), path("note txt")}));
 }
 
 TEST(BundleCharset, LegacySetsThroughIconv) {

@@ -45,7 +45,7 @@ protected:
 TEST_F(GlobalsTime, ReceiverTimesUseTheHourOffsetWhateverTheZone) {
     for (const char* tz : {"UTC", "Europe/Berlin", "America/New_York", "Asia/Kolkata"}) {
         ZoneScope zone(tz);
-        state().BoxTimeOffset = 1;
+        state().BoxTimeOffset = 60;
         const QDateTime d = UnixTimeStampToDate(0);
         EXPECT_EQ(d.date(), QDate(1970, 1, 1)) << tz;
         EXPECT_EQ(d.time(), QTime(1, 0, 0)) << tz;
@@ -86,11 +86,43 @@ TEST_F(GlobalsTime, UtcOffsetFollowsTheZoneAndItsDaylightSaving) {
     {
         ZoneScope zone("EST5EDT,M3.2.0,M11.1.0");
         const int o = getUTCOffset();
-        EXPECT_TRUE(o == -5 || o == -4) << o;
+        EXPECT_TRUE(o == -300 || o == -240) << o;
     }
     {
         ZoneScope zone("JST-9");
-        EXPECT_EQ(getUTCOffset(), 9);
+        EXPECT_EQ(getUTCOffset(), 540);
+    }
+}
+
+TEST_F(GlobalsTime, UtcOffsetKeepsTheMinutesOfEveryZone) {
+    struct Row {
+        const char* zone;
+        QDate day;
+        int minutes;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"Europe/Berlin", QDate(2024, 1, 15), 60, "1"},     {"Europe/Berlin", QDate(2024, 7, 15), 120, "2"},
+        {"Asia/Kolkata", QDate(2024, 1, 15), 330, "5:30"},  {"Asia/Kathmandu", QDate(2024, 7, 15), 345, "5:45"},
+        {"America/St_Johns", QDate(2024, 1, 15), -210, "-3:30"},
+        {"America/St_Johns", QDate(2024, 7, 15), -150, "-2:30"},
+        {"America/New_York", QDate(2024, 1, 15), -300, "-5"}, {"UTC", QDate(2024, 1, 15), 0, "0"},
+    };
+    for (const Row& r : rows) {
+        ZoneScope zone(r.zone);
+        const qint64 noon = QDateTime(r.day, QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+        EXPECT_EQ(getUTCOffsetAt(noon), r.minutes) << r.zone << " " << r.day.toString().toStdString();
+        EXPECT_EQ(UTCOffsetText(r.minutes), r.text) << r.zone;
+        EXPECT_EQ(UTCOffsetFromText(r.text), r.minutes) << r.zone;
+    }
+    // Berlin's spring change, one hour apart.
+    ZoneScope zone("Europe/Berlin");
+    EXPECT_EQ(getUTCOffsetAt(QDateTime(QDate(2024, 3, 31), QTime(0, 30), Qt::UTC).toSecsSinceEpoch()), 60);
+    EXPECT_EQ(getUTCOffsetAt(QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toSecsSinceEpoch()), 120);
+    // What a user may type.
+    for (const auto& [text, minutes] : {std::pair<const char*, int>{"", 0}, {"-", 0}, {" 3 ", 180},
+                                        {"-0:30", -30}, {"5:3", 303}}) {
+        EXPECT_EQ(UTCOffsetFromText(text), minutes) << text;
     }
 }
 

@@ -214,7 +214,7 @@ TEST_F(EpgPaneTest, MomentsOfTheMultiEpgAcrossADaylightSavingChange) {
     // Saturday before the spring change; the receiver's offset is the winter one.
     const qint64 saturday = QDateTime(QDate(2024, 3, 30), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
     start(FakeBox::Generation::OpenWebif, {}, saturday);
-    Globals::state().BoxTimeOffset = 1;
+    Globals::state().BoxTimeOffset = 60;
     loadBouquets();
     pane->CurrentEpgService = kArd;
     enterMultiEpg();

@@ -43,7 +43,7 @@ TEST_F(TimerEditingTest, RepeatMasks) {
 }
 
 TEST_F(TimerEditingTest, TypedMomentsAreCalendarMomentsOrNothing) {
-    Globals::state().BoxTimeOffset = 1;
+    Globals::state().BoxTimeOffset = 60;
     const std::optional<qint32> ok = receiverSeconds({"2024", "12", "10", "21", "15"});
     ASSERT_TRUE(ok);
     EXPECT_EQ(*ok, QDateTime(QDate(2024, 12, 10), QTime(20, 15), Qt::UTC).toSecsSinceEpoch());

@@ -38,7 +38,7 @@ TEST_F(RecordingRecordTest, FileNameParts) {
 TEST_F(RecordingRecordTest, TimeStampUsesTheReceiversHourOffset) {
     MoviesClass m;
     m.Time = 0;
-    Globals::state().BoxTimeOffset = 2;
+    Globals::state().BoxTimeOffset = 120;
     const QDateTime shifted = Globals::UnixTimeStampToDate(0);
     EXPECT_EQ(shifted.time().hour(), 2);
     const QLocale locale;

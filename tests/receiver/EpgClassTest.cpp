@@ -57,7 +57,7 @@ TEST_F(EpgClassTest, RunningPercentageAndRemainingMinutes) {
 TEST_F(EpgClassTest, ShortStartDateIgnoresLocale) {
     const EpgClass e = event(QDateTime(QDate(2013, 3, 5), QTime(20, 15), Qt::UTC).toSecsSinceEpoch(), 60);
     EXPECT_EQ(e.ShortStartDate(), "05.03");
-    Globals::state().BoxTimeOffset = 5; // 01:15 on the next day
+    Globals::state().BoxTimeOffset = 300; // 01:15 on the next day
     EXPECT_EQ(e.ShortStartDate(), "06.03");
     EXPECT_EQ(e.EventStartDate().time(), QTime(1, 15));
 }

@@ -117,9 +117,17 @@ bool openWithApp(const QString& editor, const QString& path) {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     const QString program = findProgram(editor);
-    if (program.isEmpty())
-        return Desktop::openFile(path);
-    return startDetachedChild(program, {QFileInfo(path).absoluteFilePath()});
+    if (!program.isEmpty())
+        return startDetachedChild(program, {QFileInfo(path).absoluteFilePath()});
+    // An editor chosen as a desktop entry is kept by the entry's name.
+    const QString entry = editor.contains(QLatin1Char('/'))
+                              ? QString()
+                              : QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
+                                                       editor + QStringLiteral(".desktop"));
+    const QString gio = findProgram(QStringLiteral("gio"));
+    if (!entry.isEmpty() && !gio.isEmpty())
+        return startDetachedChild(gio, {QStringLiteral("launch"), entry, QFileInfo(path).absoluteFilePath()});
+    return Desktop::openFile(path);
 }
 
 bool mountShare(const QString& addressWithLogin, const QString& gio) {

@@ -30,8 +30,8 @@ QStringList telnetTerminalArguments(const QString& target);
 // The login is typed by the user: a password on a command line is readable by every user.
 bool telnetInTerminal(const QString& target, const QString& terminal = QStringLiteral("x-terminal-emulator"));
 
-// Opens a local file in the named editor program, or with the desktop's default program
-// when the editor is empty or not found.
+// Opens a local file in the named editor: a program on the PATH, else a desktop entry of that
+// name (through gio), else the desktop's default program.
 bool openWithApp(const QString& editor, const QString& path);
 
 // Mounts an ftp:// or smb:// share through gio. A password in the address is handed to gio

@@ -1,4 +1,4 @@
-#include "app/DontSleepTimer.h"
+#include "core/DontSleepTimer.h"
 
 #include "core/QuarnPrefs.h"
 #include "platform/sys/Shell.h"
@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-DontSleepTimer::DontSleepTimer(QObject* parent) : QTimer(parent) {
+DontSleepTimer::DontSleepTimer(QObject* parent, const QString& why) : QTimer(parent), m_why(why) {
     setSingleShot(false);
     setInterval(10000);
     connect(this, &QTimer::timeout, this, &DontSleepTimer::Event_Action);
@@ -58,8 +58,8 @@ void DontSleepTimer::Event_Action() {
     }
     // The inhibition lasts as long as the child: it waits on its standard input, which stays
     // open until we end it.
-    m_inhibitor->start(InhibitProgram(), {"--what=idle:sleep", "--who=Veltrano", "--why=Satellite finder",
-                                          "--mode=block", "cat"});
+    m_inhibitor->start(InhibitProgram(), {"--what=idle:sleep", "--who=Veltrano", "--why=" + m_why, "--mode=block",
+                                          "cat"});
     m_pid = m_inhibitor->processId();
     ChildProcesses::track(m_pid);
 }

@@ -1,16 +1,17 @@
 #pragma once
+#include <QString>
 #include <QTimer>
 
 class QProcess;
 
 // Keeps the computer and its display from going to sleep for idleness while it lives (the
-// large satellite finder creates one and keeps it until it closes). It holds an idle and sleep
+// large satellite finder, and the web server while it listens with Prevent Standby set). It holds an idle and sleep
 // inhibition of the login manager (systemd-inhibit, a setting) and renews it every 10 seconds
 // should it have ended.
 class DontSleepTimer : public QTimer {
     Q_OBJECT
 public:
-    explicit DontSleepTimer(QObject* parent = nullptr);
+    explicit DontSleepTimer(QObject* parent = nullptr, const QString& why = QStringLiteral("Satellite finder"));
     ~DontSleepTimer() override;
 
     void Event_Action();
@@ -21,6 +22,7 @@ public:
     static QString InhibitProgram();
 
 private:
+    QString m_why;
     QProcess* m_inhibitor = nullptr;
     qint64 m_pid = 0;
 };

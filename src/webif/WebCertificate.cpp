@@ -1,0 +1,165 @@
+#include "webif/WebCertificate.h"
+
+#include "core/QuarnPrefs.h"
+#include "platform/sys/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+
+namespace WebCertificate {
+
+namespace {
+
+const char* const kPassPhraseKey = "WebIfKeyPassPhrase";
+
+template <typename T, void (*Free)(T*)> struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+using Key = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using Cert = std::unique_ptr<X509, Deleter<X509, X509_free>>;
+using Bio = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+
+QByteArray bioBytes(BIO* bio) {
+    char* data = nullptr;
+    const long n = BIO_get_mem_data(bio, &data);
+    return n > 0 ? QByteArray(data, int(n)) : QByteArray();
+}
+
+bool addExtension(X509* cert, int nid, const QByteArray& value) {
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.constData());
+    if (!ext)
+        return false;
+    const bool ok = X509_add_ext(cert, ext, -1) == 1;
+    X509_EXTENSION_free(ext);
+    return ok;
+}
+
+// PEM texts of a new key (enciphered with passPhrase) and its self-signed certificate.
+bool make(const QStringList& addresses, const QByteArray& passPhrase, QByteArray& keyPem, QByteArray& certPem) {
+    Key key(EVP_EC_gen("P-256"));
+    Cert cert(X509_new());
+    if (!key || !cert)
+        return false;
+    X509_set_version(cert.get(), 2);
+    unsigned char serial[16];
+    if (RAND_bytes(serial, sizeof serial) != 1)
+        return false;
+    serial[0] &= 0x7f; // a positive serial number
+    BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+    BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert.get()));
+    BN_free(bn);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 10L * 365 * 24 * 3600);
+    X509_set_pubkey(cert.get(), key.get());
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("Veltrano web interface"), -1, -1, 0);
+    X509_set_issuer_name(cert.get(), name);
+
+    QStringList names{QStringLiteral("DNS:localhost"), QStringLiteral("IP:127.0.0.1")};
+    for (const QString& a : addresses) {
+        const QString entry = QStringLiteral("IP:") + a;
+        if (!a.isEmpty() && !names.contains(entry))
+            names << entry;
+    }
+    if (!addExtension(cert.get(), NID_subject_alt_name, names.join(QLatin1Char(',')).toLatin1()) ||
+        !addExtension(cert.get(), NID_basic_constraints, "critical,CA:FALSE") ||
+        !addExtension(cert.get(), NID_key_usage, "critical,digitalSignature") ||
+        !addExtension(cert.get(), NID_ext_key_usage, "serverAuth"))
+        return false;
+    if (X509_sign(cert.get(), key.get(), EVP_sha256()) <= 0)
+        return false;
+
+    Bio keyBio(BIO_new(BIO_s_mem()));
+    Bio certBio(BIO_new(BIO_s_mem()));
+    if (!keyBio || !certBio)
+        return false;
+    if (PEM_write_bio_PKCS8PrivateKey(keyBio.get(), key.get(), EVP_aes_256_cbc(), passPhrase.constData(),
+                                      int(passPhrase.size()), nullptr, nullptr) != 1 ||
+        PEM_write_bio_X509(certBio.get(), cert.get()) != 1)
+        return false;
+    keyPem = bioBytes(keyBio.get());
+    certPem = bioBytes(certBio.get());
+    return !keyPem.isEmpty() && !certPem.isEmpty();
+}
+
+bool writePrivate(const QString& path, const QByteArray& data) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return f.write(data) == data.size() && f.commit() &&
+           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+Identity read(const QByteArray& passPhrase) {
+    Identity id;
+    QFile keyFile(keyPath());
+    QFile certFile(certificatePath());
+    if (passPhrase.isEmpty() || !keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly))
+        return id;
+    id.key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem, QSsl::PrivateKey, passPhrase);
+    const QList<QSslCertificate> certs = QSslCertificate::fromData(certFile.readAll(), QSsl::Pem);
+    if (!certs.isEmpty())
+        id.certificate = certs.first();
+    return id;
+}
+
+bool usable(const Identity& id) {
+    return !id.key.isNull() && !id.certificate.isNull() &&
+           id.certificate.expiryDate() > QDateTime::currentDateTimeUtc();
+}
+
+} // namespace
+
+QString certificatePath() {
+    return QDir(Paths::prefsFolder()).filePath(QStringLiteral("webif_certificate.pem"));
+}
+
+QString keyPath() {
+    return QDir(Paths::prefsFolder()).filePath(QStringLiteral("webif_key.pem"));
+}
+
+Identity ensure(const QStringList& addresses) {
+    const QByteArray stored = QuarnPrefs::GetPref(QLatin1String(kPassPhraseKey), QString()).toLatin1();
+    Identity id = read(stored);
+    if (usable(id))
+        return id;
+
+    unsigned char random[32];
+    if (RAND_bytes(random, sizeof random) != 1) {
+        id.error = QStringLiteral("no random numbers");
+        return id;
+    }
+    const QByteArray passPhrase = QByteArray(reinterpret_cast<const char*>(random), sizeof random).toBase64();
+    QByteArray keyPem;
+    QByteArray certPem;
+    if (!make(addresses, passPhrase, keyPem, certPem)) {
+        id.error = QStringLiteral("OpenSSL could not make a key");
+        return id;
+    }
+    QDir().mkpath(Paths::prefsFolder());
+    if (!writePrivate(keyPath(), keyPem) || !writePrivate(certificatePath(), certPem)) {
+        id.error = QStringLiteral("cannot write ") + keyPath();
+        return id;
+    }
+    QuarnPrefs::SetPref(QLatin1String(kPassPhraseKey), QString::fromLatin1(passPhrase));
+    id = read(passPhrase);
+    if (!usable(id))
+        id.error = QStringLiteral("the new key does not read back");
+    return id;
+}
+
+} // namespace WebCertificate

@@ -1,0 +1,342 @@
+#include "tools/wPreferences.h"
+
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsTime.h"
+#include "core/QuarnPrefs.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/RadioButton.h"
+#include "platform/ui/TextField.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "ui/CheckBoxAutoPrefs.h"
+#include "ui/NumbersLettersOnlyEditField.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/QtPrinting.h"
+
+namespace {
+
+// The settings pages as the program has them: restored when the pane is built, stored when
+// it closes.
+class PreferencePagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QuarnPrefs::reset();
+        BoxesTable::reset();
+        Dreambox::reset();
+        Globals::reset();
+        Globals::state().App_Name = "Veltrano";
+        wPreferences::links().message = [this](const QString& text, const QString&) { messages << text; };
+    }
+    void TearDown() override {
+        delete pane;
+        wPreferences::links() = {};
+        QuarnPrefs::reset();
+        Globals::reset();
+        BoxesTable::reset();
+    }
+    wPreferences* open() {
+        delete pane;
+        pane = new wPreferences;
+        pane->hooks.chooseEditorApplication = [this] { return chosenEditor; };
+        pane->hooks.askYesNo = [this](const QString& q) {
+            questions << q;
+            return answerYes;
+        };
+        pane->hooks.optionKey = [this] { return optionHeld; };
+        return pane;
+    }
+    // Quit and start again: every control stores, a new pane restores.
+    void restart() {
+        pane->storePages();
+        open();
+    }
+
+    wPreferences* pane = nullptr;
+    QStringList messages;
+    QStringList questions;
+    QString chosenEditor;
+    bool answerYes = false;
+    bool optionHeld = false;
+};
+
+TEST_F(PreferencePagesTest, AFirstStartShowsEveryPagesDefaults) {
+    wPreferences* p = open();
+    // General
+    for (CheckBox* on : {static_cast<CheckBox*>(p->cbCheckVersion), static_cast<CheckBox*>(p->cbCheckBoxIsAvailable),
+                         p->cbShowTooltips, static_cast<CheckBox*>(p->cbWarnBeforeQuit),
+                         static_cast<CheckBox*>(p->cbAutoTelnet), p->cbTelnetColored,
+                         static_cast<CheckBox*>(p->cbMarkInstalledFeedPlugins)})
+        EXPECT_TRUE(on->Value()) << on->objectName().toStdString();
+    EXPECT_FALSE(p->cbShowBoxSelection->Value());
+    EXPECT_FALSE(p->cbCheckBoxIsAvailable->isEnabled());
+    EXPECT_FALSE(p->cbOrganizePluginTypes->Value());
+    EXPECT_EQ(p->EditField1->Text(), "/media/hdd/");
+    EXPECT_EQ(Globals::state().TimeshiftPath, "/media/hdd/");
+    EXPECT_TRUE(p->rbPicons(1)->Value());
+    EXPECT_FALSE(p->bbChoosePiconFolder->isEnabled());
+    EXPECT_EQ(p->stExternalPiconPath->Text(), "? ? ?");
+    // Bouquets
+    EXPECT_TRUE(p->rbAutoGetFromBox->Value());
+    EXPECT_FALSE(p->rbAutoLoadLastSettings->Value());
+    EXPECT_TRUE(p->cbSatellitesXML->Value());
+    EXPECT_FALSE(p->cbDeleteBouquetsBeforeUpload->Value());
+    // EPG/Timer
+    for (TextField* f : {p->efBoxTimerStartOffset, p->efBoxTimerEndOffset, p->efMacTimerStartOffset,
+                         p->efMacTimerEndOffset})
+        EXPECT_EQ(f->Text(), "0");
+    EXPECT_TRUE(p->cbAutoGMTOffset->Value());
+    EXPECT_FALSE(p->efTimeOffset->isEnabled());
+    EXPECT_EQ(p->efTimeOffset->Text(), Globals::UTCOffsetText(Globals::getUTCOffset()));
+    EXPECT_EQ(Globals::state().BoxTimeOffset, Globals::getUTCOffset());
+    EXPECT_TRUE(p->cbShowshortdescriptioninEPGlist->Value());
+    EXPECT_TRUE(p->rbEpgDoubleClick(0)->Value());
+    // Movies
+    EXPECT_TRUE(p->cbGetMovieListAuto->Value());
+    EXPECT_TRUE(p->rbMovieDownloadFinishedAction(1)->Value());
+    EXPECT_EQ(Globals::state().MovieDownloadFinishedAction, 1);
+    EXPECT_FALSE(p->efMovieDownloadFinishedAction->isEnabled());
+    EXPECT_EQ(p->efMovieDownloadFinishedAction->Text(), "Download complete");
+    EXPECT_TRUE(p->rbAllowVlcScrubNo->Value());
+    EXPECT_FALSE(p->rbAllowVlcScrubYes->Value());
+    // FTP
+    ASSERT_EQ(p->pmFtpTextEditor->ListCount(), 4);
+    EXPECT_EQ(p->pmFtpTextEditor->List(0), "Veltrano");
+    EXPECT_EQ(p->pmFtpTextEditor->List(1), "TextEdit");
+    EXPECT_EQ(p->pmFtpTextEditor->List(3), "Add...");
+    EXPECT_EQ(p->pmFtpTextEditor->ListIndex(), 0);
+    EXPECT_FALSE(p->stFtpEditInfo->isVisibleTo(p));
+    EXPECT_TRUE(p->cbAskBeforeMovingFiles->Value());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PreferencePagesTest, EveryChangeIsFoundAfterARestart) {
+    QTemporaryDir picons;
+    wPreferences* p = open();
+    p->cbCheckVersion->setValue(false);
+    p->cbShowBoxSelection->setValue(true);
+    p->cbCheckBoxIsAvailable->setValue(false);
+    p->cbShowTooltips->setValue(false);
+    p->cbWarnBeforeQuit->setValue(false);
+    p->EditField1->setText("/media/usb/timeshift");
+    p->cbAutoTelnet->setValue(false);
+    p->cbTelnetColored->setValue(false);
+    p->rbPicons(3)->setValue(true);
+    p->hooks.choosePiconFolder = [&] { return picons.path(); };
+    p->bbChoosePiconFolder_Action();
+    p->cbMarkInstalledFeedPlugins->setValue(false);
+    p->rbAutoLoadLastSettings->setValue(true);
+    p->cbSatellitesXML->setValue(false);
+    p->cbDeleteBouquetsBeforeUpload->setValue(true);
+    p->efBoxTimerStartOffset->setText("-5");
+    p->efBoxTimerEndOffset->setText("10");
+    p->efMacTimerStartOffset->setText("-2");
+    p->efMacTimerEndOffset->setText("3");
+    p->cbAutoGMTOffset->setValue(false);
+    p->efTimeOffset->setText("5:30");
+    p->cbShowshortdescriptioninEPGlist->setValue(false);
+    p->rbEpgDoubleClick(2)->setValue(true);
+    p->cbGetMovieListAuto->setValue(false);
+    p->rbMovieDownloadFinishedAction(2)->setValue(true);
+    p->efMovieDownloadFinishedAction->setText("Fertig");
+    p->rbAllowVlcScrubYes->setValue(true);
+    p->cbAskBeforeMovingFiles->setValue(false);
+    chosenEditor = "/usr/share/applications/org.example.Writer.desktop";
+    p->pmFtpTextEditor->setListIndex(p->pmFtpTextEditor->ListCount() - 1);
+    p->efWebIfUserName->setText("kitchen tablet");
+    p->efWebIfPassword->setText("s3cret & more");
+    p->efWebIfPort->setText("8443");
+    p->efWebInterfaceTimeOut->setText("30");
+    p->cbWebIfIsSecure->setValue(true);
+    p->cbWebInterfaceDoLogging->setValue(true);
+    p->cbPreventStandby->setValue(true);
+
+    restart();
+    p = pane;
+    EXPECT_FALSE(p->cbCheckVersion->Value());
+    EXPECT_TRUE(p->cbShowBoxSelection->Value());
+    EXPECT_TRUE(p->cbCheckBoxIsAvailable->isEnabled());
+    EXPECT_FALSE(p->cbCheckBoxIsAvailable->Value());
+    // The application writes "ShowToolTips" at quit, not the page.
+    EXPECT_TRUE(p->cbShowTooltips->Value());
+    EXPECT_FALSE(p->cbWarnBeforeQuit->Value());
+    EXPECT_EQ(p->EditField1->Text(), "/media/usb/timeshift");
+    EXPECT_EQ(QuarnPrefs::GetPref(" TimeshiftPath", QString()), "/media/usb/timeshift");
+    EXPECT_EQ(QuarnPrefs::GetPref("TimeshiftPath", QString("none")), "none");
+    EXPECT_FALSE(p->cbAutoTelnet->Value());
+    EXPECT_FALSE(p->cbTelnetColored->Value());
+    EXPECT_TRUE(p->rbPicons(3)->Value());
+    EXPECT_EQ(QuarnPrefs::GetPref("rbPicons", 0), 3);
+    EXPECT_EQ(Globals::state().ExternalPiconFolder, QFileInfo(picons.path()).absoluteFilePath());
+    EXPECT_EQ(p->stExternalPiconPath->Text(), QFileInfo(picons.path()).absoluteFilePath());
+    EXPECT_FALSE(p->cbMarkInstalledFeedPlugins->Value());
+    EXPECT_TRUE(p->rbAutoLoadLastSettings->Value());
+    EXPECT_FALSE(p->rbAutoGetFromBox->Value());
+    EXPECT_FALSE(QuarnPrefs::GetPref("rbAutoGetFromBox", true));
+    EXPECT_FALSE(QuarnPrefs::GetPref("rbProgramStartBouquetDoNothing", true));
+    EXPECT_FALSE(p->cbSatellitesXML->Value());
+    EXPECT_TRUE(p->cbDeleteBouquetsBeforeUpload->Value());
+    EXPECT_EQ(p->efBoxTimerStartOffset->Text(), "-5");
+    EXPECT_EQ(p->efBoxTimerEndOffset->Text(), "10");
+    EXPECT_EQ(p->efMacTimerStartOffset->Text(), "-2");
+    EXPECT_EQ(p->efMacTimerEndOffset->Text(), "3");
+    EXPECT_EQ(Globals::BoxTimerStartOffset(), -300);
+    EXPECT_EQ(Globals::MacTimerEndOffset(), 180);
+    EXPECT_FALSE(p->cbAutoGMTOffset->Value());
+    EXPECT_TRUE(p->efTimeOffset->isEnabled());
+    EXPECT_EQ(p->efTimeOffset->Text(), "5:30");
+    EXPECT_EQ(Globals::state().BoxTimeOffset, 330);
+    EXPECT_FALSE(p->cbShowshortdescriptioninEPGlist->Value());
+    EXPECT_TRUE(p->rbEpgDoubleClick(2)->Value());
+    EXPECT_EQ(Globals::state().EpgDoubleClickAction, 2);
+    EXPECT_FALSE(p->cbGetMovieListAuto->Value());
+    EXPECT_TRUE(p->rbMovieDownloadFinishedAction(2)->Value());
+    EXPECT_TRUE(p->efMovieDownloadFinishedAction->isEnabled());
+    EXPECT_EQ(p->efMovieDownloadFinishedAction->Text(), "Fertig");
+    EXPECT_EQ(p->efMovieDownloadFinishedAction->toolTip(), "Fertig");
+    EXPECT_TRUE(p->rbAllowVlcScrubYes->Value());
+    EXPECT_FALSE(QuarnPrefs::GetPref("rbAllowVlcScrubNo", true));
+    EXPECT_FALSE(p->cbAskBeforeMovingFiles->Value());
+    EXPECT_EQ(p->pmFtpTextEditor->Text(), "org.example.Writer");
+    EXPECT_EQ(QuarnPrefs::GetPref("FtpTextEditors", QStringList()), QStringList{"org.example.Writer"});
+    EXPECT_EQ(p->efWebIfUserName->Text(), "kitchen tablet");
+    EXPECT_EQ(p->efWebIfPassword->Text(), "s3cret & more");
+    EXPECT_EQ(p->efWebIfPort->Text(), "8443");
+    EXPECT_EQ(p->efWebInterfaceTimeOut->Text(), "30");
+    EXPECT_TRUE(p->cbWebIfIsSecure->Value());
+    EXPECT_EQ(p->stOpenWebInterface->Text(), "https://localhost:8443");
+    EXPECT_TRUE(p->bbOpenLogWindow->isEnabled());
+    EXPECT_TRUE(p->cbPreventStandby->Value());
+}
+
+TEST_F(PreferencePagesTest, StoredChoicesOutsideTheirRangeSelectNothingAndStay) {
+    QuarnPrefs::SetPref("rbPicons", 7);
+    QuarnPrefs::SetPref("MovieDownloadFinishedAction", 5);
+    QuarnPrefs::SetPref("rbEpgDoubleClick", 9);
+    QuarnPrefs::SetPref("FtpTextEditors", QStringList{"Kate"});
+    QuarnPrefs::SetPref("FtpTextEditorsListIndex", 10);
+    QuarnPrefs::SetPref("rbAutoGetFromBox", false);
+    wPreferences* p = open();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(p->rbPicons(i)->Value()) << i;
+    EXPECT_EQ(p->control("rbPicons").toInt(), -1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(p->rbMovieDownloadFinishedAction(i)->Value()) << i;
+    EXPECT_FALSE(p->efMovieDownloadFinishedAction->isEnabled());
+    EXPECT_EQ(p->control("MovieDownloadFinishedAction").toInt(), -1);
+    EXPECT_TRUE(p->rbEpgDoubleClick(0)->Value()); // a damaged index does nothing on a double click
+    EXPECT_EQ(p->pmFtpTextEditor->Text(), "Kate"); // the last editor, never the chooser
+    EXPECT_TRUE(p->stFtpEditInfo->isVisibleTo(p));
+    // No radio of the start action set: the editor does nothing at start.
+    EXPECT_FALSE(p->rbAutoGetFromBox->Value());
+    EXPECT_FALSE(p->rbAutoLoadLastSettings->Value());
+    EXPECT_FALSE(p->rbProgramStartBouquetDoNothing->Value());
+
+    restart();
+    EXPECT_EQ(QuarnPrefs::GetPref("rbPicons", 0), 7);
+    EXPECT_EQ(QuarnPrefs::GetPref("MovieDownloadFinishedAction", 0), 5);
+}
+
+TEST_F(PreferencePagesTest, DependentControlsFollowTheirSwitches) {
+    wPreferences* p = open();
+    p->cbShowBoxSelection->setValue(true);
+    EXPECT_TRUE(p->cbCheckBoxIsAvailable->isEnabled());
+    p->cbShowBoxSelection->setValue(false);
+    EXPECT_FALSE(p->cbCheckBoxIsAvailable->isEnabled());
+
+    p->rbPicons(2)->setValue(true);
+    EXPECT_TRUE(p->bbChoosePiconFolder->isEnabled());
+    EXPECT_EQ(Globals::hooks().prefsControl("rbPicons").toInt(), 2);
+    p->rbPicons(0)->setValue(true);
+    EXPECT_FALSE(p->bbChoosePiconFolder->isEnabled());
+
+    p->rbMovieDownloadFinishedAction(2)->setValue(true);
+    EXPECT_TRUE(p->efMovieDownloadFinishedAction->isEnabled());
+    EXPECT_EQ(Globals::state().MovieDownloadFinishedAction, 2);
+    p->efMovieDownloadFinishedAction->setText("Ready");
+    p->rbMovieDownloadFinishedAction(0)->setValue(true);
+    EXPECT_FALSE(p->efMovieDownloadFinishedAction->isEnabled());
+    EXPECT_EQ(p->efMovieDownloadFinishedAction->Text(), "Ready");
+    EXPECT_EQ(Globals::hooks().prefsControl("efMovieDownloadFinishedAction").toString(), "Ready");
+
+    p->rbEpgDoubleClick(1)->setValue(true);
+    EXPECT_EQ(Globals::state().EpgDoubleClickAction, 1);
+    EXPECT_EQ(Globals::hooks().prefsControl("rbEpgDoubleClick").toInt(), 1);
+    EXPECT_EQ(Globals::hooks().prefsControl("rbAutoGetFromBox").toBool(), true);
+}
+
+TEST_F(PreferencePagesTest, TheTimeZoneFieldTakesHoursAndMinutes) {
+    wPreferences* p = open();
+    p->cbAutoGMTOffset->setValue(false);
+    struct Row {
+        const char* text;
+        int minutes;
+        const char* unit;
+    };
+    for (const Row& r : {Row{"1", 60, "Hour"}, Row{"0", 0, "Hours"}, Row{"2", 120, "Hours"}, Row{"-1", -60, "Hours"},
+                         Row{"", 0, "Hours"}, Row{"-", 0, "Hours"}, Row{"5:30", 330, "Hours"},
+                         Row{"-3:30", -210, "Hours"}}) {
+        p->efTimeOffset->setText(r.text);
+        EXPECT_EQ(Globals::state().BoxTimeOffset, r.minutes) << r.text;
+        EXPECT_EQ(p->stGMTHours->Text(), r.unit) << r.text;
+    }
+    p->efTimeOffset->setText("5:30");
+    EXPECT_EQ(Globals::UnixTimeStampToDate(0).time(), QTime(5, 30));
+    EXPECT_EQ(Globals::DateToUnixTimeStamp(Globals::UnixTimeStampToDate(1000)), 1000);
+    // Switching back takes the computer's exact offset.
+    p->cbAutoGMTOffset->setValue(true);
+    EXPECT_EQ(Globals::state().BoxTimeOffset, Globals::getUTCOffset());
+    EXPECT_FALSE(p->efTimeOffset->isEnabled());
+}
+
+TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {
+    wPreferences* p = open();
+    PopupMenu* editors = p->pmFtpTextEditor;
+    chosenEditor = "/opt/editors/MyEditor.app";
+    editors->setListIndex(editors->ListCount() - 1);
+    EXPECT_EQ(editors->Text(), "MyEditor");
+    EXPECT_EQ(editors->ListIndex(), 2);
+    EXPECT_TRUE(p->stFtpEditInfo->isVisibleTo(p));
+    editors->setListIndex(editors->ListCount() - 1);
+    EXPECT_EQ(editors->ListCount(), 6); // the same one twice
+    EXPECT_EQ(editors->ListIndex(), 3);
+    EXPECT_EQ(Globals::hooks().prefsControl("pmFtpTextEditor").toString(), "MyEditor");
+
+    chosenEditor.clear(); // cancelled: the program's own editor
+    editors->setListIndex(editors->ListCount() - 1);
+    EXPECT_EQ(editors->ListIndex(), 0);
+    EXPECT_FALSE(p->stFtpEditInfo->isVisibleTo(p));
+
+    // Alt on a fixed row opens the menu as usual.
+    optionHeld = true;
+    editors->setListIndex(1);
+    EXPECT_FALSE(p->pmFtpTextEditor_MouseDown(0, 0));
+    EXPECT_TRUE(questions.isEmpty());
+    // Alt on an added one asks; No keeps it, Yes removes it.
+    editors->setListIndex(2);
+    EXPECT_TRUE(p->pmFtpTextEditor_MouseDown(0, 0));
+    EXPECT_EQ(questions.value(0), "Really remove from  list \"MyEditor\" ?");
+    EXPECT_EQ(editors->ListCount(), 6);
+    EXPECT_EQ(editors->ListIndex(), 2);
+    answerYes = true;
+    EXPECT_TRUE(p->pmFtpTextEditor_MouseDown(0, 0));
+    EXPECT_EQ(editors->ListIndex(), 0);
+    editors->setListIndex(2);
+    EXPECT_TRUE(p->pmFtpTextEditor_MouseDown(0, 0));
+    EXPECT_EQ(editors->ListCount(), 4);
+    EXPECT_FALSE(p->stFtpEditInfo->isVisibleTo(p));
+
+    restart();
+    EXPECT_EQ(QuarnPrefs::GetPref("FtpTextEditors", QStringList{"x"}), QStringList());
+    EXPECT_EQ(pane->pmFtpTextEditor->ListCount(), 4);
+}
+
+} // namespace
