@@ -165,8 +165,9 @@ void wPreferences::openPages() {
     EditField1_Open();
     cbAutoTelnet->open();
     cbTelnetColored_Open();
-    stExternalPiconPath_Open();
+    // The radios open before the folder label, which then shows the full path.
     rbPicons_Open(0);
+    stExternalPiconPath_Open();
     cbMarkInstalledFeedPlugins->open();
     cbOrganizePluginTypes->open();
 

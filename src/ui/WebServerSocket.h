@@ -9,7 +9,7 @@
 class WebServerSocket : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit WebServerSocket(QObject* parent = nullptr) : QObject(parent) {}
 
     // Listens on every address of this computer at port, over TLS when secure. False when it
     // cannot; failed() has said why by then.

@@ -17,6 +17,7 @@
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST_F(PreferencePagesTest, AFirstStartShowsEveryPagesDefaults) {
     EXPECT_EQ(p->pmFtpTextEditor->List(1), "TextEdit");
     EXPECT_EQ(p->pmFtpTextEditor->List(3), "Add...");
     EXPECT_EQ(p->pmFtpTextEditor->ListIndex(), 0);
-    EXPECT_FALSE(p->stFtpEditInfo->isVisibleTo(p));
+    EXPECT_TRUE(p->stFtpEditInfo->isHidden());
     EXPECT_TRUE(p->cbAskBeforeMovingFiles->Value());
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -234,7 +235,7 @@ TEST_F(PreferencePagesTest, StoredChoicesOutsideTheirRangeSelectNothingAndStay) 
     EXPECT_EQ(p->control("MovieDownloadFinishedAction").toInt(), -1);
     EXPECT_TRUE(p->rbEpgDoubleClick(0)->Value()); // a damaged index does nothing on a double click
     EXPECT_EQ(p->pmFtpTextEditor->Text(), "Kate"); // the last editor, never the chooser
-    EXPECT_TRUE(p->stFtpEditInfo->isVisibleTo(p));
+    EXPECT_FALSE(p->stFtpEditInfo->isHidden());
     // No radio of the start action set: the editor does nothing at start.
     EXPECT_FALSE(p->rbAutoGetFromBox->Value());
     EXPECT_FALSE(p->rbAutoLoadLastSettings->Value());
@@ -304,7 +305,7 @@ TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {
     editors->setListIndex(editors->ListCount() - 1);
     EXPECT_EQ(editors->Text(), "MyEditor");
     EXPECT_EQ(editors->ListIndex(), 2);
-    EXPECT_TRUE(p->stFtpEditInfo->isVisibleTo(p));
+    EXPECT_FALSE(p->stFtpEditInfo->isHidden());
     editors->setListIndex(editors->ListCount() - 1);
     EXPECT_EQ(editors->ListCount(), 6); // the same one twice
     EXPECT_EQ(editors->ListIndex(), 3);
@@ -313,7 +314,7 @@ TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {
     chosenEditor.clear(); // cancelled: the program's own editor
     editors->setListIndex(editors->ListCount() - 1);
     EXPECT_EQ(editors->ListIndex(), 0);
-    EXPECT_FALSE(p->stFtpEditInfo->isVisibleTo(p));
+    EXPECT_TRUE(p->stFtpEditInfo->isHidden());
 
     // Alt on a fixed row opens the menu as usual.
     optionHeld = true;
@@ -332,7 +333,7 @@ TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {
     editors->setListIndex(2);
     EXPECT_TRUE(p->pmFtpTextEditor_MouseDown(0, 0));
     EXPECT_EQ(editors->ListCount(), 4);
-    EXPECT_FALSE(p->stFtpEditInfo->isVisibleTo(p));
+    EXPECT_TRUE(p->stFtpEditInfo->isHidden());
 
     restart();
     EXPECT_EQ(QuarnPrefs::GetPref("FtpTextEditors", QStringList{"x"}), QStringList());

@@ -33,7 +33,7 @@ namespace {
 // Stands for the listening socket: records what the page asks of it.
 class RecordingSocket : public WebServerSocket {
 public:
-    using WebServerSocket::WebServerSocket;
+    explicit RecordingSocket(QObject* parent) : WebServerSocket(parent) {}
     bool listen(quint16 port, bool secure) override {
         starts << QStringLiteral("%1 %2").arg(port).arg(secure ? "https" : "http");
         if (!refusal.isEmpty()) {
@@ -116,7 +116,7 @@ TEST_F(WebInterfacePageTest, AFirstStartIsInactiveOnPlainHttp) {
     EXPECT_TRUE(p->stOpenWebInterface->toolTip().contains("switch on \"https\""));
     EXPECT_TRUE(p->cvActive->isEnabled());
     EXPECT_FALSE(p->gbGroupBox(13)->isEnabled());
-    EXPECT_FALSE(p->stWebIfExplonation->isVisibleTo(p));
+    EXPECT_TRUE(p->stWebIfExplonation->isHidden());
     EXPECT_FALSE(p->bbOpenLogWindow->isEnabled());
     EXPECT_FALSE(p->tmStartWebIf->isActive());
     EXPECT_EQ(WebIfModule::shared().WebIfUserName, "frulp");
@@ -133,7 +133,7 @@ TEST_F(WebInterfacePageTest, ActiveStartsTheServerOnlyThroughItsTimer) {
     EXPECT_TRUE(socket->starts.isEmpty());
     EXPECT_FALSE(p->cvActive->isEnabled());
     EXPECT_TRUE(p->gbGroupBox(13)->isEnabled());
-    EXPECT_TRUE(p->stWebIfExplonation->isVisibleTo(p));
+    EXPECT_FALSE(p->stWebIfExplonation->isHidden());
 
     // The port is read when the timer fires.
     p->efWebIfPort->setText("9090");
