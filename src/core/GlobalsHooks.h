@@ -43,7 +43,8 @@ struct Hooks {
     // efMacTimerStartOffset, efMacTimerEndOffset, rbAutoGetFromBox, rbAutoLoadLastSettings,
     // cbDeleteBouquetsBeforeUpload, cbShowshortdescriptioninEPGlist, rbEpgDoubleClick,
     // MovieDownloadFinishedAction, efMovieDownloadFinishedAction, cbGetMovieListAuto,
-    // cbAskBeforeMovingFiles, pmFtpTextEditor (its shown text), efWebIfPort.
+    // cbAskBeforeMovingFiles, pmFtpTextEditor (its shown text), rbAllowVlcScrubYes,
+    // efWebIfPort, efWebInterfaceTimeOut, cbWebIfIsSecure, cbWebInterfaceDoLogging.
     std::function<QVariant(const QString& name)> prefsControl;
     // Sets one of those controls as a user would (the web interface's stream setup); false
     // when the pane has no such control or the control refuses the value.

@@ -273,6 +273,8 @@ public:
     void pmFtpTextEditor_Change();
     bool pmFtpTextEditor_MouseDown(int x, int y);
     void pmFtpTextEditor_Close();
+    // "Add...": the chooser, and the chosen editor as a new row.
+    void addEditorApplication();
     // Web Interface page.
     void cbStartWebIf_Action();
     void tmStartWebIf_Action();

@@ -38,7 +38,7 @@ void wPreferences::createMoviesControls() {
     }
     efMovieDownloadFinishedAction =
         makeField(gbAfterMovieDownload, "efMovieDownloadFinishedAction", 60, 210, 250, 22);
-    efMovieDownloadFinishedAction->setText(L::kDownloadComplete());
+    efMovieDownloadFinishedAction->setText(QStringLiteral("Download complete"));
     efMovieDownloadFinishedAction->AllowAll = true;
     efMovieDownloadFinishedAction->SelectAllOnGotFocus = true;
     efMovieDownloadFinishedAction->setEnabled(false);
@@ -85,8 +85,8 @@ void wPreferences::rbMovieDownloadFinishedAction_Close() {
 }
 
 void wPreferences::efMovieDownloadFinishedAction_Open() {
-    efMovieDownloadFinishedAction->setText(QuarnPrefs::GetPref(QStringLiteral("efMovieDownloadFinishedAction"),
-                                                               LanguageConstants::kDownloadComplete()));
+    efMovieDownloadFinishedAction->setText(
+        QuarnPrefs::GetPref(QStringLiteral("efMovieDownloadFinishedAction"), QStringLiteral("Download complete")));
     efMovieDownloadFinishedAction_TextChange();
 }
 
@@ -162,25 +162,33 @@ void wPreferences::pmFtpTextEditor_Change() {
     const int count = pmFtpTextEditor->ListCount();
     const int index = pmFtpTextEditor->ListIndex();
     if (index == count - 1) {
-        const QString chosen =
-            hooks.chooseEditorApplication
-                ? hooks.chooseEditorApplication()
-                : QFileDialog::getOpenFileName(mainWindow(), LanguageConstants::kSelectTextApp(),
-                                               QStringLiteral("/usr/share/applications"),
-                                               QStringLiteral("Applications (*.desktop);;All files (*)"));
-        if (chosen.isEmpty()) {
-            pmFtpTextEditor->setListIndex(0);
-            return;
-        }
-        // Kept by name: a program on the PATH or the name of a .desktop file.
-        const QString name = Globals::RemoveSuffix(QFileInfo(chosen).fileName(), QStringLiteral("."));
-        const int row = count - 2;
-        pmFtpTextEditor->InsertRow(row, name);
-        pmFtpTextEditor->setRowTag(row, name);
-        pmFtpTextEditor->setListIndex(row);
+        // Rows change only once the popup has finished its own change.
+        QMetaObject::invokeMethod(this, &wPreferences::addEditorApplication, Qt::QueuedConnection);
         return;
     }
     stFtpEditInfo->setVisible(index >= 2 && index < count - 2);
+}
+
+void wPreferences::addEditorApplication() {
+    const int count = pmFtpTextEditor->ListCount();
+    if (pmFtpTextEditor->ListIndex() != count - 1)
+        return;
+    const QString chosen =
+        hooks.chooseEditorApplication
+            ? hooks.chooseEditorApplication()
+            : QFileDialog::getOpenFileName(mainWindow(), LanguageConstants::kSelectTextApp(),
+                                           QStringLiteral("/usr/share/applications"),
+                                           QStringLiteral("Applications (*.desktop);;All files (*)"));
+    if (chosen.isEmpty()) {
+        pmFtpTextEditor->setListIndex(0);
+        return;
+    }
+    // Kept by name: a program on the PATH or the name of a .desktop file.
+    const QString name = Globals::RemoveSuffix(QFileInfo(chosen).fileName(), QStringLiteral("."));
+    const int row = count - 2;
+    pmFtpTextEditor->InsertRow(row, name);
+    pmFtpTextEditor->setRowTag(row, name);
+    pmFtpTextEditor->setListIndex(row);
 }
 
 bool wPreferences::pmFtpTextEditor_MouseDown(int, int) {

@@ -389,3 +389,21 @@ TEST_F(ControlPaneTest, TheSecondsLabelClearsTheMessageWithExit) {
     ReceiverQueue::waitForIdle(30000);
     EXPECT_EQ(pathsStarting(box, "/cgi-bin/rc"), QStringList{"/cgi-bin/rc?1"});
 }
+
+TEST_F(ControlPaneTest, ColouredTelnetOutputShowsItsLegendSwitchOnlyWhileOn) {
+    wControl* p = makePane();
+    p->cvTelnetColorInfo->show();
+    // Opening with it off hides the switch and leaves the legend to its own switch.
+    EXPECT_TRUE(p->command("TelnetColored:0:0"));
+    EXPECT_TRUE(p->stTelnetQM->isHidden());
+    EXPECT_FALSE(p->cvTelnetColorInfo->isHidden());
+    p->command("TelnetColored:1:1");
+    EXPECT_FALSE(p->stTelnetQM->isHidden());
+    // Turned off by the user, the legend goes too; on again shows only the switch.
+    p->command("TelnetColored:0:1");
+    EXPECT_TRUE(p->stTelnetQM->isHidden());
+    EXPECT_TRUE(p->cvTelnetColorInfo->isHidden());
+    p->command("TelnetColored:1:1");
+    EXPECT_FALSE(p->stTelnetQM->isHidden());
+    EXPECT_TRUE(p->cvTelnetColorInfo->isHidden());
+}

@@ -17,6 +17,7 @@
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -152,6 +153,7 @@ TEST_F(PreferencePagesTest, EveryChangeIsFoundAfterARestart) {
     p->cbAskBeforeMovingFiles->setValue(false);
     chosenEditor = "/usr/share/applications/org.example.Writer.desktop";
     p->pmFtpTextEditor->setListIndex(p->pmFtpTextEditor->ListCount() - 1);
+    QCoreApplication::processEvents(); // the chooser comes after the popup's change
     p->efWebIfUserName->setText("kitchen tablet");
     p->efWebIfPassword->setText("s3cret & more");
     p->efWebIfPort->setText("8443");
@@ -303,16 +305,19 @@ TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {
     PopupMenu* editors = p->pmFtpTextEditor;
     chosenEditor = "/opt/editors/MyEditor.app";
     editors->setListIndex(editors->ListCount() - 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(editors->Text(), "MyEditor");
     EXPECT_EQ(editors->ListIndex(), 2);
     EXPECT_FALSE(p->stFtpEditInfo->isHidden());
     editors->setListIndex(editors->ListCount() - 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(editors->ListCount(), 6); // the same one twice
     EXPECT_EQ(editors->ListIndex(), 3);
     EXPECT_EQ(Globals::hooks().prefsControl("pmFtpTextEditor").toString(), "MyEditor");
 
     chosenEditor.clear(); // cancelled: the program's own editor
     editors->setListIndex(editors->ListCount() - 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(editors->ListIndex(), 0);
     EXPECT_TRUE(p->stFtpEditInfo->isHidden());
 

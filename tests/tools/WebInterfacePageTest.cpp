@@ -171,7 +171,6 @@ TEST_F(WebInterfacePageTest, PortsAndPasswordsThatCannotServeAreRefusedAndTold) 
         const char* password;
         const char* message;
     };
-    const QString range = "The web interface needs a port number from 1 to 65535.";
     const Row rows[] = {
         {"", "8001", "pw", "The web interface needs a port number from 1 to 65535."},
         {"0", "8001", "pw", "The web interface needs a port number from 1 to 65535."},
@@ -193,8 +192,10 @@ TEST_F(WebInterfacePageTest, PortsAndPasswordsThatCannotServeAreRefusedAndTold) 
         EXPECT_TRUE(p->cvActive->isEnabled()) << r.port;
         EXPECT_TRUE(socket->starts.isEmpty()) << r.port;
     }
-    (void)range;
-    // A stored Active with the stream's port ends unchecked as the page opens.
+    // A stored Active with the stream's port ends unchecked as the page opens (the last pane
+    // goes first: it stores its own values as it goes).
+    delete pane;
+    pane = nullptr;
     streamPort = "8282";
     QuarnPrefs::SetPref("cbStartWebIf", true);
     QuarnPrefs::SetPref("efWebIfPassword", QString("pw"));
@@ -237,7 +238,7 @@ TEST_F(WebInterfacePageTest, APortTakenByAnotherProgramIsToldByTheRealServer) {
     startServer();
     EXPECT_FALSE(p->cbStartWebIf->Value());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("Another program uses this port.")) << messages[0];
+    EXPECT_TRUE(messages[0].contains("Another program uses this port.")) << messages[0].toStdString();
     EXPECT_FALSE(p->stWebIfProblem->Text().isEmpty());
 }
 
