@@ -48,6 +48,10 @@ bool PreferencesPane::command(const QString& name) {
         m_prefs->ToggleWebInterface();
         return true;
     }
+    if (name == QLatin1String("RestartWebInterfaceAsHttp")) {
+        m_prefs->RestartWebInterfaceAsHttp();
+        return true;
+    }
     const QLatin1String tooltips("cbShowTooltips=");
     if (name.startsWith(tooltips)) {
         m_prefs->cbShowTooltips->setValue(name.mid(tooltips.size()) == QLatin1String("True"));

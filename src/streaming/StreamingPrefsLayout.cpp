@@ -14,6 +14,7 @@
 #include "platform/ui/TabPanel.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "ui/PrefsControls.h"
 
 namespace L = LanguageConstants;
 
@@ -52,10 +53,7 @@ void StreamingPrefsPage::CreateControls() {
         auto* g = new GroupBox(caption, parent);
         g->setObjectName(name);
         put(g, l, t, w, h);
-        QFont f = g->font();
-        f.setBold(true);
-        f.setPointSizeF(10);
-        g->setFont(f);
+        PrefsControls::setGroupLook(g);
         return g;
     };
     const auto autoBox = [this](QWidget* parent, const QString& name, const QString& caption, int l, int t,

@@ -20,6 +20,7 @@
 #include "streaming/wEditNetworkStreamPresets.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "ui/PrefsControls.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -241,20 +242,8 @@ QVariant StreamingPrefsPage::control(const QString& name) const {
         return rbNetWorkStreamVideoCodec(0)->Value() ? 0 : 1;
     if (name == QLatin1String("NetworkStreamPresets"))
         return NetworkStreamPresets;
-    QObject* c = cStreamingPref ? cStreamingPref->findChild<QObject*>(name) : nullptr;
-    if (!c)
-        return QVariant();
-    if (auto* box = qobject_cast<CheckBox*>(c))
-        return box->Value();
-    if (auto* radio = qobject_cast<RadioButton*>(c))
-        return radio->Value();
-    if (auto* field = qobject_cast<TextField*>(c))
-        return field->Text();
-    if (auto* popup = qobject_cast<PopupMenu*>(c))
-        return popup->ListIndex();
-    if (auto* tabs = qobject_cast<TabPanel*>(c))
-        return tabs->Value();
-    return QVariant();
+    const QObject* c = cStreamingPref ? cStreamingPref->findChild<QObject*>(name) : nullptr;
+    return c ? PrefsControls::valueOf(c) : QVariant();
 }
 
 bool StreamingPrefsPage::setControl(const QString& name, const QVariant& value) {
@@ -315,17 +304,9 @@ bool StreamingPrefsPage::setControl(const QString& name, const QVariant& value) 
 }
 
 void StreamingPrefsPage::installPrefsControl() {
+    PrefsControls::installReader(this, [this](const QString& name) { return control(name); });
     Globals::Hooks& h = Globals::hooks();
     QPointer<StreamingPrefsPage> self(this);
-    auto previousRead = h.prefsControl;
-    h.prefsControl = [self, previousRead](const QString& name) -> QVariant {
-        if (self) {
-            const QVariant v = self->control(name);
-            if (v.isValid())
-                return v;
-        }
-        return previousRead ? previousRead(name) : QVariant();
-    };
     auto previousWrite = h.setPrefsControl;
     h.setPrefsControl = [self, previousWrite](const QString& name, const QVariant& value) {
         if (self && self->control(name).isValid())

@@ -294,6 +294,9 @@ public:
     bool mySleepNotification_Sleep() const;
     // The tray's switch: Active toggled as a click does.
     void ToggleWebInterface();
+    // The mobile interface's way back to plain HTTP: https off, listening stopped, and the
+    // start armed again (its usual path).
+    void RestartWebInterfaceAsHttp();
     // A new language was stored: offers to quit, so that it shows from the next start.
     void bbLanguage_UserChangedLanguage(const QString& code, bool isSystem);
 

@@ -120,10 +120,11 @@ void wPreferences::createEpgTimerControls() {
     cbAutoGMTOffset->setFont(small);
 
     gbEPGDoubleClick = makeGroup(cEPGTimerPref, "gbEPGDoubleClick", L::kDoubleClickOnEPG(), 23, 200, 430, 56);
-    const int lefts[] = {35, 175, 315};
+    const int lefts[] = {35, 150, 275};
+    const int widths[] = {110, 120, 170};
     for (int i : {1, 2, 0}) {
         RadioButton* r = makeRadio(gbEPGDoubleClick, QStringLiteral("rbEpgDoubleClick%1").arg(i), QString(),
-                                   lefts[i], 224, 130, 20);
+                                   lefts[i], 224, widths[i], 20);
         QFont f = r->font();
         f.setPointSizeF(12);
         r->setFont(f);

@@ -73,7 +73,7 @@ void wPreferences::createGeneralControls() {
     cbAutoTelnet = makeAutoBox(GroupBox8, "cbAutoTelnet", L::kStartTelnetAuto(), true, 32, 240, 350, 20);
     cbTelnetColored = makeBox(GroupBox8, "cbTelnetColored", L::kColoredTelnetOutput(), 32, 262, 350, 20);
 
-    gbPicons = makeGroup(cGeneralPref, "gbPicons", QStringLiteral("Stream Picons:"), 20, 294, 368, 172);
+    gbPicons = makeGroup(cGeneralPref, "gbPicons", QStringLiteral("Stream Picons:"), 20, 294, 368, 162);
     // Created in index order; shown 0, 3, 1, 2 from the top.
     const QString captions[] = {L::kDontUsePicons(), L::kUseInternalPicons(), L::kUseOtherPicons(),
                                 L::kUseBoxPicons()};
@@ -89,7 +89,7 @@ void wPreferences::createGeneralControls() {
             stExternalPiconPath = makeLabel(gbPicons, QStringLiteral("Picon Path"), 124, 405, 258, 18, 10, true);
             stExternalPiconPath->setObjectName("stExternalPiconPath");
             stExternalPiconPath->setTextColor(QColor(0x78, 0x78, 0x78));
-            stPiconIfo = makeLabel(gbPicons, L::kPiconInfo(), 28, 436, 352, 18, 10);
+            stPiconIfo = makeLabel(gbPicons, L::kPiconInfo(), 28, 430, 352, 18, 10);
             stPiconIfo->setTextAlign(Label::AlignCenter);
             stPiconIfo->setTextColor(QColor(0x78, 0x78, 0x78));
         }

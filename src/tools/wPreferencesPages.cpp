@@ -13,6 +13,7 @@
 #include "platform/ui/RadioButton.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "ui/PrefsControls.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -27,10 +28,7 @@ GroupBox* wPreferences::makeGroup(QWidget* parent, const char* name, const QStri
     auto* g = new GroupBox(caption, parent);
     g->setObjectName(QLatin1String(name));
     put(g, l, t, w, h);
-    QFont f = g->font();
-    f.setBold(true);
-    f.setPointSizeF(10);
-    g->setFont(f);
+    PrefsControls::setGroupLook(g);
     return g;
 }
 
@@ -125,32 +123,12 @@ QVariant wPreferences::control(const QString& name) const {
         return chosenOf(m_rbMovieDownloadFinishedAction);
     if (name == QLatin1String("pmFtpTextEditor"))
         return pmFtpTextEditor->Text();
-    QWidget* w = pageWidget(name);
-    if (!w)
-        return QVariant();
-    if (auto* box = qobject_cast<CheckBox*>(w))
-        return box->Value();
-    if (auto* radio = qobject_cast<RadioButton*>(w))
-        return radio->Value();
-    if (auto* field = qobject_cast<TextField*>(w))
-        return field->Text();
-    if (auto* toggle = qobject_cast<BevelButton*>(w))
-        return toggle->Value();
-    return QVariant();
+    const QWidget* w = pageWidget(name);
+    return w ? PrefsControls::valueOf(w) : QVariant();
 }
 
 void wPreferences::installPrefsControl() {
-    Globals::Hooks& h = Globals::hooks();
-    QPointer<wPreferences> self(this);
-    auto previous = h.prefsControl;
-    h.prefsControl = [self, previous](const QString& name) -> QVariant {
-        if (self) {
-            const QVariant v = self->control(name);
-            if (v.isValid())
-                return v;
-        }
-        return previous ? previous(name) : QVariant();
-    };
+    PrefsControls::installReader(this, [this](const QString& name) { return control(name); });
 }
 
 void wPreferences::openPages() {

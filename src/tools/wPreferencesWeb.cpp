@@ -200,7 +200,10 @@ void wPreferences::cbStartWebIf_Action() {
             message(refusal, explanation);
             if (refusal != LanguageConstants::kWebIfNoPassword())
                 efWebIfPort->selectAll();
-            cbStartWebIf->setValue(false); // this handler again, for the clear state
+            // Cleared once the click is done (this handler then runs for the clear state): a
+            // check box changed inside its own click keeps reporting the clicked state.
+            QCheckBox* box = cbStartWebIf;
+            QMetaObject::invokeMethod(box, [box] { box->setChecked(false); }, Qt::QueuedConnection);
             return;
         }
         stWebIfProblem->setText(QString());
@@ -284,6 +287,16 @@ void wPreferences::updateSleepVeto() {
         delete mySleepNotification;
         mySleepNotification = nullptr;
     }
+}
+
+void wPreferences::RestartWebInterfaceAsHttp() {
+    cbWebIfIsSecure->setValue(false);
+    GenerateOpenWebInterfaceString();
+    if (WebServer)
+        WebServer->stopListening();
+    updateSleepVeto();
+    if (cbStartWebIf->Value())
+        tmStartWebIf->setMode(Timer::ModeSingle);
 }
 
 void wPreferences::ToggleWebInterface() {

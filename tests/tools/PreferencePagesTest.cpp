@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrinting.h"
+#include "tools/PreferencesStateReset.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ namespace {
 class PreferencePagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QuarnPrefs::reset();
-        BoxesTable::reset();
-        Dreambox::reset();
-        Globals::reset();
+        resetPreferencesState();
         Globals::state().App_Name = "Veltrano";
         wPreferences::links().message = [this](const QString& text, const QString&) { messages << text; };
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
@@ -19,12 +20,15 @@
 #include "ui/WebServerSocket.h"
 #include "webif/WebServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "support/QtPrinting.h"
+#include "tools/PreferencesStateReset.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 
@@ -54,10 +58,7 @@ public:
 class WebInterfacePageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QuarnPrefs::reset();
-        BoxesTable::reset();
-        Dreambox::reset();
-        Globals::reset();
+        resetPreferencesState();
         WebIfModule::shared() = {};
         wPreferences::links().message = [this](const QString& text, const QString& explanation) {
             messages << (explanation.isEmpty() ? text : text + " / " + explanation);
@@ -83,6 +84,11 @@ protected:
     wPreferences* open() {
         delete pane;
         pane = new wPreferences;
+        // On its page, so that clicks reach its controls.
+        pane->tpPrefs->setValue(7);
+        pane->resize(636, 493);
+        pane->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pane));
         return pane;
     }
     // Active set by a click, with a password, and the start timer fired.
@@ -185,12 +191,19 @@ TEST_F(WebInterfacePageTest, PortsAndPasswordsThatCannotServeAreRefusedAndTold) 
         streamPort = r.streamPort;
         p->efWebIfPort->setText(r.port);
         p->efWebIfPassword->setText(r.password);
-        p->cbStartWebIf->setValue(true);
+        QTest::mouseClick(p->cbStartWebIf, Qt::LeftButton);
+        QCoreApplication::processEvents(); // cleared once the click is done
         EXPECT_FALSE(p->cbStartWebIf->Value()) << r.port;
         EXPECT_FALSE(p->tmStartWebIf->isActive()) << r.port;
         EXPECT_EQ(messages, QStringList{r.message}) << r.port;
         EXPECT_TRUE(p->cvActive->isEnabled()) << r.port;
         EXPECT_TRUE(socket->starts.isEmpty()) << r.port;
+        // Put right, the next click starts as usual.
+        streamPort = "8001";
+        p->efWebIfPort->setText("8282");
+        p->efWebIfPassword->setText("pw");
+        QTest::mouseClick(p->cbStartWebIf, Qt::LeftButton);
+        EXPECT_TRUE(p->tmStartWebIf->isActive()) << r.port;
     }
     // A stored Active with the stream's port ends unchecked as the page opens (the last pane
     // goes first: it stores its own values as it goes).
@@ -201,8 +214,13 @@ TEST_F(WebInterfacePageTest, PortsAndPasswordsThatCannotServeAreRefusedAndTold) 
     QuarnPrefs::SetPref("efWebIfPassword", QString("pw"));
     messages.clear();
     wPreferences* p = open();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(p->cbStartWebIf->Value());
     EXPECT_EQ(messages.size(), 1);
+    // The box answers the next click (a box changed inside its own click would not).
+    p->efWebIfPort->setText("8283");
+    p->cbStartWebIf->click();
+    EXPECT_TRUE(p->tmStartWebIf->isActive());
 }
 
 TEST_F(WebInterfacePageTest, AStoredActiveArmsTheStartAsThePageOpens) {
@@ -215,6 +233,14 @@ TEST_F(WebInterfacePageTest, AStoredActiveArmsTheStartAsThePageOpens) {
     EXPECT_FALSE(p->cvActive->isEnabled());
     p->tmStartWebIf->Action();
     EXPECT_EQ(socket->starts, QStringList{"8282 https"});
+
+    // The mobile interface's restart as plain HTTP goes the usual way.
+    p->RestartWebInterfaceAsHttp();
+    EXPECT_FALSE(socket->isListening());
+    EXPECT_EQ(p->stOpenWebInterface->Text(), "http://localhost:8282");
+    ASSERT_TRUE(p->tmStartWebIf->isActive());
+    p->tmStartWebIf->Action();
+    EXPECT_EQ(socket->starts, (QStringList{"8282 https", "8282 http"}));
 }
 
 TEST_F(WebInterfacePageTest, AFailedStartShowsWhyAndClearsActive) {
