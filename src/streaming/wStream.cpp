@@ -411,6 +411,12 @@ void wStream::reloadForReceiver() {
 }
 
 bool wStream::command(const QString& name) {
+    // The General preferences' picon choice: the picon area shows unless "Don't use picons".
+    const QLatin1String picon("setPicon=");
+    if (name.startsWith(picon)) {
+        setPicon(name.mid(picon.size()) == QLatin1String("True"));
+        return true;
+    }
     if (name == QLatin1String("StartRefreshTimer")) {
         RefreshTimer->setMode(Timer::ModeMultiple);
         return true;

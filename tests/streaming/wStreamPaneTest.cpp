@@ -338,3 +338,19 @@ TEST_F(wStreamPaneTest, NothingRunningShowsIdleButtonsAndTheTrayStrip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(wStreamPaneTest, ThePiconChoiceShowsOrHidesThePiconArea) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+    EXPECT_TRUE(pane->command("setPicon=False"));
+    EXPECT_TRUE(pane->cPicon->isHidden());
+    const int wide = pane->cCurrentShow->width();
+    EXPECT_TRUE(pane->command("setPicon=True"));
+    EXPECT_FALSE(pane->cPicon->isHidden());
+    EXPECT_LT(pane->cCurrentShow->width(), wide); // the event boxes make room
+}
+
+} // namespace
