@@ -15,14 +15,14 @@ const QList<Kind>& allKinds() {
          QStringLiteral("/usr/share/bootlogo_wait.mvi"), true, false},
         {QStringLiteral("Backdrop (backdrop.mvi)"), QStringLiteral("backdrop.mvi"),
          QStringLiteral("/usr/share/backdrop.mvi"), true, false},
-        {QStringLiteral("Reboot (reboot.mvi)"), QStringLiteral("reboot.mvi"), QStringLiteral("/usr/share/reboot.mvi"),
-         true, false},
+        {QStringLiteral("Reboot (reboot.mvi)"), QStringLiteral("reboot.mvi"),
+         QStringLiteral("/usr/share/reboot.mvi"), true, false},
         {QStringLiteral("Shutdown (shutdown.mvi)"), QStringLiteral("shutdown.mvi"),
          QStringLiteral("/usr/share/shutdown.mvi"), true, false},
         {QStringLiteral("Radio Background (radio.mvi)"), QStringLiteral("radio.mvi"),
          QStringLiteral("/usr/share/enigma2/radio.mvi"), true, true},
-        {QStringLiteral("Bootlogo (Bild)"), QStringLiteral("bild"), QStringLiteral("/root/platform/kernel/bild"), false,
-         false},
+        {QStringLiteral("Bootlogo (Bild)"), QStringLiteral("bild"),
+         QStringLiteral("/root/platform/kernel/bild"), false, false},
         {QStringLiteral("Radio Background (Scan.mvi)"), QStringLiteral("scan.mvi"),
          QStringLiteral("/share/tuxbox/enigma/pictures/scan.mvi"), false, false},
     };
@@ -69,8 +69,9 @@ bool isKindOfFirmware(const QString& name, bool enigma1, bool enigma2) {
 }
 
 QStringList restoreNames() {
-    return {QStringLiteral("bootlogo.mvi"), QStringLiteral("bootlogo_wait.mvi"), QStringLiteral("backdrop.mvi"),
-            QStringLiteral("radio.mvi"),    QStringLiteral("bild"),              QStringLiteral("reboot.mvi"),
+    return {QStringLiteral("bootlogo.mvi"), QStringLiteral("bootlogo_wait.mvi"),
+            QStringLiteral("backdrop.mvi"), QStringLiteral("radio.mvi"),
+            QStringLiteral("bild"),         QStringLiteral("reboot.mvi"),
             QStringLiteral("shutdown.mvi")};
 }
 
@@ -80,8 +81,9 @@ QStringList backupPaths(const QStringList& fields, bool enigma1, bool enigma2) {
         names = {QStringLiteral("bild"), QStringLiteral("scan.mvi")};
     else if (enigma2)
         // The order of the dialog's check boxes.
-        names = {QStringLiteral("bootlogo.mvi"), QStringLiteral("bootlogo_wait.mvi"), QStringLiteral("backdrop.mvi"),
-                 QStringLiteral("radio.mvi"),    QStringLiteral("reboot.mvi"),        QStringLiteral("shutdown.mvi")};
+        names = {QStringLiteral("bootlogo.mvi"), QStringLiteral("bootlogo_wait.mvi"),
+                 QStringLiteral("backdrop.mvi"), QStringLiteral("radio.mvi"),
+                 QStringLiteral("reboot.mvi"),   QStringLiteral("shutdown.mvi")};
     QStringList paths;
     for (int i = 0; i < names.size(); ++i)
         if (fields.value(i + 1) == QLatin1String("1"))

@@ -16,7 +16,8 @@ namespace ControlDialogs {
 struct Hooks {
     std::function<bool()> optionKey;
     // A file to open: prompt, starting folder, name filter; empty when cancelled.
-    std::function<QString(const QString& prompt, const QString& folder, const QString& filter)> chooseOpenFile;
+    std::function<QString(const QString& prompt, const QString& folder, const QString& filter)>
+        chooseOpenFile;
     // A folder: prompt, starting folder; empty when cancelled.
     std::function<QString(const QString& prompt, const QString& folder)> chooseFolder;
     // A file to save to: prompt, folder, suggested name, filter; empty when cancelled.

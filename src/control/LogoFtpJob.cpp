@@ -31,6 +31,13 @@ FTPQueuePtr LogoFtpJob::newQueue() {
     return q;
 }
 
+std::function<QString(const FTPQueue&)> LogoFtpJob::toldAs(const QString& heading, const QString& tail) {
+    return [heading, tail](const FTPQueue& q) {
+        const QString error = failure(q);
+        return error.isEmpty() ? error : heading + error + tail;
+    };
+}
+
 void LogoFtpJob::start(const QList<Step>& steps, std::function<void(const QString& error)> finished) {
     m_steps = steps;
     m_step = 0;
@@ -107,8 +114,9 @@ void LogoFtpJob::end(const QString& error) {
 
 void bindFtpFailures(FTPSocket* socket, LogoFtpJob* job) {
     QObject::connect(socket, &FTPSocket::TCPError, job, [job](qint32 code) {
-        job->connectionFailed(code == 103 ? QStringLiteral("The receiver's name could not be resolved.")
-                                          : QStringLiteral("The receiver's FTP server could not be reached."));
+        job->connectionFailed(code == 103
+                                  ? QStringLiteral("The receiver's name could not be resolved.")
+                                  : QStringLiteral("The receiver's FTP server could not be reached."));
     });
     QObject::connect(socket, &FTPSocket::TimedOut, job, [job](const FTPCommand&, const FTPResponse&) {
         job->connectionFailed(QStringLiteral("The receiver's FTP server did not answer in time."));

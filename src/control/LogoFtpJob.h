@@ -49,6 +49,9 @@ public:
     static QString failure(const FTPQueue& queue);
     // A queue for a step: it goes on past a failure, since the step reads every result.
     static FTPQueuePtr newQueue();
+    // A step's check that tells the first failure between heading and tail.
+    static std::function<QString(const FTPQueue&)> toldAs(const QString& heading,
+                                                          const QString& tail = QString());
 
 private:
     void runStep();

@@ -30,8 +30,8 @@ QString partName(const QString& target) {
 } // namespace
 
 Programs Programs::current() {
-    return {Globals::getFfmpegPath(), Globals::pngquantPath(), Globals::ProgramPath(QStringLiteral("convert")),
-            Globals::gifsiclePath()};
+    return {Globals::getFfmpegPath(), Globals::pngquantPath(),
+            Globals::ProgramPath(QStringLiteral("convert")), Globals::gifsiclePath()};
 }
 
 QString Run::failure(const QString& program) const {
@@ -60,7 +60,8 @@ bool replaceFile(const QString& file, const QString& target) {
     return std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
-QString pictureToMvi(const Programs& p, const QImage& picture, const QString& target, const QString& workFolder) {
+QString pictureToMvi(const Programs& p, const QImage& picture, const QString& target,
+                     const QString& workFolder) {
     QDir().mkpath(workFolder);
     const QString png = QDir(workFolder).filePath(QStringLiteral("bootlogo.png"));
     QFile::remove(png);
@@ -84,7 +85,8 @@ QString pictureToMvi(const Programs& p, const QImage& picture, const QString& ta
     return QString();
 }
 
-QString mviToJpg(const Programs& p, const QString& mviFile, const QString& workFolder, const QString& jpgFolder) {
+QString mviToJpg(const Programs& p, const QString& mviFile, const QString& workFolder,
+                 const QString& jpgFolder) {
     const QFileInfo mvi(mviFile);
     const QString jpg = QDir(jpgFolder).filePath(BootlogoModel::jpgNameFor(mvi.fileName()));
     QFile::remove(jpg);
@@ -105,8 +107,9 @@ QString mviToJpg(const Programs& p, const QString& mviFile, const QString& workF
 
 QString gifRate(const Programs& p, const QString& gif, QString* report) {
     // ffmpeg without an output only reports what it reads (and ends with an error status).
-    const Run r = run(p.ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-i"), gif},
-                      kProbeMs);
+    const Run r =
+        run(p.ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-i"), gif},
+            kProbeMs);
     if (report)
         *report = r.output;
     return SpinnerModel::rateFromProbe(r.output);
@@ -114,8 +117,9 @@ QString gifRate(const Programs& p, const QString& gif, QString* report) {
 
 QString gifToFrames(const Programs& p, const QString& gif, const QString& folder, const QString& rate) {
     QStringList args = ffmpegStart();
-    args << QStringLiteral("-i") << gif << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("-vf")
-         << QStringLiteral("fps=fps=") + rate << QDir(folder).filePath(QStringLiteral("wait%d.png"));
+    args << QStringLiteral("-i") << gif << QStringLiteral("-f") << QStringLiteral("image2")
+         << QStringLiteral("-vf") << QStringLiteral("fps=fps=") + rate
+         << QDir(folder).filePath(QStringLiteral("wait%d.png"));
     const Run r = run(p.ffmpeg, args, kConvertMs);
     return r.ok() ? QString() : r.failure(p.ffmpeg);
 }
@@ -144,7 +148,8 @@ int reduceFramesTo8Bit(const Programs& p, const QString& folder) {
     return reduced;
 }
 
-QString framesToGif(const Programs& p, const QString& folder, const QString& workFolder, const QString& target) {
+QString framesToGif(const Programs& p, const QString& folder, const QString& workFolder,
+                    const QString& target) {
     const QStringList frames = SpinnerModel::orderedFrames(QDir(folder).entryList(QDir::Files));
     if (frames.isEmpty())
         return QStringLiteral("The spinner has no frames.");
@@ -153,22 +158,25 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
     const int highest = SpinnerModel::frameNumber(frames.last());
     QStringList gifs;
     for (const QString& f : frames) {
-        const QString gif = QDir(workFolder).filePath(SpinnerModel::exportName(SpinnerModel::frameNumber(f), highest));
+        const QString gif =
+            QDir(workFolder).filePath(SpinnerModel::exportName(SpinnerModel::frameNumber(f), highest));
         if (gifs.contains(gif))
             continue; // two files of one frame number: the first is the frame
         // The coder prefixes keep ImageMagick from reading anything else into the names.
-        const Run r = run(p.convert,
-                          {QStringLiteral("png:") + QDir(folder).filePath(f), QStringLiteral("gif:") + gif}, kConvertMs);
+        const Run r =
+            run(p.convert, {QStringLiteral("png:") + QDir(folder).filePath(f), QStringLiteral("gif:") + gif},
+                kConvertMs);
         if (!r.ok() || !QFileInfo::exists(gif))
             return r.ok() ? QStringLiteral("No GIF was made of ") + f : r.failure(p.convert);
         gifs << gif;
     }
     const QString part = partName(target);
     QFile::remove(part);
-    const Run r = run(p.gifsicle,
-                      QStringList{QStringLiteral("--delay=10"), QStringLiteral("--loop"), QStringLiteral("-o"), part} +
-                          gifs,
-                      kConvertMs);
+    const Run r =
+        run(p.gifsicle,
+            QStringList{QStringLiteral("--delay=10"), QStringLiteral("--loop"), QStringLiteral("-o"), part} +
+                gifs,
+            kConvertMs);
     if (!r.ok() || !QFileInfo::exists(part)) {
         QFile::remove(part);
         return r.ok() ? QStringLiteral("gifsicle wrote nothing.") : r.failure(p.gifsicle);

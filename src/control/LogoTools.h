@@ -32,10 +32,12 @@ Run run(const QString& program, const QStringList& args, int timeoutMs);
 // Writes the picture as an MVI file (an MPEG-2 stream of the one picture) to target. The run
 // writes a temporary file beside the target, which replaces the target only when ffmpeg
 // succeeded; a failure leaves the old target. Returns the error text, empty on success.
-QString pictureToMvi(const Programs& p, const QImage& picture, const QString& target, const QString& workFolder);
+QString pictureToMvi(const Programs& p, const QImage& picture, const QString& target,
+                     const QString& workFolder);
 // Decodes an MVI file into "<name less suffix>.jpg" in jpgFolder and returns that path, whether
 // or not ffmpeg made it. The MVI file itself is left as it is: ffmpeg reads a copy.
-QString mviToJpg(const Programs& p, const QString& mviFile, const QString& workFolder, const QString& jpgFolder);
+QString mviToJpg(const Programs& p, const QString& mviFile, const QString& workFolder,
+                 const QString& jpgFolder);
 
 // The frame rate of a GIF as ffmpeg reports it ("5" when it reports none).
 QString gifRate(const Programs& p, const QString& gif, QString* report = nullptr);
@@ -48,7 +50,8 @@ int reduceFramesTo8Bit(const Programs& p, const QString& folder);
 // Joins the frames of the folder, in playing order, into one looping animated GIF of 10
 // hundredths of a second per frame: each frame to a GIF in workFolder, then gifsicle writes a
 // temporary file that replaces target on success. Error text or empty.
-QString framesToGif(const Programs& p, const QString& folder, const QString& workFolder, const QString& target);
+QString framesToGif(const Programs& p, const QString& folder, const QString& workFolder,
+                    const QString& target);
 
 // Replaces target by file in one step (the file system's rename); false when it could not.
 bool replaceFile(const QString& file, const QString& target);

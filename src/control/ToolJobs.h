@@ -2,9 +2,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include "receiver/ReceiverQueue.h"
+
 #include <functional>
-#include <memory>
-#include <type_traits>
 
 // Work of the boot-logo and spinner editors that waits for outside programs or the network
 // (conversions, a GIF fetched from a dropped address): it runs on a thread of its own, one job
@@ -19,16 +19,7 @@ void enqueue(QObject* context, std::function<std::function<void()>()> job);
 }
 
 template <class Work, class Done> void run(QObject* context, Work work, Done done) {
-    detail::enqueue(context, [work = std::move(work), done = std::move(done)]() mutable -> std::function<void()> {
-        using R = std::invoke_result_t<Work>;
-        if constexpr (std::is_void_v<R>) {
-            work();
-            return [done = std::move(done)]() mutable { done(); };
-        } else {
-            auto result = std::make_shared<R>(work());
-            return [done = std::move(done), result]() mutable { done(*result); };
-        }
-    });
+    detail::enqueue(context, ReceiverQueue::detail::wrap(std::move(work), std::move(done)));
 }
 
 // Jobs started and not yet delivered or dropped.

@@ -16,8 +16,8 @@
 
 #include <QDir>
 
-#include <algorithm>
 #include <QStandardPaths>
+#include <algorithm>
 
 QPointer<wBackupBoxLogos> wBackupBoxLogos::s_instance;
 
@@ -63,14 +63,16 @@ void wBackupBoxLogos::CreateControls() {
     const auto box = [this](QWidget* page, const QString& caption, int index, int top, QList<CheckBox*>& list,
                             void (wBackupBoxLogos::*handler)(int)) {
         auto* cb = new CheckBox(caption, page);
-        cb->setObjectName(QStringLiteral("%1(%2)").arg(&list == &m_cbE1files ? "cbE1files" : "cbE2files").arg(index));
+        cb->setObjectName(
+            QStringLiteral("%1(%2)").arg(&list == &m_cbE1files ? "cbE1files" : "cbE2files").arg(index));
         placeInPane(cb, QRect(45, top, 210, 20));
         cb->setValue(true);
         connect(cb, &CheckBox::Action, this, [this, handler, index] { (this->*handler)(index); });
         list << cb;
     };
     box(e1, QStringLiteral("Bootlogo (bild)"), 0, 114, m_cbE1files, &wBackupBoxLogos::cbE1files_Action);
-    box(e1, QStringLiteral("Radio Background (scan.mvi)"), 1, 146, m_cbE1files, &wBackupBoxLogos::cbE1files_Action);
+    box(e1, QStringLiteral("Radio Background (scan.mvi)"), 1, 146, m_cbE1files,
+        &wBackupBoxLogos::cbE1files_Action);
     const struct {
         const char* caption;
         int top;
@@ -83,14 +85,16 @@ void wBackupBoxLogos::CreateControls() {
 
     StaticText2 = new Label(LC::kSelectBackupFiles(), this);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    placeInPane(StaticText2, QRect(28, 282, 244, 20), Placement::Locks(Placement::LockLeft | Placement::LockBottom));
+    placeInPane(StaticText2, QRect(28, 282, 244, 20),
+                Placement::Locks(Placement::LockLeft | Placement::LockBottom));
     StaticText2->setTextSize(12);
     StaticText2->setTextAlign(Label::AlignCenter);
     StaticText2->setTextColor(QColor(101, 101, 101));
 
     ccOkCancel1 = new ccOkCancel(this);
     ccOkCancel1->setObjectName(QStringLiteral("ccOkCancel1"));
-    placeInPane(ccOkCancel1, QRect(78, 314, 202, 22), Placement::Locks(Placement::LockLeft | Placement::LockBottom));
+    placeInPane(ccOkCancel1, QRect(78, 314, 202, 22),
+                Placement::Locks(Placement::LockLeft | Placement::LockBottom));
     ccOkCancel1->pbOk()->setDefault(true);
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wBackupBoxLogos::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wBackupBoxLogos::ccOkCancel1_CancelAction);
@@ -124,11 +128,14 @@ void wBackupBoxLogos::cbE1files_Action(int) {
 
 void wBackupBoxLogos::ccOkCancel1_OkAction() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = ControlDialogs::chooseFolder(this, LanguageConstants::kChooseDestinationFoldar(), documents);
+    const QString folder =
+        ControlDialogs::chooseFolder(this, LanguageConstants::kChooseDestinationFoldar(), documents);
     if (folder.isEmpty())
         return;
     QStringList fields{QDir(folder).absolutePath()};
-    const QList<CheckBox*>* boxes = Dreambox::isEnigma1() ? &m_cbE1files : Dreambox::isEnigma2() ? &m_cbE2files : nullptr;
+    const QList<CheckBox*>* boxes = Dreambox::isEnigma1()   ? &m_cbE1files
+                                    : Dreambox::isEnigma2() ? &m_cbE2files
+                                                            : nullptr;
     if (boxes)
         for (CheckBox* cb : *boxes)
             fields << (cb->Value() ? QStringLiteral("1") : QStringLiteral("0"));

@@ -598,7 +598,8 @@ private:
 
     // ---- Bootlogo page helpers ----
     void takeBootlogoSource(const QImage& picture, const QString& label);
-    void decodeMviAndOpen(const QString& file, std::function<void()> then);
+    // Decodes an MVI file off the GUI thread; done gets the JPEG's path (it may not exist).
+    void decodeMvi(const QString& file, std::function<void(const QString& jpg)> done);
     bool clearBootlogo(bool emptyLabel);
     void setBootlogoTvFormat(const ReceiverInfo& info);
     QPoint bootlogoCanvasOrigin() const;

@@ -13,8 +13,8 @@
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/GroupBox.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/RadioButton.h"
@@ -75,31 +75,31 @@ void wControl::OpenBootLogoImage(const QString& file) {
     takeBootlogoSource(picture, BootlogoModel::fileLabel(name, picture.size()));
 }
 
-void wControl::decodeMviAndOpen(const QString& file, std::function<void()> then) {
+void wControl::decodeMvi(const QString& file, std::function<void(const QString& jpg)> done) {
     const LogoTools::Programs programs = LogoTools::Programs::current();
     const QString temp = Globals::TempFolder();
     ToolJobs::run(
         this,
         [programs, file, temp] {
-            return LogoTools::mviToJpg(programs, file, QDir(temp).filePath(QStringLiteral("mvi-decode")), temp);
+            return LogoTools::mviToJpg(programs, file, QDir(temp).filePath(QStringLiteral("mvi-decode")),
+                                       temp);
         },
-        [this, then](const QString& jpg) {
-            OpenBootLogoImage(jpg);
-            if (then)
-                then();
-        });
+        std::move(done));
 }
 
 bool wControl::isMviFile(const QString& file) {
     const QString name = QFileInfo(file).fileName();
     if (!BootlogoModel::isMviName(name))
         return false;
-    const bool ask = !ControlDialogs::optionKey() && !BootlogoModel::getLogoPathFromFileName(name).isEmpty() &&
+    const bool ask = !ControlDialogs::optionKey() &&
+                     !BootlogoModel::getLogoPathFromFileName(name).isEmpty() &&
                      BootlogoModel::isKindOfFirmware(name, Dreambox::isEnigma1(), Dreambox::isEnigma2());
-    decodeMviAndOpen(file, [this, file, name, ask] {
+    decodeMvi(file, [this, file, name, ask](const QString& jpg) {
+        OpenBootLogoImage(jpg);
         if (!ask)
             return;
-        const QString question = name + QLatin1Char('\r') + LC::kDoYouWantToUpload() + Dreambox::state().BoxName;
+        const QString question =
+            name + QLatin1Char('\r') + LC::kDoYouWantToUpload() + Dreambox::state().BoxName;
         if (askYesNo(question))
             UploadMviFileToBox(file);
     });
@@ -107,7 +107,8 @@ bool wControl::isMviFile(const QString& file) {
 }
 
 void wControl::OpenDialogBootlogo() {
-    const QString file = ControlDialogs::chooseOpenFile(mainWindow(), LC::kOpenPicture(), QDir::homePath(), QString());
+    const QString file =
+        ControlDialogs::chooseOpenFile(mainWindow(), LC::kOpenPicture(), QDir::homePath(), QString());
     if (!file.isEmpty() && !isMviFile(file))
         OpenBootLogoImage(file);
 }
@@ -283,7 +284,8 @@ void wControl::doBootlogoCropButton() {
         bbBootlogoPutInBox->setEnabled(false);
         bbBootlogoSaveAs->setEnabled(false);
         // Where the source picture lies; the painting records it again at every paint.
-        const QRect r = BootlogoModel::fitRect(Globals::state().OriginalOpenedBootlogoPic.size(), cBootlogo->size());
+        const QRect r =
+            BootlogoModel::fitRect(Globals::state().OriginalOpenedBootlogoPic.size(), cBootlogo->size());
         BootlogoEditPicLeft = r.left();
         BootlogoEditPicTop = r.top();
         BootlogoEditPicRight = r.left() + r.width();
@@ -307,7 +309,8 @@ void wControl::doCropBootlogo() {
     const QPoint canvas = bootlogoCanvasOrigin();
     const QRect frame(cCropBootlogo->pos() - canvas, cCropBootlogo->size());
     const QSize size = BootlogoModel::tvFormatSize(bootlogoTvFormat());
-    const QRect source = BootlogoModel::cropSourceRect(bootlogoEditRect(), frame, g.OriginalOpenedBootlogoPic.size());
+    const QRect source =
+        BootlogoModel::cropSourceRect(bootlogoEditRect(), frame, g.OriginalOpenedBootlogoPic.size());
     g.BootlogoPic = BootlogoModel::croppedPicture(g.OriginalOpenedBootlogoPic, source, size);
     bbBootlogoPutInBox->setEnabled(true);
     bbBootlogoSaveAs->setEnabled(true);

@@ -74,7 +74,8 @@ QString wControl::receiverBackupFolder(const QString& what) {
                   QLatin1Char('/') + what);
 }
 
-LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QString& folder, bool beforeChange) {
+LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QString& folder,
+                                            bool beforeChange) {
     const QString staging = bootlogoTempFolder(QStringLiteral("logo-download"));
     QDir(staging).removeRecursively();
     QDir().mkpath(staging);
@@ -93,9 +94,10 @@ LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QStr
                 continue;
             }
             if (a.Failed)
-                return (beforeChange ? QStringLiteral("The receiver's files could not be backed up, so nothing was "
-                                                      "changed on it.\r")
-                                     : QString()) +
+                return (beforeChange
+                            ? QStringLiteral("The receiver's files could not be backed up, so nothing was "
+                                             "changed on it.\r")
+                            : QString()) +
                        LogoFtpJob::failure(q);
         }
         QDir().mkpath(folder);
@@ -127,13 +129,9 @@ QList<LogoFtpJob::Step> wControl::logoUploadSteps(const QList<QPair<QString, QSt
             q->UploadFile(local, uploadName(path));
             return q;
         };
-        upload.check = [path](const FTPQueue& q) {
-            const QString error = LogoFtpJob::failure(q);
-            return error.isEmpty() ? error
-                                   : QStringLiteral("\"%1\" could not be put on the receiver; its old file stays.\r")
-                                             .arg(fileOfPath(path)) +
-                                         error;
-        };
+        upload.check = LogoFtpJob::toldAs(
+            QStringLiteral("\"%1\" could not be put on the receiver; its old file stays.\r")
+                .arg(fileOfPath(path)));
         upload.recover = [path] {
             FTPQueuePtr q = LogoFtpJob::newQueue();
             q->Delete(uploadName(path), false);
@@ -152,7 +150,8 @@ QList<LogoFtpJob::Step> wControl::logoUploadSteps(const QList<QPair<QString, QSt
     return steps;
 }
 
-void wControl::startLogoTransfer(const QList<LogoFtpJob::Step>& steps, std::function<void(const QString&)> done) {
+void wControl::startLogoTransfer(const QList<LogoFtpJob::Step>& steps,
+                                 std::function<void(const QString&)> done) {
     Globals::ShowInfo(FTPAction + QStringLiteral(": ") + Dreambox::state().BoxName, false);
     m_logoAbsent.clear();
     m_logoFtp->start(steps, [done](const QString& error) {
@@ -197,10 +196,7 @@ void wControl::DownloadBootlogoFromBox(const QString& name) {
         q->DownloadFile(path, file);
         return q;
     };
-    get.check = [](const FTPQueue& q) {
-        const QString error = LogoFtpJob::failure(q);
-        return error.isEmpty() ? error : QStringLiteral("Error transferring file!\r") + error;
-    };
+    get.check = LogoFtpJob::toldAs(QStringLiteral("Error transferring file!\r"));
     startLogoTransfer({get}, [this, file = LastFtpFile](const QString& error) {
         ActionAfterFtpAction.clear();
         if (!error.isEmpty()) {
@@ -211,19 +207,12 @@ void wControl::DownloadBootlogoFromBox(const QString& name) {
             tellUser(QStringLiteral("Error transferring file!"));
             return;
         }
-        const LogoTools::Programs programs = LogoTools::Programs::current();
-        const QString temp = Globals::TempFolder();
-        ToolJobs::run(
-            this,
-            [programs, file, temp] {
-                return LogoTools::mviToJpg(programs, file, QDir(temp).filePath(QStringLiteral("mvi-decode")), temp);
-            },
-            [this](const QString& jpg) {
-                if (QFileInfo::exists(jpg))
-                    OpenBootLogoImage(jpg);
-                else
-                    tellUser(QStringLiteral("Error converting MVI to JPG"));
-            });
+        decodeMvi(file, [this](const QString& jpg) {
+            if (QFileInfo::exists(jpg))
+                OpenBootLogoImage(jpg);
+            else
+                tellUser(QStringLiteral("Error converting MVI to JPG"));
+        });
     });
 }
 
@@ -249,9 +238,9 @@ void wControl::PutBootlogoToBox(const QString& name) {
     if (kind.isEmpty() || Globals::state().BootlogoPic.isNull())
         return;
     if (!ControlDialogs::optionKey()) {
-        const QString question = LC::kReallyUploadImageAs() + QStringLiteral(" \"") + kind + QStringLiteral("\"\r") +
-                                 LC::kToBox() + QStringLiteral(" \"") + Dreambox::state().BoxName +
-                                 QStringLiteral("\" ?");
+        const QString question = LC::kReallyUploadImageAs() + QStringLiteral(" \"") + kind +
+                                 QStringLiteral("\"\r") + LC::kToBox() + QStringLiteral(" \"") +
+                                 Dreambox::state().BoxName + QStringLiteral("\" ?");
         if (!askYesNo(question, LC::kExistingFileAtTheBoxWillBeOverwritten()))
             return;
     }
@@ -271,7 +260,10 @@ void wControl::convertBootlogo(const QString& target, std::function<void(const Q
     const LogoTools::Programs programs = LogoTools::Programs::current();
     const QString work = bootlogoTempFolder(QStringLiteral("mvi-encode"));
     ToolJobs::run(
-        this, [programs, picture, target, work] { return LogoTools::pictureToMvi(programs, picture, target, work); },
+        this,
+        [programs, picture, target, work] {
+            return LogoTools::pictureToMvi(programs, picture, target, work);
+        },
         [done](const QString& error) {
             Globals::CloseInfoWindow();
             done(error);
@@ -281,8 +273,8 @@ void wControl::convertBootlogo(const QString& target, std::function<void(const Q
 void wControl::SaveBootlogoAsMvi(const QString& name) {
     if (Globals::state().BootlogoPic.isNull())
         return;
-    const QString target = ControlDialogs::chooseSaveFile(mainWindow(), QStringLiteral("Save Logo to Disk..."),
-                                                          QDir::homePath(), name, QString());
+    const QString target = ControlDialogs::chooseSaveFile(
+        mainWindow(), QStringLiteral("Save Logo to Disk..."), QDir::homePath(), name, QString());
     if (target.isEmpty())
         return;
     convertBootlogo(target, [this](const QString& error) {
@@ -304,12 +296,14 @@ void wControl::BackupBoxLogos() {
         return;
     FtpDestinationFolder = fields.first();
     FTPAction = QStringLiteral("download");
-    startLogoTransfer({logoDownloadStep(LogoPath, FtpDestinationFolder, false)}, [this](const QString& error) {
-        if (!error.isEmpty())
-            tellUser(error);
-        else if (!m_logoAbsent.isEmpty())
-            tellUser(QStringLiteral("Not on the receiver, so not saved: ") + m_logoAbsent.join(QStringLiteral(", ")));
-    });
+    startLogoTransfer({logoDownloadStep(LogoPath, FtpDestinationFolder, false)},
+                      [this](const QString& error) {
+                          if (!error.isEmpty())
+                              tellUser(error);
+                          else if (!m_logoAbsent.isEmpty())
+                              tellUser(QStringLiteral("Not on the receiver, so not saved: ") +
+                                       m_logoAbsent.join(QStringLiteral(", ")));
+                      });
 }
 
 void wControl::RestoreBootlogos() {
@@ -321,7 +315,8 @@ void wControl::RestoreBootlogos() {
         return;
     const QStringList entries = QDir(folder).entryList(QDir::Files, QDir::Name);
     QList<QPair<QString, QString>> files;
-    for (const QString& path : BootlogoModel::restorePaths(entries, Dreambox::isEnigma1(), Dreambox::isEnigma2())) {
+    for (const QString& path :
+         BootlogoModel::restorePaths(entries, Dreambox::isEnigma1(), Dreambox::isEnigma2())) {
         const QString kind = fileOfPath(path);
         for (const QString& e : entries)
             if (e.compare(kind, Qt::CaseInsensitive) == 0) {
@@ -388,7 +383,8 @@ bool wControl::bbBootlogoSaveAs_MouseDown(int, int) {
 bool wControl::bbBootlogoBackup_MouseDown(int, int) {
     QMenu menu(this);
     menu.addAction(LC::kBackupBoxLogos() + QStringLiteral("..."))->setData(QStringLiteral("BackupBoxLogos"));
-    menu.addAction(LC::kRestoreBoxLogos() + QStringLiteral("..."))->setData(QStringLiteral("RestoreBootlogos"));
+    menu.addAction(LC::kRestoreBoxLogos() + QStringLiteral("..."))
+        ->setData(QStringLiteral("RestoreBootlogos"));
     const QAction* chosen = ControlDialogs::chooseMenuItem(&menu, false);
     const QString tag = chosen ? chosen->data().toString() : QString();
     if (tag == QLatin1String("BackupBoxLogos"))
@@ -424,7 +420,8 @@ void wControl::showBootlogoContextMenu(bool atKeyboardPosition) {
         a->setData(QString::fromLatin1(command) + QChar(0) + QString::fromLatin1(command));
         a->setEnabled(enabled);
     };
-    const auto kinds = [this, &menu](const QString& text, const char* command, bool allEnabled, bool enabled) {
+    const auto kinds = [this, &menu](const QString& text, const char* command, bool allEnabled,
+                                     bool enabled) {
         QMenu* sub = GetBootlogoMenuItem(allEnabled, QString::fromLatin1(command), &menu);
         sub->setTitle(text);
         if (!enabled)

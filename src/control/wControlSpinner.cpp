@@ -86,7 +86,8 @@ bool swapFolderIn(const QString& folder, const QString& target) {
     return true;
 }
 
-LogoFtpJob::Step spinnerStep(std::function<void(FTPQueue&)> fill, std::function<QString(const FTPQueue&)> check) {
+LogoFtpJob::Step spinnerStep(std::function<void(FTPQueue&)> fill,
+                             std::function<QString(const FTPQueue&)> check) {
     LogoFtpJob::Step s;
     s.make = [fill] {
         FTPQueuePtr q = LogoFtpJob::newQueue();
@@ -200,8 +201,9 @@ void wControl::OpenAnimGif(const QString& file) {
             Globals::WriteToDebugWindow(QStringLiteral("FFmpeg result:\n") + r.report);
             if (!r.error.isEmpty()) {
                 QDir(frames).removeRecursively();
-                tellUser(QStringLiteral("No spinner could be made of \"%1\".\r").arg(QFileInfo(file).fileName()) +
-                         r.error);
+                tellUser(
+                    QStringLiteral("No spinner could be made of \"%1\".\r").arg(QFileInfo(file).fileName()) +
+                    r.error);
                 return;
             }
             takeSpinnerFolder(frames, QFileInfo(file).fileName());
@@ -210,8 +212,8 @@ void wControl::OpenAnimGif(const QString& file) {
 
 void wControl::OpenAnimGifDialog() {
     const QString start = QuarnPrefs::GetPref(QStringLiteral("AnimGifOpenFolder"), documentsFolder());
-    const QString file =
-        ControlDialogs::chooseOpenFile(mainWindow(), LC::kAnimatedGifFile(), start, QStringLiteral("GIF (*.gif *.GIF)"));
+    const QString file = ControlDialogs::chooseOpenFile(mainWindow(), LC::kAnimatedGifFile(), start,
+                                                        QStringLiteral("GIF (*.gif *.GIF)"));
     if (file.isEmpty())
         return;
     QuarnPrefs::SetPref(QStringLiteral("AnimGifOpenFolder"), QFileInfo(file).absolutePath());
@@ -275,7 +277,8 @@ void wControl::gbSpinner_DropObject(const QMimeData* item, int) {
         if (QFileInfo(path).isDir()) {
             openSpinnerFolderCopy(path);
         } else {
-            Globals::WriteToDebugWindow(QStringLiteral("GIF file dropped to Spinner-Tool: ") + QFileInfo(path).fileName());
+            Globals::WriteToDebugWindow(QStringLiteral("GIF file dropped to Spinner-Tool: ") +
+                                        QFileInfo(path).fileName());
             OpenAnimGif(path);
         }
         Globals::BringMyAppInFront(true);
@@ -321,7 +324,8 @@ void wControl::fetchDroppedGif(const QString& address) {
             return answer.ok && answer.status == 200 && QFileInfo(target).size() > 0;
         },
         [this, target](bool ok) {
-            Globals::WriteToDebugWindow(ok ? QStringLiteral("Download successful!") : QStringLiteral("Download failed"));
+            Globals::WriteToDebugWindow(ok ? QStringLiteral("Download successful!")
+                                           : QStringLiteral("Download failed"));
             if (ok)
                 OpenAnimGif(target);
         });
@@ -378,7 +382,8 @@ void wControl::cSpinnerPreview_MouseUp(int, int) {
 }
 
 void wControl::cSpinnerPlayback_Paint(Graphics& g) {
-    if (spinnerPlaybackTimer->Mode() == Timer::ModeMultiple && spinnerCount >= 0 && spinnerCount < myPNGs.size())
+    if (spinnerPlaybackTimer->Mode() == Timer::ModeMultiple && spinnerCount >= 0 &&
+        spinnerCount < myPNGs.size())
         g.DrawPicture(myPNGs[spinnerCount], 0, 0);
 }
 
@@ -511,11 +516,14 @@ void wControl::SaveSpinnerFolder() {
     const qsizetype gif = suggested.indexOf(QLatin1String(".gif"), 0, Qt::CaseInsensitive);
     if (gif >= 0)
         suggested.remove(gif, 4);
-    const QString start = QuarnPrefs::GetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"), documentsFolder());
-    const QString target = ControlDialogs::chooseSaveFile(mainWindow(), AppTexts::kFileSave(), start, suggested, QString());
+    const QString start =
+        QuarnPrefs::GetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"), documentsFolder());
+    const QString target =
+        ControlDialogs::chooseSaveFile(mainWindow(), AppTexts::kFileSave(), start, suggested, QString());
     if (target.isEmpty())
         return;
-    QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"), QFileInfo(target).absolutePath());
+    QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"),
+                        QFileInfo(target).absolutePath());
     // The copy is made beside the target first; the old folder goes once the new one stands.
     const QString part = target + QStringLiteral(".part");
     QDir(part).removeRecursively();
@@ -532,17 +540,20 @@ void wControl::SaveSpinnerGif() {
     QString suggested = gbSpinnerInfo->Caption();
     if (suggested.right(4).compare(QLatin1String(".gif"), Qt::CaseInsensitive) != 0)
         suggested += QStringLiteral(".gif");
-    const QString start = QuarnPrefs::GetPref(QStringLiteral("SaveSpinnerAnimGifInitialDirectory"), documentsFolder());
-    const QString target =
-        ControlDialogs::chooseSaveFile(mainWindow(), LC::kExport(), start, suggested, QStringLiteral("GIF (*.gif)"));
+    const QString start =
+        QuarnPrefs::GetPref(QStringLiteral("SaveSpinnerAnimGifInitialDirectory"), documentsFolder());
+    const QString target = ControlDialogs::chooseSaveFile(mainWindow(), LC::kExport(), start, suggested,
+                                                          QStringLiteral("GIF (*.gif)"));
     if (target.isEmpty())
         return;
-    QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerAnimGifInitialDirectory"), QFileInfo(target).absolutePath());
+    QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerAnimGifInitialDirectory"),
+                        QFileInfo(target).absolutePath());
     const LogoTools::Programs programs = LogoTools::Programs::current();
     const QString folder = SpinnerFolder;
     const QString work = spinnerTempPath(QStringLiteral("spinner_gif"));
     ToolJobs::run(
-        this, [programs, folder, work, target] { return LogoTools::framesToGif(programs, folder, work, target); },
+        this,
+        [programs, folder, work, target] { return LogoTools::framesToGif(programs, folder, work, target); },
         [this, target](const QString& error) {
             if (!error.isEmpty())
                 tellUser(QStringLiteral("The GIF could not be written to %1.\r").arg(target) + error);
@@ -570,22 +581,23 @@ void wControl::getSpinnerFromBox() {
     const QString staging = spinnerTempPath(QStringLiteral("spinner-get"));
     QDir(staging).removeRecursively();
     FTPAction = QStringLiteral("download");
-    LogoFtpJob::Step get = spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
-                                       [staging](const FTPQueue& q) {
-                                           const QString error = LogoFtpJob::failure(q);
-                                           if (!error.isEmpty())
-                                               return QStringLiteral("The spinner could not be got from the "
-                                                                     "receiver.\r") +
-                                                      error;
-                                           // Only the frames stay, under the receiver's own names.
-                                           for (const QFileInfo& e : QDir(staging).entryInfoList(
-                                                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-                                               if (e.isDir() && !e.isSymLink())
-                                                   QDir(e.filePath()).removeRecursively();
-                                               else if (!SpinnerModel::isReceiverFrameName(e.fileName()))
-                                                   QFile::remove(e.filePath());
-                                           return QString();
-                                       });
+    LogoFtpJob::Step get =
+        spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
+                    [staging](const FTPQueue& q) {
+                        const QString error = LogoFtpJob::failure(q);
+                        if (!error.isEmpty())
+                            return QStringLiteral("The spinner could not be got from the "
+                                                  "receiver.\r") +
+                                   error;
+                        // Only the frames stay, under the receiver's own names.
+                        for (const QFileInfo& e : QDir(staging).entryInfoList(
+                                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                            if (e.isDir() && !e.isSymLink())
+                                QDir(e.filePath()).removeRecursively();
+                            else if (!SpinnerModel::isReceiverFrameName(e.fileName()))
+                                QFile::remove(e.filePath());
+                        return QString();
+                    });
     Globals::ShowInfo(LC::kDownload() + QStringLiteral(": \"spinner\""), false);
     m_spinnerFtp->start({get}, [this, staging](const QString& error) {
         Globals::CloseInfoWindow();
@@ -603,8 +615,9 @@ void wControl::getSpinnerFromBox() {
 QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     const QString fresh = kReceiverSpinner + QStringLiteral(".new");
     const QString old = kReceiverSpinner + QStringLiteral(".old");
-    const QString backup = receiverBackupFolder(
-        QStringLiteral("Spinner/") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+    const QString backup =
+        receiverBackupFolder(QStringLiteral("Spinner/") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
     const QString staging = spinnerTempPath(QStringLiteral("spinner-backup"));
     QDir(staging).removeRecursively();
     const auto keep = QStringLiteral("\rThe receiver keeps its spinner.");
@@ -633,14 +646,9 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
         },
         [](const FTPQueue&) { return QString(); });
     // The new frames go beside the old ones.
-    LogoFtpJob::Step upload = spinnerStep([folder, fresh](FTPQueue& q) { q.UploadFolder(folder, fresh); },
-                                          [keep](const FTPQueue& q) {
-                                              const QString error = LogoFtpJob::failure(q);
-                                              return error.isEmpty() ? error
-                                                                     : QStringLiteral("The spinner could not be put "
-                                                                                      "on the receiver.\r") +
-                                                                           error + keep;
-                                          });
+    LogoFtpJob::Step upload = spinnerStep(
+        [folder, fresh](FTPQueue& q) { q.UploadFolder(folder, fresh); },
+        LogoFtpJob::toldAs(QStringLiteral("The spinner could not be put on the receiver.\r"), keep));
     upload.recover = [fresh] {
         FTPQueuePtr q = LogoFtpJob::newQueue();
         q->Delete(fresh, true);
@@ -648,36 +656,35 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     };
     steps << upload;
     // The old folder is renamed aside, the new one into its place, and only then the old goes.
-    LogoFtpJob::Step aside = spinnerStep([old](FTPQueue& q) { q.Rename(kReceiverSpinner, old); },
-                                         [keep](const FTPQueue& q) {
-                                             const ::FTPAction& a = q.Item(0);
-                                             if (!a.Failed || LogoFtpJob::missing(a))
-                                                 return QString();
-                                             return QStringLiteral("The receiver's spinner could not be replaced.\r") +
-                                                    LogoFtpJob::failure(q) + keep;
-                                         });
+    LogoFtpJob::Step aside =
+        spinnerStep([old](FTPQueue& q) { q.Rename(kReceiverSpinner, old); },
+                    [keep](const FTPQueue& q) {
+                        const ::FTPAction& a = q.Item(0);
+                        if (!a.Failed || LogoFtpJob::missing(a))
+                            return QString();
+                        return QStringLiteral("The receiver's spinner could not be replaced.\r") +
+                               LogoFtpJob::failure(q) + keep;
+                    });
     aside.recover = upload.recover;
     steps << aside;
-    LogoFtpJob::Step in = spinnerStep([fresh](FTPQueue& q) { q.Rename(fresh, kReceiverSpinner); },
-                                      [keep](const FTPQueue& q) {
-                                          const QString error = LogoFtpJob::failure(q);
-                                          return error.isEmpty() ? error
-                                                                 : QStringLiteral("The receiver's spinner could not be "
-                                                                                  "replaced.\r") +
-                                                                       error + keep;
-                                      });
+    LogoFtpJob::Step in = spinnerStep(
+        [fresh](FTPQueue& q) { q.Rename(fresh, kReceiverSpinner); },
+        LogoFtpJob::toldAs(QStringLiteral("The receiver's spinner could not be replaced.\r"), keep));
     in.recover = [old] {
         FTPQueuePtr q = LogoFtpJob::newQueue();
         q->Rename(old, kReceiverSpinner);
         return q;
     };
     steps << in;
-    steps << spinnerStep([old](FTPQueue& q) { q.Delete(old, true); }, [](const FTPQueue& q) {
-        // The new spinner stands; an old folder left behind is only noted.
-        if (q.HasErrors())
-            Globals::WriteToDebugWindow(QStringLiteral("Spinner: the old folder stays: ") + LogoFtpJob::failure(q));
-        return QString();
-    });
+    steps << spinnerStep([old](FTPQueue& q) { q.Delete(old, true); },
+                         [](const FTPQueue& q) {
+                             // The new spinner stands; an old folder left behind is only noted.
+                             if (q.HasErrors())
+                                 Globals::WriteToDebugWindow(
+                                     QStringLiteral("Spinner: the old folder stays: ") +
+                                     LogoFtpJob::failure(q));
+                             return QString();
+                         });
     return steps;
 }
 
@@ -686,7 +693,8 @@ void wControl::PutSpinnerToBox() {
         ControlDialogs::beep();
         return;
     }
-    if (!askYesNo(LC::kReallyUploadTo() + QStringLiteral(" \"") + Dreambox::state().BoxName + QLatin1Char('"')))
+    if (!askYesNo(LC::kReallyUploadTo() + QStringLiteral(" \"") + Dreambox::state().BoxName +
+                  QLatin1Char('"')))
         return;
     FTPAction = QStringLiteral("upload");
     Globals::ShowInfo(LC::kUpload() + QStringLiteral(": \"spinner\""), false);

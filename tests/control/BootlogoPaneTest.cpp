@@ -235,8 +235,8 @@ TEST_F(LogoPaneTest, BackupDialogAnswersTheFolderAndOneFlagPerBox) {
         dialog->cbE2files(i)->setValue(true);
     dialog->ccOkCancel1_OkAction();
     const QChar nul(0);
-    EXPECT_EQ(InputModule::state().InputText, temp.path() + nul + "1" + nul + "0" + nul + "1" + nul + "0" + nul +
-                                                  "1" + nul + "1");
+    EXPECT_EQ(InputModule::state().InputText,
+              temp.path() + nul + "1" + nul + "0" + nul + "1" + nul + "0" + nul + "1" + nul + "1");
 
     // A cancelled folder choice keeps the dialog open; Cancel leaves no answer.
     Dreambox::state().BoxOS = "enigma1";
@@ -271,13 +271,15 @@ TEST_F(LogoPaneTest, GetPutBackupAndRestoreAgainstTheReceiver) {
     pane->doDragedBootlogo(blue, "");
     pane->PutBootlogoToBox("bootlogo.mvi");
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0], "Really upload image as \"bootlogo.mvi\"\rto box: \"" + Dreambox::state().BoxName + "\" ?");
+    EXPECT_EQ(questions[0],
+              "Really upload image as \"bootlogo.mvi\"\rto box: \"" + Dreambox::state().BoxName + "\" ?");
     settleLogos();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     const QString onBox = box.rootPath("/usr/share/bootlogo.mvi");
     EXPECT_NE(bytes(onBox), oldLogo);
-    EXPECT_TRUE(LogoTools::run("ffprobe", {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=codec_name,width", "-of", "csv=p=0",
-                                           onBox},
+    EXPECT_TRUE(LogoTools::run("ffprobe",
+                               {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=codec_name,width",
+                                "-of", "csv=p=0", onBox},
                                60000)
                     .output.contains("mpeg2video,720")); // the receiver's format 0
     EXPECT_FALSE(QFileInfo::exists(box.rootPath("/usr/share/.bootlogo.mvi.new")));
@@ -348,8 +350,9 @@ TEST_F(LogoPaneTest, Enigma1PutsBildSqueezedAndGetsMissingKindsAsErrors) {
     pane->PutBootlogoToBox("bild");
     settleLogos();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-    EXPECT_TRUE(LogoTools::run("ffprobe", {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=width,height", "-of", "csv=p=0",
-                                           box.rootPath("/root/platform/kernel/bild")},
+    EXPECT_TRUE(LogoTools::run("ffprobe",
+                               {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=width,height",
+                                "-of", "csv=p=0", box.rootPath("/root/platform/kernel/bild")},
                                60000)
                     .output.contains("720,576"));
     // A kind the receiver does not have: an error, the editor keeps its picture.
@@ -360,4 +363,23 @@ TEST_F(LogoPaneTest, Enigma1PutsBildSqueezedAndGetsMissingKindsAsErrors) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Error transferring file!")) << messages[0].toStdString();
     EXPECT_EQ(Globals::state().OriginalOpenedBootlogoPic.cacheKey(), key);
+}
+
+TEST_F(LogoPaneTest, CropFrameFollowsTheMouse) {
+    makePane();
+    pane->initForReceiver(infoFor(true, 2));
+    pane->setSubTab(wControl::PageBootlogo);
+    QImage source(800, 600, QImage::Format_RGB32);
+    source.fill(Qt::white);
+    pane->doDragedBootlogo(source, "");
+    pane->bbCropBootlogo->setValue(true);
+    pane->doBootlogoCropButton();
+    const QRect edit = pane->bootlogoEditRect();
+    const QPoint from(edit.left() + 20, edit.top() + 20);
+    QTest::mousePress(pane->cBootlogo, Qt::LeftButton, {}, from);
+    QTest::mouseMove(pane->cBootlogo, from + QPoint(100, 30));
+    QTest::mouseRelease(pane->cBootlogo, Qt::LeftButton, {}, from + QPoint(100, 30));
+    EXPECT_TRUE(pane->cCropBootlogo->isVisible());
+    EXPECT_EQ(pane->cCropBootlogo->width(), 100);
+    EXPECT_EQ(pane->cCropBootlogo->height(), qRound(100 / (16.0 / 9.0)));
 }

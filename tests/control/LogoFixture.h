@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -26,7 +27,8 @@ protected:
             prompts << prompt;
             return folder;
         };
-        h.chooseSaveFile = [this](const QString& prompt, const QString&, const QString& name, const QString&) {
+        h.chooseSaveFile = [this](const QString& prompt, const QString&, const QString& name,
+                                  const QString&) {
             prompts << prompt;
             suggested << name;
             return saveTo;
@@ -68,10 +70,33 @@ protected:
     }
     // Waits for the conversions and the transfer of both pages to end.
     void settleLogos() {
-        ASSERT_TRUE(waitUntil([this] {
-            return ToolJobs::pending() == 0 && !pane->logoTransferRunning() && !pane->spinnerTransferRunning();
-        }, 120000));
+        ASSERT_TRUE(waitUntil(
+            [this] {
+                return ToolJobs::pending() == 0 && !pane->logoTransferRunning() &&
+                       !pane->spinnerTransferRunning();
+            },
+            120000));
         ToolJobs::waitForIdle();
+    }
+
+    // Frame n painted with the red level n, so the playing order can be read back.
+    static void writeFrames(const QString& folder, const QList<int>& numbers, QSize size = {64, 48}) {
+        QDir().mkpath(folder);
+        for (int n : numbers) {
+            QImage i(size, QImage::Format_ARGB32);
+            i.fill(QColor(n, 0, 0));
+            i.save(QDir(folder).filePath(QString("wait%1.png").arg(n)), "PNG");
+        }
+    }
+    // Frames 1-3 of the test's own, opened and put on the receiver; their folder.
+    QString putThreeFrames() {
+        const QString mine = temp.filePath("mine");
+        writeFrames(mine, {1, 2, 3});
+        folder = mine;
+        pane->OpenSpinnerFolderDialog();
+        pane->PutSpinnerToBox();
+        settleLogos();
+        return mine;
     }
 
     bool option = false;

@@ -14,11 +14,11 @@ TEST(BootlogoModel, PicturesAreFittedIntoTheFormatWithBars) {
         int format;
         QRect placed;
     } cases[] = {
-        {{400, 300}, 0, {0, 18, 720, 540}},     // enlarged, bars above and below
-        {{800, 600}, 2, {160, 0, 960, 720}},    // bars at the sides
+        {{400, 300}, 0, {0, 18, 720, 540}},  // enlarged, bars above and below
+        {{800, 600}, 2, {160, 0, 960, 720}}, // bars at the sides
         {{1000, 1000}, 3, {420, 0, 1080, 1080}},
-        {{1280, 720}, 2, {0, 0, 1280, 720}},    // exactly the format: no bars
-        {{1280, 720}, 1, {0, 0, 1024, 576}},    // reduced
+        {{1280, 720}, 2, {0, 0, 1280, 720}}, // exactly the format: no bars
+        {{1280, 720}, 1, {0, 0, 1024, 576}}, // reduced
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -58,8 +58,9 @@ TEST(BootlogoModel, KindsPathsAndFirmware) {
     QStringList e2;
     for (const Kind& k : kindsFor(true))
         e2 << k.menuText;
-    EXPECT_EQ(e2, QStringList({"Bootlogo (bootlogo.mvi)", "Waitlogo (bootlogo_wait.mvi)", "Backdrop (backdrop.mvi)",
-                               "Reboot (reboot.mvi)", "Shutdown (shutdown.mvi)", "Radio Background (radio.mvi)"}));
+    EXPECT_EQ(
+        e2, QStringList({"Bootlogo (bootlogo.mvi)", "Waitlogo (bootlogo_wait.mvi)", "Backdrop (backdrop.mvi)",
+                         "Reboot (reboot.mvi)", "Shutdown (shutdown.mvi)", "Radio Background (radio.mvi)"}));
     EXPECT_TRUE(kindsFor(true).last().separatorBefore);
     QStringList e1;
     for (const Kind& k : kindsFor(false))
@@ -69,8 +70,9 @@ TEST(BootlogoModel, KindsPathsAndFirmware) {
     struct Case {
         const char* name;
         bool mvi, e1, e2;
-    } cases[] = {{"Bootlogo.MVI", true, false, true}, {"bild", true, true, false},   {"BILD", true, true, false},
-                 {"scan.mvi", true, true, false},     {"logo.mvi", true, false, false}, {"bootlogo.jpg", false, false, false}};
+    } cases[] = {{"Bootlogo.MVI", true, false, true}, {"bild", true, true, false},
+                 {"BILD", true, true, false},         {"scan.mvi", true, true, false},
+                 {"logo.mvi", true, false, false},    {"bootlogo.jpg", false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(isMviName(c.name), c.mvi);
@@ -90,8 +92,8 @@ TEST(BootlogoModel, BackupAnswersAndRestoreFolders) {
               QStringList({"/root/platform/kernel/bild", "/share/tuxbox/enigma/pictures/scan.mvi"}));
     EXPECT_TRUE(backupPaths({"/b", ""}, false, false).isEmpty());
 
-    const QStringList folder{"bootlogo.jpg", "Bootlogo.MVI", "logo.mvi", "bootlogo.mvi.bak", "radio.mvi", "bild",
-                             "scan.mvi"};
+    const QStringList folder{"bootlogo.jpg", "Bootlogo.MVI", "logo.mvi", "bootlogo.mvi.bak",
+                             "radio.mvi",    "bild",         "scan.mvi"};
     EXPECT_EQ(restorePaths(folder, false, true),
               QStringList({"/usr/share/bootlogo.mvi", "/usr/share/enigma2/radio.mvi"}));
     // The current firmware's kinds only; the Enigma1 radio background is no restore name.
@@ -126,7 +128,8 @@ TEST(BootlogoModel, SourceLabels) {
     using namespace BootlogoModel;
     EXPECT_EQ(fileLabel("my.logo.png", {640, 480}), "my.logo (640 X 480)");
     EXPECT_EQ(fileLabel("bild", {720, 576}), "bild (720 X 576)");
-    EXPECT_EQ(draggedLabel(draggedName("http://example.org/pics/logo.png"), {640, 480}), "logo.png (640 X 480)");
+    EXPECT_EQ(draggedLabel(draggedName("http://example.org/pics/logo.png"), {640, 480}),
+              "logo.png (640 X 480)");
     EXPECT_EQ(draggedLabel("", {640, 480}), "Dragged Image (640 X 480)");
     EXPECT_EQ(draggedName("logo.png"), "logo.png");
     EXPECT_EQ(jpgNameFor("Radio.MVI"), "Radio.jpg");
@@ -138,16 +141,16 @@ TEST(SpinnerModel, FramesPlayInNumberOrder) {
         const char* name;
         int number;
         bool frame;
-    } cases[] = {{"wait1.png", 1, true},   {"wait12.png", 12, true}, {"WAIT3.PNG", 3, true}, {"wait0.png", 0, false},
-                 {"wait.png", 0, false},   {"waitA.png", 0, false},  {"logo.png", 0, false}, {"wait5.gif", 5, false},
-                 {"wait7-fs8.png", 7, true}};
+    } cases[] = {{"wait1.png", 1, true},  {"wait12.png", 12, true}, {"WAIT3.PNG", 3, true},
+                 {"wait0.png", 0, false}, {"wait.png", 0, false},   {"waitA.png", 0, false},
+                 {"logo.png", 0, false},  {"wait5.gif", 5, false},  {"wait7-fs8.png", 7, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SpinnerModel::frameNumber(c.name), c.number);
         EXPECT_EQ(SpinnerModel::isFrameName(c.name), c.frame);
     }
-    EXPECT_EQ(SpinnerModel::orderedFrames({"wait10.png", "logo.png", "wait2.png", "wait0.png", "wait1.png", "waitA.png",
-                                           "wait12.png", "wait11.png"}),
+    EXPECT_EQ(SpinnerModel::orderedFrames({"wait10.png", "logo.png", "wait2.png", "wait0.png", "wait1.png",
+                                           "waitA.png", "wait12.png", "wait11.png"}),
               QStringList({"wait1.png", "wait2.png", "wait10.png", "wait11.png", "wait12.png"}));
     QStringList many;
     for (int n = 150; n >= 1; --n)

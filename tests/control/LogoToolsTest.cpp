@@ -17,8 +17,9 @@ LogoTools::Programs programs() {
 }
 
 QString probe(const QString& file) {
-    return LogoTools::run("ffprobe", {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=codec_name,width,height", "-of",
-                                      "csv=p=0", file},
+    return LogoTools::run("ffprobe",
+                          {"-v", "error", "-f", "mpegvideo", "-show_entries",
+                           "stream=codec_name,width,height", "-of", "csv=p=0", file},
                           60000)
         .output.trimmed();
 }
@@ -31,8 +32,9 @@ QImage plain(QSize size, QColor colour) {
 
 // A small animated GIF of frames frames at 10 per second.
 QString makeGif(const QString& path, int frames) {
-    const auto r = LogoTools::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                             "testsrc=size=40x30:rate=10", "-frames:v", QString::number(frames), path},
+    const auto r = LogoTools::run("ffmpeg",
+                                  {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "testsrc=size=40x30:rate=10", "-frames:v", QString::number(frames), path},
                                   60000);
     return r.ok() ? path : QString();
 }
@@ -44,7 +46,8 @@ TEST(LogoTools, PictureToMviAndBackWithOddNames) {
     const QString folder = dir.filePath("my \"logos\"; $HOME");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString mvi = QDir(folder).filePath("bootlogo.mvi");
-    ASSERT_EQ(LogoTools::pictureToMvi(programs(), plain({1280, 720}, Qt::red), mvi, dir.filePath("work")), "");
+    ASSERT_EQ(LogoTools::pictureToMvi(programs(), plain({1280, 720}, Qt::red), mvi, dir.filePath("work")),
+              "");
     EXPECT_TRUE(probe(mvi).startsWith("mpeg2video,1280,720")) << probe(mvi).toStdString();
     EXPECT_FALSE(QFileInfo::exists(mvi + ".part"));
 
@@ -83,7 +86,8 @@ TEST(LogoTools, AFailingRunKeepsTheOldTarget) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old logo");
     // An MVI that does not decode gives no JPEG.
-    EXPECT_FALSE(QFileInfo::exists(LogoTools::mviToJpg(programs(), target, dir.filePath("decode"), dir.path())));
+    EXPECT_FALSE(
+        QFileInfo::exists(LogoTools::mviToJpg(programs(), target, dir.filePath("decode"), dir.path())));
 }
 
 TEST(LogoTools, GifToFramesAndBack) {
@@ -114,8 +118,8 @@ TEST(LogoTools, GifToFramesAndBack) {
     EXPECT_TRUE(info.contains("5 images")) << info.toStdString();
     EXPECT_TRUE(info.contains("loop forever")) << info.toStdString();
     EXPECT_EQ(info.count("delay 0.10s"), 5) << info.toStdString();
-    EXPECT_EQ(QDir(dir.filePath("gifwork")).entryList(QDir::Files), QStringList({"001.gif", "002.gif", "003.gif",
-                                                                                 "004.gif", "005.gif"}));
+    EXPECT_EQ(QDir(dir.filePath("gifwork")).entryList(QDir::Files),
+              QStringList({"001.gif", "002.gif", "003.gif", "004.gif", "005.gif"}));
 }
 
 TEST(LogoTools, WithoutPngquantTheFramesStay) {
@@ -128,7 +132,8 @@ TEST(LogoTools, WithoutPngquantTheFramesStay) {
     LogoTools::Programs none = programs();
     none.pngquant = dir.filePath("no-such-pngquant");
     EXPECT_EQ(LogoTools::reduceFramesTo8Bit(none, frames), 0);
-    EXPECT_EQ(QDir(frames).entryList(QDir::Files, QDir::Name), QStringList({"wait1.png", "wait2.png", "wait3.png"}));
+    EXPECT_EQ(QDir(frames).entryList(QDir::Files, QDir::Name),
+              QStringList({"wait1.png", "wait2.png", "wait3.png"}));
     // A failing join leaves the target as it was.
     const QString target = dir.filePath("keep.gif");
     QFile f(target);

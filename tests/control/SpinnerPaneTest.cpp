@@ -14,16 +14,6 @@
 #include <QMimeData>
 
 namespace {
-// Frame n painted with the red level n, so the playing order can be read back.
-void writeFrames(const QString& folder, const QList<int>& numbers, QSize size = {64, 48}) {
-    QDir().mkpath(folder);
-    for (int n : numbers) {
-        QImage i(size, QImage::Format_ARGB32);
-        i.fill(QColor(n, 0, 0));
-        i.save(QDir(folder).filePath(QString("wait%1.png").arg(n)), "PNG");
-    }
-}
-
 QStringList sortedFiles(const QString& folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
@@ -83,8 +73,9 @@ TEST_F(LogoPaneTest, GifBecomesASpinnerAndGoesBackToAGif) {
     makePane();
     pane->cbSpinner8Bit->setValue(true);
     const QString gif = temp.filePath("busy.gif");
-    ASSERT_TRUE(LogoTools::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                          "testsrc=size=40x30:rate=10", "-frames:v", "4", gif},
+    ASSERT_TRUE(LogoTools::run("ffmpeg",
+                               {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc=size=40x30:rate=10", "-frames:v", "4", gif},
                                60000)
                     .ok());
     pane->OpenAnimGif(gif);
@@ -92,7 +83,8 @@ TEST_F(LogoPaneTest, GifBecomesASpinnerAndGoesBackToAGif) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     EXPECT_EQ(pane->myPNGs.size(), 4);
     EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "busy.gif");
-    EXPECT_EQ(sortedFiles(pane->SpinnerFolder), QStringList({"wait1.png", "wait2.png", "wait3.png", "wait4.png"}));
+    EXPECT_EQ(sortedFiles(pane->SpinnerFolder),
+              QStringList({"wait1.png", "wait2.png", "wait3.png", "wait4.png"}));
 
     saveTo = temp.filePath("export.gif");
     EXPECT_TRUE(pane->command("FileExport") == false); // the Control page's export is not this
@@ -156,12 +148,7 @@ TEST_F(LogoPaneTest, SpinnerGotFromAndPutOnTheReceiver) {
 
     const QString spinner = box.rootPath("/usr/share/enigma2/skin_default/spinner");
     const QByteArray oldFirst = bytes(spinner + "/wait1.png");
-    const QString mine = temp.filePath("mine");
-    writeFrames(mine, {1, 2, 3});
-    folder = mine;
-    pane->OpenSpinnerFolderDialog();
-    pane->PutSpinnerToBox();
-    settleLogos();
+    const QString mine = putThreeFrames();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     ASSERT_EQ(questions.size(), 2);
     EXPECT_EQ(questions[0], "Really upload to: \"" + Dreambox::state().BoxName + "\"");
@@ -187,16 +174,13 @@ TEST_F(LogoPaneTest, RefusedSpinnerUploadLeavesTheOldSpinner) {
     const QString spinner = box.rootPath("/usr/share/enigma2/skin_default/spinner");
     const QStringList before = sortedFiles(spinner);
     ASSERT_EQ(before.size(), 8);
-    const QString mine = temp.filePath("mine");
-    writeFrames(mine, {1, 2, 3});
-    folder = mine;
-    pane->OpenSpinnerFolderDialog();
-    pane->PutSpinnerToBox();
-    settleLogos();
+    const QString mine = putThreeFrames();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("The receiver keeps its spinner")) << messages[0].toStdString();
     EXPECT_EQ(questions.size(), 1); // no restart question
     EXPECT_EQ(sortedFiles(spinner), before);
     EXPECT_FALSE(QFileInfo::exists(spinner + ".new"));
-    EXPECT_EQ(QDir(wControl::receiverBackupFolder("Spinner")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_EQ(
+        QDir(wControl::receiverBackupFolder("Spinner")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+        1);
 }

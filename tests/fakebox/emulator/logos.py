@@ -4,9 +4,8 @@ folder of PNG frames wait1.png to wait8.png."""
 
 import os
 import shutil
-import subprocess
 
-from .media import cache_dir, png
+from .media import cached, png
 
 # path -> (colour, size); each logo its own colour, so a test can tell them apart.
 E2_LOGOS = {
@@ -28,26 +27,9 @@ SPINNER_FRAMES = 8
 def mvi(colour, size):
     """Path of a cached MVI file of one plain picture; a bare sequence header without ffmpeg."""
     w, h = size
-    path = os.path.join(cache_dir(), "logo-%02x%02x%02x-%dx%d.mvi" % (colour + (w, h)))
-    if os.path.isfile(path) and os.path.getsize(path) > 0:
-        return path
-    tmp = "%s.%d.tmp" % (path, os.getpid())
-    ffmpeg = shutil.which("ffmpeg")
-    ok = False
-    if ffmpeg:
-        args = [ffmpeg, "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
-                "-i", "color=c=0x%02x%02x%02x:s=%dx%d" % (colour + (w, h)), "-frames:v", "1",
-                "-f", "mpeg2video", "-vcodec", "mpeg2video", "-an", tmp]
-        try:
-            ok = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                timeout=120).returncode == 0
-        except (OSError, subprocess.TimeoutExpired):
-            ok = False
-    if not ok:
-        with open(tmp, "wb") as f:
-            f.write(b"\x00\x00\x01\xb3")
-    os.replace(tmp, path)
-    return path
+    return cached("logo-%02x%02x%02x-%dx%d.mvi" % (colour + (w, h)),
+                  ["-f", "lavfi", "-i", "color=c=0x%02x%02x%02x:s=%dx%d" % (colour + (w, h)), "-frames:v", "1",
+                   "-f", "mpeg2video", "-vcodec", "mpeg2video", "-an"], lambda: b"\x00\x00\x01\xb3")
 
 
 def spinner_frame(n):

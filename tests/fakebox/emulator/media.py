@@ -30,32 +30,37 @@ def _minimal_ts():
     return bytes(pat) + null * 63
 
 
-def stream_ts():
-    """Path of the cached transport stream (made with ffmpeg on first use)."""
-    path = os.path.join(cache_dir(), "stream-v%s.ts" % CACHE_VERSION)
+def cached(name, ffmpeg_args, fallback):
+    """Path of a file in the cache, made on first use by ffmpeg with the arguments (the output
+    path follows them); fallback() gives its bytes when ffmpeg is missing or fails."""
+    path = os.path.join(cache_dir(), name)
     if os.path.isfile(path) and os.path.getsize(path) > 0:
         return path
     tmp = "%s.%d.tmp" % (path, os.getpid())
     ffmpeg = shutil.which("ffmpeg")
     ok = False
     if ffmpeg:
-        args = [ffmpeg, "-nostdin", "-loglevel", "error", "-y",
-                "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25",
-                "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000",
-                "-t", str(TS_SECONDS),
-                "-c:v", "mpeg2video", "-b:v", "400k", "-c:a", "mp2", "-b:a", "128k",
-                "-metadata", "service_name=Fakebox", "-metadata", "service_provider=Fakebox",
-                "-f", "mpegts", tmp]
         try:
-            ok = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                timeout=120).returncode == 0
+            ok = subprocess.run([ffmpeg, "-nostdin", "-loglevel", "error", "-y"] + ffmpeg_args + [tmp],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120).returncode == 0
         except (OSError, subprocess.TimeoutExpired):
             ok = False
     if not ok:
         with open(tmp, "wb") as f:
-            f.write(_minimal_ts())
+            f.write(fallback())
     os.replace(tmp, path)
     return path
+
+
+def stream_ts():
+    """Path of the cached transport stream (made with ffmpeg on first use)."""
+    return cached("stream-v%s.ts" % CACHE_VERSION,
+                  ["-f", "lavfi", "-i", "testsrc=size=320x240:rate=25",
+                   "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000",
+                   "-t", str(TS_SECONDS),
+                   "-c:v", "mpeg2video", "-b:v", "400k", "-c:a", "mp2", "-b:a", "128k",
+                   "-metadata", "service_name=Fakebox", "-metadata", "service_provider=Fakebox",
+                   "-f", "mpegts"], _minimal_ts)
 
 
 # -- pictures ---------------------------------------------------------------------------------
