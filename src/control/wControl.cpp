@@ -2,6 +2,12 @@
 // main window asks of it.
 #include "control/wControl.h"
 
+#include "control/FeedDownload.h"
+#include "control/TelnetConsole.h"
+#include "control/wPluginFeed.h"
+#include "control/wPluginInstall.h"
+#include "control/wSecretTelnet.h"
+
 #include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
@@ -314,6 +320,8 @@ bool wControl::command(const QString& name) {
     }
     if (name == QLatin1String("FileExport"))
         return page == PageControl && exportScreenshot();
+    if (name == QLatin1String("EditFind") && page == PageTelnet)
+        return MenuFindEditActionTelnet();
     if (name == QLatin1String("EditCopy")) {
         if (page == PageControl)
             copyScreenshot();
@@ -325,6 +333,18 @@ bool wControl::command(const QString& name) {
 void wControl::fillMenuInputs(MenuInputs& in) const {
     in.tpControl = tpControl->Value();
     in.cropBootlogo = bbCropBootlogo->Value();
+}
+
+void wControl::quitCleanUp() {
+    // A console session, a package job and a feed download never outlive the program.
+    telnetConsole->killSession();
+    for (wSecretTelnet* w : wSecretTelnet::openWindows())
+        w->console()->killSession();
+    if (wPluginInstall* sheet = wPluginInstall::current())
+        sheet->job()->cancel();
+    if (wPluginFeed* feed = wPluginFeed::current())
+        if (FeedDownload* d = feed->download())
+            d->cancel();
 }
 
 bool wControl::_EditFindNext_Action() {

@@ -33,15 +33,17 @@ class Label;
 class MiniPicButtonQNL;
 class NumbersLettersOnlyEditField;
 class PluginClass;
+struct InstalledPackages;
+struct PluginContainerClass;
 class PopupMenu;
 class PushBevelButton;
 class QMenu;
 class QMimeData;
 class RadioButton;
 class ScrubText;
-class Shell;
 class SlideRectControl;
 class TabPanel;
+class TelnetConsole;
 class TelnetQueue;
 class TelnetSocketQNL;
 class TextArea;
@@ -89,6 +91,8 @@ public:
         std::function<QWidget*()> mainWindow;
         // Whether the main window shows the control pane (its tool tab is this pane's).
         std::function<bool()> paneShown;
+        // The package files to install (Plugins page); empty when cancelled.
+        std::function<QStringList()> chooseIpkFiles;
     };
     static Hooks& hooks();
 
@@ -102,14 +106,15 @@ public:
     bool command(const QString& name) override;
     void fillMenuInputs(MenuInputs& in) const override;
     void windowResizing() override;
+    void quitCleanUp() override;
 
     // ---- RemoteControlHost ----
     ccRemoteControls* remoteContainer() const override { return ccRemoteControls1; }
     void doGrabImage() override;
 
     // ---- properties the pages share ----
-    QStringList LastUsedTelnetCommand;
-    qint32 TelnetCommandCount = 0;
+    // The Telnet page's session, history and quick commands (wControlTelnet.cpp).
+    TelnetConsole* telnetConsole = nullptr;
     qint32 clickX = 0;
     qint32 clickY = 0;
     qint32 BootlogoEditPicLeft = 0;
@@ -194,7 +199,6 @@ public:
     GroupBox* GroupBox8 = nullptr;
     BevelButton* bbStartTelnet = nullptr;
     BevelButton* bbExit = nullptr;
-    Shell* myTelnetShell = nullptr;
     // Plugins page
     BevelButton* bbPluginInfo = nullptr;
     BevelButton* bbReadPlugins = nullptr;
@@ -290,9 +294,22 @@ public:
 
     // ---- members of the other pages that the Control and Message pages call ----
     void doAutoTelnet();
+    void doStartTelnet();
+    // Edit > Find on the Telnet page: a find bar over the console output.
+    bool MenuFindEditActionTelnet();
     void UpdateTelnetQuickCommands();
     void doShowEditTelnetCommands(qint32 index);
     void DoReadPlugins();
+    void ConnectToFTPPlugins();
+    void e2PluginInstall(const QStringList& files);
+    void doInstalle2PluginDialog();
+    void DoRemovePlugin();
+    void doOpenFeedWindow();
+    void doPluginContextualClick(bool atTopOfWindow);
+    void KeyDownPluginTool(const QString& key, bool fromNameList);
+    void getUpgradablePlugins();
+    void doSetUpgradablePlugins(const QString& output);
+    void doUpgradeAllPlugins();
     void CreateBootlogoPic(const QImage& picture);
     void doCropBootlogo();
     void doBootlogoCropButton();
@@ -460,8 +477,7 @@ private:
     void bbStartTelnet_Action();
     void bbExit_Action();
     void bbExit_Open();
-    void myTelnetShell_DataAvailable();
-    void myTelnetShell_Completed();
+    void makeTelnetConsole();
 
     // ---- Plugins page handlers (wControlPlugins.cpp) ----
     void bbPluginInfo_Action();
@@ -521,6 +537,16 @@ private:
     void PluginTelnetSocket_LoginFailed();
     void tRevealInFtpTool_Action();
     void tRevealInFtpTool1_Action();
+    void showInstalledPackages(const InstalledPackages& packages);
+    std::shared_ptr<PluginContainerClass> selectedPluginContainer() const;
+    std::shared_ptr<PluginClass> selectedPlugin() const;
+    void fillPluginNames(bool filtered);
+    static bool isContextClick();
+    QStringList selectedPackages(bool* allUpgradeable) const;
+    void upgradeSelectedPlugins();
+    void pluginJobClosed();
+    void askRestartEnigma();
+    void upgradeCheckFailed(const QString& why);
 
 public:
     // The Bootlogo and Spinner pages' handlers; the tests drive them as the controls do.
@@ -631,6 +657,9 @@ private:
     // Counts the times polling stopped, so that a poll under way then is dropped.
     int m_answerGeneration = 0;
     bool m_opened = false;
+    // Counts the files asked for on the Plugins page, so that only the last one is shown.
+    int m_pluginFileGeneration = 0;
+    int m_pluginFileRowAtDrag = 0;
     bool m_closed = false;
     // Shift with the key being handled.
     bool m_keyShift = false;

@@ -4,7 +4,6 @@
 
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
-#include "platform/sys/Shell.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
@@ -116,10 +115,8 @@ void wControl::createTelnetPage(QWidget* page) {
                            bbStartTelnet, bbExit})
         b->setFocusPolicy(Qt::NoFocus);
 
-    myTelnetShell = new Shell(this);
-    myTelnetShell->setObjectName(QStringLiteral("myTelnetShell"));
-    myTelnetShell->mode = Shell::Mode::Interactive;
     bindTelnetPage();
+    makeTelnetConsole();
 }
 
 void wControl::bindTelnetPage() {
@@ -167,6 +164,4 @@ void wControl::bindTelnetPage() {
     connect(bbStartTelnet, &BevelButton::Action, this, &wControl::bbStartTelnet_Action);
     connect(bbExit, &BevelButton::Action, this, &wControl::bbExit_Action);
     connect(bbExit, &BevelButton::Open, this, &wControl::bbExit_Open);
-    connect(myTelnetShell, &Shell::dataAvailable, this, &wControl::myTelnetShell_DataAvailable);
-    connect(myTelnetShell, &Shell::completed, this, [this](int) { myTelnetShell_Completed(); });
 }

@@ -2,6 +2,8 @@
 // its menu, Save As, export and copy.
 #include "control/wControl.h"
 
+#include "control/TelnetDisplay.h"
+
 #include "core/QuarnPrefs.h"
 #include "control/ScreenshotGrab.h"
 #include "core/GlobalsDialogs.h"
@@ -279,13 +281,7 @@ void wControl::saveTelnetSession() {
                                         QStringLiteral("Telnet Session.txt"), QStringLiteral("Text (*.txt)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        file.write(efShellOut->Text().toUtf8());
-        written = file.commit();
-    }
-    if (written)
+    if (TelnetDisplay::writeSessionFile(efShellOut->Text(), path))
         return;
     const QString message = QStringLiteral("Could not write \"\" Telnet Sessiom.txt\"");
     if (hooks().showInfo)

@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QThread>
 
@@ -21,11 +22,13 @@ namespace Globals {
 namespace {
 const QChar ESC(27);
 
-QColor areaColour(QTextEdit* area) {
+template <class Area>
+QColor areaColour(Area* area) {
     return area ? area->palette().color(QPalette::Text) : QColor(Qt::black);
 }
 
-void colourRange(QTextEdit* area, int from, int to, const QColor& colour) {
+template <class Area>
+void colourRange(Area* area, int from, int to, const QColor& colour) {
     if (to <= from)
         return;
     QTextCursor c(area->document());
@@ -36,15 +39,15 @@ void colourRange(QTextEdit* area, int from, int to, const QColor& colour) {
     c.mergeCharFormat(f);
 }
 
-void removeRange(QTextEdit* area, int from, int length) {
+template <class Area>
+void removeRange(Area* area, int from, int length) {
     QTextCursor c(area->document());
     c.setPosition(from);
     c.setPosition(from + length, QTextCursor::KeepAnchor);
     c.removeSelectedText();
 }
-} // namespace
-
-QColor getShellTextColor(const QString& code, QTextEdit* area) {
+template <class Area>
+QColor shellTextColor(const QString& code, Area* area) {
     if (!detail::controlBool(QStringLiteral("cbTelnetColored"), true))
         return areaColour(area);
     const QString number = Remove(NthField(code, QStringLiteral(";"), 2), QStringLiteral("m"));
@@ -70,7 +73,8 @@ QColor getShellTextColor(const QString& code, QTextEdit* area) {
     }
 }
 
-void PutTextInTelnetOutField(const QString& chunk, QTextEdit* area) {
+template <class Area>
+void putText(const QString& chunk, Area* area) {
     if (!area)
         return;
     QString text = chunk;
@@ -117,7 +121,7 @@ void PutTextInTelnetOutField(const QString& chunk, QTextEdit* area) {
         if (m < 0)
             break;
         const QString code = tail.mid(b, m - b + 1);
-        const QColor colour = getShellTextColor(code, area);
+        const QColor colour = shellTextColor(code, area);
         removeRange(area, toDoc(b), int(code.size()));
         tail.remove(b, code.size());
         const qsizetype r = tail.indexOf(QStringLiteral("[0m"), b);
@@ -138,6 +142,24 @@ void PutTextInTelnetOutField(const QString& chunk, QTextEdit* area) {
     const qsizetype run = all.indexOf(QStringLiteral("\n\n\n"));
     if (run >= 0)
         removeRange(area, int(run), 2);
+}
+
+} // namespace
+
+QColor getShellTextColor(const QString& code, QTextEdit* area) {
+    return shellTextColor(code, area);
+}
+
+QColor getShellTextColor(const QString& code, QPlainTextEdit* area) {
+    return shellTextColor(code, area);
+}
+
+void PutTextInTelnetOutField(const QString& text, QTextEdit* area) {
+    putText(text, area);
+}
+
+void PutTextInTelnetOutField(const QString& text, QPlainTextEdit* area) {
+    putText(text, area);
 }
 
 void sWait() {

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QString>
 
+class QPlainTextEdit;
 class QTextEdit;
 
 // Receiver shell output in the console's text area, and the receiver path test's helper.
@@ -10,9 +11,11 @@ namespace Globals {
 // Appends one chunk of shell output: acts on or removes the terminal sequences it knows and
 // colours the text between a colour code and its reset (while "cbTelnetColored" is on).
 void PutTextInTelnetOutField(const QString& text, QTextEdit* area);
+void PutTextInTelnetOutField(const QString& text, QPlainTextEdit* area);
 // The colour of a code such as "[01;34m"; the area's own text colour when colouring is off
 // or the code is not in the table.
 QColor getShellTextColor(const QString& code, QTextEdit* area);
+QColor getShellTextColor(const QString& code, QPlainTextEdit* area);
 // Pause between the lines of a telnet dialogue: 0.8 s for a receiver reached over the
 // internet, else 0.2 s. Telnet dialogues are jobs of the receiver work queue; on the GUI
 // thread it throws.

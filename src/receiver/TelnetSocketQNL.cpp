@@ -252,6 +252,10 @@ void TelnetSocketQNL::handleChunk(const QString& chunk) {
     emit Output(shown);
     if (!self)
         return;
+    if (Interactive && LoggedIn) {
+        restartIdleTimer(); // a console keeps no transcript: the owner shows the output
+        return;
+    }
     AddDebugText(shown, false);
     Result += chunk;
     m_sinceWrite += chunk;
@@ -300,6 +304,8 @@ void TelnetSocketQNL::handleChunk(const QString& chunk) {
         break;
     case 5:
         restartIdleTimer();
+        if (Interactive)
+            break; // the owner writes the lines
         // A prompt without the login marker (another shell) is served by the prompt alone.
         if (Result.contains(marker, Qt::CaseInsensitive) || !prompt.contains(marker, Qt::CaseInsensitive)) {
             AddDebugText(QStringLiteral("Step 5 -> doNextQueue"), true);
@@ -372,7 +378,23 @@ void TelnetSocketQNL::doNextQueue() {
     ++QueueCount;
 }
 
+void TelnetSocketQNL::WriteLine(const QString& line) {
+    if (LoggedIn && IsConnected())
+        cWrite(line);
+}
+
+void TelnetSocketQNL::WriteRaw(const QByteArray& bytes) {
+    if (LoggedIn && IsConnected())
+        telnet_send(m_telnet, bytes.constData(), size_t(bytes.size()));
+}
+
 void TelnetSocketQNL::Event_Error(qint32 code) {
+    if (code == 102 && Interactive) {
+        stopTimer();
+        ShutDown();
+        emit SessionClosed();
+        return;
+    }
     if (code == 102) {
         if (!LoggedIn)
             return; // before the login only the time-out ends a session

@@ -47,6 +47,9 @@ public:
     // After the login: seconds without any text from the receiver after which the session
     // ends with Error(408, "Timeout"); 0 waits for ever (a long copy prints nothing).
     qint32 IdleTimeoutSec = 0;
+    // A console: after the login no queue runs; the owner writes lines with WriteLine and
+    // WriteRaw, reads Output, and SessionClosed tells when the receiver ended the session.
+    bool Interactive = false;
 
     // Starts a session with the current receiver (Dreambox); the outcome arrives as events.
     void Login();
@@ -61,6 +64,10 @@ public:
     // a running queue completes (QueueCompleted; compare QueueCount with the queue).
     void Disconnect();
     void TimeOutEvent();
+    // Interactive sessions: a line with its line end (CR LF), or bytes as they are (Control-C).
+    // Nothing is written before the login has succeeded.
+    void WriteLine(const QString& line);
+    void WriteRaw(const QByteArray& bytes);
     void AddDebugText(const QString& text, bool marked);
 
     bool IsConnected() const;
@@ -77,6 +84,8 @@ signals:
     void Error(qint32 code, const QString& text);
     void ConnectedSuccess();
     void Output(const QString& text);
+    // An interactive session ended: the receiver closed the connection (also before the login).
+    void SessionClosed();
 
 private:
     void Event_Connected();

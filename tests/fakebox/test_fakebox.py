@@ -7,6 +7,8 @@ import http.client
 import io
 import json
 import os
+import urllib.error
+import urllib.request
 import re
 import select
 import shutil
@@ -780,6 +782,45 @@ class TelnetTest(EmulatorTestCase):
         self.assertIn("echo hello > /tmp/x.txt; cat /tmp/x.txt", lines)
         with open(self.box.info["log"], encoding="utf-8") as f:
             self.assertNotIn("tpass", f.read())
+
+
+class OpkgFeedTest(EmulatorTestCase):
+    """opkg's info folder in step with installs and removals, the feed on its own port, $?, Ctrl-C."""
+
+    ARGS = ("--password", "tpass", "--model", "solo4k", "--opkg-fail-install")
+    connect = TelnetTest.connect
+    read_until = TelnetTest.read_until
+    login = TelnetTest.login
+    run_cmd = TelnetTest.run_cmd
+
+    def info(self, name):
+        return os.path.join(self.box.info["root"], "usr/lib/opkg/info", name)
+
+    def test_update_feed_and_info_folder(self):
+        self.assertTrue(os.path.isfile(self.info("busybox.control")))
+        s = self.connect()
+        self.login(s)
+        out = self.run_cmd(s, "opkg update")
+        port = self.box.info["feed"]
+        self.assertIn("Inflating http://127.0.0.1:%d/all/Packages.gz.\n" % port, out)
+        self.assertIn("Updated list of available packages in /var/lib/opkg/lists/all.\n", out)
+        self.assertIn("Package: enigma2-plugin-extensions-escape", self.run_cmd(s, "cat /var/lib/opkg/lists/all"))
+        self.assertTrue(self.run_cmd(s, 'opkg install x; echo "st:$?"').endswith("st:255\n"))
+        self.assertEqual(self.run_cmd(s, 'false; echo "st:$?" \'$?\''), "st:1 $?\n")
+        self.run_cmd(s, "opkg remove busybox")
+        self.assertFalse(os.path.exists(self.info("busybox.control")))
+        # Ctrl-C drops the typed line and prompts again
+        s.sendall(b"ls /nowhere\x03")
+        self.assertIn(b"^C", self.read_until(s, b"# "))
+        s.close()
+        base = "http://127.0.0.1:%d" % port
+        with urllib.request.urlopen(base + "/all/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk") as r:
+            self.assertTrue(r.read().startswith(b"!<arch>\n"))
+        with urllib.request.urlopen(base + "/escape_1.0_all.ipk") as r:
+            self.assertEqual(r.status, 200)
+        with self.assertRaises(urllib.error.HTTPError) as e:
+            urllib.request.urlopen(base + "/all/enigma2-plugin-extensions-hydra_4.8.5_all.ipk")
+        self.assertEqual(e.exception.code, 404)
 
 
 class PathTest(unittest.TestCase):

@@ -11,7 +11,7 @@ from .clock import Clock
 from .httpd import WebServer
 from .log import RequestLog
 from .settings import Settings
-from .shell import Opkg
+from .opkgfeed import FeedOpkg, FeedServer
 from .state import BoxState
 from .stream import StreamServer
 from .telnet import TelnetServer
@@ -69,6 +69,10 @@ def parse_args(argv=None):
                    help="Enigma2: no alternatives group and no 1:134: entry in the set")
     p.add_argument("--ftp-refuse", action="append", metavar="NAME",
                    help="FTP downloads of files of this name are refused (550)")
+    p.add_argument("--ftp-refuse-upload", action="append", metavar="NAME",
+                   help="FTP uploads of files of this name are refused (553)")
+    p.add_argument("--opkg-fail-update", action="store_true", help="\"opkg update\" cannot reach its feed")
+    p.add_argument("--opkg-fail-install", action="store_true", help="every opkg install and upgrade fails")
     p.add_argument("--ftp-drop", action="append", metavar="NAME",
                    help="FTP drops the connection halfway through downloads of files of this name")
     p.add_argument("--ftp-refuse-stor", action="append", metavar="PATTERN",
@@ -118,7 +122,7 @@ class Box:
             if not opts.no_alternatives:
                 alternatives.add(etc, settings)
         self.state = BoxState(opts, settings, self.rootfs, self.clock, movie_dir, source)
-        self.opkg = Opkg(os.path.join(DATA_DIR, "opkg", "Packages"))
+        self.opkg = FeedOpkg(os.path.join(DATA_DIR, "opkg", "Packages"), self)
         self.web = E1Web(self) if opts.generation == "e1" else E2Web(self)
         self.certificate = tls.make_certificate(os.path.join(base, "tls"))
         self.servers = []
@@ -136,7 +140,9 @@ class Box:
             self.https = WebServer(self, o.https_port, tls.server_context(*self.certificate))
         self.telnet = TelnetServer(self, o.telnet_port)
         self.ftp = ftp.FtpService(self, o.ftp_port, self.certificate)
-        self.servers = [s for s in (self.stream, self.http, self.https, self.telnet) if s]
+        self.feed = FeedServer(self, os.path.join(DATA_DIR, "opkg", "Packages"))
+        self.opkg.attach(self.feed)
+        self.servers = [s for s in (self.stream, self.http, self.https, self.telnet, self.feed) if s]
         for s in self.servers:
             s.start()
         self.ftp.start()
@@ -146,7 +152,7 @@ class Box:
         if self.https:
             result["https"] = self.https.port
         result.update({"ftp": self.ftp.port, "telnet": self.telnet.port, "stream": self.stream_port,
-                       "root": self.rootfs.root, "log": self.log_path})
+                       "root": self.rootfs.root, "log": self.log_path, "feed": self.feed.port})
         return result
 
     def stop(self):

@@ -1,5 +1,6 @@
 """FTP faults on demand: named files whose download is refused (550), or during whose
-download the server drops the connection halfway through the data."""
+download the server drops the connection halfway through the data, and named files whose
+upload is refused (553)."""
 
 import os
 
@@ -45,3 +46,10 @@ class FaultyRetr:
             self.push_dtp_data(producer, isproducer=True, file=fd, cmd="RETR")
             return file
         return super().ftp_RETR(file)
+
+    def ftp_STOR(self, file, mode="w"):
+        name = os.path.basename(file)
+        if name in (self.box.opts.ftp_refuse_upload or []):
+            self.respond("553 %s: Permission denied." % name)
+            return None
+        return super().ftp_STOR(file, mode)

@@ -29,6 +29,8 @@ class ExitShell(Exception):
 
 
 DOLLAR, BACKQUOTE = "\x01", "\x02"
+# "$?" outside single quotes: the status of the last command, filled in when the word runs
+LAST_STATUS = "\x03"
 
 
 def _unescape_in_double_quotes(line):
@@ -41,6 +43,10 @@ def _unescape_in_double_quotes(line):
             quote = c
         elif c == quote:
             quote = None
+        elif c == "$" and quote != "'" and line[i + 1:i + 2] == "?":
+            result.append(LAST_STATUS)
+            i += 2
+            continue
         elif c == "\\" and quote is None and i + 1 < len(line):
             result.append(line[i:i + 2])
             i += 2
@@ -249,6 +255,7 @@ class Shell:
             return
         quiet_err = STDERR_NULL in words
         words = [w for w in words if w not in (STDERR_NULL, STDERR_OUT)]
+        words = [w.replace(LAST_STATUS, str(self.status)) for w in words]
         words = self._expand(words)
         for op, target in redirects:
             if op == "<":

@@ -58,6 +58,10 @@ class TelnetConnection:
                 continue
             if b == 4 and not line:  # Ctrl-D on an empty line
                 raise EOFError()
+            if b == 3:  # Ctrl-C: the shell drops the line and prompts again
+                if self.echo:
+                    self.sock.sendall(b"^C\r\n")
+                return None
             line.append(b)
             if self.echo:
                 self.sock.sendall(bytes([b]))
@@ -115,6 +119,10 @@ class TelnetHandler(socketserver.BaseRequestHandler):
             conn.send(shell.prompt())
             while not shell.closed:
                 line = conn.read_line()
+                if line is None:
+                    box.log.write("telnet", event="interrupt")
+                    conn.send(shell.prompt())
+                    continue
                 box.log.write("telnet", line=line)
                 output = shell.run(line)
                 if output:
@@ -133,13 +141,13 @@ class TelnetHandler(socketserver.BaseRequestHandler):
         for _ in range(3):
             conn.send("\n%s login: " % opts.model)
             conn.echo = True
-            user = conn.read_line().strip()
+            user = (conn.read_line() or "").strip()
             box.log.write("telnet", line=user, prompt="login")
             password = ""
             if opts.password or user != opts.user:
                 conn.send("Password: ")
                 conn.echo = False
-                password = conn.read_line()
+                password = conn.read_line() or ""
                 conn.echo = True
                 conn.send("\n")
                 box.log.write("telnet", prompt="password")

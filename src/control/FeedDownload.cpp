@@ -1,0 +1,111 @@
+#include "control/FeedDownload.h"
+
+#include "core/GlobalsFiles.h"
+#include "platform/net/HttpClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+#include <QUrl>
+
+FeedDownload::FeedDownload(const QList<Item>& items, const QString& folder, QObject* parent)
+    : QObject(parent), m_items(items), m_folder(folder), m_cancel(std::make_shared<std::atomic<bool>>(false)) {}
+
+FeedDownload::~FeedDownload() {
+    cancel();
+}
+
+bool FeedDownload::addressAllowed(const QString& url) {
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && !u.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString FeedDownload::targetPath(const QString& folder, const QString& feedFileName) {
+    // The feed names a path inside its own folder; only its last part becomes our file name.
+    const QString last = feedFileName.section(QLatin1Char('/'), -1);
+    const QString name = Globals::SafeFileName(last);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return QDir(folder).filePath(name);
+}
+
+void FeedDownload::start() {
+    m_next = 0;
+    m_succeeded = 0;
+    m_errors.clear();
+    runNext();
+}
+
+void FeedDownload::cancel() {
+    m_cancel->store(true);
+}
+
+void FeedDownload::runNext() {
+    if (m_cancel->load() || m_next >= m_items.size()) {
+        emit finished(m_succeeded, m_errors);
+        return;
+    }
+    const int index = m_next++;
+    const Item item = m_items.at(index);
+    const QString target = targetPath(m_folder, item.fileName);
+    emit started(index + 1, int(m_items.size()), QUrl(item.url).fileName());
+    QString refused;
+    if (!addressAllowed(item.url))
+        refused = QStringLiteral("Not an http or https address: ") + item.url;
+    else if (target.isEmpty())
+        refused = QStringLiteral("No usable file name in: ") + item.fileName;
+    if (!refused.isEmpty()) {
+        m_errors << refused;
+        emit itemDone(index + 1, false, refused);
+        QMetaObject::invokeMethod(this, [this] { runNext(); }, Qt::QueuedConnection);
+        return;
+    }
+    QPointer<FeedDownload> self(this);
+    const auto cancelled = m_cancel;
+    QThread* worker = QThread::create([self, cancelled, item, target, index] {
+        HttpClient::globalInit();
+        HttpClient::Request request;
+        request.url = item.url;
+        request.timeoutSeconds = 30;
+        request.followRedirects = true;
+        request.http10 = false;
+        const QString part = target + QStringLiteral(".part");
+        const HttpClient::Response r = HttpClient::download(request, part, [self, cancelled](qint64 got, qint64 total) {
+            if (self)
+                QMetaObject::invokeMethod(self, [self, got, total] {
+                    if (self)
+                        emit self->progress(got, total);
+                }, Qt::QueuedConnection);
+            return !cancelled->load();
+        });
+        QString error;
+        if (cancelled->load())
+            error = QStringLiteral("Cancelled");
+        else if (!r.ok)
+            error = r.error.isEmpty() ? QStringLiteral("Download failed") : r.error;
+        else if (r.status < 200 || r.status > 299)
+            error = QStringLiteral("The server answered %1 for %2").arg(r.status).arg(item.url);
+        if (error.isEmpty()) {
+            QFile::remove(target);
+            if (!QFile::rename(part, target))
+                error = QStringLiteral("Could not write ") + target;
+        }
+        if (!error.isEmpty())
+            QFile::remove(part);
+        if (self)
+            QMetaObject::invokeMethod(self, [self, index, error, target] {
+                if (!self)
+                    return;
+                if (error.isEmpty())
+                    ++self->m_succeeded;
+                else
+                    self->m_errors << error;
+                emit self->itemDone(index + 1, error.isEmpty(), error.isEmpty() ? target : error);
+                self->runNext();
+            }, Qt::QueuedConnection);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}

@@ -1,0 +1,96 @@
+#include "control/TelnetDisplay.h"
+
+#include "core/GlobalsLog.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "platform/sys/Scripts.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Popup.h"
+#include "receiver/Dreambox.h"
+#include "receiver/GlobalsTelnet.h"
+#include "ui/EditFieldQNL.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QSaveFile>
+#include <QTextCursor>
+
+namespace TelnetDisplay {
+
+void setColours(EditFieldQNL* out, const QColor& back, const QColor& text) {
+    QPalette p = out->palette();
+    p.setColor(QPalette::Base, back);
+    p.setColor(QPalette::Text, text);
+    out->setPalette(p);
+    QuarnPrefs::SetPref(kBackKey(), back);
+    QuarnPrefs::SetPref(kTextKey(), text);
+}
+
+void applyStoredColours(EditFieldQNL* out) {
+    QPalette p = out->palette();
+    p.setColor(QPalette::Base, QuarnPrefs::GetPref(kBackKey(), defaultBack()));
+    p.setColor(QPalette::Text, QuarnPrefs::GetPref(kTextKey(), defaultText()));
+    out->setPalette(p);
+}
+
+void invert(EditFieldQNL* out, bool on, bool green) {
+    if (on)
+        setColours(out, QColor(0, 0, 0), green ? QColor(0, 0xFF, 0) : QColor(0xFF, 0xFF, 0xFF));
+    else
+        setColours(out, defaultBack(), defaultText());
+}
+
+void setLegendLabel(Label* label, int index, EditFieldQNL* out, const QColor& fileColour) {
+    namespace LC = LanguageConstants;
+    switch (index) {
+    case 0:
+        label->setText(LC::kFile());
+        label->setTextColor(fileColour);
+        break;
+    case 1:
+        label->setText(LC::kFolder());
+        label->setTextColor(Globals::getShellTextColor(QStringLiteral(";34m"), out));
+        break;
+    case 2:
+        label->setText(LC::kSymLink());
+        label->setTextColor(Globals::getShellTextColor(QStringLiteral(";36m"), out));
+        break;
+    case 3:
+        label->setText(LC::kExecutable());
+        label->setTextColor(Globals::getShellTextColor(QStringLiteral(";32m"), out));
+        break;
+    default:
+        break;
+    }
+}
+
+void copyMenu(EditFieldQNL* out) {
+    QMenu menu;
+    QAction* copy = menu.addAction(LanguageConstants::kCopy());
+    copy->setEnabled(!out->Text().isEmpty());
+    if (Popup::execAtMouse(&menu) != copy)
+        return;
+    const QTextCursor selection = out->textCursor();
+    QApplication::clipboard()->setText(selection.hasSelection() ? selection.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+                                                                 : out->Text());
+}
+
+void centreHorizontally(QWidget* control, int parentWidth) {
+    control->move(parentWidth / 2 - control->width() / 2, control->y());
+}
+
+bool writeSessionFile(const QString& text, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+void telnetInTerminal() {
+    if (!Scripts::telnetInTerminal(Dreambox::BoxIpTelnet()))
+        Globals::WriteToDebugWindow(QStringLiteral("Could not open a terminal with telnet"));
+}
+
+} // namespace TelnetDisplay

@@ -1,0 +1,419 @@
+#include "control/wPluginFeed.h"
+
+#include "control/FeedDownload.h"
+#include "control/PackageJob.h"
+#include "control/wHTTPDownload.h"
+#include "control/wPluginInstall.h"
+#include "control/wPluginInstallDialog.h"
+#include "core/BundleResourcesPictures.h"
+#include "control/PrefsControl.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsLog.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextArea.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+#include "receiver/TelnetQueue.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/SlideRectControl.h"
+#include "ui/ccLiveSearch.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+QPointer<wPluginFeed>& g_feedWindow() {
+    static QPointer<wPluginFeed> w;
+    return w;
+}
+const QString kFeedBoundsKey = QStringLiteral("wPluginFeed");
+} // namespace
+
+std::function<QString(QWidget*)>& wPluginFeed::chooseFolder() {
+    static std::function<QString(QWidget*)> f = [](QWidget* parent) {
+        return QFileDialog::getExistingDirectory(parent, LanguageConstants::kChooseDestinationFoldar());
+    };
+    return f;
+}
+
+std::function<void(const QString&, QWidget*)>& wPluginFeed::showMessage() {
+    static std::function<void(const QString&, QWidget*)> f = [](const QString& message, QWidget* parent) {
+        Globals::ShowInfo(message, parent, QString());
+    };
+    return f;
+}
+
+wPluginFeed* wPluginFeed::current() {
+    return g_feedWindow();
+}
+
+wPluginFeed* wPluginFeed::open(QWidget* parent, const QList<PluginPtr>& installed,
+                               std::function<void()> installedFromFeed, std::function<void()> closed) {
+    if (g_feedWindow())
+        g_feedWindow()->close();
+    auto* w = new wPluginFeed(parent, installed);
+    w->m_installedFromFeed = std::move(installedFromFeed);
+    w->m_closed = std::move(closed);
+    g_feedWindow() = w;
+    w->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    w->show();
+    w->readFeeds();
+    return w;
+}
+
+wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
+    : ResizeableSheetWindow(parent), m_telnet(new TelnetSocketQNL(this)), m_installed(installed) {
+    using namespace Placement;
+    namespace LC = LanguageConstants;
+    setObjectName(kFeedBoundsKey);
+    setWindowTitle(kFeedBoundsKey);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setDesignSize(this, QSize(600, 400));
+    resize(600, 400);
+    setMinimumSize(600, 400);
+    const Locks all = LockLeft | LockTop | LockRight | LockBottom;
+    PushButton1 = new PushButton(LC::kClose(), this);
+    place(PushButton1, 462, 370, 112, 20, LockRight | LockBottom);
+    PushButton1->setCancel(true);
+    lbTypeFeed = new DropOnRowListbox(this);
+    lbTypeFeed->setObjectName(QStringLiteral("lbTypeFeed"));
+    place(lbTypeFeed, 21, 173, 180, 168, LockLeft | LockTop | LockBottom);
+    lbTypeFeed->setColumnCount(1);
+    lbTypeFeed->setHasHeading(true);
+    lbTypeFeed->setHeading(0, LC::kType());
+    taInfoFeed = new TextArea(this);
+    place(taInfoFeed, 21, 31, 559, 130, LockLeft | LockTop | LockRight);
+    taInfoFeed->setReadOnly(true);
+    lbNameFeed = new DropOnRowListbox(this);
+    lbNameFeed->setObjectName(QStringLiteral("lbNameFeed"));
+    place(lbNameFeed, 213, 173, 367, 168, all);
+    lbNameFeed->setColumnCount(1);
+    lbNameFeed->setHasHeading(true);
+    lbNameFeed->setHeading(0, LC::kName());
+    lbNameFeed->setSelectionType(Listbox::SelectionMultiple);
+    lbNameFeed->Disabled = true;
+    SlideRectControlPluginFeed = new SlideRectControl(this);
+    SlideRectControlPluginFeed->setObjectName(QStringLiteral("SlideRectControlPluginFeed"));
+    place(SlideRectControlPluginFeed, 21, 162, 559, 10, LockLeft | LockRight);
+    SlideRectControlPluginFeed->RememberState = true;
+    SlideRectControlPluginFeed->MaxOffset = 50;
+    bbInstall = new BevelButton(LC::kInstall(), this);
+    place(bbInstall, 335, 370, 121, 22, LockLeft | LockBottom);
+    bbDownload = new BevelButton(LC::kDownload(), this);
+    place(bbDownload, 206, 370, 121, 22, LockLeft | LockBottom);
+    for (BevelButton* b : {bbInstall, bbDownload}) {
+        b->setEnabled(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    Label2 = new Label(QStringLiteral("Plugin - Feed"), this);
+    place(Label2, 21, 6, 559, 20, LockLeft | LockTop | LockRight);
+    Label2->setBold(true);
+    Label2->setTextAlign(Label::AlignCenter);
+    Label2->setTextColor(QColor(100, 100, 100));
+    bbFeedPluginInfo = new BevelButton(QStringLiteral("i"), this);
+    place(bbFeedPluginInfo, 178, 370, 22, 22, LockBottom);
+    bbFeedPluginInfo->setButtonType(BevelButton::TypeToggle);
+    bbFeedPluginInfo->setFocusPolicy(Qt::NoFocus);
+    GroupBox1 = new GroupBox(this);
+    place(GroupBox1, 21, 370, 149, 22, LockLeft | LockBottom);
+    lObjectCount = new Label(GroupBox1);
+    Placement::place(lObjectCount, 0, 1, 146, 20, LockLeft | LockTop);
+    lObjectCount->setTextAlign(Label::AlignCenter);
+    lObjectCount->setTextColor(QColor(79, 79, 79));
+    SlideRectControlPluginFeedHor = new SlideRectControl(this);
+    SlideRectControlPluginFeedHor->setObjectName(QStringLiteral("SlideRectControlPluginFeedHor"));
+    place(SlideRectControlPluginFeedHor, 206, 173, 6, 168, LockTop | LockBottom);
+    SlideRectControlPluginFeedHor->Horizontal = true;
+    SlideRectControlPluginFeedHor->RememberState = true;
+    SlideRectControlPluginFeedHor->MinSize = 50;
+    SlideRectControlPluginFeedHor->MaxSize = 436;
+    ccFeedPluginSearch = new ccLiveSearch(this);
+    ccFeedPluginSearch->setObjectName(QStringLiteral("ccFeedPluginSearch"));
+    place(ccFeedPluginSearch, 212, 343, 230, 22, LockBottom);
+    ccFeedPluginSearch->myListBox = lbNameFeed;
+    ccFeedPluginSearch->myName = ccFeedPluginSearch->objectName();
+
+    QuarnPrefs::GetPref(kFeedBoundsKey, this, true, true, true, true);
+    MarkInstalledPlugins = PrefsControl::checkBox(QStringLiteral("cbMarkInstalledFeedPlugins"), true);
+
+    connect(SlideRectControlPluginFeed, &Canvas::Open, this, [this] {
+        SlideRectControlPluginFeed->RectControl1 = {taInfoFeed};
+        SlideRectControlPluginFeed->RectControl2 = {lbTypeFeed, SlideRectControlPluginFeedHor, lbNameFeed};
+    });
+    connect(SlideRectControlPluginFeed, &SlideRectControl::SizeAction, this,
+            [this] { bbFeedPluginInfo->setValue(taInfoFeed->height() > 3); });
+    connect(SlideRectControlPluginFeedHor, &Canvas::Open, this, [this] {
+        SlideRectControlPluginFeedHor->RectControl1 = {lbTypeFeed};
+        SlideRectControlPluginFeedHor->RectControl2 = {lbNameFeed};
+    });
+    connect(bbFeedPluginInfo, &BevelButton::Action, this, [this] { SlideRectControlPluginFeed->TogglePosition(); });
+    connect(PushButton1, &PushButton::Action, this, &QWidget::close);
+    connect(lbTypeFeed, &Listbox::Change, this, &wPluginFeed::lbTypeFeed_Change);
+    connect(lbNameFeed, &Listbox::Change, this, &wPluginFeed::lbNameFeed_Change);
+    lbNameFeed->onMouseDown = [this](int x, int y) {
+        if (!(QApplication::mouseButtons().testFlag(Qt::RightButton)))
+            return false;
+        const int row = lbNameFeed->RowFromXY(x, y);
+        if (row >= 0 && !lbNameFeed->Selected(row))
+            lbNameFeed->setListIndex(row);
+        contextMenu();
+        return true;
+    };
+    connect(ccFeedPluginSearch, &ccLiveSearch::TextChange, this, [this] { fillNames(true); });
+    connect(bbInstall, &BevelButton::Action, this, &wPluginFeed::DoInstall);
+    connect(bbDownload, &BevelButton::Action, this, &wPluginFeed::doDownload);
+
+    connect(m_telnet, &TelnetSocketQNL::LoginSuccess, this, [this] { m_telnet->PerformQueue(m_queue); });
+    connect(m_telnet, &TelnetSocketQNL::Output, this, [](const QString&) {});
+    connect(m_telnet, &TelnetSocketQNL::LoginFailed, this, [this] { feedsFailed(QStringLiteral("Login failed")); });
+    connect(m_telnet, &TelnetSocketQNL::Error, this, [this](qint32 code, const QString& text) {
+        if (code != 10) // a refused login was told already
+            feedsFailed(QStringLiteral("Telnet: ") + (text.isEmpty() ? QString::number(code) : text));
+    });
+    connect(m_telnet, &TelnetSocketQNL::QueueCompleted, this, [this](const TelnetQueuePtr&) {
+        const QString session = m_telnet->Result;
+        m_telnet->ShutDown();
+        const QList<FeedClass> feeds = feedsFromUpdate(session);
+        if (feeds.isEmpty()) {
+            feedsFailed(QStringLiteral("\"opkg update\" named no feed:\n") + session.right(400));
+            return;
+        }
+        const QList<PluginPtr> installed = MarkInstalledPlugins ? m_installed : QList<PluginPtr>();
+        const bool mark = MarkInstalledPlugins;
+        const QString all = LanguageConstants::kAll();
+        Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("feeds..."), false);
+        ReceiverQueue::post(
+            this,
+            [feeds, installed, mark, all] {
+                QList<std::shared_ptr<FeedPluginClass>> read;
+                for (const FeedClass& f : feeds) {
+                    auto feed = std::make_shared<FeedPluginClass>(f.Name, f.Path);
+                    feed->CreateMyPlugins(Dreambox::getFile(f.Name));
+                    read << feed;
+                }
+                return std::make_pair(read, groupOffered(read, all, mark ? &installed : nullptr));
+            },
+            [this](const std::pair<QList<std::shared_ptr<FeedPluginClass>>, OfferedPackages>& result) {
+                myFeeds = result.first;
+                showFeeds(result.second);
+            });
+    });
+}
+
+void wPluginFeed::readFeeds() {
+    m_queue = std::make_shared<TelnetQueue>();
+    m_queue->opkgUpdate();
+    Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("Feeds '") + Dreambox::state().BoxName +
+                          QStringLiteral("'"),
+                      false);
+    m_telnet->TimeoutSec = 10;
+    m_telnet->Login();
+}
+
+void wPluginFeed::feedsFailed(const QString& why) {
+    m_feedsRead = true;
+    m_telnet->ShutDown();
+    Globals::CloseInfoWindow();
+    showMessage()(why, this);
+}
+
+void wPluginFeed::showFeeds(const OfferedPackages& offered) {
+    m_feedsRead = true;
+    myPlugins = offered.plugins;
+    lbTypeFeed->DeleteAllRows();
+    for (const PluginFeedTypeRow& row : offered.rows) {
+        lbTypeFeed->AddRow(row.type);
+        const int r = lbTypeFeed->LastIndex();
+        lbTypeFeed->setCellTag(r, 0, QVariant::fromValue(row.container));
+        if (row.bold)
+            lbTypeFeed->setCellBold(r, 0, true);
+    }
+    Globals::CloseInfoWindow();
+    lbTypeFeed->setListIndex(lbTypeFeed->ListCount() - 1);
+    lbNameFeed->setFocus();
+}
+
+void wPluginFeed::lbTypeFeed_Change() {
+    {
+        Globals::DontActScope quiet;
+        ccFeedPluginSearch->ClearText();
+    }
+    fillNames(false);
+}
+
+void wPluginFeed::fillNames(bool filtered) {
+    lbNameFeed->DeleteAllRows();
+    const int typeRow = lbTypeFeed->ListIndex();
+    const PluginFeedContainerPtr container =
+        typeRow < 0 ? nullptr : lbTypeFeed->CellTag(typeRow, 0).value<PluginFeedContainerPtr>();
+    if (!container)
+        return;
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    for (const PluginFeedPtr& p : container->myPlugins) {
+        if (filtered && !ccFeedPluginSearch->StringFound(p->PluginName()))
+            continue;
+        lbNameFeed->AddRow(p->PluginName());
+        const int r = lbNameFeed->LastIndex();
+        lbNameFeed->setCellTag(r, 0, QVariant::fromValue(p));
+        if (MarkInstalledPlugins)
+            lbNameFeed->setRowPicture(r, p->isInstalled ? DonePic() : blank);
+    }
+    if (!filtered)
+        lbNameFeed->Sort();
+    if (lbNameFeed->ListCount() > 0)
+        lbNameFeed->setListIndex(0);
+    lObjectCount->setText(QString::number(lbNameFeed->ListCount()) + QLatin1Char(' ') + LanguageConstants::kObjects());
+}
+
+QList<PluginFeedPtr> wPluginFeed::selectedRecords() const {
+    QList<PluginFeedPtr> out;
+    for (int r = 0; r < lbNameFeed->ListCount(); ++r)
+        if (lbNameFeed->Selected(r))
+            if (const PluginFeedPtr p = lbNameFeed->CellTag(r, 0).value<PluginFeedPtr>())
+                out << p;
+    return out;
+}
+
+void wPluginFeed::lbNameFeed_Change() {
+    const QList<PluginFeedPtr> chosen = selectedRecords();
+    bbInstall->setEnabled(!chosen.isEmpty());
+    bbDownload->setEnabled(!chosen.isEmpty());
+    taInfoFeed->setText(chosen.isEmpty() ? QString() : chosen.first()->Info);
+}
+
+void wPluginFeed::DoInstall() {
+    const QList<PluginFeedPtr> records = selectedRecords();
+    if (records.isEmpty())
+        return;
+    QStringList names;
+    for (const PluginFeedPtr& p : records)
+        names << p->Package;
+    namespace LC = LanguageConstants;
+    const QString question =
+        LC::kReallyInstall() + QStringLiteral(": ") +
+        (names.size() == 1 ? QStringLiteral("\n\"") + names.first() + QStringLiteral("\" ?")
+                           : QStringLiteral(" %1 ").arg(names.size()) + LC::kObjects() + QStringLiteral("  ?"));
+    QPointer<wPluginFeed> self(this);
+    wPluginInstallDialog::ask(question, this, QStringLiteral("install"), [self, names](bool yes, const QString& options) {
+        if (!yes || !self)
+            return;
+        wPluginInstall::run(PackageJob::Kind::Feed, names, options, self, QString(), [self](bool ok) {
+            // Only an installation that opkg reported done counts for the restart question.
+            if (self && ok && self->m_installedFromFeed)
+                self->m_installedFromFeed();
+        });
+    });
+}
+
+void wPluginFeed::setInstalled(const QList<PluginPtr>& installed) {
+    m_installed = installed;
+    if (!MarkInstalledPlugins)
+        return;
+    QSet<QString> names;
+    for (const PluginPtr& p : installed)
+        names.insert(p->Package().toLower());
+    for (const PluginFeedPtr& p : myPlugins)
+        if (names.contains(p->Package.toLower()))
+            p->isInstalled = true;
+    const int typeRow = lbTypeFeed->ListIndex();
+    const int nameRow = lbNameFeed->ListIndex();
+    lbTypeFeed->setListIndex(typeRow);
+    if (nameRow >= 0 && nameRow < lbNameFeed->ListCount())
+        lbNameFeed->setListIndex(nameRow);
+}
+
+void wPluginFeed::doDownload() {
+    const QList<PluginFeedPtr> records = selectedRecords();
+    if (records.isEmpty())
+        return;
+    const QString folder = chooseFolder()(this);
+    if (folder.isEmpty())
+        return;
+    QList<FeedDownload::Item> items;
+    for (const PluginFeedPtr& p : records)
+        items << FeedDownload::Item{p->DownloadURL(), p->FileName};
+    if (m_download)
+        m_download->cancel();
+    m_download = new FeedDownload(items, folder, this);
+    FeedDownload* d = m_download;
+    auto* sheet = new wHTTPDownload(d, this);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->show();
+    connect(d, &FeedDownload::finished, this, [this, d](int, const QStringList& errors) {
+        if (!errors.isEmpty())
+            showMessage()(errors.join(QLatin1Char('\n')), this);
+        d->deleteLater();
+        if (m_download == d)
+            m_download = nullptr;
+    });
+    d->start();
+}
+
+void wPluginFeed::contextMenu() {
+    namespace LC = LanguageConstants;
+    const QList<PluginFeedPtr> chosen = selectedRecords();
+    QMenu menu;
+    QAction* install = menu.addAction(LC::kInstall() + QStringLiteral("..."));
+    QAction* download = menu.addAction(LC::kDownload() + QStringLiteral("..."));
+    menu.addSeparator();
+    QAction* copy = menu.addAction(LC::kCopy() + QStringLiteral(" URL"));
+    for (QAction* a : {install, download, copy})
+        a->setEnabled(!chosen.isEmpty());
+    const QAction* hit = Globals::getContextHitMenuItem(&menu, false);
+    if (hit == install)
+        DoInstall();
+    else if (hit == download)
+        doDownload();
+    else if (hit == copy) {
+        QStringList urls;
+        for (const PluginFeedPtr& p : chosen)
+            urls << p->DownloadURL();
+        QApplication::clipboard()->setText(urls.join(QLatin1Char('\n')));
+    }
+}
+
+void wPluginFeed::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_I:
+        DoInstall();
+        return;
+    case Qt::Key_D:
+        doDownload();
+        return;
+    case Qt::Key_X:
+        contextMenu();
+        return;
+    default:
+        ResizeableSheetWindow::keyPressEvent(e);
+    }
+}
+
+void wPluginFeed::closeEvent(QCloseEvent* e) {
+    if (m_download)
+        m_download->cancel();
+    m_telnet->ShutDown();
+    Globals::CloseInfoWindow();
+    QuarnPrefs::SetPref(kFeedBoundsKey, this);
+    if (m_closed) {
+        auto closed = std::move(m_closed);
+        m_closed = nullptr;
+        closed();
+    }
+    ResizeableSheetWindow::closeEvent(e);
+}

@@ -1,0 +1,151 @@
+#include "control/wPluginInstall.h"
+
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextArea.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QPointer>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+QPointer<wPluginInstall>& g_installSheet() {
+    static QPointer<wPluginInstall> w;
+    return w;
+}
+} // namespace
+
+std::function<bool(const QString&, QWidget*)>& wPluginInstall::askYesNo() {
+    static std::function<bool(const QString&, QWidget*)> f = [](const QString& message, QWidget* window) {
+        return Globals::AskYesNo(message, window, QString());
+    };
+    return f;
+}
+
+wPluginInstall* wPluginInstall::current() {
+    return g_installSheet();
+}
+
+wPluginInstall* wPluginInstall::run(PackageJob::Kind kind, const QStringList& items, const QString& options,
+                                    QWidget* parent, const QString& heading, std::function<void(bool)> closed) {
+    auto* w = new wPluginInstall(kind, items, options, parent);
+    if (!heading.isEmpty())
+        w->stHeading->setText(heading);
+    w->m_closed = std::move(closed);
+    g_installSheet() = w;
+    w->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    w->show();
+    w->m_job->start();
+    return w;
+}
+
+wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, const QString& options,
+                               QWidget* parent)
+    : ResizeableSheetWindow(parent), m_job(new PackageJob(kind, items, options, this)), m_blink(new QTimer(this)) {
+    using namespace Placement;
+    namespace LC = LanguageConstants;
+    setObjectName(QStringLiteral("wPluginInstall"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setDesignSize(this, QSize(464, 332));
+    setMinimumSize(200, 148);
+    QWidget* main = Globals::mainWindowIfAny();
+    resize(main ? main->size() : QSize(464, 332));
+    pbClose = new PushButton(LC::kCancel(), this);
+    place(pbClose, 329, 306, 115, 20, LockRight | LockBottom);
+    taPluginInstallOut = new TextArea(this);
+    place(taPluginInstallOut, 19, 38, 425, 256, LockLeft | LockTop | LockRight | LockBottom);
+    taPluginInstallOut->setReadOnly(true);
+    taPluginInstallOut->setTextFont(QStringLiteral("Monaco"));
+    stHeading = new Label(kind == PackageJob::Kind::Remove ? LC::kUninstall() + QStringLiteral(" Plugins:")
+                                                           : QStringLiteral("Plugin installation:"),
+                          this);
+    place(stHeading, 19, 9, 425, 20, LockLeft | LockRight);
+    stHeading->setBold(true);
+    stHeading->setTextColor(QColor(0x67, 0x67, 0x67));
+    labPleaseWait = new Label(LC::kPleaseWait().toUpper(), this);
+    place(labPleaseWait, 20, 304, 297, 24, LockLeft | LockRight | LockBottom);
+    labPleaseWait->setBold(true);
+    labPleaseWait->setTextColor(QColor(0x15, 0x4c, 0x0f));
+    m_blink->setInterval(1000);
+    connect(m_blink, &QTimer::timeout, this, [this] { labPleaseWait->setVisible(!labPleaseWait->isVisible()); });
+    m_blink->start();
+
+    connect(pbClose, &PushButton::Action, this, &wPluginInstall::pbClose_Action);
+    connect(m_job, &PackageJob::note, this, [this](const QString& text) { append(text + QLatin1Char('\n')); });
+    connect(m_job, &PackageJob::output, this, [this](const QString& text) {
+        QString t = text;
+        t.remove(QStringLiteral("[6n"));
+        append(t);
+    });
+    connect(m_job, &PackageJob::finished, this, &wPluginInstall::jobFinished);
+    MenuCommands::bind(this, QStringLiteral("FileSaveAs"), [this] {
+        if (!m_completed)
+            return true;
+        const QString path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("Plugin log file.txt"));
+        if (!path.isEmpty())
+            saveLogTo(path);
+        return true;
+    });
+    MenuCommands::bindEnabler(this, [this] {
+        if (QAction* a = MenuCommands::item(QStringLiteral("FileSaveAs")))
+            a->setEnabled(m_completed);
+    });
+}
+
+void wPluginInstall::append(const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    taPluginInstallOut->moveCursor(QTextCursor::End);
+    taPluginInstallOut->insertPlainText(t);
+    taPluginInstallOut->verticalScrollBar()->setValue(taPluginInstallOut->verticalScrollBar()->maximum());
+}
+
+void wPluginInstall::jobFinished(bool ok, const QString& summary) {
+    m_completed = true;
+    m_ok = ok;
+    m_blink->stop();
+    labPleaseWait->hide();
+    namespace LC = LanguageConstants;
+    append(QStringLiteral("\n") + (ok ? QStringLiteral(">> ") + LC::kInstallationCompleted() + QStringLiteral(" <<")
+                                      : QStringLiteral(">> FAILED <<")));
+    if (!summary.isEmpty())
+        append(QStringLiteral("\n") + summary);
+    append(QStringLiteral("\n"));
+    pbClose->setCaption(LC::kClose());
+    pbClose->setDefault(true);
+    pbClose->setCancel(true);
+}
+
+void wPluginInstall::pbClose_Action() {
+    if (m_job->running() && !askYesNo()(LanguageConstants::kReallyStopProgress(), this))
+        return;
+    m_job->cancel();
+    close();
+}
+
+bool wPluginInstall::saveLogTo(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(m_job->logText().toUtf8());
+    return file.commit();
+}
+
+void wPluginInstall::closeEvent(QCloseEvent* e) {
+    m_job->cancel();
+    if (m_closed) {
+        auto closed = std::move(m_closed);
+        m_closed = nullptr;
+        closed(m_ok);
+    }
+    ResizeableSheetWindow::closeEvent(e);
+}

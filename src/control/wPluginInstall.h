@@ -1,0 +1,49 @@
+#pragma once
+#include "control/PackageJob.h"
+#include "ui/ResizeableSheetWindow.h"
+
+#include <functional>
+
+class Label;
+class PushButton;
+class TextArea;
+class QTimer;
+
+// The sheet that runs one package job and shows what the receiver answers, ending with the
+// outcome. Closing it while the job runs asks first and stops the job.
+class wPluginInstall : public ResizeableSheetWindow {
+    Q_OBJECT
+public:
+    // Starts the job in a new sheet on parent; closed(ok) when the user has closed the sheet.
+    static wPluginInstall* run(PackageJob::Kind kind, const QStringList& items, const QString& options,
+                               QWidget* parent, const QString& heading, std::function<void(bool ok)> closed);
+    // The open sheet, if any (tests).
+    static wPluginInstall* current();
+    // The question before a running job is stopped; tests replace it.
+    static std::function<bool(const QString& message, QWidget* window)>& askYesNo();
+
+    Label* stHeading;
+    TextArea* taPluginInstallOut;
+    Label* labPleaseWait;
+    PushButton* pbClose;
+    PackageJob* job() const { return m_job; }
+    bool completed() const { return m_completed; }
+    bool succeeded() const { return m_ok; }
+
+    void pbClose_Action();
+    // The receiver's output as a text file; false when it could not be written.
+    bool saveLogTo(const QString& path) const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    wPluginInstall(PackageJob::Kind kind, const QStringList& items, const QString& options, QWidget* parent);
+    void append(const QString& text);
+    void jobFinished(bool ok, const QString& summary);
+    PackageJob* m_job;
+    QTimer* m_blink;
+    bool m_completed = false;
+    bool m_ok = false;
+    std::function<void(bool ok)> m_closed;
+};

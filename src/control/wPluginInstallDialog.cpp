@@ -1,0 +1,158 @@
+#include "control/wPluginInstallDialog.h"
+
+#include "control/PackageJob.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Listbox.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/PushButton.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+QPointer<wPluginInstallDialog>& g_installDialog() {
+    static QPointer<wPluginInstallDialog> d;
+    return d;
+}
+
+const QStringList& optionDescription(bool remove) {
+    static const QStringList install = {"Overwrite files from other package(s)",
+                                        "Install/remove despite failed dependencies",
+                                        "Overwrite preexisting config files", "Reinstall package(s)",
+                                        "Allow opkg to downgrade packages"};
+    static const QStringList removal = {"Install/remove despite failed dependencies",
+                                        "Remove package even if prerm script fails",
+                                        "Remove package and all dependencies"};
+    return remove ? removal : install;
+}
+} // namespace
+
+std::function<void(const QString&, const QString&, const wPluginInstallDialog::Answer&)>&
+wPluginInstallDialog::answerHook() {
+    static std::function<void(const QString&, const QString&, const Answer&)> hook;
+    return hook;
+}
+
+wPluginInstallDialog* wPluginInstallDialog::current() {
+    return g_installDialog();
+}
+
+wPluginInstallDialog* wPluginInstallDialog::ask(const QString& question, QWidget* parent, const QString& mode,
+                                                Answer answer) {
+    if (answerHook()) {
+        answerHook()(question, mode, answer);
+        return nullptr;
+    }
+    if (g_installDialog())
+        g_installDialog()->close();
+    auto* d = new wPluginInstallDialog(question, mode, parent);
+    d->m_answer = std::move(answer);
+    g_installDialog() = d;
+    d->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    d->show();
+    return d;
+}
+
+wPluginInstallDialog::wPluginInstallDialog(const QString& question, const QString& mode, QWidget* parent)
+    : ResizeableSheetWindow(parent) {
+    using namespace Placement;
+    namespace LC = LanguageConstants;
+    setObjectName(QStringLiteral("wPluginInstallDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Resizeable = false;
+    setDesignSize(this, QSize(600, 279));
+    resize(600, 279);
+    pbYes = new PushButton(LC::kAnswerYes(), this);
+    place(pbYes, 467, 99, 113, 20, LockLeft | LockTop);
+    pbYes->setDefault(true);
+    pbNo = new PushButton(LC::kAnswerNO(), this);
+    place(pbNo, 342, 99, 113, 20, LockLeft | LockTop);
+    pbNo->setCancel(true);
+    Label1 = new Label(question, this);
+    place(Label1, 119, 20, 461, 73, LockLeft | LockTop);
+    Label1->setBold(true);
+    Label1->setWordWrap(true);
+    DisclosureTriangle1 = new QToolButton(this);
+    place(DisclosureTriangle1, 20, 112, 18, 18, LockLeft | LockTop);
+    DisclosureTriangle1->setCheckable(true);
+    DisclosureTriangle1->setAutoRaise(true);
+    DisclosureTriangle1->setArrowType(Qt::RightArrow);
+    lOptions = new Label(LC::kOptions(), this);
+    place(lOptions, 37, 112, 132, 20, LockLeft | LockTop);
+    lbOptions = new Listbox(this);
+    lbOptions->setObjectName(QStringLiteral("lbOptions"));
+    place(lbOptions, 16, 155, 569, 111, LockLeft | LockTop);
+    lbOptions->setColumnCount(2);
+    const bool remove = mode.compare(QStringLiteral("remove"), Qt::CaseInsensitive) == 0;
+    lbOptions->setColumnWidths(remove ? QStringLiteral("50%") : QStringLiteral("40%"));
+    const QStringList options = remove ? PackageJob::removeOptions() : PackageJob::installOptions();
+    for (int i = 0; i < options.size(); ++i) {
+        lbOptions->AddRow(QStringList{options.at(i), optionDescription(remove).value(i)});
+        lbOptions->setCellType(i, 0, Listbox::TypeCheckbox);
+    }
+    connect(pbYes, &PushButton::Action, this, &wPluginInstallDialog::pbYes_Action);
+    connect(pbNo, &PushButton::Action, this, &wPluginInstallDialog::pbNo_Action);
+    connect(DisclosureTriangle1, &QToolButton::toggled, this, &wPluginInstallDialog::setExpanded);
+    setExpanded(false);
+}
+
+void wPluginInstallDialog::setExpanded(bool on) {
+    DisclosureTriangle1->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
+    lbOptions->setVisible(on);
+    setFixedHeight(on ? 279 : 139);
+}
+
+QString wPluginInstallDialog::getOptions() const {
+    QString out;
+    for (int r = 0; r < lbOptions->ListCount(); ++r)
+        if (lbOptions->CellCheck(r, 0))
+            out += QLatin1Char(' ') + lbOptions->Cell(r, 0);
+    return out;
+}
+
+void wPluginInstallDialog::setOptionChecked(const QString& option, bool on) {
+    for (int r = 0; r < lbOptions->ListCount(); ++r)
+        if (lbOptions->Cell(r, 0) == option)
+            lbOptions->setCellCheck(r, 0, on);
+}
+
+void wPluginInstallDialog::pbYes_Action() {
+    Answer answer = std::move(m_answer);
+    m_answer = nullptr;
+    const QString options = getOptions();
+    close();
+    if (answer)
+        answer(true, options);
+}
+
+void wPluginInstallDialog::pbNo_Action() {
+    close();
+}
+
+void wPluginInstallDialog::closeEvent(QCloseEvent* e) {
+    if (m_answer) {
+        Answer answer = std::move(m_answer);
+        m_answer = nullptr;
+        answer(false, QString());
+    }
+    ResizeableSheetWindow::closeEvent(e);
+}
+
+void wPluginInstallDialog::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_O) {
+        DisclosureTriangle1->toggle();
+        return;
+    }
+    if (e->key() == Qt::Key_Y) {
+        pbYes_Action();
+        return;
+    }
+    if (e->key() == Qt::Key_N) {
+        pbNo_Action();
+        return;
+    }
+    ResizeableSheetWindow::keyPressEvent(e);
+}

@@ -1,0 +1,274 @@
+// The Plugins page and the feed browser against the emulated receiver: the installed list
+// from opkg's info folder, installing a dropped .ipk, removing, the upgrade check, failures
+// that must read as failures, and the feed browser's install and downloads.
+#include "ControlFixture.h"
+
+#include "control/FeedDownload.h"
+#include "control/PluginRecords.h"
+#include "control/wPluginFeed.h"
+#include "control/wPluginInstall.h"
+#include "control/wPluginInstallDialog.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextArea.h"
+#include "ui/DropOnRowListbox.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+QStringList rowsOf(Listbox* list) {
+    QStringList out;
+    for (int r = 0; r < list->ListCount(); ++r)
+        out << list->Cell(r, 0);
+    return out;
+}
+
+QStringList telnetCommands(const FakeBox& box) {
+    QStringList lines;
+    for (const QJsonObject& e : box.requests("telnet"))
+        if (e.contains("line") && !e.contains("prompt"))
+            lines << e.value("line").toString();
+    return lines;
+}
+
+class PluginManagerTest : public ControlPaneTest {
+protected:
+    void SetUp() override {
+        ControlPaneTest::SetUp();
+        answerYes = false; // no restart of the receiver's GUI after a job
+        wPluginInstallDialog::answerHook() = [this](const QString& question, const QString& mode,
+                                                    const wPluginInstallDialog::Answer& answer) {
+            asked << mode + ": " + question;
+            answer(confirm, chosenOptions);
+        };
+        wPluginFeed::showMessage() = [this](const QString& message, QWidget*) { messages << message; };
+    }
+    void TearDown() override {
+        if (wPluginInstall* w = wPluginInstall::current())
+            w->close();
+        if (wPluginFeed* f = wPluginFeed::current())
+            f->close();
+        wPluginInstallDialog::answerHook() = nullptr;
+        ControlPaneTest::TearDown();
+    }
+    // The pane on the receiver with its installed packages read.
+    void readPlugins(const FakeBox& box) {
+        makePane();
+        receiver(box);
+        pane->tpControl->setValue(wControl::PagePlugins);
+        ASSERT_TRUE(waitUntil([&] { return pane->lbPluginType->ListCount() > 0; }));
+    }
+    // Waits for the running job's end and closes its sheet.
+    wPluginInstall* finishJob() {
+        wPluginInstall* sheet = wPluginInstall::current();
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet)
+            return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return sheet->completed(); }));
+        return sheet;
+    }
+    QString fixtureIpk(const QTemporaryDir& dir) {
+        const QString to = dir.filePath("enigma2-plugin-extensions-basesetup_0.1.4_all.ipk");
+        QFile::copy(QStringLiteral(FIXTURES_DIR) + "/opkg/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk", to);
+        return to;
+    }
+    bool confirm = true;
+    QString chosenOptions;
+    QStringList asked;
+};
+
+} // namespace
+
+TEST_F(PluginManagerTest, InstalledPackagesAreReadAndGrouped) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    const QStringList types = rowsOf(pane->lbPluginType);
+    EXPECT_EQ(types.last(), "All");
+    EXPECT_TRUE(types.contains("extensions"));
+    EXPECT_EQ(pane->lbPluginType->ListIndex(), pane->lbPluginType->ListCount() - 1);
+    const QStringList names = rowsOf(pane->lbPluginName);
+    for (const char* n : {"openwebif", "busybox", "enigma2", "openssl", "vsftpd"})
+        EXPECT_TRUE(names.contains(n)) << n;
+    EXPECT_EQ(pane->PluginReadDirectory, "/usr/lib/opkg/info/");
+    EXPECT_EQ(pane->lObjectCount->text(), "5 Objects");
+
+    // A package's files, and the text of its control file from the receiver.
+    const int row = int(names.indexOf("openwebif"));
+    pane->lbPluginName->setListIndex(row);
+    EXPECT_EQ(rowsOf(pane->lbPluginFiles), (QStringList{"control", "list"}));
+    ASSERT_TRUE(waitUntil([&] { return pane->taInfo->Text().contains("Version: "); }));
+    EXPECT_TRUE(pane->taInfo->Text().startsWith("Package: enigma2-plugin-extensions-openwebif"));
+    pane->lbPluginFiles->setListIndex(1);
+    ASSERT_TRUE(waitUntil([&] { return pane->lbPluginListFiles->ListCount() == 1; }));
+    EXPECT_TRUE(pane->lbPluginListFiles->isVisibleTo(pane));
+}
+
+TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    QTemporaryDir dir;
+    const QString ipk = fixtureIpk(dir);
+    // Someone else's package file in the receiver's /tmp stays.
+    QFile other(box.rootPath("/tmp/other.ipk"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    chosenOptions = " --force-reinstall";
+    pane->e2PluginInstall({ipk});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), "install: Really install:: \n\"enigma2-plugin-extensions-basesetup_0.1.4_all.ipk\" ?");
+    wPluginInstall* sheet = finishJob();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->succeeded()) << sheet->taPluginInstallOut->Text().toStdString();
+    const QStringList lines = telnetCommands(box);
+    EXPECT_TRUE(lines.filter("opkg install --force-reinstall '/tmp/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk'")
+                    .size() == 1)
+        << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains("rm -f '/tmp/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk'"));
+    EXPECT_TRUE(QFile::exists(box.rootPath("/tmp/other.ipk")));
+    EXPECT_FALSE(QFile::exists(box.rootPath("/tmp/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk")));
+    EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("exit status 0"));
+
+    // Closing the sheet reads the list again and asks about the restart.
+    sheet->pbClose->click();
+    ASSERT_TRUE(waitUntil([&] { return rowsOf(pane->lbPluginName).contains("basesetup"); }));
+    EXPECT_TRUE(questions.last().startsWith("Really Restart"));
+}
+
+TEST_F(PluginManagerTest, FailuresReadAsFailures) {
+    QTemporaryDir dir;
+    {
+        // A refused upload runs no opkg.
+        FakeBox box(options(FakeBox::Generation::OpenWebif,
+                            {"--ftp-refuse-upload", "enigma2-plugin-extensions-basesetup_0.1.4_all.ipk"}));
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        readPlugins(box);
+        pane->e2PluginInstall({fixtureIpk(dir)});
+        wPluginInstall* sheet = finishJob();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_FALSE(sheet->succeeded());
+        EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("Upload failed"));
+        EXPECT_TRUE(telnetCommands(box).filter("opkg").isEmpty());
+        sheet->close();
+        pane->closePane();
+    }
+    {
+        // opkg's own failure and a failed update.
+        FakeBox box(options(FakeBox::Generation::OpenWebif, {"--opkg-fail-install", "--opkg-fail-update"}));
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        readPlugins(box);
+        pane->e2PluginInstall({fixtureIpk(dir)});
+        wPluginInstall* sheet = finishJob();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_FALSE(sheet->succeeded());
+        EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("exit status 255"));
+        sheet->close();
+
+        messages.clear();
+        pane->bbUpgrades->setValue(true);
+        pane->getUpgradablePlugins();
+        ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+        EXPECT_TRUE(messages.first().contains("failed")) << messages.first().toStdString();
+        EXPECT_FALSE(pane->bbUpgrades->Value());
+        EXPECT_FALSE(rowsOf(pane->lbPluginType).contains("Upgrades"));
+    }
+}
+
+TEST_F(PluginManagerTest, UpgradesAreMarkedAndRemovalRemoves) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    pane->bbUpgrades->setValue(true);
+    pane->getUpgradablePlugins();
+    ASSERT_TRUE(waitUntil([&] { return rowsOf(pane->lbPluginType).contains("Upgrades"); }));
+    EXPECT_EQ(rowsOf(pane->lbPluginName), QStringList{"openwebif"});
+    EXPECT_TRUE(pane->bbInstallUpgrade->isEnabled());
+    EXPECT_TRUE(pane->myPlugins.size() > 0);
+
+    // Remove busybox: the quoted name reaches opkg, and the re-read list lacks it.
+    pane->lbPluginType->setListIndex(int(rowsOf(pane->lbPluginType).indexOf("All")));
+    pane->lbPluginName->setListIndex(int(rowsOf(pane->lbPluginName).indexOf("busybox")));
+    pane->DoRemovePlugin();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), "remove: Really remove plugin: \"busybox\"");
+    wPluginInstall* sheet = finishJob();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->succeeded());
+    EXPECT_TRUE(telnetCommands(box).filter("opkg remove 'busybox'").size() == 1);
+    sheet->pbClose->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return pane->lbPluginName->ListCount() > 0 && !rowsOf(pane->lbPluginName).contains("busybox");
+    }));
+}
+
+TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    pane->doOpenFeedWindow();
+    wPluginFeed* feed = wPluginFeed::current();
+    ASSERT_NE(feed, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return feed->feedsRead(); }));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    ASSERT_EQ(feed->myFeeds.size(), 1);
+    EXPECT_EQ(rowsOf(feed->lbTypeFeed).last(), "All");
+    const QStringList names = rowsOf(feed->lbNameFeed);
+    EXPECT_TRUE(names.contains("basesetup"));
+
+    // Install one package by name.
+    feed->lbNameFeed->setListIndex(int(names.indexOf("basesetup")));
+    EXPECT_TRUE(feed->taInfoFeed->Text().contains("Download URL: http://127.0.0.1:"));
+    feed->DoInstall();
+    wPluginInstall* sheet = finishJob();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->succeeded());
+    EXPECT_TRUE(telnetCommands(box).filter("opkg install 'enigma2-plugin-extensions-basesetup'").size() == 1);
+    sheet->pbClose->click();
+    EXPECT_TRUE(pane->InstalledFromFeed);
+
+    // Downloads: one file, one 404, one whose feed name leaves the feed's folder.
+    QTemporaryDir parent;
+    const QString folder = parent.filePath("downloads");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto savedChooser = wPluginFeed::chooseFolder();
+    wPluginFeed::chooseFolder() = [&](QWidget*) { return folder; };
+    for (const char* n : {"basesetup", "hydra", "escape"})
+        feed->lbNameFeed->setSelected(int(names.indexOf(n)), true);
+    messages.clear();
+    feed->doDownload();
+    ASSERT_TRUE(waitUntil([&] { return feed->download() == nullptr; }));
+    wPluginFeed::chooseFolder() = savedChooser;
+    EXPECT_TRUE(QFile::exists(folder + "/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk"));
+    EXPECT_TRUE(QFile::exists(folder + "/escape_1.0_all.ipk"));
+    EXPECT_EQ(QDir(parent.path()).entryList(QDir::Files), QStringList()) << "nothing outside the folder";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "no file of the 404, no partial file";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("404"));
+}
+
+TEST(FeedDownloadNames, OnlyTheLastPartOfAFeedNameIsUsed) {
+    const struct {
+        const char* feedName;
+        const char* file;
+    } cases[] = {{"x_1.0_all.ipk", "/d/x_1.0_all.ipk"},
+                 {"../x.ipk", "/d/x.ipk"},
+                 {"./sub/x.ipk", "/d/x.ipk"},
+                 {"../../", ""}};
+    for (const auto& c : cases) {
+        const QString got = FeedDownload::targetPath("/d", c.feedName);
+        if (QString(c.file).isEmpty())
+            EXPECT_FALSE(got.startsWith("/d/..")) << c.feedName;
+        else
+            EXPECT_EQ(got, c.file) << c.feedName;
+    }
+    EXPECT_TRUE(FeedDownload::addressAllowed("https://feed.example/a/x.ipk"));
+    EXPECT_FALSE(FeedDownload::addressAllowed("file:///etc/passwd"));
+    EXPECT_FALSE(FeedDownload::addressAllowed("ftp://host/x.ipk"));
+}

@@ -1,0 +1,356 @@
+// The console of the Telnet page and of the extra console windows against the emulated
+// receiver: login, lines, Control-C, the end of a session, the history, the quick commands
+// with their stored form and their editor.
+#include "ControlFixture.h"
+
+#include "control/ConsoleSession.h"
+#include "control/TelnetConsole.h"
+#include "control/wEditTelnetFastMenu.h"
+#include "control/wSecretTelnet.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/KeyText.h"
+#include "platform/ui/TextField.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/EditFieldQNL.h"
+#include "support/Wait.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+QStringList telnetLines(const FakeBox& box) {
+    QStringList lines;
+    for (const QJsonObject& e : box.requests("telnet"))
+        if (e.contains("line") && !e.contains("prompt"))
+            lines << e.value("line").toString();
+    return lines;
+}
+
+bool sawEvent(const FakeBox& box, const QString& event) {
+    for (const QJsonObject& e : box.requests("telnet"))
+        if (e.value("event").toString() == event)
+            return true;
+    return false;
+}
+
+// Types a line into the console's input and sends it with Return.
+void typeLine(TextField* in, const QString& line) {
+    in->setText(line);
+    QTest::keyClick(in, Qt::Key_Return);
+}
+
+bool loggedIn(TelnetConsole* console) {
+    return console->session()->loggedIn();
+}
+
+} // namespace
+
+TEST(ConsoleHistory, StopsOneStepPastEachEnd) {
+    // Two entries, A the newest: Up A, Up B, Up empty, Up empty, Down B, Down A, Down empty.
+    ConsoleHistory h;
+    h.insert("B");
+    h.insert("A");
+    const struct {
+        bool up;
+        const char* shown;
+    } steps[] = {{true, "A"}, {true, "B"}, {true, ""}, {true, ""}, {false, "B"}, {false, "A"}, {false, ""}};
+    for (const auto& s : steps)
+        EXPECT_EQ(s.up ? h.older() : h.newer(), QString::fromUtf8(s.shown));
+
+    ConsoleHistory empty;
+    EXPECT_EQ(empty.older(), QString());
+    EXPECT_EQ(empty.newer(), QString());
+    EXPECT_EQ(empty.cursor, -1);
+
+    h.insert("");
+    h.insert("A");
+    EXPECT_EQ(h.entries, (QStringList{"A", "A", "B"})) << "empty lines are not kept, repeats are";
+    EXPECT_EQ(h.older(), "A") << "after a new entry Up shows the newest";
+}
+
+TEST(TelnetFastMenuFile, ExportAndImport) {
+    EXPECT_EQ(TelnetFastMenu::exportText({"ls -l"}), QByteArray("ls -l"));
+    EXPECT_EQ(TelnetFastMenu::exportText({"a", " b ", "c"}), QByteArray("a\r b \rc"));
+    const struct {
+        QByteArray file;
+        QStringList rows;
+    } cases[] = {
+        {"a\rb", {"a", "b"}},
+        {"a\nb\n", {"a", "b", ""}},
+        {"a\r\nb", {"a", "", "b"}},
+        {"df -h \xc3\xa4", {QString::fromUtf8("df -h \xc3\xa4")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TelnetFastMenu::importText(c.file), c.rows) << c.file.toStdString();
+}
+
+TEST_F(ControlPaneTest, QuickCommandsAreStoredInTheirListFormAndComeBack) {
+    QuarnPrefs::SetPref(QStringLiteral("TelnetFastMenuItems"), QStringList{"a", "b", "c"});
+    makePane();
+    ASSERT_EQ(pane->lbQuickCommands->ListCount(), 3);
+    EXPECT_EQ(pane->lbQuickCommands->Cell(2, 0), "c");
+    Globals::state().TelnetFastMenuItems = {"a", "b", "c"};
+    pane->closePane();
+    EXPECT_EQ(QuarnPrefs::doGetPref("TelnetFastMenuItems").toUtf8().size(), 29);
+
+    QuarnPrefs::SetPref(QStringLiteral("TelnetFastMenuItems"), QString());
+    Globals::state().TelnetFastMenuItems = {"x"};
+    makePane();
+    EXPECT_EQ(pane->lbQuickCommands->ListCount(), 0) << "an empty stored text is an empty list";
+}
+
+TEST_F(ControlPaneTest, ConsoleLogsInRunsLinesAndEndsWithTheBanner) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    receiver(box);
+    pane->tpControl->setValue(wControl::PageTelnet);
+    TelnetConsole* console = pane->telnetConsole;
+
+    pane->bbStartTelnet->click();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(console); }));
+    ASSERT_TRUE(pane->efShellIn->isEnabled());
+    typeLine(pane->efShellIn, "echo console-works");
+    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().count("console-works") >= 2; }));
+    EXPECT_TRUE(pane->efShellIn->Text().isEmpty());
+    EXPECT_TRUE(pane->bbExit->isEnabled());
+
+    // Return on an empty line sends a bare line and keeps the history as it was.
+    typeLine(pane->efShellIn, "");
+    typeLine(pane->efShellIn, "pwd");
+    ASSERT_TRUE(waitUntil([&] { return telnetLines(box).contains("pwd"); }));
+    EXPECT_EQ(console->history.entries, (QStringList{"pwd", "echo console-works"}));
+    QTest::keyClick(pane->efShellIn, Qt::Key_Up);
+    EXPECT_EQ(pane->efShellIn->Text(), "pwd");
+
+    // Control-C drops the typed line on the receiver; the typed text stays here.
+    pane->efShellIn->setText("sleep");
+    QTest::keyClick(pane->efShellIn, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return sawEvent(box, "interrupt"); }));
+    EXPECT_EQ(pane->efShellIn->Text(), "sleep");
+
+    // The password is written to the receiver only.
+    const QString out = pane->efShellOut->Text();
+    EXPECT_FALSE(out.contains("dreambox"));
+    EXPECT_FALSE(console->history.entries.join("\n").contains("dreambox"));
+
+    pane->bbExit->click();
+    ASSERT_TRUE(waitUntil([&] { return !console->isRunning(); }));
+    EXPECT_TRUE(telnetLines(box).contains("exit"));
+    EXPECT_TRUE(pane->efShellOut->Text().endsWith("*************** SESSION CLOSED **************\n\n"));
+    EXPECT_FALSE(pane->efShellIn->isEnabled());
+    EXPECT_FALSE(pane->bbExit->isEnabled());
+}
+
+TEST_F(ControlPaneTest, ConsoleStartRulesAndARefusedLogin) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    receiver(box);
+    TelnetConsole* console = pane->telnetConsole;
+
+    Dreambox::state().OFFLINE = true;
+    pane->bbStartTelnet->click();
+    EXPECT_FALSE(console->isRunning()) << "an offline receiver starts nothing";
+    Dreambox::state().OFFLINE = false;
+
+    pane->bbStartTelnet->click();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(console); }));
+    const QString before = pane->efShellOut->Text();
+    answerYes = false;
+    pane->bbStartTelnet->click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(loggedIn(console)) << "No keeps the running session";
+    EXPECT_EQ(pane->efShellOut->Text(), before);
+
+    // Yes ends it and starts again; a refused login shows the receiver's word and ends.
+    answerYes = true;
+    Dreambox::state().BoxPassword = "wrong";
+    pane->bbStartTelnet->click();
+    ASSERT_TRUE(waitUntil([&] { return !console->isRunning(); }));
+    EXPECT_TRUE(pane->efShellOut->Text().contains("Login incorrect"));
+    EXPECT_FALSE(pane->efShellOut->Text().contains("wrong"));
+    EXPECT_TRUE(pane->efShellOut->Text().contains("SESSION CLOSED"));
+    EXPECT_EQ(pane->efShellOut->Text().count("SESSION CLOSED"), 1) << "the ended session leaves no banner";
+}
+
+TEST_F(ControlPaneTest, InputLineWithoutSessionRunsAProgramHereWithoutAShell) {
+    makePane();
+    TelnetConsole* console = pane->telnetConsole;
+    console->openInputLine();
+    ASSERT_TRUE(pane->efShellIn->isEnabled());
+    // No shell reads the line: ";" and "$(...)" reach echo as they stand.
+    typeLine(pane->efShellIn, "echo one; $(touch /tmp/never) 'two words'");
+    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("SESSION CLOSED"); }));
+    EXPECT_TRUE(pane->efShellOut->Text().contains("one; $(touch /tmp/never) two words"));
+    EXPECT_TRUE(console->history.entries.isEmpty());
+    EXPECT_FALSE(pane->efShellIn->isEnabled());
+
+    console->openInputLine();
+    typeLine(pane->efShellIn, "no-such-program-here");
+    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("command not found"); }));
+}
+
+TEST_F(ControlPaneTest, QuickCommandsRunFromTheListAndReachEveryConsole) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    receiver(box);
+    TelnetConsole* console = pane->telnetConsole;
+    Globals::state().TelnetFastMenuItems = {"uptime", "uptime"};
+    pane->UpdateTelnetQuickCommands();
+
+    // Without a session a click only beeps.
+    pane->lbQuickCommands->setListIndex(0);
+    EXPECT_EQ(pane->lbQuickCommands->ListIndex(), -1);
+    EXPECT_FALSE(telnetLines(box).contains("uptime"));
+
+    pane->bbStartTelnet->click();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(console); }));
+    pane->lbQuickCommands->setListIndex(1);
+    pane->lbQuickCommands->setListIndex(1);
+    ASSERT_TRUE(waitUntil([&] { return telnetLines(box).count("uptime") == 2; }));
+    EXPECT_EQ(console->history.entries, (QStringList{"uptime", "uptime"}));
+
+    // A command added on the page shows in every open console window, and one added in a
+    // window shows on the page.
+    wSecretTelnet* w1 = wSecretTelnet::openNew();
+    wSecretTelnet* w2 = wSecretTelnet::openNew();
+    pane->efShellIn->setText("df -h");
+    pane->bbAddTelnetFastmenu->click();
+    EXPECT_EQ(w2->lbQuickCommands->ListCount(), 3);
+    w1->efShellIn->setEnabled(true);
+    w1->efShellIn->setText("free");
+    w1->bbAddTelnetFastmenu->click();
+    EXPECT_EQ(pane->lbQuickCommands->Cell(3, 0), "free");
+    EXPECT_EQ(w2->lbQuickCommands->Cell(3, 0), "free");
+    w1->close();
+    w2->close();
+}
+
+TEST_F(ControlPaneTest, ConsoleWindowsAreIndependent) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    receiver(box);
+    wSecretTelnet::hooks().askYesNo = [](const QString&, QWidget*) { return true; };
+    wSecretTelnet* w1 = wSecretTelnet::openNew();
+    wSecretTelnet* w2 = wSecretTelnet::openNew();
+    EXPECT_EQ(w1->windowTitle(), "Telnet Window");
+    EXPECT_FALSE(w1->efShellIn->isEnabled());
+    EXPECT_TRUE(w1->bbExit->isEnabled());
+
+    w1->bbStartTelnet->click();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(w1->console()); }));
+    EXPECT_TRUE(w1->windowTitle().startsWith("Telnet: "));
+    typeLine(w1->efShellIn, "echo first-window");
+    ASSERT_TRUE(waitUntil([&] { return w1->efShellOut->Text().contains("first-window\n"); }));
+    EXPECT_TRUE(w2->efShellOut->Text().isEmpty());
+    EXPECT_TRUE(w2->console()->history.entries.isEmpty());
+    EXPECT_FALSE(w2->console()->isRunning());
+    EXPECT_FALSE(pane->telnetConsole->isRunning());
+
+    // A window's session ended by the receiver leaves Close Session on; a click then beeps.
+    typeLine(w1->efShellIn, "exit");
+    ASSERT_TRUE(waitUntil([&] { return !w1->console()->isRunning(); }));
+    EXPECT_TRUE(w1->efShellOut->Text().contains("SESSION CLOSED"));
+    EXPECT_TRUE(w1->bbExit->isEnabled());
+
+    // Closing a window with a running session ends that session only.
+    w2->bbStartTelnet->click();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(w2->console()); }));
+    const int connects = int(std::count_if(box.requests("telnet").begin(), box.requests("telnet").end(),
+                                           [](const QJsonObject& e) { return e.value("event") == "close"; }));
+    w2->close();
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QJsonObject> r = box.requests("telnet");
+        return std::count_if(r.begin(), r.end(), [](const QJsonObject& e) { return e.value("event") == "close"; }) >
+               connects;
+    }));
+    w1->close();
+    wSecretTelnet::hooks() = wSecretTelnet::Hooks();
+}
+
+TEST_F(ControlPaneTest, ConsoleWindowSavesItsSessionAsUtf8) {
+    makePane();
+    wSecretTelnet* w = wSecretTelnet::openNew();
+    w->efShellOut->setText(QString::fromUtf8("gr\xc3\xbc\xc3\x9f" "e\n*** SESSION CLOSED ***"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Telnet Session.txt");
+    ASSERT_TRUE(w->saveSessionTo(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("gr\xc3\xbc\xc3\x9f" "e\n*** SESSION CLOSED ***"));
+    EXPECT_FALSE(w->saveSessionTo(dir.filePath("missing/x.txt")));
+    w->close();
+}
+
+TEST_F(ControlPaneTest, EditorKeepsBlanksInsideDropsBlankRowsAndCancelChangesNothing) {
+    makePane();
+    Globals::state().TelnetFastMenuItems = {"ls"};
+    auto* editor = new wEditTelnetFastMenu(window.get());
+    ASSERT_EQ(editor->rows(), QStringList{"ls"});
+    editor->lbTelnetCommands->AddRow("  top -n 1 ");
+    editor->lbTelnetCommands->AddRow("   ");
+    editor->lbTelnetCommands->AddRow("");
+    editor->lbTelnetCommands->AddRow("ls");
+    bool okSeen = false;
+    editor->done = [&](bool ok) { okSeen = ok; };
+    editor->ccOkCancel1_OkAction();
+    EXPECT_TRUE(okSeen);
+    EXPECT_EQ(Globals::state().TelnetFastMenuItems, (QStringList{"ls", "  top -n 1 ", "ls"}));
+
+    editor = new wEditTelnetFastMenu(window.get());
+    editor->lbTelnetCommands->DeleteAllRows();
+    editor->AddNewTelnetCommand();
+    editor->ccOkCancel1_CancelAction();
+    EXPECT_EQ(Globals::state().TelnetFastMenuItems, (QStringList{"ls", "  top -n 1 ", "ls"}));
+}
+
+TEST_F(ControlPaneTest, EditorExportsAndImportsTheRows) {
+    makePane();
+    QTemporaryDir dir;
+    Globals::state().TelnetFastMenuItems = {"ls", "df -h", "free"};
+    auto* editor = new wEditTelnetFastMenu(window.get());
+    const auto savedSave = wEditTelnetFastMenu::chooseSaveFile();
+    const auto savedOpen = wEditTelnetFastMenu::chooseOpenFile();
+    wEditTelnetFastMenu::chooseSaveFile() = [&](QWidget*, const QString& name) {
+        EXPECT_EQ(name, "Telnet Fast Menu.txt");
+        return dir.filePath(name);
+    };
+    editor->_FileExport_Action();
+    QFile f(dir.filePath("Telnet Fast Menu.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ls\rdf -h\rfree"));
+
+    editor->lbTelnetCommands->DeleteAllRows();
+    wEditTelnetFastMenu::chooseOpenFile() = [&](QWidget*) { return dir.filePath("Telnet Fast Menu.txt"); };
+    editor->_FileImport_Action();
+    editor->_FileImport_Action();
+    EXPECT_EQ(editor->rows(), (QStringList{"ls", "df -h", "free", "ls", "df -h", "free"}));
+    editor->ccOkCancel1_CancelAction();
+    wEditTelnetFastMenu::chooseSaveFile() = savedSave;
+    wEditTelnetFastMenu::chooseOpenFile() = savedOpen;
+}
+
+TEST_F(ControlPaneTest, FtpSessionSendsRawCommandsAndShowsTheReplies) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    receiver(box);
+    TelnetConsole* console = pane->telnetConsole;
+    console->startSession(true, false);
+    EXPECT_TRUE(pane->efShellOut->Text().contains("***STARTING FTP-SESSION:***"));
+    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("230"); }));
+    typeLine(pane->efShellIn, "CWD /etc/enigma2");
+    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("250"); }));
+    typeLine(pane->efShellIn, "PWD");
+    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("\"/etc/enigma2\""); }));
+    EXPECT_FALSE(pane->efShellOut->Text().contains("dreambox"));
+    typeLine(pane->efShellIn, "quit");
+    ASSERT_TRUE(waitUntil([&] { return !console->isRunning(); }));
+    EXPECT_TRUE(pane->efShellOut->Text().contains("SESSION CLOSED"));
+}
