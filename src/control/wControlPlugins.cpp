@@ -185,6 +185,12 @@ void wControl::lbPluginType_Change() {
     fillPluginNames(false);
 }
 
+void wControl::ccPluginLiveSearch_Open() {
+    // The field searches the package names and keeps its condition under its own name.
+    ccPluginLiveSearch->myListBox = lbPluginName;
+    ccPluginLiveSearch->myName = ccPluginLiveSearch->objectName();
+}
+
 void wControl::ccPluginLiveSearch_TextChange() {
     if (!selectedPluginContainer())
         return;

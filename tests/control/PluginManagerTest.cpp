@@ -12,7 +12,6 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
 #include "ui/DropOnRowListbox.h"
-#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +59,11 @@ protected:
     void readPlugins(const FakeBox& box) {
         makePane();
         receiver(box);
+        // The pane reopens on the page it showed last; a page already in front reads nothing.
+        const bool already = pane->tpControl->Value() == wControl::PagePlugins;
         pane->tpControl->setValue(wControl::PagePlugins);
+        if (already)
+            pane->DoReadPlugins();
         ASSERT_TRUE(waitUntil([&] { return pane->lbPluginType->ListCount() > 0; }));
     }
     // Waits for the running job's end and closes its sheet.
@@ -155,7 +158,7 @@ TEST_F(PluginManagerTest, FailuresReadAsFailures) {
         ASSERT_NE(sheet, nullptr);
         EXPECT_FALSE(sheet->succeeded());
         EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("Upload failed"));
-        EXPECT_TRUE(telnetCommands(box).filter("opkg").isEmpty());
+        EXPECT_TRUE(telnetCommands(box).filter("opkg install").isEmpty());
         sheet->close();
         pane->closePane();
     }

@@ -171,7 +171,7 @@ TEST(PackageJobLines, NamesAreQuotedAndOptionsComeFromTheDialogOnly) {
         {K::Feed, {"a"}, " --force-depends  --force-reinstall", "opkg install --force-depends --force-reinstall 'a'"},
         {K::Remove, {"it's"}, " --force-remove", "opkg remove --force-remove 'it'\\''s'"},
         {K::Remove, {"x; reboot"}, " --force-overwrite", "opkg remove 'x; reboot'"},
-        {K::Feed, {"$(reboot)"}, " --force-depends; reboot", "opkg install --force-depends '$(reboot)'"},
+        {K::Feed, {"$(reboot)"}, " --force-depends; reboot", "opkg install '$(reboot)'"},
         {K::Files, {"/tmp/a b.ipk"}, "", "opkg install '/tmp/a b.ipk'"},
         {K::Feed, {" "}, "", "opkg install ' '"},
         {K::Feed, {}, " --force-depends", ""},

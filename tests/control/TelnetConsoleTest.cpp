@@ -12,7 +12,6 @@
 #include "platform/ui/TextField.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
-#include "support/Wait.h"
 
 #include <QApplication>
 #include <QFile>
@@ -183,9 +182,10 @@ TEST_F(ControlPaneTest, InputLineWithoutSessionRunsAProgramHereWithoutAShell) {
     console->openInputLine();
     ASSERT_TRUE(pane->efShellIn->isEnabled());
     // No shell reads the line: ";" and "$(...)" reach echo as they stand.
-    typeLine(pane->efShellIn, "echo one; $(touch /tmp/never) 'two words'");
+    typeLine(pane->efShellIn, "echo one; $(touch /tmp/never) \"two words\"");
     ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("SESSION CLOSED"); }));
-    EXPECT_TRUE(pane->efShellOut->Text().contains("one; $(touch /tmp/never) two words"));
+    EXPECT_TRUE(pane->efShellOut->Text().contains("one; $(touch /tmp/never) two words"))
+        << pane->efShellOut->Text().toStdString();
     EXPECT_TRUE(console->history.entries.isEmpty());
     EXPECT_FALSE(pane->efShellIn->isEnabled());
 
@@ -262,14 +262,13 @@ TEST_F(ControlPaneTest, ConsoleWindowsAreIndependent) {
     // Closing a window with a running session ends that session only.
     w2->bbStartTelnet->click();
     ASSERT_TRUE(waitUntil([&] { return loggedIn(w2->console()); }));
-    const int connects = int(std::count_if(box.requests("telnet").begin(), box.requests("telnet").end(),
-                                           [](const QJsonObject& e) { return e.value("event") == "close"; }));
-    w2->close();
-    ASSERT_TRUE(waitUntil([&] {
+    const auto closes = [&box] {
         const QList<QJsonObject> r = box.requests("telnet");
-        return std::count_if(r.begin(), r.end(), [](const QJsonObject& e) { return e.value("event") == "close"; }) >
-               connects;
-    }));
+        return std::count_if(r.begin(), r.end(), [](const QJsonObject& e) { return e.value("event") == "close"; });
+    };
+    const auto before = closes();
+    w2->close();
+    ASSERT_TRUE(waitUntil([&] { return closes() > before; }));
     w1->close();
     wSecretTelnet::hooks() = wSecretTelnet::Hooks();
 }
