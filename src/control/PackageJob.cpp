@@ -152,15 +152,7 @@ void PackageJob::runOpkg() {
 void PackageJob::finish(bool ok, const QString& summary) {
     if (!m_running)
         return;
-    m_running = false;
-    if (m_ftp) {
-        m_ftp->disconnect(this);
-        m_ftp->Close();
-    }
-    if (m_telnet) {
-        m_telnet->disconnect(this);
-        m_telnet->ShutDown();
-    }
+    cancel();
     emit finished(ok, summary);
 }
 

@@ -234,27 +234,50 @@ FeedPluginClass::FeedPluginClass(const QString& listFile, const QString& indexAd
     : Path(listFile), Name(listFile.section(QLatin1Char('/'), -1)), FeedURL(indexAddress) {}
 
 void FeedPluginClass::CreateMyPlugins(const QString& listText) {
-    QString text = listText;
-    text.remove(QLatin1Char('\r'));
-    static const QRegularExpression kBlankLines(QStringLiteral("\n[ \t]*\n"));
-    for (const QString& stanza : text.split(kBlankLines, Qt::SkipEmptyParts)) {
-        auto p = std::make_shared<PluginFeedClass>();
-        p->DownloadPath = FeedURL;
-        const auto take = [](const QString& line, const char* key, QString& into) {
-            const QString k = QString::fromLatin1(key);
-            if (!line.startsWith(k, Qt::CaseInsensitive))
-                return false;
-            into = line.mid(k.size()).trimmed();
-            return true;
-        };
-        for (const QString& line : stanza.split(QLatin1Char('\n')))
-            take(line, "Package: ", p->Package) || take(line, "Filename: ", p->FileName) ||
-                take(line, "Version: ", p->Version) || take(line, "Section: ", p->Section);
-        if (p->Package.isEmpty())
-            continue; // a stanza that names no package offers nothing
-        p->Info = stanza.trimmed() + QStringLiteral("\nDownload URL: ") + p->DownloadURL();
-        myPlugins << p;
+    const auto take = [](QStringView line, QLatin1String key, QString& into) {
+        if (!line.startsWith(key, Qt::CaseInsensitive))
+            return false;
+        into = line.mid(key.size()).trimmed().toString();
+        return true;
+    };
+    // One pass over the lines: a blank line ends a stanza; keys count at the start of a line.
+    const QStringView text(listText);
+    PluginFeedPtr p;
+    qsizetype first = -1, last = -1; // the stanza's text, as offsets into the list
+    const auto close = [&] {
+        if (p && !p->Package.isEmpty()) {
+            QString info = text.mid(first, last - first).toString();
+            info.remove(QLatin1Char('\r'));
+            p->Info = info + QStringLiteral("\nDownload URL: ") + p->DownloadURL();
+            myPlugins << p;
+        }
+        p.reset();
+        first = -1;
+    };
+    qsizetype at = 0;
+    while (at <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.mid(at, end - at);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty()) {
+            close();
+        } else {
+            if (!p) {
+                p = std::make_shared<PluginFeedClass>();
+                p->DownloadPath = FeedURL;
+                first = at;
+            }
+            last = at + line.size();
+            take(line, QLatin1String("Package: "), p->Package) ||
+                take(line, QLatin1String("Filename: "), p->FileName) ||
+                take(line, QLatin1String("Version: "), p->Version) || take(line, QLatin1String("Section: "), p->Section);
+        }
+        at = end + 1;
     }
+    close();
 }
 
 QList<FeedClass> feedsFromUpdate(const QString& output) {

@@ -44,6 +44,20 @@ public:
     };
 
     TelnetConsole(const Controls& controls, Options options, QObject* parent);
+
+    // The console's controls of an owner that names them as the Telnet page does.
+    template <class Owner> static Controls controlsOf(Owner* o) {
+        Controls c;
+        c.out = o->efShellOut;
+        c.in = o->efShellIn;
+        c.execute = o->pbExecute;
+        c.exitButton = o->bbExit;
+        c.addButton = o->bbAddTelnetFastmenu;
+        c.fastMenu = o->bbTelnetFastMenu;
+        c.quickList = o->lbQuickCommands;
+        c.slide = o->TelnetSlideControl;
+        return c;
+    }
     ~TelnetConsole() override;
 
     ConsoleHistory history;

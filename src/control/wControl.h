@@ -305,6 +305,7 @@ public:
     void doInstalle2PluginDialog();
     void DoRemovePlugin();
     void doOpenFeedWindow();
+    void DoGlobalPluginSearch();
     void doPluginContextualClick(bool atTopOfWindow);
     void KeyDownPluginTool(const QString& key, bool fromNameList);
     void getUpgradablePlugins();

@@ -4,10 +4,12 @@
 #include "control/wControl.h"
 
 #include "control/PackageJob.h"
+#include "control/PluginLists.h"
 #include "control/PluginRecords.h"
 #include "control/wPluginFeed.h"
 #include "control/wPluginInstall.h"
 #include "control/wPluginInstallDialog.h"
+#include "control/wPluginSearch.h"
 #include "core/BundleResourcesPictures.h"
 #include "control/PrefsControl.h"
 #include "core/GlobalsDialogs.h"
@@ -113,15 +115,8 @@ void wControl::myFTPSocketPlugins_ListReceived(const FTPListing& listing, bool) 
 
 void wControl::showInstalledPackages(const InstalledPackages& packages) {
     myPlugins = packages.plugins;
-    lbPluginType->DeleteAllRows();
     lbPluginName->DeleteAllRows();
-    for (const PluginTypeRow& row : packages.rows) {
-        lbPluginType->AddRow(row.type);
-        const int r = lbPluginType->LastIndex();
-        lbPluginType->setCellTag(r, 0, QVariant::fromValue(row.container));
-        if (row.bold)
-            lbPluginType->setCellBold(r, 0, true);
-    }
+    PluginLists::fillTypeList(lbPluginType, packages.rows);
     Globals::CloseInfoWindow();
     lbPluginType->setListIndex(lbPluginType->ListCount() - 1);
     lbPluginName->setFocus();
@@ -571,6 +566,12 @@ void wControl::doOpenFeedWindow() {
     });
 }
 
+void wControl::DoGlobalPluginSearch() {
+    if (Dreambox::state().OFFLINE)
+        return;
+    wPluginSearch::open(false, lbPluginType, lbPluginName, mainWindow());
+}
+
 void wControl::doPluginContextualClick(bool atTopOfWindow) {
     namespace LC = LanguageConstants;
     bool allUpgradeable = false;
@@ -606,6 +607,8 @@ void wControl::KeyDownPluginTool(const QString& key, bool fromNameList) {
         lbPluginName_DoubleClick(0, 0);
     } else if (isKeyChar(key, 'F')) {
         doOpenFeedWindow();
+    } else if (isKeyChar(key, 'G')) {
+        DoGlobalPluginSearch();
     } else if (isKeyChar(key, 'X')) {
         doPluginContextualClick(true);
     } else if (isKeyChar(key, 'I')) {

@@ -28,20 +28,11 @@
 #include <QMenu>
 
 void wControl::makeTelnetConsole() {
-    TelnetConsole::Controls controls;
-    controls.out = efShellOut;
-    controls.in = efShellIn;
-    controls.execute = pbExecute;
-    controls.exitButton = bbExit;
-    controls.addButton = bbAddTelnetFastmenu;
-    controls.fastMenu = bbTelnetFastMenu;
-    controls.quickList = lbQuickCommands;
-    controls.slide = TelnetSlideControl;
     TelnetConsole::Options options;
     options.paneConsole = true;
     options.window = [this] { return mainWindow(); };
     options.askYesNo = [this](const QString& message) { return askYesNo(message); };
-    telnetConsole = new TelnetConsole(controls, options, this);
+    telnetConsole = new TelnetConsole(TelnetConsole::controlsOf(this), options, this);
 }
 
 void wControl::doAutoTelnet() {

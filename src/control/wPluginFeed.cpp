@@ -1,10 +1,13 @@
 #include "control/wPluginFeed.h"
 
+#include "control/SingleSheet.h"
 #include "control/FeedDownload.h"
 #include "control/PackageJob.h"
+#include "control/PluginLists.h"
 #include "control/wHTTPDownload.h"
 #include "control/wPluginInstall.h"
 #include "control/wPluginInstallDialog.h"
+#include "control/wPluginSearch.h"
 #include "core/BundleResourcesPictures.h"
 #include "control/PrefsControl.h"
 #include "core/GlobalsDialogs.h"
@@ -64,14 +67,10 @@ wPluginFeed* wPluginFeed::current() {
 
 wPluginFeed* wPluginFeed::open(QWidget* parent, const QList<PluginPtr>& installed,
                                std::function<void()> installedFromFeed, std::function<void()> closed) {
-    if (g_feedWindow())
-        g_feedWindow()->close();
     auto* w = new wPluginFeed(parent, installed);
     w->m_installedFromFeed = std::move(installedFromFeed);
     w->m_closed = std::move(closed);
-    g_feedWindow() = w;
-    w->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    w->show();
+    SingleSheet::show(g_feedWindow(), w, parent);
     w->readFeeds();
     return w;
 }
@@ -235,14 +234,7 @@ void wPluginFeed::feedsFailed(const QString& why) {
 void wPluginFeed::showFeeds(const OfferedPackages& offered) {
     m_feedsRead = true;
     myPlugins = offered.plugins;
-    lbTypeFeed->DeleteAllRows();
-    for (const PluginFeedTypeRow& row : offered.rows) {
-        lbTypeFeed->AddRow(row.type);
-        const int r = lbTypeFeed->LastIndex();
-        lbTypeFeed->setCellTag(r, 0, QVariant::fromValue(row.container));
-        if (row.bold)
-            lbTypeFeed->setCellBold(r, 0, true);
-    }
+    PluginLists::fillTypeList(lbTypeFeed, offered.rows);
     Globals::CloseInfoWindow();
     lbTypeFeed->setListIndex(lbTypeFeed->ListCount() - 1);
     lbNameFeed->setFocus();
@@ -398,6 +390,9 @@ void wPluginFeed::keyPressEvent(QKeyEvent* e) {
         return;
     case Qt::Key_X:
         contextMenu();
+        return;
+    case Qt::Key_G:
+        wPluginSearch::open(true, lbTypeFeed, lbNameFeed, this);
         return;
     default:
         ResizeableSheetWindow::keyPressEvent(e);

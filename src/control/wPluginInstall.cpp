@@ -1,5 +1,6 @@
 #include "control/wPluginInstall.h"
 
+#include "control/SingleSheet.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
@@ -41,9 +42,7 @@ wPluginInstall* wPluginInstall::run(PackageJob::Kind kind, const QStringList& it
     if (!heading.isEmpty())
         w->stHeading->setText(heading);
     w->m_closed = std::move(closed);
-    g_installSheet() = w;
-    w->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    w->show();
+    SingleSheet::show(g_installSheet(), w, parent);
     w->m_job->start();
     return w;
 }

@@ -1,5 +1,6 @@
 #include "control/wPluginInstallDialog.h"
 
+#include "control/SingleSheet.h"
 #include "control/PackageJob.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Label.h"
@@ -46,14 +47,9 @@ wPluginInstallDialog* wPluginInstallDialog::ask(const QString& question, QWidget
         answerHook()(question, mode, answer);
         return nullptr;
     }
-    if (g_installDialog())
-        g_installDialog()->close();
     auto* d = new wPluginInstallDialog(question, mode, parent);
     d->m_answer = std::move(answer);
-    g_installDialog() = d;
-    d->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    d->show();
-    return d;
+    return SingleSheet::show(g_installDialog(), d, parent);
 }
 
 wPluginInstallDialog::wPluginInstallDialog(const QString& question, const QString& mode, QWidget* parent)

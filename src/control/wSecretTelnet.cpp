@@ -63,15 +63,6 @@ wSecretTelnet::wSecretTelnet(QWidget* parent) : QWidget(parent, Qt::Window) {
     setMaximumSize(32000, 32000);
     createControls();
 
-    TelnetConsole::Controls controls;
-    controls.out = efShellOut;
-    controls.in = efShellIn;
-    controls.execute = pbExecute;
-    controls.exitButton = bbExit;
-    controls.addButton = bbAddTelnetFastmenu;
-    controls.fastMenu = bbTelnetFastMenu;
-    controls.quickList = lbQuickCommands;
-    controls.slide = TelnetSlideControl;
     TelnetConsole::Options options;
     options.window = [this] { return this; };
     options.askYesNo = [this](const QString& message) {
@@ -84,7 +75,7 @@ wSecretTelnet::wSecretTelnet(QWidget* parent) : QWidget(parent, Qt::Window) {
         setWindowTitle(QStringLiteral("Telnet: ") + box.BoxName + QStringLiteral(" (") + box.BoxIP +
                        QStringLiteral(")"));
     };
-    m_console = new TelnetConsole(controls, options, this);
+    m_console = new TelnetConsole(TelnetConsole::controlsOf(this), options, this);
     bindControls();
     g_secretTelnetWindows() << this;
 }

@@ -8,8 +8,12 @@
 #include "control/wPluginFeed.h"
 #include "control/wPluginInstall.h"
 #include "control/wPluginInstallDialog.h"
+#include "control/wPluginSearch.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/PushButton.h"
+#include "platform/ui/TabPanel.h"
 #include "platform/ui/TextArea.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -274,4 +278,21 @@ TEST(FeedDownloadNames, OnlyTheLastPartOfAFeedNameIsUsed) {
     EXPECT_TRUE(FeedDownload::addressAllowed("https://feed.example/a/x.ipk"));
     EXPECT_FALSE(FeedDownload::addressAllowed("file:///etc/passwd"));
     EXPECT_FALSE(FeedDownload::addressAllowed("ftp://host/x.ipk"));
+}
+
+TEST_F(PluginManagerTest, GlobalSearchFindsAPackageAndSelectsIt) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    pane->DoGlobalPluginSearch();
+    wPluginSearch* search = wPluginSearch::current();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->lbPlugins->ListCount(), 5) << "every package once, the All row adds none";
+    search->TextField1->setText("OPENweb");
+    ASSERT_EQ(search->lbPlugins->ListCount(), 1);
+    EXPECT_EQ(search->lbPlugins->Cell(0, 1), "extensions");
+    EXPECT_EQ(search->lObjectCount->text(), "1 Object");
+    search->ccOkCancel1_OkAction();
+    EXPECT_EQ(pane->lbPluginType->Cell(pane->lbPluginType->ListIndex(), 0), "extensions");
+    EXPECT_EQ(pane->lbPluginName->Cell(pane->lbPluginName->ListIndex(), 0), "openwebif");
 }

@@ -9,11 +9,14 @@
 #include "control/wSecretTelnet.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/KeyText.h"
+#include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
 
 #include <QApplication>
+#include <QTest>
+#include <algorithm>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>

@@ -18,7 +18,7 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 from .serving import LoopbackServer
-from .shell import Opkg
+from .shell import Opkg, package_stanzas
 
 MISSING = "enigma2-plugin-extensions-hydra"  # listed, but its file answers 404
 ESCAPE = ("Package: enigma2-plugin-extensions-escape\nVersion: 1.0\nArchitecture: all\n"
@@ -53,19 +53,6 @@ def build_ipk(fields):
             _ar_member("data.tar.gz", _tar_gz(data)))
 
 
-def _stanzas(text):
-    out = []
-    for block in text.replace("\r", "").split("\n\n"):
-        fields = {}
-        for line in block.splitlines():
-            k, sep, v = line.partition(":")
-            if sep and not line.startswith(" "):
-                fields[k.strip()] = v.strip()
-        if "Package" in fields:
-            out.append(fields)
-    return out
-
-
 class _FeedHandler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
 
@@ -97,7 +84,7 @@ class FeedServer(LoopbackServer, ThreadingHTTPServer):
             text = f.read().rstrip("\n") + "\n\n" + ESCAPE
         self.packages_text = text
         self.files = {"/all/Packages": text.encode("utf-8"), "/all/Packages.gz": gzip.compress(text.encode("utf-8"))}
-        for fields in _stanzas(text):
+        for fields in package_stanzas(text):
             filename = fields.get("Filename", "")
             if fields["Package"] == MISSING or not filename:
                 continue
@@ -119,7 +106,7 @@ class FeedOpkg(Opkg):
     def attach(self, feed_server):
         """Feed served, info folder written: call when the box starts."""
         self.feed_server = feed_server
-        for fields in _stanzas(feed_server.packages_text):
+        for fields in package_stanzas(feed_server.packages_text):
             self.feed.setdefault(fields["Package"], fields)
         self._sync_info()
 

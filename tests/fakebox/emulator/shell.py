@@ -853,6 +853,20 @@ class _Syntax(Exception):
     pass
 
 
+def package_stanzas(text):
+    """The fields of each stanza of an opkg package list that names a package."""
+    out = []
+    for block in text.replace("\r", "").split("\n\n"):
+        fields = {}
+        for line in block.splitlines():
+            k, sep, v = line.partition(":")
+            if sep and not line.startswith(" "):
+                fields[k.strip()] = v.strip()
+        if "Package" in fields:
+            out.append(fields)
+    return out
+
+
 class Opkg:
     """Canned package manager: the feed is the fixture Packages file, installed packages are state."""
 
@@ -860,14 +874,8 @@ class Opkg:
         self.feed = {}
         if packages_file and os.path.isfile(packages_file):
             with open(packages_file, "r", encoding="utf-8", errors="replace") as f:
-                for block in f.read().split("\n\n"):
-                    fields = {}
-                    for line in block.splitlines():
-                        k, sep, v = line.partition(":")
-                        if sep and not line.startswith(" "):
-                            fields[k.strip()] = v.strip()
-                    if "Package" in fields:
-                        self.feed[fields["Package"]] = fields
+                for fields in package_stanzas(f.read()):
+                    self.feed[fields["Package"]] = fields
         self.installed = {
             "busybox": "1.36.1-r0",
             "enigma2": "3.4+git1+5f3a2b1-r0",
