@@ -68,6 +68,17 @@ bool moveReplacing(const QString& from, const QString& to) {
 
 // ---- receiver backups ------------------------------------------------------------------------
 
+namespace {
+// A backup taken in the same second as an earlier one gets a folder of its own: written into
+// the earlier one, it would replace the very files a restore is about to put back.
+QString unusedFolder(const QString& folder) {
+    QString candidate = folder;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = folder + QLatin1Char(' ') + QString::number(n);
+    return candidate;
+}
+} // namespace
+
 QString wControl::receiverBackupFolder(const QString& what) {
     return QDir(Globals::Veltrano_Folder())
         .filePath(QStringLiteral("Receiver Backups/") + Globals::SafeFileName(Dreambox::state().BoxName) +
@@ -86,7 +97,7 @@ LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QStr
             q->DownloadFile(p, QDir(staging).filePath(fileOfPath(p)));
         return q;
     };
-    step.check = [this, staging, folder, beforeChange](const FTPQueue& q) {
+    step.check = [this, staging, chosen = folder, beforeChange](const FTPQueue& q) {
         QStringList absent;
         for (const ::FTPAction& a : q.Actions()) {
             if (LogoFtpJob::missing(a)) {
@@ -100,6 +111,7 @@ LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QStr
                             : QString()) +
                        LogoFtpJob::failure(q);
         }
+        const QString folder = beforeChange ? unusedFolder(chosen) : chosen;
         QDir().mkpath(folder);
         // Only what came whole goes over a file of the folder.
         for (const ::FTPAction& a : q.Actions()) {
