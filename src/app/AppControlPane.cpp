@@ -1,5 +1,6 @@
 #include "app/AppControlPane.h"
 
+#include "app/AppMainWindow.h"
 #include "control/wControl.h"
 #include "control/wQuickControll.h"
 #include "core/GlobalsHooks.h"
@@ -23,17 +24,10 @@ void install() {
     h.paneShown = [] { return wMain::exists() && wMain::instance()->ToolsPanel->Value() == wMain::Control; };
 
     // The answer poll stops with the other panes' timers.
-    static bool chained = false;
-    if (chained)
-        return;
-    chained = true;
-    Globals::Hooks& g = Globals::hooks();
-    g.stopAllTimers = [previous = g.stopAllTimers] {
-        if (previous)
-            previous();
+    AppMainWindow::chainStopAllTimers(QStringLiteral("control"), [] {
         if (auto* pane = dynamic_cast<wControl*>(RemoteControlHost::controlPane()))
             pane->stopAnswerPolling();
-    };
+    });
 }
 
 } // namespace AppControlPane

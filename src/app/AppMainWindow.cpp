@@ -7,6 +7,7 @@
 #include "app/AppMovies.h"
 #include "app/AppStreaming.h"
 #include "app/AppPreferences.h"
+#include "core/GlobalsHooks.h"
 #include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
 #include "bouquets/wBouquets.h"
@@ -18,9 +19,23 @@
 #include "receiver/Dreambox.h"
 
 #include <QMenuBar>
+#include <QStringList>
 
 // The application shell's hand-over to the main window (src/mainwindow).
 namespace AppMainWindow {
+
+void chainStopAllTimers(const QString& name, std::function<void()> stop) {
+    static QStringList chained;
+    if (chained.contains(name))
+        return;
+    chained << name;
+    Globals::Hooks& g = Globals::hooks();
+    g.stopAllTimers = [previous = g.stopAllTimers, stop = std::move(stop)] {
+        if (previous)
+            previous();
+        stop();
+    };
+}
 
 namespace {
 

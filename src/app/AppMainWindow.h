@@ -5,11 +5,17 @@
 // sequences; nothing else in src/app creates or drives a window.
 #include <QString>
 
+#include <functional>
+
 class QMainWindow;
 class QMenuBar;
 class QWidget;
 
 namespace AppMainWindow {
+
+// Adds what a pane stops to Globals' stopAllTimers, after what is there; once per name, so a
+// pane installed again does not stop twice.
+void chainStopAllTimers(const QString& name, std::function<void()> stop);
 
 // wMain: the single main window, created (not shown) on first use.
 QMainWindow* wMain();

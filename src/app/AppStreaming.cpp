@@ -1,5 +1,6 @@
 #include "app/AppStreaming.h"
 
+#include "app/AppMainWindow.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsHooks.h"
 #include "epg/wEpgTimer.h"
@@ -112,17 +113,10 @@ void install() {
                      });
 
     // The refresh stops with the other panes' timers.
-    static bool chained = false;
-    if (chained)
-        return;
-    chained = true;
-    Globals::Hooks& g = Globals::hooks();
-    g.stopAllTimers = [previous = g.stopAllTimers] {
-        if (previous)
-            previous();
+    AppMainWindow::chainStopAllTimers(QStringLiteral("streaming"), [] {
         if (wStream* p = pane())
             p->RefreshTimer->setMode(Timer::ModeOff);
-    };
+    });
 }
 
 } // namespace AppStreaming
