@@ -8,6 +8,8 @@
 #include "movies/ConvertShellClass.h"
 #include "movies/wEditConversionPresets.h"
 #include "movies/wExportMovie.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
@@ -252,6 +254,101 @@ TEST_F(ExportDialogTest, PresetEditorAddsAppliesExportsAndImports) {
     editor->ccOkCancel1_CancelAction();
     EXPECT_EQ(categories.size(), 1) << "Cancel keeps the application's categories";
     EXPECT_EQ(categories.at(0)->Name, "Mine");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportDialogTest, FramesForPreviewCropAndLogoAreGrabbedByFfmpeg) {
+    probe(copyOfSample("f.ts"));
+    QList<int> modes;
+    QList<QSize> frames;
+    wExportMovie::links().framePreview = [&](QWidget*, const QPixmap& frame, int mode, QString& time, QString& rect) {
+        modes << mode;
+        frames << frame.size();
+        if (mode == 0)
+            time = "00:00:1.5";
+        else
+            rect = mode == 1 ? "704:576:8:0" : "120:60:580:20";
+        return true;
+    };
+    bool shown = false;
+    w->ShowPreviewImage("0:0:1", true, false, [&](bool s) { shown = s; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modes.isEmpty(); }, 600000));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(frames.first(), QSize(720, 576));
+    EXPECT_EQ(InputModule::state().InputText, "00:00:1.5");
+
+    w->doCroptool(); // the sample is shorter than two minutes: the frame at 0
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modes.size() == 2; }, 600000));
+    EXPECT_EQ(w->efExportCrop->Text(), "704:576:8:0");
+    EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("LastExportCropMoviePosition"), QString()), "0");
+
+    w->efStringAddition->setText("x");
+    w->efStringAddition->setSelStart(1); // the filter goes in at the caret
+    w->DoDelogo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->efStringAddition->Text() != "x"; }, 600000));
+    EXPECT_EQ(w->efStringAddition->Text(), "x -vf delogo=w=120:h=60:x=580:y=20 ");
+
+    // A position beyond the end gives no picture: a beep and no window.
+    const int beeps = Beep::count();
+    bool told = false;
+    w->ShowPreviewImage("1:00:00", true, false, [&](bool s) {
+        told = true;
+        shown = s;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 600000));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(modes.size(), 3);
+    EXPECT_EQ(Beep::count(), beeps + 1);
+    wExportMovie::links().framePreview = nullptr;
+}
+
+TEST_F(ExportDialogTest, GetCodeKeysAndSnippets) {
+    probe(copyOfSample("g.ts"));
+    w->cbExportStart->setValue(true);
+    w->efExportStart->setText("0:0:1");
+    w->efStringAddition->setText(" -af volume=1 ");
+    w->runCodeMenuItem("GetCode");
+    EXPECT_TRUE(w->rbAddUseCode[1]->Value());
+    EXPECT_FALSE(w->rbAddUseCode[0]->Value());
+    const QString code = w->efStringAddition->Text();
+    EXPECT_TRUE(code.startsWith("-ss 0:0:1 -i #IN_FILE# -vcodec mpeg4 ")) << code.toStdString();
+    EXPECT_TRUE(code.endsWith(" -af volume=1  #OUT_FILE#")) << code.toStdString();
+    EXPECT_EQ(w->bbPresets->text(), "Custom");
+
+    // The generated code converts as it stands.
+    w->pbExport_Action();
+    ASSERT_EQ(runner.ConvertQueue.size(), 1);
+    ASSERT_TRUE(waitAllEnded());
+    EXPECT_EQ(runner.ConvertQueue.at(0)->Status, 2) << runner.ConvertQueue.at(0)->ConvertString.toStdString() << "\n"
+                                                   << runner.ConvertQueue.at(0)->ProgressLog.toStdString();
+}
+
+TEST_F(ExportDialogTest, OneLetterCommands) {
+    struct Case {
+        const char* key;
+        bool shift;
+        std::function<bool(wExportMovie*)> check;
+    };
+    const Case cases[] = {
+        {"s", false, [](wExportMovie* d) { return d->cbExportStart->Value() && !d->cExportStart->isHidden(); }},
+        {"S", false, [](wExportMovie* d) { return !d->cbExportStart->Value() && d->cExportStart->isHidden(); }},
+        {"c", false, [](wExportMovie* d) { return d->cbExportCrop->Value(); }},
+        {"d", false, [](wExportMovie* d) { return d->cbExportEndDuration->Value() && d->cbExportEndDuration->text() == "Duration"; }},
+        {"d", false, [](wExportMovie* d) { return !d->cbExportEndDuration->Value(); }},
+        {"e", false, [](wExportMovie* d) { return d->cbExportEndDuration->Value() && d->cbExportEndDuration->text() == "End"; }},
+        {"x", false, [](wExportMovie* d) { return d->ExportExpert && d->height() == 578; }},
+        {"f", false, [](wExportMovie* d) { return d->height() == 700; }},
+        {"a", false, [](wExportMovie* d) { return d->rbAddUseCode[1]->Value(); }},
+        {"A", true, [](wExportMovie* d) { return d->rbAddUseCode[0]->Value(); }},
+        {"x", false, [](wExportMovie* d) { return !d->ExportExpert && d->height() == 300; }},
+    };
+    for (const Case& c : cases) {
+        w->DoKeyDown(c.key, c.shift);
+        EXPECT_TRUE(c.check(w)) << c.key;
+    }
 }
 
 } // namespace
