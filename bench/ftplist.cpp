@@ -10,6 +10,7 @@
 #include "ftp/wFTP.h"
 #include "platform/ftp/FTPListing.h"
 #include "platform/sys/HugeHeap.h"
+#include "platform/sys/LocalTimeZone.h"
 #include "ui/ccLiveSearch.h"
 #include "support/Timing.h"
 
@@ -37,6 +38,7 @@ QString answer(int n) {
 int main(int argc, char** argv) {
     // Measured as the program runs: with its heap on huge pages.
     HugeHeap::restartWithHugePages(argv);
+    LocalTimeZone::pinForProcess();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     FTPListItem::InstallFactory();

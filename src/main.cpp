@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "app/FileTypes.h"
 #include "platform/sys/HugeHeap.h"
+#include "platform/sys/LocalTimeZone.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/MenuRoomStyle.h"
@@ -53,6 +54,7 @@ void quitOnTerminationSignals(QApplication& app) {
 
 int main(int argc, char** argv) {
     HugeHeap::restartWithHugePages(argv);
+    LocalTimeZone::pinForProcess();
     catchTerminationSignals();
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--version") == 0) {
