@@ -347,6 +347,12 @@ public:
     // Where the receiver's files are kept before the program changes them:
     // "<Veltrano_Files>/Receiver Backups/<receiver>/<what>".
     static QString receiverBackupFolder(const QString& what);
+    // A backup folder of kind ("Boot Logos", "Spinner") named by the time of day to the second.
+    static QString stampedBackupFolder(const QString& kind);
+    // Makes the backup folder and answers its path (empty when it cannot be made). A backup taken
+    // in the same second as an earlier one gets a folder of its own: written into the earlier
+    // one, it would replace the very files a restore is about to put back.
+    static QString makeBackupFolder(const QString& stamped);
 
     // ---- Spinner page (wControlSpinner.cpp) ----
     void OpenAnimGif(const QString& file);

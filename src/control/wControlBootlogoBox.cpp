@@ -68,21 +68,22 @@ bool moveReplacing(const QString& from, const QString& to) {
 
 // ---- receiver backups ------------------------------------------------------------------------
 
-namespace {
-// A backup taken in the same second as an earlier one gets a folder of its own: written into
-// the earlier one, it would replace the very files a restore is about to put back.
-QString unusedFolder(const QString& folder) {
-    QString candidate = folder;
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = folder + QLatin1Char(' ') + QString::number(n);
-    return candidate;
-}
-} // namespace
-
 QString wControl::receiverBackupFolder(const QString& what) {
     return QDir(Globals::Veltrano_Folder())
         .filePath(QStringLiteral("Receiver Backups/") + Globals::SafeFileName(Dreambox::state().BoxName) +
                   QLatin1Char('/') + what);
+}
+
+QString wControl::stampedBackupFolder(const QString& kind) {
+    return receiverBackupFolder(kind + QLatin1Char('/') +
+                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+}
+
+QString wControl::makeBackupFolder(const QString& stamped) {
+    QString folder = stamped;
+    for (int n = 2; QFileInfo::exists(folder); ++n)
+        folder = stamped + QLatin1Char(' ') + QString::number(n);
+    return QDir().mkpath(folder) ? folder : QString();
 }
 
 LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QString& folder,
@@ -111,7 +112,9 @@ LogoFtpJob::Step wControl::logoDownloadStep(const QStringList& paths, const QStr
                             : QString()) +
                        LogoFtpJob::failure(q);
         }
-        const QString folder = beforeChange ? unusedFolder(chosen) : chosen;
+        const QString folder = beforeChange ? makeBackupFolder(chosen) : chosen;
+        if (folder.isEmpty())
+            return QStringLiteral("The file could not be written: ") + chosen;
         QDir().mkpath(folder);
         // Only what came whole goes over a file of the folder.
         for (const ::FTPAction& a : q.Actions()) {
@@ -129,9 +132,7 @@ QList<LogoFtpJob::Step> wControl::logoUploadSteps(const QList<QPair<QString, QSt
     QStringList paths;
     for (const auto& f : files)
         paths << f.first;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    QList<LogoFtpJob::Step> steps{
-        logoDownloadStep(paths, receiverBackupFolder(QStringLiteral("Boot Logos/") + stamp), true)};
+    QList<LogoFtpJob::Step> steps{logoDownloadStep(paths, stampedBackupFolder(QStringLiteral("Boot Logos")), true)};
     for (const auto& f : files) {
         const QString path = f.first;
         const QString local = f.second;

@@ -615,26 +615,25 @@ void wControl::getSpinnerFromBox() {
 QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     const QString fresh = kReceiverSpinner + QStringLiteral(".new");
     const QString old = kReceiverSpinner + QStringLiteral(".old");
-    const QString backup =
-        receiverBackupFolder(QStringLiteral("Spinner/") +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+    const QString stamped = stampedBackupFolder(QStringLiteral("Spinner"));
     const QString staging = spinnerTempPath(QStringLiteral("spinner-backup"));
     QDir(staging).removeRecursively();
     const auto keep = QStringLiteral("\rThe receiver keeps its spinner.");
     QList<LogoFtpJob::Step> steps;
     // The receiver's spinner first goes into the receiver's backups on this computer.
     steps << spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
-                         [staging, backup, keep](const FTPQueue& q) {
+                         [staging, stamped, keep](const FTPQueue& q) {
                              const ::FTPAction& a = q.Item(0);
                              if (LogoFtpJob::missing(a))
                                  return QString();
                              if (a.Failed)
                                  return QStringLiteral("The receiver's spinner could not be backed up.\r") +
                                         LogoFtpJob::failure(q) + keep;
+                             const QString backup = makeBackupFolder(stamped);
                              const QString saved = QDir(backup).filePath(QStringLiteral("spinner"));
-                             if (!QDir().mkpath(backup) ||
+                             if (backup.isEmpty() ||
                                  (!QDir().rename(staging, saved) && !copyFolder(staging, saved)))
-                                 return QStringLiteral("The backup could not be written to ") + backup + keep;
+                                 return QStringLiteral("The backup could not be written to ") + stamped + keep;
                              QDir(staging).removeRecursively();
                              return QString();
                          });

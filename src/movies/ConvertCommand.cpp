@@ -4,6 +4,7 @@
 #include "core/GlobalsTime.h"
 #include "movies/ConversionPresets.h"
 #include "movies/FfmpegProbe.h"
+#include "platform/sys/FileNames.h"
 #include "receiver/GlobalsPrograms.h"
 
 #include <QDir>
@@ -363,20 +364,7 @@ bool sameFile(const QString& a, const QString& b) {
 }
 
 QString freeOutputName(const QString& folder, const QString& fileName, const QStringList& taken) {
-    const QDir dir(folder);
-    auto isFree = [&](const QString& name) {
-        const QString path = dir.filePath(name);
-        return !QFileInfo::exists(path) && !taken.contains(path);
-    };
-    if (isFree(fileName))
-        return dir.filePath(fileName);
-    const QString suffix = Globals::getSuffix(fileName);
-    const QString stem = suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size());
-    for (int n = 1;; ++n) {
-        const QString name = stem + QLatin1Char('_') + QString::number(n).rightJustified(2, QLatin1Char('0')) + suffix;
-        if (isFree(name))
-            return dir.filePath(name);
-    }
+    return FileNames::freeName(folder, fileName, taken);
 }
 
 } // namespace ConvertCommand

@@ -3,6 +3,7 @@
 #include "core/GlobalsLog.h"
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/FileNames.h"
 #include "receiver/BoxAddress.h"
 
 #include <QCryptographicHash>
@@ -190,16 +191,7 @@ QString DownloadSocket::freeName(const QString& path) {
     if (!QFileInfo::exists(path))
         return path;
     const QFileInfo fi(path);
-    const QString name = fi.fileName();
-    const qsizetype dot = name.lastIndexOf('.');
-    const QString suffix = dot < 0 ? QString() : name.mid(dot);
-    const QString base = dot < 0 ? name : name.left(dot);
-    for (int n = 1;; ++n) {
-        const QString candidate =
-            fi.dir().filePath(base + "_" + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) + suffix);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
+    return FileNames::freeName(fi.dir().path(), fi.fileName());
 }
 
 QString DownloadSocket::partFile() const {

@@ -17,12 +17,6 @@ std::string envText(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "(none)";
 }
-
-bool machineHasHugePages() {
-    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string line;
-    return std::getline(in, line) && line.find("[never]") == std::string::npos;
-}
 } // namespace
 
 // Run by the test below in a child of its own: logs what it sees before and after the restart.
@@ -46,7 +40,7 @@ TEST(HugeHeap, DISABLED_Child) {
 }
 
 TEST(HugeHeap, RestartsOnceAskingForHugePagesAndHandsTheUsersSettingOn) {
-    if (!machineHasHugePages())
+    if (!HugeHeap::available())
         GTEST_SKIP() << "transparent huge pages are off on this machine";
     struct Case {
         const char* tunables; // nullptr: not set

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace FileNames {
 
@@ -7,5 +8,9 @@ namespace FileNames {
 // path, safe to join to a folder: not empty, not "." or "..", no "/" or "\", no control
 // character. Outside names that are to become file names go through Globals::SafeFileName.
 bool isPlain(const QString& name);
+
+// The first path in folder for fileName that neither exists nor is in taken: the name, else the
+// name with "_01", "_02", ... before its suffix (the part from its last ".").
+QString freeName(const QString& folder, const QString& fileName, const QStringList& taken = {});
 
 } // namespace FileNames

@@ -13,12 +13,13 @@ constexpr const char* kAsk = "glibc.malloc.hugetlb=1";
 // the programs it starts in turn (VLC, ffmpeg, shells) get the environment the user gave.
 constexpr const char* kBefore = "VELTRANO_TUNABLES_BEFORE";
 
-bool hugePagesOff() {
+} // namespace
+
+bool HugeHeap::available() {
     std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
     std::string line;
-    return !std::getline(in, line) || line.find("[never]") != std::string::npos;
+    return std::getline(in, line) && line.find("[never]") == std::string::npos;
 }
-} // namespace
 
 void HugeHeap::restartWithHugePages(char** argv) {
     if (const char* before = std::getenv(kBefore)) {
@@ -31,7 +32,7 @@ void HugeHeap::restartWithHugePages(char** argv) {
         return;
     }
     const char* have = std::getenv(kTunables);
-    if ((have && std::strstr(have, "glibc.malloc.hugetlb")) || hugePagesOff())
+    if ((have && std::strstr(have, "glibc.malloc.hugetlb")) || !available())
         return;
     const std::string old = have ? have : "";
     const std::string ask = old.empty() ? std::string(kAsk) : old + ":" + kAsk;

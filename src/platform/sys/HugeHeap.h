@@ -8,4 +8,6 @@
 // before any thread exists; it returns when nothing is to be done or the restart failed.
 namespace HugeHeap {
 void restartWithHugePages(char** argv);
+// Whether the system lets a program have transparent huge pages at all.
+bool available();
 } // namespace HugeHeap
