@@ -1,5 +1,7 @@
 #include "app/AppDeps.h"
 
+#include "tools/wDebug.h"
+
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsLog.h"
 #include "receiver/GlobalsPrograms.h"
@@ -82,13 +84,6 @@ void command(const QString& what, std::function<void()> work) {
     ReceiverQueue::post(QCoreApplication::instance(), std::move(work));
 }
 
-bool standIn(const QString& what) {
-    if (hooks().receiverCall)
-        return hooks().receiverCall(what);
-    Globals::WriteToDebugWindow(QStringLiteral(">not available yet: ") + what);
-    return false;
-}
-
 } // namespace
 
 void Reboot() {
@@ -127,7 +122,13 @@ void CheckBoxAvailable() {
     Dreambox::CheckBoxAvailable();
 }
 void ShowDebugWindow() {
-    standIn(QStringLiteral("wDebug.Show"));
+    if (hooks().receiverCall) {
+        hooks().receiverCall(QStringLiteral("wDebug.Show"));
+        return;
+    }
+    wDebug* w = wDebug::instance();
+    w->show();
+    w->raise();
 }
 
 // ---- the receiver shell --------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "app/AppStreaming.h"
 #include "app/AppPreferences.h"
 #include "core/GlobalsHooks.h"
+#include "app/AppTools.h"
 #include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
 #include "bouquets/wBouquets.h"
@@ -68,6 +69,7 @@ void installHooks() {
     AppMovies::install();
     AppControlPane::install();
     AppStreaming::install();
+    AppTools::install();
     AppFtp::install();
     AppPreferences::install();
     wMain::Hooks& h = wMain::hooks();
@@ -178,8 +180,8 @@ int selectedBox() {
 }
 
 void showSelectStartBox() {
-    if (::wMain::hooks().openToolWindow)
-        ::wMain::hooks().openToolWindow(QStringLiteral("wSelectStartBox"), QVariant());
+    wMain();
+    ::wMain::instance()->openTool(QStringLiteral("wSelectStartBox"));
 }
 
 void CreateDreamboxMenu() {
@@ -193,8 +195,8 @@ void showNoReceiverYet() {
 }
 
 void refreshIptvWindow() {
-    if (::wMain::hooks().openToolWindow)
-        ::wMain::hooks().openToolWindow(QStringLiteral("wIPTV:refresh"), QVariant());
+    if (exists())
+        ::wMain::instance()->openTool(QStringLiteral("wIPTV:refresh"));
 }
 
 void runStreamInitThread() {

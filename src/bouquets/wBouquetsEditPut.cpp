@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "bouquets/BoxRestart.h"
+#include "receiver/BoxRestart.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "core/GlobalsFiles.h"

@@ -353,6 +353,7 @@ SatFinderClass getSatFinderE2() {
     values.BER = number(ber);
     values.AGC = number(acg);
     values.SnrDB = snrdb;
+    values.Valid = snr != QLatin1String("not!found");
     return values;
 }
 
@@ -373,6 +374,7 @@ SatFinderClass getSatFinderE1() {
         const qsizetype lt = page.indexOf('<', gt + 1);
         *targets[i] = number(page.mid(gt + 1, lt < 0 ? -1 : lt - gt - 1));
         pos = gt + 1;
+        values.Valid = true;
     }
     return values;
 }

@@ -211,10 +211,17 @@ void TelnetSocketQNL::AddDebugText(const QString& text, bool marked) {
 
 QString TelnetSocketQNL::masked(const QString& text) const {
     // A server that echoes the password would otherwise put it into the log and the windows.
-    if (LoggedIn || myPassword.isEmpty())
-        return text;
     QString out = text;
-    return out.replace(myPassword, kStars);
+    if (!LoggedIn && !myPassword.isEmpty())
+        out.replace(myPassword, kStars);
+    for (const QString& secret : m_secrets)
+        out.replace(secret, kStars);
+    return out;
+}
+
+void TelnetSocketQNL::addSecret(const QString& secret) {
+    if (!secret.isEmpty() && !m_secrets.contains(secret))
+        m_secrets.append(secret);
 }
 
 void TelnetSocketQNL::cWrite(const QString& text) {
@@ -379,13 +386,18 @@ void TelnetSocketQNL::doNextQueue() {
 }
 
 void TelnetSocketQNL::WriteLine(const QString& line) {
-    if (LoggedIn && IsConnected())
+    if (LoggedIn && IsConnected()) {
         cWrite(line);
+        // Out at once: the owner may be closing (a quit) right after.
+        m_socket->flush();
+    }
 }
 
 void TelnetSocketQNL::WriteRaw(const QByteArray& bytes) {
-    if (LoggedIn && IsConnected())
+    if (LoggedIn && IsConnected()) {
         telnet_send(m_telnet, bytes.constData(), size_t(bytes.size()));
+        m_socket->flush();
+    }
 }
 
 void TelnetSocketQNL::Event_Error(qint32 code) {

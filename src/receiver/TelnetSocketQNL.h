@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QTimer>
 
 #include "receiver/TelnetQueue.h"
@@ -68,6 +69,8 @@ public:
     // Nothing is written before the login has succeeded.
     void WriteLine(const QString& line);
     void WriteRaw(const QByteArray& bytes);
+    // A further text that never reaches Output, Result or the debug log (a new password).
+    void addSecret(const QString& secret);
     void AddDebugText(const QString& text, bool marked);
 
     bool IsConnected() const;
@@ -110,6 +113,7 @@ private:
     QString prompt;
     QString myUserName;
     QString myPassword;
+    QStringList m_secrets;
     // What arrived since the last line written: a prompt split over two chunks is still seen.
     QString m_sinceWrite;
     void restartIdleTimer();

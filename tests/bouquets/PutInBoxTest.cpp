@@ -2,7 +2,7 @@
 // reload or the telnet restart that follows, and every failure keeping the edits marked.
 #include "BouquetsTestSupport.h"
 
-#include "bouquets/BoxRestart.h"
+#include "receiver/BoxRestart.h"
 #include "receiver/DreamboxHooks.h"
 
 namespace {

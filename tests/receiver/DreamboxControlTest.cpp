@@ -261,10 +261,12 @@ TEST_F(DreamboxControlTest, SignalValues) {
     EXPECT_EQ(v.SNR, 75);
     EXPECT_EQ(v.BER, 0);
     EXPECT_EQ(v.AGC, 90);
+    EXPECT_TRUE(v.Valid);
     box.set("/web/signal", "");
     v = Dreambox::getSatFinder();
     EXPECT_EQ(v.SnrDB, "not!found");
     EXPECT_EQ(v.SNR + v.AGC + v.BER, 0);
+    EXPECT_FALSE(v.Valid);
 
     FakeBox real(boxOptions(FakeBox::Generation::Enigma1));
     ASSERT_TRUE(real.started());
@@ -274,6 +276,7 @@ TEST_F(DreamboxControlTest, SignalValues) {
     EXPECT_EQ(v.AGC, 90);
     EXPECT_EQ(v.BER, 0);
     EXPECT_EQ(v.SnrDB, "");
+    EXPECT_TRUE(v.Valid);
 }
 
 } // namespace

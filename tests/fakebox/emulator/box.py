@@ -60,6 +60,7 @@ def parse_args(argv=None):
     p.add_argument("--webif-version", default=None)
     p.add_argument("--tuners", type=int, default=2)
     p.add_argument("--subservices", type=int, default=0, help="sub-services of the running service")
+    p.add_argument("--timeshift", action="store_true", help="Enigma2: a timeshift buffer with companions in /media/hdd")
     p.add_argument("--parental", choices=("off", "blacklist", "whitelist"), default="off")
     p.add_argument("--message-answer", choices=("none", "yes", "no"), default="none")
     p.add_argument("--message-answer-after", type=int, default=0,

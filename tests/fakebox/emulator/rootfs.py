@@ -8,7 +8,7 @@ import os
 import posixpath
 import shutil
 
-from . import ftpfiles, logos, media
+from . import ftpfiles, logos, media, timeshift
 
 
 # The second recording location of an Enigma2 receiver (a USB disk).
@@ -147,6 +147,8 @@ def build(root, opts, settings_src, data_dir, clock, settings_reader):
     media.make_picons(os.path.join(root, "usr/share/enigma2/picon"), settings_reader)
     ftpfiles.build(root)
     logos.build(root, e1)
+    if getattr(opts, "timeshift", False) and not e1:
+        timeshift.build(root)
     return movie_dir + "/"
 
 

@@ -753,7 +753,7 @@ class Shell:
         st = self.box.state
         level = args[0] if args else ""
         with st.lock:
-            if level == "4":
+            if level in ("4", "5"):
                 st.gui_running = False
             elif level == "3":
                 if not st.gui_running:

@@ -7,6 +7,7 @@ import socketserver
 import time
 
 from .serving import LoopbackServer
+from . import console
 from .shell import Shell
 
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
@@ -113,7 +114,8 @@ class TelnetHandler(socketserver.BaseRequestHandler):
         box.log.write("telnet", event="connect")
         try:
             sock.sendall(GREETING)
-            if not self._login(conn):
+            user = self._login(conn)
+            if user is None:
                 return
             shell = Shell(box)
             conn.send(shell.prompt())
@@ -124,6 +126,10 @@ class TelnetHandler(socketserver.BaseRequestHandler):
                     conn.send(shell.prompt())
                     continue
                 box.log.write("telnet", line=line)
+                if console.handles(line):
+                    console.run(conn, box, user, line)
+                    conn.send(shell.prompt())
+                    continue
                 output = shell.run(line)
                 if output:
                     conn.send(output)
@@ -153,11 +159,11 @@ class TelnetHandler(socketserver.BaseRequestHandler):
                 box.log.write("telnet", prompt="password")
             if user == opts.user and password == opts.password:
                 box.log.write("telnet", event="login", user=user, ok=True)
-                return True
+                return user
             box.log.write("telnet", event="login", user=user, ok=False)
             time.sleep(0.2)
             conn.send("Login incorrect\n")
-        return False
+        return None
 
 
 class TelnetServer(LoopbackServer, socketserver.ThreadingTCPServer):

@@ -4,7 +4,7 @@ plus the few XML pages (/xml/boxinfo, /xml/serviceepg, /xml/timers) and /root fi
 import os
 import time
 
-from . import epg, screenshots
+from . import epg, screenshots, signal, teletext
 from .httpd import BoxPages, Response, text, to_int, xml
 from .rootfs import e1_bouquet_path
 from .settings import dvb_key, is_marker
@@ -60,6 +60,7 @@ class E1Web(BoxPages):
             "/cgi-bin/audioChannels": self.audio_channels,
             "/cgi-bin/setAudio": self.set_audio,
             "/satFinder": self.sat_finder,
+            "/teletext": lambda args: teletext.page(self.box, args),
             "/cgi-bin/getServices": self.get_services,
             "/cgi-bin/videoChannels": self.video_channels,
             "/cgi-bin/reloadSettings": self.reload_settings,
@@ -302,7 +303,10 @@ class E1Web(BoxPages):
 
     def sat_finder(self, args):
         bar = '<td width="15" height="8"><img src="led_on.gif" border="0" width="15" height="8"></td>'
-        rows = [("SNR:", "78%", 7), ("AGC:", "90%", 9), ("BER:", "0", 0)]
+        if signal.lost(self.box):
+            return Response("", 500)
+        snr, agc, ber, _ = signal.reading(self.box)
+        rows = [("SNR:", "%d%%" % snr, snr // 10), ("AGC:", "%d%%" % agc, agc // 10), ("BER:", str(ber), ber)]
         body = "".join('<tr><td>%s</td><td align="right">%s</td>%s</tr>\n' % (k, v, bar * n) for k, v, n in rows)
         return Response("<html>\n" + CHARSETMETA + "<head><title>Satfinder</title></head><body>\n<table>\n"
                         + body + "</table>\n</body></html>\n")

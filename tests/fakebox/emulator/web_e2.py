@@ -5,7 +5,7 @@ import json
 import os
 import time
 
-from . import epg, screenshots
+from . import epg, screenshots, signal
 from .httpd import BoxPages, Response, text, to_int, xml
 from .settings import dvb_key, normalize_ref
 from .state import Timer
@@ -178,7 +178,10 @@ class E2Web(BoxPages):
         return xml(doc("e2currenttime", "\t%2d:%02d:%02d\n" % (t.tm_hour, t.tm_min, t.tm_sec)))
 
     def signal(self, args):
-        inner = (el("e2snrdb", "12.50 dB") + el("e2snr", "78 %") + el("e2ber", 0) + el("e2acg", "90 %"))
+        if signal.lost(self.box):
+            return text("", 500)
+        snr, agc, ber, snrdb = signal.reading(self.box)
+        inner = (el("e2snrdb", snrdb) + el("e2snr", "%d %%" % snr) + el("e2ber", ber) + el("e2acg", "%d %%" % agc))
         return xml(doc("e2frontendstatus", inner))
 
     # -- services and bouquets -------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "bouquets/BoxRestart.h"
+#include "receiver/BoxRestart.h"
 
 #include <QCoreApplication>
 #include <memory>

@@ -1,0 +1,190 @@
+#include "tools/wChangeBoxPassword.h"
+
+#include <QRegularExpression>
+
+#include "core/AppTexts.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/LanguageConstants.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextField.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "ui/ccOkCancel.h"
+
+namespace {
+QPointer<wChangeBoxPassword> g_changePassword;
+} // namespace
+
+std::function<bool()>& wChangeBoxPassword::optionKey() {
+    static std::function<bool()> f = [] { return Keyboard::optionKey(); };
+    return f;
+}
+
+std::function<bool(const QString&)>& wChangeBoxPassword::askYesNo() {
+    static std::function<bool(const QString&)> f = [](const QString& question) {
+        return Globals::AskYesNo(question, g_changePassword, QString());
+    };
+    return f;
+}
+
+std::function<void(const QString&, const QString&)>& wChangeBoxPassword::showResult() {
+    static std::function<void(const QString&, const QString&)> f = [](const QString& m, const QString& e) {
+        Globals::ShowInfo(m, Globals::mainWindowIfAny(), e);
+    };
+    return f;
+}
+
+wChangeBoxPassword* wChangeBoxPassword::instance(QWidget* parent) {
+    if (!g_changePassword)
+        g_changePassword = new wChangeBoxPassword(parent);
+    return g_changePassword;
+}
+
+bool wChangeBoxPassword::isOpen() {
+    return !g_changePassword.isNull();
+}
+
+wChangeBoxPassword::wChangeBoxPassword(QWidget* parent)
+    : QDialog(parent, (parent ? Qt::Sheet : Qt::Dialog) | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("wChangeBoxPassword"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    setFixedSize(300, 266);
+    Placement::setDesignSize(this, QSize(300, 266));
+    Placement::setPaneOrigin(this, QPoint(0, 0));
+    using Placement::placeInPane;
+    stHeadline = new Label(AppTexts::kChangeBoxPassword(), this);
+    placeInPane(stHeadline, 20, 14, 260, 20);
+    stHeadline->setBold(true);
+    stHeadline->setTextSize(14);
+    stHeadline->setTextColor(QColor(0x5F, 0x5F, 0x5F));
+    stBoxName = new Label(Dreambox::state().BoxName, this);
+    placeInPane(stBoxName, 16, 33, 264, 20);
+    const auto input = [this](const QString& caption, int top, TextField*& field) {
+        auto* g = new GroupBox(caption, this);
+        placeInPane(g, 20, top, 260, 54);
+        QFont f = g->font();
+        f.setBold(true);
+        f.setPointSizeF(10);
+        g->setFont(f);
+        field = new TextField(g);
+        placeInPane(field, 31, top + 23, 238, 22);
+        field->setPassword(true);
+        connect(field, &TextField::TextChange, this, &wChangeBoxPassword::ComperePassword);
+        return g;
+    };
+    gbInput1 = input(LanguageConstants::kEnterNewPassword(), 63, efPassword1);
+    gbInput2 = input(LanguageConstants::kRetypeNewPassword(), 137, efPassword2);
+    ccOkCancel1 = new ccOkCancel(this);
+    placeInPane(ccOkCancel1, 78, 232, 202, 22);
+    ccOkCancel1->pbOk()->setEnabled(false);
+    connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wChangeBoxPassword::ccOkCancel1_OkAction);
+    connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wChangeBoxPassword::ccOkCancel1_CancelAction);
+}
+
+void wChangeBoxPassword::ComperePassword() {
+    const QString a = efPassword1->Text();
+    ccOkCancel1->pbOk()->setEnabled(a.size() >= 3 && a == efPassword2->Text());
+}
+
+void wChangeBoxPassword::ccOkCancel1_OkAction() {
+    if (ccOkCancel1->pbOk()->isEnabled())
+        doTelnet();
+}
+
+void wChangeBoxPassword::ccOkCancel1_CancelAction() {
+    if (!optionKey()()) {
+        close();
+        return;
+    }
+    if (!askYesNo()(QStringLiteral("Really remove password from box: ") + Dreambox::state().BoxName))
+        return;
+    efPassword1->setText(QString());
+    efPassword2->setText(QString());
+    doTelnet();
+}
+
+bool wChangeBoxPassword::succeeded(const QString& transcript, bool enigma1) {
+    if (enigma1)
+        return transcript.contains(QLatin1String("Password changed."), Qt::CaseInsensitive);
+    // Busybox names the user whose password changed, whoever logged in.
+    static const QRegularExpression sentence(QStringLiteral("password for \\S+ changed by \\S+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return sentence.match(transcript).hasMatch();
+}
+
+void wChangeBoxPassword::doTelnet() {
+    if (m_socket)
+        return;
+    m_newPassword = efPassword1->Text();
+    hide();
+    Globals::ShowInfo(LanguageConstants::kChangingPasswordInfo(), false);
+    LogText.clear();
+    m_sinceSend.clear();
+    m_step = 0;
+    m_done = false;
+    auto* socket = new TelnetSocketQNL(this);
+    m_socket = socket;
+    socket->Interactive = true;
+    socket->IdleTimeoutSec = 30;
+    socket->addSecret(m_newPassword);
+    connect(socket, &TelnetSocketQNL::Output, this, &wChangeBoxPassword::output);
+    connect(socket, &TelnetSocketQNL::LoginSuccess, this, [this] {
+        m_step = 1;
+        m_sinceSend.clear();
+        m_socket->SendLine(QStringLiteral("passwd"));
+    });
+    connect(socket, &TelnetSocketQNL::QueueCompleted, this, [this] { completed(true); });
+    connect(socket, &TelnetSocketQNL::Error, this, [this](qint32, const QString&) { completed(false); });
+    socket->Login();
+}
+
+void wChangeBoxPassword::output(const QString& text) {
+    if (m_step == 0)
+        return; // the login's own text
+    LogText += text;
+    m_sinceSend += text;
+    const QString tail = m_sinceSend.trimmed();
+    // Each password goes after its prompt; the exit after the shell's prompt.
+    if ((m_step == 1 || m_step == 2) && tail.endsWith(QLatin1String("password:"), Qt::CaseInsensitive)) {
+        ++m_step;
+        m_sinceSend.clear();
+        m_socket->SendLine(m_newPassword);
+    } else if (m_step == 3 && (m_sinceSend.endsWith(QLatin1String("# ")) || m_sinceSend.endsWith(QLatin1String("$ ")))) {
+        m_step = 4;
+        m_socket->SendLine(QStringLiteral("exit"));
+    } else if (m_step < 3 && (m_sinceSend.endsWith(QLatin1String("# ")) || m_sinceSend.endsWith(QLatin1String("$ ")))) {
+        // passwd ended before its prompts (refused): leave.
+        m_step = 4;
+        m_socket->SendLine(QStringLiteral("exit"));
+    }
+}
+
+void wChangeBoxPassword::completed(bool) {
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_socket)
+        m_socket->deleteLater();
+    m_socket = nullptr;
+    Globals::CloseInfoWindow();
+    const bool ok = m_step >= 3 && succeeded(LogText, Dreambox::isEnigma1());
+    if (ok) {
+        BoxesTable::instance().setBoxField(4, m_newPassword);
+        Dreambox::state().BoxPassword = m_newPassword;
+        showResult()(LanguageConstants::kChangePasswordSuccess() + QLatin1Char('\r') +
+                         QString(m_newPassword.size(), QChar(0x2022)),
+                     LanguageConstants::kPasswordChangeInfo());
+    } else {
+        showResult()(LanguageConstants::kPasswordChangeFailed(), QString());
+    }
+    m_newPassword.clear();
+    emit finished(ok);
+    close();
+}

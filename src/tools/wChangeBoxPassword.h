@@ -1,0 +1,57 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class GroupBox;
+class Label;
+class TelnetSocketQNL;
+class TextField;
+class ccOkCancel;
+
+// Changes (or, with Option on Cancel, removes) the current receiver's login password over the
+// program's telnet client: logs in, runs "passwd", answers each of its password prompts as it
+// comes, and judges the run by the firmware's success sentence. On success the receiver list
+// keeps the new password. Passwords never reach a log or a message in clear.
+class wChangeBoxPassword : public QDialog {
+    Q_OBJECT
+public:
+    static wChangeBoxPassword* instance(QWidget* parent = nullptr);
+    static bool isOpen();
+
+    Label* stHeadline;
+    Label* stBoxName;
+    GroupBox* gbInput1;
+    TextField* efPassword1;
+    GroupBox* gbInput2;
+    TextField* efPassword2;
+    ccOkCancel* ccOkCancel1;
+    // What the session printed, passwords masked.
+    QString LogText;
+
+    void ComperePassword();
+    void doTelnet();
+    void ccOkCancel1_OkAction();
+    void ccOkCancel1_CancelAction();
+    bool running() const { return !m_socket.isNull(); }
+    // The firmware's sentence that tells the change went through.
+    static bool succeeded(const QString& transcript, bool enigma1);
+
+    // Seams: the Option key, the removal question and the result message; tests replace them.
+    static std::function<bool()>& optionKey();
+    static std::function<bool(const QString& question)>& askYesNo();
+    static std::function<void(const QString& message, const QString& explanation)>& showResult();
+
+signals:
+    void finished(bool ok);
+
+private:
+    explicit wChangeBoxPassword(QWidget* parent);
+    void output(const QString& text);
+    void completed(bool loggedIn);
+    QPointer<TelnetSocketQNL> m_socket;
+    QString m_newPassword;
+    QString m_sinceSend;
+    int m_step = 0;
+    bool m_done = false;
+};

@@ -1,0 +1,217 @@
+#include "tools/wEnigma2Logging.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QLocale>
+#include <QSaveFile>
+
+#include "channels/ChannelContext.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsLog.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/PushButton.h"
+#include "receiver/Dreambox.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "ui/CaptionButtons.h"
+#include "ui/EditFieldQNL.h"
+
+namespace {
+QPointer<wEnigma2Logging> g_e2Logging;
+const QString kStarLine = QString(53, QLatin1Char('*'));
+
+bool atPrompt(const QString& text) {
+    return text.endsWith(QLatin1String("# ")) || text.endsWith(QLatin1String("$ "));
+}
+} // namespace
+
+std::function<QString(QWidget*, const QString&)>& wEnigma2Logging::chooseSaveFile() {
+    static std::function<QString(QWidget*, const QString&)> f = [](QWidget* parent, const QString& name) {
+        return QFileDialog::getSaveFileName(parent, QString(), name);
+    };
+    return f;
+}
+
+wEnigma2Logging* wEnigma2Logging::instance() {
+    if (!g_e2Logging)
+        g_e2Logging = new wEnigma2Logging;
+    return g_e2Logging;
+}
+
+bool wEnigma2Logging::isOpen() {
+    return !g_e2Logging.isNull();
+}
+
+wEnigma2Logging::wEnigma2Logging() : QDialog(nullptr, Qt::Window) {
+    setObjectName(QStringLiteral("wEnigma2Logging"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("enigma2 logging"));
+    resize(600, 338);
+    setMinimumSize(600, 200);
+    Placement::setDesignSize(this, QSize(600, 338));
+    using namespace Placement;
+    Label1 = new Label(QStringLiteral("enigma2 logging"), this);
+    place(Label1, 122, 2, 356, 20, LockLeft | LockTop | LockRight);
+    Label1->setBold(true);
+    Label1->setTextColor(QColor(0x6A, 0x6A, 0x6A));
+    Label1->setTextAlign(Label::AlignCenter);
+    taE2log = new EditFieldQNL(this);
+    taE2log->setObjectName(QStringLiteral("taE2log"));
+    place(taE2log, 20, 34, 560, 246, LockLeft | LockTop | LockRight | LockBottom);
+    taE2log->setReadOnly(true);
+    taE2log->setTextFont(QStringLiteral("Monospace"));
+    pbStart = new PushButton(LanguageConstants::kStart(), this);
+    place(pbStart, 20, 298, 110, 20, LockLeft | LockBottom);
+    pbStart->setDefault(true);
+    pbStop = new PushButton(LanguageConstants::kStop(), this);
+    place(pbStop, 142, 298, 110, 20, LockLeft | LockBottom);
+    pbStop->setEnabled(false);
+    pbSave = new PushButton(LanguageConstants::kSaveAs(), this);
+    place(pbSave, 264, 298, 145, 20, LockLeft | LockBottom);
+    pbSave->setEnabled(false);
+    pbClose = new CloseButtonClass(this);
+    place(pbClose, 451, 298, 129, 20, LockRight | LockBottom);
+    pbClose->setCancel(true);
+    connect(pbStart, &PushButton::Action, this, &wEnigma2Logging::pbStart_Action);
+    connect(pbStop, &PushButton::Action, this, &wEnigma2Logging::pbStop_Action);
+    connect(pbSave, &PushButton::Action, this, &wEnigma2Logging::DoSave);
+    connect(pbClose, &PushButton::Action, this, &QDialog::close);
+    pbStart->setEnabled(false);
+
+    auto* socket = new TelnetSocketQNL(this);
+    m_socket = socket;
+    socket->Interactive = true;
+    connect(socket, &TelnetSocketQNL::Output, this, &wEnigma2Logging::output);
+    connect(socket, &TelnetSocketQNL::LoginSuccess, this, [this] {
+        setStage(Stage::Ready);
+        pbStart->setEnabled(true);
+    });
+    socket->Login();
+}
+
+bool wEnigma2Logging::loggedIn() const {
+    return m_socket && m_socket->LoggedIn;
+}
+
+void wEnigma2Logging::setStage(Stage s) {
+    m_stage = s;
+    emit stageChanged();
+}
+
+QString wEnigma2Logging::timeStamp() {
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    return locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" | ") +
+           locale.toString(now.time(), QLocale::LongFormat);
+}
+
+QString wEnigma2Logging::header(const QString& stamp) {
+    return kStarLine + QLatin1Char('\n') + QStringLiteral("*    start enigma2 logging: ") + stamp +
+           QStringLiteral("     *\n") + kStarLine + QLatin1Char('\n');
+}
+
+QString wEnigma2Logging::footer(const QString& stamp, const QString& version, const QString& address) {
+    return QStringLiteral("\n\n") + kStarLine + QLatin1Char('\n') + QStringLiteral("*     stop enigma2 logging: ") + stamp +
+           QStringLiteral("     *\n") + kStarLine + QLatin1Char('\n') + QStringLiteral("logged with Veltrano v") +
+           version + QStringLiteral(" by ") + address;
+}
+
+QString wEnigma2Logging::cleaned(const QString& text) {
+    QString t = text;
+    return t.remove(QStringLiteral("[6n"), Qt::CaseInsensitive);
+}
+
+void wEnigma2Logging::pbStart_Action() {
+    if (m_stage != Stage::Ready || !loggedIn())
+        return;
+    taE2log->setText(header(timeStamp()) + QStringLiteral("init 5"));
+    m_sinceSend.clear();
+    setStage(Stage::Starting);
+    m_socket->SendLine(QStringLiteral("init 5"));
+    pbClose->setEnabled(false);
+    pbStart->setEnabled(false);
+    pbStart->setDefault(false);
+    pbStop->setEnabled(true);
+    pbStop->setDefault(true);
+    pbSave->setEnabled(false);
+}
+
+void wEnigma2Logging::pbStop_Action() {
+    if ((m_stage != Stage::Logging && m_stage != Stage::Starting) || !m_socket)
+        return;
+    m_sinceSend.clear();
+    if (m_stage == Stage::Starting) {
+        // Not yet running: no GUI to interrupt.
+        m_socket->SendLine(QStringLiteral("init 3 "));
+        doOutput = false;
+        setStage(Stage::Ready);
+    } else {
+        setStage(Stage::Stopping);
+        m_socket->SendRaw(QByteArray("\x03"));
+    }
+    pbStop->setEnabled(false);
+}
+
+void wEnigma2Logging::output(const QString& text) {
+    m_sinceSend += text;
+    if (doOutput)
+        taE2log->AppendText(cleaned(text));
+    else
+        Globals::WriteToDebugWindow(text);
+    if (!atPrompt(m_sinceSend))
+        return;
+    if (m_stage == Stage::Starting) {
+        // init 5 is through: the GUI runs in the foreground from here.
+        m_sinceSend.clear();
+        m_socket->SendLine(QStringLiteral("enigma2"));
+        doOutput = true;
+        setStage(Stage::Logging);
+    } else if (m_stage == Stage::Stopping) {
+        m_sinceSend.clear();
+        m_socket->SendLine(QStringLiteral("init 3 "));
+        Globals::CloseInfoWindow();
+        doOutput = false;
+        pbClose->setEnabled(true);
+        pbStart->setEnabled(true);
+        pbStop->setEnabled(false);
+        pbStop->setDefault(false);
+        pbStart->setDefault(true);
+        pbSave->setEnabled(!taE2log->Text().isEmpty());
+        taE2log->AppendText(footer(timeStamp(), ChannelContext::shortVersion(), ChannelContext::makerWebAddress()));
+        setStage(Stage::Ready);
+    }
+}
+
+void wEnigma2Logging::DoSave() {
+    const QString path =
+        chooseSaveFile()(this, Globals::SafeFileName(Dreambox::state().BoxName + QStringLiteral("_e2-log.txt")));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const QByteArray bytes = taE2log->Text().toUtf8();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
+}
+
+void wEnigma2Logging::closeEvent(QCloseEvent* e) {
+    if (m_socket) {
+        TelnetSocketQNL* socket = m_socket;
+        // The session outlives the window until the receiver has its GUI back.
+        socket->setParent(QCoreApplication::instance());
+        disconnect(socket, nullptr, this, nullptr);
+        if (m_stage == Stage::Logging || m_stage == Stage::Stopping)
+            socket->SendRaw(QByteArray("\x03"));
+        if (m_stage != Stage::Ready && m_stage != Stage::Connecting)
+            socket->SendLine(QStringLiteral("init 3 "));
+        socket->SendLine(QStringLiteral("exit"));
+        connect(socket, &TelnetSocketQNL::QueueCompleted, socket, &QObject::deleteLater);
+        connect(socket, &TelnetSocketQNL::Error, socket, &QObject::deleteLater);
+        if (!socket->LoggedIn)
+            socket->deleteLater();
+    }
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class CloseButtonClass;
+class EditFieldQNL;
+class Label;
+class PushButton;
+class TelnetSocketQNL;
+
+// Captures what an Enigma2 receiver's GUI prints: over the program's telnet client it runs
+// "init 5", then "enigma2" in the foreground, and appends its output (less the terminal's
+// "[6n" queries) between a header and a footer; Stop sends Ctrl-C and "init 3 ". Each line
+// goes after the shell's prompt. Closing while logging stops the GUI the same way first.
+class wEnigma2Logging : public QDialog {
+    Q_OBJECT
+public:
+    static wEnigma2Logging* instance();
+    static bool isOpen();
+
+    Label* Label1;
+    EditFieldQNL* taE2log;
+    PushButton* pbStart;
+    PushButton* pbStop;
+    PushButton* pbSave;
+    CloseButtonClass* pbClose;
+    bool doOutput = false;
+
+    void pbStart_Action();
+    void pbStop_Action();
+    void DoSave();
+    bool loggedIn() const;
+    // Ready, Starting (init 5 sent), Logging, Stopping (Ctrl-C sent).
+    enum class Stage { Connecting, Ready, Starting, Logging, Stopping };
+    Stage stage() const { return m_stage; }
+
+    static QString header(const QString& timeStamp);
+    static QString footer(const QString& timeStamp, const QString& version, const QString& address);
+    // The log text of one read: every "[6n" (any case) removed.
+    static QString cleaned(const QString& text);
+
+    // Where Save As writes (empty: cancelled); tests replace it.
+    static std::function<QString(QWidget* parent, const QString& suggestedName)>& chooseSaveFile();
+
+signals:
+    void stageChanged();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    wEnigma2Logging();
+    void setStage(Stage s);
+    void output(const QString& text);
+    static QString timeStamp();
+    QPointer<TelnetSocketQNL> m_socket;
+    QString m_sinceSend;
+    Stage m_stage = Stage::Connecting;
+};

@@ -1,0 +1,156 @@
+#include "tools/wInfo.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "core/GlobalsDialogs.h"
+#include "core/LanguageConstants.h"
+#include "platform/sys/Keyboard.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/Timer.h"
+#include "receiver/BoxRestart.h"
+#include "receiver/Dreambox.h"
+
+namespace {
+QPointer<wInfo> g_infoWindow;
+} // namespace
+
+wInfo* wInfo::instance() {
+    if (!g_infoWindow)
+        g_infoWindow = new wInfo;
+    return g_infoWindow;
+}
+
+bool wInfo::isOpen() {
+    return !g_infoWindow.isNull();
+}
+
+wInfo::wInfo() : QDialog(Globals::mainWindowIfAny(), Qt::Sheet) {
+    setObjectName(QStringLiteral("wInfo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(470, 125);
+    Placement::setDesignSize(this, QSize(470, 125));
+
+    GroupBox1 = new GroupBox(QString(), this);
+    Placement::place(GroupBox1, 20, 14, 430, 70, Placement::LockLeft | Placement::LockRight | Placement::LockTop);
+    stInfo = new Label(GroupBox1);
+    Placement::place(stInfo, 10, 8, 410, 54, Placement::LockLeft | Placement::LockRight | Placement::LockTop);
+    stInfo->setMultiline(true);
+    stInfo->setBold(true);
+    stInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lEscToClose = new Label(LanguageConstants::kPressEscToClose(), this);
+    Placement::place(lEscToClose, 21, 83, 157, 15);
+    lEscToClose->setTextSize(10);
+    lEscToClose->setTextColor(QColor(0x6F, 0x6F, 0x6F));
+    lEscToClose->hide();
+    OkButton = new PushButton(QStringLiteral("Ok"), this);
+    Placement::place(OkButton, 370, 91, 80, 20, Placement::LockRight | Placement::LockBottom);
+    OkButton->setDefault(true);
+    OkButton->setCancel(true);
+    OkButton->hide();
+    connect(OkButton, &PushButton::Action, this, &wInfo::OkButton_Action);
+
+    tPressEsc = new Timer(this);
+    tPressEsc->setPeriod(kEscHintMs);
+    tPressEsc->setMode(Timer::ModeSingle);
+    connect(tPressEsc, &Timer::Action, this, &wInfo::tPressEsc_Action);
+    tClose = new Timer(this);
+    tClose->setMode(Timer::ModeOff);
+    connect(tClose, &Timer::Action, this, &wInfo::tClose_Action);
+}
+
+void wInfo::show(const Globals::InfoRequest& r) {
+    wInfo* w = instance();
+    w->m_cancelled = r.cancelled;
+    w->OkButton->setCaption(r.cancelled ? LanguageConstants::kCancel() : QStringLiteral("Ok"));
+    w->OkButton->setVisible(r.withButton || bool(r.cancelled));
+    w->resize(r.width > 0 ? r.width : w->width(), r.cancelled ? 125 : r.height);
+    w->ShowWithin(r.parent ? r.parent : Globals::mainWindowIfAny());
+    w->setText(r.text);
+}
+
+void wInfo::closeIfOpen() {
+    if (!g_infoWindow)
+        return;
+    // Closing from code is no cancel.
+    g_infoWindow->m_cancelled = nullptr;
+    g_infoWindow->close();
+}
+
+void wInfo::ShowWithin(QWidget* parent) {
+    if (parent && parentWidget() != parent)
+        setParent(parent, windowFlags());
+    setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
+    QDialog::show();
+    raise();
+}
+
+void wInfo::setText(const QString& text) {
+    stInfo->setText(text);
+    stInfo->repaint();
+    tPressEsc->setMode(Timer::ModeSingle);
+    tPressEsc->Reset();
+}
+
+QString wInfo::Text() const {
+    return stInfo->Text();
+}
+
+void wInfo::ShowTheOkButton() {
+    OkButton->show();
+    resize(width(), 125);
+}
+
+void wInfo::OkButton_Action() {
+    close();
+}
+
+void wInfo::tPressEsc_Action() {
+    lEscToClose->show();
+}
+
+void wInfo::tClose_Action() {
+    close();
+}
+
+void wInfo::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        if (OkButton->isVisible()) {
+            OkButton_Action();
+            return;
+        }
+        if (lEscToClose->isVisible() || (e->modifiers() & Qt::AltModifier) || Keyboard::optionKey())
+            close();
+        return; // Esc never closes a dialog on its own here
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void wInfo::mousePressEvent(QMouseEvent* e) {
+    setFocus(Qt::MouseFocusReason);
+    QDialog::mousePressEvent(e);
+}
+
+void wInfo::closeEvent(QCloseEvent* e) {
+    if (auto cancelled = std::exchange(m_cancelled, nullptr))
+        cancelled();
+    QDialog::closeEvent(e);
+}
+
+void wInfo::RestartBoxOrEnigma(std::function<void(bool ok, const QString& error)> done) {
+    const bool e1 = Dreambox::isEnigma1();
+    const bool e2 = Dreambox::isEnigma2();
+    stInfo->setText(e1 ? QStringLiteral("Reboot Box") : e2 ? QStringLiteral("Restart enigma2") : QString());
+    if (!isVisible())
+        ShowWithin(Globals::mainWindowIfAny());
+    QPointer<wInfo> self(this);
+    BoxRestart::restartBoxOrEnigma([self, done](bool ok, const QString& error) {
+        if (self)
+            self->close();
+        if (done)
+            done(ok, error);
+    });
+}

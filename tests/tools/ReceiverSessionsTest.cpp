@@ -1,0 +1,283 @@
+// Tool windows that hold a session with the emulated receiver: timeshift saving over FTP,
+// the password change and Enigma2 logging over telnet; the teletext, channel information and
+// debug windows over the web interface.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "support/ReceiverStateTest.h"
+#include "support/RestoreOnExit.h"
+#include "support/ToolsTestUtil.h"
+#include "support/Wait.h"
+
+#include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextArea.h"
+#include "platform/ui/TextField.h"
+#include "receiver/ReceiverQueue.h"
+#include "tools/wChangeBoxPassword.h"
+#include "tools/wChannelInfo.h"
+#include "tools/wDebug.h"
+#include "tools/wEnigma2Logging.h"
+#include "tools/wTeletext.h"
+#include "tools/wTimeshift.h"
+#include "ui/EditFieldQNL.h"
+#include "ui/ccOkCancel.h"
+
+#include <QRegularExpression>
+#include <QTextBrowser>
+
+namespace {
+
+using ReceiverSessionsTest = ReceiverStateTest;
+
+QStringList telnetLines(const FakeBox& box) {
+    QStringList lines;
+    for (const QJsonObject& o : box.requests("telnet"))
+        if (o.contains("line"))
+            lines.append(o.value("line").toString());
+    return lines;
+}
+
+QStringList ftpCommands(const FakeBox& box, const QString& cmd) {
+    QStringList args;
+    for (const QJsonObject& o : box.requests("ftp"))
+        if (o.value("cmd").toString() == cmd)
+            args.append(o.value("arg").toString());
+    return args;
+}
+
+} // namespace
+
+TEST(TimeshiftNames, BufferProposalAndDestination) {
+    EXPECT_EQ(wTimeshift::bufferName({"movie", "timeshift.ab.sc", "TIMESHIFT.ab.meta", "timeshift.ab", "x"}),
+              "timeshift.ab");
+    EXPECT_EQ(wTimeshift::bufferName({"timeshift", "timeshift.ab.cuts"}), "");
+    EXPECT_EQ(wTimeshift::proposedName(QStringLiteral("News: 20/15")), "News- 20-15.ts");
+    EXPECT_EQ(wTimeshift::proposedName(QStringLiteral("not!found")), "untitled.ts");
+    EXPECT_EQ(wTimeshift::proposedName(QString()), ".ts");
+    EXPECT_EQ(wTimeshift::destination(QStringLiteral("/media/hdd/movie/"), QStringLiteral("Film")),
+              "/media/hdd/movie/Film.ts");
+    EXPECT_EQ(wTimeshift::destination(QStringLiteral("/media/hdd/movie"), QStringLiteral("Film.TS")),
+              "/media/hdd/movie/Film.TS");
+    EXPECT_FALSE(wTimeshift::destination(QStringLiteral("/media/hdd/"), QStringLiteral("../../etc/x")).contains(".."));
+}
+
+TEST_F(ReceiverSessionsTest, TimeshiftIsSavedNeverOverARecording) {
+    FakeBox::Options o;
+    o.extraArgs = QStringList{QStringLiteral("--timeshift")};
+    FakeBox box(o);
+    ASSERT_TRUE(box.started());
+    aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
+    Globals::state().TimeshiftPath = QStringLiteral("/media/hdd/");
+    RestoreOnExit restore(wTimeshift::showMessage());
+    QStringList messages;
+    wTimeshift::showMessage() = [&](const QString& text) { messages.append(text); };
+    QFile existing(box.rootPath(QStringLiteral("/media/hdd/Kept.ts")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("a recording");
+    existing.close();
+
+    QPointer<wTimeshift> w = wTimeshift::instance();
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wTimeshift::Stage::Ready; }));
+    EXPECT_EQ(w->tsName, "timeshift.Xk2R9a");
+    EXPECT_TRUE(w->efSaveName->Text().endsWith(".ts"));
+    w->pmMovieLocations->setListIndex(0);
+    w->cbStopTimeshift->setValue(true);
+
+    // A name that is taken: refused, asked again, nothing renamed.
+    w->efSaveName->setText(QStringLiteral("Kept"));
+    w->pbSave_Action();
+    ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
+    EXPECT_EQ(w->stage(), wTimeshift::Stage::Ready);
+    EXPECT_TRUE(w->pbSave->isEnabled());
+    EXPECT_TRUE(ftpCommands(box, "RNTO").isEmpty());
+    QFile kept(box.rootPath(QStringLiteral("/media/hdd/Kept.ts")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "a recording");
+
+    w->efSaveName->setText(QStringLiteral("Film"));
+    w->pbSave_Action();
+    EXPECT_FALSE(w->pbSave->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+    EXPECT_EQ(ftpCommands(box, "RNTO"), QStringList{"/media/hdd/Film.ts"});
+    EXPECT_TRUE(QFile::exists(box.rootPath(QStringLiteral("/media/hdd/Film.ts"))));
+    EXPECT_FALSE(QFile::exists(box.rootPath(QStringLiteral("/media/hdd/timeshift.Xk2R9a"))));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().contains("\"Film\""));
+    const QStringList keys = box.httpPaths().filter("/web/remotecontrol");
+    ASSERT_EQ(keys.size(), 6);
+    EXPECT_TRUE(keys.at(4).contains("command=377"));
+    EXPECT_TRUE(keys.at(5).contains("command=352"));
+    EXPECT_TRUE(QuarnPrefs::GetPref(QStringLiteral("StopTimeshift"), false));
+}
+
+TEST_F(ReceiverSessionsTest, TimeshiftWithoutBufferOrLogin) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
+    Globals::state().TimeshiftPath = QStringLiteral("/media/hdd/");
+    RestoreOnExit restore(wTimeshift::showMessage());
+    QStringList messages;
+    wTimeshift::showMessage() = [&](const QString& text) { messages.append(text); };
+    QPointer<wTimeshift> w = wTimeshift::instance();
+    ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("No timeshift file found.\r\"/media/hdd/\""));
+
+    Dreambox::state().BoxPassword = QStringLiteral("wrong");
+    w = wTimeshift::instance();
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wTimeshift::Stage::Failed; }));
+    EXPECT_EQ(w->stStatus->Text(), "Error: FTP login failed!");
+    w->close();
+}
+
+TEST_F(ReceiverSessionsTest, PasswordChange) {
+    struct Case {
+        FakeBox::Generation generation;
+        const char* os;
+        const char* user;
+        const char* stored; // the password the program knows
+        bool ok;
+    } cases[] = {
+        {FakeBox::Generation::OpenWebif, "enigma2", "root", "dreambox", true},
+        {FakeBox::Generation::Enigma1, "enigma1", "root", "dreambox", true},
+        {FakeBox::Generation::OpenWebif, "enigma2", "admin", "dreambox", true},
+        {FakeBox::Generation::OpenWebif, "enigma2", "root", "wrong", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user + std::string(" ") + c.os + " " + c.stored);
+        FakeBox::Options o;
+        o.generation = c.generation;
+        o.user = QString::fromLatin1(c.user);
+        FakeBox box(o);
+        ASSERT_TRUE(box.started());
+        aimAtFakeBox(box, QStringLiteral("Emulated"), QString::fromLatin1(c.os));
+        Dreambox::state().BoxPassword = QString::fromLatin1(c.stored);
+        RestoreOnExit restore(wChangeBoxPassword::showResult());
+        QStringList results;
+        wChangeBoxPassword::showResult() = [&](const QString& m, const QString&) { results.append(m); };
+        QPointer<wChangeBoxPassword> w = wChangeBoxPassword::instance();
+        w->efPassword1->setText(QStringLiteral("n3w pass"));
+        w->efPassword2->setText(QStringLiteral("N3w pass"));
+        EXPECT_FALSE(w->ccOkCancel1->pbOk()->isEnabled());
+        w->efPassword2->setText(QStringLiteral("n3w pass"));
+        EXPECT_TRUE(w->ccOkCancel1->pbOk()->isEnabled());
+        w->ccOkCancel1_OkAction();
+        ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+        ASSERT_EQ(results.size(), 1);
+        if (c.ok) {
+            EXPECT_EQ(results[0], "Password changed successfully to:\r" + QString(8, QChar(0x2022)));
+            EXPECT_EQ(Dreambox::state().BoxPassword, "n3w pass");
+            // The receiver takes the new password from now on.
+            const QList<QJsonObject> logins = box.requests("telnet");
+            EXPECT_TRUE(std::any_of(logins.begin(), logins.end(), [](const QJsonObject& j) {
+                return j.value("event").toString() == "passwd" && j.value("ok").toBool();
+            }));
+        } else {
+            EXPECT_EQ(results[0], "Changing password failed!");
+            EXPECT_EQ(Dreambox::state().BoxPassword, "wrong");
+        }
+        // The typed password never reaches the emulator's log of lines.
+        for (const QString& line : telnetLines(box))
+            EXPECT_FALSE(line.contains("n3w pass"));
+    }
+    EXPECT_TRUE(wChangeBoxPassword::succeeded(QStringLiteral("PASSWORD FOR admin CHANGED BY admin"), false));
+    EXPECT_FALSE(wChangeBoxPassword::succeeded(QStringLiteral("Password changed."), false));
+}
+
+TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAtFakeBox(box, QStringLiteral("Emulated Box"), QStringLiteral("enigma2"));
+    QPointer<wEnigma2Logging> w = wEnigma2Logging::instance();
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
+    EXPECT_FALSE(w->pbSave->isEnabled());
+    w->pbStart_Action();
+    EXPECT_FALSE(w->pbClose->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return w->taE2log->Text().count("[eDVB") >= 2; }));
+    w->pbStop_Action();
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
+    const QString log = w->taE2log->Text();
+    EXPECT_TRUE(log.startsWith(QString(53, '*') + "\n*    start enigma2 logging: "));
+    EXPECT_TRUE(log.contains("*\n" + QString(53, '*') + "\ninit 5"));
+    EXPECT_FALSE(log.contains("[6n", Qt::CaseInsensitive));
+    EXPECT_TRUE(log.contains("\x1b[Skin]"));
+    EXPECT_TRUE(log.contains("*     stop enigma2 logging: "));
+    EXPECT_TRUE(log.contains(QRegularExpression("logged with Veltrano v\\S+ by \\S+$")));
+    EXPECT_TRUE(w->pbSave->isEnabled());
+    EXPECT_TRUE(w->pbClose->isEnabled());
+    QTemporaryDir dir;
+    QString suggested;
+    RestoreOnExit restore(wEnigma2Logging::chooseSaveFile());
+    wEnigma2Logging::chooseSaveFile() = [&](QWidget*, const QString& name) {
+        suggested = name;
+        return dir.filePath("log.txt");
+    };
+    w->DoSave();
+    EXPECT_EQ(suggested, "Emulated Box_e2-log.txt");
+    QFile saved(dir.filePath("log.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), log);
+    EXPECT_TRUE(waitUntil([&] { return telnetLines(box).contains("init 3 "); }));
+    const QStringList lines = telnetLines(box);
+    EXPECT_LT(lines.indexOf("init 5"), lines.indexOf("enigma2"));
+
+    // Closed while logging: the GUI is stopped and started again all the same.
+    w->pbStart_Action();
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Logging; }));
+    const int restarts = int(telnetLines(box).count("init 3 "));
+    w->close();
+    EXPECT_TRUE(waitUntil([&] { return telnetLines(box).count("init 3 ") == restarts + 1; }));
+
+    for (const auto& [in, out] : {std::pair{"a\x1b[6nb", "a\x1b" "b"}, std::pair{"[6N[6n", ""}, std::pair{"[6", "[6"}})
+        EXPECT_EQ(wEnigma2Logging::cleaned(QString::fromLatin1(in)), QString::fromLatin1(out));
+}
+
+TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {
+    FakeBox::Options o;
+    o.generation = FakeBox::Generation::Enigma1;
+    FakeBox e1(o);
+    ASSERT_TRUE(e1.started());
+    aimAtFakeBox(e1, QStringLiteral("Emulated"), QStringLiteral("enigma1"));
+    QPointer<wTeletext> t = wTeletext::instance();
+    ASSERT_TRUE(waitUntil([&] { return t->loaded(); }));
+    EXPECT_TRUE(t->HTMLViewer1->toPlainText().contains("Anzeige & Service <Seite 888>"));
+    const QStringList paths = e1.httpPaths().filter("/teletext");
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_EQ(paths[0], "/teletext");
+    t->close();
+
+    FakeBox e2;
+    ASSERT_TRUE(e2.started());
+    aimAtFakeBox(e2, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
+    QPointer<wChannelInfo> c = wChannelInfo::instance();
+    ASSERT_TRUE(waitUntil([&] { return c->loaded(); }));
+    EXPECT_FALSE(c->stChannelName->Text().isEmpty());
+    EXPECT_TRUE(c->stSRef->Text().endsWith(':'));
+    c->close();
+
+    QPointer<wDebug> d = wDebug::instance();
+    EXPECT_TRUE(Globals::state().DebugWindowIsOpen);
+    d->efWebCommand->setText(QStringLiteral("/web/about"));
+    d->sendCommand();
+    ASSERT_TRUE(waitUntil([&] { return d->answers() == 1; }));
+    EXPECT_TRUE(d->efLog->Text().contains("e2about"));
+    d->bbGetURL_Action();
+    ASSERT_TRUE(waitUntil([&] { return d->answers() == 2; }));
+    EXPECT_EQ(e2.httpPaths().filter("/web/mediaplayeradd?file=http%3A").size(), 1);
+    Dreambox::state().OFFLINE = true;
+    d->sendCommand();
+    ASSERT_TRUE(waitUntil([&] { return d->answers() == 3; }));
+    EXPECT_TRUE(d->efLog->Text().isEmpty());
+    d->close();
+    EXPECT_FALSE(Globals::state().DebugWindowIsOpen);
+    ReceiverQueue::waitForIdle();
+}
