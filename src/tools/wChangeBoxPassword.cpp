@@ -135,11 +135,17 @@ void wChangeBoxPassword::doTelnet() {
     socket->IdleTimeoutSec = 30;
     socket->addSecret(m_newPassword);
     connect(socket, &TelnetSocketQNL::Output, this, &wChangeBoxPassword::output);
-    connect(socket, &TelnetSocketQNL::LoginSuccess, this, [this] {
-        m_step = 1;
-        m_sinceSend.clear();
-        m_socket->SendLine(QStringLiteral("passwd"));
-    });
+    // The client counts as logged in once its LoginSuccess handlers have run.
+    connect(
+        socket, &TelnetSocketQNL::LoginSuccess, this,
+        [this] {
+            if (!m_socket)
+                return;
+            m_step = 1;
+            m_sinceSend.clear();
+            m_socket->SendLine(QStringLiteral("passwd"));
+        },
+        Qt::QueuedConnection);
     connect(socket, &TelnetSocketQNL::QueueCompleted, this, [this] { completed(true); });
     connect(socket, &TelnetSocketQNL::Error, this, [this](qint32, const QString&) { completed(false); });
     socket->Login();

@@ -85,7 +85,7 @@ wDebug::wDebug() : QDialog(nullptr, Qt::Window) {
         opened()();
 }
 
-void wDebug::show(const QString& answer) {
+void wDebug::showAnswer(const QString& answer) {
     efLog->setText(answer);
     ++m_answers;
 }
@@ -97,7 +97,7 @@ void wDebug::sendCommand() {
         this, [command] { return Dreambox::getUrlTextFromBox(command, 60); },
         [self](const QString& answer) {
             if (self)
-                self->show(answer);
+                self->showAnswer(answer);
         });
 }
 
@@ -109,7 +109,7 @@ void wDebug::bbGetURL_Action() {
         this, [command] { return Dreambox::getUrlTextFromBox(command, 60); },
         [self](const QString& answer) {
             if (self)
-                self->show(answer);
+                self->showAnswer(answer);
         });
 }
 
@@ -120,7 +120,7 @@ void wDebug::bbGetFile_Action() {
         this, [path] { return Dreambox::getFile(path); },
         [self](const QString& answer) {
             if (self)
-                self->show(answer);
+                self->showAnswer(answer);
         });
 }
 

@@ -39,6 +39,6 @@ protected:
 
 private:
     wDebug();
-    void show(const QString& answer);
+    void showAnswer(const QString& answer);
     int m_answers = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "receiver/BoxesTable.h"
+#include "tools/wAbout.h"
 #include "tools/wPreferences.h"
 
 #include <QCoreApplication>
@@ -29,10 +30,13 @@ protected:
     static wPreferences* preferences() {
         return static_cast<PreferencesPane*>(wMain::instance()->wPreferences1())->preferences();
     }
-    // Where the main window opens: the Boxes page of the tools, with the line that says how to
+    // Where the main window leads: the Boxes page of the tools, with the line that says how to
     // add a receiver.
     static bool opensOnTheBoxesPageWithTheHint() {
         AppMainWindow::Open();
+        // The about pane greets a first start; beneath it waits the Boxes page.
+        if (dynamic_cast<wAbout*>(wMain::instance()->wAbout1) && AppMainWindow::mainPanelValue() == 0)
+            AppMainWindow::setMainPanelValue(1);
         return AppMainWindow::mainPanelValue() == 1 &&
                AppMainWindow::toolsPanelValue() == wMain::Preferences &&
                AppMainWindow::preferencesPage() == 0 &&

@@ -16,6 +16,8 @@
 #include "iptv/wIPtvImportExport.h"
 #include "iptv/wIptvEdit.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
@@ -161,8 +163,9 @@ TEST(IptvWindowsTest, VlcGetsTheAddressAsOneArgument) {
         const QString a = QString::fromUtf8(c.address);
         const auto args = wIptvEdit::vlcArguments(a, options);
         EXPECT_EQ(bool(args), c.played) << c.address;
-        if (args)
+        if (args) {
             EXPECT_EQ(*args, options + QStringList{a.trimmed()});
+        }
     }
 }
 

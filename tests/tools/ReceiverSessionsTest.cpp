@@ -28,6 +28,7 @@
 #include "tools/wEnigma2Logging.h"
 #include "tools/wTeletext.h"
 #include "tools/wTimeshift.h"
+#include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/ccOkCancel.h"
 
@@ -202,14 +203,14 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     EXPECT_FALSE(w->pbSave->isEnabled());
     w->pbStart_Action();
     EXPECT_FALSE(w->pbClose->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return w->taE2log->Text().count("[eDVB") >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return w->taE2log->Text().contains("[Skin] processing screen"); }));
     w->pbStop_Action();
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
     const QString log = w->taE2log->Text();
     EXPECT_TRUE(log.startsWith(QString(53, '*') + "\n*    start enigma2 logging: "));
     EXPECT_TRUE(log.contains("*\n" + QString(53, '*') + "\ninit 5"));
     EXPECT_FALSE(log.contains("[6n", Qt::CaseInsensitive));
-    EXPECT_TRUE(log.contains("\x1b[Skin]"));
+    EXPECT_TRUE(log.contains("[Skin] processing screen InfoBar"));
     EXPECT_TRUE(log.contains("*     stop enigma2 logging: "));
     EXPECT_TRUE(log.contains(QRegularExpression("logged with Veltrano v\\S+ by \\S+$")));
     EXPECT_TRUE(w->pbSave->isEnabled());
