@@ -27,6 +27,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/TabPanel.h"
+#include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/wEditFieldOnly.h"
@@ -128,9 +129,7 @@ void wIPtvImportExport::refreshIfOpen() {
 
 wIPtvImportExport::wIPtvImportExport(IptvChannelList* list, QWidget* parent)
     : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog), myListbox(list) {
-    setObjectName(QStringLiteral("wIPtvImportExport"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    prepareToolSheet(this, "wIPtvImportExport", parent);
     setWindowTitle(QStringLiteral("Untitled"));
     setAcceptDrops(true);
     resize(402, 284);
@@ -216,6 +215,11 @@ wIPtvImportExport::wIPtvImportExport(IptvChannelList* list, QWidget* parent)
     Placement::placeInPane(pbCancel, 145, 244, 114, 20);
     connect(pbCancel, &PushButton::Action, this, &wIPtvImportExport::pbCancel_Action);
 
+    plainText({bbClipboardImport, bbFileImport, bbManuallyImport, bbClipboardExport, bbFileImport1, pbImportIptvFile,
+               pbCancel});
+    for (Label* l : {lChannelInputInfo, lClipboardErrors, lFileImportInfo, lFileImportErrors})
+        l->setBold(false);
+    bbFormat->setBold(false);
     // Return and Escape act on the shown page's buttons.
     const auto roles = [this] {
         const bool first = PagePanel1->Value() == 0;

@@ -25,6 +25,7 @@
 #include "receiver/GlobalsPrograms.h"
 #include "receiver/ReceiverQueue.h"
 #include "receiver/VLCShell.h"
+#include "ui/ToolSheet.h"
 #include "ui/ccOkCancel.h"
 #include "ui/wEditFieldOnly.h"
 
@@ -81,9 +82,7 @@ bool wIptvEdit::isOpen() {
 }
 
 wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Qt::Sheet : Qt::Dialog) {
-    setObjectName(QStringLiteral("wIptvEdit"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    prepareToolSheet(this, "wIptvEdit", parent);
     setWindowTitle(QStringLiteral("Untitled"));
     setAcceptDrops(true);
     resize(566, 286);
@@ -188,6 +187,7 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
     placeInPane(bbCreate, 202, 242, 106, 22);
     connect(bbCreate, &BevelButton::Action, this, &wIptvEdit::bbCreate_Action);
 
+    plainText({taServiceReference, tfName, tfStream, bbTV, bbRadio, bbBoxTest, bbStreamToVlc});
     connect(taServiceReference, &TextArea::TextChange, this, &wIptvEdit::referenceChanged);
     connect(taServiceReference, &TextArea::LostFocus, this, [this] {
         const QString t = taServiceReference->Text().trimmed();

@@ -14,6 +14,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/ToolSheet.h"
 
 ReceiverListWindow::ReceiverListWindow(QWidget* parent, const QString& caption, int closeLeft, int closeWidth)
     : ResizeableSheetWindow(parent, parent ? Qt::Sheet : Qt::Window) {
@@ -34,6 +35,7 @@ ReceiverListWindow::ReceiverListWindow(QWidget* parent, const QString& caption, 
     GroupBox1->setFont(f);
     list = new DropOnRowListbox(GroupBox1);
     placeInPane(list, 29, 37, 194, 93, LockLeft | LockTop | LockBottom);
+    plainText({list});
     list->Disabled = true;
     list->setColumnCount(1);
     list->setSelectionType(Listbox::SelectionSingle);

@@ -15,6 +15,7 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"
+#include "ui/ToolSheet.h"
 #include "ui/ccOkCancel.h"
 
 namespace {
@@ -52,9 +53,7 @@ bool wChangeBoxPassword::isOpen() {
 
 wChangeBoxPassword::wChangeBoxPassword(QWidget* parent)
     : QDialog(parent, (parent ? Qt::Sheet : Qt::Dialog) | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("wChangeBoxPassword"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    prepareToolSheet(this, "wChangeBoxPassword", parent);
     setFixedSize(300, 266);
     Placement::setDesignSize(this, QSize(300, 266));
     Placement::setPaneOrigin(this, QPoint(0, 0));
@@ -81,6 +80,7 @@ wChangeBoxPassword::wChangeBoxPassword(QWidget* parent)
     };
     gbInput1 = input(LanguageConstants::kEnterNewPassword(), 63, efPassword1);
     gbInput2 = input(LanguageConstants::kRetypeNewPassword(), 137, efPassword2);
+    plainText({efPassword1, efPassword2});
     ccOkCancel1 = new ccOkCancel(this);
     placeInPane(ccOkCancel1, 78, 232, 202, 22);
     ccOkCancel1->pbOk()->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/ReceiverQueue.h"
+#include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
 
 namespace {
@@ -28,9 +29,7 @@ bool wChannelInfo::isOpen() {
 }
 
 wChannelInfo::wChannelInfo(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
-    setObjectName(QStringLiteral("wChannelInfo"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    prepareToolSheet(this, "wChannelInfo", parent);
     setFixedSize(446, 335);
     Placement::setDesignSize(this, QSize(446, 335));
     Placement::setPaneOrigin(this, QPoint(0, 0));

@@ -90,38 +90,28 @@ void wDebug::showAnswer(const QString& answer) {
     ++m_answers;
 }
 
+void wDebug::ask(std::function<QString()> request) {
+    QPointer<wDebug> self(this);
+    ReceiverQueue::post(this, std::move(request), [self](const QString& answer) {
+        if (self)
+            self->showAnswer(answer);
+    });
+}
+
 void wDebug::sendCommand() {
     const QString command = efWebCommand->Text();
-    QPointer<wDebug> self(this);
-    ReceiverQueue::post(
-        this, [command] { return Dreambox::getUrlTextFromBox(command, 60); },
-        [self](const QString& answer) {
-            if (self)
-                self->showAnswer(answer);
-        });
+    ask([command] { return Dreambox::getUrlTextFromBox(command, 60); });
 }
 
 void wDebug::bbGetURL_Action() {
     const QString command = QStringLiteral("/web/mediaplayeradd?file=") +
                             QString::fromLatin1(QUrl::toPercentEncoding(testMovieAddress()));
-    QPointer<wDebug> self(this);
-    ReceiverQueue::post(
-        this, [command] { return Dreambox::getUrlTextFromBox(command, 60); },
-        [self](const QString& answer) {
-            if (self)
-                self->showAnswer(answer);
-        });
+    ask([command] { return Dreambox::getUrlTextFromBox(command, 60); });
 }
 
 void wDebug::bbGetFile_Action() {
     const QString path = efWebCommand->Text();
-    QPointer<wDebug> self(this);
-    ReceiverQueue::post(
-        this, [path] { return Dreambox::getFile(path); },
-        [self](const QString& answer) {
-            if (self)
-                self->showAnswer(answer);
-        });
+    ask([path] { return Dreambox::getFile(path); });
 }
 
 void wDebug::closeEvent(QCloseEvent* e) {

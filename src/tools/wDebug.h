@@ -40,5 +40,7 @@ protected:
 private:
     wDebug();
     void showAnswer(const QString& answer);
+    // Runs a request on the receiver work queue; its answer replaces the log area.
+    void ask(std::function<QString()> request);
     int m_answers = 0;
 };

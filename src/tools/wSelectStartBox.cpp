@@ -13,6 +13,7 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
+#include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -56,9 +57,7 @@ bool wSelectStartBox::checkOn() const {
 }
 
 wSelectStartBox::wSelectStartBox(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Qt::Sheet : Qt::Dialog) {
-    setObjectName(QStringLiteral("wSelectStartBox"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    prepareToolSheet(this, "wSelectStartBox", parent);
     resize(300, 300);
     setMinimumSize(300, 150);
     setMaximumSize(32000, 32000);

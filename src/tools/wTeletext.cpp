@@ -6,6 +6,7 @@
 #include "platform/ui/Placement.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
+#include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
 
 namespace {
@@ -23,9 +24,7 @@ bool wTeletext::isOpen() {
 }
 
 wTeletext::wTeletext(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
-    setObjectName(QStringLiteral("wTeletext"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    prepareToolSheet(this, "wTeletext", parent);
     setFixedSize(482, 588);
     Placement::setDesignSize(this, QSize(482, 588));
     HTMLViewer1 = new QTextBrowser(this);

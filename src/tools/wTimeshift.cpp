@@ -23,6 +23,7 @@
 #include "receiver/DreamboxControl.h"
 #include "receiver/DreamboxMovies.h"
 #include "receiver/ReceiverQueue.h"
+#include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
 
 namespace {
@@ -101,9 +102,7 @@ QString wTimeshift::destination(const QString& location, const QString& name) {
 }
 
 wTimeshift::wTimeshift(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Qt::Sheet : Qt::Dialog) {
-    setObjectName(QStringLiteral("wTimeshift"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    prepareToolSheet(this, "wTimeshift", parent);
     resize(472, 204);
     setMinimumSize(412, 204);
     setMaximumSize(32000, 204);

@@ -55,6 +55,18 @@ QStringList ftpCommands(const FakeBox& box, const QString& cmd) {
     return args;
 }
 
+// The emulator aimed at, the timeshift folder set, and the window's messages collected.
+struct TimeshiftRun {
+    FakeBox box;
+    RestoreOnExit<std::function<void(const QString&)>> restore{wTimeshift::showMessage()};
+    QStringList messages;
+    explicit TimeshiftRun(const FakeBox::Options& options = FakeBox::Options()) : box(options) {
+        aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
+        Globals::state().TimeshiftPath = QStringLiteral("/media/hdd/");
+        wTimeshift::showMessage() = [this](const QString& text) { messages.append(text); };
+    }
+};
+
 } // namespace
 
 TEST(TimeshiftNames, BufferProposalAndDestination) {
@@ -74,13 +86,10 @@ TEST(TimeshiftNames, BufferProposalAndDestination) {
 TEST_F(ReceiverSessionsTest, TimeshiftIsSavedNeverOverARecording) {
     FakeBox::Options o;
     o.extraArgs = QStringList{QStringLiteral("--timeshift")};
-    FakeBox box(o);
+    TimeshiftRun run(o);
+    const FakeBox& box = run.box;
+    const QStringList& messages = run.messages;
     ASSERT_TRUE(box.started());
-    aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
-    Globals::state().TimeshiftPath = QStringLiteral("/media/hdd/");
-    RestoreOnExit restore(wTimeshift::showMessage());
-    QStringList messages;
-    wTimeshift::showMessage() = [&](const QString& text) { messages.append(text); };
     QFile existing(box.rootPath(QStringLiteral("/media/hdd/Kept.ts")));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("a recording");
@@ -121,13 +130,9 @@ TEST_F(ReceiverSessionsTest, TimeshiftIsSavedNeverOverARecording) {
 }
 
 TEST_F(ReceiverSessionsTest, TimeshiftWithoutBufferOrLogin) {
-    FakeBox box;
-    ASSERT_TRUE(box.started());
-    aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
-    Globals::state().TimeshiftPath = QStringLiteral("/media/hdd/");
-    RestoreOnExit restore(wTimeshift::showMessage());
-    QStringList messages;
-    wTimeshift::showMessage() = [&](const QString& text) { messages.append(text); };
+    TimeshiftRun run;
+    const QStringList& messages = run.messages;
+    ASSERT_TRUE(run.box.started());
     QPointer<wTimeshift> w = wTimeshift::instance();
     ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
     ASSERT_EQ(messages.size(), 1);

@@ -53,6 +53,9 @@ def _passwd(conn, box, user, args):
         return
     if target == box.opts.user:
         box.opts.password = first
+        authorizer = getattr(box, "ftp_authorizer", None)
+        if authorizer is not None and authorizer.has_user(target):
+            authorizer.user_table[target]["pwd"] = first
     conn.send("Password changed.\n" if e1 else "passwd: password for %s changed by %s\n" % (target, user))
 
 

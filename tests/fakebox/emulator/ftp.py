@@ -35,6 +35,7 @@ def make_server(box, port, certificate):
     quiet.propagate = False
     authorizer = DummyAuthorizer()
     authorizer.add_user(box.opts.user, box.opts.password, box.rootfs.root, perm="elradfmwMT")
+    box.ftp_authorizer = authorizer  # passwd changes the login of FTP too
     rate = getattr(box.opts, "ftp_rate", 0)
     if rate > 0:
         certificate = None  # pyftpdlib throttles plain data connections only
