@@ -143,10 +143,10 @@ void wChangeBoxPassword::doTelnet() {
                 return;
             m_step = 1;
             m_sinceSend.clear();
-            m_socket->SendLine(QStringLiteral("passwd"));
+            m_socket->WriteLine(QStringLiteral("passwd"));
         },
         Qt::QueuedConnection);
-    connect(socket, &TelnetSocketQNL::QueueCompleted, this, [this] { completed(true); });
+    connect(socket, &TelnetSocketQNL::SessionClosed, this, [this] { completed(true); });
     connect(socket, &TelnetSocketQNL::Error, this, [this](qint32, const QString&) { completed(false); });
     socket->Login();
 }
@@ -161,14 +161,14 @@ void wChangeBoxPassword::output(const QString& text) {
     if ((m_step == 1 || m_step == 2) && tail.endsWith(QLatin1String("password:"), Qt::CaseInsensitive)) {
         ++m_step;
         m_sinceSend.clear();
-        m_socket->SendLine(m_newPassword);
+        m_socket->WriteLine(m_newPassword);
     } else if (m_step == 3 && (m_sinceSend.endsWith(QLatin1String("# ")) || m_sinceSend.endsWith(QLatin1String("$ ")))) {
         m_step = 4;
-        m_socket->SendLine(QStringLiteral("exit"));
+        m_socket->WriteLine(QStringLiteral("exit"));
     } else if (m_step < 3 && (m_sinceSend.endsWith(QLatin1String("# ")) || m_sinceSend.endsWith(QLatin1String("$ ")))) {
         // passwd ended before its prompts (refused): leave.
         m_step = 4;
-        m_socket->SendLine(QStringLiteral("exit"));
+        m_socket->WriteLine(QStringLiteral("exit"));
     }
 }
 

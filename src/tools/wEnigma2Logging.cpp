@@ -131,7 +131,7 @@ void wEnigma2Logging::pbStart_Action() {
     taE2log->setText(header(timeStamp()) + QStringLiteral("init 5"));
     m_sinceSend.clear();
     setStage(Stage::Starting);
-    m_socket->SendLine(QStringLiteral("init 5"));
+    m_socket->WriteLine(QStringLiteral("init 5"));
     pbClose->setEnabled(false);
     pbStart->setEnabled(false);
     pbStart->setDefault(false);
@@ -146,12 +146,12 @@ void wEnigma2Logging::pbStop_Action() {
     m_sinceSend.clear();
     if (m_stage == Stage::Starting) {
         // Not yet running: no GUI to interrupt.
-        m_socket->SendLine(QStringLiteral("init 3 "));
+        m_socket->WriteLine(QStringLiteral("init 3 "));
         doOutput = false;
         setStage(Stage::Ready);
     } else {
         setStage(Stage::Stopping);
-        m_socket->SendRaw(QByteArray("\x03"));
+        m_socket->WriteRaw(QByteArray("\x03"));
     }
     pbStop->setEnabled(false);
 }
@@ -167,12 +167,12 @@ void wEnigma2Logging::output(const QString& text) {
     if (m_stage == Stage::Starting) {
         // init 5 is through: the GUI runs in the foreground from here.
         m_sinceSend.clear();
-        m_socket->SendLine(QStringLiteral("enigma2"));
+        m_socket->WriteLine(QStringLiteral("enigma2"));
         doOutput = true;
         setStage(Stage::Logging);
     } else if (m_stage == Stage::Stopping) {
         m_sinceSend.clear();
-        m_socket->SendLine(QStringLiteral("init 3 "));
+        m_socket->WriteLine(QStringLiteral("init 3 "));
         Globals::CloseInfoWindow();
         doOutput = false;
         pbClose->setEnabled(true);
@@ -204,11 +204,11 @@ void wEnigma2Logging::closeEvent(QCloseEvent* e) {
         socket->setParent(QCoreApplication::instance());
         disconnect(socket, nullptr, this, nullptr);
         if (m_stage == Stage::Logging || m_stage == Stage::Stopping)
-            socket->SendRaw(QByteArray("\x03"));
+            socket->WriteRaw(QByteArray("\x03"));
         if (m_stage != Stage::Ready && m_stage != Stage::Connecting)
-            socket->SendLine(QStringLiteral("init 3 "));
-        socket->SendLine(QStringLiteral("exit"));
-        connect(socket, &TelnetSocketQNL::QueueCompleted, socket, &QObject::deleteLater);
+            socket->WriteLine(QStringLiteral("init 3 "));
+        socket->WriteLine(QStringLiteral("exit"));
+        connect(socket, &TelnetSocketQNL::SessionClosed, socket, &QObject::deleteLater);
         connect(socket, &TelnetSocketQNL::Error, socket, &QObject::deleteLater);
         if (!socket->LoggedIn)
             socket->deleteLater();
