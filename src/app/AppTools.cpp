@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include "app/DontSleepTimer.h"
+#include "core/DontSleepTimer.h"
 #include "bouquets/RowTags.h"
 #include "bouquets/wBouquets.h"
 #include "channels/BouquetsModule.h"
