@@ -14,6 +14,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 using Placement::placeInPane;
 
 namespace {
@@ -42,25 +44,39 @@ wRemotePane::wRemotePane(int model, QWidget* parent)
     Canvas1 = new Canvas(this);
     Canvas1->setObjectName(m_record->canvas);
     placeInPane(Canvas1, QRect(QPoint(0, 0), kPaneSize));
-    for (RemoteModels::Part part : m_record->order) {
-        switch (part) {
+    int made = 0;
+    for (const RemoteModels::Step& step : m_record->order) {
+        switch (step.part) {
         case RemoteModels::Part::Lamp:
             makeLamp();
             break;
         case RemoteModels::Part::Keys:
-            makeKeys();
+            made = makeKeys(made, step.keys > 0 ? step.keys : int(m_record->keys.size()) - made);
             break;
         case RemoteModels::Part::AutoGrab:
             makeAutoGrab();
+            break;
+        case RemoteModels::Part::SecondCanvas:
+            makeSecondCanvas();
             break;
         }
     }
 }
 
+Canvas* wRemotePane::canvasNamed(const QString& name) const {
+    if (name == m_record->canvas)
+        return Canvas1;
+    if (Canvas2 && name == m_record->secondCanvas)
+        return Canvas2;
+    return nullptr;
+}
+
 void wRemotePane::makeLamp() {
-    if (m_record->lampPicture.isEmpty())
+    // The lamp goes out at the release, which only a kept press brings back.
+    if (m_record->lampPicture.isEmpty() || !m_record->claimsPress)
         return;
-    cLamp = new Canvas(Canvas1);
+    Canvas* parent = canvasNamed(m_record->lampParent);
+    cLamp = new Canvas(parent ? parent : Canvas1);
     cLamp->setObjectName(QStringLiteral("cLamp"));
     placeInPane(cLamp, m_record->lamp);
     cLamp->setBackdrop(BundleResources::picture(m_record->lampPicture));
@@ -68,12 +84,21 @@ void wRemotePane::makeLamp() {
     cLamp->hide();
 }
 
-void wRemotePane::makeKeys() {
-    for (const RemoteModels::Key& k : m_record->keys) {
-        QWidget* parent = Canvas1;
-        if (k.parent != m_record->canvas)
-            if (auto* other = findChild<Canvas*>(k.parent))
-                parent = other;
+void wRemotePane::makeSecondCanvas() {
+    Canvas2 = new Canvas(this);
+    Canvas2->setObjectName(m_record->secondCanvas);
+    placeInPane(Canvas2, m_record->secondCanvasRect);
+    Canvas2->setBackdrop(BundleResources::picture(m_record->secondCanvasPicture));
+}
+
+int wRemotePane::makeKeys(int first, int count) {
+    const int end = std::min<int>(first + count, int(m_record->keys.size()));
+    for (int i = first; i < end; ++i) {
+        const RemoteModels::Key& k = m_record->keys[i];
+        QWidget* parent = this;
+        if (!k.parent.isEmpty())
+            if (Canvas* canvas = canvasNamed(k.parent))
+                parent = canvas;
         auto* key = new RemoteKeyClass(k.index, parent);
         key->setObjectName(QStringLiteral("%1(%2)").arg(m_record->keyArray).arg(k.index));
         key->Code = k.code;
@@ -84,6 +109,7 @@ void wRemotePane::makeKeys() {
         connect(key, &Canvas::MouseUp, this, [this, key](int, int) { RemoteKey_MouseUp(key); });
         m_keys.insert(k.index, key);
     }
+    return end;
 }
 
 void wRemotePane::makeAutoGrab() {
@@ -105,6 +131,10 @@ void wRemotePane::makeAutoGrab() {
     bbRemoteAutoGrab = new AutoGrabSwitch(stAutograb);
     bbRemoteAutoGrab->setObjectName(QStringLiteral("bbRemoteAutoGrab"));
     placeInPane(bbRemoteAutoGrab, m_record->autoGrabSwitch);
+    if (m_record->switchOn.isValid())
+        bbRemoteAutoGrab->OnColor = m_record->switchOn;
+    if (m_record->switchOff.isValid())
+        bbRemoteAutoGrab->OffColor = m_record->switchOff;
 }
 
 ccRemoteControls* wRemotePane::container() const {

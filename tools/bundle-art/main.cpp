@@ -12,6 +12,7 @@
 #include <QRadialGradient>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -315,22 +316,32 @@ void roundButton(QPainter& p, int w, int h, const QColor& c, const QString& labe
 
 struct RemoteKey {
     const char* file;
+    const char* parent;
     int code;
     int left, top, width, height;
 };
 
-// The panes' own key tables first (one source for the keys drawn and the keys clicked), then
-// the remotes whose panes have no table of their own yet.
+// The panes' own key tables: one source for the keys drawn and the keys clicked.
 const RemoteKey kRemoteKeys[] = {
 #define TIP(text) 0
+#define TIP_4IN1(name) 0
 #define COLOR(name) 0
-#define REMOTE_KEY(file, parent, index, code, tip, left, top, width, height) {file, code, left, top, width, height},
+#define REMOTE_KEY(file, parent, index, code, tip, left, top, width, height)                                 \
+    {file, parent, code, left, top, width, height},
 #include "../../src/remote/RemoteKeyTables.inc"
 #undef REMOTE_KEY
 #undef COLOR
+#undef TIP_4IN1
 #undef TIP
-#include "RemoteKeys.inc"
 };
+
+// The keys drawn on a picture: those of its table that lie on the remote itself (keys on a
+// second canvas or beyond the pane's edge are never seen there).
+bool drawnOn(const RemoteKey& k, const QString& table, int w) {
+    return table == QLatin1String(k.file) && (std::strcmp(k.parent, "Canvas1") == 0 ||
+                                               std::strcmp(k.parent, "cvRemote") == 0) &&
+           k.left + k.width <= w;
+}
 
 // What a key shows, by the Linux input code it sends.
 QString keyLabel(int code) {
@@ -478,11 +489,11 @@ QColor keyColour(int code, bool black) {
 }
 
 // A remote handset with its keys where the key areas of its pane lie.
-void remote(QPainter& p, const QString& file, int w, int h, bool black, const QColor& accent,
+void remote(QPainter& p, const QString& table, int w, int h, bool black, const QColor& accent,
             const QRect& lampRect) {
     int minLeft = 14, maxRight = w - 14;
     for (const RemoteKey& k : kRemoteKeys)
-        if (file == QLatin1String(k.file)) {
+        if (drawnOn(k, table, w)) {
             minLeft = std::min(minLeft, k.left - 5);
             maxRight = std::max(maxRight, k.left + k.width + 5);
         }
@@ -504,7 +515,7 @@ void remote(QPainter& p, const QString& file, int w, int h, bool black, const QC
     }
     const QColor ink = black ? QColor(235, 236, 238) : QColor(45, 48, 54);
     for (const RemoteKey& k : kRemoteKeys) {
-        if (file != QLatin1String(k.file))
+        if (!drawnOn(k, table, w))
             continue;
         const QRectF r(k.left + 1.5, k.top + 1.5, k.width - 3, k.height - 3);
         const QColor face = keyColour(k.code, black);
@@ -770,7 +781,8 @@ void remotes() {
         const char* file;
         bool black;
         QColor accent;
-        QRect lamp; // where the pane shows its lamp
+        QRect lamp;        // where the pane shows its lamp
+        const char* table; // whose key rows it shows, when not its own
     };
     const QColor dream(30, 90, 180), vu(200, 40, 40);
     const QList<R> list{
@@ -778,7 +790,7 @@ void remotes() {
         {"DreamRemote8000Pic.png", false, dream, QRect(35, 37, 29, 18)},
         {"DreamRemote8000BlackPic.png", true, dream, QRect(30, 36, 35, 20)},
         {"VUpluseRemotePic.png", false, vu, {}},
-        {"VUpluseRemoteBlackPic.png", true, vu, {}},
+        {"VUpluseRemoteBlackPic.png", true, vu, {}, "VUpluseRemotePic.png"},
         {"KathreinRemote910Pic.png", false, QColor(180, 20, 30), {}},
         {"KathreinRemotePic.png", false, QColor(180, 20, 30), {}},
         {"TopfieldRemotePic.png", true, QColor(230, 140, 20), {}},
@@ -798,7 +810,10 @@ void remotes() {
     for (const R& r : list)
         save(
             r.file, W, H,
-            [r](QPainter& p, int w, int h) { remote(p, r.file, w, h, r.black, r.accent, r.lamp); }, true);
+            [r](QPainter& p, int w, int h) {
+                remote(p, r.table ? r.table : r.file, w, h, r.black, r.accent, r.lamp);
+            },
+            true);
     // Each lamp fills the lamp area of its pane.
     const struct {
         const char* file;
