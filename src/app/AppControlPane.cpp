@@ -5,6 +5,7 @@
 #include "control/wQuickControll.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "ftp/wFTP.h"
 #include "mainwindow/wMain.h"
 #include "platform/ui/TabPanel.h"
 
@@ -22,6 +23,16 @@ void install() {
     });
     wControl::Hooks& h = wControl::hooks();
     h.paneShown = [] { return wMain::exists() && wMain::instance()->ToolsPanel->Value() == wMain::Control; };
+    h.showFtpPane = [] {
+        if (wMain::exists())
+            wMain::instance()->ToolsPanel->setValue(wMain::FTP);
+    };
+    h.revealInFtp = [](const QString& folder, const QString& name) {
+        if (!wMain::exists())
+            return;
+        if (auto* ftp = dynamic_cast<wFTP*>(wMain::instance()->wFTP1()))
+            ftp->revealInListing(folder, name);
+    };
 
     // The answer poll stops with the other panes' timers.
     AppMainWindow::chainStopAllTimers(QStringLiteral("control"), [] {

@@ -93,6 +93,10 @@ public:
         std::function<bool()> paneShown;
         // The package files to install (Plugins page); empty when cancelled.
         std::function<QStringList()> chooseIpkFiles;
+        // Shows the FTP browser pane; revealInFtp then lists folder (ending in "/") there and
+        // selects name once the listing arrives.
+        std::function<void()> showFtpPane;
+        std::function<void(const QString& folder, const QString& name)> revealInFtp;
     };
     static Hooks& hooks();
 

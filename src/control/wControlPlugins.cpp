@@ -365,13 +365,23 @@ void wControl::lbPluginListFiles_Open() {
     lbPluginListFiles->setGeometry(taInfo->geometry());
 }
 
-void wControl::lbPluginListFiles_DoubleClick(int, int) {}
+void wControl::lbPluginListFiles_DoubleClick(int, int) {
+    if (Dreambox::state().OFFLINE || lbPluginListFiles->ListIndex() < 0)
+        return;
+    if (hooks().showFtpPane)
+        hooks().showFtpPane();
+    // The FTP pane connects when it is shown; the listing is asked for a moment later.
+    tRevealInFtpTool->setMode(Timer::ModeSingle);
+}
 
 bool wControl::lbPluginListFiles_KeyDown(const QString& key) {
     if (Dreambox::state().OFFLINE)
         return false;
-    if (key != QString(QChar(13)) && key != QString(QChar(3)))
-        KeyDownPluginTool(key, false);
+    if (key == QString(QChar(13)) || key == QString(QChar(3))) {
+        lbPluginListFiles_DoubleClick(0, 0);
+        return true;
+    }
+    KeyDownPluginTool(key, false);
     return false;
 }
 
@@ -730,5 +740,18 @@ void wControl::doUpgradeAllPlugins() {
     });
 }
 
-void wControl::tRevealInFtpTool_Action() {}
-void wControl::tRevealInFtpTool1_Action() {}
+void wControl::tRevealInFtpTool_Action() {
+    const int row = lbPluginListFiles->ListIndex();
+    if (row < 0 || !hooks().revealInFtp)
+        return;
+    const QString path = lbPluginListFiles->List(row).trimmed();
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    if (cut < 0)
+        return;
+    hooks().revealInFtp(path.left(cut + 1), path.mid(cut + 1));
+}
+
+void wControl::tRevealInFtpTool1_Action() {
+    if (hooks().revealInFtp)
+        hooks().revealInFtp(QStringLiteral("/tmp/"), QStringLiteral("vltPlugin"));
+}

@@ -70,6 +70,8 @@ public:
     bool ChangingTab = false;
     int LastScrollPosition = 0;
     QString FindInBoxSearchString;
+    // Lists folder and selects name in it when the listing arrives.
+    void revealInListing(const QString& folder, const QString& name);
     QStringList LastSearchInBoxResults;
     QList<FTPListItemPtr> myListItems;
     QList<FTPFavoritesClass> myEnigma1Favorites;

@@ -9,6 +9,11 @@
 
 #include <QPointer>
 
+void wFTP::revealInListing(const QString& folder, const QString& name) {
+    FindInBoxSearchString = name;
+    myFTPSocket->ListFiles(folder, false);
+}
+
 void wFTP::wireFindWindow() {
     wFindInBox::Hooks& h = wFindInBox::hooks();
     QPointer<wFTP> self(this);
@@ -17,10 +22,8 @@ void wFTP::wireFindWindow() {
             self->LastSearchInBoxResults = paths;
     };
     h.showInFtp = [self](const QString& name, const QString& folder) {
-        if (!self)
-            return;
-        self->FindInBoxSearchString = name;
-        self->myFTPSocket->ListFiles(folder, false);
+        if (self)
+            self->revealInListing(folder, name);
     };
     h.previewPicture = [](const QString& path) {
         if (hooks().picturePreview)

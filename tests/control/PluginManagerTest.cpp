@@ -114,6 +114,21 @@ TEST_F(PluginManagerTest, InstalledPackagesAreReadAndGrouped) {
     pane->lbPluginFiles->setListIndex(1);
     ASSERT_TRUE(waitUntil([&] { return pane->lbPluginListFiles->ListCount() == 1; }));
     EXPECT_TRUE(pane->lbPluginListFiles->isVisibleTo(pane));
+
+    // Return on a listed file shows it in the FTP browser: its folder listed, its name selected.
+    bool shown = false;
+    QString folder, name;
+    wControl::hooks().showFtpPane = [&] { shown = true; };
+    wControl::hooks().revealInFtp = [&](const QString& f, const QString& n) { folder = f, name = n; };
+    pane->lbPluginListFiles->setListIndex(0);
+    const QString path = pane->lbPluginListFiles->List(0);
+    EXPECT_TRUE(pane->lbPluginListFiles->onKeyDown(QString(QChar(13))));
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(waitUntil([&] { return !name.isEmpty(); }));
+    EXPECT_EQ(folder + name, path);
+    EXPECT_TRUE(folder.endsWith('/'));
+    wControl::hooks().showFtpPane = nullptr;
+    wControl::hooks().revealInFtp = nullptr;
 }
 
 TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
