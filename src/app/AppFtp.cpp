@@ -22,10 +22,7 @@ void install() {
     wFTP::Hooks& h = wFTP::hooks();
     h.picturePreviewIsOpen = [] { return Globals::state().wFtpPicturePreviewIsOpen; };
     h.picturePreview = [](const QString& path) { openTool(QStringLiteral("wFtpPicturePreview"), path); };
-    h.togglePicturePreview = [] {
-        openTool(Globals::state().wFtpPicturePreviewIsOpen ? QStringLiteral("wFtpPicturePreview:hide")
-                                                           : QStringLiteral("wFtpPicturePreview:show"));
-    };
+    h.togglePicturePreview = [] { openTool(QStringLiteral("wFtpPicturePreview:toggle")); };
     h.clearMovies = [] {
         if (wMain::exists())
             wMain::instance()->wMovie1()->command(QStringLiteral("ClearMovies"));

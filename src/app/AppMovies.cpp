@@ -1,5 +1,6 @@
 #include "app/AppMovies.h"
 
+#include "app/AppMovieTools.h"
 #include "core/GlobalsDialogs.h"
 #include "mainwindow/wMain.h"
 #include "movies/ConvertQueueSource.h"
@@ -8,7 +9,6 @@
 #include "movies/wConvertQueue.h"
 #include "movies/wMovie.h"
 #include "movies/wExportMovie.h"
-#include "movies/ExportToolWindows.h"
 #include "receiver/MoviesClass.h"
 #include "receiver/InputModule.h"
 #include "receiver/VLCRuns.h"
@@ -93,8 +93,6 @@ static void installConvertRunner() {
         wMovie* pane = moviePane();
         return pane ? &pane->LastUsedConvertPreset : nullptr;
     };
-    l.framePreview = ExportFramePreview::show;
-    l.audioTrackLanguages = ExportAudioLanguages::choose;
 }
 
 void install() {
@@ -134,6 +132,7 @@ void install() {
         if (g_telnetProgress)
             g_telnetProgress->close();
     };
+    AppMovieTools::install();
 }
 
 } // namespace AppMovies

@@ -2,6 +2,7 @@
 #include "epg/wEditTimer.h"
 
 #include "receiver/Bouquet.h"
+#include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
@@ -236,8 +237,15 @@ void wEditTimer::stChannelName_MouseDown() {
 void wEditTimer::GroupBox1_MouseDown() {
     const QString path = Globals::MovieTagsPath();
     ReceiverQueue::post(
-        this, [path] { return Dreambox::getFile(path); },
-        [this](const QString& tagFile) {
+        this, [path] { return Dreambox::getFileAnswer(path); },
+        [this](const Dreambox::FileAnswer& answer) {
+            // A list that could not be read must not be offered (and written back) as the list.
+            if (answer.status != 200 && answer.status != 404) {
+                Globals::ShowInfo(QStringLiteral("The movie tags could not be read from the receiver."), this,
+                                  QString());
+                return;
+            }
+            const QString tagFile = answer.status == 200 ? QString::fromUtf8(answer.data) : QString();
             const QStringList selected = lTags->Text().split(' ', Qt::SkipEmptyParts);
             if (const auto tags = EpgChoosers::chooseTags(tagFile, selected, this))
                 lTags->setText(tags->join(' '));

@@ -38,7 +38,7 @@ class Timer;
 //     "ImportBoxProfiles:<file>", "ShowNoReceiverYet".
 // Tool windows of other subsystems register with setToolWindow; the names used are
 // wTeletext, wQuickControll (also "toggle"), wTimeshift, wSatfinder, wAudioTracks,
-// wChannelInfo, wSubChannels, wMovieTags (argument: the tag text), wEditFile (argument:
+// wChannelInfo, wSubChannels, wMovieTags (it reads the tag list itself), wEditFile (argument:
 // file name and receiver folder), wExportMovie, wConvertQueue, wChangeBoxPassword,
 // wEnigma2Logging, wSelectStartBox, wIPTV ("refresh"), wFtpPicturePreview ("show", "hide"),
 // and "close" for wPiconEditor, wServiceEdit, wCompareServices, wServiceTypeDeclaration,

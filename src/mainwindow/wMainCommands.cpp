@@ -141,16 +141,8 @@ bool wMain::_ToolsPicon_Action() {
 bool wMain::_ToolsMovieTags_Action() {
     if (Dreambox::state().OFFLINE)
         return true;
-    const QString path = Globals::MovieTagsPath();
-    QPointer<wMain> self(this);
-    ReceiverQueue::post(
-        this, [path] { return Dreambox::getFile(path); },
-        [self, path](const QString& answer) {
-            if (!self)
-                return;
-            const QString text = answer.contains(path) ? QString() : answer;
-            self->openTool(QStringLiteral("wMovieTags"), text);
-        });
+    // The tag window reads the receiver's list itself.
+    openTool(QStringLiteral("wMovieTags"));
     return true;
 }
 

@@ -186,6 +186,9 @@ public:
     void DoDelogo();
     // Inserts text at the own-code field's caret (over its selection).
     void insertCode(const QString& text);
+    // Grabs the input's frame at position (seconds as -ss reads them) with ffmpeg, off the GUI
+    // thread; done gets the frame, or a null picture after a failure (which beeps).
+    void grabFrame(const QString& position, std::function<void(const QPixmap& frame)> done);
     void showPresetEditor();
 
     // Where the application keeps its preset categories and the preset applied last (the
@@ -240,7 +243,6 @@ private:
     void sizeMenu(bool full);
     void ratioMenu();
     void completeRowMenu(NumbersLettersOnlyEditField* field);
-    void grabFrame(const QString& position, std::function<void(const QPixmap& frame)> done);
 
     FfmpegRun* m_probe = nullptr;
     QPointer<QWidget> m_wait;

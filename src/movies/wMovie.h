@@ -62,11 +62,9 @@ public:
     QString ReselectFileName;
     QString MovieLocationOfSelectedMovie;
     // The conversion preset categories in use (stored as preset text when the pane closes),
-    // the preset last applied in the preset editor, and the layouts of 3D playback.
+    // and the preset last applied in the preset editor.
     ConvertContainerList myConverContainers;
     ConversionPresetPtr LastUsedConvertPreset;
-    QString InputLine3D = QStringLiteral("sbsl");
-    QString OutputLine3D = QStringLiteral("arcd");
 
     // ---- controls ----
     GroupBox* gbMovieStreaming = nullptr;
@@ -130,6 +128,11 @@ public:
     void doUploadMoviesToCureentLocation(const QStringList& files, const QString& location);
     // The hidden name a file has on the receiver while it is sent (".name.part" beside it).
     static QString uploadPartName(const QString& remotePath);
+    // Sends a companion file (".eit") under its hidden name and renames it into place; the
+    // list is read again with reselect selected. done(true) after a transfer without errors,
+    // false after one that failed, was stopped or could not log in (the pane reports it).
+    void uploadReplacing(const QString& localFile, const QString& remotePath, const QString& reselect,
+                         std::function<void(bool sent)> done);
     // The stop of the transfer window: asks, then cuts the running FTP job short; a file
     // that was not complete is removed.
     void stopFtpTransfer();

@@ -10,6 +10,7 @@
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
 #include "movies/MovieShellJobs.h"
+#include "movies/RecordingMeta.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/DropOnRowListbox.h"
@@ -76,26 +77,25 @@ void wMovie::renameByMeta(const std::shared_ptr<MoviesClass>& movie, const QStri
                 emit renameEnded();
                 return;
             }
-            QStringList lines = answer.status == 200 ? QString::fromUtf8(answer.data).split(QLatin1Char('\n'))
-                                                     : QStringList();
-            QString meta;
-            if (lines.size() < 2) {
-                meta = QStringList({QStringLiteral("  "), title, QString(),
-                                    QString::number(Globals::DateToUnixTimeStamp(QDateTime::currentDateTime()))})
-                           .join(QLatin1Char('\n'));
+            RecordingMeta meta = answer.status == 200 ? RecordingMeta::fromBytes(answer.data) : RecordingMeta();
+            if (meta.lines.size() < 2) {
+                // The recording's own time, as the movie list gives it.
+                const qint64 time = movie->Time > 0 ? movie->Time : QDateTime::currentSecsSinceEpoch();
+                meta = RecordingMeta::madeUp(title, time);
             } else {
-                lines[1] = title;
-                meta = lines.join(QLatin1Char('\n'));
-                Globals::WriteToDebugWindow("###NEW META###\r" + meta);
+                meta.setLine(1, title);
+                Globals::WriteToDebugWindow("###NEW META###\r" + meta.text());
             }
-            const QString edited = askRename(meta, QString());
-            if (edited.isEmpty()) {
+            const QString editedText = askRename(meta.text(), QString());
+            if (editedText.isEmpty()) {
                 emit renameEnded();
                 return;
             }
+            // Lines the dialog left alone go back byte for byte.
+            const QByteArray edited = RecordingMeta::merge(meta.toBytes(), editedText);
             const QString local = Globals::TempFolder() + "/" + QFileInfo(metaPath).fileName();
             QSaveFile file(local);
-            if (!file.open(QIODevice::WriteOnly) || file.write(edited.toUtf8()) < 0 || !file.commit()) {
+            if (!file.open(QIODevice::WriteOnly) || file.write(edited) < 0 || !file.commit()) {
                 showInfo(QStringLiteral("ERROR creating text file..."), file.errorString());
                 emit renameEnded();
                 return;
@@ -151,4 +151,36 @@ void wMovie::renameByName(const std::shared_ptr<MoviesClass>& movie) {
             Globals::ShowInfo(LanguageConstants::kRenamingMovie() + "...", false, nullptr, 640);
             m_ftpJobs->start(myFTPQueue);
         });
+}
+
+void wMovie::uploadReplacing(const QString& localFile, const QString& remotePath, const QString& reselect,
+                             std::function<void(bool sent)> done) {
+    auto queue = std::make_shared<FTPQueue>();
+    queue->Name = QStringLiteral("UploadCompanion");
+    queue->UploadFile(localFile, uploadPartName(remotePath), true, false);
+    queue->Rename(uploadPartName(remotePath), remotePath);
+    // The pane's own handlers (connected first) report, clean up and reload; this one only
+    // tells the caller how its job ended.
+    auto links = std::make_shared<QList<QMetaObject::Connection>>();
+    auto finish = [links, done](bool sent) {
+        for (const QMetaObject::Connection& c : *links)
+            QObject::disconnect(c);
+        if (done)
+            done(sent);
+    };
+    *links << connect(m_ftpJobs, &FtpJobRunner::QueueCompleted, this, [queue, finish](const FTPQueuePtr& q) {
+        if (q == queue)
+            finish(!q->HasErrors());
+    });
+    *links << connect(m_ftpJobs, &FtpJobRunner::LoginFailed, this, [queue, finish](const FTPQueuePtr& q, const QString&) {
+        if (q == queue)
+            finish(false);
+    });
+    *links << connect(m_ftpJobs, &FtpJobRunner::Stopped, this, [queue, finish](const FTPQueuePtr& q) {
+        if (q == queue)
+            finish(false);
+    });
+    myFTPQueue = queue;
+    ReselectFileName = reselect;
+    m_ftpJobs->start(queue);
 }

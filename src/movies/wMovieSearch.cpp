@@ -1,6 +1,7 @@
 // The live search, the description's menu, the splitters, the download group and the
 // pane's own Open and Close.
 #include "movies/wMovie.h"
+#include "movies/tools/Live3DModul.h"
 
 #include "core/QuarnPrefs.h"
 #include "core/BundleResourcesTexts.h"
@@ -159,8 +160,8 @@ void wMovie::bbMovieDownloadManager_Action() {
 // ---- the pane's Open and Close ---------------------------------------------------------------
 
 void wMovie::Event_Open() {
-    InputLine3D = QuarnPrefs::GetPref(QStringLiteral("InputLine3D"), QStringLiteral("sbsl"));
-    OutputLine3D = QuarnPrefs::GetPref(QStringLiteral("OutputLine3D"), QStringLiteral("arcd"));
+    Live3DModul::state().InputLine3D = QuarnPrefs::GetPref(QStringLiteral("InputLine3D"), QStringLiteral("sbsl"));
+    Live3DModul::state().OutputLine3D = QuarnPrefs::GetPref(QStringLiteral("OutputLine3D"), QStringLiteral("arcd"));
     QString presets = QuarnPrefs::GetPref(QStringLiteral("DefaultConversionPresets_3"), QString());
     if (presets.isEmpty())
         presets = DefaultConversionPresets_vltc();
@@ -168,8 +169,8 @@ void wMovie::Event_Open() {
 }
 
 void wMovie::Event_Close() {
-    QuarnPrefs::SetPref(QStringLiteral("InputLine3D"), InputLine3D);
-    QuarnPrefs::SetPref(QStringLiteral("OutputLine3D"), OutputLine3D);
+    QuarnPrefs::SetPref(QStringLiteral("InputLine3D"), Live3DModul::state().InputLine3D);
+    QuarnPrefs::SetPref(QStringLiteral("OutputLine3D"), Live3DModul::state().OutputLine3D);
     QuarnPrefs::SetPref(QStringLiteral("DefaultConversionPresets_3"),
                         ConversionPresets::GetConvertPresetString(myConverContainers));
 }

@@ -1,0 +1,44 @@
+#pragma once
+#include <QPointer>
+
+#include "ui/ResizeableSheetWindow.h"
+
+class BevelButton;
+class DropFileShellpathTextField;
+class PushButton;
+class Shell;
+class EditFieldQNL;
+
+// The ffmpeg console: typed arguments run the program's ffmpeg, everything it writes shows
+// in the output area, and while it runs a typed line goes to its input (q stops an encoding).
+// The line is split into arguments as a shell splits words (quotes, backslashes); nothing is
+// run by a shell, so wildcards, pipes and redirections are plain arguments.
+class wFfmpegDebug : public ResizeableSheetWindow {
+    Q_OBJECT
+public:
+    explicit wFfmpegDebug(QWidget* parent = nullptr);
+    ~wFfmpegDebug() override;
+
+    // The single console, shown as a sheet of parent without waiting.
+    static wFfmpegDebug* showWithin(QWidget* parent);
+
+    // Return in the input line: runs it, or sends it to the running ffmpeg.
+    void runInput();
+    bool isRunning() const;
+
+    EditFieldQNL* taOut = nullptr;
+    DropFileShellpathTextField* taIn = nullptr;
+    BevelButton* bbClear = nullptr;
+    PushButton* pbClose = nullptr;
+    Shell* myShell = nullptr;
+
+signals:
+    // The run ended (tests).
+    void runEnded(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void append(const QString& text);
+};

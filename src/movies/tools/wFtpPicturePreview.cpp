@@ -1,0 +1,222 @@
+#include "movies/tools/wFtpPicturePreview.h"
+
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
+#include "core/LanguageConstants.h"
+#include "platform/ftp/FTPSocket.h"
+#include "receiver/Dreambox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolTip>
+
+namespace {
+
+QPointer<wFtpPicturePreview> g_picturePreview;
+
+} // namespace
+
+wFtpPicturePreview::wFtpPicturePreview(QWidget* parent) : QWidget(parent, Qt::Tool) {
+    setWindowTitle(QStringLiteral("Untitled"));
+    resize(203, 153);
+    setMouseTracking(true);
+    myFTPSocket = new FTPSocket(this);
+    connect(myFTPSocket, &FTPSocket::LoggedIn, this, [this] {
+        m_loggingIn = false;
+        DownloadPicture();
+    });
+    const auto failed = [this] {
+        // Nothing is reported; the next request logs in again.
+        m_loggingIn = false;
+        m_running.reset();
+        m_waiting = false;
+    };
+    connect(myFTPSocket, &FTPSocket::LoginFailed, this, failed);
+    connect(myFTPSocket, &FTPSocket::TCPError, this, failed);
+    connect(myFTPSocket, &FTPSocket::QueueCompleted, this, &wFtpPicturePreview::transferEnded);
+    Globals::state().wFtpPicturePreviewIsOpen = true;
+    g_picturePreview = this;
+}
+
+wFtpPicturePreview::~wFtpPicturePreview() {
+    if (!g_picturePreview || g_picturePreview == this)
+        Globals::state().wFtpPicturePreviewIsOpen = false;
+}
+
+wFtpPicturePreview* wFtpPicturePreview::current() {
+    return g_picturePreview;
+}
+
+bool wFtpPicturePreview::isPictureName(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const QString suffix = name.mid(dot).toLower();
+    return QStringList{".jpg", ".pct", ".tif", ".bmp", ".png", ".gif", ".psd"}.contains(suffix);
+}
+
+QString wFtpPicturePreview::previewFolder() {
+    const QString folder = QDir(Globals::TempFolder()).filePath(QStringLiteral("PicturePreview"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void wFtpPicturePreview::init(const QString& path) {
+    myPath = path;
+    // A transfer that runs finishes first; then only the newest request is fetched.
+    if (m_running || m_loggingIn) {
+        m_waiting = true;
+        return;
+    }
+    if (!myPictureFile.isEmpty() && QFile::exists(myPictureFile))
+        QFile::remove(myPictureFile);
+    myPictureFile.clear();
+    if (myFTPSocket->IsLoggedIn())
+        DownloadPicture();
+    else
+        login();
+}
+
+void wFtpPicturePreview::login() {
+    const Dreambox::State& r = Dreambox::state();
+    m_loggingIn = true;
+    myFTPSocket->Login(r.BoxIP, Dreambox::BoxFtpPort(), r.BoxUserName, r.BoxPassword);
+}
+
+void wFtpPicturePreview::DownloadPicture() {
+    m_waiting = false;
+    const QString name = myPath.section(QLatin1Char('/'), -1);
+    if (name.isEmpty() || !isPictureName(name)) {
+        myPictureFile.clear();
+        ResetWindow();
+        return;
+    }
+    myPictureFile = QDir(previewFolder()).filePath(Globals::SafeFileName(name));
+    QFile::remove(myPictureFile);
+    m_running = std::make_shared<FTPQueue>();
+    m_running->Name = QStringLiteral("PicturePreview");
+    m_running->DownloadFile(myPath, myPictureFile, true, false);
+    m_runningFile = myPictureFile;
+    if (!myFTPSocket->Perform(m_running)) {
+        m_running.reset();
+        login();
+    }
+}
+
+void wFtpPicturePreview::transferEnded(const FTPQueuePtr& queue) {
+    if (queue != m_running)
+        return;
+    m_running.reset();
+    if (m_waiting) {
+        // A newer request came meanwhile: its picture is fetched, this one dropped.
+        QFile::remove(m_runningFile);
+        myPictureFile.clear();
+        m_waiting = false;
+        init(myPath);
+        return;
+    }
+    if (!queue->HasErrors())
+        ShowPicture();
+}
+
+void wFtpPicturePreview::ShowPicture() {
+    if (myPictureFile.isEmpty())
+        return;
+    QPixmap picture;
+    if (!picture.load(myPictureFile))
+        return;
+    m_shown = picture;
+    m_placeholder = false;
+    setFixedSize(picture.size());
+    setWindowTitle(QFileInfo(myPictureFile).fileName());
+    update();
+    emit shown();
+}
+
+void wFtpPicturePreview::ResetWindow() {
+    setWindowTitle(LanguageConstants::kPicturePreview());
+    setFixedSize(200, 30);
+    m_shown = emptyPicture();
+    m_placeholder = true;
+    update();
+    emit shown();
+}
+
+QPixmap wFtpPicturePreview::emptyPicture() {
+    if (myEmptyPicture.isNull()) {
+        myEmptyPicture = QPixmap(200, 30);
+        myEmptyPicture.fill(QColor(0xAA, 0xAA, 0xAA));
+        QPainter p(&myEmptyPicture);
+        QFont f = p.font();
+        f.setPointSize(14);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        const QString text = LanguageConstants::kNoPictureSelected();
+        const int w = p.fontMetrics().horizontalAdvance(text);
+        p.drawText(100 - w / 2, 20, text);
+    }
+    return myEmptyPicture;
+}
+
+QString wFtpPicturePreview::toolTipText() const {
+    return QFileInfo(myPictureFile).fileName() + QLatin1Char('\n') + QString::number(width()) + QStringLiteral(" x ") +
+           QString::number(height()) + QStringLiteral(" Pixel\n") +
+           Globals::BracketString(LanguageConstants::kClickToSave());
+}
+
+void wFtpPicturePreview::copyPicture() {
+    QApplication::clipboard()->setPixmap(m_shown);
+}
+
+void wFtpPicturePreview::savePictureAs(const QString& target) {
+    if (target.isEmpty() || myPictureFile.isEmpty())
+        return;
+    QFile::remove(target);
+    QFile::copy(myPictureFile, target);
+}
+
+void wFtpPicturePreview::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!m_shown.isNull())
+        p.drawPixmap(0, 0, m_shown);
+}
+
+void wFtpPicturePreview::mouseMoveEvent(QMouseEvent* e) {
+    if (myPictureFile.isEmpty() || !QFile::exists(myPictureFile))
+        return;
+    QToolTip::showText(e->globalPosition().toPoint() + QPoint(15, 15), toolTipText(), this);
+}
+
+void wFtpPicturePreview::leaveEvent(QEvent*) {
+    QToolTip::hideText();
+}
+
+void wFtpPicturePreview::mousePressEvent(QMouseEvent* e) {
+    if (myPictureFile.isEmpty())
+        return;
+    QToolTip::hideText();
+    QMenu menu(this);
+    QAction* save = menu.addAction(LanguageConstants::kSaveAs());
+    QAction* copy = menu.addAction(LanguageConstants::kCopy());
+    QAction* chosen = menu.exec(e->globalPosition().toPoint());
+    if (chosen == copy) {
+        copyPicture();
+    } else if (chosen == save) {
+        savePictureAs(QFileDialog::getSaveFileName(this, LanguageConstants::kSaveAs(),
+                                                   QDir::home().filePath(QFileInfo(myPictureFile).fileName())));
+    }
+}
+
+void wFtpPicturePreview::closeEvent(QCloseEvent* e) {
+    Globals::state().wFtpPicturePreviewIsOpen = false;
+    QWidget::closeEvent(e);
+}
