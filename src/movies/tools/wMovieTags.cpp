@@ -126,6 +126,15 @@ wMovieTags::wMovieTags(QWidget* parent) : ResizeableSheetWindow(parent) {
 
 wMovieTags::~wMovieTags() = default;
 
+std::function<void(const QString&, const QString&)>& wMovieTags::showMessage() {
+    static std::function<void(const QString&, const QString&)> f;
+    return f;
+}
+
+wMovieTags* wMovieTags::current() {
+    return g_movieTags;
+}
+
 bool wMovieTags::isOpen() {
     return bool(g_movieTags);
 }
@@ -279,8 +288,8 @@ void wMovieTags::finish(std::optional<QStringList> tags) {
 
 void wMovieTags::message(const QString& text, const QString& explanation) {
     ccOkCancel1->pbOk()->setEnabled(true);
-    if (showMessage)
-        showMessage(text, explanation);
+    if (showMessage())
+        showMessage()(text, explanation);
     else
         Globals::ShowInfo(text, this, explanation);
 }
@@ -305,11 +314,15 @@ void readTagFile(QWidget* context, std::function<void(std::optional<QString> tex
         context, [path] { return Dreambox::getFileAnswer(path); },
         [guard, then](const Dreambox::FileAnswer& answer) {
             const auto text = MovieTagFile::fromAnswer(answer.status, answer.data);
-            if (!text)
-                Globals::ShowInfo(QStringLiteral("The movie tags could not be read from the receiver") +
-                                      (answer.status ? " (HTTP " + QString::number(answer.status) + ")."
-                                                     : QStringLiteral(".")),
-                                  guard ? guard->window() : nullptr, QString());
+            if (!text) {
+                const QString message = QStringLiteral("The movie tags could not be read from the receiver") +
+                                        (answer.status ? " (HTTP " + QString::number(answer.status) + ")."
+                                                       : QStringLiteral("."));
+                if (wMovieTags::showMessage())
+                    wMovieTags::showMessage()(message, QString());
+                else
+                    Globals::ShowInfo(message, guard ? guard->window() : nullptr, QString());
+            }
             then(text);
         });
 }

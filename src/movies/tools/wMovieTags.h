@@ -50,8 +50,9 @@ public:
     void ccOkCancel1_CancelAction();
     void bbRemove_Action();
 
-    // Messages (tests replace it).
-    std::function<void(const QString& message, const QString& explanation)> showMessage;
+    // Messages of every tag window and of reading the list (tests replace it).
+    static std::function<void(const QString& message, const QString& explanation)>& showMessage();
+    static wMovieTags* current();
 
 signals:
     // OK or Cancel ended the window: the ticked tags, or none after Cancel.
