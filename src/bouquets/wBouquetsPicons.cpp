@@ -164,9 +164,9 @@ void wBouquets::piconMenu(DropOnRowListbox* list, bool atTop) {
             return;
         for (int row : selectedRefs()) {
             const QString ref = rowReference(list, row);
-            if (isMarker(ref))
-                continue;
             const QString name = Globals::PiconStoredName(ref);
+            if (isMarker(ref) || name.isEmpty())
+                continue;
             if (!download) {
                 queue->Delete(boxPath + name, false);
                 continue;

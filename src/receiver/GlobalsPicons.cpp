@@ -114,6 +114,9 @@ QString PiconStoredName(const QString& serviceReference) {
         s.chop(1);
     s = s.toUpper();
     s.replace(QLatin1Char(':'), QLatin1Char('_'));
+    // A stream address keeps its "/" and could climb out of the picon folder: no name.
+    if (s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')) || s.contains(QStringLiteral("..")))
+        return QString();
     return s + QStringLiteral(".png");
 }
 
@@ -133,9 +136,9 @@ QString getPiconFolder() {
 }
 
 QString getPiconFile(const QString& serviceReference, const QString& folder, bool allowMissing) {
-    const QString name = PiconLookupName(serviceReference);
+    const QString name = PiconStoredName(serviceReference);
     const QString dir = folder.isEmpty() ? getPiconFolder() : folder;
-    if (dir.isEmpty())
+    if (dir.isEmpty() || name.isEmpty())
         return QString();
     const QString found = findChild(dir, name);
     if (!found.isEmpty())
@@ -144,7 +147,8 @@ QString getPiconFile(const QString& serviceReference, const QString& folder, boo
 }
 
 QString PiconFileFromServiceReverence(const QString& serviceReference, const QString& folder) {
-    return folder + QLatin1Char('/') + PiconStoredName(serviceReference);
+    const QString name = PiconStoredName(serviceReference);
+    return name.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
 QString PiconFileToServiceReference(const QString& file) {
@@ -159,7 +163,9 @@ QImage OpenPictureWithAlpha(const QString& file) {
 }
 
 QImage getPicon(const QString& serviceReference, const QString& folder) {
-    const QString name = PiconLookupName(serviceReference);
+    const QString name = PiconStoredName(serviceReference);
+    if (name.isEmpty())
+        return QImage();
     if (folder.isEmpty() && piconSource() == 3)
         return getReceiverPicon(serviceReference);
     QString dir = folder;
@@ -184,7 +190,10 @@ bool PiconsFromReceiver() {
 }
 
 QImage getReceiverPicon(const QString& serviceReference) {
-    const QByteArray answer = receiverFile(Dreambox::state().BoxPiconPath + PiconReceiverName(serviceReference));
+    const QString name = PiconStoredName(serviceReference);
+    if (name.isEmpty())
+        return QImage();
+    const QByteArray answer = receiverFile(Dreambox::state().BoxPiconPath + name);
     QImage picture;
     if (!picture.loadFromData(answer, "PNG"))
         return QImage();

@@ -13,13 +13,15 @@ QString PiconLookupName(const QString& serviceReference);
 // Receiver name: the lookup name in upper case.
 QString PiconReceiverName(const QString& serviceReference);
 // Stored name: before the first "::", one trailing ":" dropped, upper case, ":" as "_",
-// ".png".
+// ".png". The one name every picon is written, sent and looked up under (lookups ignore
+// case); empty for a reference whose name would hold "/" or ".." (stream addresses).
 QString PiconStoredName(const QString& serviceReference);
 
 // The picon folder of the chosen picon source (preference control "rbPicons"), or empty.
 QString getPiconFolder();
-// The picon file of the reference in folder (getPiconFolder when empty), found without
-// regard to letter case; empty when missing unless allowMissing.
+// The picon file of the reference (stored name) in folder (getPiconFolder when empty), found
+// without regard to letter case; empty when missing unless allowMissing, and always for a
+// reference without a stored name.
 QString getPiconFile(const QString& serviceReference, const QString& folder, bool allowMissing);
 // The stored-name file inside folder (need not exist).
 QString PiconFileFromServiceReverence(const QString& serviceReference, const QString& folder);

@@ -78,6 +78,10 @@ def parse_args(argv=None):
                    help="FTP drops the connection halfway through downloads of files of this name")
     p.add_argument("--ftp-refuse-stor", action="append", metavar="PATTERN",
                    help="FTP uploads to receiver paths matching this pattern are refused (550)")
+    p.add_argument("--ftp-refuse-dele", action="append", metavar="PATTERN",
+                   help="FTP deletions of receiver paths matching this pattern are refused (550)")
+    p.add_argument("--picons", type=int, default=0, metavar="N",
+                   help="N picons in the receiver's picon folder (mixed case, one named after a channel)")
     opts = p.parse_args(argv)
     if opts.model is None:
         opts.model = "dm7020" if opts.generation == "e1" else "dm7080"

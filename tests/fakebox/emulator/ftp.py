@@ -9,6 +9,7 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 from .ftpfaults import FaultyRetr
+from .piconset import RefusingDele
 from .storfaults import RefusingStor
 
 try:
@@ -43,7 +44,7 @@ def make_server(box, port, certificate):
         base = TLS_FTPHandler
     else:
         base = FTPHandler
-    handler = type("FakeboxFTPHandler", (_LoggedCommands, FaultyRetr, RefusingStor, base), {})
+    handler = type("FakeboxFTPHandler", (_LoggedCommands, FaultyRetr, RefusingStor, RefusingDele, base), {})
     handler.box = box
     handler.authorizer = authorizer
     handler.banner = "(vsFTPd 3.0.3)"

@@ -8,7 +8,7 @@ import os
 import posixpath
 import shutil
 
-from . import ftpfiles, logos, media, timeshift
+from . import ftpfiles, logos, media, piconset, timeshift
 
 
 # The second recording location of an Enigma2 receiver (a USB disk).
@@ -145,6 +145,8 @@ def build(root, opts, settings_src, data_dir, clock, settings_reader):
         os.makedirs(usb_movies, exist_ok=True)
         media.make_recordings(usb_movies, data_dir, clock, settings_reader, media.USB_RECORDINGS, repeat=15)
     media.make_picons(os.path.join(root, "usr/share/enigma2/picon"), settings_reader)
+    if getattr(opts, "picons", 0) > 0:
+        piconset.make_picon_set(os.path.join(root, "usr/share/enigma2/picon"), settings_reader, opts.picons)
     ftpfiles.build(root)
     logos.build(root, e1)
     if getattr(opts, "timeshift", False) and not e1:

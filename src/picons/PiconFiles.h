@@ -1,0 +1,35 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class PiconFolder;
+
+// Writing picon files without losing the one that was there.
+namespace PiconFiles {
+
+// Copies source into the folder under name, replacing the file of that name in any letter
+// case. The copy is written under a temporary name and renamed over the old file, so a
+// failure leaves the old picon as it was. Returns the written file; empty with error set
+// when nothing changed.
+QString assign(PiconFolder& folder, const QString& source, const QString& name, QString* error);
+
+// Copies source to target through a temporary name in target's folder; an existing target
+// is replaced only once the copy is complete.
+bool copyReplacing(const QString& source, const QString& target, QString* error = nullptr);
+
+// Deletes the file and notes it in the folder's index; false when it is still there.
+bool remove(PiconFolder& folder, const QString& file);
+
+// Why a new folder at target cannot be made for a copy or a download of picons (empty when
+// it can): an existing item is never deleted for it, and the picon folder itself or a folder
+// holding it is refused.
+QString newFolderRefusal(const QString& target, const QString& piconFolder);
+
+// Copies each (source, file name) into folder. Existing files of the same name are
+// replaced; a name given twice in one call gets "_2", "_3", ... before its suffix. Returns
+// the sources that could not be copied.
+QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder);
+
+} // namespace PiconFiles

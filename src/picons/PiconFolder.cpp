@@ -1,0 +1,109 @@
+#include "picons/PiconFolder.h"
+
+#include "picons/PiconNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+void PiconFolder::setPath(const QString& path) {
+    m_path = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    m_listed = false;
+    m_entries = 0;
+    m_byLower.clear();
+}
+
+bool PiconFolder::exists() const {
+    return isSet() && QFileInfo(m_path).isDir();
+}
+
+int PiconFolder::reload() {
+    m_listed = false;
+    ensureListed();
+    return m_entries;
+}
+
+void PiconFolder::ensureListed() const {
+    if (m_listed)
+        return;
+    m_listed = true;
+    m_byLower.clear();
+    m_entries = 0;
+    if (!exists())
+        return;
+    const QDir dir(m_path);
+    const QFileInfoList items =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    m_entries = int(items.size());
+    m_byLower.reserve(items.size());
+    for (const QFileInfo& item : items)
+        if (!item.isDir())
+            m_byLower[item.fileName().toLower()].append(item.fileName());
+}
+
+QStringList PiconFolder::pngFiles() const {
+    ensureListed();
+    QStringList files;
+    for (auto it = m_byLower.cbegin(); it != m_byLower.cend(); ++it)
+        if (it.key().endsWith(QLatin1String(".png")))
+            for (const QString& name : it.value())
+                files << m_path + QLatin1Char('/') + name;
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+QString PiconFolder::find(const QString& name) const {
+    if (name.isEmpty() || !isSet())
+        return QString();
+    ensureListed();
+    const auto it = m_byLower.constFind(name.toLower());
+    if (it == m_byLower.cend() || it->isEmpty())
+        return QString();
+    // The exact spelling first, so a folder holding twins answers with the written name.
+    const QString& chosen = it->contains(name) ? name : it->first();
+    return m_path + QLatin1Char('/') + chosen;
+}
+
+QStringList PiconFolder::caseTwins(const QString& name) const {
+    QStringList files;
+    if (name.isEmpty() || !isSet())
+        return files;
+    ensureListed();
+    for (const QString& n : m_byLower.value(name.toLower()))
+        files << m_path + QLatin1Char('/') + n;
+    return files;
+}
+
+QString PiconFolder::fileOf(const QString& reference) const {
+    return find(PiconNames::fileName(reference));
+}
+
+QString PiconFolder::target(const QString& reference) const {
+    const QString name = PiconNames::fileName(reference);
+    return name.isEmpty() || !isSet() ? QString() : m_path + QLatin1Char('/') + name;
+}
+
+void PiconFolder::noteWritten(const QString& file) {
+    const QFileInfo info(file);
+    if (!m_listed || QDir::cleanPath(info.absolutePath()) != m_path)
+        return;
+    QStringList& names = m_byLower[info.fileName().toLower()];
+    if (!names.contains(info.fileName())) {
+        names.append(info.fileName());
+        ++m_entries;
+    }
+}
+
+void PiconFolder::noteRemoved(const QString& file) {
+    const QFileInfo info(file);
+    if (!m_listed || QDir::cleanPath(info.absolutePath()) != m_path)
+        return;
+    const auto it = m_byLower.find(info.fileName().toLower());
+    if (it == m_byLower.end())
+        return;
+    if (it->removeAll(info.fileName()) > 0)
+        --m_entries;
+    if (it->isEmpty())
+        m_byLower.erase(it);
+}

@@ -1,0 +1,176 @@
+#include "picons/PiconTransfer.h"
+
+#include "core/LanguageConstants.h"
+#include "picons/PiconNames.h"
+#include "platform/ftp/FTPListing.h"
+#include "platform/ftp/FTPSocket.h"
+#include "receiver/Dreambox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace L = LanguageConstants;
+
+namespace {
+const char* const kSystemFolders[] = {
+    "/",          "/bin",      "/boot",          "/dev",       "/etc",          "/etc/enigma2", "/hdd",
+    "/home",      "/home/root", "/lib",          "/media",     "/media/hdd",    "/media/usb",   "/mnt",
+    "/proc",      "/root",     "/sbin",          "/sys",       "/tmp",          "/usr",         "/usr/bin",
+    "/usr/lib",   "/usr/lib/enigma2", "/usr/sbin", "/usr/share", "/usr/share/enigma2", "/var",  "/var/etc",
+    "/hdd/movie", "/media/hdd/movie",
+};
+
+QString failedPaths(const QList<FTPAction>& errors, QStringList* paths) {
+    QStringList names;
+    for (const FTPAction& a : errors) {
+        // The picon folder usually exists already: a refused MKD is no failure.
+        if (a.kind == FTPAction::Kind::CreateDirectory)
+            continue;
+        const QString path = a.RemotePath.isEmpty() ? a.LocalPath : a.RemotePath;
+        *paths << path;
+        names << path;
+    }
+    return names.join(QLatin1Char('\n'));
+}
+} // namespace
+
+PiconTransfer::PiconTransfer(QObject* parent) : QObject(parent), m_socket(new FTPSocket(this)) {
+    connect(m_socket, &FTPSocket::LoggedIn, this, &PiconTransfer::onLoggedIn);
+    connect(m_socket, &FTPSocket::ListReceived, this, [this](const FTPListing& l, bool) { onListed(l); });
+    connect(m_socket, &FTPSocket::QueueCompleted, this, &PiconTransfer::onQueueCompleted);
+    connect(m_socket, &FTPSocket::ProgressChange, this, &PiconTransfer::progress);
+    connect(m_socket, &FTPSocket::LoginFailed, this, [this](const FTPResponse&) {
+        end(false, QStringLiteral("Login Failed"));
+    });
+    connect(m_socket, &FTPSocket::TCPError, this, [this](qint32) {
+        if (m_running)
+            end(false, L::kPiconTransferBroken());
+    });
+    connect(m_socket, &FTPSocket::TimedOut, this, [this](const FTPCommand&, const FTPResponse&) {
+        if (m_running)
+            end(false, L::kPiconTransferTimedOut());
+    });
+}
+
+PiconTransfer::~PiconTransfer() {
+    m_socket->Close();
+}
+
+QString PiconTransfer::boxPathRefusal(const QString& path) {
+    const QString refused = L::kPiconBoxPathRefused().arg(path);
+    if (!path.startsWith(QLatin1Char('/')) || path.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return refused;
+    const QString clean = QDir::cleanPath(path);
+    for (const char* f : kSystemFolders)
+        if (clean.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+            return refused;
+    return QString();
+}
+
+QString PiconTransfer::remoteName(const QString& localFile) {
+    const QString name = QFileInfo(localFile).fileName();
+    return PiconNames::isReferenceName(name) ? PiconNames::referenceForm(name) : name;
+}
+
+FTPQueuePtr PiconTransfer::uploadQueue(const QStringList& files, const QString& boxPath) {
+    auto queue = std::make_shared<FTPQueue>();
+    queue->StopOnError = false;
+    queue->CreateDirectory(boxPath);
+    for (const QString& f : files)
+        queue->UploadFile(f, boxPath + remoteName(f), true, false);
+    return queue;
+}
+
+QString PiconTransfer::folderPath() const {
+    return Dreambox::state().BoxPiconPath;
+}
+
+void PiconTransfer::start(const FTPQueuePtr& queue, const QString& action, bool deleteOld) {
+    m_socket->Close();
+    m_queue = queue;
+    m_queue->StopOnError = false;
+    m_action = action;
+    m_deleteOld = deleteOld;
+    m_deleting = false;
+    m_oldNames.clear();
+    m_running = true;
+    const Dreambox::State& s = Dreambox::state();
+    m_socket->Login(s.BoxIP, Dreambox::BoxFtpPort(), s.BoxUserName, s.BoxPassword);
+}
+
+void PiconTransfer::cancel() {
+    if (!m_running)
+        return;
+    m_socket->Close();
+    end(false, L::kPiconTransferCancelled());
+}
+
+void PiconTransfer::onLoggedIn() {
+    if (!m_running)
+        return;
+    if (m_deleteOld) {
+        if (!m_socket->ListFiles(folderPath(), true))
+            end(false, L::kPiconTransferBroken());
+        return;
+    }
+    if (m_queue->Count() == 0 || !m_socket->Perform(m_queue))
+        end(m_queue->Count() == 0, QString());
+}
+
+void PiconTransfer::onListed(const FTPListing& listing) {
+    if (!m_running)
+        return;
+    for (const FTPListItemPtr& item : listing.Items())
+        if (!item->IsDirectory() && item->Name() != QLatin1String(".") && item->Name() != QLatin1String(".."))
+            m_oldNames << item->Name();
+    if (m_queue->Count() == 0 || !m_socket->Perform(m_queue))
+        onQueueCompleted(m_queue);
+}
+
+void PiconTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
+    if (!m_running || queue != m_queue)
+        return;
+    QStringList failed;
+    const QString names = failedPaths(queue->Errors(), &failed);
+    if (m_deleting) {
+        end(failed.isEmpty(), failed.isEmpty() ? QString() : L::kPiconsNotDeleted() + QLatin1Char('\n') + names, failed);
+        return;
+    }
+    if (!failed.isEmpty()) {
+        end(false, L::kPiconTransferFailed() + QLatin1Char('\n') + names, failed);
+        return;
+    }
+    if (!m_deleteOld) {
+        end(true, QString());
+        return;
+    }
+    // Every upload went through: the old picons that no new one replaced may go.
+    QSet<QString> sent;
+    for (const FTPAction& a : queue->Actions())
+        if (a.kind == FTPAction::Kind::UploadFile)
+            sent.insert(a.RemotePath.section(QLatin1Char('/'), -1).toLower());
+    QStringList old;
+    for (const QString& name : std::as_const(m_oldNames))
+        if (!sent.contains(name.toLower()))
+            old << name;
+    if (old.isEmpty() || !askDeleteOld || !askDeleteOld(int(old.size()), folderPath())) {
+        end(true, QString());
+        return;
+    }
+    auto deletions = std::make_shared<FTPQueue>();
+    deletions->StopOnError = false;
+    for (const QString& name : std::as_const(old))
+        deletions->Delete(folderPath() + name, false);
+    m_queue = deletions;
+    m_deleting = true;
+    if (!m_socket->Perform(m_queue))
+        end(false, L::kPiconTransferBroken());
+}
+
+void PiconTransfer::end(bool ok, const QString& message, const QStringList& failed) {
+    if (!m_running)
+        return;
+    m_running = false;
+    m_socket->Close();
+    emit finished(ok, message, failed);
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "platform/ftp/FTPQueue.h"
+
+class FTPSocket;
+class FTPListing;
+
+// One picon transfer with the current receiver over FTP: logs in, runs the queue and ends in
+// finished() whatever happens (completion, a failed file, a refused login, a broken or
+// silent connection, Cancel). A queue goes on past a failed file, and the failed files are
+// named at the end.
+//
+// With deleteOld, the receiver's picon folder is listed before the upload; once every upload
+// succeeded and askDeleteOld agrees, each picon that was there and was not replaced is
+// deleted, one file at a time. Nothing is deleted after a failure or Cancel.
+class PiconTransfer : public QObject {
+    Q_OBJECT
+public:
+    explicit PiconTransfer(QObject* parent = nullptr);
+    ~PiconTransfer() override;
+
+    // Why the receiver's picon folder cannot take a transfer (empty when it can): it must be an
+    // absolute folder path of its own, not "/", no "..", and not a system folder.
+    static QString boxPathRefusal(const QString& path);
+
+    // The name a local picon file is sent under: a name made from a reference in its
+    // reference form (upper case), any other name as it is.
+    static QString remoteName(const QString& localFile);
+    // Creates the receiver's picon folder, then sends each file under remoteName.
+    static FTPQueuePtr uploadQueue(const QStringList& files, const QString& boxPath);
+
+    // Starts the queue (a running transfer is closed first). action "DownlodPiconFolder" marks
+    // a download into the picon folder; the caller reads it back in finished.
+    void start(const FTPQueuePtr& queue, const QString& action, bool deleteOld = false);
+    void cancel();
+    bool running() const { return m_running; }
+    QString action() const { return m_action; }
+    FTPSocket* socket() const { return m_socket; }
+
+    // Asked before old picons are deleted: the number and the folder; true deletes them.
+    std::function<bool(int count, const QString& folder)> askDeleteOld;
+
+signals:
+    void progress(const QString& task, const QString& status);
+    // ok: every action succeeded. message: what to tell the user (empty when nothing).
+    // failedRemote: the receiver paths of the failed actions.
+    void finished(bool ok, const QString& message, const QStringList& failedRemote);
+
+private:
+    void onLoggedIn();
+    void onListed(const FTPListing& listing);
+    void onQueueCompleted(const FTPQueuePtr& queue);
+    void end(bool ok, const QString& message, const QStringList& failed = {});
+    QString folderPath() const;
+
+    FTPSocket* m_socket = nullptr;
+    FTPQueuePtr m_queue;
+    QString m_action;
+    bool m_deleteOld = false;
+    bool m_running = false;
+    bool m_deleting = false;
+    QStringList m_oldNames;
+};

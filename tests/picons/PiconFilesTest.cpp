@@ -1,0 +1,114 @@
+// Writing picons: a write replaces the file of any letter case and never loses the old one on
+// failure; new folders never take the place of anything.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include "picons/PiconFiles.h"
+#include "picons/PiconFolder.h"
+#include "picons/PiconNames.h"
+
+namespace {
+
+void putFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kRef = QStringLiteral("1:0:19:283d:3fb:1:c00000:0:0:0:");
+
+} // namespace
+
+// A lower-case file of the reference is replaced by the stored name, not doubled.
+TEST(PiconFiles, AssignReplacesTheFileOfAnyCase) {
+    QTemporaryDir dir;
+    putFile(dir.filePath("1_0_19_283d_3fb_1_c00000_0_0_0.png"), "old");
+    putFile(dir.filePath("source.png"), "new");
+    PiconFolder folder(dir.path() + "/");
+    QString error;
+    const QString written = PiconFiles::assign(folder, dir.filePath("source.png"), PiconNames::fileName(kRef), &error);
+    EXPECT_EQ(written, dir.filePath("1_0_19_283D_3FB_1_C00000_0_0_0.png")) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{"1_0_19_283D_3FB_1_C00000_0_0_0.png", "source.png"}));
+    EXPECT_EQ(bytesOf(written), "new");
+    EXPECT_EQ(folder.fileOf(kRef), written);
+
+    // A second write of the same service (a drop after a combine) leaves one file.
+    putFile(dir.filePath("other.png"), "newer");
+    PiconFiles::assign(folder, dir.filePath("other.png"), PiconNames::fileName(kRef.toUpper()), &error);
+    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"1_0_19_*"}, QDir::Files, QDir::IgnoreCase).size(), 1);
+    EXPECT_EQ(bytesOf(written), "newer");
+}
+
+// Whatever stops the copy, the old picon stays as it was and the failure is told.
+TEST(PiconFiles, FailedAssignKeepsTheOldPicon) {
+    QTemporaryDir dir;
+    const QString old = dir.filePath("1_0_19_283D_3FB_1_C00000_0_0_0.png");
+    putFile(old, "old");
+    PiconFolder folder(dir.path());
+    QString error;
+    EXPECT_EQ(PiconFiles::assign(folder, dir.filePath("gone.png"), PiconNames::fileName(kRef), &error), "");
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(bytesOf(old), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"1_0_19_283D_3FB_1_C00000_0_0_0.png"})
+        << "no temporary file left behind";
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    putFile(dir.filePath("../picon-source.png"), "new");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(PiconFiles::assign(folder, dir.filePath("../picon-source.png"), PiconNames::fileName(kRef), &error), "");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(bytesOf(old), "old");
+    QFile::remove(dir.filePath("../picon-source.png"));
+}
+
+TEST(PiconFiles, NewFolderNeverReplacesAnything) {
+    QTemporaryDir dir;
+    const QString picons = dir.filePath("set/picons");
+    QDir().mkpath(picons);
+    QDir().mkpath(dir.filePath("taken"));
+    const struct {
+        QString target;
+        bool refused;
+    } cases[] = {
+        {dir.filePath("set/picons copy"), false},
+        {dir.filePath("taken"), true},
+        {picons, true},
+        {dir.filePath("set"), true},
+        {dir.filePath("SET/Picons"), true},
+        {"/", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!PiconFiles::newFolderRefusal(c.target, picons).isEmpty(), c.refused) << c.target.toStdString();
+}
+
+// Channel-name copies: a name given twice gets "_2"; a name from outside stays in the folder.
+TEST(PiconFiles, CopiesUnderChannelNames) {
+    QTemporaryDir dir;
+    putFile(dir.filePath("a.png"), "a");
+    putFile(dir.filePath("b.png"), "b");
+    putFile(dir.filePath("c.png"), "c");
+    QDir().mkdir(dir.filePath("out"));
+    const QStringList failed = PiconFiles::copyAll({{dir.filePath("a.png"), PiconNames::channelForm("News")},
+                                                    {dir.filePath("b.png"), PiconNames::channelForm("news")},
+                                                    {dir.filePath("c.png"), PiconNames::channelForm("../x")},
+                                                    {dir.filePath("gone.png"), "gone.png"}},
+                                                   dir.filePath("out"));
+    EXPECT_EQ(failed, QStringList{dir.filePath("gone.png")});
+    const QStringList out = QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(out.size(), 3) << out.join(", ").toStdString();
+    EXPECT_TRUE(out.contains("News.png") && out.contains("news_2.png"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+    EXPECT_EQ(bytesOf(dir.filePath("out/news_2.png")), "b");
+}

@@ -1,0 +1,191 @@
+// Picon transfers against the emulator's FTP server: what the receiver is sent and in which
+// order, what a failure keeps, and which picon folders are refused.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "FakeBox.h"
+#include "ToolsTestUtil.h"
+#include "Wait.h"
+#include "picons/PiconTransfer.h"
+#include "receiver/Dreambox.h"
+
+namespace {
+
+const QString kBoxFolder = QStringLiteral("/usr/share/enigma2/picon/");
+
+struct Outcome {
+    bool ok = false;
+    QString message;
+    QStringList failed;
+};
+
+class PiconTransferBox : public ::testing::Test {
+protected:
+    void TearDown() override { Dreambox::reset(); }
+
+    void startBox(const QStringList& extra = {}) {
+        FakeBox::Options o;
+        o.extraArgs = extra;
+        box = std::make_unique<FakeBox>(o);
+        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+        aimAtFakeBox(*box, QStringLiteral("Test box"), QStringLiteral("enigma2"));
+        Dreambox::state().BoxPiconPath = kBoxFolder;
+    }
+    QString local(const QString& name, const QByteArray& bytes = "new") {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    QStringList boxPicons() const { return QDir(box->rootPath(kBoxFolder)).entryList(QDir::Files); }
+    Outcome run(PiconTransfer& t, const FTPQueuePtr& queue, const QString& action = {}, bool deleteOld = false) {
+        Outcome o;
+        bool done = false;
+        const auto c = QObject::connect(&t, &PiconTransfer::finished, [&](bool ok, const QString& m, const QStringList& f) {
+            o = {ok, m, f};
+            done = true;
+        });
+        t.start(queue, action, deleteOld);
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        QObject::disconnect(c);
+        return o;
+    }
+    // The FTP commands of the session that changed something on the receiver.
+    QStringList changes() const {
+        QStringList cmds;
+        for (const QJsonObject& e : box->requests(QStringLiteral("ftp"))) {
+            const QString cmd = e.value("cmd").toString();
+            if (cmd == "STOR" || cmd == "DELE" || cmd == "RMD" || cmd == "MKD")
+                cmds << cmd + " " + e.value("arg").toString().section('/', -1);
+        }
+        return cmds;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<FakeBox> box;
+};
+
+} // namespace
+
+TEST(PiconTransferPaths, SystemAndRelativeFoldersAreRefused) {
+    const struct {
+        const char* path;
+        bool refused;
+    } cases[] = {
+        {"/usr/share/enigma2/picon/", false}, {"/media/hdd/picon/", false}, {"/picon/", false},
+        {"/", true},                          {"/etc/", true},              {"/etc/enigma2/", true},
+        {"/usr/share/enigma2/", true},        {"/USR/", true},              {"picon/", true},
+        {"/usr/share/enigma2/picon/../", true}, {"/media/hdd/", true},      {"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!PiconTransfer::boxPathRefusal(c.path).isEmpty(), c.refused) << c.path;
+}
+
+// Each upload form sends its files first; old picons go only afterwards, one DELE each, never
+// the folder.
+TEST_F(PiconTransferBox, UploadSendsFirstAndDeletesOnlyWhatWasNotReplaced) {
+    startBox({"--picons", "4"});
+    const QStringList before = boxPicons();
+    ASSERT_EQ(before.size(), 4);
+    const QString replaced = before.first(); // in whatever case the receiver holds it
+    const QStringList files{local(replaced.toLower()), local("News 2.png")};
+
+    PiconTransfer t;
+    int asked = 0;
+    QString askedFolder;
+    t.askDeleteOld = [&](int n, const QString& folder) {
+        asked = n;
+        askedFolder = folder;
+        return true;
+    };
+    const Outcome o = run(t, PiconTransfer::uploadQueue(files, kBoxFolder), {}, true);
+    EXPECT_TRUE(o.ok) << o.message.toStdString();
+    EXPECT_EQ(asked, 3) << "four were there, one was replaced";
+    EXPECT_EQ(askedFolder, kBoxFolder);
+    const QStringList cmds = changes();
+    ASSERT_GE(cmds.size(), 6) << cmds.join(" | ").toStdString();
+    EXPECT_TRUE(cmds[1].startsWith("STOR") && cmds[2].startsWith("STOR")) << cmds.join(" | ").toStdString();
+    EXPECT_EQ(cmds.filter("DELE").size(), 3);
+    EXPECT_TRUE(cmds.filter("RMD").isEmpty());
+    EXPECT_EQ(cmds.filter("STOR").size(), 2);
+    EXPECT_EQ(cmds.lastIndexOf(QRegularExpression("^STOR")), 2) << "every STOR before the first DELE";
+    const QStringList after = boxPicons();
+    EXPECT_EQ(after.size(), 2) << after.join(", ").toStdString();
+    EXPECT_TRUE(after.contains("News 2.png"));
+}
+
+// No question answered yes, no deletion; plain uploads never list or delete.
+TEST_F(PiconTransferBox, DeclinedOrPlainUploadDeletesNothing) {
+    startBox({"--picons", "3"});
+    PiconTransfer t;
+    t.askDeleteOld = [](int, const QString&) { return false; };
+    EXPECT_TRUE(run(t, PiconTransfer::uploadQueue({local("a.png")}, kBoxFolder), {}, true).ok);
+    EXPECT_EQ(boxPicons().size(), 4);
+    PiconTransfer plain;
+    EXPECT_TRUE(run(plain, PiconTransfer::uploadQueue({local("b.png")}, kBoxFolder)).ok);
+    EXPECT_TRUE(changes().filter("DELE").isEmpty());
+    EXPECT_EQ(boxPicons().size(), 5);
+}
+
+// A refused upload: the receiver's old picons stay, and the refused file is named.
+TEST_F(PiconTransferBox, RefusedUploadKeepsTheOldPicons) {
+    startBox({"--picons", "3", "--ftp-refuse-stor", "*/refused.png"});
+    PiconTransfer t;
+    bool asked = false;
+    t.askDeleteOld = [&](int, const QString&) { return asked = true; };
+    const Outcome o = run(t, PiconTransfer::uploadQueue({local("refused.png"), local("fine.png")}, kBoxFolder), {}, true);
+    EXPECT_FALSE(o.ok);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(o.failed, QStringList{kBoxFolder + "refused.png"});
+    EXPECT_TRUE(o.message.contains("refused.png"));
+    EXPECT_TRUE(changes().filter("DELE").isEmpty());
+    EXPECT_EQ(boxPicons().size(), 4) << "the three old ones and the one that went through";
+}
+
+// A picon the receiver lacks keeps the local one; the others arrive.
+TEST_F(PiconTransferBox, DownloadOfAMissingPiconKeepsTheLocalOne) {
+    startBox({"--picons", "2"});
+    const QString there = boxPicons().first();
+    const QString kept = local("1_0_1_ABC_1_1_C00000_0_0_0.png", "mine");
+    auto queue = std::make_shared<FTPQueue>();
+    queue->DownloadFile(kBoxFolder + "1_0_1_ABC_1_1_C00000_0_0_0.png", kept);
+    queue->DownloadFile(kBoxFolder + there, dir.filePath(there));
+    PiconTransfer t;
+    const Outcome o = run(t, queue, QStringLiteral("DownlodPiconFolder"));
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.failed, QStringList{kBoxFolder + "1_0_1_ABC_1_1_C00000_0_0_0.png"});
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "mine");
+    EXPECT_TRUE(QFile::exists(dir.filePath(there)));
+    EXPECT_EQ(t.action(), "DownlodPiconFolder");
+}
+
+// Cancel and a refused login both end the transfer with a message.
+TEST_F(PiconTransferBox, CancelAndLoginFailureEndTheTransfer) {
+    startBox();
+    PiconTransfer t;
+    Dreambox::state().BoxPassword = "wrong";
+    const Outcome o = run(t, PiconTransfer::uploadQueue({local("a.png")}, kBoxFolder));
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, "Login Failed");
+    Dreambox::state().BoxPassword = box->options().password;
+    bool ended = false;
+    QString message;
+    QObject::connect(&t, &PiconTransfer::finished, [&](bool, const QString& m, const QStringList&) {
+        ended = true;
+        message = m;
+    });
+    t.start(PiconTransfer::uploadQueue({local("b.png")}, kBoxFolder), {});
+    t.cancel();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(t.running());
+    EXPECT_FALSE(message.isEmpty());
+}
