@@ -5,6 +5,7 @@
 #include "app/AppDeps.h"
 #include "app/AppFtp.h"
 #include "app/AppMovies.h"
+#include "app/AppPicons.h"
 #include "app/AppStreaming.h"
 #include "app/AppPreferences.h"
 #include "core/GlobalsHooks.h"
@@ -68,6 +69,7 @@ void installHooks() {
     wMain::setPaneFactory(wMain::EpgTimer, [](QWidget* page) { return new wEpgTimer(page); });
     AppMovies::install();
     AppControlPane::install();
+    AppPicons::install();
     AppStreaming::install();
     AppTools::install();
     AppFtp::install();

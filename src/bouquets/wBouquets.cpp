@@ -425,4 +425,7 @@ void wBouquets::settingsFolderOpened(const QString& sourceName) {
     lbUserChannels->setSortedColumn(-1);
     SetServiceInUse();
     SetHasChanged(false);
+    // The picon list shows channel names of the settings just opened.
+    if (piconMode())
+        piconEditor()->UpdatePiconList();
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 namespace PiconFiles {
 

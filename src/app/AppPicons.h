@@ -1,0 +1,6 @@
+#pragma once
+
+// The picon editor and its preview as tool windows, tied to the bouquet editor.
+namespace AppPicons {
+void install();
+}

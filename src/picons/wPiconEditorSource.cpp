@@ -1,0 +1,346 @@
+// The source picture and the destination picon: opening, importing, drawing, dragging and
+// giving the source to services; saving a copy of the picon set.
+#include "picons/wPiconEditor.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QDrag>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+#include "core/AppTexts.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
+#include "core/LanguageConstants.h"
+#include "picons/PiconFiles.h"
+#include "picons/PiconImport.h"
+#include "picons/PiconNames.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Label.h"
+#include "receiver/GlobalsPicons.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/GraphicsModul.h"
+
+namespace L = LanguageConstants;
+
+// ---- the source ----
+
+void wPiconEditor::OpenSourcePicon(const QString& file) {
+    const QImage picture = Globals::OpenPictureWithAlpha(file);
+    SourcePicture = picture;
+    SourceFile = picture.isNull() ? QString() : file;
+    sRefSource.clear();
+    cSourcePicon->update();
+}
+
+// An image draft becomes a picon-sized source file of its own.
+void wPiconEditor::OpenSourcePicture(const QString& file) {
+    const QImage picture = Globals::OpenPictureWithAlpha(file);
+    if (picture.isNull()) {
+        tell(L::kCantOpenPicture() + QStringLiteral(" \"") + QFileInfo(file).fileName() + QStringLiteral("\" !"));
+        return;
+    }
+    const QImage scaled = picture.scaled(PiconWidth(), PiconHeight(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QString target = Globals::TempFolder() + QStringLiteral("/PiconFile.png");
+    QFile::remove(target);
+    if (!scaled.save(target, "PNG")) {
+        Beep::beep();
+        return;
+    }
+    SourcePicture = scaled;
+    SourceFile = target;
+    sRefSource.clear();
+    cSourcePicon->update();
+}
+
+void wPiconEditor::doGetFromDestinationPicon() {
+    if (!bbPutToEdit->isEnabled()) {
+        Beep::beep();
+        return;
+    }
+    sRefSource = sRefDestination;
+    SourceFile = DestinationFile;
+    SourcePicture = QImage();
+    cSourcePicon->update();
+}
+
+void wPiconEditor::bbOpenPicture_Action() {
+    const QString file = hooks().chooseOpenFile
+                             ? hooks().chooseOpenFile(L::kOpenPicon(), QStringLiteral("PNG (*.png *.PNG)"))
+                             : QFileDialog::getOpenFileName(this, L::kOpenPicon(), QString(),
+                                                            QStringLiteral("PNG (*.png *.PNG)"));
+    if (!file.isEmpty())
+        OpenSourcePicon(file);
+}
+
+void wPiconEditor::bbImportPicure_Action() {
+    const QString filter = QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.webp)");
+    const QString file = hooks().chooseOpenFile ? hooks().chooseOpenFile(L::kImport(), filter)
+                                                : QFileDialog::getOpenFileName(this, L::kImportPicture(), QString(), filter);
+    if (!file.isEmpty())
+        DoImportPicture(file);
+}
+
+void wPiconEditor::DoImportPicture(const QString& file) {
+    const QString first = lbPicons->ListCount() > 0 ? rowFile(lbPicons, 0) : QString();
+    QString error;
+    if (!m_import->start(file, PiconImport::referenceSize(first), &error)) {
+        tell(error);
+        emit importFinished(QString(), error);
+    }
+}
+
+void wPiconEditor::paintPicon(Canvas* c, Graphics& g, const QImage& picture, bool missing, Label* sizeLabel) {
+    g.ForeColor = Globals::state().PiconBkgndColorPiconEditor;
+    g.FillRoundRect(0, 0, c->width(), c->height(), 10, 10);
+    g.ForeColor = QColor(128, 128, 128);
+    g.DrawRoundRect(0, 0, c->width(), c->height(), 10, 10);
+    if (picture.isNull()) {
+        sizeLabel->setText(QString());
+        if (missing) {
+            g.ForeColor = QColor(238, 128, 128);
+            g.DrawRoundRect(0, 0, c->width(), c->height(), 10, 10);
+        }
+        return;
+    }
+    GraphicsModul::DrawPictureCentered(g, picture, false);
+    sizeLabel->setText(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height()));
+}
+
+void wPiconEditor::cSourcePicon_Paint(Graphics& g) {
+    const QImage picture = sRefSource.isEmpty() ? SourcePicture : getPiconFromServiceReverence(sRefSource);
+    paintPicon(cSourcePicon, g, picture, false, stSourcePixelSize);
+}
+
+bool wPiconEditor::cSourcePicon_MouseDown(int, int) {
+    if (SourceFile.isEmpty())
+        return false;
+    auto* drag = new QDrag(cSourcePicon);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("picn"), "picon");
+    drag->setMimeData(data);
+    const QImage picture = sRefSource.isEmpty() ? SourcePicture : getPiconFromServiceReverence(sRefSource);
+    if (!picture.isNull())
+        drag->setPixmap(QPixmap::fromImage(picture.scaled(PiconWidth(), PiconHeight(), Qt::KeepAspectRatio)));
+    drag->exec(Qt::CopyAction);
+    return true;
+}
+
+QStringList wPiconEditor::referencesOfDrag(const QMimeData* item) const {
+    QStringList refs;
+    const QString text = QString::fromUtf8(item->data(QStringLiteral("inDr")));
+    for (const QString& row : text.split(QLatin1Char('\r'), Qt::SkipEmptyParts))
+        refs << row.section(QChar(0), 1, 1);
+    return refs;
+}
+
+void wPiconEditor::cSourcePicon_DropObject(const QMimeData* item) {
+    if (!myPiconFolder.isSet()) {
+        Beep::beep();
+        tell(QStringLiteral("ERROR: no picon folder defined!"));
+        return;
+    }
+    const QList<QUrl> urls = item->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        rbListType[0]->setValue(true);
+        rbListType[1]->setValue(false);
+        OpenSourcePicon(urls.first().toLocalFile());
+        return;
+    }
+    if (!item->hasFormat(QStringLiteral("inDr")))
+        return;
+    if (sRefSource.isEmpty() && SourcePicture.isNull()) {
+        Beep::beep();
+        return;
+    }
+    lbPicons->setListIndex(-1);
+    const QString last = assignSource(referencesOfDrag(item));
+    if (!last.isEmpty())
+        SelectInPiconList(last);
+    update();
+}
+
+// ---- giving the source to services ----
+
+QString wPiconEditor::assignSource(const QStringList& references) {
+    if (SourceFile.isEmpty() || !QFileInfo::exists(SourceFile)) {
+        Beep::beep();
+        return QString();
+    }
+    if (!myPiconFolderExists()) {
+        Beep::beep();
+        tell(QStringLiteral("no picon folder defined!"));
+        return QString();
+    }
+    QString last;
+    QStringList failed;
+    for (const QString& reference : references) {
+        if (PiconNames::isMarker(reference))
+            continue;
+        const QString name = PiconNames::fileName(reference);
+        if (name.isEmpty())
+            continue;
+        const QString target = myPiconFolder.path() + QLatin1Char('/') + name;
+        if (target.compare(SourceFile, Qt::CaseInsensitive) == 0) {
+            last = target;
+            continue;
+        }
+        const QStringList before = myPiconFolder.caseTwins(name);
+        QString error;
+        const QString written = PiconFiles::assign(myPiconFolder, SourceFile, name, &error);
+        if (written.isEmpty()) {
+            failed << name + QStringLiteral(": ") + error;
+            continue;
+        }
+        for (const QString& twin : before)
+            if (twin != written)
+                RemoveFromPiconList(twin);
+        AddToPiconList(written);
+        last = written;
+    }
+    lbPicons->Sort();
+    refreshBouquetTool();
+    update();
+    if (!failed.isEmpty())
+        tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+    return last;
+}
+
+void wPiconEditor::CombineSourceDestinationWithKey(const QStringList& references) {
+    QString lastReference;
+    for (const QString& r : references)
+        lastReference = r;
+    const QString last = assignSource(references);
+    if (!last.isEmpty()) {
+        DestinationFile = last;
+        sRefDestination = lastReference;
+    }
+    cDestinationPicon->update();
+}
+
+void wPiconEditor::DropOnBouquetToolListAction(const QString& reference) {
+    if (PiconNames::isMarker(reference) || SourceFile.isEmpty() || !myPiconFolderExists())
+        return;
+    const QString last = assignSource({reference});
+    if (!last.isEmpty())
+        SelectInPiconList(last);
+}
+
+// ---- the destination ----
+
+void wPiconEditor::cDestinationPicon_Paint(Graphics& g) {
+    DestinationFile = sRefDestination.isEmpty() ? QString() : piconFile(sRefDestination);
+    const QImage picture = DestinationFile.isEmpty() ? QImage() : Globals::OpenPictureWithAlpha(DestinationFile);
+    paintPicon(cDestinationPicon, g, picture, true, stDestinationPixelSize);
+    bbPutToEdit->setEnabled(!picture.isNull());
+}
+
+void wPiconEditor::cDestinationPicon_DropObject(const QMimeData*) {
+    if (sRefDestination.isEmpty())
+        return;
+    const QString target = myPiconFolder.target(sRefDestination);
+    if (SourceFile.isEmpty() || !QFileInfo::exists(SourceFile) || target.isEmpty() ||
+        target.compare(SourceFile, Qt::CaseInsensitive) == 0) {
+        Beep::beep();
+        return;
+    }
+    if (ActiveBouquetToolListbox && hooks().selectedReferences) {
+        CombineSourceDestinationWithKey(hooks().selectedReferences(ActiveBouquetToolListbox));
+        return;
+    }
+    const QString written = assignSource({sRefDestination});
+    if (!written.isEmpty())
+        SelectInPiconList(written);
+    cDestinationPicon->update();
+}
+
+bool wPiconEditor::cDestinationPicon_MouseDown(int, int) {
+    const bool has = !DestinationFile.isEmpty();
+    const auto entry = [has](const char* tag, const QString& caption) {
+        return (has ? QString() : QStringLiteral("!")) + QLatin1String(tag) + QLatin1Char('\t') + caption +
+               QStringLiteral("...");
+    };
+    const QString tag = menuChoice({entry("SelectInList", L::kSelectPiconInList()),
+                                    entry("reveal", L::kRevealPiconFile()), entry("delete", L::kDeletePiconFile()),
+                                    QStringLiteral("-"),
+                                    QStringLiteral("BackColor\t") + L::kSetBackgroundColor() + QStringLiteral("...")});
+    if (tag.compare(QLatin1String("SelectInList"), Qt::CaseInsensitive) == 0) {
+        if (!rbListType[0]->Value())
+            showPage(0);
+        SelectInPiconList(DestinationFile);
+    } else if (tag.compare(QLatin1String("reveal"), Qt::CaseInsensitive) == 0) {
+        Globals::RevealFile(DestinationFile);
+    } else if (tag.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0) {
+        const QString question = L::kReallyDelete() + QStringLiteral(": \"") + stChannelName->text() +
+                                 QStringLiteral("\" ?\r(") + QFileInfo(DestinationFile).fileName() + QLatin1Char(')');
+        if (ask(question)) {
+            if (PiconFiles::remove(myPiconFolder, DestinationFile))
+                RemoveFromPiconList(DestinationFile);
+            else
+                tell(L::kPiconsNotDeleted() + QLatin1Char('\n') + DestinationFile);
+            lbPicons->setListIndex(-1);
+        }
+        refreshBouquetTool();
+        update();
+        cDestinationPicon->update();
+    } else if (tag.compare(QLatin1String("BackColor"), Qt::CaseInsensitive) == 0) {
+        QColor colour;
+        if (optionKey())
+            colour = QColor(232, 232, 232);
+        else if (hooks().chooseColor)
+            colour = hooks().chooseColor(Globals::state().PiconBkgndColorPiconEditor);
+        else
+            colour = QColorDialog::getColor(Globals::state().PiconBkgndColorPiconEditor, this,
+                                            QStringLiteral("Select a Color"));
+        if (colour.isValid()) {
+            Globals::state().PiconBkgndColorPiconEditor = colour;
+            update();
+            cDestinationPicon->update();
+            cSourcePicon->update();
+        }
+    }
+    return true;
+}
+
+// ---- a copy of the picon set ----
+
+void wPiconEditor::bbSave_Action() {
+    if (!myPiconFolderExists())
+        return;
+    const QFileInfo folder(myPiconFolder.path());
+    const QString suggested = folder.fileName() + QLatin1Char(' ') + L::kCopyOf();
+    const QString target = hooks().chooseSaveName
+                               ? hooks().chooseSaveName(AppTexts::kFileSave(), folder.absolutePath(), suggested)
+                               : QFileDialog::getSaveFileName(this, AppTexts::kFileSave(),
+                                                              folder.absolutePath() + QLatin1Char('/') + suggested);
+    if (target.isEmpty())
+        return;
+    const QString refusal = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
+    if (!refusal.isEmpty()) {
+        tell(refusal);
+        return;
+    }
+    if (!QDir().mkpath(target)) {
+        Beep::beep();
+        return;
+    }
+    QList<QPair<QString, QString>> copies;
+    for (int i = 0; i < lbPicons->ListCount(); ++i) {
+        const QString file = rowFile(lbPicons, i);
+        if (QFileInfo::exists(file))
+            copies.append({file, QFileInfo(file).fileName()});
+    }
+    const QStringList failed = PiconFiles::copyAll(copies, target);
+    myPiconFolder.setPath(target);
+    UpdatePiconList();
+    refreshBouquetTool();
+    if (!failed.isEmpty())
+        tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+}

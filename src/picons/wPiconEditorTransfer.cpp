@@ -1,0 +1,523 @@
+// Picons to and from the receiver, the list's context menus and the clean-ups.
+#include "picons/wPiconEditor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+
+#include "channels/BouquetsModule.h"
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
+#include "core/GlobalsStrings.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "picons/PiconCleanup.h"
+#include "picons/PiconFiles.h"
+#include "picons/PiconNames.h"
+#include "picons/PiconTransfer.h"
+#include "picons/wPiconWindows.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/BevelButton.h"
+#include "receiver/Bouquet.h"
+#include "receiver/Dreambox.h"
+#include "receiver/GlobalsPicons.h"
+#include "ui/DropOnRowListbox.h"
+
+namespace L = LanguageConstants;
+
+namespace {
+const QString kDownloadAction = QStringLiteral("DownlodPiconFolder");
+
+bool tagIs(const QString& tag, const char* name) {
+    return tag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+QString menuEntry(const char* tag, const QString& caption, bool enabled) {
+    return (enabled ? QString() : QStringLiteral("!")) + QLatin1String(tag) + QLatin1Char('\t') + caption;
+}
+} // namespace
+
+// ---- the connection ----
+
+void wPiconEditor::ConnectToFTP(const QString& action) {
+    FTPAction = action;
+    if (!myFTPQueue)
+        myFTPQueue = std::make_shared<FTPQueue>();
+    myFTPSocket->start(myFTPQueue, action);
+}
+
+void wPiconEditor::showProgress(const QString& task, const QString& status) {
+    if (!transferWindow) {
+        transferWindow = new wPiconTransfere(this);
+        transferWindow->cancelled = [this] { myFTPSocket->cancel(); };
+        transferWindow->show();
+    }
+    transferWindow->showProgress(task, status);
+}
+
+void wPiconEditor::transferDone(bool ok, const QString& message, const QStringList& failed) {
+    (void)failed;
+    if (transferWindow)
+        transferWindow->close();
+    if (!m_pendingDownloadFolder.isEmpty()) {
+        // A folder download becomes the picon folder only when it arrived whole.
+        const QString folder = m_pendingDownloadFolder;
+        m_pendingDownloadFolder.clear();
+        if (ok) {
+            myPiconFolder.setPath(folder);
+        } else {
+            Globals::DeleteDirectory(folder);
+            myPiconFolder.setPath(m_previousPiconFolder);
+        }
+    }
+    if (FTPAction.compare(kDownloadAction, Qt::CaseInsensitive) == 0) {
+        UpdatePiconList();
+        refreshBouquetTool();
+    }
+    if (!message.isEmpty())
+        tell(message);
+    emit transferFinished(ok, message);
+}
+
+// ---- upload ----
+
+void wPiconEditor::bbPutInBox_Action() {
+    if (!myPiconFolderExists()) {
+        Beep::beep();
+        DisableGUI();
+        return;
+    }
+    bool confirmed;
+    if (hooks().uploadDownloadSheet) {
+        confirmed = hooks().uploadDownloadSheet(false);
+    } else {
+        wPiconUploadDownload sheet(this);
+        sheet.init(false);
+        sheet.exec();
+        confirmed = sheet.answer == QLatin1String("OK");
+    }
+    if (!confirmed)
+        return;
+    const bool all = QuarnPrefs::GetPref(QStringLiteral("UploadAllPicons"), true);
+    const bool selected = QuarnPrefs::GetPref(QStringLiteral("UploadSelectedPicons"), false);
+    const bool tv = QuarnPrefs::GetPref(QStringLiteral("cbTVBouquets"), true);
+    const bool radio = QuarnPrefs::GetPref(QStringLiteral("cbRadioBouquets"), true);
+    const bool deleteOld = QuarnPrefs::GetPref(QStringLiteral("DeleteBoxPiconsBeforeUpload"), false);
+    const QString boxPath = Dreambox::state().BoxPiconPath;
+    const QString refusal = PiconTransfer::boxPathRefusal(boxPath);
+    if (!refusal.isEmpty()) {
+        tell(refusal);
+        return;
+    }
+    QStringList files;
+    if (all) {
+        myPiconFolder.reload();
+        files = myPiconFolder.pngFiles();
+    } else if (selected) {
+        for (const QString& f : selectedFiles(lbPicons))
+            if (QFileInfo::exists(f))
+                files << f;
+    } else {
+        const Dreambox::State& s = Dreambox::state();
+        const auto addBouquets = [&](const QList<std::shared_ptr<Bouquet>>& bouquets) {
+            for (const auto& b : bouquets)
+                for (const auto& e : b->Channels) {
+                    const QString f = piconFile(e->Service);
+                    if (!f.isEmpty())
+                        files << f;
+                }
+        };
+        if (tv)
+            addBouquets(s.UserTvBouquet);
+        if (radio)
+            addBouquets(s.UserRadioBouquet);
+    }
+    myFTPQueue = PiconTransfer::uploadQueue(files, boxPath);
+    FTPAction.clear();
+    myFTPSocket->start(myFTPQueue, QString(), deleteOld);
+}
+
+void wPiconEditor::bbPutInBox_DropObject(const QMimeData* item) {
+    if (!myPiconFolderExists() || !item->hasFormat(QStringLiteral("inDr")))
+        return;
+    QStringList files;
+    for (const QString& ref : referencesOfDrag(item)) {
+        if (PiconNames::isMarker(ref))
+            continue;
+        const QString f = piconFile(ref);
+        if (!f.isEmpty())
+            files << f;
+    }
+    if (files.isEmpty())
+        return;
+    myFTPQueue = PiconTransfer::uploadQueue(files, Dreambox::state().BoxPiconPath);
+    ConnectToFTP(QString());
+}
+
+// ---- download ----
+
+void wPiconEditor::bbGetFromBox_Action() {
+    bool confirmed;
+    if (hooks().uploadDownloadSheet) {
+        confirmed = hooks().uploadDownloadSheet(true);
+    } else {
+        wPiconUploadDownload sheet(this);
+        sheet.init(true);
+        sheet.exec();
+        confirmed = sheet.answer == QLatin1String("OK");
+    }
+    if (!confirmed)
+        return;
+    const QString start = myPiconFolderExists() ? QFileInfo(myPiconFolder.path()).absolutePath() : QDir::homePath();
+    const QString target =
+        hooks().chooseSaveName
+            ? hooks().chooseSaveName(L::kDownloadPicons(), start, QStringLiteral("Box Picons"))
+            : QFileDialog::getSaveFileName(this, L::kDownloadPicons(), start + QStringLiteral("/Box Picons"));
+    if (target.isEmpty())
+        return;
+    const QString refusal = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
+    if (!refusal.isEmpty()) {
+        tell(refusal);
+        return;
+    }
+    if (!QDir().mkpath(target)) {
+        Beep::beep();
+        return;
+    }
+    m_previousPiconFolder = myPiconFolder.path();
+    m_pendingDownloadFolder = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    myFTPQueue = std::make_shared<FTPQueue>();
+    myFTPQueue->DownloadDirectory(Dreambox::state().BoxPiconPath, m_pendingDownloadFolder, true, false);
+    ConnectToFTP(kDownloadAction);
+}
+
+void wPiconEditor::bbGetFromBox_DropObject(const QMimeData* item) {
+    if (!myPiconFolderExists() || !item->hasFormat(QStringLiteral("inDr")))
+        return;
+    myFTPQueue = std::make_shared<FTPQueue>();
+    const QString boxPath = Dreambox::state().BoxPiconPath;
+    for (const QString& ref : referencesOfDrag(item)) {
+        const QString name = PiconNames::fileName(ref);
+        if (PiconNames::isMarker(ref) || name.isEmpty())
+            continue;
+        // A local picon in another letter case is replaced, not doubled.
+        const QString existing = piconFile(ref);
+        myFTPQueue->DownloadFile(boxPath + name, existing.isEmpty() ? myPiconFolder.target(ref) : existing, true, false);
+    }
+    if (myFTPQueue->Count() > 0)
+        ConnectToFTP(kDownloadAction);
+}
+
+// ---- the picon list's menu ----
+
+bool wPiconEditor::lbPicons_MouseDown(int x, int y) {
+    if (optionKey()) {
+        if (lbPicons->ListIndex() >= 0)
+            dragFilesOut(lbPicons, true);
+        return true;
+    }
+    if (!contextClick())
+        return false;
+    lbPicons->setFocus();
+    const int row = lbPicons->RowFromXY(x, y);
+    if (row >= 0 && !lbPicons->Selected(row))
+        lbPicons->setListIndex(row);
+    const bool current = lbPicons->ListIndex() >= 0;
+    const bool folder = myPiconFolderExists();
+    const bool rows = lbPicons->ListCount() > 0;
+    int selectedCount = 0;
+    for (int i = 0; i < lbPicons->ListCount(); ++i)
+        selectedCount += lbPicons->Selected(i) ? 1 : 0;
+    const QString tag = menuChoice({
+        menuEntry("Upload", L::kUploadSelectedPiconsToBox(), current),
+        menuEntry("DeleteOnBox", L::kDeleteCorrespondingPicons(), current && folder),
+        QStringLiteral("-"),
+        menuEntry("deleteSelected", L::kDeleteSelectedPicons(), selectedCount > 0),
+        menuEntry("DeleteUnused", L::kDeleteAllUnusedPicons(), folder && rows),
+        menuEntry("DeleteUnknown", L::kDeleteUnknownPicons(), folder && rows),
+        menuEntry("CreateUserBouquet", L::kCreateUserBouquetFromSelectedPicons(), folder && selectedCount > 0),
+        QStringLiteral("-"),
+        menuEntry("reveal", L::kRevealPiconFile() + QStringLiteral("..."), current),
+        menuEntry("CopyFileName", L::kCopyPiconFilename(), current),
+        menuEntry("CopysRef", L::kCopyServiceReference(), current),
+        QStringLiteral("-"),
+        menuEntry("SaveAsReferencePicon", L::kSaveSelectedAsReferencePicons(), current),
+        menuEntry("SaveAsChannelName", L::kSaveSelectedAsChannelNamePicons(), current),
+        QStringLiteral("-"),
+        menuEntry("refresh", L::kRefreshPiconList(), folder),
+    });
+    if (!tag.isEmpty())
+        doPiconMenu(tag);
+    return true;
+}
+
+void wPiconEditor::doPiconMenu(const QString& tag) {
+    const QString boxPath = Dreambox::state().BoxPiconPath;
+    const QString currentFile = rowFile(lbPicons, lbPicons->ListIndex());
+    if (tagIs(tag, "upload")) {
+        QStringList files;
+        for (const QString& f : selectedFiles(lbPicons))
+            if (QFileInfo::exists(f))
+                files << f;
+        if (files.isEmpty())
+            return;
+        myFTPQueue = std::make_shared<FTPQueue>();
+        for (const QString& f : files)
+            myFTPQueue->UploadFile(f, boxPath + PiconTransfer::remoteName(f), true, false);
+        ConnectToFTP(QString());
+    } else if (tagIs(tag, "DeleteOnBox")) {
+        if (!ask(L::kReallyDeleteCorrespondingPicons()))
+            return;
+        myFTPQueue = std::make_shared<FTPQueue>();
+        for (const QString& f : selectedFiles(lbPicons))
+            myFTPQueue->Delete(boxPath + PiconTransfer::remoteName(f), false);
+        if (myFTPQueue->Count() > 0)
+            ConnectToFTP(QString());
+    } else if (tagIs(tag, "deleteSelected")) {
+        DeleteFromlbPicons();
+    } else if (tagIs(tag, "DeleteUnused")) {
+        DeleteAllUnusedPicons();
+    } else if (tagIs(tag, "DeleteUnknown")) {
+        DeleteAllUnknownPicons();
+    } else if (tagIs(tag, "CreateUserBouquet")) {
+        QList<QPair<QString, QString>> entries;
+        for (int i = 0; i < lbPicons->ListCount(); ++i) {
+            if (!lbPicons->Selected(i))
+                continue;
+            // A file that is no reference ("News 24.png") makes no bouquet entry.
+            const QString fileName = QFileInfo(rowFile(lbPicons, i)).fileName();
+            const QString reference = Globals::PiconFileToServiceReference(fileName);
+            if (!PiconNames::isReferenceName(fileName) || !PiconNames::isReference(reference))
+                continue;
+            entries.append({lbPicons->Cell(i, 0), reference});
+        }
+        if (hooks().createUserBouquet && !entries.isEmpty())
+            hooks().createUserBouquet(entries);
+    } else if (tagIs(tag, "reveal")) {
+        Globals::RevealFile(currentFile);
+    } else if (tagIs(tag, "CopyFileName")) {
+        Globals::PutInClipBoard(QFileInfo(currentFile).fileName());
+    } else if (tagIs(tag, "CopysRef")) {
+        Globals::PutInClipBoard(Globals::PiconFileToServiceReference(currentFile));
+    } else if (tagIs(tag, "SaveAsReferencePicon") || tagIs(tag, "SaveAsChannelName")) {
+        const QString target = chooseFolder(L::kSelectDestinationFolder(), QString());
+        if (target.isEmpty())
+            return;
+        const bool channel = tagIs(tag, "SaveAsChannelName");
+        QList<QPair<QString, QString>> copies;
+        for (int i = 0; i < lbPicons->ListCount(); ++i) {
+            const QString f = rowFile(lbPicons, i);
+            if (!lbPicons->Selected(i) || !QFileInfo::exists(f) ||
+                QFileInfo(f).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
+                continue;
+            copies.append({f, channel ? PiconNames::channelForm(lbPicons->Cell(i, 0))
+                                      : PiconNames::referenceForm(QFileInfo(f).fileName())});
+        }
+        const QStringList failed = PiconFiles::copyAll(copies, target);
+        if (!failed.isEmpty())
+            tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+    } else if (tagIs(tag, "refresh")) {
+        UpdatePiconList();
+    }
+}
+
+bool wPiconEditor::contextClick() const {
+    if (hooks().contextClick)
+        return hooks().contextClick();
+    return (QApplication::mouseButtons() & Qt::RightButton) ||
+           (QApplication::keyboardModifiers() & Qt::MetaModifier);
+}
+
+// The selected picons leave the list as files (the picon list's under their reference form),
+// which a file manager copies where they are dropped.
+void wPiconEditor::dragFilesOut(Listbox* list, bool referenceForm) {
+    QTemporaryDir out(Globals::TempFolder() + QStringLiteral("/PiconDrag-XXXXXX"));
+    out.setAutoRemove(false);
+    QList<QUrl> urls;
+    for (const QString& f : selectedFiles(list)) {
+        if (!QFileInfo::exists(f))
+            continue;
+        const QString name = QFileInfo(f).fileName();
+        const QString copy = out.filePath(referenceForm ? PiconNames::referenceForm(name) : name);
+        if (QFile::copy(f, copy))
+            urls << QUrl::fromLocalFile(copy);
+    }
+    if (urls.isEmpty())
+        return;
+    auto* drag = new QDrag(list);
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+}
+
+// ---- the second set's menu ----
+
+bool wPiconEditor::lbOtherPicons_MouseDown(int x, int y) {
+    if (optionKey()) {
+        if (lbOtherPicons->ListIndex() >= 0)
+            dragFilesOut(lbOtherPicons, false);
+        return true;
+    }
+    if (!contextClick())
+        return false;
+    lbOtherPicons->setFocus();
+    const int row = lbOtherPicons->RowFromXY(x, y);
+    if (row >= 0 && !lbOtherPicons->Selected(row))
+        lbOtherPicons->setListIndex(row);
+    const bool picon = lbOtherPicons->ListIndex() >= 0 && myOtherPiconFolderExists();
+    const QString tag = menuChoice({
+        menuEntry("reveal", L::kRevealPiconFile() + QStringLiteral("..."), picon),
+        menuEntry("CopyFileName", L::kCopyPiconFilename(), picon),
+        menuEntry("CopysRef", L::kCopyServiceReference(), picon),
+        QStringLiteral("-"),
+        menuEntry("CopyToPicons", L::kCopySelectedPiconsToPicons(), picon && myPiconFolderExists()),
+        QStringLiteral("-"),
+        menuEntry("SaveAsChannelName", L::kSaveSelectedAsChannelNamePicons(), picon),
+        QStringLiteral("-"),
+        menuEntry("refresh", L::kRefreshPiconList(), myOtherPiconFolderExists()),
+    });
+    if (!tag.isEmpty())
+        doOtherPiconMenu(tag);
+    return true;
+}
+
+void wPiconEditor::doOtherPiconMenu(const QString& tag) {
+    const QString currentFile = rowFile(lbOtherPicons, lbOtherPicons->ListIndex());
+    if (tagIs(tag, "reveal")) {
+        Globals::RevealFile(currentFile);
+    } else if (tagIs(tag, "CopyFileName")) {
+        Globals::PutInClipBoard(QFileInfo(currentFile).fileName());
+    } else if (tagIs(tag, "CopysRef")) {
+        Globals::PutInClipBoard(Globals::PiconFileToServiceReference(currentFile));
+    } else if (tagIs(tag, "CopyToPicons")) {
+        Globals::ShowInfo(L::kCopyingPicons(), false, this, 200);
+        QStringList failed;
+        for (const QString& f : selectedFiles(lbOtherPicons)) {
+            if (!QFileInfo::exists(f))
+                continue;
+            const QString name = QFileInfo(f).fileName();
+            const QString stored = PiconNames::isReferenceName(name) ? PiconNames::referenceForm(name) : name;
+            QString error;
+            if (PiconFiles::assign(myPiconFolder, f, stored, &error).isEmpty())
+                failed << name + QStringLiteral(": ") + error;
+        }
+        Globals::CloseInfoWindow();
+        UpdatePiconList();
+        refreshBouquetTool();
+        if (!failed.isEmpty())
+            tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+    } else if (tagIs(tag, "SaveAsChannelName")) {
+        const QString target = chooseFolder(L::kSelectDestinationFolder(), QString());
+        if (target.isEmpty())
+            return;
+        QList<QPair<QString, QString>> copies;
+        for (int i = 0; i < lbOtherPicons->ListCount(); ++i) {
+            const QString f = rowFile(lbOtherPicons, i);
+            if (lbOtherPicons->Selected(i) && QFileInfo::exists(f) &&
+                QFileInfo(f).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+                copies.append({f, PiconNames::channelForm(lbOtherPicons->Cell(i, 0))});
+        }
+        PiconFiles::copyAll(copies, target);
+    } else if (tagIs(tag, "refresh")) {
+        UpdateOtherPiconList();
+    }
+}
+
+// ---- clean-ups ----
+
+void wPiconEditor::DeleteSelectedPicons(const QStringList& references) {
+    QStringList files;
+    for (const QString& r : references) {
+        const QString f = piconFile(r);
+        if (!f.isEmpty() && !files.contains(f))
+            files << f;
+    }
+    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size()))))
+        return;
+    const QStringList stayed = PiconCleanup::deleteFiles(myPiconFolder, files);
+    UpdatePiconList();
+    refreshBouquetTool();
+    if (!stayed.isEmpty())
+        tell(L::kPiconsNotDeleted() + QLatin1Char('\n') + stayed.join(QLatin1Char('\n')));
+}
+
+void wPiconEditor::DeleteFromlbPicons() {
+    const QStringList files = selectedFiles(lbPicons);
+    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size()))))
+        return;
+    QStringList stayed;
+    for (int i = 0; i < lbPicons->ListCount(); ++i) {
+        if (!lbPicons->Selected(i))
+            continue;
+        const QString f = rowFile(lbPicons, i);
+        if (!PiconFiles::remove(myPiconFolder, f)) {
+            stayed << f;
+            continue;
+        }
+        const QString name = QFileInfo(f).fileName();
+        for (int r = 0; r < myPicons.size(); ++r)
+            if (QFileInfo(myPicons[r].File).fileName().compare(name, Qt::CaseInsensitive) == 0) {
+                myPicons.removeAt(r);
+                break;
+            }
+        Globals::state().DontAct = true;
+        lbPicons->RemoveRow(i);
+        Globals::state().DontAct = false;
+        --i;
+    }
+    refreshBouquetTool();
+    UpdatePiconCount();
+    update();
+    if (lbPicons->ListCount() < lbPicons->ScrollPosition())
+        lbPicons->setScrollPosition(0);
+    if (!stayed.isEmpty())
+        tell(L::kPiconsNotDeleted() + QLatin1Char('\n') + stayed.join(QLatin1Char('\n')));
+}
+
+namespace {
+QList<PiconCleanup::Row> shownRows(Listbox* list) {
+    QList<PiconCleanup::Row> rows;
+    for (int i = 0; i < list->ListCount(); ++i)
+        rows.append({list->CellTag(i, 0).toString(), list->Cell(i, 0)});
+    return rows;
+}
+} // namespace
+
+// Counted first and asked with the count; refused while no settings are loaded, when every
+// picon would count as unused.
+void wPiconEditor::DeleteAllUnusedPicons() {
+    if (!PiconCleanup::settingsLoaded()) {
+        tell(L::kPiconsNoSettings());
+        return;
+    }
+    const QStringList files = PiconCleanup::unusedFiles(shownRows(lbPicons), BouquetsModule::ChannelInUse);
+    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size())))) {
+        if (files.isEmpty())
+            tell(QStringLiteral("0 ") + L::kPiconsDeleted());
+        return;
+    }
+    const QStringList stayed = PiconCleanup::deleteFiles(myPiconFolder, files);
+    UpdatePiconList();
+    refreshBouquetTool();
+    tell(QString::number(files.size() - stayed.size()) + QLatin1Char(' ') + L::kPiconsDeleted() +
+         (stayed.isEmpty() ? QString() : QLatin1Char('\n') + L::kPiconsNotDeleted() + QLatin1Char('\n') + stayed.join(QLatin1Char('\n'))));
+}
+
+void wPiconEditor::DeleteAllUnknownPicons() {
+    const QStringList files = PiconCleanup::unknownFiles(shownRows(lbPicons));
+    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size()))))
+        return;
+    const QStringList stayed = PiconCleanup::deleteFiles(myPiconFolder, files);
+    UpdatePiconList();
+    refreshBouquetTool();
+    if (!stayed.isEmpty())
+        tell(L::kPiconsNotDeleted() + QLatin1Char('\n') + stayed.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,317 @@
+// The picon editor window offscreen: the destination labels follow a bouquet selection, one
+// file per service whatever way it is written, the clean-ups, the transfer sheet's Cancel,
+// bouquet entries from picons, and a folder download against the emulator.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include "FakeBox.h"
+#include "ToolsTestUtil.h"
+#include "Wait.h"
+#include "channels/BouquetsModule.h"
+#include "channels/GlobalsChannels.h"
+#include "channels/ServiceModul.h"
+#include "core/Globals.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "picons/PiconNames.h"
+#include "picons/wPiconEditor.h"
+#include "picons/wPiconWindows.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "receiver/Dreambox.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/PiconEditorLink.h"
+
+namespace {
+
+namespace L = LanguageConstants;
+
+void writePicon(const QString& path, const QColor& colour = Qt::red) {
+    QImage img(100, 60, QImage::Format_ARGB32);
+    img.fill(colour);
+    ASSERT_TRUE(img.save(path, "PNG")) << path.toStdString();
+}
+
+class PiconEditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(dir.filePath("picons"));
+        folder = dir.filePath("picons");
+        wPiconEditor::Hooks& h = wPiconEditor::hooks();
+        h = wPiconEditor::Hooks();
+        h.askYesNo = [this](const QString& q) {
+            questions << q;
+            return answerYes;
+        };
+        h.message = [this](const QString& m) { messages << m; };
+        h.optionKey = [] { return false; };
+        h.shiftKey = [] { return false; };
+        h.contextClick = [] { return true; };
+        h.contextMenu = [this](const QStringList& entries) {
+            menus << entries;
+            return menuAnswer;
+        };
+        h.chooseSaveName = [this](const QString&, const QString&, const QString&) { return saveName; };
+        h.uploadDownloadSheet = [](bool) { return true; };
+    }
+    void TearDown() override {
+        wPiconEditor::closeIfOpen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        wPiconEditor::hooks() = wPiconEditor::Hooks();
+        BouquetsModule::reset();
+        ServiceModul::reset();
+        Dreambox::reset();
+        Globals::reset();
+    }
+    void loadSettings() {
+        const QString set = QStringLiteral(FIXTURES_DIR) + "/settings/e2-3360";
+        const QString copy = dir.filePath("settings");
+        QDir().mkpath(copy);
+        for (const QString& name : QDir(set).entryList(QDir::Files))
+            QFile::copy(set + "/" + name, copy + "/" + name);
+        Dreambox::state().BoxOS = QStringLiteral("enigma2");
+        BouquetsModule::OpenSettingsFolder(copy, false);
+        ASSERT_FALSE(Dreambox::state().UserTvBouquet.isEmpty());
+    }
+    // The references of the first channels of the first TV bouquet.
+    QStringList bouquetReferences(int count) const {
+        QStringList refs;
+        for (const auto& e : Dreambox::state().UserTvBouquet.first()->Channels) {
+            const QString ref = BouquetsModule::CleanedServiceReference(e->Service);
+            if (!PiconNames::isMarker(ref) && refs.size() < count)
+                refs << ref;
+        }
+        return refs;
+    }
+    wPiconEditor* openEditor() {
+        QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
+        wPiconEditor* e = wPiconEditor::instance();
+        EXPECT_TRUE(waitUntil([e] { return e->bbSave->isEnabled() || e->myPicons.isEmpty(); }));
+        return e;
+    }
+    QStringList folderFiles() const { return QDir(folder).entryList(QDir::Files); }
+
+    QTemporaryDir dir;
+    QString folder, saveName;
+    QStringList questions, messages;
+    QList<QStringList> menus;
+    QString menuAnswer;
+    bool answerYes = true;
+};
+
+} // namespace
+
+TEST_F(PiconEditorWindow, BouquetSelectionFillsTheDestination) {
+    loadSettings();
+    const QString ref = bouquetReferences(1).first();
+    writePicon(folder + "/" + PiconNames::fileName(ref).toLower());
+    wPiconEditor* e = openEditor();
+    ASSERT_TRUE(Globals::state().PiconWindowIsOpen);
+    ASSERT_EQ(PiconEditorLink::current(), e);
+    EXPECT_EQ(e->myPicons.size(), 1);
+    EXPECT_EQ(e->lbPicons->Cell(0, 0), ServiceModul::getChannelNameFromService(ref));
+
+    // What the bouquet editor does on a selection change.
+    Globals::showPicon(ref.toLower() + ":My name", "Shown name", nullptr);
+    EXPECT_EQ(e->sRefDestination, ref.toLower());
+    EXPECT_EQ(e->stChannelName->text(), "Shown name");
+    EXPECT_EQ(e->stServiceRef->text(), ref.toLower());
+    EXPECT_FALSE(e->stFrequency->text().isEmpty());
+    EXPECT_FALSE(e->stSatellite->text().isEmpty());
+    EXPECT_FALSE(e->stType->text().isEmpty());
+    EXPECT_TRUE(e->PiconExists(ref)) << "found in any letter case";
+
+    e->Init("1:64:0:0:0:0:0:0:0:0::News", "News");
+    EXPECT_EQ(e->stServiceRef->text(), "1:64:0:0:0:0:0:0:0:0::News");
+    EXPECT_TRUE(e->stFrequency->text().isEmpty()) << "a marker has no transponder";
+    e->Init(QString(), QString());
+    EXPECT_TRUE(e->sRefDestination.isEmpty());
+    EXPECT_EQ(e->sNameDestination, "News");
+}
+
+// A single drop and a combine over the same service write one file, under the stored name,
+// replacing a lower-case twin.
+TEST_F(PiconEditorWindow, DropAndCombineGiveOneFile) {
+    loadSettings();
+    const QStringList refs = bouquetReferences(2);
+    writePicon(folder + "/" + PiconNames::fileName(refs[0]).toLower(), Qt::blue);
+    const QString source = dir.filePath("source.png");
+    writePicon(source, Qt::green);
+    wPiconEditor* e = openEditor();
+    e->OpenSourcePicon(source);
+    ASSERT_EQ(e->SourceFile, source);
+
+    e->Init(refs[0].toLower(), "One");
+    e->cDestinationPicon_DropObject(nullptr);
+    EXPECT_EQ(folderFiles(), QStringList{PiconNames::fileName(refs[0])});
+    e->CombineSourceDestinationWithKey({refs[0], refs[0].toLower() + ":Renamed", refs[1]});
+    EXPECT_EQ(folderFiles().size(), 2);
+    EXPECT_TRUE(folderFiles().contains(PiconNames::fileName(refs[1])));
+    EXPECT_EQ(e->lbPicons->ListCount(), 2);
+    EXPECT_EQ(QImage(folder + "/" + PiconNames::fileName(refs[0])).pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+
+    // A source that vanished writes nothing and keeps the picons.
+    QFile::remove(source);
+    e->CombineSourceDestinationWithKey({refs[0]});
+    EXPECT_EQ(folderFiles().size(), 2);
+}
+
+// Without loaded settings every picon would count as unused: refused, nothing deleted.
+TEST_F(PiconEditorWindow, UnusedCleanUpNeedsSettingsAndAsksTheCount) {
+    writePicon(folder + "/1_0_1_ABCD_1_1_C00000_0_0_0.png");
+    writePicon(folder + "/1_0_1_ABCE_1_1_C00000_0_0_0.png");
+    wPiconEditor* e = openEditor();
+    e->DeleteAllUnusedPicons();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(messages, QStringList{L::kPiconsNoSettings()});
+    EXPECT_EQ(folderFiles().size(), 2);
+    e->close();
+
+    loadSettings();
+    const QStringList used = bouquetReferences(2);
+    for (const QString& ref : used)
+        writePicon(folder + "/" + PiconNames::fileName(ref));
+    writePicon(folder + "/" + PiconNames::fileName("1:0:1:ABCF:1:1:C00000:0:0:0:").toLower());
+    e = openEditor();
+    ASSERT_EQ(e->lbPicons->ListCount(), 5);
+    questions.clear();
+    messages.clear();
+    answerYes = false;
+    e->DeleteAllUnusedPicons();
+    ASSERT_EQ(questions, QStringList{L::kReallyDelete() + " 3 Picons ?"});
+    EXPECT_EQ(folderFiles().size(), 5);
+    answerYes = true;
+    e->DeleteAllUnusedPicons();
+    EXPECT_EQ(folderFiles().size(), 2) << "files gone = the count asked";
+    for (const QString& ref : used)
+        EXPECT_TRUE(e->PiconExists(ref));
+    EXPECT_EQ(e->lbPicons->ListCount(), 2);
+}
+
+TEST_F(PiconEditorWindow, UnknownCleanUpAndSelectedDeletion) {
+    loadSettings();
+    const QString used = bouquetReferences(1).first();
+    writePicon(folder + "/" + PiconNames::fileName(used));
+    writePicon(folder + "/1_0_1_ABCD_1_1_C00000_0_0_0.png");
+    writePicon(folder + "/1_0_1_ABCE_1_1_C00000_0_0_0.png");
+    wPiconEditor* e = openEditor();
+    e->DeleteAllUnknownPicons();
+    EXPECT_EQ(questions, QStringList{L::kReallyDelete() + " 2 Picons ?"});
+    EXPECT_EQ(folderFiles(), QStringList{PiconNames::fileName(used)});
+
+    questions.clear();
+    e->lbPicons->setListIndex(0);
+    e->lbPicons_KeyDown(QString(QChar(8)));
+    EXPECT_EQ(questions, QStringList{L::kReallyDelete() + " 1 Picon ?"});
+    EXPECT_TRUE(folderFiles().isEmpty());
+    EXPECT_EQ(e->lbPicons->ListCount(), 0);
+}
+
+// A user bouquet from picons: reference-named files only; "News 24.png" makes no entry.
+TEST_F(PiconEditorWindow, UserBouquetTakesReferenceNamedPiconsOnly) {
+    writePicon(folder + "/1_0_1_ABCD_1_1_C00000_0_0_0.png");
+    writePicon(folder + "/News 24.png");
+    QList<QPair<QString, QString>> made;
+    wPiconEditor::hooks().createUserBouquet = [&](const QList<QPair<QString, QString>>& entries) { made = entries; };
+    wPiconEditor* e = openEditor();
+    ASSERT_EQ(e->lbPicons->ListCount(), 2);
+    e->lbPicons->setSelected(0, true);
+    e->lbPicons->setSelected(1, true);
+    e->doPiconMenu("CreateUserBouquet");
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0].second, "1:0:1:ABCD:1:1:C00000:0:0:0:");
+}
+
+// Cancel leaves the receiver's picon folder as it was; OK takes the typed one with a final "/".
+TEST_F(PiconEditorWindow, SheetCancelKeepsThePath) {
+    QStringList fields;
+    Globals::hooks().setBoxDataField = [&](int index, const QString& value) {
+        fields << QString::number(index) + "=" + value;
+    };
+    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    {
+        wPiconUploadDownload sheet(nullptr);
+        sheet.init(false);
+        EXPECT_EQ(sheet.efBoxPiconPath->text(), "/usr/share/enigma2/picon/");
+        sheet.efBoxPiconPath->setText("/media/hdd/picon");
+        sheet.ccOkCancel1_CancelAction();
+        EXPECT_TRUE(sheet.answer.isEmpty());
+    }
+    EXPECT_EQ(Dreambox::state().BoxPiconPath, "/usr/share/enigma2/picon/");
+    EXPECT_TRUE(fields.isEmpty());
+    {
+        wPiconUploadDownload sheet(nullptr);
+        QStringList refused;
+        sheet.message = [&](const QString& m) { refused << m; };
+        sheet.init(true);
+        sheet.efBoxPiconPath->setText("/etc");
+        sheet.ccOkCancel1_OkAction();
+        EXPECT_EQ(refused.size(), 1);
+        EXPECT_TRUE(sheet.answer.isEmpty());
+        sheet.efBoxPiconPath->setText("/media/hdd/picon");
+        sheet.ccOkCancel1_OkAction();
+        EXPECT_EQ(sheet.answer, "OK");
+    }
+    EXPECT_EQ(Dreambox::state().BoxPiconPath, "/media/hdd/picon/");
+    EXPECT_EQ(fields, QStringList{"16=/media/hdd/picon/"});
+    Globals::hooks().setBoxDataField = nullptr;
+}
+
+// The receiver's folder arrives in a new folder that becomes the picon folder; a failed
+// download leaves the old picon folder in place.
+TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
+    FakeBox::Options options;
+    options.extraArgs = QStringList{"--picons", "5"};
+    FakeBox box(options);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAtFakeBox(box, "Test box", "enigma2");
+    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    writePicon(folder + "/1_0_1_ABCD_1_1_C00000_0_0_0.png");
+    wPiconEditor* e = openEditor();
+    bool done = false, ok = false;
+    QObject::connect(e, &wPiconEditor::transferFinished, [&](bool good, const QString&) {
+        done = true;
+        ok = good;
+    });
+
+    saveName = folder; // the picon folder itself is refused
+    e->bbGetFromBox_Action();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(done);
+
+    saveName = dir.filePath("Box Picons");
+    e->bbGetFromBox_Action();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("Box Picons"));
+    EXPECT_EQ(e->lbPicons->ListCount(), 5);
+    EXPECT_FALSE(e->transferWindow) << "the progress window closes";
+
+    done = false;
+    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/no-such-folder/";
+    saveName = dir.filePath("Second");
+    e->bbGetFromBox_Action();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("Box Picons"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Second")));
+}
+
+TEST(PiconTransfereWindow, KitTextsAreLocalized) {
+    wPiconTransfere w(nullptr);
+    w.showProgress("Uploading File...", "Transferring \"a.png\"");
+    EXPECT_EQ(w.stTask->text(), L::kUploadPicons() + "...");
+    EXPECT_EQ(w.stProgress->text(), L::kTransferring() + " \"a.png\"");
+    w.showProgress("Deleting File...", "Changing Directories");
+    EXPECT_EQ(w.stTask->text(), L::kDeletingPicon() + "...");
+    EXPECT_EQ(w.stProgress->text(), L::kTransferring() + " \"a.png\"") << "left as it was";
+}
