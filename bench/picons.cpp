@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         });
         tick.start(0);
         wPiconEditor* editor = wPiconEditor::instance();
-        while (!editor->bbSave->isEnabled())
+        while (editor->listing() || !editor->bbSave->isEnabled())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const qint64 listed = timer.elapsed();
         tick.stop();

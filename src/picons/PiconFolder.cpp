@@ -24,22 +24,36 @@ int PiconFolder::reload() {
     return m_entries;
 }
 
+PiconFolder::Listing PiconFolder::list(const QString& path) {
+    Listing l;
+    l.path = path;
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return l;
+    const QFileInfoList items = QDir(path).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    l.entries = int(items.size());
+    for (const QFileInfo& item : items)
+        if (!item.isDir())
+            l.fileNames << item.fileName();
+    return l;
+}
+
+void PiconFolder::adopt(const Listing& listing) {
+    if (listing.path != m_path)
+        return;
+    m_listed = true;
+    m_entries = listing.entries;
+    m_byLower.clear();
+    m_byLower.reserve(listing.fileNames.size());
+    for (const QString& name : listing.fileNames)
+        m_byLower[name.toLower()].append(name);
+}
+
 void PiconFolder::ensureListed() const {
     if (m_listed)
         return;
+    const_cast<PiconFolder*>(this)->adopt(list(m_path));
     m_listed = true;
-    m_byLower.clear();
-    m_entries = 0;
-    if (!exists())
-        return;
-    const QDir dir(m_path);
-    const QFileInfoList items =
-        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    m_entries = int(items.size());
-    m_byLower.reserve(items.size());
-    for (const QFileInfo& item : items)
-        if (!item.isDir())
-            m_byLower[item.fileName().toLower()].append(item.fileName());
 }
 
 QStringList PiconFolder::pngFiles() const {

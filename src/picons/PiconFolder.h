@@ -17,6 +17,15 @@ public:
     bool isSet() const { return !m_path.isEmpty(); }
     bool exists() const;
 
+    // What a listing found; made on any thread (list), taken on the folder's own (adopt).
+    struct Listing {
+        QString path;
+        int entries = 0;
+        QStringList fileNames;
+    };
+    static Listing list(const QString& path);
+    void adopt(const Listing& listing);
+
     // Lists the folder again; the number of its entries (files and folders).
     int reload();
     int entryCount() const { return m_entries; }

@@ -146,14 +146,15 @@ void PiconTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
         end(true, QString());
         return;
     }
-    // Every upload went through: the old picons that no new one replaced may go.
+    // Every upload went through: the old picons that no new one replaced may go. The
+    // receiver's file system tells letter case apart, so an old twin in other case goes too.
     QSet<QString> sent;
     for (const FTPAction& a : queue->Actions())
         if (a.kind == FTPAction::Kind::UploadFile)
-            sent.insert(a.RemotePath.section(QLatin1Char('/'), -1).toLower());
+            sent.insert(a.RemotePath.section(QLatin1Char('/'), -1));
     QStringList old;
     for (const QString& name : std::as_const(m_oldNames))
-        if (!sent.contains(name.toLower()))
+        if (!sent.contains(name))
             old << name;
     if (old.isEmpty() || !askDeleteOld || !askDeleteOld(int(old.size()), folderPath())) {
         end(true, QString());

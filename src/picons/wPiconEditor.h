@@ -160,6 +160,8 @@ public:
     bool myPiconFolderExists() const { return myPiconFolder.exists(); }
     bool myOtherPiconFolderExists() const { return myOtherPiconFolder.exists(); }
     QImage getPiconFromServiceReverence(const QString& reference) const;
+    // A reload of the picon list is under way.
+    bool listing() const { return m_listing; }
     static constexpr int PiconWidth() { return 100; }
     static constexpr int PiconHeight() { return 60; }
     // Assigns the source file to each reference (markers and the source itself passed over);
@@ -206,6 +208,8 @@ public:
 signals:
     // A transfer ended (tests wait for it).
     void transferFinished(bool ok, const QString& message);
+    // The picon list is complete after a reload.
+    void piconListReady();
     void importFinished(const QString& file, const QString& error);
 
 protected:
@@ -236,6 +240,7 @@ private:
 
     PiconImport* m_import = nullptr;
     int m_fillGeneration = 0;
+    bool m_listing = false;
     QString m_pendingDownloadFolder;
     QString m_previousPiconFolder;
 };

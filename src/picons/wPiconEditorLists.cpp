@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -183,23 +184,36 @@ void wPiconEditor::fillList(Listbox* list, const QList<PiconClass>& records,
         list->setCellTag(i, 0, files[i]);
 }
 
-// A big folder is named in parts so the window keeps answering; a newer listing drops the
-// rest of an older one.
+// The folder is read on a thread of its own and a big one is named in parts, so the window
+// keeps answering; a newer listing drops what an older one still brings.
 void wPiconEditor::UpdatePiconList() {
     if (!myPiconFolderExists())
         return;
     if (!rbListType[0]->Value())
         showPage(0);
     lbPicons->setHeading(0, headingOf(myPiconFolder.path()));
-    const int entries = myPiconFolder.reload();
-    if (entries > 5000)
-        Globals::ShowInfo(L::kGettingChannelNames() + QLatin1Char('\r') + QStringLiteral("Picons"), false, this, 250);
+    bbPutInBox->setEnabled(false);
+    bbSave->setEnabled(false);
     Globals::state().DontAct = true;
     lbPicons->DeleteAllRows();
     ccLiveSearchPicons->setText(QString());
     Globals::state().DontAct = false;
     myPicons.clear();
-    fillPiconListProgressively(myPiconFolder.pngFiles(), ++m_fillGeneration);
+    m_listing = true;
+    const int generation = ++m_fillGeneration;
+    const QString path = myPiconFolder.path();
+    auto listing = std::make_shared<PiconFolder::Listing>();
+    QThread* reader = QThread::create([path, listing] { *listing = PiconFolder::list(path); });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, listing, generation] {
+        if (generation != m_fillGeneration)
+            return;
+        myPiconFolder.adopt(*listing);
+        if (myPiconFolder.entryCount() > 5000)
+            Globals::ShowInfo(L::kGettingChannelNames() + QLatin1Char('\r') + QStringLiteral("Picons"), false, this, 250);
+        fillPiconListProgressively(myPiconFolder.pngFiles(), generation);
+    });
+    reader->start();
 }
 
 void wPiconEditor::fillPiconListProgressively(const QStringList& files, int generation) {
@@ -227,8 +241,10 @@ void wPiconEditor::fillPiconListProgressively(const QStringList& files, int gene
     Globals::CloseInfoWindow();
     bbPutInBox->setEnabled(true);
     bbSave->setEnabled(true);
+    m_listing = false;
     UpdatePiconCount();
     update();
+    emit piconListReady();
 }
 
 QString wPiconEditor::rowFile(Listbox* list, int row) const {

@@ -72,6 +72,8 @@ protected:
         Globals::state().PiconWindowIsOpen = true;
         menu.install();
         openFirstBouquet();
+        EXPECT_EQ(picons.listUpdates, 1) << "opened settings give the open picon editor's list new names";
+        picons.listUpdates = 0;
     }
     void TearDown() override {
         Globals::state().PiconWindowIsOpen = false;

@@ -9,9 +9,9 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 
-#include "FakeBox.h"
-#include "ToolsTestUtil.h"
-#include "Wait.h"
+#include "support/FakeBox.h"
+#include "support/ToolsTestUtil.h"
+#include "support/Wait.h"
 #include "channels/BouquetsModule.h"
 #include "channels/GlobalsChannels.h"
 #include "channels/ServiceModul.h"
@@ -94,8 +94,11 @@ protected:
     wPiconEditor* openEditor() {
         QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
         wPiconEditor* e = wPiconEditor::instance();
-        EXPECT_TRUE(waitUntil([e] { return e->bbSave->isEnabled() || e->myPicons.isEmpty(); }));
+        EXPECT_TRUE(waitListed(e));
         return e;
+    }
+    static bool waitListed(wPiconEditor* e) {
+        return waitUntil([e] { return !e->listing(); });
     }
     QStringList folderFiles() const { return QDir(folder).entryList(QDir::Files); }
 
@@ -191,6 +194,7 @@ TEST_F(PiconEditorWindow, UnusedCleanUpNeedsSettingsAndAsksTheCount) {
     EXPECT_EQ(folderFiles().size(), 5);
     answerYes = true;
     e->DeleteAllUnusedPicons();
+    ASSERT_TRUE(waitListed(e));
     EXPECT_EQ(folderFiles().size(), 2) << "files gone = the count asked";
     for (const QString& ref : used)
         EXPECT_TRUE(e->PiconExists(ref));
@@ -205,6 +209,7 @@ TEST_F(PiconEditorWindow, UnknownCleanUpAndSelectedDeletion) {
     writePicon(folder + "/1_0_1_ABCE_1_1_C00000_0_0_0.png");
     wPiconEditor* e = openEditor();
     e->DeleteAllUnknownPicons();
+    ASSERT_TRUE(waitListed(e));
     EXPECT_EQ(questions, QStringList{L::kReallyDelete() + " 2 Picons ?"});
     EXPECT_EQ(folderFiles(), QStringList{PiconNames::fileName(used)});
 
@@ -292,6 +297,7 @@ TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
     e->bbGetFromBox_Action();
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(ok);
+    ASSERT_TRUE(waitListed(e));
     EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("Box Picons"));
     EXPECT_EQ(e->lbPicons->ListCount(), 5);
     EXPECT_FALSE(e->transferWindow) << "the progress window closes";

@@ -9,7 +9,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include "Wait.h"
+#include "support/Wait.h"
 #include "picons/PiconImport.h"
 
 namespace {
@@ -37,7 +37,9 @@ ImportResult runImport(PiconImport& import, const QString& picture, const QSize&
 
 QString writePicture(const QTemporaryDir& dir, const QString& name, const QSize& size, QImage::Format format) {
     QImage img(size, format);
-    img.fill(QColor(200, 40, 40));
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixelColor(x, y, QColor(x % 256, y % 256, (x + y) % 256));
     const QString path = dir.filePath(name);
     img.save(path);
     return path;
@@ -51,7 +53,9 @@ TEST(PiconImport, ReferenceSizeFollowsTheFirstPicon) {
               QSize(220, 132));
     EXPECT_EQ(PiconImport::referenceSize(QString()), QSize(100, 60)) << "an empty list";
     EXPECT_EQ(PiconImport::referenceSize(dir.filePath("missing.png")), QSize(100, 60));
-    const QImage wide = PiconImport::scaleCentered(QImage(QSize(400, 100), QImage::Format_RGB32), QSize(100, 60));
+    QImage banner(QSize(400, 100), QImage::Format_RGB32);
+    banner.fill(Qt::blue);
+    const QImage wide = PiconImport::scaleCentered(banner, QSize(100, 60));
     EXPECT_EQ(wide.size(), QSize(100, 60));
     EXPECT_EQ(qAlpha(wide.pixel(50, 2)), 0) << "margins stay transparent";
     EXPECT_EQ(qAlpha(wide.pixel(50, 30)), 255);
@@ -67,7 +71,9 @@ TEST(PiconImport, PngquantMakesAPalettePiconOfTheListedSize) {
     ASSERT_TRUE(first.file.endsWith("/picon-fs8.png"));
     const QImage picon(first.file);
     EXPECT_EQ(picon.size(), QSize(220, 132));
-    EXPECT_EQ(QImageReader(first.file).imageFormat(), QImage::Format_Indexed8);
+    QFile png(first.file);
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(png.read(26).at(25), 3) << "PNG colour type 3: a palette";
 
     const ImportResult second = runImport(import, jpeg, QSize(100, 60));
     ASSERT_TRUE(second.error.isEmpty());

@@ -58,7 +58,7 @@ TEST(PiconNames, ReferenceTests) {
     EXPECT_EQ(PiconNames::referenceForm("1_0_19_132f_3ef_1_c00000_0_0_0.png"), "1_0_19_132F_3EF_1_C00000_0_0_0.png");
     EXPECT_EQ(PiconNames::referenceForm("News 24.png"), "NEWS 24.png");
     EXPECT_EQ(PiconNames::referenceForm("logo"), "LOGO");
-    EXPECT_EQ(PiconNames::channelForm("a/b"), "a_b.png");
+    EXPECT_EQ(PiconNames::channelForm("a/b"), "a-b.png");
 }
 
 // A picon a pack or the receiver wrote in lower case is the picon of its reference.
