@@ -7,17 +7,12 @@
 
 namespace {
 
-// References are ASCII in practice: folding A-Z alone agrees with a comparison that ignores
-// case for every character that occurs, and costs next to nothing.
-inline char16_t fold(char16_t u) {
-    return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+quint64 foldedHash(QStringView s) {
+    return ChannelFiles::referenceHash(s);
 }
 
-quint64 foldedHash(QStringView s) {
-    quint64 h = 1469598103934665603ull;
-    for (QChar c : s)
-        h = (h ^ fold(c.unicode())) * 1099511628211ull;
-    return h;
+inline char16_t fold(char16_t u) {
+    return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
 }
 
 bool foldedEqual(QStringView a, QStringView b) {
@@ -30,6 +25,56 @@ bool foldedEqual(QStringView a, QStringView b) {
             return a.compare(b, Qt::CaseInsensitive) == 0;
     return true;
 }
+
+// An open-addressing set of reference hashes (never 0), sized once. Marking in use compares
+// hashes only: it runs after every edit over every service, and touching each string again
+// would cost more than all the rest. A collision of two 64-bit hashes can only keep an unused
+// service marked in use, never drop a used one.
+class HashSet {
+public:
+    explicit HashSet(qsizetype expected) {
+        size_t n = 16;
+        while (n < size_t(expected) * 2)
+            n *= 2;
+        m_slots.assign(n, 0);
+        m_mask = n - 1;
+    }
+    void insert(quint64 h) {
+        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            if (m_slots[i] == h)
+                return;
+            if (!m_slots[i]) {
+                m_slots[i] = h;
+                if (++m_count * 2 > m_slots.size())
+                    grow();
+                return;
+            }
+        }
+    }
+    bool contains(quint64 h) const {
+        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            if (m_slots[i] == h)
+                return true;
+            if (!m_slots[i])
+                return false;
+        }
+    }
+
+private:
+    void grow() {
+        std::vector<quint64> old;
+        old.swap(m_slots);
+        m_slots.assign(old.size() * 2, 0);
+        m_mask = m_slots.size() - 1;
+        m_count = 0;
+        for (quint64 h : old)
+            if (h)
+                insert(h);
+    }
+    std::vector<quint64> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
 
 // An open-addressing set of views into strings that outlive it (the model's own), sized once.
 class KeySet {
@@ -111,19 +156,16 @@ namespace ServiceUse {
 
 void markServices(const DbServiceList& services, const BouquetList& tv, const BouquetList& radio,
                   const QList<std::shared_ptr<AlternativesClass>>& alternatives) {
-    // The views point into the model's own strings, which stay put during the call.
-    KeySet used(services.size());
+    HashSet used(services.size());
     for (const BouquetList* list : {&tv, &radio})
         for (const auto& bouquet : *list)
             for (const auto& entry : bouquet->Channels)
-                used.insert(entryKey(entry->Service));
+                used.insert(foldedHash(entryKey(entry->Service)));
     for (const auto& alternative : alternatives)
         for (const QString& ref : alternative->sRefs)
-            used.insert(QStringView(ref));
-    for (const auto& s : services) {
-        const QString ref = s->ServiceRef();
-        s->ServiceIsInUse = used.contains(QStringView(ref));
-    }
+            used.insert(foldedHash(ref));
+    for (const auto& s : services)
+        s->ServiceIsInUse = used.contains(s->ServiceRefHash());
 }
 
 bool namesDatabaseService(const QString& entryReference) {

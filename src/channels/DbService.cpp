@@ -97,6 +97,12 @@ QString DbService::ServiceRef() const {
     return mysRef;
 }
 
+quint64 DbService::ServiceRefHash() const {
+    if (!myRefHash)
+        myRefHash = ChannelFiles::referenceHash(ServiceRef());
+    return myRefHash;
+}
+
 void DbService::appendServiceRef(QString& out) const {
     if (!mysRef.isEmpty()) {
         out += mysRef;
@@ -184,6 +190,7 @@ void DbService::ClearAllValues() {
     VideoPID.clear();
     myDisplayName.clear();
     mysRef.clear();
+    myRefHash = 0;
     flags = 0;
     OtherPIDs.clear();
 }

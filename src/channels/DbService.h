@@ -56,6 +56,8 @@ public:
     using TextPool = QHash<QStringView, QString>;
     void getLowerRowValues(TextPool* pool);
     QString ServiceRef() const;
+    // ChannelFiles::referenceHash of ServiceRef, kept with it.
+    quint64 ServiceRefHash() const;
     // The same appended to out, without keeping it in the record.
     void appendServiceRef(QString& out) const;
     QString Name_Space() const;
@@ -87,6 +89,7 @@ private:
     std::shared_ptr<TransponderClass> myTransponder() const;
 
     mutable QString mysRef;
+    mutable quint64 myRefHash = 0;
     mutable QString myDisplayName;
     mutable std::shared_ptr<TransponderClass> myTransponderStored;
 };

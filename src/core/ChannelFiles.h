@@ -64,4 +64,15 @@ QString clearHex(QStringView text);
 // Each line without a CR at its end, as views into text (which must outlive them).
 QList<QStringView> lineViews(QStringView text);
 
+// A 64-bit hash of a service reference that ignores the case of A-Z (references are ASCII in
+// practice); never 0, so 0 can mean "none".
+inline quint64 referenceHash(QStringView reference) {
+    quint64 h = 1469598103934665603ull;
+    for (QChar c : reference) {
+        const char16_t u = c.unicode();
+        h = (h ^ ((u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u)) * 1099511628211ull;
+    }
+    return h ? h : 1;
+}
+
 } // namespace ChannelFiles
