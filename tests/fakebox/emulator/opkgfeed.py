@@ -129,8 +129,12 @@ class FeedOpkg(Opkg):
             section = self.feed.get(name, {}).get("Section", "base")
             with open(os.path.join(info, name + ".control"), "w", encoding="utf-8") as f:
                 f.write("Package: %s\nVersion: %s\nSection: %s\nArchitecture: all\n" % (name, version, section))
+            # The package's files are on the receiver, as the .list says.
+            listed = "/usr/lib/enigma2/python/Plugins/Extensions/%s/__init__.py" % name
+            os.makedirs(os.path.dirname(self._root(listed)), exist_ok=True)
+            open(self._root(listed), "ab").close()
             with open(os.path.join(info, name + ".list"), "w", encoding="utf-8") as f:
-                f.write("/usr/lib/enigma2/python/Plugins/%s/__init__.py\n" % name)
+                f.write(listed + "\n")
 
     def run(self, shell, args, out, err):
         opts = self.box.opts
