@@ -8,6 +8,7 @@
 #include "app/AppPicons.h"
 #include "app/AppStreaming.h"
 #include "app/AppPreferences.h"
+#include "app/AppWebInterface.h"
 #include "core/GlobalsHooks.h"
 #include "app/AppTools.h"
 #include "core/QuarnPrefs.h"
@@ -74,6 +75,7 @@ void installHooks() {
     AppTools::install();
     AppFtp::install();
     AppPreferences::install();
+    AppWebInterface::install();
     wMain::Hooks& h = wMain::hooks();
     h.versionCheck = [](bool verbose) {
         if (wMain::exists())

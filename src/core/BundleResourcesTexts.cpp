@@ -8,58 +8,58 @@
 
 // accessor, file
 #define BUNDLE_TEXTS(X)                                                                                      \
-    X(indexHtml, "index.html")                                                                               \
-    X(headHtml, "head.html")                                                                                 \
-    X(welcomeHtml, "welcome.html")                                                                           \
-    X(loginHtml, "login.html")                                                                               \
-    X(BoxControlHtml, "BoxControl.html")                                                                     \
-    X(StreamSetupHtml, "StreamSetup.html")                                                                   \
-    X(StreamSetupCompleteHtml, "StreamSetupComplete.html")                                                   \
-    X(WebMoviesHtml, "WebMovies.html")                                                                       \
-    X(timeoutPageHtml, "timeoutPage.html")                                                                   \
-    X(webTVhtml, "webTV.html")                                                                               \
-    X(webRadioHtml, "webRadio.html")                                                                         \
-    X(epg_js, "epg.js")                                                                                      \
-    X(webif_css, "webif.css")                                                                                \
-    X(window_js, "window.js")                                                                                \
+    X(indexHtml, "web/index.html")                                                                           \
+    X(headHtml, "web/head.html")                                                                             \
+    X(welcomeHtml, "web/welcome.html")                                                                       \
+    X(loginHtml, "web/login.html")                                                                           \
+    X(BoxControlHtml, "web/BoxControl.html")                                                                 \
+    X(StreamSetupHtml, "web/StreamSetup.html")                                                               \
+    X(StreamSetupCompleteHtml, "web/StreamSetupComplete.html")                                               \
+    X(WebMoviesHtml, "web/WebMovies.html")                                                                   \
+    X(timeoutPageHtml, "web/timeoutPage.html")                                                               \
+    X(webTVhtml, "web/webTV.html")                                                                           \
+    X(webRadioHtml, "web/webRadio.html")                                                                     \
+    X(epg_js, "web/epg.js")                                                                                  \
+    X(webif_css, "web/webif.css")                                                                            \
+    X(window_js, "web/window.js")                                                                            \
     X(IPTV_HTML, "IPTV_HTML")                                                                                \
     X(DefaultConversionPresets_vltc, "DefaultConversionPresets.vltc")                                        \
-    X(loginMobile_Html, "loginMobile.html")                                                                  \
-    X(MobileHttpsWarning, "MobileHttpsWarning.html")                                                         \
-    X(MobileWelcomePage_html, "MobileWelcomePape.html")                                                      \
-    X(MobileHttpRestartPage, "MobileHttpRestartPage.html")                                                   \
-    X(mobilePortal, "mobilePortal.html")                                                                     \
-    X(mobilePortal2, "mobilePortal2.html")                                                                   \
-    X(mobileListHtnl, "mobileList.html")                                                                     \
-    X(MobileWaitPage, "MobileWaitPage.html")                                                                 \
-    X(mobileReadyToStream, "mobileReadyToStream.html")                                                       \
-    X(MobileBoxControlHTML, "MobileBoxControl.html")                                                         \
-    X(MobileRemoteHtml, "MobileRemote.html")                                                                 \
-    X(mobileMessage, "mobileMessage.html")                                                                   \
-    X(mobileFileListHtml, "mobileFileList.html")                                                             \
-    X(mobileEPGList, "mobileEPGList.html")                                                                   \
-    X(EpgDescriptionMobileHtml, "EpgDescriptionMobile.html")                                                 \
-    X(mobileTimerList, "mobileTimerList.html")                                                               \
-    X(SetMobileMovieStartHtml, "SetMobileMovieStart.html")                                                   \
-    X(StreamSetupMobileHtml, "StreamSetupMobile.html")                                                       \
-    X(MobileOpenWithDaroonPlayer_html, "MobileOpenWithDaroonPlayer.html")                                    \
-    X(MobileMainMenu, "MobileMainMenu.txt")                                                                  \
-    X(MobileMainTimerMenu, "MobileMainTimerMenu.txt")                                                        \
-    X(MobileControlMenu, "MobileControlMenu.txt")                                                            \
-    X(MobileMovieMenu, "MobileMovieMenu.txt")                                                                \
-    X(MobileFileMenu, "MobileFileMenu.txt")                                                                  \
-    X(MobileFileMenu2, "MobileFileMenu2.txt")                                                                \
-    X(ZapBoxPopupMenuTxt, "ZapBoxPopupMenu.txt")                                                             \
-    X(StreamTypePopupMenuTXT, "StreamTypePopupMenu.txt")                                                     \
-    X(MessageTimeMenuTxt, "MessageTimeMenu.txt")                                                             \
-    X(MessageTypeMenuTxt, "MessageTypeMenu.txt")                                                             \
-    X(MessageAnswerScriptTXT, "MessageAnswerScript.txt")                                                     \
-    X(mobileListWithSelectedValueTXT, "mobileListWithSelectedValue.txt")                                     \
-    X(mobileBouquetValueTXT, "mobileBouquetValue.txt")                                                       \
-    X(mobileChannelValueTXT, "mobileChannelValue.txt")                                                       \
-    X(mobileEpgValueTxt, "mobileEpgValue.txt")                                                               \
-    X(mobileTimerValueTXT, "mobileTimerValue.txt")                                                           \
-    X(mobileFileValueTxt, "mobileFileValue.txt")
+    X(loginMobile_Html, "web/loginMobile.html")                                                              \
+    X(MobileHttpsWarning, "web/MobileHttpsWarning.html")                                                     \
+    X(MobileWelcomePage_html, "web/MobileWelcomePape.html")                                                  \
+    X(MobileHttpRestartPage, "web/MobileHttpRestartPage.html")                                               \
+    X(mobilePortal, "web/mobilePortal.html")                                                                 \
+    X(mobilePortal2, "web/mobilePortal2.html")                                                               \
+    X(mobileListHtnl, "web/mobileList.html")                                                                 \
+    X(MobileWaitPage, "web/MobileWaitPage.html")                                                             \
+    X(mobileReadyToStream, "web/mobileReadyToStream.html")                                                   \
+    X(MobileBoxControlHTML, "web/MobileBoxControl.html")                                                     \
+    X(MobileRemoteHtml, "web/MobileRemote.html")                                                             \
+    X(mobileMessage, "web/mobileMessage.html")                                                               \
+    X(mobileFileListHtml, "web/mobileFileList.html")                                                         \
+    X(mobileEPGList, "web/mobileEPGList.html")                                                               \
+    X(EpgDescriptionMobileHtml, "web/EpgDescriptionMobile.html")                                             \
+    X(mobileTimerList, "web/mobileTimerList.html")                                                           \
+    X(SetMobileMovieStartHtml, "web/SetMobileMovieStart.html")                                               \
+    X(StreamSetupMobileHtml, "web/StreamSetupMobile.html")                                                   \
+    X(MobileOpenWithDaroonPlayer_html, "web/MobileOpenWithDaroonPlayer.html")                                \
+    X(MobileMainMenu, "web/MobileMainMenu.txt")                                                              \
+    X(MobileMainTimerMenu, "web/MobileMainTimerMenu.txt")                                                    \
+    X(MobileControlMenu, "web/MobileControlMenu.txt")                                                        \
+    X(MobileMovieMenu, "web/MobileMovieMenu.txt")                                                            \
+    X(MobileFileMenu, "web/MobileFileMenu.txt")                                                              \
+    X(MobileFileMenu2, "web/MobileFileMenu2.txt")                                                            \
+    X(ZapBoxPopupMenuTxt, "web/ZapBoxPopupMenu.txt")                                                         \
+    X(StreamTypePopupMenuTXT, "web/StreamTypePopupMenu.txt")                                                 \
+    X(MessageTimeMenuTxt, "web/MessageTimeMenu.txt")                                                         \
+    X(MessageTypeMenuTxt, "web/MessageTypeMenu.txt")                                                         \
+    X(MessageAnswerScriptTXT, "web/MessageAnswerScript.txt")                                                 \
+    X(mobileListWithSelectedValueTXT, "web/mobileListWithSelectedValue.txt")                                 \
+    X(mobileBouquetValueTXT, "web/mobileBouquetValue.txt")                                                   \
+    X(mobileChannelValueTXT, "web/mobileChannelValue.txt")                                                   \
+    X(mobileEpgValueTxt, "web/mobileEpgValue.txt")                                                           \
+    X(mobileTimerValueTXT, "web/mobileTimerValue.txt")                                                       \
+    X(mobileFileValueTxt, "web/mobileFileValue.txt")
 
 namespace BundleResources {
 
@@ -100,9 +100,10 @@ QString text(const QString& file, TextCharset charset) {
 
 const QList<TextEntry>& textTable() {
 #define BUNDLE_TEXT_ENTRY(name, file) TextEntry{#name, file, &::name},
-    static const QList<TextEntry> table{
-        BUNDLE_TEXTS(BUNDLE_TEXT_ENTRY) TextEntry{"satellitesxml", "satellitesxml", &::satellitesxml},
-        TextEntry{"e1_eye_gif", "e1_eye_gif", nullptr}, TextEntry{"e1_trans_gif", "e1_trans_gif", nullptr}};
+    static const QList<TextEntry> table{BUNDLE_TEXTS(BUNDLE_TEXT_ENTRY)
+                                            TextEntry{"satellitesxml", "satellitesxml", &::satellitesxml},
+                                        TextEntry{"e1_eye_gif", "web/e1_eye_gif", nullptr},
+                                        TextEntry{"e1_trans_gif", "web/e1_trans_gif", nullptr}};
 #undef BUNDLE_TEXT_ENTRY
     return table;
 }
@@ -121,9 +122,9 @@ QString satellitesxml() {
 }
 
 QByteArray e1_eye_gif() {
-    return BundleResources::textBytes(QStringLiteral("e1_eye_gif"));
+    return BundleResources::textBytes(QStringLiteral("web/e1_eye_gif"));
 }
 
 QByteArray e1_trans_gif() {
-    return BundleResources::textBytes(QStringLiteral("e1_trans_gif"));
+    return BundleResources::textBytes(QStringLiteral("web/e1_trans_gif"));
 }

@@ -62,6 +62,8 @@ struct Hooks {
     std::function<void(const QString& text)> sendFeedbackMail;
     // wWebInterfaceInfo: open it within the main window, and WriteLog(address, action).
     std::function<void()> showWebIFLogWindow;
+    // The same window opened by hand from the preferences ("Show Log File").
+    std::function<void()> showWebIFLogFile;
     std::function<void(const QString& address, const QString& action)> webIFWriteLog;
 
     // Panes: stop the streaming pane's RefreshTimer and the control pane's tAnswer.

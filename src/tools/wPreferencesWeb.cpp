@@ -267,7 +267,9 @@ void wPreferences::cbWebInterfaceDoLogging_Action() {
 }
 
 void wPreferences::bbOpenLogWindow_Action() {
-    if (Globals::hooks().showWebIFLogWindow)
+    if (Globals::hooks().showWebIFLogFile)
+        Globals::hooks().showWebIFLogFile();
+    else if (Globals::hooks().showWebIFLogWindow)
         Globals::hooks().showWebIFLogWindow();
 }
 

@@ -2,34 +2,18 @@
 
 #include "core/LanguageConstants.h"
 #include "receiver/GlobalsPrograms.h"
+#include "webif/WebAnswer.h"
 #include "webif/WebCertificate.h"
+#include "webif/WebRequest.h"
 
 #include <QHostAddress>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
-
-// A request head or body beyond this is not waited for.
-constexpr qsizetype kMaxRequest = 1 << 20;
-
-// Whether buffer holds a whole request: the head and as much body as it announces.
-bool requestComplete(const QByteArray& buffer) {
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0)
-        return buffer.size() >= kMaxRequest;
-    const QByteArray head = buffer.left(end).toLower();
-    qsizetype length = 0;
-    const qsizetype field = head.indexOf("\r\ncontent-length:");
-    if (field >= 0) {
-        const qsizetype from = field + 17;
-        const qsizetype lineEnd = head.indexOf("\r\n", from);
-        length = head.mid(from, lineEnd < 0 ? -1 : lineEnd - from).trimmed().toLongLong();
-    }
-    return buffer.size() - (end + 4) >= qMin(length, kMaxRequest);
-}
 
 QByteArray unavailable() {
     const QByteArray body = "The web interface is not available.\r\n";
@@ -38,11 +22,32 @@ QByteArray unavailable() {
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
+// The refusal of a request that is too large or malformed.
+QByteArray refusal(RequestReader::State state) {
+    WebAnswer answer = WebAnswer::error(state == RequestReader::State::HeadTooLarge   ? 431
+                                        : state == RequestReader::State::BodyTooLarge ? 413
+                                                                                      : 400);
+    return WebAnswerFraming::frame(answer, QString(), QString());
+}
+
+// The client's address as the web interface names it: IPv4 clients of a dual-stack socket in
+// dotted decimal.
+QString clientAddress(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
 } // namespace
 
 WebServer::WebServer(QObject* parent) : WebServerSocket(parent) {}
 
 WebServer::~WebServer() = default;
+
+int& WebServer::readTimeOutMs() {
+    static int ms = 10000;
+    return ms;
+}
 
 WebServer::Answerer& WebServer::answerer() {
     static Answerer a;
@@ -70,10 +75,12 @@ bool WebServer::listen(quint16 port, bool secure) {
         config.setPeerVerifyMode(QSslSocket::VerifyNone);
         auto* ssl = new QSslServer;
         ssl->setSslConfiguration(config);
+        ssl->setHandshakeTimeout(readTimeOutMs());
         m_server.reset(ssl);
     } else {
         m_server = std::make_unique<QTcpServer>();
     }
+    m_secure = secure;
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &WebServer::takePending);
     if (!m_server->listen(QHostAddress::Any, port)) {
         const QString reason = m_server->serverError() == QAbstractSocket::AddressInUseError
@@ -123,19 +130,41 @@ void WebServer::serve(QTcpSocket* socket) {
     socket->setParent(this);
     ++m_connections;
     emit connectionAccepted();
-    auto buffer = std::make_shared<QByteArray>();
+    auto reader = std::make_shared<RequestReader>();
     auto answered = std::make_shared<bool>(false);
-    const auto answer = [this, socket, buffer, answered] {
+    const QString client = clientAddress(socket->peerAddress());
+    const bool secure = m_secure;
+    // A client that has not sent its whole request in time is dropped without an answer.
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
+    deadline->start(readTimeOutMs());
+    const auto answer = [this, socket, reader, answered, client, secure, deadline] {
         if (*answered)
             return;
-        buffer->append(socket->readAll());
-        if (!requestComplete(*buffer))
+        const RequestReader::State state = reader->feed(socket->readAll());
+        if (state == RequestReader::State::Reading)
             return;
         *answered = true;
-        const QByteArray reply =
-            answerer() ? answerer()(*buffer, socket->peerAddress().toString()) : unavailable();
-        socket->write(reply);
-        socket->disconnectFromHost();
+        deadline->stop();
+        if (state != RequestReader::State::Complete) {
+            socket->write(refusal(state));
+            socket->disconnectFromHost();
+            return;
+        }
+        if (!answerer()) {
+            socket->write(unavailable());
+            socket->disconnectFromHost();
+            return;
+        }
+        QPointer<QTcpSocket> alive(socket);
+        answerer()(reader->bytes(), client, secure, [alive](const QByteArray& reply) {
+            // A client that left meanwhile loses its answer.
+            if (!alive || alive->state() != QAbstractSocket::ConnectedState)
+                return;
+            alive->write(reply);
+            alive->disconnectFromHost();
+        });
     };
     connect(socket, &QTcpSocket::readyRead, this, answer);
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

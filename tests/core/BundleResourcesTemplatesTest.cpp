@@ -70,7 +70,7 @@ const QList<TemplateMarkers>& contract() {
         {"StreamSetup.html",
          {"#video_bitrate#", "#audio_bitrate#", "#video_Width#", "#mpeg2_checked#", "#h264_checked#",
           "#all_audio_tracks#", "#mono_checked#", "#stereo_checked#", "#stream_login_name#",
-          "#stream_login_password#"},
+          "#stream_login_password#", "#setup_message#"},
          {}},
         {"webTV.html", tv, {"#stream_url#", "#stream_url_info#"}},
         {"webRadio.html", tv, {"#stream_url#", "#stream_url_info#"}},
@@ -143,7 +143,7 @@ const QList<TemplateMarkers>& contract() {
 }
 
 QString shipped(const QString& file) {
-    QFile f(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/") + file);
+    QFile f(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/web/") + file);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
@@ -186,7 +186,7 @@ TEST(BundleTemplateContract, HeadMenusAreInsertedUnparsedAndHoldNoMarker) {
 TEST(BundleTemplateContract, EveryRequestPathThatOnlyTemplatesMakeIsReachable) {
     QString all;
     for (const auto& e : BundleResources::textTable())
-        all += shipped(e.file);
+        all += shipped(QFileInfo(e.file).fileName());
     for (const char* path :
          {"\"loginMobile\"", "logoutMobile", "RestartHTTP", "ZapBoxMenu", "MobilePortal2", "MobileiSight",
           "MobileScreen", "ShowBouquets", "\"MobileTV\"", "\"MobileRadio\"", "\"MobileMovie\"",
@@ -211,7 +211,11 @@ TEST(BundleTemplateContract, PicturesThePagesNameShip) {
     for (const char* f :
          {"bOK.gif", "bBackMobile.gif", "bCleanUpTimers.gif", "bMovieStart.gif", "mobileStopStream.gif",
           "mobilePlayStream.gif", "bWakeUp.gif", "bStandby.gif", "mFolderPic.gif", "mVlcFilePic.gif",
-          "mPictuterPic.gif", "mFilePic.gif", "default_picon.gif", "DreamRemoteBlackPic7020HDorgLamp.png"}) {
+          "mPictuterPic.gif", "mFilePic.gif", "default_picon.gif"}) {
+        QImage img(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/web/") + f);
+        EXPECT_FALSE(img.isNull()) << f;
+    }
+    for (const char* f : {"DreamRemoteBlackPic7020HDorgLamp.png"}) {
         QImage img(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/") + f);
         EXPECT_FALSE(img.isNull()) << f;
     }

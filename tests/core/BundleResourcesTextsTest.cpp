@@ -26,15 +26,15 @@ TEST(BundleResourcesShipped, EveryTextAccessorReadsItsFileFromTheBuildTree) {
 class BundleTexts : public BundleFolderTest {};
 
 TEST_F(BundleTexts, ReadOnceAndKeptForTheRun) {
-    writeFile("index.html", "<frame src=\"#frame2_reference#\">");
+    writeFile("web/index.html", "<frame src=\"#frame2_reference#\">");
     EXPECT_EQ(indexHtml(), "<frame src=\"#frame2_reference#\">");
-    writeFile("index.html", "changed");
+    writeFile("web/index.html", "changed");
     EXPECT_EQ(indexHtml(), "<frame src=\"#frame2_reference#\">");
 }
 
 TEST_F(BundleTexts, MissingFileStaysMissingForTheRun) {
     EXPECT_TRUE(loginHtml().isEmpty());
-    writeFile("login.html", "late");
+    writeFile("web/login.html", "late");
     EXPECT_TRUE(loginHtml().isEmpty());
 }
 
@@ -46,7 +46,7 @@ TEST_F(BundleTexts, NoBundleFolderGivesEmptyText) {
 
 TEST_F(BundleTexts, BinaryFilesPassThroughByteForByte) {
     QByteArray bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xfe\x00\x3b", 17);
-    writeFile("e1_eye_gif", bytes);
+    writeFile("web/e1_eye_gif", bytes);
     EXPECT_EQ(e1_eye_gif(), bytes);
     // A name with a dot before "gif" is another file.
     writeFile("e1_trans.gif", bytes);
@@ -67,7 +67,7 @@ TEST_F(BundleTexts, UtfEightTextWithNulKeepsEverything) {
 }
 
 TEST_F(BundleTexts, ReleaseAtProgramEndEmptiesTheKeptTexts) {
-    writeFile("head.html", "menu");
+    writeFile("web/head.html", "menu");
     EXPECT_EQ(headHtml(), "menu");
     BundleResources::releaseAll();
     EXPECT_TRUE(headHtml().isEmpty());
@@ -75,8 +75,10 @@ TEST_F(BundleTexts, ReleaseAtProgramEndEmptiesTheKeptTexts) {
 
 TEST_F(BundleTexts, AccessorsFindTheirFilesInAnInstalledTree) {
     const QString source = QStringLiteral(VELTRANO_SOURCE_DIR "/resources");
-    for (const auto& e : BundleResources::textTable())
+    for (const auto& e : BundleResources::textTable()) {
+        QDir().mkpath(QFileInfo(path(e.file)).absolutePath());
         ASSERT_TRUE(QFile::copy(source + "/" + e.file, path(e.file))) << e.file;
+    }
     for (const auto& e : BundleResources::textTable()) {
         if (e.get) {
             EXPECT_FALSE(e.get().isEmpty()) << e.accessor;

@@ -22,9 +22,11 @@ protected:
         QuarnPrefs::reset();
         QFile::remove(WebCertificate::keyPath());
         QFile::remove(WebCertificate::certificatePath());
-        WebServer::answerer() = [this](const QByteArray& request, const QString&) {
-            answered << request.left(request.indexOf("\r\n"));
-            return QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        WebServer::answerer() = [this](const QByteArray& request, const QString& client, bool,
+                                       const WebServer::Reply& reply) {
+            answered << request.left(request.indexOf('\n')).trimmed();
+            clients << client;
+            reply("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
         };
         WebServer::certificateAddresses() = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
     }
@@ -48,6 +50,7 @@ protected:
     }
 
     QStringList answered;
+    QStringList clients;
 };
 
 TEST_F(WebServerTest, ServesOneRequestPerClientAndClosesIt) {
@@ -152,3 +155,58 @@ TEST_F(WebServerTest, AKeyThatNoLongerReadsIsMadeAnew) {
 }
 
 } // namespace
+
+namespace {
+
+// What a client gets for bytes sent in one go (empty when dropped unanswered).
+QByteArray exchange(WebServer& server, const QByteArray& bytes) {
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", server.serverPort());
+    if (!client.waitForConnected(kEventWaitMs))
+        return "not connected";
+    client.write(bytes);
+    QByteArray got;
+    waitUntil([&] {
+        got += client.readAll();
+        return client.state() == QAbstractSocket::UnconnectedState;
+    });
+    return got + client.readAll();
+}
+
+} // namespace
+
+TEST_F(WebServerTest, ReadsHeadsEndedByLfAndNamesIpv4ClientsDotted) {
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, false));
+    EXPECT_TRUE(exchange(server, "GET /lf HTTP/1.1\nHost: x\n\n").endsWith("ok"));
+    EXPECT_EQ(answered, QStringList{"GET /lf HTTP/1.1"});
+    EXPECT_EQ(clients, QStringList{"127.0.0.1"});
+}
+
+// Too large: refused with the status that says why, never handed to the web interface.
+TEST_F(WebServerTest, OversizedRequestsAreRefusedAndClosed) {
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, false));
+    const QByteArray head = exchange(server, "GET / HTTP/1.1\r\nX: " + QByteArray(70 * 1024, 'a'));
+    EXPECT_TRUE(head.startsWith("HTTP/1.1 431 ")) << head.left(40).constData();
+    const QByteArray body = exchange(server, "POST /login HTTP/1.1\r\nContent-Length: 999999\r\n\r\nuser=");
+    EXPECT_TRUE(body.startsWith("HTTP/1.1 413 ")) << body.left(40).constData();
+    EXPECT_TRUE(answered.isEmpty());
+}
+
+// A client that never ends its head is dropped after the read time-out, unanswered, and its
+// place is free again.
+TEST_F(WebServerTest, ASlowClientIsDropped) {
+    const int saved = WebServer::readTimeOutMs();
+    WebServer::readTimeOutMs() = 300;
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, false));
+    QTcpSocket slow;
+    slow.connectToHost("127.0.0.1", server.serverPort());
+    slow.write("GET /never-ends HTTP/1.1\r\nHost:");
+    EXPECT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(slow.readAll().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+    EXPECT_TRUE(answered.isEmpty());
+    WebServer::readTimeOutMs() = saved;
+}

@@ -6,7 +6,7 @@ import shutil
 import tempfile
 import threading
 
-from . import alternatives, ftp, rootfs, tls
+from . import alternatives, ftp, hostile, rootfs, tls
 from .clock import Clock
 from .httpd import WebServer
 from .log import RequestLog
@@ -61,6 +61,8 @@ def parse_args(argv=None):
     p.add_argument("--tuners", type=int, default=2)
     p.add_argument("--subservices", type=int, default=0, help="sub-services of the running service")
     p.add_argument("--timeshift", action="store_true", help="Enigma2: a timeshift buffer with companions in /media/hdd")
+    p.add_argument("--hostile-names", action="store_true",
+                   help="markup, quotes and & in the first TV bouquet, its first channel and that channel's EPG")
     p.add_argument("--parental", choices=("off", "blacklist", "whitelist"), default="off")
     p.add_argument("--message-answer", choices=("none", "yes", "no"), default="none")
     p.add_argument("--message-answer-after", type=int, default=0,
@@ -126,6 +128,8 @@ class Box:
             settings = Settings(etc)
             if not opts.no_alternatives:
                 alternatives.add(etc, settings)
+        if opts.hostile_names:
+            hostile.apply(settings)
         self.state = BoxState(opts, settings, self.rootfs, self.clock, movie_dir, source)
         self.opkg = FeedOpkg(os.path.join(DATA_DIR, "opkg", "Packages"), self)
         self.web = E1Web(self) if opts.generation == "e1" else E2Web(self)

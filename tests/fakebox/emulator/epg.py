@@ -32,6 +32,10 @@ TITLES = (
 
 LINE_BREAK = "\u008a"  # the DVB line-break control code that real EPG texts carry
 
+# Services whose titles carry markup (see hostile.py).
+HOSTILE_REFS = set()
+HOSTILE_TITLE_PREFIX = '<script>alert("epg")</script> '
+
 
 class Event:
     __slots__ = ("id", "start", "duration", "title", "description", "extended", "genre_id", "genre", "ref")
@@ -69,6 +73,8 @@ def _grid(ref):
 
 def _event(ref, h, slot, offset, k):
     title, genre_id, genre, desc = TITLES[(k + h) % len(TITLES)]
+    if HOSTILE_REFS and normalize_ref(ref) in HOSTILE_REFS:
+        title = HOSTILE_TITLE_PREFIX + title
     start = offset + k * slot
     extended = "%s (Folge %d)%sMit vielen Gästen & Überraschungen." % (title, k % 1000, LINE_BREAK)
     return Event(ref, (k * 7 + h) % 65535 + 1, start, slot, title, desc, extended, genre_id, genre)

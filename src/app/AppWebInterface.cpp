@@ -1,0 +1,63 @@
+#include "app/AppWebInterface.h"
+
+#include "mainwindow/wMain.h"
+#include "receiver/Dreambox.h"
+#include "receiver/StreamRuns.h"
+#include "streaming/wStream.h"
+#include "webif/WebIfModule.h"
+#include "webif/WebServer.h"
+#include "webif/wWebInterfaceInfo.h"
+
+namespace AppWebInterface {
+
+namespace {
+
+wStream* streamPane() {
+    return wMain::exists() ? dynamic_cast<wStream*>(wMain::instance()->wStream1()) : nullptr;
+}
+
+} // namespace
+
+void install() {
+    WebIfModule::install();
+    WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
+                               const WebServer::Reply& reply) {
+        WebIfModule::answerRawRequest(request, client, secure, reply);
+    };
+
+    WebIfModule::Hooks& h = WebIfModule::hooks();
+    h.killAllStreams = [] {
+        if (wStream* pane = streamPane())
+            pane->KillAllStreams();
+        else
+            StreamRuns::KillAllStreams(Dreambox::state().BoxName);
+    };
+    h.streamToNetWork = [](const QString& reference) {
+        if (wStream* pane = streamPane())
+            pane->StreamToNetWork(reference, QString());
+    };
+    h.networkStreamURL = [] {
+        const wStream* pane = streamPane();
+        return pane ? pane->getNetworkStreamURL() : QString();
+    };
+    wStream::hooks().webClientAddress = [] { return WebIfModule::shared().PassedIP; };
+
+    wWebInterfaceInfo::install();
+    wMain::setToolWindow(QStringLiteral("wWebInterfaceInfo"), [](const QString& action, const QVariant&) {
+        if (action == QLatin1String("close"))
+            wWebInterfaceInfo::closeIfOpen();
+        else
+            wWebInterfaceInfo::instance();
+        return true;
+    });
+    // The log window's lamp follows the streaming pane's state.
+    auto previous = wStream::hooks().showRunState;
+    wStream::hooks().showRunState = [previous](const QImage& strip, bool vlcActive, bool networkStream) {
+        if (previous)
+            previous(strip, vlcActive, networkStream);
+        if (wWebInterfaceInfo* log = wWebInterfaceInfo::ifOpen())
+            log->showNetworkStream(networkStream);
+    };
+}
+
+} // namespace AppWebInterface

@@ -1,0 +1,27 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The rows of the web-interface log and their file: one row a line, lines separated by CR
+// (none after the last), the three cells (time, client address, action) separated by NUL.
+namespace WebIfLog {
+
+inline constexpr int kMaxRows = 400;
+inline constexpr const char* kFileName = "Veltrano_Web_Interface_Log.text";
+
+using Row = QStringList; // time, address, action
+
+// A cell as the log keeps it: control characters (CR, LF, NUL, ...) of a client's text
+// become blanks, so one request stays one row.
+QString cell(const QString& text);
+// The rows of a log file; a line without NUL is all time cell, text behind a third NUL is
+// dropped, an empty file gives no row.
+QList<Row> parse(const QByteArray& bytes);
+// The file text of rows, cells joined by separator (NUL for the log file, TAB for Save As).
+QByteArray join(const QList<Row>& rows, QChar separator);
+// The log file's path in the program's files folder.
+QString filePath();
+
+} // namespace WebIfLog

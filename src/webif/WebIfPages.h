@@ -1,0 +1,53 @@
+#pragma once
+// The desktop pages behind the dispatcher (files of this folder only).
+#include <QString>
+#include <memory>
+
+#include "webif/WebIfModule.h"
+
+class Bouquet;
+
+namespace WebIfModule {
+
+// Selection of receiver, bouquet and channel.
+void SelectBox(const QString& query, const Reply& reply);
+void SelectBouquet(const QString& query, const Reply& reply);
+void SelectChannel(const QString& query, const Reply& reply);
+// The bouquet of the current mode at index, or none.
+std::shared_ptr<Bouquet> UserTvOrRadioBouquet(qint32 index);
+// The name of a receiver, bouquet or channel the selection rows log; false when n names none.
+bool boxName(qint32 n, QString* name);
+bool bouquetName(qint32 n, QString* name);
+bool channelName(qint32 n, QString* name);
+QString tabs(qint32 count);
+bool isMarker(const QString& reference);
+
+// Option lists, from what the state holds now (no receiver request).
+QString htmlBoxes(const QList<bool>& usable);
+QString getHtmlBouquets();
+QString getHtmlChannels();
+QString getHtmlSubChannels();
+// Builds the receiver list: switches the program's receiver when the web interface chose
+// another one, fetches the mode's bouquets when empty, pings; then boxes(list).
+void getHtmlBoxes(const std::function<void(const QString& boxes)>& done);
+
+// TV and radio page.
+void WebTvRadioPage(const Reply& reply);
+// The page from the lists already built (no receiver request).
+QString tvRadioPageText(const QString& boxes);
+void getSubChannelsFromBox(const std::function<void()>& next);
+
+// Stream set-up.
+QString StreamSetupPage(const QString& message = QString());
+WebAnswer doStreamSetup(const WebRequest& request);
+// The log text of a stream set-up: the fields joined by ", ", the password left out.
+QString streamSetupLogText(const QString& fields);
+void KillAllStreams();
+
+// EPG and box control.
+void EpgPage(const Reply& reply);
+void epgZap(const QString& query, const QString& client, const Reply& reply);
+void doBoxControl(const QString& query, const QString& client, const Reply& reply);
+void BoxControlPage(const Reply& reply);
+
+} // namespace WebIfModule

@@ -1,0 +1,227 @@
+#include "WebIfTestSupport.h"
+
+#include "platform/sys/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using DispatchTest = WebIfFixture;
+
+const QByteArray kPleaseLogin = "Please enter user name and password!";
+
+// Login by the form only; the password never reaches the log; the cookie opens the session pages.
+TEST_F(DispatchTest, LoginByPostOnlyAndTheCookieCarriesTheSession) {
+    EXPECT_TRUE(body(get("epg.html")).contains("<h1>Session expired</h1>"));
+    EXPECT_TRUE(body(get("BoxControl.html")).contains(kPleaseLogin));
+
+    // The old way, credentials in the address: refused, nothing of them logged.
+    const QByteArray byGet = get("login?user=admin&password=pa%26ss%3D%25");
+    EXPECT_FALSE(byGet.contains("Set-Cookie"));
+    EXPECT_TRUE(body(byGet).contains("Please log in with the form."));
+    EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
+
+    const QByteArray wrong = post("login", "user=admin&password=pa%26ss");
+    EXPECT_FALSE(wrong.contains("Set-Cookie"));
+    EXPECT_TRUE(body(wrong).contains("Wrong user name or password..."));
+
+    const QByteArray ok = login();
+    EXPECT_TRUE(ok.contains("Set-Cookie: VeltranoSession="));
+    EXPECT_TRUE(ok.contains("; HttpOnly; SameSite=Strict\r\n"));
+    EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2");
+    EXPECT_TRUE(body(ok).contains("<h1>Welcome</h1>"));
+    EXPECT_TRUE(body(get("WebMovies.html")).contains("<h1>Movies</h1>"));
+
+    EXPECT_EQ(logLines, (QStringList{"10.0.0.2 | refused login: not sent by the login form",
+                                     "10.0.0.2 | failed login: user=admin passw.=*******",
+                                     "10.0.0.2 | passed login: user=admin passw.=*******",
+                                     "10.0.0.2 | opened Web-Movies: "}));
+    for (const QString& line : logLines)
+        EXPECT_FALSE(line.contains("pa&ss") || line.contains("pa%26ss")) << qPrintable(line);
+}
+
+// The session is the token, not the address: another browser on the same address is not in.
+TEST_F(DispatchTest, SameAddressWithoutTheCookieIsNotLoggedIn) {
+    login();
+    const QByteArray mine = cookie;
+    cookie.clear();
+    EXPECT_TRUE(body(get("StreamSetup.html")).contains(kPleaseLogin));
+    cookie = "VeltranoSession=" + QByteArray(64, '0');
+    EXPECT_TRUE(body(get("StreamSetup.html")).contains(kPleaseLogin));
+    cookie = mine;
+    EXPECT_FALSE(body(get("StreamSetup.html")).contains(kPleaseLogin));
+}
+
+TEST_F(DispatchTest, SecondLoginTakesTheSessionAndLogoutEndsIt) {
+    login("10.0.0.2");
+    const QByteArray first = cookie;
+    login("10.0.0.3");
+    const QByteArray second = cookie;
+    EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.3");
+    cookie = first;
+    EXPECT_TRUE(body(get("logout.html", "10.0.0.2")).contains(kPleaseLogin));
+    EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.3"); // the stale browser ended nothing
+    EXPECT_EQ(streamsKilled, 0);
+    EXPECT_EQ(logWindowClosed, 0);
+
+    cookie = second;
+    const QByteArray out = get("logout.html", "10.0.0.3");
+    EXPECT_TRUE(body(out).contains("You ared logged out."));
+    EXPECT_TRUE(out.contains("Set-Cookie: VeltranoSession=; Path=/; Max-Age=0"));
+    EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
+    EXPECT_EQ(streamsKilled, 1);
+    EXPECT_EQ(logWindowClosed, 1);
+    EXPECT_TRUE(body(get("WebMovies.html", "10.0.0.3")).contains("<h1>Session expired</h1>"));
+}
+
+// The preferences page clears PassedIP at every server start: the token dies with it.
+TEST_F(DispatchTest, AServerStartEndsTheSession) {
+    login();
+    WebIfModule::ResetWebInterface();
+    WebIfModule::shared().PassedIP.clear();
+    EXPECT_TRUE(body(get("StreamSetup.html")).contains(kPleaseLogin));
+    EXPECT_FALSE(WebIfModule::sessions().active());
+}
+
+TEST_F(DispatchTest, SessionTimesOutAfterTheFieldsMinutesWithoutARequest) {
+    qint64 now = 5'000'000;
+    WebIfModule::sessions() = WebSessions([&now] { return now; });
+    login();
+    get("WebMovies.html");
+    now += 10 * 60 * 1000 - 1;
+    WebIfModule::checkSessionTimeOut();
+    EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2");
+    get("WebMovies.html"); // a request starts the count again
+    now += 10 * 60 * 1000;
+    WebIfModule::checkSessionTimeOut();
+    EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
+    EXPECT_EQ(logLines.last(), "10.0.0.2 | session timed out");
+    EXPECT_EQ(logWindowClosed, 1);
+    EXPECT_TRUE(body(get("StreamSetup.html")).contains(kPleaseLogin));
+}
+
+TEST_F(DispatchTest, FailedLoginsAreHeldBackAndThenLockTheAddress) {
+    for (int i = 0; i < WebSessions::kFreeFailures; ++i)
+        post("login", "user=admin&password=guess");
+    const QByteArray locked = login();
+    EXPECT_FALSE(locked.contains("Set-Cookie"));
+    EXPECT_TRUE(body(locked).contains("Too many failed logins"));
+    EXPECT_TRUE(login("10.0.0.7").contains("Set-Cookie"));
+}
+
+// A value with CR LF inside stays inside its value: no extra head line in the answer.
+TEST_F(DispatchTest, LineBreaksInFormValuesForgeNoHeadLine) {
+    const QByteArray a = post("login", "user=x%0d%0aSet-Cookie:%20forged=1&password=y");
+    const QByteArray head = a.left(a.indexOf("\r\n\r\n"));
+    EXPECT_FALSE(head.contains("forged"));
+    EXPECT_TRUE(logLines.last().contains("\r\nSet-Cookie: forged=1")); // the log window blanks it
+}
+
+TEST_F(DispatchTest, FixedPagesAndTheirLogLines) {
+    EXPECT_TRUE(body(get("")).contains("<frame src=\"login.html\""));
+    EXPECT_TRUE(body(get("login.html")).contains(kPleaseLogin));
+    EXPECT_TRUE(body(get("login.html")).contains("method=\"post\""));
+    EXPECT_TRUE(get("timer.gif").contains("Content-Type: image/gif\r\n"));
+    EXPECT_TRUE(body(get("timer.gif")).startsWith("GIF89a"));
+    EXPECT_TRUE(get("webif.css").contains("Content-Type: text/html; charset=utf-8\r\n"));
+    EXPECT_EQ(logLines, (QStringList{"10.0.0.2 | entered web interface", "10.0.0.2 | entered Login: ",
+                                     "10.0.0.2 | entered Login: "}));
+}
+
+// Names from the browser never leave the web folder and never reach key material.
+TEST_F(DispatchTest, FilesOnlyFromTheWebFolder) {
+    QTemporaryDir bundle;
+    ASSERT_TRUE(QDir().mkpath(bundle.path() + "/web"));
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(bundle.path() + "/web/bOK.gif", "GIF89a-ok");
+    write(bundle.path() + "/web/ssl_cert.txt", "-----BEGIN PRIVATE KEY-----");
+    write(bundle.path() + "/web/webif_key.pem", "-----BEGIN PRIVATE KEY-----");
+    write(bundle.path() + "/secret.txt", "outside");
+    write(bundle.path() + "/web/default_picon.gif", "GIF89a-default");
+    QFile::link(bundle.path() + "/secret.txt", bundle.path() + "/web/link.txt");
+    qputenv("VELTRANO_RESOURCES", bundle.path().toUtf8());
+
+    EXPECT_EQ(body(get("bOK.gif")), "GIF89a-ok");
+    EXPECT_EQ(body(get("BOK.GIF")), "GIF89a-ok");
+    for (const char* name : {"../secret.txt", "%2e%2e/secret.txt", "%2E%2E%2Fsecret.txt", "..%2fsecret.txt",
+                             "..", "%2e%2e", "/etc/passwd", "web/bOK.gif", "web%2fbOK.gif", "..\\secret.txt",
+                             "ssl_cert.txt", "SSL_CERT.TXT", "webif_key.pem", "link.txt", "nothing.html"}) {
+        const QByteArray a = get(name);
+        EXPECT_TRUE(body(a).contains("404: File Not Found")) << name;
+        EXPECT_FALSE(body(a).contains("outside") || body(a).contains("PRIVATE")) << name;
+    }
+    EXPECT_TRUE(get("nothing.html").contains("Content-Type: text/html; charset=utf-8\r\n"));
+
+    // Picons: from the chosen folder, case ignored; the default picon for a missing one.
+    QTemporaryDir picons;
+    write(picons.path() + "/1_0_19_283D_3FB_1_C00000_0_0_0.png", "PNG-ard");
+    prefs["rbPicons"] = 2;
+    Globals::state().ExternalPiconFolder = picons.path();
+    EXPECT_EQ(body(get("picon/1_0_19_283d_3fb_1_c00000_0_0_0.png")), "PNG-ard");
+    EXPECT_EQ(body(get("PICON/1_0_19_283D_3FB_1_C00000_0_0_0.png")), "PNG-ard");
+    EXPECT_EQ(body(get("picon/missing.png")), "GIF89a-default");
+    EXPECT_TRUE(body(get("picon/../1_0_19_283D_3FB_1_C00000_0_0_0.png")).contains("404"));
+    EXPECT_TRUE(body(get("picon/%2e%2e%2fsecret.txt")).contains("404"));
+    prefs["rbPicons"] = 0;
+    EXPECT_TRUE(body(get("picon/1_0_19_283D_3FB_1_C00000_0_0_0.png")).isEmpty());
+    qunsetenv("VELTRANO_RESOURCES");
+}
+
+// A second set of pages claims its entry pages; its client stays with it until it asks for the
+// empty page name. Other clients keep the desktop pages.
+TEST_F(DispatchTest, ClaimedPagesServeTheirClientUntilTheRootIsAsked) {
+    QStringList seen;
+    WebIfModule::claimPages({"mobile", "loginMobile"},
+                            [&seen](const WebRequest& r, const QString& client, const WebIfModule::Reply& reply) {
+                                seen << client + " " + r.pageName;
+                                reply(WebAnswer::page("mobile page"));
+                            });
+    EXPECT_EQ(body(get("Mobile", "10.0.0.5")), "mobile page");
+    EXPECT_EQ(body(get("epg.html", "10.0.0.5")), "mobile page");
+    EXPECT_NE(body(get("epg.html", "10.0.0.6")), "mobile page");
+    EXPECT_TRUE(body(get("", "10.0.0.5")).contains("<frameset"));
+    EXPECT_NE(body(get("epg.html", "10.0.0.5")), "mobile page");
+    EXPECT_EQ(seen, (QStringList{"10.0.0.5 Mobile", "10.0.0.5 epg.html"}));
+}
+
+// One request at a time, in arrival order: a page that answers later holds up the next one.
+TEST_F(DispatchTest, RequestsAreHandledOneAtATimeInOrder) {
+    QStringList order;
+    WebIfModule::claimPages({"slow"}, [&order](const WebRequest&, const QString&, const WebIfModule::Reply& reply) {
+        order << "slow started";
+        QTimer::singleShot(50, [reply, &order] {
+            order << "slow answered";
+            reply(WebAnswer::page("slow"));
+        });
+    });
+    QStringList answers;
+    WebIfModule::answerRawRequest("GET /slow HTTP/1.1\r\n\r\n", "10.0.0.8", false,
+                                  [&answers](const QByteArray& a) { answers << body(a); });
+    WebIfModule::answerRawRequest("GET /login.html HTTP/1.1\r\n\r\n", "10.0.0.9", false,
+                                  [&answers, &order](const QByteArray&) {
+                                      order << "login answered";
+                                      answers << "login";
+                                  });
+    ASSERT_TRUE(waitUntil([&answers] { return answers.size() == 2; }));
+    EXPECT_EQ(order, (QStringList{"slow started", "slow answered", "login answered"}));
+    EXPECT_EQ(WebIfModule::pendingRequests(), 0);
+}
+
+// A page that fails answers empty; the requests behind it are served.
+TEST_F(DispatchTest, AFailingPageAnswersEmptyAndTheNextGoesOn) {
+    WebIfModule::claimPages({"broken"}, [](const WebRequest&, const QString&, const WebIfModule::Reply&) {
+        throw std::out_of_range("index");
+    });
+    const QByteArray a = get("broken", "10.0.0.8");
+    EXPECT_TRUE(a.contains("Content-Length: 0\r\n"));
+    EXPECT_TRUE(body(get("login.html", "10.0.0.9")).contains(kPleaseLogin));
+}
+
+} // namespace

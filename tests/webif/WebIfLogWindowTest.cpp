@@ -1,0 +1,179 @@
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
+#include "ui/DropOnRowListbox.h"
+#include "webif/WebIfLog.h"
+#include "webif/WebIfModule.h"
+#include "webif/wWebInterfaceInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/Wait.h"
+
+namespace {
+
+class LogWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QuarnPrefs::reset();
+        Globals::reset();
+        saved = Globals::hooks();
+        Globals::hooks().prefsControl = [this](const QString& name) {
+            return name == "cbWebInterfaceDoLogging" ? QVariant(logging) : QVariant();
+        };
+        Globals::hooks().setPrefsControl = [this](const QString& name, const QVariant& v) {
+            written << name + "=" + v.toString();
+            return true;
+        };
+        wWebInterfaceInfo::install();
+        QFile::remove(WebIfLog::filePath());
+    }
+    void TearDown() override {
+        wWebInterfaceInfo::closeIfOpen();
+        QFile::remove(WebIfLog::filePath());
+        Globals::hooks() = saved;
+        WebIfModule::reset();
+        Globals::reset();
+        QuarnPrefs::reset();
+    }
+    static QByteArray logFile() {
+        QFile f(WebIfLog::filePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    static void writeLogFile(const QByteArray& bytes) {
+        QFile f(WebIfLog::filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    bool logging = true;
+    QStringList written;
+    Globals::Hooks saved;
+};
+
+// A logged request opens the window; it keeps the newest 400 rows; closing writes the file,
+// which the next opening loads whole before the next row.
+TEST_F(LogWindowTest, KeepsFourHundredRowsAndTheFileBetweenOpenings) {
+    EXPECT_FALSE(Globals::state().WebIFLogIsOpen);
+    for (int i = 1; i <= 401; ++i)
+        Globals::WriteWebIFLog("10.0.0.2", QString("request %1").arg(i));
+    wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Globals::state().WebIFLogIsOpen);
+    ASSERT_EQ(w->lbWebIfLog->ListCount(), 400);
+    EXPECT_EQ(w->lbWebIfLog->Cell(0, 2), "request 2");
+    EXPECT_EQ(w->lbWebIfLog->Cell(399, 1), "10.0.0.2");
+    EXPECT_TRUE(w->lbWebIfLog->Cell(399, 0).contains('/'));
+
+    wWebInterfaceInfo::closeIfOpen();
+    EXPECT_FALSE(Globals::state().WebIFLogIsOpen);
+    const QByteArray file = logFile();
+    EXPECT_EQ(file.count('\r'), 399);
+    EXPECT_FALSE(file.endsWith('\r'));
+    EXPECT_EQ(file.split('\r').first().split('\0').value(2), "request 2");
+    EXPECT_EQ(QFileInfo(WebIfLog::filePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+
+    Globals::WriteWebIFLog("10.0.0.3", "after");
+    w = wWebInterfaceInfo::ifOpen();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lbWebIfLog->ListCount(), 400);
+    EXPECT_EQ(w->lbWebIfLog->Cell(399, 2), "after");
+    EXPECT_EQ(w->lbWebIfLog->Cell(0, 2), "request 3");
+}
+
+TEST_F(LogWindowTest, FileLinesWithMissingOrExtraCellsLoad) {
+    writeLogFile(QByteArray("only time\r") + "t" + '\0' + "a" + '\0' + "x" + '\0' + "dropped\r" + "t2" + '\0' +
+                 "b");
+    wWebInterfaceInfo* w = wWebInterfaceInfo::instance();
+    ASSERT_EQ(w->lbWebIfLog->ListCount(), 3);
+    EXPECT_EQ(w->lbWebIfLog->Cell(0, 0), "only time");
+    EXPECT_EQ(w->lbWebIfLog->Cell(0, 1), "");
+    EXPECT_EQ(w->lbWebIfLog->Cell(1, 2), "x");
+    EXPECT_EQ(w->lbWebIfLog->Cell(2, 1), "b");
+    EXPECT_EQ(WebIfLog::parse(QByteArray()).size(), 0);
+}
+
+// A client's CR, LF or NUL cannot start a row of its own, in the list or in the file.
+TEST_F(LogWindowTest, ControlCharactersOfClientTextBecomeBlanks) {
+    Globals::WriteWebIFLog("10.0.0.2", QString("failed login: user=x\r") + QChar(0) + "forged" + QChar(0) +
+                                           "row\nmore");
+    wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
+    ASSERT_EQ(w->lbWebIfLog->ListCount(), 1);
+    EXPECT_EQ(w->lbWebIfLog->Cell(0, 2), "failed login: user=x  forged row more");
+    wWebInterfaceInfo::closeIfOpen();
+    EXPECT_EQ(WebIfLog::parse(logFile()).size(), 1);
+}
+
+TEST_F(LogWindowTest, WithLoggingOffOnlyTheLastRequestShowsAndNoFileIsTouched) {
+    logging = false;
+    writeLogFile("old");
+    Globals::WriteWebIFLog("10.0.0.2", "<b>first</b>");
+    Globals::WriteWebIFLog("10.0.0.2", "<b>second</b>");
+    wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
+    EXPECT_TRUE(w->lbWebIfLog->isHidden());
+    EXPECT_TRUE(w->cbAutoScroll->isHidden());
+    EXPECT_FALSE(w->gbLastAction->isHidden());
+    EXPECT_EQ(w->lbWebIfLog->ListCount(), 0);
+    EXPECT_TRUE(w->stLastAction->text().endsWith("  10.0.0.2  <b>second</b>"));
+    EXPECT_EQ(w->stLastAction->textFormat(), Qt::PlainText);
+    wWebInterfaceInfo::closeIfOpen();
+    EXPECT_EQ(logFile(), "old");
+}
+
+TEST_F(LogWindowTest, ClearDeleteAndSaveAs) {
+    for (int i = 0; i < 4; ++i)
+        Globals::WriteWebIFLog("10.0.0.2", QString("r%1").arg(i));
+    wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
+    w->lbWebIfLog->setSelected(1, true);
+    w->lbWebIfLog->setSelected(2, true);
+    w->lbWebIfLog_KeyDown(QString(QChar(127)));
+    ASSERT_EQ(w->lbWebIfLog->ListCount(), 2);
+    EXPECT_EQ(w->lbWebIfLog->Cell(1, 2), "r3");
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("copy.txt");
+    w->chooseSaveFile = [&](const QString& proposed) {
+        EXPECT_EQ(proposed, "Web Interface Log File.txt");
+        return target;
+    };
+    w->_FileSaveAs_Action();
+    QFile copy(target);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = copy.readAll().split('\r');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith("\t10.0.0.2\tr3"));
+
+    QStringList messages;
+    w->showMessage = [&](const QString& m) { messages << m; };
+    // A "folder" that is a file: nothing can be made under it.
+    w->chooseSaveFile = [&](const QString&) { return target + "/file.txt"; };
+    w->_FileSaveAs_Action();
+    EXPECT_EQ(messages, QStringList{"Error writing log file..."});
+
+    w->askYesNo = [](const QString&) { return false; };
+    w->bbClearLog_Action();
+    EXPECT_EQ(w->lbWebIfLog->ListCount(), 2);
+    w->askYesNo = [](const QString& q) { return q == "Really clear the whole Web Interface Log?"; };
+    w->bbClearLog_Action();
+    EXPECT_EQ(w->lbWebIfLog->ListCount(), 0);
+    wWebInterfaceInfo::closeIfOpen();
+    EXPECT_EQ(logFile(), "");
+}
+
+// The network-stream login set aside by the mobile login goes back when the window closes;
+// an empty saved value leaves its field alone.
+TEST_F(LogWindowTest, SetAsideStreamLoginIsGivenBackAtClosing) {
+    wWebInterfaceInfo* w = wWebInterfaceInfo::instance();
+    w->SavedStreamLoginName = "viewer";
+    wWebInterfaceInfo::closeIfOpen();
+    EXPECT_EQ(written, QStringList{"efNetworkStreamUsername=viewer"});
+}
+
+} // namespace

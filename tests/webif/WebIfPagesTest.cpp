@@ -1,0 +1,222 @@
+#include "WebIfTestSupport.h"
+
+#include "receiver/Bouquet.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "support/FakeBox.h"
+
+namespace {
+
+// The desktop pages against the receiver emulator, whose first TV bouquet, first channel and
+// that channel's EPG carry markup, quotes and "&".
+class PagesTest : public WebIfFixture {
+protected:
+    void SetUp() override {
+        WebIfFixture::SetUp();
+        BoxesTable::reset();
+        Dreambox::reset();
+        Globals::hooks().setPrefsControl = [this](const QString& name, const QVariant& v) {
+            prefs[name] = v;
+            return true;
+        };
+        WebIfModule::hooks().ping = [this](const QString& address, qint32) { return !silent.contains(address); };
+        WebIfModule::hooks().streamToNetWork = [this](const QString& ref) { streamed << ref; };
+    }
+    void TearDown() override {
+        ReceiverQueue::waitForIdle();
+        BoxesTable::reset();
+        Dreambox::reset();
+        WebIfFixture::TearDown();
+    }
+
+    void start(FakeBox::Options o, const QString& name = "Wohnzimmer") {
+        o.extraArgs << "--hostile-names";
+        box = std::make_unique<FakeBox>(o);
+        ASSERT_TRUE(box->started()) << qPrintable(box->errorString());
+        const bool e1 = o.generation == FakeBox::Generation::Enigma1;
+        BoxesTable& t = BoxesTable::instance();
+        t.AddRow({name, "127.0.0.1", QString::number(box->httpPort()), o.user, o.password, "", e1 ? "enigma1" : "enigma2",
+                  "0"});
+        t.AddRow({"Remote", "203.0.113.9", "80", "root", "x", "", "enigma2", "1"});
+        t.AddRow({"Off", "192.0.2.44", "80", "root", "x", "", "enigma2", "0"});
+        silent << "192.0.2.44";
+        t.setListIndex(0);
+        login();
+    }
+    QString page(const QString& path) { return QString::fromUtf8(body(get(path))); }
+    QStringList pathsSince(qsizetype from) const { return box->httpPaths().mid(from); }
+    static bool hasPath(const QStringList& paths, const QString& start) {
+        for (const QString& p : paths)
+            if (p.startsWith(start))
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<FakeBox> box;
+    QStringList silent;
+    QStringList streamed;
+};
+
+const char* const kScript = "<script>";
+
+TEST_F(PagesTest, ReceiverBouquetAndChannelListsCarryNamesAsText) {
+    start({});
+    const QString tv = page("WebTv.html");
+    EXPECT_TRUE(tv.contains("<option value=\"0\" selected>Wohnzimmer</option>")) << qPrintable(tv);
+    EXPECT_TRUE(tv.contains("<option value=\"1\" disabled>Remote</option>"));
+    EXPECT_TRUE(tv.contains("<option value=\"2\" disabled>Off</option>"));
+    EXPECT_TRUE(tv.contains("&lt;script&gt;alert(&quot;bouquet&quot;)&lt;/script&gt; Sport &amp; &quot;Co&quot;"));
+    EXPECT_TRUE(tv.contains("-SELECT CHANNEL-"));
+    EXPECT_TRUE(tv.contains("&lt;img src=x onerror=alert(1)&gt;"));
+    EXPECT_FALSE(tv.contains(kScript));
+    EXPECT_FALSE(tv.contains("<img"));
+    EXPECT_TRUE(tv.contains("No network stream is running!"));
+    EXPECT_TRUE(tv.contains("href=\"http://u:p@127.0.0.1:8181\"")); // the player gets the login
+    EXPECT_TRUE(tv.contains(" disabled>") && tv.contains("-SUBCHANNEL-"));
+    EXPECT_EQ(logLines.last(), "10.0.0.2 | opened Web-TV: ");
+}
+
+// A channel choice with the zap box ticked stops the streams, zaps, reads the sub-channels and
+// starts the network stream; unticked it does all but the zap and the sub-channels.
+TEST_F(PagesTest, ChoosingAChannelZapsAndStreamsIt) {
+    start({});
+    page("WebTv.html");
+    page("SelectBouquet?bouquet=0");
+    const auto bouquet = Dreambox::state().UserTvBouquet.value(0);
+    ASSERT_TRUE(bouquet);
+    int channel = 0;
+    while (channel < bouquet->Channels.size() && bouquet->Channels.at(channel)->isMarker())
+        ++channel;
+    ASSERT_LT(channel, bouquet->Channels.size());
+    const QString ref = bouquet->Channels.at(channel)->Service;
+
+    const qsizetype before = box->httpPaths().size();
+    const int killsBefore = streamsKilled;
+    const QString zapped =
+        page(QString("SelectChannel?SelectedChannel=%1&SelectedSubChannel=-1&doZap=Checked").arg(channel));
+    QStringList paths = pathsSince(before);
+    EXPECT_TRUE(hasPath(paths, "/web/zap?sRef=" + QUrl::toPercentEncoding(ref))) << qPrintable(paths.join('\n'));
+    EXPECT_TRUE(hasPath(paths, "/web/subservices"));
+    EXPECT_EQ(streamed, QStringList{ref});
+    EXPECT_EQ(streamsKilled, killsBefore + 1);
+    EXPECT_TRUE(zapped.contains("<b>&lt;img src=x onerror=alert(1)&gt; &quot;Erste&quot; &amp; Co</b>"));
+    EXPECT_TRUE(logLines.contains("10.0.0.2 | changed channel to: <img src=x onerror=alert(1)> \"Erste\" & Co"));
+
+    const qsizetype again = box->httpPaths().size();
+    page(QString("SelectChannel?SelectedChannel=%1&SelectedSubChannel=-1").arg(channel));
+    paths = pathsSince(again);
+    EXPECT_FALSE(hasPath(paths, "/web/zap"));
+    EXPECT_FALSE(hasPath(paths, "/web/subservices"));
+    EXPECT_EQ(streamed.size(), 2);
+
+    // A number that names nothing ends the request: empty answer, no log line, nothing stopped.
+    const qsizetype lines = logLines.size();
+    const int kills = streamsKilled;
+    EXPECT_TRUE(page("SelectChannel?SelectedChannel=9999").isEmpty());
+    EXPECT_TRUE(page("SelectBouquet?bouquet=77").isEmpty());
+    EXPECT_TRUE(page("SelectBox?box=5").isEmpty());
+    EXPECT_EQ(logLines.size(), lines);
+    EXPECT_EQ(streamsKilled, kills);
+}
+
+// Enigma1: the programme guide is built from the receiver's EPG, every text escaped, each channel
+// a zap link that comes back to the server.
+TEST_F(PagesTest, EnigmaOneGuideIsEscapedAndItsLinksZap) {
+    FakeBox::Options o;
+    o.generation = FakeBox::Generation::Enigma1;
+    start(o);
+    page("WebTv.html");
+    const QString guide = page("epg.html");
+    EXPECT_FALSE(guide.contains(kScript)) << qPrintable(guide.left(2000));
+    EXPECT_TRUE(guide.contains("&lt;script&gt;alert(&quot;epg&quot;)&lt;/script&gt;")) << qPrintable(guide.left(3000));
+    static const QRegularExpression link("href=\"(WebTv\\.html\\?ref=[^\"]+)\"");
+    const QString target = link.match(guide).captured(1);
+    ASSERT_FALSE(target.isEmpty());
+    EXPECT_FALSE(target.contains(' '));
+
+    const qsizetype before = box->httpPaths().size();
+    const QString tv = page(target);
+    EXPECT_TRUE(hasPath(pathsSince(before), "/cgi-bin/zapTo?path=")) << qPrintable(pathsSince(before).join('\n'));
+    EXPECT_EQ(streamed.size(), 1);
+    EXPECT_TRUE(logLines.last().startsWith("10.0.0.2 | changed channel in epg to: "));
+    EXPECT_TRUE(tv.contains("checked disabled"));
+}
+
+TEST_F(PagesTest, EnigmaTwoGuideIsTheFixedMessage) {
+    start({});
+    page("WebTv.html");
+    EXPECT_EQ(page("epg.html"), "No EPG for enigma2 boxes yet! Sorry! :-(");
+}
+
+TEST_F(PagesTest, BoxControlSwitchesPowerAndSwitchingOffEndsTheSession) {
+    start({}, "<script>alert('box')</script> & Co");
+    const QString control = page("BoxControl.html");
+    EXPECT_FALSE(control.contains(kScript));
+    EXPECT_TRUE(control.contains("&lt;script&gt;alert('box')&lt;/script&gt; &amp; Co"));
+    EXPECT_TRUE(control.contains(">Standby<"));
+
+    qsizetype before = box->httpPaths().size();
+    EXPECT_TRUE(page("BoxControl.html?action=toggleStandby").contains(">Wake Up<"));
+    EXPECT_TRUE(hasPath(pathsSince(before), "/web/powerstate?newstate=0"));
+    EXPECT_TRUE(logLines.contains("10.0.0.2 | box Control: toggle standby"));
+
+    before = box->httpPaths().size();
+    EXPECT_TRUE(page("BoxControl.html?action=switchOffBox").contains("Box Control"));
+    EXPECT_TRUE(hasPath(pathsSince(before), "/web/powerstate?newstate=1"));
+    EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
+    EXPECT_TRUE(page("BoxControl.html").contains("Please enter user name and password!"));
+}
+
+// The stream set-up: every value checked before any is written; the password never travels
+// back to the page nor into the log.
+TEST_F(PagesTest, StreamSetupTakesCheckedValuesByPostOnly) {
+    start({});
+    prefs["efNetWorkVideoBitRate"] = "1000";
+    prefs["efNetworkStreamUsername"] = "viewer";
+    prefs["efNetworkStreamPassword"] = "old secret";
+    prefs["rbNetWorkStreamVideoCodec"] = 0;
+    const QString setup = page("StreamSetup.html");
+    EXPECT_TRUE(setup.contains("value=\"1000\""));
+    EXPECT_TRUE(setup.contains("value=\"viewer\""));
+    EXPECT_FALSE(setup.contains("old secret"));
+    EXPECT_TRUE(setup.contains("method=\"post\""));
+
+    EXPECT_TRUE(page("doStreamSetup?VideoBitrate=5").contains("Please change the stream set-up with the form."));
+    EXPECT_EQ(prefs["efNetWorkVideoBitRate"], "1000");
+
+    const int kills = streamsKilled;
+    const QString refused = QString::fromUtf8(
+        body(post("doStreamSetup", "VideoBitrate=400%7D%3Aduplicate%7B&vCompression=h264&StreamLoginPassword=new")));
+    EXPECT_TRUE(refused.contains("Nothing was changed"));
+    EXPECT_EQ(prefs["efNetWorkVideoBitRate"], "1000");
+    EXPECT_EQ(prefs["rbNetWorkStreamVideoCodec"], 0);
+    EXPECT_EQ(prefs["efNetworkStreamPassword"], "old secret");
+    EXPECT_EQ(streamsKilled, kills);
+    for (const char* bad : {"vCompression=theora", "AudioType=Surround", "VideoWidth=-5", "StreamLoginName=a%0Ab"})
+        EXPECT_TRUE(QString::fromUtf8(body(post("doStreamSetup", bad))).contains("Nothing was changed")) << bad;
+
+    const QString done = QString::fromUtf8(body(post(
+        "doStreamSetup", "VideoBitrate=2000&vCompression=H264&AudioType=Mono&StreamLoginName=v%26w&"
+                         "StreamLoginPassword=p%25w%3D&VideoWidth=720")));
+    EXPECT_TRUE(done.contains("The new settings are in use."));
+    EXPECT_EQ(prefs["efNetWorkVideoBitRate"], "2000");
+    EXPECT_EQ(prefs["rbNetWorkStreamVideoCodec"], 1);
+    EXPECT_EQ(prefs["rbAudioMono"], true);
+    EXPECT_EQ(prefs["cbNetworkAllAudioTracks"], false);
+    EXPECT_EQ(prefs["efNetworkStreamUsername"], "v&w");
+    EXPECT_EQ(prefs["efNetworkStreamPassword"], "p%w=");
+    EXPECT_EQ(streamsKilled, kills + 1);
+    EXPECT_EQ(logLines.last(), "10.0.0.2 | changed Stream Setup to: VideoBitrate=2000, vCompression=H264, "
+                               "AudioType=Mono, StreamLoginName=v%26w, VideoWidth=720");
+
+    // An empty password field keeps the stored one.
+    post("doStreamSetup", "VideoBitrate=2000&StreamLoginPassword=");
+    EXPECT_EQ(prefs["efNetworkStreamPassword"], "p%w=");
+}
+
+} // namespace
