@@ -24,8 +24,14 @@ const char* charsetOf(const QString& language) {
 
 QByteArray statusLine(int status) {
     switch (status) {
+    case 302:
+        return "HTTP/1.1 302 Found";
     case 400:
         return "HTTP/1.1 400 Bad Request";
+    case 403:
+        return "HTTP/1.1 403 Forbidden";
+    case 404:
+        return "HTTP/1.1 404 Not Found";
     case 413:
         return "HTTP/1.1 413 Content Too Large";
     case 431:
@@ -75,7 +81,8 @@ QByteArray frame(const WebAnswer& answer, const QString& requestLine, const QStr
     const QByteArray content = body(answer, requestLine, language);
     QByteArray out = statusLine(answer.status) + "\r\n";
     out += "Content-Length: " + QByteArray::number(content.size()) + "\r\n";
-    out += "Content-Type: " + contentType(requestLine, language) + "\r\n";
+    out += "Content-Type: " +
+           (answer.contentType.isEmpty() ? contentType(requestLine, language) : answer.contentType) + "\r\n";
     for (const QByteArray& line : answer.extraHeaders)
         out += line + "\r\n";
     out += "Connection: close\r\n\r\n";

@@ -11,6 +11,8 @@ struct WebAnswer {
     QByteArray bytes;
     bool isFile = false;
     int status = 200;
+    // Replaces the content type the request line gives (empty: that one).
+    QByteArray contentType;
     // Whole head lines without their line end, e.g. "Set-Cookie: ...".
     QList<QByteArray> extraHeaders;
     // A failed login is answered this much later (ms); the next request does not wait for it.

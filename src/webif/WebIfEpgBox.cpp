@@ -36,20 +36,25 @@ QString epgPageText(const QString& bouquetName, const EpgList& events) {
                     QStringLiteral("</th></tr>\n");
             continue;
         }
-        const QString time = e->Start > 0 ? clock(e->Start) + QStringLiteral(" - ") + clock(e->EndT()) : QString();
+        const QString time =
+            e->Start > 0 ? clock(e->Start) + QStringLiteral(" - ") + clock(e->EndT()) : QString();
         rows += QStringLiteral("<tr><td><a href=\"WebTv.html?ref=") + html(WebQuery::encode(e->Service)) +
-                QStringLiteral("\" target=\"main\">") + html(e->ServiceName) + QStringLiteral("</a></td><td>") + html(time) +
-                QStringLiteral("</td><td><b>") + html(e->Title) + QStringLiteral("</b><br><span class=\"info\">") +
-                html(e->Description) + QStringLiteral("</span></td></tr>\n");
+                QStringLiteral("\">") + html(e->ServiceName) + QStringLiteral("</a></td><td>") + html(time) +
+                QStringLiteral("</td><td><b>") + html(e->Title) +
+                QStringLiteral("</b><br><span class=\"info\">") + html(e->Description) +
+                QStringLiteral("</span></td></tr>\n");
     }
-    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>EPG</title>\n<style>\n"
-                          "body { font: 14px/1.45 \"Helvetica Neue\", Arial, sans-serif; background: #f3f5f8; "
-                          "color: #222; padding: 18px 22px; }\n"
-                          "table { border-collapse: collapse; background: #fff; }\n"
-                          "td, th { border: 1px solid #d5dbe3; padding: 4px 8px; text-align: left; vertical-align: top; }\n"
-                          ".marker th { background: #e8ecf2; }\n.info { color: #555; }\n</style>\n</head>\n<body>\n"
-                          "<h1>") +
-           html(bouquetName) + QStringLiteral("</h1>\n<table>\n") + rows + QStringLiteral("</table>\n</body>\n</html>\n");
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>EPG</title>\n<style>\n"
+               "body { font: 14px/1.45 \"Helvetica Neue\", Arial, sans-serif; background: #f3f5f8; "
+               "color: #222; padding: 18px 22px; }\n"
+               "table { border-collapse: collapse; background: #fff; }\n"
+               "td, th { border: 1px solid #d5dbe3; padding: 4px 8px; text-align: left; vertical-align: top; "
+               "}\n"
+               ".marker th { background: #e8ecf2; }\n.info { color: #555; }\n</style>\n</head>\n<body>\n"
+               "<h1>") +
+           html(bouquetName) + QStringLiteral("</h1>\n<table>\n") + rows +
+           QStringLiteral("</table>\n</body>\n</html>\n");
 }
 
 // The receiver's power commands of the box-control page.
@@ -97,54 +102,60 @@ void epgZap(const QString& query, const QString& client, const Reply& reply) {
     // The zap links carry the reference encoded once.
     const QString reference = WebQuery::decode(WebQuery::firstValue(query));
     KillAllStreams();
-    ReceiverQueue::postKeepingResult(context(), [reference] { Dreambox::zap(reference); }, [reference, reply] {
-        wait(Dreambox::isEnigma1() ? 2000 : 0, [reference, reply] {
-            state().LastSelectedSubChannel = -1;
-            getSubChannelsFromBox([reference, reply] {
-                ReceiverQueue::postKeepingResult(
-                    context(),
-                    [] {
-                        Dreambox::setCurrentValues();
-                        return Dreambox::state();
-                    },
-                    [reference, reply](const Dreambox::State& snapshot) {
-                        if (Dreambox::sameReceiver(snapshot, Dreambox::state()))
-                            Dreambox::adopt(snapshot, Dreambox::Adopt::RunningService);
-                        if (hooks().streamToNetWork)
-                            hooks().streamToNetWork(reference);
-                        wait(3000, [reference, reply] {
-                            guarded(reply, [&] {
-                                const auto bouquet = UserTvOrRadioBouquet(state().LastSelectedBouquet);
-                                if (!bouquet)
-                                    throw std::out_of_range("bouquet");
-                                QString name;
-                                for (const auto& c : bouquet->Channels) {
-                                    if (c->Service.compare(reference, Qt::CaseInsensitive) == 0) {
-                                        name = c->Name;
-                                        break;
+    ReceiverQueue::postKeepingResult(
+        context(), [reference] { Dreambox::zap(reference); },
+        [reference, reply] {
+            wait(Dreambox::isEnigma1() ? 2000 : 0, [reference, reply] {
+                state().LastSelectedSubChannel = -1;
+                getSubChannelsFromBox([reference, reply] {
+                    ReceiverQueue::postKeepingResult(
+                        context(),
+                        [] {
+                            Dreambox::setCurrentValues();
+                            return Dreambox::state();
+                        },
+                        [reference, reply](const Dreambox::State& snapshot) {
+                            if (Dreambox::sameReceiver(snapshot, Dreambox::state()))
+                                Dreambox::adopt(snapshot, Dreambox::Adopt::RunningService);
+                            if (hooks().streamToNetWork)
+                                hooks().streamToNetWork(reference);
+                            wait(3000, [reference, reply] {
+                                guarded(reply, [&] {
+                                    const auto bouquet = UserTvOrRadioBouquet(state().LastSelectedBouquet);
+                                    if (!bouquet)
+                                        throw std::out_of_range("bouquet");
+                                    QString name;
+                                    for (const auto& c : bouquet->Channels) {
+                                        if (c->Service.compare(reference, Qt::CaseInsensitive) == 0) {
+                                            name = c->Name;
+                                            break;
+                                        }
                                     }
-                                }
-                                Globals::WriteWebIFLog(WebIfModule::shared().PassedIP,
-                                                       QStringLiteral("changed channel in epg to: ") + name);
-                                state().LastSelectedChannelName = Dreambox::state().CurrentServiceName;
-                                WebTvRadioPage(reply);
+                                    Globals::WriteWebIFLog(WebIfModule::shared().PassedIP,
+                                                           QStringLiteral("changed channel in epg to: ") +
+                                                               name);
+                                    state().LastSelectedChannelName = Dreambox::state().CurrentServiceName;
+                                    WebTvRadioPage(reply);
+                                });
                             });
                         });
-                    });
+                });
             });
         });
-    });
 }
 
 void BoxControlPage(const Reply& reply) {
     getHtmlBoxes([reply](const QString& boxes) {
-        ReceiverQueue::postKeepingResult(context(), [] { return Dreambox::isStandby(); }, [reply, boxes](bool standby) {
-            BundleResources::MarkerTemplate page(BoxControlHtml());
-            page.fill(QStringLiteral("#box_values#"), boxes)
-                .fill(QStringLiteral("#toggle_standby_name#"), standby ? QStringLiteral("Wake Up") : QStringLiteral("Standby"))
-                .fillHtml(QStringLiteral("#current_box_name#"), Dreambox::state().BoxName);
-            reply(WebAnswer::page(page.text()));
-        });
+        ReceiverQueue::postKeepingResult(
+            context(), [] { return Dreambox::isStandby(); },
+            [reply, boxes](bool standby) {
+                BundleResources::MarkerTemplate page(BoxControlHtml());
+                page.fill(QStringLiteral("#box_values#"), boxes)
+                    .fill(QStringLiteral("#toggle_standby_name#"),
+                          standby ? QStringLiteral("Wake Up") : QStringLiteral("Standby"))
+                    .fillHtml(QStringLiteral("#current_box_name#"), Dreambox::state().BoxName);
+                reply(WebAnswer::page(page.text()));
+            });
     });
 }
 

@@ -65,11 +65,12 @@ bool isServableName(const QString& name) {
 }
 
 QString notFoundPage() {
-    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                          "<title>404: File Not Found</title>\n</head>\n<body>\n<h2>404: File Not Found</h2>\n"
-                          "<p>The requested URL could not be found. Please check your request and try again.</p>\n"
-                          "<hr>\n<p><em>Powered by: Veltrano Mobile Web Interface</em></p>\n</body>\n</html>\n");
+    return QStringLiteral(
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>404: File Not Found</title>\n</head>\n<body>\n<h2>404: File Not Found</h2>\n"
+        "<p>The requested URL could not be found. Please check your request and try again.</p>\n"
+        "<hr>\n<p><em>Powered by: Veltrano Mobile Web Interface</em></p>\n</body>\n</html>\n");
 }
 
 WebAnswer aFile(const QString& name) {

@@ -1,7 +1,7 @@
 #include "webif/WebIfModule.h"
 
-#include "core/BundleResourcesTexts.h"
 #include "core/BundleResourcesTemplates.h"
+#include "core/BundleResourcesTexts.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
 #include "core/LanguageConstants.h"
@@ -29,6 +29,11 @@ struct Claim {
     Handler handler;
 };
 
+struct PrefixClaim {
+    QString prefix;
+    Handler handler;
+};
+
 struct Dispatcher {
     State state;
     Hooks hooks;
@@ -36,6 +41,7 @@ struct Dispatcher {
     QList<Pending> queue;
     bool busy = false;
     QList<Claim> claims;
+    QList<PrefixClaim> prefixes;
     QPointer<QObject> context;
     QPointer<QTimer> timeOut;
 };
@@ -148,8 +154,9 @@ void logout(const WebRequest& request, const QString& client, const Reply& reply
 
 // The selection rows: n is the first value of the query; a number that names nothing ends the
 // request with an empty answer, before any log line or stop.
-void selection(const QString& query, const QString& client, bool (*name)(qint32, QString*), const char* logText,
-               bool stopStreams, void (*select)(const QString&, const Reply&), const Reply& reply) {
+void selection(const QString& query, const QString& client, bool (*name)(qint32, QString*),
+               const char* logText, bool stopStreams, void (*select)(const QString&, const Reply&),
+               const Reply& reply) {
     QString what;
     if (!name(WebQuery::number(WebQuery::firstValue(query)), &what)) {
         reply(WebAnswer::empty());
@@ -164,7 +171,9 @@ void selection(const QString& query, const QString& client, bool (*name)(qint32,
 void desktop(const WebRequest& request, const QString& client, const Reply& reply) {
     const QString name = request.pageName;
     const QString query = request.query;
-    auto is = [&name](const char* page) { return name.compare(QLatin1String(page), Qt::CaseInsensitive) == 0; };
+    auto is = [&name](const char* page) {
+        return name.compare(QLatin1String(page), Qt::CaseInsensitive) == 0;
+    };
 
     if (name.isEmpty()) {
         log(client, QStringLiteral("entered web interface"));
@@ -235,7 +244,8 @@ void desktop(const WebRequest& request, const QString& client, const Reply& repl
             reply(page(StreamSetupPage(QStringLiteral("Please change the stream set-up with the form."))));
             return;
         }
-        log(client, QStringLiteral("changed Stream Setup to: ") + streamSetupLogText(QString::fromUtf8(request.body)));
+        log(client, QStringLiteral("changed Stream Setup to: ") +
+                        streamSetupLogText(QString::fromUtf8(request.body)));
         reply(doStreamSetup(request));
     } else if (is("SelectBox")) {
         if (sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
@@ -276,6 +286,14 @@ void dispatch(const Pending& p, const Reply& reply) {
     if (hasSession(p.request)) {
         d().sessions.touch();
         armTimeOut();
+    }
+    for (const PrefixClaim& c : d().prefixes) {
+        const QString& name = p.request.pageName;
+        if (name.startsWith(c.prefix, Qt::CaseInsensitive) &&
+            (name.size() == c.prefix.size() || name.at(c.prefix.size()) == QLatin1Char('/'))) {
+            c.handler(p.request, p.client, reply);
+            return;
+        }
     }
     State& s = state();
     if (p.request.pageName.isEmpty())
@@ -381,6 +399,7 @@ void reset() {
     dd.queue.clear();
     dd.busy = false;
     dd.claims.clear();
+    dd.prefixes.clear();
     WebIfModule::shared().PassedIP.clear();
 }
 
@@ -406,6 +425,10 @@ void claimPages(const QStringList& entryPages, const Handler& handler) {
     d().claims.append({entryPages, handler});
 }
 
+void claimPrefix(const QString& prefix, const Handler& handler) {
+    d().prefixes.append({prefix, handler});
+}
+
 bool hasSession(const WebRequest& request) {
     if (WebIfModule::shared().PassedIP.isEmpty()) {
         // The server was started again (or the box switched off): the token is void too.
@@ -426,8 +449,8 @@ LoginAttempt attemptLogin(const WebRequest& request, const QString& client) {
     a.user = fields.size() > 0 ? fields.at(0).value : QString();
     const QString password = fields.size() > 1 ? fields.at(1).value : QString();
     const auto& shared = WebIfModule::shared();
-    const WebSessions::Login login =
-        d().sessions.login(a.user, password, shared.WebIfUserName, shared.WebIfPassword, client, request.secure);
+    const WebSessions::Login login = d().sessions.login(a.user, password, shared.WebIfUserName,
+                                                        shared.WebIfPassword, client, request.secure);
     a.outcome = login.outcome;
     a.setCookie = login.setCookie;
     a.delayMs = login.delayMs;
@@ -456,11 +479,15 @@ void ResetWebInterfaceChoices() {
 }
 
 QString LoginPage(const QString& message) {
-    return BundleResources::MarkerTemplate(loginHtml()).fillHtml(QStringLiteral("#login_message#"), message).text();
+    return BundleResources::MarkerTemplate(loginHtml())
+        .fillHtml(QStringLiteral("#login_message#"), message)
+        .text();
 }
 
 QString IndexPage(const QString& frame) {
-    return BundleResources::MarkerTemplate(indexHtml()).fillHtml(QStringLiteral("#frame2_reference#"), frame).text();
+    return BundleResources::MarkerTemplate(indexHtml())
+        .fillHtml(QStringLiteral("#frame2_reference#"), frame)
+        .text();
 }
 
 void wait(int ms, const std::function<void()>& next) {

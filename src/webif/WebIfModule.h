@@ -1,6 +1,6 @@
 #pragma once
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,9 +21,11 @@ class Bouquet;
 // runs its requests on the receiver work queue and its waits as timers; its answer is sent when
 // that work ends, and only then does the next request start. The user interface never waits.
 //
-// A second set of pages (the mobile web interface) plugs in with claimPages: a client that asks
-// for one of its entry pages is served by its handler from then on, until that client asks for
-// the empty page name, which brings it back to the desktop pages.
+// A second set of pages (the mobile web interface) plugs in with claimPrefix: every request whose
+// page name is the prefix or begins with the prefix and "/" (e.g. "mobile", "mobile/MobileTV")
+// goes to its handler, whatever the client. claimPages instead claims entry pages: a client that
+// asks for one of them is served by the handler from then on, until it asks for the empty page
+// name, which brings it back to the desktop pages.
 namespace WebIfModule {
 
 // How a page hands back its answer: exactly once, now or later.
@@ -84,6 +86,8 @@ int pendingRequests();
 // A second set of pages: entryPages (compared without regard to case) switch a client over to
 // handler; the empty page name switches it back to the desktop pages.
 void claimPages(const QStringList& entryPages, const Handler& handler);
+// A prefix of page names for handler (compared without regard to case), e.g. "mobile".
+void claimPrefix(const QString& prefix, const Handler& handler);
 
 // The request belongs to the logged-in session (its cookie carries the current token).
 bool hasSession(const WebRequest& request);

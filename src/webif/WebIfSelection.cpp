@@ -157,7 +157,8 @@ void getHtmlBoxes(const std::function<void(const QString&)>& done) {
     }
     if (table.ListIndex() != s.LastSelectedBoxNumber)
         table.setListIndex(s.LastSelectedBoxNumber);
-    fetchBouquetsIfEmpty([done] { usableBoxes([done](const QList<bool>& usable) { done(htmlBoxes(usable)); }); });
+    fetchBouquetsIfEmpty(
+        [done] { usableBoxes([done](const QList<bool>& usable) { done(htmlBoxes(usable)); }); });
 }
 
 QString getHtmlBouquets() {
@@ -172,11 +173,13 @@ QString getHtmlChannels() {
     const auto b = UserTvOrRadioBouquet(state().LastSelectedBouquet);
     if (!b)
         return {};
-    QString out = option(4, QString(), QStringLiteral("-SELECT CHANNEL-"), state().LastSelectedChannel == 0, false);
+    QString out =
+        option(4, QString(), QStringLiteral("-SELECT CHANNEL-"), state().LastSelectedChannel == 0, false);
     for (int i = 0; i < b->Channels.size(); ++i) {
         const Bouquet& c = *b->Channels.at(i);
         if (isMarker(c.Service))
-            out += option(4, QString::number(i), QStringLiteral(">") + c.Name + QLatin1Char(':'), false, true);
+            out +=
+                option(4, QString::number(i), QStringLiteral(">") + c.Name + QLatin1Char(':'), false, true);
         else
             out += option(4, QString::number(i), c.Name, false, false);
     }
@@ -184,7 +187,8 @@ QString getHtmlChannels() {
 }
 
 QString getHtmlSubChannels() {
-    const std::shared_ptr<Bouquet> subs = state().mySubChannels ? state().mySubChannels : std::make_shared<Bouquet>();
+    const std::shared_ptr<Bouquet> subs =
+        state().mySubChannels ? state().mySubChannels : std::make_shared<Bouquet>();
     QString out = option(3, QStringLiteral("-1"), QStringLiteral("-SUBCHANNEL-"), true, false);
     for (int i = 0; i < subs->Channels.size(); ++i)
         out += option(3, QString::number(i), subs->Channels.at(i)->Name, false, false);
@@ -230,7 +234,8 @@ void SelectChannel(const QString& query, const Reply& reply) {
             throw std::out_of_range("sub-channel");
         const Bouquet& sub = *s.mySubChannels->Channels.at(s.LastSelectedSubChannel);
         service = sub.Service;
-        Globals::WriteWebIFLog(WebIfModule::shared().PassedIP, QStringLiteral("changed subchannel to: ") + sub.Name);
+        Globals::WriteWebIFLog(WebIfModule::shared().PassedIP,
+                               QStringLiteral("changed subchannel to: ") + sub.Name);
     } else {
         const auto b = UserTvOrRadioBouquet(s.LastSelectedBouquet);
         if (!b || s.LastSelectedChannel < 0 || s.LastSelectedChannel >= b->Channels.size())

@@ -63,11 +63,13 @@ QString refusal(const QList<WebQuery::Field>& fields) {
         if (f.key.compare(QLatin1String("vCompression"), Qt::CaseInsensitive) == 0 &&
             !isOneOf(f.value, {"mpeg2", "h264"}))
             return QStringLiteral("The video codec must be MPEG-2 or H.264.");
-        if (f.key.compare(QLatin1String("AudioType"), Qt::CaseInsensitive) == 0 && !isOneOf(f.value, {"Mono", "Stereo"}))
+        if (f.key.compare(QLatin1String("AudioType"), Qt::CaseInsensitive) == 0 &&
+            !isOneOf(f.value, {"Mono", "Stereo"}))
             return QStringLiteral("The sound must be mono or stereo.");
         if (f.key.compare(QLatin1String("StreamLoginName"), Qt::CaseInsensitive) == 0 ||
             f.key.compare(QLatin1String("StreamLoginPassword"), Qt::CaseInsensitive) == 0) {
-            const QString error = Globals::CheckNetworkStreamValue(QStringLiteral("efNetworkStreamUsername"), f.value);
+            const QString error =
+                Globals::CheckNetworkStreamValue(QStringLiteral("efNetworkStreamUsername"), f.value);
             if (!error.isEmpty())
                 return error;
         }
@@ -106,22 +108,25 @@ QString tvRadioPageText(const QString& boxes) {
         .fill(QStringLiteral("#bouquet_values#"), getHtmlBouquets())
         .fill(QStringLiteral("#channel_values#"), getHtmlChannels())
         .fill(QStringLiteral("#sub_channel_values#"), getHtmlSubChannels())
-        .fill(QStringLiteral("#subchannel_disabled#"),
-              s.mySubChannels && s.mySubChannels->Channels.isEmpty() ? QStringLiteral("disabled") : QString());
+        .fill(QStringLiteral("#subchannel_disabled#"), s.mySubChannels && s.mySubChannels->Channels.isEmpty()
+                                                           ? QStringLiteral("disabled")
+                                                           : QString());
     // The player needs the address whole, login included; the page shows it without.
     s.CurrentStreamURL = networkStreamURL();
     page.fillEveryHtml(QStringLiteral("#stream_url#"), s.CurrentStreamURL);
-    page.fillEveryHtml(QStringLiteral("#stream_url_info#"), StreamRuns::StreamToNetworkInProgress(true)
-                                                                ? BoxAddress::stripLogin(networkStreamURL())
-                                                                : QStringLiteral("No network stream is running!"));
+    page.fillEveryHtml(QStringLiteral("#stream_url_info#"),
+                       StreamRuns::StreamToNetworkInProgress(true)
+                           ? BoxAddress::stripLogin(networkStreamURL())
+                           : QStringLiteral("No network stream is running!"));
     page.fillHtml(QStringLiteral("#channel_name#"),
                   s.LastSelectedChannelName.isEmpty() ? QStringLiteral("---") : s.LastSelectedChannelName);
     const QString event = Dreambox::state().CurrentEventName;
     const bool e1 = Dreambox::isEnigma1();
     if (e1)
         s.doZap = true;
-    page.fillHtml(QStringLiteral("#current_event#"), event.isEmpty() || !s.doZap ? QStringLiteral("---") : event);
-    page.fill(QStringLiteral("#zap_checked#"), e1          ? QStringLiteral("checked disabled")
+    page.fillHtml(QStringLiteral("#current_event#"),
+                  event.isEmpty() || !s.doZap ? QStringLiteral("---") : event);
+    page.fill(QStringLiteral("#zap_checked#"), e1        ? QStringLiteral("checked disabled")
                                                : s.doZap ? QStringLiteral("checked")
                                                          : QString());
     if (WebIfModule::shared().PassedIP.isEmpty())
@@ -130,21 +135,27 @@ QString tvRadioPageText(const QString& boxes) {
 }
 
 void WebTvRadioPage(const Reply& reply) {
-    getHtmlBoxes([reply](const QString& boxes) { guarded(reply, [&] { reply(WebAnswer::page(tvRadioPageText(boxes))); }); });
+    getHtmlBoxes([reply](const QString& boxes) {
+        guarded(reply, [&] { reply(WebAnswer::page(tvRadioPageText(boxes))); });
+    });
 }
 
 QString StreamSetupPage(const QString& message) {
     BundleResources::MarkerTemplate page(StreamSetupHtml());
-    page.fillHtml(QStringLiteral("#video_bitrate#"), control(QStringLiteral("efNetWorkVideoBitRate")).toString())
-        .fillHtml(QStringLiteral("#audio_bitrate#"), control(QStringLiteral("efNetworkAudioBitrate")).toString())
+    page.fillHtml(QStringLiteral("#video_bitrate#"),
+                  control(QStringLiteral("efNetWorkVideoBitRate")).toString())
+        .fillHtml(QStringLiteral("#audio_bitrate#"),
+                  control(QStringLiteral("efNetworkAudioBitrate")).toString())
         .fillHtml(QStringLiteral("#video_Width#"), control(QStringLiteral("efNetworkVideoWidth")).toString());
     const QVariant codec = control(QStringLiteral("rbNetWorkStreamVideoCodec"));
     page.fill(QStringLiteral("#mpeg2_checked#"), checked(codec.isValid() && codec.toInt() == 0))
         .fill(QStringLiteral("#h264_checked#"), checked(codec.isValid() && codec.toInt() == 1))
-        .fill(QStringLiteral("#all_audio_tracks#"), checked(control(QStringLiteral("cbNetworkAllAudioTracks")).toBool()))
+        .fill(QStringLiteral("#all_audio_tracks#"),
+              checked(control(QStringLiteral("cbNetworkAllAudioTracks")).toBool()))
         .fill(QStringLiteral("#mono_checked#"), checked(control(QStringLiteral("rbAudioMono")).toBool()))
         .fill(QStringLiteral("#stereo_checked#"), checked(control(QStringLiteral("rbAudioStereo")).toBool()))
-        .fillHtml(QStringLiteral("#stream_login_name#"), control(QStringLiteral("efNetworkStreamUsername")).toString())
+        .fillHtml(QStringLiteral("#stream_login_name#"),
+                  control(QStringLiteral("efNetworkStreamUsername")).toString())
         .fill(QStringLiteral("#stream_login_password#"), QString())
         .fillHtml(QStringLiteral("#setup_message#"), message);
     return page.text();

@@ -40,8 +40,8 @@ public:
     // decimal for IPv4 clients), handed to reply when it is ready (at once or later); the web
     // interface installs it. Without one every request gets "503 Service Unavailable".
     using Reply = std::function<void(const QByteArray& answer)>;
-    using Answerer =
-        std::function<void(const QByteArray& request, const QString& client, bool secure, const Reply& reply)>;
+    using Answerer = std::function<void(const QByteArray& request, const QString& client, bool secure,
+                                        const Reply& reply)>;
     static Answerer& answerer();
     // The addresses the certificate names besides localhost and 127.0.0.1; default: this
     // computer's local address.

@@ -11,8 +11,9 @@ qint64 WebSessions::now() const {
     return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
 }
 
-WebSessions::Login WebSessions::login(const QString& user, const QString& password, const QString& expectedUser,
-                                      const QString& expectedPassword, const QString& client, bool secure) {
+WebSessions::Login WebSessions::login(const QString& user, const QString& password,
+                                      const QString& expectedUser, const QString& expectedPassword,
+                                      const QString& client, bool secure) {
     Login result;
     Failures& f = m_failures[client];
     const qint64 t = now();

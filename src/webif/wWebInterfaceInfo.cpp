@@ -95,7 +95,9 @@ void wWebInterfaceInfo::install() {
     Globals::Hooks& h = Globals::hooks();
     h.showWebIFLogWindow = [] { instance(); };
     h.showWebIFLogFile = [] { showLogFile(); };
-    h.webIFWriteLog = [](const QString& address, const QString& action) { instance()->WriteLog(address, action); };
+    h.webIFWriteLog = [](const QString& address, const QString& action) {
+        instance()->WriteLog(address, action);
+    };
     WebIfModule::hooks().closeLogWindow = [] { closeIfOpen(); };
 }
 
@@ -244,7 +246,8 @@ bool wWebInterfaceInfo::lbWebIfLog_KeyDown(const QString& key) {
 }
 
 void wWebInterfaceInfo::lbWebIfLog_InfoAction() {
-    Globals::ShowInfo(QString::number(lbWebIfLog->ListCount()) + QStringLiteral(" events logged."), this, QString());
+    Globals::ShowInfo(QString::number(lbWebIfLog->ListCount()) + QStringLiteral(" events logged."), this,
+                      QString());
 }
 
 void wWebInterfaceInfo::bbClearLog_Action() {
@@ -268,7 +271,8 @@ void wWebInterfaceInfo::stopStreamToNetwork() {
 }
 
 bool wWebInterfaceInfo::_FileSaveAs_Action() {
-    const QString path = chooseSaveFile ? chooseSaveFile(QStringLiteral("Web Interface Log File.txt")) : QString();
+    const QString path =
+        chooseSaveFile ? chooseSaveFile(QStringLiteral("Web Interface Log File.txt")) : QString();
     if (path.isEmpty())
         return true;
     QList<QStringList> rows;
@@ -306,6 +310,9 @@ void wWebInterfaceInfo::Event_CancelClose() {
 
 void wWebInterfaceInfo::Event_Close() {
     m_closed = true;
+    // Each opening is a new window: the next logged request must not find this one.
+    if (g_webIfLogWindow() == this)
+        g_webIfLogWindow() = nullptr;
     QuarnPrefs::SetPref(QStringLiteral("cbAutoScroll"), cbAutoScroll->Value());
     if (!SavedStreamLoginName.isEmpty())
         setPrefsControl(QStringLiteral("efNetworkStreamUsername"), SavedStreamLoginName);

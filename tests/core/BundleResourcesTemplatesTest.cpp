@@ -142,8 +142,11 @@ const QList<TemplateMarkers>& contract() {
     return list;
 }
 
+// A bundle text as shipped: web files in resources/web/, the rest beside it.
 QString shipped(const QString& file) {
     QFile f(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/web/") + file);
+    if (!f.exists())
+        f.setFileName(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/") + file);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 

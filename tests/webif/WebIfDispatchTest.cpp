@@ -127,8 +127,8 @@ TEST_F(DispatchTest, FixedPagesAndTheirLogLines) {
     EXPECT_TRUE(get("timer.gif").contains("Content-Type: image/gif\r\n"));
     EXPECT_TRUE(body(get("timer.gif")).startsWith("GIF89a"));
     EXPECT_TRUE(get("webif.css").contains("Content-Type: text/html; charset=utf-8\r\n"));
-    EXPECT_EQ(logLines, (QStringList{"10.0.0.2 | entered web interface", "10.0.0.2 | entered Login: ",
-                                     "10.0.0.2 | entered Login: "}));
+    EXPECT_EQ(logLines, (QStringList{"10.0.0.2 | entered web interface",
+                                     "10.0.0.2 | entered Login: ", "10.0.0.2 | entered Login: "}));
 }
 
 // Names from the browser never leave the web folder and never reach key material.
@@ -178,11 +178,11 @@ TEST_F(DispatchTest, FilesOnlyFromTheWebFolder) {
 // empty page name. Other clients keep the desktop pages.
 TEST_F(DispatchTest, ClaimedPagesServeTheirClientUntilTheRootIsAsked) {
     QStringList seen;
-    WebIfModule::claimPages({"mobile", "loginMobile"},
-                            [&seen](const WebRequest& r, const QString& client, const WebIfModule::Reply& reply) {
-                                seen << client + " " + r.pageName;
-                                reply(WebAnswer::page("mobile page"));
-                            });
+    WebIfModule::claimPages({"mobile", "loginMobile"}, [&seen](const WebRequest& r, const QString& client,
+                                                               const WebIfModule::Reply& reply) {
+        seen << client + " " + r.pageName;
+        reply(WebAnswer::page("mobile page"));
+    });
     EXPECT_EQ(body(get("Mobile", "10.0.0.5")), "mobile page");
     EXPECT_EQ(body(get("epg.html", "10.0.0.5")), "mobile page");
     EXPECT_NE(body(get("epg.html", "10.0.0.6")), "mobile page");
@@ -194,13 +194,14 @@ TEST_F(DispatchTest, ClaimedPagesServeTheirClientUntilTheRootIsAsked) {
 // One request at a time, in arrival order: a page that answers later holds up the next one.
 TEST_F(DispatchTest, RequestsAreHandledOneAtATimeInOrder) {
     QStringList order;
-    WebIfModule::claimPages({"slow"}, [&order](const WebRequest&, const QString&, const WebIfModule::Reply& reply) {
-        order << "slow started";
-        QTimer::singleShot(50, [reply, &order] {
-            order << "slow answered";
-            reply(WebAnswer::page("slow"));
-        });
-    });
+    WebIfModule::claimPages({"slow"},
+                            [&order](const WebRequest&, const QString&, const WebIfModule::Reply& reply) {
+                                order << "slow started";
+                                QTimer::singleShot(50, [reply, &order] {
+                                    order << "slow answered";
+                                    reply(WebAnswer::page("slow"));
+                                });
+                            });
     QStringList answers;
     WebIfModule::answerRawRequest("GET /slow HTTP/1.1\r\n\r\n", "10.0.0.8", false,
                                   [&answers](const QByteArray& a) { answers << body(a); });
@@ -222,6 +223,32 @@ TEST_F(DispatchTest, AFailingPageAnswersEmptyAndTheNextGoesOn) {
     const QByteArray a = get("broken", "10.0.0.8");
     EXPECT_TRUE(a.contains("Content-Length: 0\r\n"));
     EXPECT_TRUE(body(get("login.html", "10.0.0.9")).contains(kPleaseLogin));
+}
+
+} // namespace
+
+namespace {
+
+// A prefix claim takes its pages from every client; the rest stays with the desktop.
+TEST_F(DispatchTest, APrefixClaimTakesItsPagesWhateverTheClient) {
+    QStringList seen;
+    WebIfModule::claimPrefix("mobile",
+                             [&seen](const WebRequest& r, const QString&, const WebIfModule::Reply& reply) {
+                                 seen << r.pageName;
+                                 WebAnswer a = WebAnswer::page("phone");
+                                 a.status = 302;
+                                 a.contentType = "text/plain";
+                                 a.extraHeaders << "Location: /mobile/";
+                                 reply(a);
+                             });
+    const QByteArray a = get("mobile");
+    EXPECT_TRUE(a.startsWith("HTTP/1.1 302 Found\r\n"));
+    EXPECT_TRUE(a.contains("\r\nContent-Type: text/plain\r\n"));
+    EXPECT_TRUE(a.contains("\r\nLocation: /mobile/\r\n"));
+    get("MOBILE/MobileTV?x=1", "10.0.0.9");
+    EXPECT_NE(body(get("mobileish")), "phone");
+    EXPECT_NE(body(get("epg.html")), "phone");
+    EXPECT_EQ(seen, (QStringList{"mobile", "MOBILE/MobileTV"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/GlobalsHooks.h"
+#include "core/GlobalsLog.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
 #include "platform/ui/CheckBox.h"
@@ -77,7 +78,8 @@ TEST_F(LogWindowTest, KeepsFourHundredRowsAndTheFileBetweenOpenings) {
     EXPECT_EQ(file.count('\r'), 399);
     EXPECT_FALSE(file.endsWith('\r'));
     EXPECT_EQ(file.split('\r').first().split('\0').value(2), "request 2");
-    EXPECT_EQ(QFileInfo(WebIfLog::filePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+    EXPECT_EQ(QFileInfo(WebIfLog::filePath()).permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
 
     Globals::WriteWebIFLog("10.0.0.3", "after");
@@ -89,8 +91,8 @@ TEST_F(LogWindowTest, KeepsFourHundredRowsAndTheFileBetweenOpenings) {
 }
 
 TEST_F(LogWindowTest, FileLinesWithMissingOrExtraCellsLoad) {
-    writeLogFile(QByteArray("only time\r") + "t" + '\0' + "a" + '\0' + "x" + '\0' + "dropped\r" + "t2" + '\0' +
-                 "b");
+    writeLogFile(QByteArray("only time\r") + "t" + '\0' + "a" + '\0' + "x" + '\0' + "dropped\r" + "t2" +
+                 '\0' + "b");
     wWebInterfaceInfo* w = wWebInterfaceInfo::instance();
     ASSERT_EQ(w->lbWebIfLog->ListCount(), 3);
     EXPECT_EQ(w->lbWebIfLog->Cell(0, 0), "only time");
@@ -102,8 +104,8 @@ TEST_F(LogWindowTest, FileLinesWithMissingOrExtraCellsLoad) {
 
 // A client's CR, LF or NUL cannot start a row of its own, in the list or in the file.
 TEST_F(LogWindowTest, ControlCharactersOfClientTextBecomeBlanks) {
-    Globals::WriteWebIFLog("10.0.0.2", QString("failed login: user=x\r") + QChar(0) + "forged" + QChar(0) +
-                                           "row\nmore");
+    Globals::WriteWebIFLog("10.0.0.2",
+                           QString("failed login: user=x\r") + QChar(0) + "forged" + QChar(0) + "row\nmore");
     wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
     ASSERT_EQ(w->lbWebIfLog->ListCount(), 1);
     EXPECT_EQ(w->lbWebIfLog->Cell(0, 2), "failed login: user=x  forged row more");

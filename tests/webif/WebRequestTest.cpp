@@ -1,5 +1,5 @@
-#include "webif/WebAnswer.h"
 #include "webif/WebRequest.h"
+#include "webif/WebAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,9 @@ TEST(WebRequestSplit, PageAndQueryComeFromTheRequestLineUndecoded) {
 }
 
 TEST(WebRequestSplit, HeadFieldsCookiesAndBody) {
-    const WebRequest r = WebRequest::parse("POST /login HTTP/1.1\nHost: x\nCookie: a=1; VeltranoSession=ab12 ;b=2\n"
-                                           "Content-Length: 7\n\nuser=me");
+    const WebRequest r =
+        WebRequest::parse("POST /login HTTP/1.1\nHost: x\nCookie: a=1; VeltranoSession=ab12 ;b=2\n"
+                          "Content-Length: 7\n\nuser=me");
     EXPECT_TRUE(r.isPost());
     EXPECT_EQ(r.header("HOST"), "x");
     EXPECT_EQ(r.cookie("VeltranoSession"), "ab12");
@@ -49,7 +50,8 @@ TEST(WebRequestSplit, HeadFieldsCookiesAndBody) {
 // The reader answers only once the head has ended and the body is whole, however the bytes
 // are cut.
 TEST(RequestReaderTest, WaitsForTheWholeRequestInAnyPieces) {
-    const QByteArray crlf = "POST /doStreamSetup HTTP/1.1\r\nHost: h\r\nContent-Length: 11\r\n\r\nVideoWidth=";
+    const QByteArray crlf =
+        "POST /doStreamSetup HTTP/1.1\r\nHost: h\r\nContent-Length: 11\r\n\r\nVideoWidth=";
     const QByteArray lf = "POST /doStreamSetup HTTP/1.1\nHost: h\nContent-Length: 11\n\nVideoWidth=";
     for (const QByteArray& whole : {crlf, lf}) {
         for (qsizetype cut = 1; cut < whole.size(); ++cut) {
@@ -69,7 +71,8 @@ TEST(RequestReaderTest, RefusesWhatIsTooLargeOrMalformed) {
     EXPECT_EQ(head.feed("GET / HTTP/1.1\r\nX: " + QByteArray(RequestReader::kMaxRequest, 'a')),
               RequestReader::State::HeadTooLarge);
     RequestReader body;
-    EXPECT_EQ(body.feed("POST /login HTTP/1.1\r\nContent-Length: 70000\r\n\r\n"), RequestReader::State::BodyTooLarge);
+    EXPECT_EQ(body.feed("POST /login HTTP/1.1\r\nContent-Length: 70000\r\n\r\n"),
+              RequestReader::State::BodyTooLarge);
     for (const char* length : {"-1", "abc", "+5", "1 2"}) {
         RequestReader bad;
         EXPECT_EQ(bad.feed(QByteArray("POST / HTTP/1.1\r\nContent-Length: ") + length + "\r\n\r\n"),
@@ -132,7 +135,8 @@ TEST(WebAnswerFramingTest, LengthIsTheByteCountOfTheSentBody) {
     EXPECT_TRUE(utf8.endsWith("\r\n\r\n" + umlauts.toUtf8()));
 
     const QString greek = QString::fromUtf8("Καλημέρα");
-    const QByteArray iso = WebAnswerFraming::frame(WebAnswer::page(greek), "GET /WebTv.html HTTP/1.1", "greek");
+    const QByteArray iso =
+        WebAnswerFraming::frame(WebAnswer::page(greek), "GET /WebTv.html HTTP/1.1", "greek");
     EXPECT_TRUE(iso.contains("Content-Length: 8\r\n"));
     EXPECT_TRUE(iso.endsWith("\xca\xe1\xeb\xe7\xec\xdd\xf1\xe1"));
 

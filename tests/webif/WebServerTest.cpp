@@ -101,7 +101,8 @@ TEST_F(WebServerTest, APortHeldByAnotherSocketIsToldNotHidden) {
     QSignalSpy failed(&server, &WebServerSocket::failed);
     EXPECT_FALSE(server.listen(other.serverPort(), false));
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_TRUE(failed[0][0].toString().contains(QString::number(other.serverPort()))) << failed[0][0].toString().toStdString();
+    EXPECT_TRUE(failed[0][0].toString().contains(QString::number(other.serverPort())))
+        << failed[0][0].toString().toStdString();
     EXPECT_TRUE(failed[0][0].toString().contains("Another program uses this port."));
     EXPECT_FALSE(server.isListening());
 }

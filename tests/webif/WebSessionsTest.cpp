@@ -1,5 +1,5 @@
-#include "webif/WebRequest.h"
 #include "webif/WebSessions.h"
+#include "webif/WebRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ protected:
     WebSessions table{[this] { return now; }};
     qint64 now = 1'000'000;
 
-    WebSessions::Login login(const QString& password, const QString& client = "10.0.0.2", bool secure = false) {
+    WebSessions::Login login(const QString& password, const QString& client = "10.0.0.2",
+                             bool secure = false) {
         return table.login("admin", password, "admin", "secret", client, secure);
     }
     static WebRequest withCookie(const QByteArray& setCookie) {

@@ -1,0 +1,95 @@
+#include "WebIfTestSupport.h"
+
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+#include "webif/WebServer.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include "support/FakeBox.h"
+
+namespace {
+
+const QString kBrowserDir = QStringLiteral(VELTRANO_SOURCE_DIR "/tests/browser");
+
+// The desktop pages in Debian's chromium (driven by playwright-core) against the real web server
+// and an Enigma1 emulator that answers slowly, with markup in its names.
+class BrowserTest : public WebIfFixture {
+protected:
+    void SetUp() override {
+        WebIfFixture::SetUp();
+        BoxesTable::reset();
+        Dreambox::reset();
+        WebIfModule::hooks().waitPercent = 10;
+        WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
+        WebIfModule::hooks().streamToNetWork = [this](const QString& ref) { streamed << ref; };
+        WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
+                                   const WebServer::Reply& reply) {
+            WebIfModule::answerRawRequest(request, client, secure, reply);
+        };
+    }
+    void TearDown() override {
+        WebServer::answerer() = {};
+        ReceiverQueue::waitForIdle();
+        BoxesTable::reset();
+        Dreambox::reset();
+        WebIfFixture::TearDown();
+    }
+    QStringList streamed;
+};
+
+TEST_F(BrowserTest, LogInZapReadTheGuideSwitchStandbyAndLogOut) {
+    ASSERT_TRUE(QFileInfo::exists(kBrowserDir + "/node_modules/playwright-core"))
+        << "scripts/install-deps installs playwright-core into tests/browser";
+    FakeBox::Options o;
+    o.generation = FakeBox::Generation::Enigma1;
+    o.delay = 0.2;
+    o.extraArgs << "--hostile-names";
+    FakeBox box(o);
+    ASSERT_TRUE(box.started()) << qPrintable(box.errorString());
+    BoxesTable::instance().AddRow(
+        {"Küche", "127.0.0.1", QString::number(box.httpPort()), o.user, o.password, "", "enigma1", "0"});
+    BoxesTable::instance().setListIndex(0);
+    WebIfModule::shared().WebIfPassword = "s3cret&=%";
+
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, false));
+
+    // A GUI timer keeps ticking while receiver work is outstanding.
+    int ticksWhileBusy = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (ReceiverQueue::pending() > 0 || WebIfModule::pendingRequests() > 0)
+            ++ticksWhileBusy;
+    });
+    tick.start(20);
+
+    QProcess node;
+    node.setWorkingDirectory(kBrowserDir);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start("node", {"webif-desktop.mjs", QString("http://127.0.0.1:%1").arg(server.serverPort()), "admin",
+                        "s3cret&=%"});
+    ASSERT_TRUE(node.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return node.state() == QProcess::NotRunning; }, 10 * kEventWaitMs));
+    const QString out = QString::fromUtf8(node.readAll());
+    EXPECT_TRUE(out.trimmed().endsWith("ok")) << qPrintable(out);
+
+    EXPECT_TRUE(out.contains("step bouquet <script>alert(\"bouquet\")</script> Sport & \"Co\""))
+        << qPrintable(out);
+    EXPECT_TRUE(out.contains("step channel <img src=x onerror=alert(1)> \"Erste\" & Co")) << qPrintable(out);
+    bool zapped = false;
+    for (const QString& p : box.httpPaths())
+        zapped = zapped || p.startsWith("/cgi-bin/zapTo?path=");
+    EXPECT_TRUE(zapped);
+    EXPECT_EQ(streamed.size(), 2); // the channel choice and the guide's zap
+    EXPECT_GT(ticksWhileBusy, 0);
+    for (const QString& line : logLines)
+        EXPECT_FALSE(line.contains("s3cret")) << qPrintable(line);
+    EXPECT_TRUE(logLines.contains("127.0.0.1 | passed login: user=admin passw.=*******"));
+    EXPECT_TRUE(logLines.contains("127.0.0.1 | logged out "));
+}
+
+} // namespace
