@@ -102,46 +102,25 @@ void epgZap(const QString& query, const QString& client, const Reply& reply) {
     // The zap links carry the reference encoded once.
     const QString reference = WebQuery::decode(WebQuery::firstValue(query));
     KillAllStreams();
-    ReceiverQueue::postKeepingResult(
-        context(), [reference] { Dreambox::zap(reference); },
-        [reference, reply] {
-            wait(Dreambox::isEnigma1() ? 2000 : 0, [reference, reply] {
-                state().LastSelectedSubChannel = -1;
-                getSubChannelsFromBox([reference, reply] {
-                    ReceiverQueue::postKeepingResult(
-                        context(),
-                        [] {
-                            Dreambox::setCurrentValues();
-                            return Dreambox::state();
-                        },
-                        [reference, reply](const Dreambox::State& snapshot) {
-                            if (Dreambox::sameReceiver(snapshot, Dreambox::state()))
-                                Dreambox::adopt(snapshot, Dreambox::Adopt::RunningService);
-                            if (hooks().streamToNetWork)
-                                hooks().streamToNetWork(reference);
-                            wait(3000, [reference, reply] {
-                                guarded(reply, [&] {
-                                    const auto bouquet = UserTvOrRadioBouquet(state().LastSelectedBouquet);
-                                    if (!bouquet)
-                                        throw std::out_of_range("bouquet");
-                                    QString name;
-                                    for (const auto& c : bouquet->Channels) {
-                                        if (c->Service.compare(reference, Qt::CaseInsensitive) == 0) {
-                                            name = c->Name;
-                                            break;
-                                        }
-                                    }
-                                    Globals::WriteWebIFLog(WebIfModule::shared().PassedIP,
-                                                           QStringLiteral("changed channel in epg to: ") +
-                                                               name);
-                                    state().LastSelectedChannelName = Dreambox::state().CurrentServiceName;
-                                    WebTvRadioPage(reply);
-                                });
-                            });
-                        });
-                });
-            });
+    // The guide's zap always switches the receiver, whatever the zap box says.
+    zapAndStream(reference, true, true, 3000, [reference, reply] {
+        guarded(reply, [&] {
+            const auto bouquet = UserTvOrRadioBouquet(state().LastSelectedBouquet);
+            if (!bouquet)
+                throw std::out_of_range("bouquet");
+            QString name;
+            for (const auto& c : bouquet->Channels) {
+                if (c->Service.compare(reference, Qt::CaseInsensitive) == 0) {
+                    name = c->Name;
+                    break;
+                }
+            }
+            Globals::WriteWebIFLog(WebIfModule::shared().PassedIP,
+                                   QStringLiteral("changed channel in epg to: ") + name);
+            state().LastSelectedChannelName = Dreambox::state().CurrentServiceName;
+            WebTvRadioPage(reply);
         });
+    });
 }
 
 void BoxControlPage(const Reply& reply) {

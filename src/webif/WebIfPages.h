@@ -36,6 +36,11 @@ void WebTvRadioPage(const Reply& reply);
 // The page from the lists already built (no receiver request).
 QString tvRadioPageText(const QString& boxes);
 void getSubChannelsFromBox(const std::function<void()>& next);
+// After the streams were stopped: zaps (when zap), lets an Enigma1 receiver settle, refreshes the
+// sub-channels (choosing none first when freshSubChannels), reads the running service and event,
+// starts the network stream of service, waits settleMs, then next.
+void zapAndStream(const QString& service, bool zap, bool freshSubChannels, int settleMs,
+                  const std::function<void()>& next);
 
 // Stream set-up.
 QString StreamSetupPage(const QString& message = QString());

@@ -259,28 +259,34 @@ void SelectChannel(const QString& query, const Reply& reply) {
         return;
     }
     KillAllStreams();
-    const bool zap = s.doZap;
+    zapAndStream(service, s.doZap, false, 2000, finish);
+}
+
+void zapAndStream(const QString& service, bool zap, bool freshSubChannels, int settleMs,
+                  const std::function<void()>& next) {
     ReceiverQueue::postKeepingResult(
         context(),
         [zap, service] {
             if (zap)
                 Dreambox::zap(service);
         },
-        [service, finish] {
-            wait(Dreambox::isEnigma1() ? 2000 : 0, [service, finish] {
-                getSubChannelsFromBox([service, finish] {
+        [service, freshSubChannels, settleMs, next] {
+            wait(Dreambox::isEnigma1() ? 2000 : 0, [service, freshSubChannels, settleMs, next] {
+                if (freshSubChannels)
+                    state().LastSelectedSubChannel = -1;
+                getSubChannelsFromBox([service, settleMs, next] {
                     ReceiverQueue::postKeepingResult(
                         context(),
                         [] {
                             Dreambox::setCurrentValues();
                             return Dreambox::state();
                         },
-                        [service, finish](const Dreambox::State& snapshot) {
+                        [service, settleMs, next](const Dreambox::State& snapshot) {
                             if (Dreambox::sameReceiver(snapshot, Dreambox::state()))
                                 Dreambox::adopt(snapshot, Dreambox::Adopt::RunningService);
                             if (hooks().streamToNetWork)
                                 hooks().streamToNetWork(service);
-                            wait(2000, finish);
+                            wait(settleMs, next);
                         });
                 });
             });

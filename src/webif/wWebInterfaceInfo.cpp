@@ -275,10 +275,7 @@ bool wWebInterfaceInfo::_FileSaveAs_Action() {
         chooseSaveFile ? chooseSaveFile(QStringLiteral("Web Interface Log File.txt")) : QString();
     if (path.isEmpty())
         return true;
-    QList<QStringList> rows;
-    for (int r = 0; r < lbWebIfLog->ListCount(); ++r)
-        rows << QStringList{lbWebIfLog->Cell(r, 0), lbWebIfLog->Cell(r, 1), lbWebIfLog->Cell(r, 2)};
-    if (!writePrivate(path, WebIfLog::join(rows, QLatin1Char('\t'))) && showMessage)
+    if (!writePrivate(path, WebIfLog::join(rows(), QLatin1Char('\t'))) && showMessage)
         showMessage(QStringLiteral("Error writing log file..."));
     return true;
 }
@@ -293,12 +290,16 @@ void wWebInterfaceInfo::Event_EnableMenuItems() {
             a->setEnabled(true);
 }
 
-void wWebInterfaceInfo::writeLogFile() {
-    QList<QStringList> rows;
+QList<QStringList> wWebInterfaceInfo::rows() const {
+    QList<QStringList> out;
     for (int r = 0; r < lbWebIfLog->ListCount(); ++r)
-        rows << QStringList{lbWebIfLog->Cell(r, 0), lbWebIfLog->Cell(r, 1), lbWebIfLog->Cell(r, 2)};
+        out << QStringList{lbWebIfLog->Cell(r, 0), lbWebIfLog->Cell(r, 1), lbWebIfLog->Cell(r, 2)};
+    return out;
+}
+
+void wWebInterfaceInfo::writeLogFile() {
     // Written beside and swapped in: a failed write keeps the previous file.
-    writePrivate(WebIfLog::filePath(), WebIfLog::join(rows, QChar(0)));
+    writePrivate(WebIfLog::filePath(), WebIfLog::join(rows(), QChar(0)));
 }
 
 void wWebInterfaceInfo::Event_CancelClose() {

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "ui/ResizeableSheetWindow.h"
@@ -81,6 +83,7 @@ private:
     void Event_CancelClose();
     void Event_Close();
     void writeLogFile();
+    QList<QStringList> rows() const;
 
     bool m_opened = false;
     bool m_closed = false;

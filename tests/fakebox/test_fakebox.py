@@ -438,6 +438,19 @@ class E2ClassicScreenshotAndAnswerTest(EmulatorTestCase):
         self.assertEqual(answers, ["No answer in time", "No answer in time", "Answer is YES!"])
 
 
+class HostileNamesTest(EmulatorTestCase):
+    ARGS = ("--hostile-names",)
+
+    def test_markup_arrives_escaped_in_the_xml_and_raw_in_the_text(self):
+        bouquets = tags(self.box.text("/web/getservices"), "e2servicename")
+        self.assertEqual(bouquets[0], "&lt;script&gt;alert(&quot;bouquet&quot;)&lt;/script&gt; Sport &amp; &quot;Co&quot;")
+        ref = tags(self.box.text("/web/getservices"), "e2servicereference")[0].replace("&quot;", '"')
+        channels = tags(self.box.text("/web/getservices?sRef=" + quote(ref)), "e2servicename")
+        self.assertIn("&lt;img src=x onerror=alert(1)&gt; &quot;Erste&quot; &amp; Co", channels)
+        titles = tags(self.box.text("/web/epgbouquet?bRef=" + quote(ref)), "e2eventtitle")
+        self.assertTrue(any(t.startswith("&lt;script&gt;alert(&quot;epg&quot;)&lt;/script&gt; ") for t in titles))
+
+
 class E1Test(EmulatorTestCase):
     ARGS = ("--generation", "e1", "--password", "dbox")
 
