@@ -15,6 +15,7 @@ public:
     int Index() const { return m_index; }
 
 protected:
+    bool event(QEvent* e) override;
     void Event_Paint(Graphics&) override {}
     void Event_MouseEnter() override;
 

@@ -4,6 +4,7 @@
 #include "remote/RemoteTestSupport.h"
 
 #include "core/BundleResourcesPictures.h"
+#include "core/BundleResourcesState.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
@@ -19,6 +20,8 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHash>
 #include <QRawFont>
 #include <QTemporaryDir>
@@ -130,21 +133,16 @@ const std::vector<Expected>& expectedModels() {
 class RemoteModelTables : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dreambox::reset();
-        Globals::reset();
-        QuarnPrefs::reset();
-        Ticks::freezeForTest(true);
+        startRemoteTest();
         m_control = std::make_unique<ccRemoteControls>();
         m_host = std::make_unique<ControlPaneStandIn>(m_control.get());
         m_control->show();
     }
     void TearDown() override {
         ReceiverQueue::waitForIdle(30000);
-        Ticks::freezeForTest(false);
         m_host.reset();
         m_control.reset();
-        Dreambox::reset();
-        Globals::reset();
+        finishRemoteTest();
     }
 
     // The control pane's container, showing the page of a model.
@@ -291,6 +289,15 @@ TEST_F(RemoteModelTables, CodesAndTooltipsStandAsStored) {
         EXPECT_EQ(key->toolTip(), QString::fromUtf8(k.tip)) << k.model << " " << k.index;
     }
 
+    // The 4 in 1 remote's tooltips keep their CR and show it as a line break.
+    RemoteKeyClass* one = shown(9)->RemoteKey(1);
+    const QPoint inside(one->width() / 2, one->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, inside, one->mapToGlobal(inside));
+    QApplication::sendEvent(one, &help);
+    EXPECT_EQ(QToolTip::text(), "Dream Remote Control\n(Button: \"1\")");
+    EXPECT_EQ(one->toolTip(), "Dream Remote Control\r(Button: \"1\")");
+    QToolTip::hideText();
+
     // The arrows of the tooltips have a font that draws them.
     for (char32_t arrow : {U'\u2B05', U'\u2B06', U'\u2B07', U'\u27A1'}) {
         bool drawn = false;
@@ -351,14 +358,16 @@ TEST_F(RemoteModelTables, EveryClickableKeyReachesTheReceiverInClickOrder) {
             ASSERT_EQ(key, pane->RemoteKey(k.index)) << k.index;
             const QPoint local = key->mapFrom(pane, centre);
             QTest::mousePress(key, Qt::LeftButton, {}, local);
-            if (pane->cLamp)
+            if (pane->cLamp) {
                 EXPECT_FALSE(pane->cLamp->isHidden()) << k.index;
+            }
             QTest::mouseRelease(key, Qt::LeftButton, {}, local);
             expected << QStringLiteral("/web/remotecontrol?command=%1").arg(k.code);
         }
         ReceiverQueue::waitForIdle(30000);
-        if (pane->cLamp)
+        if (pane->cLamp) {
             EXPECT_TRUE(pane->cLamp->isHidden());
+        }
     }
     EXPECT_EQ(pathsStarting(box, "/web/remotecontrol"), expected);
     EXPECT_EQ(m_host->grabs, 0); // Auto Grab off
@@ -403,13 +412,15 @@ TEST_F(RemoteModelTables, HeldKeysGoOutLongOnLampAndKeyCapPanes) {
             << c.sent;
         ReceiverQueue::waitForIdle(30000);
         EXPECT_EQ(m_host->grabs, ++grabs) << c.sent;
-        if (pane->cLamp)
+        if (pane->cLamp) {
             EXPECT_FALSE(pane->cLamp->isHidden()) << c.sent;
+        }
         QTest::mouseRelease(key, Qt::LeftButton, {}, middle);
         ReceiverQueue::waitForIdle(30000);
         EXPECT_EQ(pathsStarting(box, "/web/remotecontrol").last(), c.sent);
-        if (pane->cLamp)
+        if (pane->cLamp) {
             EXPECT_TRUE(pane->cLamp->isHidden()) << c.sent;
+        }
     }
     EXPECT_EQ(pathsStarting(box, "/web/remotecontrol").size(), 3);
 }
@@ -443,4 +454,33 @@ TEST_F(RemoteModelTables, AutoGrabShowsOnlyInTheControlPanesContainer) {
     ReceiverQueue::waitForIdle(30000);
     EXPECT_EQ(pathsStarting(box, "/web/remotecontrol").size(), 40);
     EXPECT_EQ(m_host->grabs, 20);
+}
+
+// A picture that cannot be read leaves the pane empty at every paint, for the panes of every
+// family; once readable it is decoded once, with its alpha, and both containers' panes draw
+// that one picture.
+TEST_F(RemoteModelTables, MissingPicturesLeaveThePaneEmptyAndOnePictureServesBothContainers) {
+    ccRemoteControls quick;
+    const auto paints = [](wRemotePane* pane) {
+        QImage image(pane->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        pane->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return qAlpha(image.pixel(70, 200)) > 0;
+    };
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    for (int model : {1, 5, 16, 8}) {
+        wRemotePane* pane = shown(model);
+        qputenv("VELTRANO_RESOURCES", empty.path().toUtf8());
+        BundleResources::reset();
+        EXPECT_FALSE(paints(pane)) << model;
+        EXPECT_FALSE(paints(pane)) << model;
+        qunsetenv("VELTRANO_RESOURCES");
+        BundleResources::reset();
+        EXPECT_TRUE(paints(pane)) << model;
+        const QPixmap here = pane->DreamRemotePicture();
+        const QPixmap there = quick.pane(model)->DreamRemotePicture();
+        EXPECT_EQ(here.cacheKey(), there.cacheKey()) << model;
+        EXPECT_TRUE(here.hasAlphaChannel()) << model;
+    }
 }

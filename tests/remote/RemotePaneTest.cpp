@@ -40,18 +40,12 @@ bool paintsAt(wRemotePane* pane, QPoint p) {
 class RemoteControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dreambox::reset();
-        Globals::reset();
-        QuarnPrefs::reset();
-        Ticks::freezeForTest(true);
+        startRemoteTest();
         RemoteControlHost::optionKeyHook() = [this] { return optionKey; };
     }
     void TearDown() override {
-        ReceiverQueue::waitForIdle(30000);
-        Ticks::freezeForTest(false);
         RemoteControlHost::optionKeyHook() = nullptr;
-        Dreambox::reset();
-        Globals::reset();
+        finishRemoteTest();
     }
 
     // A shown container on the page of a model.

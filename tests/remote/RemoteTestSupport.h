@@ -1,6 +1,9 @@
 #pragma once
 // Shared by the remote-control and control-pane tests: the receiver aimed at the emulator,
 // waiting for the emulator's log, and choosing from the pop-up menus the code shows.
+#include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
+#include "platform/ui/Ticks.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
@@ -31,6 +34,21 @@ inline void pointAt(const FakeBox& box) {
         s.BoxWebinterface = "WebInterface";
         break;
     }
+}
+
+// A remote test starts from a fresh receiver, globals and preferences, with the tick counter
+// held (a press is long only when the test moves it on), and ends when its keys are sent.
+inline void startRemoteTest() {
+    Dreambox::reset();
+    Globals::reset();
+    QuarnPrefs::reset();
+    Ticks::freezeForTest(true);
+}
+inline void finishRemoteTest() {
+    ReceiverQueue::waitForIdle(30000);
+    Ticks::freezeForTest(false);
+    Dreambox::reset();
+    Globals::reset();
 }
 
 // Waits until the receiver work queue is idle, also for jobs that results posted on their way

@@ -490,7 +490,7 @@ QColor keyColour(int code, bool black) {
 
 // A remote handset with its keys where the key areas of its pane lie.
 void remote(QPainter& p, const QString& table, int w, int h, bool black, const QColor& accent,
-            const QRect& lampRect) {
+            const QRect& lampRect, const QRect& labelPlate) {
     int minLeft = 14, maxRight = w - 14;
     for (const RemoteKey& k : kRemoteKeys)
         if (drawnOn(k, table, w)) {
@@ -512,6 +512,11 @@ void remote(QPainter& p, const QString& table, int w, int h, bool black, const Q
     if (!lampRect.isNull()) {
         p.setBrush(QColor(90, 20, 20));
         p.drawRoundedRect(QRectF(lampRect).adjusted(1, 1, -1, -1), 2, 2);
+    }
+    // A light plate where a dark "Auto Grab" label would vanish in a dark handset.
+    if (!labelPlate.isNull()) {
+        p.setBrush(QColor(214, 216, 220));
+        p.drawRoundedRect(QRectF(labelPlate), 4, 4);
     }
     const QColor ink = black ? QColor(235, 236, 238) : QColor(45, 48, 54);
     for (const RemoteKey& k : kRemoteKeys) {
@@ -783,19 +788,21 @@ void remotes() {
         QColor accent;
         QRect lamp;        // where the pane shows its lamp
         const char* table; // whose key rows it shows, when not its own
+        QRect labelPlate;  // under the pane's "Auto Grab" label
     };
     const QColor dream(30, 90, 180), vu(200, 40, 40);
+    // Dark or light handsets as the panes' "Auto Grab" labels need them to be read.
     const QList<R> list{
         {"DreamRemotePic.png", false, dream, QRect(30, 40, 31, 18)},
         {"DreamRemote8000Pic.png", false, dream, QRect(35, 37, 29, 18)},
         {"DreamRemote8000BlackPic.png", true, dream, QRect(30, 36, 35, 20)},
         {"VUpluseRemotePic.png", false, vu, {}},
-        {"VUpluseRemoteBlackPic.png", true, vu, {}, "VUpluseRemotePic.png"},
-        {"KathreinRemote910Pic.png", false, QColor(180, 20, 30), {}},
-        {"KathreinRemotePic.png", false, QColor(180, 20, 30), {}},
-        {"TopfieldRemotePic.png", true, QColor(230, 140, 20), {}},
+        {"VUpluseRemoteBlackPic.png", true, vu, {}, "VUpluseRemotePic.png", QRect(33, 364, 79, 17)},
+        {"KathreinRemote910Pic.png", true, QColor(180, 20, 30), {}},
+        {"KathreinRemotePic.png", true, QColor(180, 20, 30), {}},
+        {"TopfieldRemotePic.png", false, QColor(230, 140, 20), {}},
         {"ClarkeTechRemotePic.png", true, QColor(40, 140, 200), {}},
-        {"DreamRemote4in1Pic.png", false, dream, QRect(27, 15, 8, 8)},
+        {"DreamRemote4in1Pic.png", true, dream, QRect(27, 15, 8, 8)},
         {"DreamRemoteBlackPic.png", true, dream, QRect(29, 42, 31, 18)},
         {"VUplusUltimo.png", true, vu, QRect(63, 19, 10, 11)},
         {"GigaBlueRemotePic.png", true, QColor(40, 110, 220), {}},
@@ -811,7 +818,7 @@ void remotes() {
         save(
             r.file, W, H,
             [r](QPainter& p, int w, int h) {
-                remote(p, r.table ? r.table : r.file, w, h, r.black, r.accent, r.lamp);
+                remote(p, r.table ? r.table : r.file, w, h, r.black, r.accent, r.lamp, r.labelPlate);
             },
             true);
     // Each lamp fills the lamp area of its pane.
