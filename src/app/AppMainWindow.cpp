@@ -1,6 +1,7 @@
 #include "app/AppMainWindow.h"
 
 #include "app/App.h"
+#include "app/AppBouquets.h"
 #include "app/AppControlPane.h"
 #include "app/AppDeps.h"
 #include "app/AppFtp.h"
@@ -67,6 +68,7 @@ void installBouquetsPane() {
 // shell's tests replace the receiver calls (AppDeps hooks) the main window sends none.
 void installHooks() {
     installBouquetsPane();
+    AppBouquets::install();
     wMain::setPaneFactory(wMain::EpgTimer, [](QWidget* page) { return new wEpgTimer(page); });
     AppMovies::install();
     AppControlPane::install();

@@ -418,6 +418,8 @@ public:
     bool doShowCertainServiceType(const QString& typeNumber);
     void doShowNewChannelsOnly();
     void DoShowUnusedChannels();
+    // The services whose flag number holds every bit of bit, by the current filters.
+    void doShowFlagSetChannels(qint32 bit);
     bool doShowSameFrequency(const QString& frequency);
     void doShowSameTransponder(const DbService& service);
     void doShowSameSymbolrate(const QString& symbolRate);

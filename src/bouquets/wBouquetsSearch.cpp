@@ -574,6 +574,25 @@ void wBouquets::doShowNewChannelsOnly() {
     showView([&](const DbService& s) { return s.isNewService() && filter.passes(s, true); }, true);
 }
 
+void wBouquets::doShowFlagSetChannels(qint32 bit) {
+    const ServiceFilter filter = currentFilter();
+    showView([&](const DbService& s) { return (s.flags & bit) == bit && filter.passes(s, true); }, false);
+    // The first row goes into the service editor once the list is complete.
+    const auto selectFirst = [this] {
+        if (lbAllServices->ListCount() > 0)
+            assignListIndex(lbAllServices, 0);
+    };
+    if (!isFilling()) {
+        selectFirst();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &wBouquets::allServicesFilled, this, [selectFirst, connection] {
+        QObject::disconnect(*connection);
+        selectFirst();
+    });
+}
+
 void wBouquets::DoShowUnusedChannels() {
     CheckFilterButtons();
     SetServiceInUse();

@@ -245,6 +245,19 @@ QString afterFirstBlank(QStringView line) {
     return at < 0 ? QString() : line.mid(at).trimmed().toString();
 }
 
+// The reference of a "#SERVICE" line: what follows the tag and its colon, with or without a
+// blank between ("#SERVICE 1:0:..", "#SERVICE: 1:0:..", "#SERVICE:1:0:..").
+QString serviceOfLine(QStringView line) {
+    const QStringView trimmed = line.trimmed();
+    if (trimmed.startsWith(QLatin1String("#SERVICE"), Qt::CaseInsensitive)) {
+        QStringView rest = trimmed.mid(8);
+        if (rest.startsWith(QLatin1Char(':')))
+            rest = rest.mid(1);
+        return rest.trimmed().toString();
+    }
+    return afterFirstBlank(line);
+}
+
 } // namespace
 
 bool NextIsDescription(const QStringList& lines, qint32 index) {
@@ -282,7 +295,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
             i + 1 < lines.size() && holdsTag(lines.at(i + 1), QLatin1String("#DESCRIPTION"));
         if (described || iptv) {
             auto entry = std::make_shared<Bouquet>();
-            entry->Service = afterFirstBlank(line);
+            entry->Service = serviceOfLine(line);
             if (i + 1 < lines.size() &&
                 lines.at(i + 1).startsWith(QLatin1String("#DESCRIPTION"), Qt::CaseInsensitive)) {
                 entry->Name = afterFirstBlank(lines.at(i + 1));
@@ -294,7 +307,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
             bouquet.Channels.append(std::move(entry));
         } else if (holdsTag(line, QLatin1String("#SERVICE"))) {
             auto entry = std::make_shared<Bouquet>();
-            entry->Service = afterFirstBlank(line);
+            entry->Service = serviceOfLine(line);
             entry->Name = ServiceModul::getChannelNameFromService(entry->Service);
             bouquet.Channels.append(std::move(entry));
         }

@@ -141,25 +141,35 @@ QString pooled(QStringView value, DbService::TextPool* pool) {
 
 void DbService::getLowerRowValues(TextPool* pool) {
     OtherPIDs.clear();
-    QString line = LowerRow;
-    if (line.contains(QLatin1Char(' ')))
-        line.remove(QLatin1Char(' '));
-    const QStringView v(line);
+    const QStringView v(LowerRow);
+    const bool blanks = LowerRow.contains(QLatin1Char(' '));
+    QString compact;
     qsizetype start = 0;
     while (start < v.size()) {
         qsizetype comma = v.indexOf(QLatin1Char(','), start);
         if (comma < 0)
             comma = v.size();
-        const QStringView entry = v.mid(start, comma - start);
+        const QStringView raw = v.mid(start, comma - start);
         start = comma + 1;
+        // Blanks mean nothing in the coded entries; the provider keeps its own ("Das Erste").
+        QStringView entry = raw;
+        if (blanks) {
+            compact = raw.toString();
+            compact.remove(QLatin1Char(' '));
+            entry = compact;
+        }
         if (entry.size() < 2 || entry.at(1) != QLatin1Char(':'))
             continue;
         const char16_t kind = entry.at(0).toLower().unicode();
+        if (kind == u'p') {
+            // Everything after "p:", a colon in the name included.
+            const QStringView own = raw.trimmed();
+            Provider = pooled(own.mid(own.indexOf(QLatin1Char(':')) + 1), pool);
+            continue;
+        }
         const QStringView value = field(entry, u":", 2);
         if (kind == u'f') {
             flags = qint32(ChannelFiles::leadingHex(value));
-        } else if (kind == u'p') {
-            Provider = pooled(value, pool);
         } else if (kind == u'c') {
             const QStringView id = value.size() == 6 ? value.left(2) : QStringView();
             QString* pid = nullptr;

@@ -25,7 +25,7 @@ using ServiceRecordTest = ChannelsTest;
 TEST_F(ServiceRecordTest, DataLineGivesProviderPidsAndFlags) {
     auto s = service("0082:00c00000:0001:0085:1:0", "Das Erste",
                      "p:Tv Nord,c:0000a3,c:010066,c:03006b,c:040000,C:0500,f:40");
-    EXPECT_EQ(s->Provider, "TvNord");
+    EXPECT_EQ(s->Provider, "Tv Nord") << "the provider keeps its blanks";
     EXPECT_EQ(s->VideoPID, "00a3");
     EXPECT_EQ(s->AudioPID, "0066");
     EXPECT_EQ(s->PcrPID, "006b");
@@ -99,7 +99,7 @@ TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
     auto s = service("1:c00000:1:1:1:0", "n", "p:Tv Nord,f:2");
     s->setHideFlag(true);
     EXPECT_EQ(s->LowerRow, "p:Tv Nord");
-    EXPECT_EQ(s->Provider, "TvNord");
+    EXPECT_EQ(s->Provider, "Tv Nord") << "the provider keeps its blanks";
     s->setHideFlag(false);
     EXPECT_TRUE(s->isHiddenService());
 }

@@ -122,6 +122,7 @@ def build(root, opts, settings_src, data_dir, clock, settings_reader):
         enigma = os.path.join(root, "var/tuxbox/config/enigma")
         os.makedirs(enigma, exist_ok=True)
         _write_e1_settings(enigma, settings_reader)
+        _add_e1_tuning_files(root, data_dir, enigma)
         movie_dir = "/hdd/movie"
     else:
         etc = os.path.join(root, "etc/enigma2")
@@ -152,6 +153,14 @@ def build(root, opts, settings_src, data_dir, clock, settings_reader):
     if getattr(opts, "timeshift", False) and not e1:
         timeshift.build(root)
     return movie_dir + "/"
+
+
+def _add_e1_tuning_files(root, data_dir, enigma):
+    """Enigma1 reads satellites.xml from /var/etc; a cable receiver keeps its lists in cable/."""
+    var_etc = os.path.join(root, "var/etc")
+    os.makedirs(var_etc, exist_ok=True)
+    shutil.copyfile(os.path.join(data_dir, "satellites", "satellites.xml"), os.path.join(var_etc, "satellites.xml"))
+    os.makedirs(os.path.join(enigma, "cable"), exist_ok=True)
 
 
 def e1_bouquet_path(index, radio):

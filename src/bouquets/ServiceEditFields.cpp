@@ -1,0 +1,163 @@
+#include "bouquets/ServiceEditFields.h"
+
+#include <QRegularExpression>
+
+#include "channels/DbService.h"
+#include "core/ChannelFiles.h"
+
+namespace ServiceEditFields {
+
+namespace {
+
+constexpr qint32 kEditorFlags = DbService::kFlagKeep | DbService::kFlagHide | DbService::kFlagUsePIDs |
+                                DbService::kFlagNew;
+
+const char* const kPidPrefix[PidCount] = {"c:00", "c:01", "c:02", "c:03", "c:04"};
+const char* const kPidName[PidCount] = {"video", "audio", "teletext", "PCR", "AC3"};
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// What kind of entry of a data line this is: 'p', 'f', '0'..'4' for the five PIDs, or 0.
+char entryKind(QStringView entry) {
+    const QStringView e = entry.trimmed();
+    if (e.size() < 2 || e.at(1) != QLatin1Char(':'))
+        return 0;
+    const QChar kind = e.at(0).toLower();
+    if (kind == QLatin1Char('p') || kind == QLatin1Char('f'))
+        return char(kind.unicode());
+    if (kind == QLatin1Char('c') && e.size() == 8 && e.at(2) == QLatin1Char('0') && e.at(3) >= QLatin1Char('0') &&
+        e.at(3) <= QLatin1Char('4'))
+        return char(e.at(3).unicode());
+    return 0;
+}
+
+} // namespace
+
+bool Fields::operator==(const Fields& o) const {
+    for (int i = 0; i < PidCount; ++i)
+        if (pids[i] != o.pids[i])
+            return false;
+    return serviceID == o.serviceID && nameSpace == o.nameSpace && transponderID == o.transponderID &&
+           networkID == o.networkID && typeNr == o.typeNr && number == o.number && name == o.name &&
+           provider == o.provider && keep == o.keep && hide == o.hide && usePids == o.usePids && isNew == o.isNew;
+}
+
+Fields fromService(const DbService& s) {
+    Fields f;
+    f.serviceID = s.ServiceID();
+    f.nameSpace = s.Name_Space().toLower().rightJustified(8, QLatin1Char('0'));
+    f.transponderID = s.TransponderID();
+    f.networkID = s.NetworkID();
+    f.typeNr = QString::number(s.ServiceType());
+    f.number = QString::number(s.ServiceNumber());
+    f.name = s.DisplayName();
+    f.provider = s.Provider;
+    f.pids[Video] = s.VideoPID;
+    f.pids[Audio] = s.AudioPID;
+    f.pids[Teletext] = s.TeletextPID;
+    f.pids[Pcr] = s.PcrPID;
+    f.pids[Ac3] = s.AC3PID;
+    f.keep = s.flags & DbService::kFlagKeep;
+    f.hide = s.flags & DbService::kFlagHide;
+    f.usePids = s.flags & DbService::kFlagUsePIDs;
+    f.isNew = (s.flags & DbService::kFlagNew) == DbService::kFlagNew;
+    return f;
+}
+
+QString checkEntry(Entry kind, const QString& text) {
+    static const QRegularExpression pid(QStringLiteral("^[0-9A-Fa-f]{1,4}$"));
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,9}$"));
+    switch (kind) {
+    case Entry::Name:
+        return hasLineBreak(text) ? QStringLiteral("A channel name cannot hold a line break.") : QString();
+    case Entry::Provider:
+        if (hasLineBreak(text))
+            return QStringLiteral("A provider name cannot hold a line break.");
+        if (text.contains(QLatin1Char(',')))
+            return QStringLiteral("A provider name cannot hold a comma: the receiver reads it as the end of the "
+                                  "provider.");
+        return QString();
+    case Entry::TypeNumber:
+        return decimal.match(text).hasMatch() ? QString()
+                                              : QStringLiteral("The service type is a decimal number, such as 1 or 25.");
+    case Entry::Pid:
+        // Blanks only leave the PID out.
+        return text.trimmed().isEmpty() || pid.match(text).hasMatch()
+                   ? QString()
+                   : QStringLiteral("A PID is written with 1 to 4 hexadecimal digits, such as 1ff.");
+    }
+    return QString();
+}
+
+QString check(const Fields& f) {
+    QString problem = checkEntry(Entry::Name, f.name);
+    if (problem.isEmpty())
+        problem = checkEntry(Entry::Provider, f.provider);
+    if (problem.isEmpty())
+        problem = checkEntry(Entry::TypeNumber, f.typeNr);
+    for (int i = 0; problem.isEmpty() && i < PidCount; ++i) {
+        problem = checkEntry(Entry::Pid, f.pids[i]);
+        if (!problem.isEmpty())
+            problem = QStringLiteral("The %1 PID: ").arg(QLatin1String(kPidName[i])) + problem;
+    }
+    return problem;
+}
+
+qint32 flagNumber(qint32 stored, const Fields& f) {
+    qint32 boxes = 0;
+    if (f.keep)
+        boxes |= DbService::kFlagKeep;
+    if (f.hide)
+        boxes |= DbService::kFlagHide;
+    if (f.usePids)
+        boxes |= DbService::kFlagUsePIDs;
+    if (f.isNew)
+        boxes |= DbService::kFlagNew;
+    return (stored & ~kEditorFlags) | boxes;
+}
+
+QString flagText(qint32 flags) {
+    return QString::number(quint32(flags), 16);
+}
+
+Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
+    Lines out{stored.UpperRow, stored.Name, stored.LowerRow};
+    if (now.typeNr != loaded.typeNr) {
+        QStringList fields = stored.UpperRow.split(QLatin1Char(':'));
+        while (fields.size() < 6)
+            fields << QString();
+        fields[4] = now.typeNr;
+        out.upper = fields.join(QLatin1Char(':'));
+    }
+    if (now.name != loaded.name)
+        out.name = now.name;
+    bool lowerChanged = now.provider != loaded.provider || now.keep != loaded.keep || now.hide != loaded.hide ||
+                        now.usePids != loaded.usePids || now.isNew != loaded.isNew;
+    for (int i = 0; i < PidCount; ++i)
+        lowerChanged = lowerChanged || now.pids[i] != loaded.pids[i];
+    if (!lowerChanged)
+        return out;
+
+    QString lower = QStringLiteral("p:") + now.provider;
+    for (int i = 0; i < PidCount; ++i) {
+        if (now.pids[i].trimmed().isEmpty())
+            continue;
+        lower += QLatin1Char(',') + QLatin1String(kPidPrefix[i]) +
+                 now.pids[i].toLower().rightJustified(4, QLatin1Char('0'));
+    }
+    // Every other entry (CA systems, cached PIDs, entries of later firmware) stays as stored.
+    for (const QStringView entry : QStringView(stored.LowerRow).split(QLatin1Char(','))) {
+        if (entry.trimmed().isEmpty() || entryKind(entry) != 0)
+            continue;
+        lower += QLatin1Char(',') + entry.trimmed().toString();
+    }
+    const qint32 flags = flagNumber(stored.flags, now);
+    if (flags != 0)
+        lower += QStringLiteral(",f:") + flagText(flags);
+    out.lower = lower;
+    return out;
+}
+
+} // namespace ServiceEditFields

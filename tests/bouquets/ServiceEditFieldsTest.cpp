@@ -1,0 +1,119 @@
+// The service editor's fields: loading, checks of entries, and the lines a save makes.
+#include "bouquets/ServiceEditFields.h"
+
+#include "channels/DbService.h"
+#include "core/LanguageConstants.h"
+#include "support/QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ServiceEditFields;
+
+DbService stored(const QString& upper, const QString& name, const QString& lower) {
+    DbService s;
+    s.UpperRow = upper;
+    s.Name = name;
+    s.LowerRow = lower;
+    s.getLowerRowValues();
+    return s;
+}
+
+TEST(ServiceEditFieldsTest, UneditedServiceKeepsItsLinesExactly) {
+    const struct {
+        const char* upper;
+        QString name;
+        const char* lower;
+    } cases[] = {
+        {"0082:00C00000:0001:0085:1:0", "Das Erste", "p:Das Erste,c:0000a3,c:010066,f:1"},
+        {"0083:00c00000:0001:0085:25:0", "", "p:,c:000065,f:40"},
+        {"0084:00c00000:0001:0085:1:0", QString("ZDF") + QChar(0x86) + "HD" + QChar(0x87), "p:ZDF,f:41"},
+        {"0085:00c00000:0001:0085:2:7", "Radio", "p: Radio Nord ,C:0500,x:9,f:100"},
+        {"0086:00c00000:0001:0085:1:0", "Blank  name ", "p:Prov,c:050066,f:01"},
+    };
+    for (const auto& c : cases) {
+        const DbService s = stored(c.upper, c.name, c.lower);
+        const Fields loaded = fromService(s);
+        const Lines l = build(s, loaded, loaded);
+        EXPECT_EQ(l.upper, c.upper);
+        EXPECT_EQ(l.name, c.name);
+        EXPECT_EQ(l.lower, c.lower);
+    }
+}
+
+TEST(ServiceEditFieldsTest, LoadedFieldsAndFlagBoxes) {
+    const DbService s = stored("2b5c:00C00000:0437:0001:19:004", "", "p:Das Erste,c:000065,c:01006e,f:41");
+    const Fields f = fromService(s);
+    EXPECT_EQ(f.nameSpace, "00c00000");
+    EXPECT_EQ(f.typeNr, "19");
+    EXPECT_EQ(f.number, "4");
+    EXPECT_EQ(f.name, LanguageConstants::kNoName());
+    EXPECT_EQ(f.provider, "Das Erste");
+    EXPECT_EQ(f.pids[Video], "0065");
+    EXPECT_TRUE(f.keep);
+    EXPECT_TRUE(f.isNew);
+    EXPECT_FALSE(f.hide);
+    // The hexadecimal new bit alone counts as new; 8 or 20 alone do not.
+    EXPECT_FALSE(fromService(stored("1:c00000:1:1:1:0", "n", "p:,f:8")).isNew);
+    EXPECT_FALSE(fromService(stored("1:c00000:1:1:1:0", "n", "p:,f:20")).isNew);
+    EXPECT_TRUE(fromService(stored("1:c00000:1:1:1:0", "n", "p:,f:3")).hide);
+}
+
+TEST(ServiceEditFieldsTest, EditedDataLineKeepsOtherEntriesAndUnknownFlagBits) {
+    const DbService s = stored("1:c00000:1:1:1:0", "n", "p:Old,c:000065,C:0500,c:01006e,x:9,f:103");
+    const Fields loaded = fromService(s);
+    Fields now = loaded;
+    now.provider = "Das Erste";
+    now.pids[Audio] = "1FF";
+    now.pids[Teletext] = "6b";
+    now.pids[Video] = "  ";
+    now.keep = false;
+    now.isNew = true;
+    const Lines l = build(s, loaded, now);
+    // Bit 0x100 is none of the editor's: it stays; keep goes, new comes.
+    EXPECT_EQ(l.lower, "p:Das Erste,c:0101ff,c:02006b,C:0500,x:9,f:142");
+    EXPECT_EQ(l.upper, s.UpperRow);
+    EXPECT_EQ(l.name, "n");
+    // All flags off: no flag entry.
+    now.isNew = false;
+    DbService plain = stored("1:c00000:1:1:1:0", "n", "p:P,f:47");
+    Fields cleared = fromService(plain);
+    cleared.keep = cleared.hide = cleared.usePids = cleared.isNew = false;
+    EXPECT_EQ(build(plain, fromService(plain), cleared).lower, "p:P");
+}
+
+TEST(ServiceEditFieldsTest, TypeAndNameChanges) {
+    const DbService s = stored("0082:00C00000:0001:0085:1:0", QString("A") + QChar(0x86), "p:P");
+    const Fields loaded = fromService(s);
+    Fields now = loaded;
+    now.typeNr = "25";
+    Lines l = build(s, loaded, now);
+    EXPECT_EQ(l.upper, "0082:00C00000:0001:0085:25:0");
+    EXPECT_EQ(l.name, s.Name) << "an unedited name is written as stored";
+    now.name = "Neu";
+    EXPECT_EQ(build(s, loaded, now).name, "Neu");
+}
+
+TEST(ServiceEditFieldsTest, EntriesThatWouldBreakTheDatabaseAreRefused) {
+    const struct {
+        Entry kind;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {Entry::Pid, "1ff", true},     {Entry::Pid, "FFFF", true},  {Entry::Pid, "", true},
+        {Entry::Pid, "   ", true},     {Entry::Pid, "12345", false}, {Entry::Pid, "0x1f", false},
+        {Entry::Pid, "1f,f:9", false}, {Entry::Pid, " 1f", false},   {Entry::TypeNumber, "25", true},
+        {Entry::TypeNumber, "", false}, {Entry::TypeNumber, "1a", false}, {Entry::TypeNumber, "-1", false},
+        {Entry::Provider, "Das Erste", true}, {Entry::Provider, "a:b", true}, {Entry::Provider, "a,f:40", false},
+        {Entry::Provider, "a\nb", false}, {Entry::Name, "a\rb", false}, {Entry::Name, "a, b: c", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkEntry(c.kind, c.text).isEmpty(), c.ok) << c.text;
+    Fields f;
+    f.typeNr = "1";
+    f.pids[Ac3] = "zz";
+    EXPECT_TRUE(check(f).contains("AC3")) << check(f);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The service editor window against the bouquet editor pane and a small channel database.
+#include "ChannelViewsSupport.h"
+
+#include "bouquets/wServiceEdit.h"
+#include "bouquets/wServiceTypeDeclaration.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
+
+namespace {
+
+class ServiceEditorTest : public ChannelViews::Fixture {
+protected:
+    void SetUp() override {
+        ChannelViews::Fixture::SetUp();
+        editor = wServiceEdit::instance();
+    }
+    void TearDown() override {
+        if (editor)
+            editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ChannelViews::Fixture::TearDown();
+    }
+    // Clicks a value label; answers the input dialog with answer (none: cancel).
+    void editLabel(Label* label, const QString& answer) {
+        textAnswers = {answer};
+        label->onMouseDown(1, 1);
+    }
+    QPointer<wServiceEdit> editor;
+};
+
+TEST_F(ServiceEditorTest, LoadShowsTheServiceAndEmptyInputsClear) {
+    editor->init(refOf("Zeta").toLower() + ":My own name");
+    EXPECT_EQ(editor->myService, named("Zeta"));
+    EXPECT_EQ(editor->stName->Text(), "Zeta");
+    EXPECT_EQ(editor->stProvider->Text(), "provb");
+    EXPECT_EQ(editor->stNameSpace->Text(), "00c00000");
+    EXPECT_EQ(editor->stSatName->Text(), "Astra 19.2E");
+    EXPECT_EQ(editor->stFrequency->Text(), "12188000");
+    EXPECT_TRUE(editor->cbFlagK->isChecked() && editor->cbFlagH->isChecked() && editor->cbFlagP->isChecked());
+    EXPECT_FALSE(editor->cbFlagN->isChecked());
+    EXPECT_FALSE(editor->pbSave->isEnabled());
+    for (const QString& ref : {QString(), QStringLiteral("1:64:1:0:0:0:0:0:0:0::Marker"),
+                               QStringLiteral("1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.x.tv\"")}) {
+        editor->init(ref);
+        EXPECT_FALSE(editor->myService);
+        EXPECT_TRUE(editor->stName->Text().isEmpty());
+        EXPECT_FALSE(editor->lbPrensentInBouquets->isEnabled());
+        EXPECT_EQ(editor->lbPrensentInBouquets->ListCount(), 0);
+    }
+}
+
+TEST_F(ServiceEditorTest, SaveWritesTheEditedFieldsAndLeavesTheRest) {
+    const auto zeta = named("Zeta");
+    const QString upper = zeta->UpperRow;
+    editor->init(zeta->ServiceRef());
+    editLabel(editor->stProvider, "Das Erste");
+    editLabel(editor->stAudioPid, "1FF");
+    EXPECT_TRUE(editor->pbSave->isEnabled());
+    editor->cbFlagN->setChecked(true);
+    editor->cbFlagK->setChecked(false);
+    editor->pbSave->click();
+    EXPECT_EQ(zeta->LowerRow, "p:Das Erste,c:0101ff,f:46");
+    EXPECT_EQ(zeta->Provider, "Das Erste");
+    EXPECT_EQ(zeta->UpperRow, upper);
+    EXPECT_EQ(zeta->Name, "Zeta");
+    EXPECT_TRUE(pane->AllServicesHasChanged);
+    EXPECT_TRUE(pane->HasChanged);
+    EXPECT_FALSE(editor->pbSave->isEnabled());
+    EXPECT_EQ(editor->myService, zeta) << "the editor shows the saved service again";
+    // The other services are untouched.
+    EXPECT_EQ(named("Alpha")->LowerRow, "p:ProvA,f:1");
+}
+
+TEST_F(ServiceEditorTest, RefusedEntriesLeaveTheField) {
+    editor->init(refOf("Alpha"));
+    for (const char* bad : {"12345", "1f,f:9", "x"}) {
+        editLabel(editor->stVideoPid, bad);
+        EXPECT_EQ(editor->stVideoPid->Text(), "") << bad;
+    }
+    editLabel(editor->stProvider, "a,b");
+    EXPECT_EQ(editor->stProvider->Text(), "ProvA");
+    editLabel(editor->stServiceTypeNr, "1a");
+    EXPECT_EQ(editor->stServiceTypeNr->Text(), "1");
+    EXPECT_EQ(sheets.size(), 5);
+    EXPECT_FALSE(editor->pbSave->isEnabled());
+    // A cancelled dialog changes nothing either.
+    textAnswers.clear();
+    editor->stProvider->onMouseDown(1, 1);
+    EXPECT_EQ(editor->stProvider->Text(), "ProvA");
+}
+
+TEST_F(ServiceEditorTest, TypeChangeMovesEveryBouquetEntryRenamedOnesToo) {
+    const QString old = refOf("Delta");
+    auto b = tvBouquet({{"Delta", old}, {"Mine", old + ":Mine"}, {"Alpha", refOf("Alpha")}});
+    editor->init(old);
+    editLabel(editor->stServiceTypeNr, "25");
+    editor->pbSave->click();
+    const QString fresh = named("Delta")->ServiceRef();
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(b->Channels[0]->Service, fresh);
+    EXPECT_EQ(b->Channels[1]->Service, fresh + ":Mine") << "a renamed entry follows the type change";
+    EXPECT_EQ(b->Channels[1]->Name, "Mine");
+    EXPECT_EQ(b->Channels[2]->Service, refOf("Alpha"));
+    EXPECT_EQ(ServiceModul::getChannelNameFromService(fresh), "Delta") << "the name dictionary knows the new reference";
+    EXPECT_EQ(editor->lbPrensentInBouquets->Cell(0, 0), "Favourites");
+}
+
+TEST_F(ServiceEditorTest, DoubleClickFindsTheRowsOwnBouquetWhenTvAndRadioShareAName) {
+    const QString ref = refOf("Beta Radio");
+    auto tv = bouquetEntry("Music", "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.music.tv\" ORDER BY bouquet");
+    tv->Channels = {bouquetEntry("x", refOf("Alpha")), bouquetEntry("Beta Radio", ref)};
+    auto radio = bouquetEntry("Music", "1:7:2:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.music.radio\" ORDER BY bouquet");
+    radio->Channels = {bouquetEntry("Beta Radio", ref)};
+    Dreambox::state().UserTvBouquet = {tv};
+    Dreambox::state().UserRadioBouquet = {radio};
+    pane->PutUserTvBouquetsInListbox();
+    editor->init(ref);
+    ASSERT_EQ(editor->lbPrensentInBouquets->ListCount(), 2);
+    EXPECT_EQ(editor->lbPrensentInBouquets->Cell(0, 1), LanguageConstants::kTV());
+    EXPECT_EQ(editor->lbPrensentInBouquets->Cell(1, 1), LanguageConstants::kRadio());
+    editor->lbPrensentInBouquets->setListIndex(0);
+    editor->lbPrensentInBouquets_DoubleClick();
+    EXPECT_TRUE(pane->rbUserTv->Value());
+    EXPECT_EQ(pane->lbUserChannels->ListIndex(), 1);
+    editor->lbPrensentInBouquets->setListIndex(1);
+    editor->lbPrensentInBouquets_DoubleClick();
+    EXPECT_TRUE(pane->rbUserRadio->Value());
+    EXPECT_EQ(pane->lbUserChannels->ListIndex(), 0);
+}
+
+TEST_F(ServiceEditorTest, ServiceInNoBouquetShowsThePlaceholder) {
+    editor->init(refOf("Gamma Data"));
+    ASSERT_EQ(editor->lbPrensentInBouquets->ListCount(), 1);
+    EXPECT_EQ(editor->lbPrensentInBouquets->Cell(0, 0), LanguageConstants::kNotUsedInUserBouquet());
+    EXPECT_FALSE(editor->lbPrensentInBouquets->isEnabled());
+}
+
+TEST_F(ServiceEditorTest, FlagMenuSetsOnSelectedRowsAndListsFlaggedServices) {
+    for (int i = 0; i < 4; ++i)
+        pane->bbChannelType(i)->setValue(false);
+    pane->UpdateAllServicesListbox();
+    ASSERT_TRUE(waitForFill());
+    QList<int> chosen;
+    for (int row = 0; row < pane->lbAllServices->ListCount(); ++row) {
+        const QString n = pane->lbAllServices->Cell(row, 0);
+        if (n == "Alpha" || n == "Beta Radio")
+            chosen << row;
+    }
+    ASSERT_EQ(chosen.size(), 2);
+    pane->lbAllServices->setSelectionType(Listbox::SelectionMultiple);
+    for (int row : chosen)
+        pane->lbAllServices->setSelected(row, true);
+    wBouquets::hooks().contextMenu = [](const MenuEntries& e, bool) {
+        EXPECT_TRUE(MenuEntriesPopup::find(e, "Set")->enabled);
+        return QStringLiteral("Set");
+    };
+    editor->doFlagContextMenu(DbService::kFlagNew);
+    EXPECT_EQ(named("Alpha")->LowerRow, "p:ProvA,f:41");
+    EXPECT_TRUE(named("Beta Radio")->isNewService());
+    EXPECT_TRUE(pane->AllServicesHasChanged);
+    wBouquets::hooks().contextMenu = [](const MenuEntries&, bool) { return QStringLiteral("ShowFlagSetChannels"); };
+    editor->doFlagContextMenu(DbService::kFlagNew);
+    QStringList flagged = shown();
+    flagged.sort();
+    EXPECT_EQ(flagged, (QStringList{"Alpha", "Beta Radio", "Delta", "Gamma Data"}));
+}
+
+TEST(ServiceTypeDeclarationTest, Validation) {
+    using W = wServiceTypeDeclaration;
+    EXPECT_TRUE(W::ValidateValues({{"1", "4", "22"}, {"25"}, {"2"}, {"211"}}));
+    EXPECT_TRUE(W::ValidateValues({{"1"}, {"25", "25"}, {"2"}, {"211"}})) << "twice in one list passes";
+    EXPECT_TRUE(W::ValidateValues({{"1"}, {"025"}, {"25"}, {"211"}})) << "texts, not numbers";
+    EXPECT_FALSE(W::ValidateValues({{"1"}, {"25"}, {"25"}, {"211"}}));
+    EXPECT_FALSE(W::ValidateValues({{"1"}, {}, {"2"}, {"211"}}));
+}
+
+} // namespace

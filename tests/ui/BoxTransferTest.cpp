@@ -1,0 +1,194 @@
+#include "ui/wBoxTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/GlobalsState.h"
+#include "support/FakeBox.h"
+#include "support/QtPrinting.h"
+#include "support/ToolsTestUtil.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Runs one upload through the sheet; the outcome and the message it showed.
+struct Run {
+    BoxTransfer::Outcome outcome = BoxTransfer::Outcome::Cancelled;
+    QString message;
+    QStringList shown;
+    bool ended = false;
+};
+
+Run upload(const QString& item, const QString& directory) {
+    Run r;
+    wBoxTransfer::hooks().showMessage = [&r](QWidget*, const QString& text) { r.shown << text; };
+    wBoxTransfer::run(item, directory, QString(), nullptr, [&r](BoxTransfer::Outcome o, const QString& m) {
+        r.outcome = o;
+        r.message = m;
+        r.ended = true;
+    });
+    EXPECT_TRUE(waitUntil([&r] { return r.ended; }));
+    wBoxTransfer::hooks() = {};
+    return r;
+}
+
+class BoxTransferTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Dreambox::reset();
+        wBoxTransfer::hooks() = {};
+    }
+    QTemporaryDir local;
+};
+
+TEST_F(BoxTransferTest, FileGoesBehindTheDirectoryTextAndReplacesTheReceiversCopy) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString();
+    aimAtFakeBox(box, "Living room", "enigma2");
+    const QString file = local.filePath("satellites.xml");
+    writeFile(file, "<satellites>\r\n\t<sat name=\"x\"/>\r\n</satellites>\r\n");
+    const Run r = upload(file, "/etc/tuxbox/");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message;
+    EXPECT_TRUE(r.shown.isEmpty());
+    // Binary: the line ends arrive as they were.
+    EXPECT_EQ(readAll(box.rootPath("/etc/tuxbox/satellites.xml")), "<satellites>\r\n\t<sat name=\"x\"/>\r\n</satellites>\r\n");
+    EXPECT_FALSE(QFile::exists(box.rootPath("/etc/tuxbox/.satellites.xml.veltrano-upload")));
+}
+
+TEST_F(BoxTransferTest, EntityInAFileNameIsSentAsItsCharacter) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString();
+    aimAtFakeBox(box, "Box", "enigma2");
+    const QString file = local.filePath("News &amp; Sport.meta");
+    writeFile(file, "meta");
+    EXPECT_EQ(upload(file, "/etc/enigma2/").outcome, BoxTransfer::Outcome::Done);
+    EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/News & Sport.meta")), "meta");
+}
+
+TEST_F(BoxTransferTest, FolderTargetsWithTheEnigma1CableRule) {
+    const QString folder = local.filePath("set");
+    QDir().mkpath(folder + "/sub");
+    for (const char* name : {"Services", "services.locked", "bouquets", "userbouquet.1.tv"})
+        writeFile(folder + "/" + name, name);
+    const auto remotes = [&](const QString& dir, bool cable) {
+        QStringList out;
+        for (const auto& t : BoxTransfer::targets(folder, dir, cable))
+            out << t.remote;
+        return out;
+    };
+    // Either form of the directory gives the same paths; the sub-folder is not sent.
+    const QStringList plain{"/etc/enigma2/Services", "/etc/enigma2/bouquets", "/etc/enigma2/services.locked",
+                            "/etc/enigma2/userbouquet.1.tv"};
+    EXPECT_EQ(remotes("/etc/enigma2", false), plain);
+    EXPECT_EQ(remotes("/etc/enigma2/", false), plain);
+    EXPECT_EQ(remotes("/var/tuxbox/config/enigma", true),
+              QStringList({"/var/tuxbox/config/enigma/Services", "/var/tuxbox/config/enigma/cable/bouquets",
+                           "/var/tuxbox/config/enigma/services.locked",
+                           "/var/tuxbox/config/enigma/cable/userbouquet.1.tv"}));
+    // A single file never goes under cable.
+    EXPECT_EQ(BoxTransfer::targets(folder + "/bouquets", "/var/tuxbox/config/enigma/", true).first().remote,
+              "/var/tuxbox/config/enigma/bouquets");
+    EXPECT_TRUE(BoxTransfer::targets(local.filePath("nothing"), "/etc/enigma2", false).isEmpty());
+}
+
+TEST_F(BoxTransferTest, Enigma1CableReceiverGetsTheFolderSplit) {
+    FakeBox::Options o;
+    o.generation = FakeBox::Generation::Enigma1;
+    FakeBox box(o);
+    ASSERT_TRUE(box.started()) << box.errorString();
+    aimAtFakeBox(box, "E1", "enigma1");
+    Dreambox::state().CableBoxChecked = true;
+    const QString folder = local.filePath("set");
+    QDir().mkpath(folder);
+    writeFile(folder + "/services", "new services");
+    writeFile(folder + "/bouquets", "new bouquets");
+    const Run r = upload(folder, "/var/tuxbox/config/enigma");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message;
+    EXPECT_EQ(readAll(box.rootPath("/var/tuxbox/config/enigma/services")), "new services");
+    EXPECT_EQ(readAll(box.rootPath("/var/tuxbox/config/enigma/cable/bouquets")), "new bouquets");
+}
+
+TEST_F(BoxTransferTest, FailuresEndWithAMessageAndLeaveTheReceiversFiles) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString();
+    const QString file = local.filePath("lamedb");
+    writeFile(file, "new");
+    const QByteArray before = readAll(box.rootPath("/etc/enigma2/lamedb"));
+
+    aimAtFakeBox(box, "Box", "enigma2");
+    Dreambox::state().BoxPassword = "wrong";
+    Run r = upload(file, "/etc/enigma2/");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
+    EXPECT_EQ(r.shown, QStringList{"Login failed !"});
+
+    aimAtFakeBox(box, "Box", "enigma2");
+    r = upload(file, "/etc/nowhere/");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
+    ASSERT_EQ(r.shown.size(), 1);
+    EXPECT_TRUE(r.shown[0].contains("/etc/nowhere/")) << r.shown[0];
+
+    // A folder where the file should go: the rename is refused, the temporary copy removed.
+    QDir().mkpath(box.rootPath("/etc/enigma2/lamedb.d/lamedb"));
+    r = upload(file, "/etc/enigma2/lamedb.d/");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
+    ASSERT_EQ(r.shown.size(), 1);
+    EXPECT_TRUE(r.shown[0].contains("/etc/enigma2/lamedb.d/lamedb")) << r.shown[0];
+    EXPECT_FALSE(QFile::exists(box.rootPath("/etc/enigma2/lamedb.d/.lamedb.veltrano-upload")));
+
+    EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/lamedb")), before);
+}
+
+TEST_F(BoxTransferTest, NothingToSendOrNoWayToSendIt) {
+    Dreambox::State& s = Dreambox::state();
+    s.BoxIP = "127.0.0.1";
+    s.BoxIsInternet = true;
+    s.BoxServerFtpPort = "2121";
+    // An empty folder is done at once, without a connection.
+    QDir().mkpath(local.filePath("empty"));
+    Run r = upload(local.filePath("empty"), "/etc/enigma2");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done);
+    // A receiver over the internet without a forwarded FTP port is not tried on port 0.
+    Dreambox::state().BoxServerFtpPort.clear();
+    writeFile(local.filePath("f"), "x");
+    r = upload(local.filePath("f"), "/tmp/");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
+    ASSERT_EQ(r.shown.size(), 1);
+    EXPECT_TRUE(r.shown[0].contains("FTP port")) << r.shown[0];
+    // A file that is not there.
+    r = upload(local.filePath("missing"), "/tmp/");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
+}
+
+TEST_F(BoxTransferTest, EscapeCancels) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString();
+    aimAtFakeBox(box, "Box", "enigma2");
+    writeFile(local.filePath("f"), "x");
+    bool ended = false;
+    BoxTransfer::Outcome outcome = BoxTransfer::Outcome::Done;
+    wBoxTransfer::run(local.filePath("f"), "/tmp/", "Update .eit file...", nullptr,
+                      [&](BoxTransfer::Outcome o, const QString&) {
+                          outcome = o;
+                          ended = true;
+                      });
+    wBoxTransfer* w = wBoxTransfer::instance(nullptr);
+    QTest::keyClick(w, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(outcome, BoxTransfer::Outcome::Cancelled);
+}
+
+} // namespace
