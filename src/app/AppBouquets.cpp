@@ -1,6 +1,7 @@
 #include "app/AppBouquets.h"
 
 #include "bouquets/wBouquets.h"
+#include "bouquets/wChannelSelection.h"
 #include "bouquets/wCompareServices.h"
 #include "bouquets/wEditFile.h"
 #include "bouquets/wImportBouquet.h"
@@ -8,6 +9,7 @@
 #include "bouquets/wServiceEdit.h"
 #include "bouquets/wServiceTypeDeclaration.h"
 #include "mainwindow/wMain.h"
+#include "ui/PaneLinks.h"
 
 namespace AppBouquets {
 
@@ -19,6 +21,9 @@ void install() {
     wMain::setToolWindow(QStringLiteral("wEditFile"), wEditFile::tool);
     wBouquets::links().importBouquets = [](const QString& folder, const QString& kind) {
         return wImportBouquet::importFrom(folder, kind, wMain::exists() ? wMain::instance() : nullptr);
+    };
+    PaneLinks::hooks().chooseChannel = [](const QString& reference, QWidget* parent) {
+        return wChannelSelection::choose(reference, parent);
     };
 }
 

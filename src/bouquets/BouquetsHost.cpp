@@ -1,5 +1,8 @@
 #include "bouquets/BouquetsHost.h"
 
+#include "bouquets/wDeleteBoxBouquets.h"
+#include "core/GlobalsHooks.h"
+
 #include "bouquets/wBouquets.h"
 #include "platform/ui/BevelButton.h"
 
@@ -61,4 +64,12 @@ void BouquetsHost::settingsFolderOpening() {
 }
 void BouquetsHost::settingsFolderOpened(const QString& sourceName) {
     m_pane->settingsFolderOpened(sourceName);
+}
+
+void BouquetsHost::deletingOldBouquets(bool alternativesOnly) {
+    wDeleteBoxBouquets::instance(Globals::mainWindowIfAny())->init(alternativesOnly);
+}
+
+void BouquetsHost::deletingOldBouquetsEnded() {
+    wDeleteBoxBouquets::closeIfOpen();
 }

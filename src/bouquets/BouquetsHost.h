@@ -24,6 +24,8 @@ public:
     void putListboxInUserRadioBouquets() override;
     void settingsFolderOpening() override;
     void settingsFolderOpened(const QString& sourceName) override;
+    void deletingOldBouquets(bool alternativesOnly) override;
+    void deletingOldBouquetsEnded() override;
 
 private:
     wBouquets* m_pane;

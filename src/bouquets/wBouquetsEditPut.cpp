@@ -2,13 +2,11 @@
 // temp folder, the upload, and the reload or restart that follows it.
 #include "bouquets/wBouquets.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 
+#include "bouquets/wAskSettingsUpload.h"
 #include "receiver/BoxRestart.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
@@ -17,34 +15,6 @@
 #include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxHooks.h"
-
-namespace {
-
-// The upload question: 0 cancel, 1 bouquets only, 2 bouquets and channels. Its check box
-// shows and sets the receiver's restart flag, which only counts with bouquets and channels.
-int askSettingsUploadChoice(QWidget* parent, bool channelsByDefault) {
-    namespace L = LanguageConstants;
-    QMessageBox box(parent);
-    box.setWindowModality(Qt::WindowModal);
-    box.setText(L::kUploadSettingsToBox() + Dreambox::state().BoxName);
-    box.setInformativeText(L::kUploadSettingsExplanation() + QLatin1Char('"') + L::kBouquetsOnly() +
-                           QLatin1Char('"'));
-    QPushButton* cancel = box.addButton(L::kCancel(), QMessageBox::RejectRole);
-    QPushButton* bouquets = box.addButton(L::kBouquetsOnly(), QMessageBox::AcceptRole);
-    QPushButton* channels = box.addButton(L::kBouquetsAndChannels(), QMessageBox::AcceptRole);
-    box.setEscapeButton(cancel);
-    box.setDefaultButton(channelsByDefault ? channels : bouquets);
-    auto* restart = new QCheckBox(Dreambox::isEnigma1() ? L::kRebootBox() : L::kRestartEnigma(), &box);
-    restart->setChecked(Globals::state().ReloadEnigmaAfterSettingsUpload);
-    box.setCheckBox(restart);
-    box.exec();
-    if (box.clickedButton() == cancel || !box.clickedButton())
-        return 0;
-    Globals::state().ReloadEnigmaAfterSettingsUpload = restart->isChecked();
-    return box.clickedButton() == channels ? 2 : 1;
-}
-
-} // namespace
 
 void wBouquets::installReceiverRestart() {
     if (!Dreambox::hooks().restartBoxOrEnigma)
@@ -56,7 +26,7 @@ void wBouquets::PutInBox() {
         return;
     BouquetsModule::UpdateUserTvAndRadioBouquets();
     const int answer = hooks().askPutInBox ? hooks().askPutInBox()
-                                           : askSettingsUploadChoice(sheetParent(), AllServicesHasChanged);
+                                           : wAskSettingsUpload::ask(sheetParent(), AllServicesHasChanged);
     if (answer != 1 && answer != 2)
         return;
     const QString choiceText = QString::number(answer);

@@ -20,3 +20,5 @@ void ChannelsHost::putListboxInUserTvBouquets() {}
 void ChannelsHost::putListboxInUserRadioBouquets() {}
 void ChannelsHost::settingsFolderOpening() {}
 void ChannelsHost::settingsFolderOpened(const QString&) {}
+void ChannelsHost::deletingOldBouquets(bool) {}
+void ChannelsHost::deletingOldBouquetsEnded() {}

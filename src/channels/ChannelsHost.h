@@ -35,4 +35,8 @@ public:
     // sourceName, the main window's title shows it, the user channel list loses its sorted
     // column, the used channels are marked and the settings count as unchanged.
     virtual void settingsFolderOpened(const QString& sourceName);
+    // The settings upload removes the receiver's old bouquet files (alternativesOnly: only
+    // the alternatives files); ended follows when that step is over, whatever its outcome.
+    virtual void deletingOldBouquets(bool alternativesOnly);
+    virtual void deletingOldBouquetsEnded();
 };

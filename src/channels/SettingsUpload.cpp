@@ -158,6 +158,8 @@ void SettingsUpload::listOldFiles() {
         return;
     }
     m_step = Step::List;
+    m_deleting = true;
+    BouquetsModule::host().deletingOldBouquets(!m_deleteAllBouquets);
     m_socket->ListFiles(m_deleteDirectory, true);
 }
 
@@ -201,6 +203,7 @@ void SettingsUpload::onConnectionError(const QString& text) {
     m_error = text;
     m_step = Step::Done;
     m_socket->Close();
+    endDeleting();
     emit finished(false, m_error);
 }
 
@@ -218,11 +221,20 @@ void SettingsUpload::fail(const QString& message) {
     }
     m_step = Step::Done;
     m_socket->Disconnect();
+    endDeleting();
     emit finished(false, m_error);
+}
+
+void SettingsUpload::endDeleting() {
+    if (m_deleting) {
+        m_deleting = false;
+        BouquetsModule::host().deletingOldBouquetsEnded();
+    }
 }
 
 void SettingsUpload::succeed() {
     m_step = Step::Done;
     m_socket->Disconnect();
+    endDeleting();
     emit finished(true, QString());
 }

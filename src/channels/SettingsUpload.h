@@ -56,6 +56,7 @@ private:
     void listOldFiles();
     void fail(const QString& message);
     void succeed();
+    void endDeleting();
 
     FTPSocket* m_socket = nullptr;
     Step m_step = Step::Idle;
@@ -63,5 +64,6 @@ private:
     QString m_deleteDirectory;
     bool m_deleteAllBouquets = false;
     bool m_deleteAlternatives = false;
+    bool m_deleting = false;
     QString m_error;
 };
