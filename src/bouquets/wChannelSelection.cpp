@@ -68,7 +68,7 @@ wChannelSelection::wChannelSelection(QWidget* parent) : ResizeableSheetWindow(pa
     });
     // A pressed kind button stays pressed; the other kind lists its bouquets.
     const auto kind = [this](BevelButton* pressed, BevelButton* other) {
-        connect(pressed, &BevelButton::clicked, this, [this, pressed, other] {
+        connect(pressed, &BevelButton::Action, this, [this, pressed, other] {
             pressed->setValue(true);
             if (other->Value()) {
                 other->setValue(false);
@@ -175,7 +175,7 @@ void wChannelSelection::lbBouquetsSelection_Change() {
         const int r = lbChannelsSelection->LastIndex();
         lbChannelsSelection->setCellTag(r, 0, RowTags::of(e));
         if (wBouquets::isMarker(e->Service)) {
-            lbChannelsSelection->setRowPicture(r, BundleResources::PaperClipPic());
+            lbChannelsSelection->setRowPicture(r, ::PaperClipPic());
             lbChannelsSelection->setCellBold(r, 0, true);
         }
     }

@@ -55,7 +55,7 @@ wCompareServices::wCompareServices() : QWidget(Globals::mainWindowIfAny(), Qt::W
         b->setButtonType(BevelButton::TypeToggle);
         b->setValue(true);
         b->setGeometry(left - 36, 0, 130, 22);
-        connect(b, &BevelButton::clicked, this, &wCompareServices::UpdateList);
+        connect(b, &BevelButton::Action, this, &wCompareServices::UpdateList);
         return b;
     };
     const auto count = [this](int left) {
@@ -70,8 +70,8 @@ wCompareServices::wCompareServices() : QWidget(Globals::mainWindowIfAny(), Qt::W
     bbChangedChannelCount = count(382);
     bbDeletedChannels = toggle(L::kDeletedChannels(), 465);
     bbDeletedChannelCount = count(594);
-    connect(bbNewChannelCount, &BevelButton::clicked, this, [this] { flagMenu(true); });
-    connect(bbChangedChannelCount, &BevelButton::clicked, this, [this] { flagMenu(false); });
+    connect(bbNewChannelCount, &BevelButton::Action, this, [this] { flagMenu(true); });
+    connect(bbChangedChannelCount, &BevelButton::Action, this, [this] { flagMenu(false); });
 
     lbComparedServices = new DropOnRowListbox(this);
     lbComparedServices->setObjectName(QStringLiteral("lbComparedServices"));
@@ -220,7 +220,7 @@ void wCompareServices::findInAllChannels() {
         if (!p)
             return;
         for (int r = 0; r < p->lbAllServices->ListCount(); ++r) {
-            const auto service = RowTags::service(p->lbAllServices->CellTag(r, 0));
+            const auto service = p->serviceAt(r);
             if (service && service->ServiceRef().compare(reference, Qt::CaseInsensitive) == 0) {
                 p->lbAllServices->setListIndex(r);
                 return;

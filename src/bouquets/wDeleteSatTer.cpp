@@ -53,8 +53,8 @@ wDeleteSatTer::wDeleteSatTer(QWidget* parent) : ResizeableSheetWindow(parent) {
         for (int row = 0; row < lbSatTer->ListCount(); ++row)
             lbSatTer->setCellCheck(row, 0, on);
     };
-    connect(bbBouquetsAll, &BevelButton::clicked, this, [checkAll] { checkAll(true); });
-    connect(bbBouquetsNone, &BevelButton::clicked, this, [checkAll] { checkAll(false); });
+    connect(bbBouquetsAll, &BevelButton::Action, this, [checkAll] { checkAll(true); });
+    connect(bbBouquetsNone, &BevelButton::Action, this, [checkAll] { checkAll(false); });
     connect(pbCancel, &PushButton::Action, this, [this] { close(); });
     connect(pbRemove, &PushButton::Action, this, &wDeleteSatTer::pbRemove_Action);
     QuarnPrefs::GetPref(QStringLiteral("SeleteSatTerWindow"), this, true, true, true, true);

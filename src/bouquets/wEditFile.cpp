@@ -108,11 +108,11 @@ wEditFile::wEditFile(QWidget* parent) : ResizeableSheetWindow(parent) {
         if (!m_settingText)
             HasChanged = true;
     });
-    connect(bbOpen, &BevelButton::clicked, this, &wEditFile::bbOpen_Action);
-    connect(bbSave, &BevelButton::clicked, this, &wEditFile::bbSave_Action);
-    connect(bbPut, &BevelButton::clicked, this, &wEditFile::bbPut_Action);
-    connect(bbGet, &BevelButton::clicked, this, &wEditFile::bbGet_Action);
-    connect(bbEdit, &BevelButton::clicked, this, &wEditFile::bbEdit_Action);
+    connect(bbOpen, &BevelButton::Action, this, &wEditFile::bbOpen_Action);
+    connect(bbSave, &BevelButton::Action, this, &wEditFile::bbSave_Action);
+    connect(bbPut, &BevelButton::Action, this, &wEditFile::bbPut_Action);
+    connect(bbGet, &BevelButton::Action, this, &wEditFile::bbGet_Action);
+    connect(bbEdit, &BevelButton::Action, this, &wEditFile::bbEdit_Action);
     connect(PushButton1, &PushButton::Action, this, [this] { close(); });
     bbGet->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bbGet, &QWidget::customContextMenuRequested, this, [this] {

@@ -72,8 +72,8 @@ wImportBouquet::wImportBouquet(QWidget* parent) : ResizeableSheetWindow(parent) 
         for (int row = 0; row < lbBouquets->ListCount(); ++row)
             lbBouquets->setCellCheck(row, 0, on);
     };
-    connect(bbBouquetsAll, &BevelButton::clicked, this, [checkAll] { checkAll(true); });
-    connect(bbBouquetsNone, &BevelButton::clicked, this, [checkAll] { checkAll(false); });
+    connect(bbBouquetsAll, &BevelButton::Action, this, [checkAll] { checkAll(true); });
+    connect(bbBouquetsNone, &BevelButton::Action, this, [checkAll] { checkAll(false); });
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wImportBouquet::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, [this] { close(); });
     QuarnPrefs::GetPref(QStringLiteral("ImportBouquetWindow"), this, true, true, true, true);
@@ -123,7 +123,7 @@ void wImportBouquet::lbBouquets_Change() {
         lbChannels->setCellTag(r, 0, e->Service);
         lbChannels->setRowTag(r, RowTags::of(e));
         if (wBouquets::isMarker(e->Service)) {
-            lbChannels->setRowPicture(r, BundleResources::PaperClipPic());
+            lbChannels->setRowPicture(r, ::PaperClipPic());
             lbChannels->setCellBold(r, 0, true);
         }
     }

@@ -83,8 +83,8 @@ wRemoveSatellites::wRemoveSatellites(QWidget* parent) : ResizeableSheetWindow(pa
         return true;
     };
     connect(lbSatellites, &Listbox::CellAction, this, [this](int, int) { SatelliteIsChecked(); });
-    connect(bbAll, &BevelButton::clicked, this, [this] { checkAll(true); });
-    connect(bbNone, &BevelButton::clicked, this, [this] {
+    connect(bbAll, &BevelButton::Action, this, [this] { checkAll(true); });
+    connect(bbNone, &BevelButton::Action, this, [this] {
         for (int row = 0; row < lbSatellites->ListCount(); ++row)
             lbSatellites->setCellCheck(row, 0, false);
         SatelliteIsChecked();

@@ -693,7 +693,7 @@ void wServiceEdit::pbSave_Action() {
     if (wBouquets* pane = wBouquets::instance()) {
         DropOnRowListbox* all = pane->lbAllServices;
         for (int row = 0; row < all->ListCount(); ++row) {
-            const auto s = RowTags::service(all->CellTag(row, 0));
+            const auto s = pane->serviceAt(row);
             if (s && s->ServiceRef().compare(newRef, Qt::CaseInsensitive) == 0) {
                 all->setCell(row, 0, s->DisplayName());
                 break;
@@ -720,7 +720,7 @@ void wServiceEdit::SelectMyLastServiceAtAllChannels() {
     if (myLastService) {
         const QString ref = myLastService->ServiceRef();
         for (int row = 0; row < all->ListCount(); ++row) {
-            const auto s = RowTags::service(all->CellTag(row, 0));
+            const auto s = pane->serviceAt(row);
             if (s && s->ServiceRef().compare(ref, Qt::CaseInsensitive) == 0) {
                 all->setListIndex(row);
                 break;
@@ -750,7 +750,7 @@ void wServiceEdit::doFlagContextMenu(qint32 bit) {
         for (int row = 0; row < all->ListCount(); ++row) {
             if (!all->Selected(row))
                 continue;
-            const auto s = RowTags::service(all->CellTag(row, 0));
+            const auto s = pane->serviceAt(row);
             if (!s)
                 continue;
             s->getLowerRowValues();

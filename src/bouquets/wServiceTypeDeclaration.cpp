@@ -103,8 +103,8 @@ wServiceTypeDeclaration::wServiceTypeDeclaration(QWidget* parent) : ResizeableSh
                     cell->selectAll();
             }
         });
-        connect(bbAddType[i], &BevelButton::clicked, this, [this, i] { AddType(i); });
-        connect(bbRemoveType[i], &BevelButton::clicked, this, [this, i] {
+        connect(bbAddType[i], &BevelButton::Action, this, [this, i] { AddType(i); });
+        connect(bbRemoveType[i], &BevelButton::Action, this, [this, i] {
             if (lbType[i]->ListIndex() >= 0)
                 lbType[i]->RemoveRow(lbType[i]->ListIndex());
         });
@@ -112,7 +112,7 @@ wServiceTypeDeclaration::wServiceTypeDeclaration(QWidget* parent) : ResizeableSh
     ccOkCancel1 = new ccOkCancel(this);
     place(ccOkCancel1, 73, 233, 202, 26, LockRight | LockBottom);
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wServiceTypeDeclaration::ccOkCancel1_OkAction);
-    connect(ccOkCancel1, &ccOkCancel::CancelAction, this, [this] { close(); });
+    connect(ccOkCancel1, &ccOkCancel::CancelAction, this, [this] { reject(); });
     Globals::state().wServiceTypeDeclarationIsOpen = true;
 }
 
@@ -188,7 +188,7 @@ void wServiceTypeDeclaration::ccOkCancel1_OkAction() {
     }
     CreateFilterStrings();
     Globals::CreateFilterDictionary();
-    close();
+    accept();
 }
 
 void wServiceTypeDeclaration::done(int result) {

@@ -5,6 +5,7 @@
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelContext.h"
+#include "channels/ChannelsHost.h"
 #include "core/ChannelFiles.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"

@@ -78,7 +78,7 @@ TEST_F(BouquetImportTest, LineEndsAndMarkerAndServiceLineForms) {
         ASSERT_TRUE(BouquetsModule::GetNameAndChannelsFromBouquetFile(dir.filePath(name), b));
         results << services(b);
     }
-    ASSERT_EQ(results[0].size(), 4) << results[0];
+    ASSERT_EQ(results[0].size(), 4) << results[0].join("; ").toStdString();
     // A described channel is a renamed entry, as the settings folder reads it.
     EXPECT_EQ(results[0][0], "1:0:19:2B5C:3FB:1:C00000:0:0:0:|Renamed");
     // Markers keep no leading blank; one named after "::" is named once.

@@ -57,7 +57,7 @@ TEST_F(ReceiverFileEditorTest, GetFromEitherGenerationAndAFailedGetKeepsTheText)
         FakeBox::Options o;
         o.generation = generation;
         FakeBox box(o);
-        ASSERT_TRUE(box.started()) << box.errorString();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         const bool e1 = generation == FakeBox::Generation::Enigma1;
         aimAt(box, e1 ? "enigma1" : "enigma2");
         const QString dir = e1 ? "/var/etc/" : "/etc/tuxbox/";
@@ -81,7 +81,7 @@ TEST_F(ReceiverFileEditorTest, GetFromEitherGenerationAndAFailedGetKeepsTheText)
 
 TEST_F(ReceiverFileEditorTest, OptionGetTakesTheBuiltInFileOnlyForSatellitesXml) {
     FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString();
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAt(box);
     ChannelContext::overrides().builtInSatellitesXml = QStringLiteral("<satellites>built in</satellites>");
     option = true;
@@ -95,7 +95,7 @@ TEST_F(ReceiverFileEditorTest, OptionGetTakesTheBuiltInFileOnlyForSatellitesXml)
 
 TEST_F(ReceiverFileEditorTest, RemovingASatelliteAndPuttingItBackKeepsABackup) {
     FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString();
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAt(box);
     const QString onBox = box.rootPath("/etc/tuxbox/satellites.xml");
     const QByteArray original = fileBytes(onBox);
@@ -133,7 +133,7 @@ TEST_F(ReceiverFileEditorTest, RemovingASatelliteAndPuttingItBackKeepsABackup) {
 
 TEST_F(ReceiverFileEditorTest, NoBackupNoPut) {
     FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString();
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAt(box);
     editor->init("satellites.xml", "/etc/tuxbox/");
     ASSERT_TRUE(get());

@@ -113,7 +113,7 @@ TEST(ServiceEditFieldsTest, EntriesThatWouldBreakTheDatabaseAreRefused) {
     Fields f;
     f.typeNr = "1";
     f.pids[Ac3] = "zz";
-    EXPECT_TRUE(check(f).contains("AC3")) << check(f);
+    EXPECT_TRUE(check(f).contains("AC3")) << check(f).toStdString();
 }
 
 } // namespace

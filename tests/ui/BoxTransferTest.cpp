@@ -26,15 +26,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // Runs one upload through the sheet; the outcome and the message it showed.
-struct Run {
+struct Upload {
     BoxTransfer::Outcome outcome = BoxTransfer::Outcome::Cancelled;
     QString message;
     QStringList shown;
     bool ended = false;
 };
 
-Run upload(const QString& item, const QString& directory) {
-    Run r;
+Upload upload(const QString& item, const QString& directory) {
+    Upload r;
     wBoxTransfer::hooks().showMessage = [&r](QWidget*, const QString& text) { r.shown << text; };
     wBoxTransfer::run(item, directory, QString(), nullptr, [&r](BoxTransfer::Outcome o, const QString& m) {
         r.outcome = o;
@@ -57,12 +57,12 @@ protected:
 
 TEST_F(BoxTransferTest, FileGoesBehindTheDirectoryTextAndReplacesTheReceiversCopy) {
     FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString();
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAtFakeBox(box, "Living room", "enigma2");
     const QString file = local.filePath("satellites.xml");
     writeFile(file, "<satellites>\r\n\t<sat name=\"x\"/>\r\n</satellites>\r\n");
-    const Run r = upload(file, "/etc/tuxbox/");
-    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message;
+    const Upload r = upload(file, "/etc/tuxbox/");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message.toStdString();
     EXPECT_TRUE(r.shown.isEmpty());
     // Binary: the line ends arrive as they were.
     EXPECT_EQ(readAll(box.rootPath("/etc/tuxbox/satellites.xml")), "<satellites>\r\n\t<sat name=\"x\"/>\r\n</satellites>\r\n");
@@ -71,7 +71,7 @@ TEST_F(BoxTransferTest, FileGoesBehindTheDirectoryTextAndReplacesTheReceiversCop
 
 TEST_F(BoxTransferTest, EntityInAFileNameIsSentAsItsCharacter) {
     FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString();
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAtFakeBox(box, "Box", "enigma2");
     const QString file = local.filePath("News &amp; Sport.meta");
     writeFile(file, "meta");
@@ -109,29 +109,29 @@ TEST_F(BoxTransferTest, Enigma1CableReceiverGetsTheFolderSplit) {
     FakeBox::Options o;
     o.generation = FakeBox::Generation::Enigma1;
     FakeBox box(o);
-    ASSERT_TRUE(box.started()) << box.errorString();
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAtFakeBox(box, "E1", "enigma1");
     Dreambox::state().CableBoxChecked = true;
     const QString folder = local.filePath("set");
     QDir().mkpath(folder);
     writeFile(folder + "/services", "new services");
     writeFile(folder + "/bouquets", "new bouquets");
-    const Run r = upload(folder, "/var/tuxbox/config/enigma");
-    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message;
+    const Upload r = upload(folder, "/var/tuxbox/config/enigma");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message.toStdString();
     EXPECT_EQ(readAll(box.rootPath("/var/tuxbox/config/enigma/services")), "new services");
     EXPECT_EQ(readAll(box.rootPath("/var/tuxbox/config/enigma/cable/bouquets")), "new bouquets");
 }
 
 TEST_F(BoxTransferTest, FailuresEndWithAMessageAndLeaveTheReceiversFiles) {
     FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString();
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     const QString file = local.filePath("lamedb");
     writeFile(file, "new");
     const QByteArray before = readAll(box.rootPath("/etc/enigma2/lamedb"));
 
     aimAtFakeBox(box, "Box", "enigma2");
     Dreambox::state().BoxPassword = "wrong";
-    Run r = upload(file, "/etc/enigma2/");
+    Upload r = upload(file, "/etc/enigma2/");
     EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
     EXPECT_EQ(r.shown, QStringList{"Login failed !"});
 
@@ -139,14 +139,14 @@ TEST_F(BoxTransferTest, FailuresEndWithAMessageAndLeaveTheReceiversFiles) {
     r = upload(file, "/etc/nowhere/");
     EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
     ASSERT_EQ(r.shown.size(), 1);
-    EXPECT_TRUE(r.shown[0].contains("/etc/nowhere/")) << r.shown[0];
+    EXPECT_TRUE(r.shown[0].contains("/etc/nowhere/")) << r.shown[0].toStdString();
 
     // A folder where the file should go: the rename is refused, the temporary copy removed.
     QDir().mkpath(box.rootPath("/etc/enigma2/lamedb.d/lamedb"));
     r = upload(file, "/etc/enigma2/lamedb.d/");
     EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
     ASSERT_EQ(r.shown.size(), 1);
-    EXPECT_TRUE(r.shown[0].contains("/etc/enigma2/lamedb.d/lamedb")) << r.shown[0];
+    EXPECT_TRUE(r.shown[0].contains("/etc/enigma2/lamedb.d/lamedb")) << r.shown[0].toStdString();
     EXPECT_FALSE(QFile::exists(box.rootPath("/etc/enigma2/lamedb.d/.lamedb.veltrano-upload")));
 
     EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/lamedb")), before);
@@ -159,7 +159,7 @@ TEST_F(BoxTransferTest, NothingToSendOrNoWayToSendIt) {
     s.BoxServerFtpPort = "2121";
     // An empty folder is done at once, without a connection.
     QDir().mkpath(local.filePath("empty"));
-    Run r = upload(local.filePath("empty"), "/etc/enigma2");
+    Upload r = upload(local.filePath("empty"), "/etc/enigma2");
     EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done);
     // A receiver over the internet without a forwarded FTP port is not tried on port 0.
     Dreambox::state().BoxServerFtpPort.clear();
@@ -167,7 +167,7 @@ TEST_F(BoxTransferTest, NothingToSendOrNoWayToSendIt) {
     r = upload(local.filePath("f"), "/tmp/");
     EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
     ASSERT_EQ(r.shown.size(), 1);
-    EXPECT_TRUE(r.shown[0].contains("FTP port")) << r.shown[0];
+    EXPECT_TRUE(r.shown[0].contains("FTP port")) << r.shown[0].toStdString();
     // A file that is not there.
     r = upload(local.filePath("missing"), "/tmp/");
     EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
@@ -175,7 +175,7 @@ TEST_F(BoxTransferTest, NothingToSendOrNoWayToSendIt) {
 
 TEST_F(BoxTransferTest, EscapeCancels) {
     FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString();
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAtFakeBox(box, "Box", "enigma2");
     writeFile(local.filePath("f"), "x");
     bool ended = false;

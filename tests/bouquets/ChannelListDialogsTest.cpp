@@ -1,0 +1,156 @@
+// The channel-list dialogs on the bouquet editor pane: satellite removal, comparison window,
+// channel picker, upload question and the service-type declarations sheet.
+#include "ChannelViewsSupport.h"
+
+#include "bouquets/wAskSettingsUpload.h"
+#include "bouquets/wChannelSelection.h"
+#include "bouquets/wCompareServices.h"
+#include "bouquets/wRemoveSatellites.h"
+#include "bouquets/wServiceTypeDeclaration.h"
+#include "core/GlobalsFilters.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/PushButton.h"
+#include "ui/ccOkCancel.h"
+
+namespace {
+
+using ChannelListDialogsTest = ChannelViews::Fixture;
+
+TEST_F(ChannelListDialogsTest, RemovingASatelliteAsksThenPrunesServicesAndBouquets) {
+    auto b = tvBouquet({{"Alpha", refOf("Alpha")},
+                        {"Marker", "1:64:1:0:0:0:0:0:0:0::Marker"},
+                        {"Epsilon HD", refOf("Epsilon HD")}});
+    wRemoveSatellites w(nullptr);
+    QStringList rowsShown;
+    for (int r = 0; r < w.lbSatellites->ListCount(); ++r)
+        rowsShown << w.lbSatellites->Cell(r, 0) + "|" + w.lbSatellites->Cell(r, 2);
+    EXPECT_EQ(rowsShown, (QStringList{"Astra 19.2E|192", "Hotbird 13.0E|130"}));
+    EXPECT_FALSE(w.pbRemove->isEnabled());
+    w.lbSatellites->setCellCheck(0, 0, true);
+    w.SatelliteIsChecked();
+    EXPECT_TRUE(w.pbRemove->isEnabled());
+
+    answerYes = false;
+    w.pbRemove_Action();
+    EXPECT_EQ(ServiceModul::state().myServices.size(), 6);
+    EXPECT_EQ(b->Channels.size(), 3);
+
+    answerYes = true;
+    w.pbRemove_Action();
+    ASSERT_EQ(ServiceModul::state().myServices.size(), 1);
+    EXPECT_EQ(ServiceModul::state().myServices[0]->Name, "Epsilon HD");
+    QStringList left;
+    for (const auto& e : b->Channels)
+        left << e->Name;
+    EXPECT_EQ(left, (QStringList{"Marker", "Epsilon HD"}));
+    EXPECT_TRUE(pane->AllServicesHasChanged);
+    EXPECT_TRUE(pane->HasChanged);
+}
+
+TEST_F(ChannelListDialogsTest, ComparisonWindowRowsCountsAndFlagMenus) {
+    // The saved list: Alpha renamed, Beta gone, one service the loaded list lacks.
+    ServiceModul::GetAllServicesToCompare(QString::fromLatin1(ChannelViews::kLamedb)
+                                              .replace("Alpha\n", "Alpha old\n")
+                                              .replace("0002:00c00000:0001:0001:2:0\nBeta Radio\np:ProvA\n",
+                                                       "0009:00c00000:0001:0001:2:0\nGone\np:ProvA\n"));
+    wCompareServices* w = wCompareServices::instance();
+    w->StartCompare();
+    EXPECT_EQ(w->bbNewChannelCount->Caption(), "1");
+    EXPECT_EQ(w->bbChangedChannelCount->Caption(), "1");
+    EXPECT_EQ(w->bbDeletedChannelCount->Caption(), "1");
+    QStringList shownRows;
+    for (int r = 0; r < w->lbComparedServices->ListCount(); ++r)
+        shownRows << w->lbComparedServices->Cell(r, 0) + "|" + w->lbComparedServices->Cell(r, 1);
+    EXPECT_EQ(shownRows, (QStringList{"Beta Radio|", "Alpha|Alpha old", "Gone|"}));
+    w->bbDeletedChannels->setValue(false);
+    w->UpdateList();
+    EXPECT_EQ(w->lbComparedServices->ListCount(), 2);
+    w->setNewFlags(true, false);
+    EXPECT_TRUE(named("Beta Radio")->isNewService());
+    EXPECT_TRUE(pane->AllServicesHasChanged);
+    EXPECT_EQ(w->bbNewChannelCount->Caption(), "1") << "a flag change recomputes nothing";
+    w->close();
+}
+
+TEST_F(ChannelListDialogsTest, PickerPreselectsAndAnswersOnlyChannels) {
+    const QString alpha = refOf("Alpha");
+    auto tv = tvBouquet({{"Marker", "1:64:1:0:0:0:0:0:0:0::Marker"}, {"Alpha", alpha}});
+    auto radio = bouquetEntry("Radio", "1:7:2:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.r.radio\" ORDER BY bouquet");
+    radio->Channels = {bouquetEntry("Beta Radio", refOf("Beta Radio"))};
+    Dreambox::state().UserRadioBouquet = {radio};
+    bool isRadio = false;
+    qint32 b = 0, c = 0;
+    EXPECT_TRUE(wChannelSelection::getCurrentChannel(refOf("Beta Radio").toLower(), isRadio, b, c));
+    EXPECT_TRUE(isRadio);
+    wChannelSelection w(nullptr);
+    w.init(alpha);
+    EXPECT_TRUE(w.bbTVChannelSelector->Value());
+    EXPECT_EQ(w.lbChannelsSelection->ListIndex(), 1);
+    EXPECT_TRUE(w.ccOkCancel1->pbOk()->isEnabled());
+    w.lbChannelsSelection->setListIndex(0);
+    EXPECT_FALSE(w.ccOkCancel1->pbOk()->isEnabled()) << "a marker is no channel";
+    w.lbChannelsSelection->setListIndex(1);
+    w.ccOkCancel1_OkAction();
+    ASSERT_TRUE(w.answer.has_value());
+    EXPECT_EQ(w.answer->ServiceRef, alpha);
+    // Nothing held anywhere: the first TV bouquet and entry.
+    wChannelSelection other(nullptr);
+    other.init("1:0:1:FFFF:1:1:C00000:0:0:0:");
+    EXPECT_EQ(other.lbBouquetsSelection->ListIndex(), 0);
+    EXPECT_EQ(other.lbChannelsSelection->ListIndex(), 0);
+}
+
+TEST_F(ChannelListDialogsTest, UploadQuestionAnswersAndKeepsTheRestartChoice) {
+    int stored = -1;
+    Globals::hooks().setSelectedBoxCell = [&stored](int column, const QString& value) {
+        EXPECT_EQ(column, 12);
+        stored = value.toInt();
+        return true;
+    };
+    wAskSettingsUpload changed(nullptr, true);
+    EXPECT_TRUE(changed.pbBouquetsAndChannels->isDefault());
+    EXPECT_TRUE(changed.cbReboot->isEnabled());
+    changed.cbReboot->setValue(true);
+    EXPECT_EQ(stored, 1);
+    EXPECT_TRUE(Globals::state().ReloadEnigmaAfterSettingsUpload);
+    changed.pbBouquetsOnly->click();
+    EXPECT_EQ(changed.answer(), 1);
+
+    wAskSettingsUpload bouquetsOnly(nullptr, false);
+    EXPECT_TRUE(bouquetsOnly.pbBouquetsOnly->isDefault());
+    EXPECT_FALSE(bouquetsOnly.cbReboot->isEnabled());
+    bouquetsOnly.zoneEntered(true);
+    EXPECT_TRUE(bouquetsOnly.cbReboot->isEnabled());
+    bouquetsOnly.zoneLeft(true);
+    EXPECT_FALSE(bouquetsOnly.cbReboot->isEnabled());
+    EXPECT_TRUE(bouquetsOnly.cbReboot->Value()) << "disabling keeps the value";
+    bouquetsOnly.OkButtonClass1->click();
+    EXPECT_EQ(bouquetsOnly.answer(), 0);
+    Globals::hooks().setSelectedBoxCell = nullptr;
+}
+
+TEST_F(ChannelListDialogsTest, TypeDeclarationsOkAppliesOrRefuses) {
+    Globals::state().FilterTv = {"1", "4", "22"};
+    Globals::state().FilterHdTv = {"25"};
+    Globals::state().FilterRadio = {"2"};
+    Globals::state().FilterOption = {"211"};
+    Globals::CreateFilterDictionary();
+    auto* w = wServiceTypeDeclaration::instance(nullptr);
+    EXPECT_TRUE(Globals::state().wServiceTypeDeclarationIsOpen);
+    w->lbType[1]->AddRow("2");
+    w->lbType[3]->AddRow("");
+    w->ccOkCancel1_OkAction();
+    EXPECT_EQ(sheets.size(), 1) << "2 stands in HD-TV and Radio";
+    EXPECT_EQ(Globals::state().FilterHdTv, QStringList{"25"});
+    EXPECT_EQ(w->lbType[3]->ListCount(), 1) << "the empty row is gone";
+    w->lbType[1]->RemoveRow(1);
+    w->lbType[1]->AddRow("19");
+    QPointer<wServiceTypeDeclaration> guard(w);
+    w->ccOkCancel1_OkAction();
+    EXPECT_EQ(Globals::state().FilterHdTv, (QStringList{"25", "19"}));
+    EXPECT_EQ(Globals::getFilterDictonaryType("19"), LanguageConstants::kHD());
+    EXPECT_FALSE(Globals::state().wServiceTypeDeclarationIsOpen);
+}
+
+} // namespace
