@@ -147,11 +147,7 @@ void wEditFile::bbGet_Action() {
         return;
     // The program's own satellites.xml stands in only for a satellites.xml.
     if (Dreambox::isEnigma2() && isSatellitesXml(myFileName) && BouquetDialogs::optionKey()) {
-        m_settingText = true;
-        setReadText(ChannelContext::builtInSatellitesXml().toLatin1());
-        m_settingText = false;
-        bbEdit->setEnabled(true);
-        HasChanged = false;
+        takeText(ChannelContext::builtInSatellitesXml().toLatin1(), false, true);
         emit getEnded(true);
         return;
     }
@@ -160,39 +156,49 @@ void wEditFile::bbGet_Action() {
         emit getEnded(false);
         return;
     }
+    readReceiverFile(bbGet, [this](const Dreambox::FileAnswer& answer) {
+        if (answer.status != 200 || answer.data.isEmpty()) {
+            // The text stays: an empty or failed answer is no file to edit.
+            const QString why = answer.status == 0     ? QStringLiteral("The receiver did not answer.")
+                                : answer.status == 200 ? QStringLiteral("The receiver's file is empty.")
+                                                       : QStringLiteral("The receiver has no such file.");
+            BouquetDialogs::showMessage(this, myFileName + QStringLiteral(" was not read from ") +
+                                                  Dreambox::state().BoxName + QStringLiteral(": ") + why);
+            emit getEnded(false);
+            return;
+        }
+        takeText(answer.data, false, isSatellitesXml(myFileName));
+        emit getEnded(true);
+    });
+}
+
+void wEditFile::readReceiverFile(BevelButton* button, std::function<void(const Dreambox::FileAnswer&)> done) {
     const QString path = myPath + myFileName;
-    bbGet->setEnabled(false);
+    button->setEnabled(false);
     QPointer<wEditFile> self(this);
+    QPointer<BevelButton> pressed(button);
     ReceiverQueue::post(
         this, [path] { return Dreambox::getFileAnswer(path); },
-        [self](const Dreambox::FileAnswer& answer) {
+        [self, pressed, done](const Dreambox::FileAnswer& answer) {
             if (!self)
                 return;
-            self->bbGet->setEnabled(true);
-            if (answer.status != 200 || answer.data.isEmpty()) {
-                // The text stays: an empty or failed answer is no file to edit.
-                const QString why = answer.status == 0   ? QStringLiteral("The receiver did not answer.")
-                                    : answer.status == 200 ? QStringLiteral("The receiver's file is empty.")
-                                                           : QStringLiteral("The receiver has no such file.");
-                BouquetDialogs::showMessage(self, self->myFileName + QStringLiteral(" was not read from ") +
-                                                      Dreambox::state().BoxName + QStringLiteral(": ") + why);
-                emit self->getEnded(false);
-                return;
-            }
-            self->m_settingText = true;
-            self->setReadText(answer.data);
-            self->m_settingText = false;
-            if (self->isSatellitesXml(self->myFileName))
-                self->bbEdit->setEnabled(true);
-            self->HasChanged = false;
-            emit self->getEnded(true);
+            if (pressed)
+                pressed->setEnabled(true);
+            done(answer);
         });
 }
 
+void wEditFile::takeText(const QByteArray& bytes, bool changed, bool satellites) {
+    m_settingText = true;
+    setReadText(bytes);
+    m_settingText = false;
+    if (satellites)
+        bbEdit->setEnabled(true);
+    HasChanged = changed;
+}
+
 void wEditFile::getBuiltInSatellites() {
-    setReadText(ChannelContext::builtInSatellitesXml().toLatin1());
-    bbEdit->setEnabled(true);
-    HasChanged = true;
+    takeText(ChannelContext::builtInSatellitesXml().toLatin1(), true, true);
 }
 
 void wEditFile::bbOpen_Action() {
@@ -212,12 +218,7 @@ void wEditFile::bbOpen_Action() {
         Beep::beep();
         return;
     }
-    m_settingText = true;
-    setReadText(bytes);
-    m_settingText = false;
-    if (isSatellitesXml(myFileName))
-        bbEdit->setEnabled(true);
-    HasChanged = false;
+    takeText(bytes, false, isSatellitesXml(myFileName));
 }
 
 void wEditFile::bbSave_Action() {
@@ -275,17 +276,7 @@ void wEditFile::bbPut_Action() {
         return;
     }
     // The receiver's copy first: what the put removes is named, and kept.
-    const QString path = myPath + myFileName;
-    bbPut->setEnabled(false);
-    QPointer<wEditFile> self(this);
-    ReceiverQueue::post(
-        this, [path] { return Dreambox::getFileAnswer(path); },
-        [self](const Dreambox::FileAnswer& answer) {
-            if (!self)
-                return;
-            self->bbPut->setEnabled(true);
-            self->putConfirmed(answer.status, answer.data);
-        });
+    readReceiverFile(bbPut, [this](const Dreambox::FileAnswer& answer) { putConfirmed(answer.status, answer.data); });
 }
 
 void wEditFile::putConfirmed(int status, const QByteArray& receiverBytes) {

@@ -2,7 +2,10 @@
 #include <QStringConverter>
 #include <QVariant>
 
+#include <functional>
+
 #include "receiver/BoxTransfer.h"
+#include "receiver/Dreambox.h"
 #include "ui/ResizeableSheetWindow.h"
 
 class BevelButton;
@@ -63,6 +66,11 @@ protected:
 
 private:
     void setReadText(const QByteArray& bytes);
+    // The text read from the receiver, a file or the program: changed tells whether it
+    // counts as an edit, satellites whether the removal dialog applies to it.
+    void takeText(const QByteArray& bytes, bool changed, bool satellites);
+    // The receiver's copy of the file, read on the work queue while button is disabled.
+    void readReceiverFile(BevelButton* button, std::function<void(const Dreambox::FileAnswer&)> done);
     void putConfirmed(int status, const QByteArray& receiverBytes);
     bool isSatellitesXml(const QString& name) const;
 

@@ -340,47 +340,22 @@ void wServiceEdit::CreateControls() {
     }
 
     // Show-same links.
-    wBouquets* const* none = nullptr;
-    Q_UNUSED(none);
-    linkLabel(lProvider, stProvider, true, [this] {
-        if (auto* p = wBouquets::instance())
-            p->doShowSameProvider(stProvider->Text());
-    });
-    linkLabel(lType, stServiceTypeNr, true, [this] {
-        if (auto* p = wBouquets::instance())
-            p->doShowCertainServiceType(stServiceTypeNr->Text());
-    });
+    linkLabel(lProvider, stProvider, true, [this](wBouquets& p) { p.doShowSameProvider(stProvider->Text()); });
+    linkLabel(lType, stServiceTypeNr, true, [this](wBouquets& p) { p.doShowCertainServiceType(stServiceTypeNr->Text()); });
     for (Label* sat : {lSatName, lSatPosition, lNamespace}) {
         Label* value = sat == lSatName ? stSatName : sat == lSatPosition ? stSatPosition : stNameSpace;
-        linkLabel(sat, value, false, [this] {
-            if (auto* p = wBouquets::instance())
-                p->DoShowSameSatellite(*myLastService);
-        });
+        linkLabel(sat, value, false, [this](wBouquets& p) { p.DoShowSameSatellite(*myLastService); });
     }
-    linkLabel(lPolarisation, stPolarisation, false, [this] {
-        if (auto* p = wBouquets::instance())
-            p->doShowSamePolrisation(stPolarisation->Text());
-    });
-    linkLabel(lFEC, stFEC, false, [this] {
-        if (auto* p = wBouquets::instance())
-            p->doShowSameFEC(stFEC->Text());
-    });
-    linkLabel(lSymbolRate, stSymbolRate, false, [this] {
-        if (auto* p = wBouquets::instance())
-            p->doShowSameSymbolrate(stSymbolRate->Text());
-    });
-    linkLabel(lFrequency, stFrequency, false, [this] {
-        if (auto* p = wBouquets::instance())
-            p->doShowSameFrequency(stFrequency->Text());
-    });
-    linkLabel(lTransponder, stTransponderID, false, [this] {
-        if (auto* p = wBouquets::instance())
-            p->doShowSameTransponder(*myLastService);
-    });
+    linkLabel(lPolarisation, stPolarisation, false,
+              [this](wBouquets& p) { p.doShowSamePolrisation(stPolarisation->Text()); });
+    linkLabel(lFEC, stFEC, false, [this](wBouquets& p) { p.doShowSameFEC(stFEC->Text()); });
+    linkLabel(lSymbolRate, stSymbolRate, false, [this](wBouquets& p) { p.doShowSameSymbolrate(stSymbolRate->Text()); });
+    linkLabel(lFrequency, stFrequency, false, [this](wBouquets& p) { p.doShowSameFrequency(stFrequency->Text()); });
+    linkLabel(lTransponder, stTransponderID, false, [this](wBouquets& p) { p.doShowSameTransponder(*myLastService); });
 }
 
 void wServiceEdit::linkLabel(Label* caption, Label* value, bool needsServiceOnly,
-                             const std::function<void()>& view) {
+                             const std::function<void(wBouquets& pane)>& view) {
     connect(caption, &Label::MouseEnter, this, [this, caption, value, needsServiceOnly] {
         if (needsServiceOnly)
             caption->setUnderline(myService != nullptr);
@@ -395,7 +370,7 @@ void wServiceEdit::linkLabel(Label* caption, Label* value, bool needsServiceOnly
         wBouquets* pane = wBouquets::instance();
         if (!pane)
             return false;
-        view();
+        view(*pane);
         // The view fills the list in steps; the service is selected again once it is complete.
         if (!pane->isFilling()) {
             SelectMyLastServiceAtAllChannels();

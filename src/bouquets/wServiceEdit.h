@@ -12,6 +12,7 @@ class DropOnRowListbox;
 class GroupBox;
 class Label;
 class PushButton;
+class wBouquets;
 
 // A flag check box of the service editor: a press on its caption (or a contextual click)
 // goes to onMouseDown instead of toggling it.
@@ -119,7 +120,8 @@ private:
     void CreateControls();
     void editField(Label* field, ServiceEditFields::Entry kind, const QString& prompt, bool emptiable);
     bool stServiceTypeNr_MouseDown();
-    void linkLabel(Label* caption, Label* value, bool needsServiceOnly, const std::function<void()>& view);
+    void linkLabel(Label* caption, Label* value, bool needsServiceOnly,
+                   const std::function<void(wBouquets& pane)>& view);
     void setFlagBoxes(qint32 flags);
 
     ServiceEditFields::Fields m_loaded;
