@@ -101,6 +101,14 @@ wCompareServices::wCompareServices() : QWidget(Globals::mainWindowIfAny(), Qt::W
         return false;
     };
     connect(lbComparedServices, &Listbox::DoubleClick, this, &wCompareServices::findInAllChannels);
+    // The type column tells the type number of the row under the pointer.
+    connect(lbComparedServices, &Listbox::MouseMove, this, [this](int x, int y) {
+        const int row = lbComparedServices->RowFromXY(x, y);
+        const auto s = row < 0 ? nullptr : RowTags::service(lbComparedServices->RowTag(row));
+        lbComparedServices->setToolTip(s && lbComparedServices->ColumnFromXY(x, y) == 4
+                                           ? L::kType() + QStringLiteral(": ") + QString::number(s->ServiceType())
+                                           : QString());
+    });
     lbComparedServices->onKeyDown = [this](const QString& key) {
         const int row = lbComparedServices->ListIndex();
         if (key == QLatin1String(" ") && row >= 0)
@@ -143,6 +151,8 @@ void wCompareServices::addRow(const std::shared_ptr<DbService>& service, bool wi
     const int row = lbComparedServices->LastIndex();
     if (withTag)
         lbComparedServices->setCellTag(row, 0, RowTags::of(service));
+    // Every row, a deleted one too, knows its service for the type column's tooltip.
+    lbComparedServices->setRowTag(row, RowTags::of(service));
 }
 
 void wCompareServices::UpdateList() {

@@ -18,6 +18,7 @@
 #include "core/AppTexts.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
+#include "core/GlobalsParse.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "platform/ui/Beep.h"
@@ -294,7 +295,7 @@ void wEditFile::putConfirmed(int status, const QByteArray& receiverBytes) {
     QString explanation;
     if (!removed.isEmpty())
         explanation = QStringLiteral("These satellites will be removed from the receiver: ") +
-                      removed.join(QStringLiteral(", ")) +
+                      Globals::ClearAmp(removed.join(QStringLiteral(", "))) +
                       QStringLiteral(".\nThe receiver's file is kept in a backup first.");
     if (!BouquetDialogs::askYesNo(this, L::kReallyUploadTo() + QLatin1Char(' ') + Dreambox::state().BoxName +
                                             QStringLiteral(" ?"),

@@ -1,94 +1,99 @@
 #include "bouquets/wSelectProviderOrSatellite.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "core/LanguageConstants.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Listbox.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/PushButton.h"
 #include "receiver/InputModule.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/ccLiveSearch.h"
+#include "ui/ccOkCancel.h"
 
 namespace L = LanguageConstants;
 
-wSelectProviderOrSatellite::wSelectProviderOrSatellite(QWidget* parent) : QDialog(parent) {
+wSelectProviderOrSatellite::wSelectProviderOrSatellite(QWidget* parent) : ResizeableSheetWindow(parent) {
+    using namespace Placement;
     setObjectName(QStringLiteral("wSelectProviderOrSatellite"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    resize(320, 360);
-    auto* layout = new QVBoxLayout(this);
-    stHeading = new Label(this);
+    setMinimumSize(338, 315);
+    resize(338, 315);
+    stHeading = new Label(L::kSelectAProvider(), this);
     stHeading->setBold(true);
-    efSearch = new TextField(this);
-    efSearch->setCueText(L::kSearch() + QStringLiteral("..."));
-    lbNames = new Listbox(this);
-    lbNames->setObjectName(QStringLiteral("lbNames"));
-    lbNames->setColumnCount(1);
-    lbNames->setSortedColumn(0);
-    auto* buttons = new QHBoxLayout;
-    pbAll = new QPushButton(this);
-    pbCancel = new QPushButton(L::kCancel(), this);
-    pbOk = new QPushButton(QStringLiteral("OK"), this);
-    pbOk->setDefault(true);
-    pbOk->setEnabled(false);
-    buttons->addWidget(pbAll);
-    buttons->addStretch();
-    buttons->addWidget(pbCancel);
-    buttons->addWidget(pbOk);
-    layout->addWidget(stHeading);
-    layout->addWidget(efSearch);
-    layout->addWidget(lbNames, 1);
-    layout->addLayout(buttons);
+    stHeading->setTextAlign(Label::AlignCenter);
+    stHeading->setTextColor(QColor(0x4c, 0x4c, 0x4c));
+    place(stHeading, 18, 4, 300, 20, LockLeft | LockTop | LockRight);
+    ccLiveSearchProviderOrSatellite = new ccLiveSearch(this);
+    place(ccLiveSearchProviderOrSatellite, 20, 30, 298, 22, LockLeft | LockTop | LockRight);
+    lbList = new DropOnRowListbox(this);
+    lbList->setObjectName(QStringLiteral("lbList"));
+    lbList->setColumnCount(1);
+    place(lbList, 20, 57, 298, 216, LockLeft | LockTop | LockRight | LockBottom);
+    ccLiveSearchProviderOrSatellite->myName = QStringLiteral("ccLiveSearchProviderOrSatellite");
+    ccLiveSearchProviderOrSatellite->myListBox = lbList;
+    pbAll = new PushButton(L::kAll(), this);
+    pbAll->setAutoDefault(false);
+    place(pbAll, 24, 285, 80, 20, LockRight | LockBottom);
+    ccOkCancel1 = new ccOkCancel(this);
+    place(ccOkCancel1, 116, 285, 202, 22, LockRight | LockBottom);
+    ccOkCancel1->pbOk()->setEnabled(false);
 
-    connect(efSearch, &TextField::TextChange, this, &wSelectProviderOrSatellite::filter);
-    connect(lbNames, &Listbox::Change, this, [this] { pbOk->setEnabled(lbNames->ListIndex() >= 0); });
-    connect(lbNames, &Listbox::DoubleClick, this, [this] {
-        if (lbNames->ListIndex() >= 0)
-            pbOk->click();
+    connect(ccLiveSearchProviderOrSatellite, &ccLiveSearch::TextChange, this, &wSelectProviderOrSatellite::refill);
+    connect(ccLiveSearchProviderOrSatellite, &ccLiveSearch::escKeyPressed, this, [this] {
+        if (ccLiveSearchProviderOrSatellite->Text().isEmpty())
+            finish(QString());
     });
-    connect(pbOk, &QPushButton::clicked, this, [this] {
-        if (lbNames->ListIndex() >= 0)
-            finish(lbNames->Text());
+    connect(lbList, &Listbox::Change, this, [this] { ccOkCancel1->pbOk()->setEnabled(lbList->ListIndex() >= 0); });
+    connect(lbList, &Listbox::DoubleClick, this, [this] {
+        if (lbList->ListIndex() >= 0)
+            finish(lbList->Cell(lbList->ListIndex(), 0));
     });
-    connect(pbAll, &QPushButton::clicked, this, [this] { finish(m_allText); });
-    connect(pbCancel, &QPushButton::clicked, this, [this] { finish(QString()); });
+    connect(ccOkCancel1, &ccOkCancel::OkAction, this, [this] {
+        if (lbList->ListIndex() >= 0)
+            finish(lbList->Cell(lbList->ListIndex(), 0));
+    });
+    connect(ccOkCancel1, &ccOkCancel::CancelAction, this, [this] { finish(QString()); });
+    connect(pbAll, &PushButton::Action, this, [this] { finish(AllValue); });
     InputModule::state().InputText.clear();
-    efSearch->setFocus();
+    ccLiveSearchProviderOrSatellite->SetFocusToTextField();
 }
 
 void wSelectProviderOrSatellite::fill(const QString& heading, const QStringList& names, const QString& current,
-                                      const QString& allText) {
+                                      const QString& allText, bool skipEmpty) {
+    AllValue = allText;
     stHeading->setText(heading);
-    m_allText = allText;
-    pbAll->setText(allText);
-    m_names.clear();
-    for (const QString& n : names)
-        if (!n.isEmpty() && !m_names.contains(n))
-            m_names << n;
-    filter();
-    if (current != allText)
-        for (int i = 0; i < lbNames->ListCount(); ++i)
-            if (lbNames->Cell(i, 0) == current)
-                lbNames->setListIndex(i);
+    for (const QString& n : names) {
+        if (skipEmpty && n.isEmpty())
+            continue;
+        myList << n;
+        lbList->AddRow(n);
+    }
+    if (current.compare(allText, Qt::CaseInsensitive) != 0)
+        for (int row = 0; row < lbList->ListCount(); ++row)
+            if (lbList->Cell(row, 0).compare(current, Qt::CaseInsensitive) == 0) {
+                lbList->setListIndex(row);
+                break;
+            }
+    lbList->setSortedColumn(0);
+    lbList->Sort();
 }
 
-void wSelectProviderOrSatellite::filter() {
-    lbNames->DeleteAllRows();
-    const QString text = efSearch->Text();
+void wSelectProviderOrSatellite::refill() {
+    lbList->DeleteAllRows();
     QList<QStringList> rows;
-    for (const QString& n : m_names)
-        if (text.isEmpty() || n.contains(text, Qt::CaseInsensitive))
+    for (const QString& n : myList)
+        if (ccLiveSearchProviderOrSatellite->StringFound(n))
             rows.append({n});
-    lbNames->AddRows(rows);
-    lbNames->Sort();
+    lbList->AddRows(rows);
+    lbList->Sort();
+    ccOkCancel1->pbOk()->setEnabled(lbList->ListIndex() >= 0);
 }
 
 void wSelectProviderOrSatellite::initSatellites(const QStringList& names, const QString& current) {
-    fill(L::kSelectASatellite(), names, current, L::kAllSatellites());
+    fill(L::kSelectASatellite(), names, current, L::kAllSatellites(), false);
 }
 
 void wSelectProviderOrSatellite::initProvider(const QStringList& names, const QString& current) {
-    fill(L::kSelectAProvider(), names, current, L::kAllProviders());
+    fill(L::kSelectAProvider(), names, current, L::kAllProviders(), true);
 }
 
 void wSelectProviderOrSatellite::finish(const QString& answer) {

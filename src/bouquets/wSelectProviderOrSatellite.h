@@ -1,16 +1,19 @@
 #pragma once
-#include <QDialog>
 #include <QStringList>
 
+#include "ui/ResizeableSheetWindow.h"
+
+class DropOnRowListbox;
 class Label;
-class Listbox;
-class QPushButton;
-class TextField;
+class PushButton;
+class ccLiveSearch;
+class ccOkCancel;
 
 // Chooses one satellite or provider for the all-channels list's filter: the names in a
-// sorted list with a search field; OK (or a double click) takes the selected name, the all
-// button the all text, Cancel nothing. The answer is also left in InputModule.InputText.
-class wSelectProviderOrSatellite : public QDialog {
+// sorted list with a live search (contains, begins with, equals; the mode is remembered);
+// OK (or a double click) takes the selected name, All the all text, Cancel or Escape in the
+// search field nothing. The answer is also left in InputModule.InputText.
+class wSelectProviderOrSatellite : public ResizeableSheetWindow {
     Q_OBJECT
 public:
     explicit wSelectProviderOrSatellite(QWidget* parent = nullptr);
@@ -21,19 +24,19 @@ public:
     static QString choose(bool satellites, const QStringList& names, const QString& current, QWidget* parent);
 
     QString answer() const { return m_answer; }
-    Label* stHeading;
-    TextField* efSearch;
-    Listbox* lbNames;
-    QPushButton* pbAll;
-    QPushButton* pbCancel;
-    QPushButton* pbOk;
-
-private:
-    void fill(const QString& heading, const QStringList& names, const QString& current, const QString& allText);
-    void filter();
+    void refill();
     void finish(const QString& answer);
 
-    QStringList m_names;
-    QString m_allText;
+    QStringList myList;
+    QString AllValue;
+    Label* stHeading;
+    ccLiveSearch* ccLiveSearchProviderOrSatellite;
+    DropOnRowListbox* lbList;
+    PushButton* pbAll;
+    ccOkCancel* ccOkCancel1;
+
+private:
+    void fill(const QString& heading, const QStringList& names, const QString& current, const QString& allText,
+              bool skipEmpty);
     QString m_answer;
 };

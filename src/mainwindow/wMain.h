@@ -44,7 +44,8 @@ class Timer;
 // and "close" for wPiconEditor, wServiceEdit, wCompareServices, wServiceTypeDeclaration,
 // wWebInterfaceInfo. The bouquet editor also opens wServiceEdit (argument: a reference; "init"
 // loads it into the open window), wPiconEditor, wIPtvImportExport, wIptvEdit (argument: the
-// entry's reference), wServiceTypeDeclaration and "wPiconPreview:close".
+// entry's reference), wServiceTypeDeclaration, wCompareServices (the loaded services against
+// ServiceModul's compare list), wRemoveSatellites and "wPiconPreview:close".
 class wMain : public QMainWindow {
     Q_OBJECT
 public:

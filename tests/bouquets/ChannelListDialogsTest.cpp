@@ -6,6 +6,8 @@
 #include "bouquets/wChannelSelection.h"
 #include "bouquets/wCompareServices.h"
 #include "bouquets/wRemoveSatellites.h"
+#include "bouquets/wSelectProviderOrSatellite.h"
+#include "ui/ccLiveSearch.h"
 #include "bouquets/wServiceTypeDeclaration.h"
 #include "core/GlobalsFilters.h"
 #include "platform/ui/BevelButton.h"
@@ -151,6 +153,38 @@ TEST_F(ChannelListDialogsTest, TypeDeclarationsOkAppliesOrRefuses) {
     EXPECT_EQ(Globals::state().FilterHdTv, (QStringList{"25", "19"}));
     EXPECT_EQ(Globals::getFilterDictonaryType("19"), LanguageConstants::kHD());
     EXPECT_FALSE(Globals::state().wServiceTypeDeclarationIsOpen);
+}
+
+} // namespace
+
+namespace {
+
+QStringList listRows(Listbox* list) {
+    QStringList out;
+    for (int r = 0; r < list->ListCount(); ++r)
+        out << list->Cell(r, 0);
+    return out;
+}
+
+TEST(SatelliteProviderChooserTest, PreselectsSortsSearchesAndAnswers) {
+    wSelectProviderOrSatellite sats(nullptr);
+    sats.initSatellites({"Hotbird 13.0E", "", "astra 19.2E"}, "ASTRA 19.2E");
+    EXPECT_EQ(listRows(sats.lbList), (QStringList{"", "astra 19.2E", "Hotbird 13.0E"}));
+    EXPECT_EQ(sats.lbList->Cell(sats.lbList->ListIndex(), 0), "astra 19.2E");
+    EXPECT_TRUE(sats.ccOkCancel1->pbOk()->isEnabled());
+    sats.ccLiveSearchProviderOrSatellite->setText("BIRD");
+    EXPECT_EQ(listRows(sats.lbList), QStringList{"Hotbird 13.0E"});
+    EXPECT_FALSE(sats.ccOkCancel1->pbOk()->isEnabled()) << "a refill selects nothing";
+    sats.pbAll->click();
+    EXPECT_EQ(sats.answer(), LanguageConstants::kAllSatellites());
+
+    wSelectProviderOrSatellite providers(nullptr);
+    providers.initProvider({"ZDF", "", "ARD"}, LanguageConstants::kAllProviders().toUpper());
+    EXPECT_EQ(listRows(providers.lbList), (QStringList{"ARD", "ZDF"}));
+    EXPECT_LT(providers.lbList->ListIndex(), 0);
+    providers.lbList->setListIndex(1);
+    providers.ccOkCancel1->PushActionButton();
+    EXPECT_EQ(providers.answer(), "ZDF");
 }
 
 } // namespace
