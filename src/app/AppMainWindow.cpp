@@ -16,6 +16,7 @@
 #include "app/cAutoUpdate.h"
 #include "bouquets/wBouquets.h"
 #include "core/GlobalsState.h"
+#include "epg/MacTimers.h"
 #include "epg/wEpgTimer.h"
 #include "mainwindow/wMain.h"
 #include "platform/ui/TabPanel.h"
@@ -73,6 +74,7 @@ void installHooks() {
     AppMovies::install();
     AppControlPane::install();
     AppPicons::install();
+    MacTimers::install();
     AppStreaming::install();
     AppTools::install();
     AppFtp::install();

@@ -10,7 +10,6 @@
 #include "ui/BevelButtons.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
-#include "receiver/MacTimerClass.h"
 #include "receiver/StreamRuns.h"
 #include "receiver/VLCShell.h"
 #include "streaming/StreamingPrefsPage.h"
@@ -99,12 +98,6 @@ void install() {
             }
     };
 
-    // A computer-side timer's recording ends at its end like the pane's own.
-    macTimerHooks().started = [](MacTimerClass& timer, const std::shared_ptr<Shell>& process, const QString& file) {
-        StreamRuns::addTimerRecording({process, timer.EndDate, timer.sRef, timer.myBoxName, file});
-        if (wStream* p = pane())
-            p->UpdateUserInterface();
-    };
     QObject::connect(&Globals::Events::instance(), &Globals::Events::rtmpStreamStarted, qApp,
                      [](qint64 pid, const QString& address) {
                          StreamRuns::addExternalPlayer(pid, address);

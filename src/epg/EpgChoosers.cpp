@@ -24,6 +24,17 @@ std::optional<ChannelClass> chooseChannel(const QString& serviceReference, QWidg
     return picker.chosen();
 }
 
+std::optional<ChannelClass> chooseChannelFrom(const QList<std::shared_ptr<Bouquet>>& tv,
+                                              const QList<std::shared_ptr<Bouquet>>& radio,
+                                              const QString& serviceReference, QWidget* parent) {
+    ChannelPickerDialog picker(parent);
+    picker.setBouquets(tv, radio);
+    picker.init(serviceReference);
+    if (picker.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return picker.chosen();
+}
+
 std::optional<QStringList> chooseTags(const QString& tagFile, const QStringList& selected, QWidget* parent) {
     if (PaneLinks::hooks().chooseTags)
         return PaneLinks::hooks().chooseTags(tagFile, selected, parent);
@@ -79,7 +90,16 @@ ChannelPickerDialog::ChannelPickerDialog(QWidget* parent) : QDialog(parent, Qt::
     });
 }
 
+void ChannelPickerDialog::setBouquets(const QList<std::shared_ptr<Bouquet>>& tv,
+                                      const QList<std::shared_ptr<Bouquet>>& radio) {
+    m_own = true;
+    m_tv = tv;
+    m_radioBouquets = radio;
+}
+
 QList<std::shared_ptr<Bouquet>> ChannelPickerDialog::side() const {
+    if (m_own)
+        return m_radio ? m_radioBouquets : m_tv;
     const Dreambox::State& s = Dreambox::state();
     return m_radio ? s.UserRadioBouquet : s.UserTvBouquet;
 }
@@ -111,7 +131,8 @@ void ChannelPickerDialog::showBouquet(int row) {
 void ChannelPickerDialog::init(const QString& serviceReference) {
     for (bool radio : {false, true}) {
         const Dreambox::State& s = Dreambox::state();
-        const auto& bouquets = radio ? s.UserRadioBouquet : s.UserTvBouquet;
+        const auto& bouquets =
+            m_own ? (radio ? m_radioBouquets : m_tv) : (radio ? s.UserRadioBouquet : s.UserTvBouquet);
         for (int b = 0; b < bouquets.size(); ++b) {
             if (!bouquets[b])
                 continue;

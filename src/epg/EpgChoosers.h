@@ -20,6 +20,10 @@ namespace EpgChoosers {
 
 // The channel whose reference the user picks (the bouquets must be loaded); none after Cancel.
 std::optional<ChannelClass> chooseChannel(const QString& serviceReference, QWidget* parent);
+// The same among the bouquets of another receiver.
+std::optional<ChannelClass> chooseChannelFrom(const QList<std::shared_ptr<Bouquet>>& tv,
+                                              const QList<std::shared_ptr<Bouquet>>& radio,
+                                              const QString& serviceReference, QWidget* parent);
 // The tags ticked among the lines of the receiver's tag file; none after Cancel.
 std::optional<QStringList> chooseTags(const QString& tagFile, const QStringList& selected, QWidget* parent);
 
@@ -30,6 +34,8 @@ class ChannelPickerDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ChannelPickerDialog(QWidget* parent = nullptr);
+    // Offers these bouquets instead of the current receiver's (a timer of another receiver).
+    void setBouquets(const QList<std::shared_ptr<Bouquet>>& tv, const QList<std::shared_ptr<Bouquet>>& radio);
     // Shows the side, bouquet and channel holding the reference (TV before radio); without
     // one, the first TV bouquet and its first channel.
     void init(const QString& serviceReference);
@@ -46,6 +52,8 @@ private:
     void showBouquet(int row);
     QList<std::shared_ptr<Bouquet>> side() const;
     bool m_radio = false;
+    bool m_own = false;
+    QList<std::shared_ptr<Bouquet>> m_tv, m_radioBouquets;
 };
 
 // Stand-in tag chooser: one check box per tag.

@@ -6,10 +6,12 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsTime.h"
-#include "platform/sys/Shell.h"
+#include "receiver/BoxAddress.h"
 #include "receiver/Dreambox.h"
 #include "receiver/EpgClass.h"
 #include "receiver/ReceiverQueue.h"
+#include "receiver/VLCRuns.h"
+#include "receiver/VLCShell.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +48,24 @@ void MacTimerClass::setBoxValues() {
     myBoxServerHttpPort = s.BoxServerHttpPort;
 }
 
+void MacTimerClass::fillBoxState(Dreambox::State& box) const {
+    box.BoxName = myBoxName;
+    box.BoxIP = myBoxIP;
+    box.BoxPort = myBoxPort;
+    box.BoxUserName = myBoxUserName;
+    box.BoxPassword = myBoxPassword;
+    box.BoxOS = myBoxOS;
+    box.BoxUsingHTTPS = myBoxUsingHTTPS;
+    box.BoxIsInternet = myBoxIsInternet;
+    box.BoxServerHttpPort = myBoxServerHttpPort;
+    box.OFFLINE = false;
+}
+
+bool MacTimerClass::ofCurrentReceiver() const {
+    const Dreambox::State& s = Dreambox::state();
+    return s.BoxName.compare(myBoxName, Qt::CaseInsensitive) == 0 && s.BoxIP == myBoxIP && s.BoxPort == myBoxPort;
+}
+
 qint32 MacTimerClass::Status() const {
     return Status(double(QDateTime::currentSecsSinceEpoch()));
 }
@@ -67,22 +87,27 @@ void MacTimerClass::GetValuesFromEPG(const EpgClass& e) {
     EventName = Globals::ClearAmp(e.Title);
 }
 
+bool MacTimerClass::inRecordingWindow(double now) const {
+    return StartSeconds() - 15 <= now && now <= EndSeconds();
+}
+
 void MacTimerClass::CheckForAction(double now) {
-    if (Dreambox::state().BoxIsInternet)
+    // The timer's own receiver decides, not whichever receiver happens to be selected.
+    if (myBoxIsInternet)
         return;
     if (isRecording() || starting_)
         return;
-    if (StartSeconds() - 15 <= now && now <= EndSeconds())
+    if (inRecordingWindow(now))
         StartRecording();
 }
 
 bool MacTimerClass::isRecording() const {
-    return myVLCShell && myVLCShell->isRunning();
+    return myVLCShell && myVLCShell->IsRunning();
 }
 
 void MacTimerClass::StopRecording() {
     if (myVLCShell)
-        myVLCShell->close();
+        myVLCShell->KillStream();
     if (macTimerHooks().stopped)
         macTimerHooks().stopped(*this);
 }
@@ -99,16 +124,7 @@ QString MacTimerClass::getMacTimerUrlTextFromBox(const QString& command, qint32 
     // The one request function, pointed at the timer's receiver and sent whatever the
     // program's offline flag says.
     Dreambox::State box;
-    box.BoxName = myBoxName;
-    box.BoxIP = myBoxIP;
-    box.BoxPort = myBoxPort;
-    box.BoxUserName = myBoxUserName;
-    box.BoxPassword = myBoxPassword;
-    box.BoxOS = myBoxOS;
-    box.BoxUsingHTTPS = myBoxUsingHTTPS;
-    box.BoxIsInternet = myBoxIsInternet;
-    box.BoxServerHttpPort = myBoxServerHttpPort;
-    box.OFFLINE = false;
+    fillBoxState(box);
     Dreambox::SnapshotScope scope(box);
     return Dreambox::getUrlTextFromBox(command, timeout);
 }
@@ -126,7 +142,9 @@ QString MacTimerClass::getStreamURL(const QString& reference) {
             getMacTimerUrlTextFromBox("/web/stream.m3u?ref=" + Dreambox::QueryValue(reference), 60));
         if (address.isEmpty())
             return {};
-        return Dreambox::RemoveEverythingAfterTheLastColon(address);
+        // With the login the stream port may ask for; VLC gets it in a private playlist.
+        return BoxAddress::insertLogin(Dreambox::RemoveEverythingAfterTheLastColon(address), "http://",
+                                       myBoxUserName, myBoxPassword);
     }
     if (sameOs(myBoxOS, "enigma1"))
         return getMacTimerUrlTextFromBox("/video.m3u", 60).trimmed();
@@ -173,22 +191,34 @@ QString MacTimerClass::recordingFile() {
     return CheckFileExists(QDir(TargetFolder).filePath(name));
 }
 
-QStringList MacTimerClass::vlcArguments(const QString& streamUrl, const QString& file) const {
-    QStringList args{"-vvv", streamUrl, "--intf=dummy", "--sout=file/ts:" + file};
+QStringList MacTimerClass::vlcArguments(const QString& input, const QString& file) const {
+    QStringList args{"-vvv", input, "--intf=dummy", "--sout=file/ts:" + file};
     if (macTimerHooks().allAudioTracks && macTimerHooks().allAudioTracks())
         args << "--sout-all";
     return args;
 }
 
 void MacTimerClass::startVlc(const QString& streamUrl) {
+    // Without an address VLC would only fail, leaving an empty file behind on every pass.
+    if (streamUrl.trimmed().isEmpty()) {
+        if (macTimerHooks().noStream)
+            macTimerHooks().noStream(*this);
+        return;
+    }
     const QString file = recordingFile();
-    auto shell = std::make_shared<Shell>();
-    shell->mode = Shell::Mode::Asynchronous;
-    const QString program =
-        Globals::state().VlcPath.isEmpty() ? QStringLiteral("vlc") : Globals::state().VlcPath;
-    if (!shell->execute(program, vlcArguments(streamUrl, file)))
+    auto shell = VLCShell::create();
+    shell->sRef = sRef;
+    shell->StreamToDisk = true;
+    shell->BoxName = myBoxName;
+    shell->Type = QStringLiteral("Timer");
+    shell->EndDate = EndDate;
+    shell->StreamFolderItem = file;
+    shell->isMacTimerShell = true;
+    const QString input = shell->input(streamUrl.trimmed(), QFileInfo(file).completeBaseName());
+    if (input.isEmpty() || !shell->Execute(VLCShell::program(), vlcArguments(input, file)))
         return;
     myVLCShell = shell;
+    VLCRuns::instance().append(shell);
     if (macTimerHooks().started)
         macTimerHooks().started(*this, shell, file);
 }

@@ -7,19 +7,26 @@
 #include <memory>
 
 class EpgClass;
-class Shell;
+class VLCShell;
+namespace Dreambox {
+struct State;
+}
 class MacTimerClass;
 
 // What the streaming pane and the timer list do around a computer-side recording. The
 // receiver layer cannot include them, so they install these; without them the recording
 // still runs (and ends only through StopRecording).
 struct MacTimerHooks {
-    // A recording process was started for the timer (wStream.myVLCShells, UpdateUserInterface,
-    // then wEpgTimer.getMacTimerList): the pane keeps the process and ends it at EndDate.
-    std::function<void(MacTimerClass& timer, const std::shared_ptr<Shell>& process, const QString& file)>
+    // A recording was started for the timer; its VLC run is already in VLCRuns, where the
+    // streaming pane's monitor ends it at EndDate (wEpgTimer.getMacTimerList follows).
+    std::function<void(MacTimerClass& timer, const std::shared_ptr<VLCShell>& process, const QString& file)>
         started;
-    // The recording was stopped (KillStream): refresh the pane and the timer list.
+    // The recording was stopped through StopRecording (VLCRuns::timerRecordingStopped tells
+    // of every other end).
     std::function<void(MacTimerClass& timer)> stopped;
+    // The timer's receiver gave no stream address (unreachable, or no such service): no VLC
+    // was started and no file made; the next pass tries again while the window is open.
+    std::function<void(MacTimerClass& timer)> noStream;
     // "All audio tracks" chosen in the streaming preferences (rbStreamAudioTracks index 1).
     std::function<bool()> allAudioTracks;
 };
@@ -50,7 +57,7 @@ public:
     bool myBoxUsingHTTPS = false;
     bool myBoxIsInternet = false;
     QString myBoxServerHttpPort;
-    std::shared_ptr<Shell> myVLCShell;
+    std::shared_ptr<VLCShell> myVLCShell;
 
     // Copies the current receiver; SwitchBox on.
     MacTimerClass();
@@ -62,7 +69,10 @@ public:
     double StartSeconds() const { return double(StartDate.toSecsSinceEpoch()); }
     double EndSeconds() const { return double(EndDate.toSecsSinceEpoch()); }
     void GetValuesFromEPG(const EpgClass& event);
-    // Starts the recording when its time has come (called every 15 seconds).
+    // start - 15 <= now <= end, both ends included.
+    bool inRecordingWindow(double nowSeconds) const;
+    // Starts the recording when its time has come (called every 15 seconds), unless the
+    // timer's own receiver is reached over the internet.
     void CheckForAction(double nowSeconds);
     // Zaps when needed and starts VLC; the requests run on the receiver work queue, VLC
     // starts when they are done.
@@ -72,15 +82,20 @@ public:
     // True from StartRecording until VLC runs (or could not be started).
     bool isStarting() const { return starting_; }
 
-    // The steps of StartRecording, for tests: the receiver requests (blocking, any thread)
-    // and the VLC command (program and arguments) for a stream address.
+    // The steps of StartRecording, for tests: the receiver requests (blocking, any thread;
+    // the stream address with the timer's login, for VLC's private playlist) and the VLC
+    // arguments for VLC's input and the file.
     QString prepareStream();
     QString recordingFile();
-    QStringList vlcArguments(const QString& streamUrl, const QString& file) const;
+    QStringList vlcArguments(const QString& input, const QString& file) const;
     static QString CheckFileExists(const QString& path);
 
-    // The timer's receiver as a receiver state, for its own requests.
+    // Copies the current receiver into the timer.
     void setBoxValues();
+    // The timer's receiver as a receiver state, for requests to it (Dreambox::SnapshotScope).
+    void fillBoxState(Dreambox::State& box) const;
+    // The timer belongs to the current receiver (name, address and port).
+    bool ofCurrentReceiver() const;
     void zap(const QString& reference);
     QString getStreamURL(const QString& reference);
     QString getMacTimerUrlTextFromBox(const QString& command, qint32 timeout);

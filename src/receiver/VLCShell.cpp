@@ -212,6 +212,9 @@ void VLCShell::refuse() {
     if (h.closeRecordingLengthSheet)
         h.closeRecordingLengthSheet();
     KillStream();
+    // A timer's recording is tried again at every pass: its timer list tells the user once.
+    if (isMacTimerShell)
+        return;
     if (h.preferencesShown && h.preferencesShown())
         return;
     // After the run has stopped, and outside the process's signal: the message waits for

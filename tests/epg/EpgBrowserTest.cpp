@@ -1,6 +1,7 @@
 // The EPG tab against the emulator: one channel, a bouquet at chosen moments, searches,
 // the context menu, keys and the link from other panes.
 #include "EpgPaneFixture.h"
+#include "ZoneScope.h"
 
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
@@ -119,25 +120,6 @@ TEST_F(EpgPaneTest, NoChannelWhileShownTellsSoAndChangesNothing) {
 
 // ---- multi EPG -------------------------------------------------------------------------------
 
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* tz) {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_old.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", m_old.c_str(), 1);
-        tzset();
-    }
-
-private:
-    std::string m_old;
-};
 
 TEST_F(EpgPaneTest, EnteringTheMultiEpgPicksTheFirstBouquetHoldingTheChannel) {
     start(FakeBox::Generation::OpenWebif);

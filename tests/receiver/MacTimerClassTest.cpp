@@ -4,9 +4,10 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
-#include "platform/sys/Shell.h"
 #include "receiver/EpgClass.h"
 #include "receiver/ReceiverQueue.h"
+#include "receiver/VLCRuns.h"
+#include "receiver/VLCShell.h"
 #include "support/QtPrinting.h"
 #include "support/Wait.h"
 
@@ -39,6 +40,7 @@ protected:
         saved = macTimerHooks();
     }
     void TearDown() override {
+        VLCRuns::reset();
         macTimerHooks() = saved;
         Globals::hooks().prefsControl = {};
         Dreambox::reset();
@@ -91,11 +93,22 @@ TEST_F(MacTimerClassTest, StatusAndStartWindow) {
     EXPECT_FALSE(before.isStarting());
     ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
 
-    // The current receiver reached over the internet: no timer starts.
-    Dreambox::state().BoxIsInternet = true;
-    MacTimerClass blocked = t;
-    blocked.CheckForAction(1'000'000);
-    EXPECT_FALSE(blocked.isStarting());
+    // The timer's own receiver decides whether it is reached over the internet, not the
+    // selected one.
+    struct Case {
+        bool timersBox;
+        bool selected;
+        bool starts;
+    };
+    for (const Case c : {Case{true, false, false}, Case{true, true, false}, Case{false, true, true},
+                         Case{false, false, true}}) {
+        Dreambox::state().BoxIsInternet = c.selected;
+        MacTimerClass one = t;
+        one.myBoxIsInternet = c.timersBox;
+        one.CheckForAction(1'000'000);
+        EXPECT_EQ(one.isStarting(), c.starts) << c.timersBox << c.selected;
+    }
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
 }
 
 TEST_F(MacTimerClassTest, RecordsFromItsOwnReceiverAfterASwitch) {
@@ -107,7 +120,7 @@ TEST_F(MacTimerClassTest, RecordsFromItsOwnReceiverAfterASwitch) {
     t.sRef = "1:0:19:7863:41A:1:C00000:0:0:0:";
     t.EventName = "News: Weather";
     QString startedFile;
-    macTimerHooks().started = [&](MacTimerClass&, const std::shared_ptr<Shell>&, const QString& file) {
+    macTimerHooks().started = [&](MacTimerClass&, const std::shared_ptr<VLCShell>&, const QString& file) {
         startedFile = file;
     };
 
@@ -123,9 +136,18 @@ TEST_F(MacTimerClassTest, RecordsFromItsOwnReceiverAfterASwitch) {
     const QStringList args = vlcArgs();
     ASSERT_EQ(args.size(), 4);
     EXPECT_EQ(args[0], "-vvv");
-    EXPECT_EQ(args[1], QString("http://127.0.0.1:%1/1:0:19:7863:41A:1:C00000:0:0:0:").arg(box.streamPort()));
+    // The address carries the login: VLC gets it in a private playlist only.
+    EXPECT_TRUE(args[1].endsWith(".m3u")) << args[1].toStdString();
+    EXPECT_FALSE(args.join(' ').contains("dreambox"));
     EXPECT_EQ(args[2], "--intf=dummy");
     EXPECT_EQ(args[3], "--sout=file/ts:" + dir.filePath("News Weather.ts"));
+    // A recording to disk of the timer's receiver, ended at the timer's end by the monitor.
+    ASSERT_EQ(VLCRuns::instance().shells().size(), 1);
+    const auto& run = *VLCRuns::instance().shells().first();
+    EXPECT_TRUE(run.StreamToDisk && run.isMacTimerShell);
+    EXPECT_EQ(run.Type, "Timer");
+    EXPECT_EQ(run.BoxName, "Emulated");
+    EXPECT_EQ(run.EndDate, t.EndDate);
     EXPECT_EQ(box.httpPaths(), QStringList({"/web/zap?sRef=1:0:19:7863:41A:1:C00000:0:0:0:",
                                             "/web/stream.m3u?ref=1:0:19:7863:41A:1:C00000:0:0:0:"}));
     // Running: the next check starts nothing more.
@@ -151,11 +173,45 @@ TEST_F(MacTimerClassTest, Enigma1ZapsEvenWithoutSwitchBoxAndAllAudioTracks) {
               QStringList({"/cgi-bin/zapTo?path=1:0:1:6dca:44d:1:c00000:0:0:0:", "/video.m3u"}));
     const QStringList args = vlcArgs();
     ASSERT_EQ(args.size(), 5);
-    EXPECT_TRUE(args[1].startsWith("http://127.0.0.1:"));
+    EXPECT_TRUE(args[1].startsWith("http://127.0.0.1:")) << args[1].toStdString();
     // An empty title still gives a visible, safe file name.
     EXPECT_EQ(args[3], "--sout=file/ts:" + dir.filePath("_.ts"));
     EXPECT_EQ(args[4], "--sout-all");
     t.StopRecording();
+}
+
+TEST_F(MacTimerClassTest, NoStreamAddressStartsNoVlcAndMakesNoFile) {
+    // A receiver that does not answer, and one that answers without a stream for the service.
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    struct Case {
+        const char* what;
+        QString port;
+        QString os;
+    };
+    for (const Case& c : {Case{"unreachable", "1", "enigma2"}, Case{"unknown firmware", QString::number(box.httpPort()), "neutrino"}}) {
+        SCOPED_TRACE(c.what);
+        MacTimerClass t = timerAround(0, 600);
+        t.myBoxIP = "127.0.0.1";
+        t.myBoxPort = c.port;
+        t.myBoxOS = c.os;
+        t.TargetFolder = dir.path();
+        t.EventName = "Lost";
+        int told = 0;
+        macTimerHooks().noStream = [&](MacTimerClass&) { ++told; };
+        t.CheckForAction(double(QDateTime::currentSecsSinceEpoch()));
+        ASSERT_TRUE(waitUntil([&] { return !t.isStarting(); }));
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(t.isRecording());
+        EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("Lost.ts")));
+        EXPECT_FALSE(QFileInfo::exists(argsFile));
+        // The next pass tries again.
+        t.CheckForAction(double(QDateTime::currentSecsSinceEpoch()));
+        EXPECT_TRUE(t.isStarting());
+        ASSERT_TRUE(waitUntil([&] { return !t.isStarting(); }));
+        EXPECT_EQ(told, 2);
+    }
 }
 
 TEST_F(MacTimerClassTest, FileNamesAreNumberedAndSafe) {
