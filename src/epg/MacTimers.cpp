@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTimer>
 #include <QFileInfo>
 
 namespace {
@@ -189,8 +190,11 @@ bool MacTimers::CheckMacTimerIsValid(const MacTimerClass& candidate, const MacTi
 
 void MacTimers::reportMissed(qint64 since, qint64 now) {
     const MacTimerList missed = MacTimerRules::missed(myMacTimer, since, now);
-    if (!missed.isEmpty())
-        message(MacTimerRules::missedMessage(missed));
+    if (missed.isEmpty())
+        return;
+    // After the pane is up (this may run while it is being built at start-up).
+    const QString text = MacTimerRules::missedMessage(missed);
+    QTimer::singleShot(0, this, [this, text] { message(text); });
 }
 
 void MacTimers::updateKeepAwake(qint64 now) {

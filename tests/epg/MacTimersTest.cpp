@@ -152,6 +152,7 @@ TEST_F(MacTimersTest, MissedTimersAreNamedAtStartAndAfterASleepAndKept) {
     QuarnPrefs::SetPref("MacTimers", records);
     QuarnPrefs::SetPref("MacTimerLastPass", now.addSecs(-4 * 3600).toSecsSinceEpoch());
     openPaneAlone();
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(L::kMacTimersMissed()));
     EXPECT_TRUE(messages[0].contains("While away"));
@@ -168,11 +169,14 @@ TEST_F(MacTimersTest, MissedTimersAreNamedAtStartAndAfterASleepAndKept) {
     tab()->myMacTimer[2]->myBoxIsInternet = true; // would not record anyway: no start attempt
     tab()->MacTimerAction(start + 15);
     tab()->MacTimerAction(start + 30);
+    QCoreApplication::processEvents();
     EXPECT_EQ(messages.size(), 1);
     tab()->MacTimerAction(start + 2 * 3600);
+    ASSERT_TRUE(waitUntil([&] { return messages.size() > 1; }));
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].contains("Tonight"));
     tab()->MacTimerAction(start + 2 * 3600 + 15);
+    QCoreApplication::processEvents();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(tab()->myMacTimer.size(), 3);
 
