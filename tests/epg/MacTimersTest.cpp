@@ -587,3 +587,56 @@ TEST_F(MacTimersVlcTest, ARefusedStreamIsToldOnceAndLeavesNoFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MacTimersTest, EditorShowsItsDateFieldsAndOneWindowAtATime) {
+    openPaneAlone();
+    auto t = timerAt(QDateTime(QDate(2027, 5, 3), QTime(9, 5), Qt::LocalTime), 3600, "Morning");
+    t->myBoxName = "Hall";
+    t->SwitchBox = false;
+    t->TargetFolder = dir.path();
+    tab()->openEditor(t, false, nullptr);
+    wEditMacTimer* w = waitForMacTimerEditor();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(wEditMacTimer::instance(), w);
+    EXPECT_EQ(w->stHeadline->Text(), L::kChangeTimerEvent());
+    // Plain numbers without leading zeros.
+    EXPECT_EQ(QStringList({w->efStartDay->Text(), w->efStartMonth->Text(), w->efStartYear->Text(),
+                           w->efStartHour->Text(), w->efStartMinute->Text()}),
+              QStringList({"3", "5", "2027", "9", "5"}));
+    EXPECT_EQ(w->efEndHour->Text(), "10");
+    EXPECT_FALSE(w->cbZapBeforeRecording->Value());
+    EXPECT_TRUE(w->cbZapBeforeRecording->isEnabled());
+    EXPECT_EQ(w->stBoxName->Text(), "Box: Hall");
+    EXPECT_EQ(w->stRecordLocation->Text(), QFileInfo(dir.path()).fileName());
+    EXPECT_EQ(w->stRecordLocation->toolTip(), QDir(dir.path()).absolutePath());
+    // The repeat controls never show; the week-day boxes read Monday to Sunday.
+    EXPECT_FALSE(w->cbRepeat->isVisible());
+    EXPECT_FALSE(w->cbRepeat->isEnabled());
+    EXPECT_EQ(w->PagePanel1->Value(), 0);
+    QStringList days;
+    for (int i = 0; i < 7; ++i)
+        days << w->cbWeekDay(i)->Caption();
+    EXPECT_EQ(days, QStringList({"Mo", "Tu", "We", "Th ", "Fr ", "Sa ", "Su"}));
+    for (int i = 0; i <= 20; ++i)
+        EXPECT_TRUE(w->StaticText1(i)) << i;
+    EXPECT_EQ(w->efStartYear->nextInFocusChain(), w->efStartHour);
+    EXPECT_EQ(w->efStartMinute->nextInFocusChain(), w->efEndDay);
+    // A click on the folder opens it; File > Close leaves the timer alone.
+    w->stRecordLocation_MouseDown();
+    EXPECT_EQ(openedFolders, QStringList({dir.path()}));
+    w->efStartHour->setText("11");
+    w->_FileClose_Action();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+    EXPECT_EQ(t->StartDate.time(), QTime(9, 5));
+    // The next opening is a new window with its own fields.
+    tab()->openEditor(t, false, nullptr);
+    wEditMacTimer* again = waitForMacTimerEditor();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->efStartHour->Text(), "9");
+    again->ccOkCancel1_CancelAction();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+}
+
+} // namespace
