@@ -1,8 +1,6 @@
 #include "picons/PiconCleanup.h"
 
 #include "core/LanguageConstants.h"
-#include "picons/PiconFiles.h"
-#include "picons/PiconFolder.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
 
@@ -40,14 +38,6 @@ QStringList unknownFiles(const QList<Row>& rows) {
 QString question(int count) {
     return L::kReallyDelete() + QLatin1Char(' ') + QString::number(count) +
            (count == 1 ? QStringLiteral(" Picon ?") : QStringLiteral(" Picons ?"));
-}
-
-QStringList deleteFiles(PiconFolder& folder, const QStringList& files) {
-    QStringList stayed;
-    for (const QString& f : files)
-        if (!PiconFiles::remove(folder, f))
-            stayed << f;
-    return stayed;
 }
 
 } // namespace PiconCleanup

@@ -5,8 +5,6 @@
 
 #include <functional>
 
-class PiconFolder;
-
 // Which listed picons the clean-ups delete.
 namespace PiconCleanup {
 
@@ -25,7 +23,5 @@ QStringList unusedFiles(const QList<Row>& rows, const std::function<bool(const Q
 QStringList unknownFiles(const QList<Row>& rows);
 // "Really delete  N Picon(s) ?"
 QString question(int count);
-// Deletes the files; returns those that stayed.
-QStringList deleteFiles(PiconFolder& folder, const QStringList& files);
 
 } // namespace PiconCleanup

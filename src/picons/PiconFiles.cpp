@@ -87,10 +87,13 @@ QString newFolderRefusal(const QString& target, const QString& piconFolder) {
     return QString();
 }
 
-QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder) {
+QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder,
+                    const std::atomic_bool* cancelled) {
     QStringList failed;
     QSet<QString> used;
     for (const auto& [source, name] : sourcesAndNames) {
+        if (cancelled && cancelled->load())
+            break;
         QString chosen = name;
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         const QString stem = dot < 0 ? name : name.left(dot);
@@ -102,6 +105,44 @@ QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const
             failed << source;
     }
     return failed;
+}
+
+QStringList deleteAll(const QStringList& files, QStringList* deleted, const std::atomic_bool* cancelled) {
+    QStringList stayed;
+    for (const QString& f : files) {
+        if (cancelled && cancelled->load())
+            break;
+        QFile::remove(f);
+        if (QFileInfo::exists(f))
+            stayed << f;
+        else if (deleted)
+            *deleted << f;
+    }
+    return stayed;
+}
+
+Written assignAll(const QString& source, const QString& folder, const QList<Write>& writes,
+                  const std::atomic_bool* cancelled) {
+    Written result;
+    for (const Write& w : writes) {
+        if (cancelled && cancelled->load())
+            break;
+        const QString target = folder + QLatin1Char('/') + w.name;
+        QString error;
+        if (!copyReplacing(source, target, &error)) {
+            result.failed << w.name + QStringLiteral(": ") + error;
+            continue;
+        }
+        result.written << target;
+        for (const QString& twin : w.twins) {
+            if (QFileInfo(twin).fileName() == w.name)
+                continue;
+            QFile::remove(twin);
+            if (!QFileInfo::exists(twin))
+                result.removed << twin;
+        }
+    }
+    return result;
 }
 
 } // namespace PiconFiles

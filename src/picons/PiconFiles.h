@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class PiconFolder;
 
 // Writing picon files without losing the one that was there.
@@ -30,6 +32,25 @@ QString newFolderRefusal(const QString& target, const QString& piconFolder);
 // Copies each (source, file name) into folder. Existing files of the same name are
 // replaced; a name given twice in one call gets "_2", "_3", ... before its suffix. Returns
 // the sources that could not be copied.
-QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder);
+QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder,
+                    const std::atomic_bool* cancelled = nullptr);
+
+// Deletes the files (on any thread); returns those that stayed. Stops early when cancelled;
+// deleted gets the files that went.
+QStringList deleteAll(const QStringList& files, QStringList* deleted, const std::atomic_bool* cancelled = nullptr);
+
+// One picon to write in a folder: its file name and the files of the same name in other
+// letter case that go once it is written.
+struct Write {
+    QString name;
+    QStringList twins;
+};
+struct Written {
+    QStringList written, failed, removed;
+};
+// Writes source under each name (as assign, on any thread; the folder's index is the
+// caller's to update).
+Written assignAll(const QString& source, const QString& folder, const QList<Write>& writes,
+                  const std::atomic_bool* cancelled = nullptr);
 
 } // namespace PiconFiles

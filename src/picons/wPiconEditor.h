@@ -162,6 +162,8 @@ public:
     QImage getPiconFromServiceReverence(const QString& reference) const;
     // A reload of the picon list is under way.
     bool listing() const { return m_listing; }
+    // A reload or file work off the GUI thread is under way.
+    bool busy() const { return m_listing || m_jobs > 0; }
     static constexpr int PiconWidth() { return 100; }
     static constexpr int PiconHeight() { return 60; }
     // Assigns the source file to each reference (markers and the source itself passed over);
@@ -214,6 +216,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     explicit wPiconEditor(QWidget* parent);
@@ -231,6 +234,11 @@ private:
     bool shiftKey() const;
     bool optionKey() const;
     bool contextClick() const;
+    bool beginListClick(Listbox* list, int x, int y, bool referenceForm, bool* handled);
+    bool askTransferSheet(bool download);
+    // Deletes the files off the GUI thread, then reloads the list and calls after.
+    void deletePicons(const QStringList& files, const std::function<void(int deleted, const QStringList& stayed)>& after);
+    QString makeNewFolder(const QString& title, const QString& start, const QString& suggested);
     void dragFilesOut(Listbox* list, bool referenceForm);
     void refreshBouquetTool();
     void transferDone(bool ok, const QString& message, const QStringList& failed);
@@ -241,6 +249,7 @@ private:
     PiconImport* m_import = nullptr;
     int m_fillGeneration = 0;
     bool m_listing = false;
+    int m_jobs = 0;
     QString m_pendingDownloadFolder;
     QString m_previousPiconFolder;
 };

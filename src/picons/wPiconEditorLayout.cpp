@@ -2,6 +2,8 @@
 #include "picons/wPiconEditor.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -183,6 +185,8 @@ void wPiconEditor::createControls() {
     bbSave = bevel(page0, AppTexts::kFileSave() + QStringLiteral("..."), QRect(301, 477, 77, 22), LockRight | LockBottom);
     bbSave->setEnabled(false);
     bbGetFromBox = bevel(page0, L::kGetFromBox(), QRect(15, 477, 110, 22), LockLeft | LockBottom);
+    bbPutInBox->setAcceptDrops(true);
+    bbGetFromBox->setAcceptDrops(true);
     bbOpenOtherPicons = bevel(page1, L::kOpen(), QRect(283, 475, 92, 22), LockRight | LockBottom);
     ccLiveSearchOtherPicons = new ccLiveSearch(page1);
     placeInPane(ccLiveSearchOtherPicons, QRect(19, 444, 251, 22), LockBottom);
@@ -364,8 +368,45 @@ void wPiconEditor::createControls() {
     connect(bbPutToEdit, &BevelButton::Action, this, &wPiconEditor::doGetFromDestinationPicon);
     connect(bbOpenPicture, &BevelButton::Action, this, &wPiconEditor::bbOpenPicture_Action);
     connect(bbImportPicure, &BevelButton::Action, this, &wPiconEditor::bbImportPicure_Action);
-    for (Label* l : {stServiceRef, stServiceRefOther})
-        l->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{stServiceRef, stServiceRefOther, stProvider, stSatellite,
+                                                      stProviderOther, stSatelliteOther, rbListType[0], rbListType[1],
+                                                      rbListType[2], bbPutInBox, bbGetFromBox, bbImportPicure})
+        w->installEventFilter(this);
+}
+
+// Label clicks and tool tips, and the drops the buttons take: channel rows on the transfer
+// buttons, a picture file on the import button; a channel drag over the first list button
+// brings the picon list forward.
+bool wPiconEditor::eventFilter(QObject* o, QEvent* e) {
+    auto* label = qobject_cast<Label*>(o);
+    if (label && e->type() == QEvent::Enter)
+        label->setToolTip(label->text());
+    if ((o == stServiceRef || o == stServiceRefOther) && e->type() == QEvent::MouseButtonPress)
+        Globals::PutInClipBoard(label->text());
+    const bool channelButton = o == bbPutInBox || o == bbGetFromBox;
+    if (e->type() == QEvent::DragEnter) {
+        auto* d = static_cast<QDragEnterEvent*>(e);
+        const QMimeData* data = d->mimeData();
+        if (o == rbListType[0] && data->hasFormat(QStringLiteral("inDr")))
+            showPage(0);
+        if ((channelButton && data->hasFormat(QStringLiteral("inDr"))) || (o == bbImportPicure && data->hasUrls()))
+            d->acceptProposedAction();
+        else
+            d->ignore();
+        return true;
+    }
+    if (e->type() == QEvent::Drop) {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (o == bbPutInBox)
+            bbPutInBox_DropObject(d->mimeData());
+        else if (o == bbGetFromBox)
+            bbGetFromBox_DropObject(d->mimeData());
+        else if (o == bbImportPicure && !d->mimeData()->urls().isEmpty())
+            DoImportPicture(d->mimeData()->urls().first().toLocalFile());
+        d->acceptProposedAction();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void wPiconEditor::showPage(int page) {

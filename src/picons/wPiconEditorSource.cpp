@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 #include <QUrl>
 
 #include "core/AppTexts.h"
@@ -18,6 +19,7 @@
 #include "core/LanguageConstants.h"
 #include "picons/PiconFiles.h"
 #include "picons/PiconImport.h"
+#include "picons/PiconJob.h"
 #include "picons/PiconNames.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
@@ -213,16 +215,59 @@ QString wPiconEditor::assignSource(const QStringList& references) {
     return last;
 }
 
+// Many services at once are written off the GUI thread; the list is read again afterwards.
 void wPiconEditor::CombineSourceDestinationWithKey(const QStringList& references) {
     QString lastReference;
     for (const QString& r : references)
         lastReference = r;
-    const QString last = assignSource(references);
-    if (!last.isEmpty()) {
-        DestinationFile = last;
-        sRefDestination = lastReference;
+    if (references.size() <= 1) {
+        const QString last = assignSource(references);
+        if (!last.isEmpty()) {
+            DestinationFile = last;
+            sRefDestination = lastReference;
+        }
+        cDestinationPicon->update();
+        return;
     }
-    cDestinationPicon->update();
+    if (SourceFile.isEmpty() || !QFileInfo::exists(SourceFile) || !myPiconFolderExists()) {
+        Beep::beep();
+        return;
+    }
+    QList<PiconFiles::Write> writes;
+    QSet<QString> names;
+    for (const QString& reference : references) {
+        const QString name = PiconNames::fileName(reference);
+        if (PiconNames::isMarker(reference) || name.isEmpty() || names.contains(name))
+            continue;
+        names.insert(name);
+        const QString target = myPiconFolder.path() + QLatin1Char('/') + name;
+        if (target.compare(SourceFile, Qt::CaseInsensitive) != 0)
+            writes.append({name, myPiconFolder.caseTwins(name)});
+    }
+    const QString source = SourceFile;
+    const QString folder = myPiconFolder.path();
+    ++m_jobs;
+    PiconJob::run<PiconFiles::Written>(
+        this, L::kCopyingPicons(),
+        [source, folder, writes](const std::atomic_bool& cancelled) {
+            return PiconFiles::assignAll(source, folder, writes, &cancelled);
+        },
+        [this, lastReference](const PiconFiles::Written& w, bool) {
+            --m_jobs;
+            for (const QString& f : w.removed)
+                myPiconFolder.noteRemoved(f);
+            for (const QString& f : w.written)
+                myPiconFolder.noteWritten(f);
+            if (!w.written.isEmpty()) {
+                DestinationFile = w.written.last();
+                sRefDestination = lastReference;
+            }
+            UpdatePiconList();
+            refreshBouquetTool();
+            cDestinationPicon->update();
+            if (!w.failed.isEmpty())
+                tell(L::kPiconNotWritten() + QLatin1Char('\n') + w.failed.join(QLatin1Char('\n')));
+        });
 }
 
 void wPiconEditor::DropOnBouquetToolListAction(const QString& reference) {
@@ -311,36 +356,55 @@ bool wPiconEditor::cDestinationPicon_MouseDown(int, int) {
 
 // ---- a copy of the picon set ----
 
+// A new folder chosen in a save dialog: never in the place of an existing item, the picon
+// folder or a folder holding it (told); empty when cancelled or refused.
+QString wPiconEditor::makeNewFolder(const QString& title, const QString& start, const QString& suggested) {
+    const QString target = hooks().chooseSaveName
+                               ? hooks().chooseSaveName(title, start, suggested)
+                               : QFileDialog::getSaveFileName(this, title, start + QLatin1Char('/') + suggested);
+    if (target.isEmpty())
+        return QString();
+    const QString refusal = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
+    if (!refusal.isEmpty()) {
+        tell(refusal);
+        return QString();
+    }
+    if (!QDir().mkpath(target)) {
+        Beep::beep();
+        return QString();
+    }
+    return QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+}
+
 void wPiconEditor::bbSave_Action() {
     if (!myPiconFolderExists())
         return;
     const QFileInfo folder(myPiconFolder.path());
-    const QString suggested = folder.fileName() + QLatin1Char(' ') + L::kCopyOf();
-    const QString target = hooks().chooseSaveName
-                               ? hooks().chooseSaveName(AppTexts::kFileSave(), folder.absolutePath(), suggested)
-                               : QFileDialog::getSaveFileName(this, AppTexts::kFileSave(),
-                                                              folder.absolutePath() + QLatin1Char('/') + suggested);
+    const QString target = makeNewFolder(AppTexts::kFileSave(), folder.absolutePath(),
+                                         folder.fileName() + QLatin1Char(' ') + L::kCopyOf());
     if (target.isEmpty())
         return;
-    const QString refusal = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
-    if (!refusal.isEmpty()) {
-        tell(refusal);
-        return;
-    }
-    if (!QDir().mkpath(target)) {
-        Beep::beep();
-        return;
-    }
     QList<QPair<QString, QString>> copies;
     for (int i = 0; i < lbPicons->ListCount(); ++i) {
         const QString file = rowFile(lbPicons, i);
-        if (QFileInfo::exists(file))
-            copies.append({file, QFileInfo(file).fileName()});
+        copies.append({file, QFileInfo(file).fileName()});
     }
-    const QStringList failed = PiconFiles::copyAll(copies, target);
-    myPiconFolder.setPath(target);
-    UpdatePiconList();
-    refreshBouquetTool();
-    if (!failed.isEmpty())
-        tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+    ++m_jobs;
+    PiconJob::run<QStringList>(
+        this, L::kCopyingPicons(),
+        [copies, target](const std::atomic_bool& cancelled) {
+            QList<QPair<QString, QString>> present;
+            for (const auto& c : copies)
+                if (QFileInfo::exists(c.first))
+                    present.append(c);
+            return PiconFiles::copyAll(present, target, &cancelled);
+        },
+        [this, target](const QStringList& failed, bool) {
+            --m_jobs;
+            myPiconFolder.setPath(target);
+            UpdatePiconList();
+            refreshBouquetTool();
+            if (!failed.isEmpty())
+                tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+        });
 }

@@ -6,7 +6,6 @@
 #include <QDrag>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
 
@@ -20,6 +19,7 @@
 #include "core/QuarnPrefs.h"
 #include "picons/PiconCleanup.h"
 #include "picons/PiconFiles.h"
+#include "picons/PiconJob.h"
 #include "picons/PiconNames.h"
 #include "picons/PiconTransfer.h"
 #include "picons/wPiconWindows.h"
@@ -86,6 +86,16 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
     emit transferFinished(ok, message);
 }
 
+// The options sheet before a transfer; true when confirmed (the choices are then stored).
+bool wPiconEditor::askTransferSheet(bool download) {
+    if (hooks().uploadDownloadSheet)
+        return hooks().uploadDownloadSheet(download);
+    wPiconUploadDownload sheet(this);
+    sheet.init(download);
+    sheet.exec();
+    return sheet.answer == QLatin1String("OK");
+}
+
 // ---- upload ----
 
 void wPiconEditor::bbPutInBox_Action() {
@@ -94,16 +104,7 @@ void wPiconEditor::bbPutInBox_Action() {
         DisableGUI();
         return;
     }
-    bool confirmed;
-    if (hooks().uploadDownloadSheet) {
-        confirmed = hooks().uploadDownloadSheet(false);
-    } else {
-        wPiconUploadDownload sheet(this);
-        sheet.init(false);
-        sheet.exec();
-        confirmed = sheet.answer == QLatin1String("OK");
-    }
-    if (!confirmed)
+    if (!askTransferSheet(false))
         return;
     const bool all = QuarnPrefs::GetPref(QStringLiteral("UploadAllPicons"), true);
     const bool selected = QuarnPrefs::GetPref(QStringLiteral("UploadSelectedPicons"), false);
@@ -164,35 +165,14 @@ void wPiconEditor::bbPutInBox_DropObject(const QMimeData* item) {
 // ---- download ----
 
 void wPiconEditor::bbGetFromBox_Action() {
-    bool confirmed;
-    if (hooks().uploadDownloadSheet) {
-        confirmed = hooks().uploadDownloadSheet(true);
-    } else {
-        wPiconUploadDownload sheet(this);
-        sheet.init(true);
-        sheet.exec();
-        confirmed = sheet.answer == QLatin1String("OK");
-    }
-    if (!confirmed)
+    if (!askTransferSheet(true))
         return;
     const QString start = myPiconFolderExists() ? QFileInfo(myPiconFolder.path()).absolutePath() : QDir::homePath();
-    const QString target =
-        hooks().chooseSaveName
-            ? hooks().chooseSaveName(L::kDownloadPicons(), start, QStringLiteral("Box Picons"))
-            : QFileDialog::getSaveFileName(this, L::kDownloadPicons(), start + QStringLiteral("/Box Picons"));
+    const QString target = makeNewFolder(L::kDownloadPicons(), start, QStringLiteral("Box Picons"));
     if (target.isEmpty())
         return;
-    const QString refusal = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
-    if (!refusal.isEmpty()) {
-        tell(refusal);
-        return;
-    }
-    if (!QDir().mkpath(target)) {
-        Beep::beep();
-        return;
-    }
     m_previousPiconFolder = myPiconFolder.path();
-    m_pendingDownloadFolder = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    m_pendingDownloadFolder = target;
     myFTPQueue = std::make_shared<FTPQueue>();
     myFTPQueue->DownloadDirectory(Dreambox::state().BoxPiconPath, m_pendingDownloadFolder, true, false);
     ConnectToFTP(kDownloadAction);
@@ -218,17 +198,9 @@ void wPiconEditor::bbGetFromBox_DropObject(const QMimeData* item) {
 // ---- the picon list's menu ----
 
 bool wPiconEditor::lbPicons_MouseDown(int x, int y) {
-    if (optionKey()) {
-        if (lbPicons->ListIndex() >= 0)
-            dragFilesOut(lbPicons, true);
-        return true;
-    }
-    if (!contextClick())
-        return false;
-    lbPicons->setFocus();
-    const int row = lbPicons->RowFromXY(x, y);
-    if (row >= 0 && !lbPicons->Selected(row))
-        lbPicons->setListIndex(row);
+    bool handled = false;
+    if (!beginListClick(lbPicons, x, y, true, &handled))
+        return handled;
     const bool current = lbPicons->ListIndex() >= 0;
     const bool folder = myPiconFolderExists();
     const bool rows = lbPicons->ListCount() > 0;
@@ -328,6 +300,25 @@ void wPiconEditor::doPiconMenu(const QString& tag) {
     }
 }
 
+// The start of a press on a picon list: with Alt the selected picons are dragged out as files;
+// a contextual click selects the row under the pointer (keeping a selection it is part of)
+// and goes on to the menu (true); anything else is the list's own (false, *handled false).
+bool wPiconEditor::beginListClick(Listbox* list, int x, int y, bool referenceForm, bool* handled) {
+    if (optionKey()) {
+        if (list->ListIndex() >= 0)
+            dragFilesOut(list, referenceForm);
+        *handled = true;
+        return false;
+    }
+    if (!contextClick())
+        return false;
+    list->setFocus();
+    const int row = list->RowFromXY(x, y);
+    if (row >= 0 && !list->Selected(row))
+        list->setListIndex(row);
+    return true;
+}
+
 bool wPiconEditor::contextClick() const {
     if (hooks().contextClick)
         return hooks().contextClick();
@@ -361,17 +352,9 @@ void wPiconEditor::dragFilesOut(Listbox* list, bool referenceForm) {
 // ---- the second set's menu ----
 
 bool wPiconEditor::lbOtherPicons_MouseDown(int x, int y) {
-    if (optionKey()) {
-        if (lbOtherPicons->ListIndex() >= 0)
-            dragFilesOut(lbOtherPicons, false);
-        return true;
-    }
-    if (!contextClick())
-        return false;
-    lbOtherPicons->setFocus();
-    const int row = lbOtherPicons->RowFromXY(x, y);
-    if (row >= 0 && !lbOtherPicons->Selected(row))
-        lbOtherPicons->setListIndex(row);
+    bool handled = false;
+    if (!beginListClick(lbOtherPicons, x, y, false, &handled))
+        return handled;
     const bool picon = lbOtherPicons->ListIndex() >= 0 && myOtherPiconFolderExists();
     const QString tag = menuChoice({
         menuEntry("reveal", L::kRevealPiconFile() + QStringLiteral("..."), picon),
@@ -442,11 +425,33 @@ void wPiconEditor::DeleteSelectedPicons(const QStringList& references) {
     }
     if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size()))))
         return;
-    const QStringList stayed = PiconCleanup::deleteFiles(myPiconFolder, files);
-    UpdatePiconList();
-    refreshBouquetTool();
-    if (!stayed.isEmpty())
-        tell(L::kPiconsNotDeleted() + QLatin1Char('\n') + stayed.join(QLatin1Char('\n')));
+    deletePicons(files, [this](int, const QStringList& stayed) {
+        if (!stayed.isEmpty())
+            tell(L::kPiconsNotDeleted() + QLatin1Char('\n') + stayed.join(QLatin1Char('\n')));
+    });
+}
+
+void wPiconEditor::deletePicons(const QStringList& files,
+                                const std::function<void(int deleted, const QStringList& stayed)>& after) {
+    struct Outcome {
+        QStringList deleted, stayed;
+    };
+    ++m_jobs;
+    PiconJob::run<Outcome>(
+        this, L::kDeletingPicon() + QStringLiteral("..."),
+        [files](const std::atomic_bool& cancelled) {
+            Outcome o;
+            o.stayed = PiconFiles::deleteAll(files, &o.deleted, &cancelled);
+            return o;
+        },
+        [this, after](const Outcome& o, bool) {
+            --m_jobs;
+            for (const QString& f : o.deleted)
+                myPiconFolder.noteRemoved(f);
+            UpdatePiconList();
+            refreshBouquetTool();
+            after(int(o.deleted.size()), o.stayed);
+        });
 }
 
 void wPiconEditor::DeleteFromlbPicons() {
@@ -504,20 +509,20 @@ void wPiconEditor::DeleteAllUnusedPicons() {
             tell(QStringLiteral("0 ") + L::kPiconsDeleted());
         return;
     }
-    const QStringList stayed = PiconCleanup::deleteFiles(myPiconFolder, files);
-    UpdatePiconList();
-    refreshBouquetTool();
-    tell(QString::number(files.size() - stayed.size()) + QLatin1Char(' ') + L::kPiconsDeleted() +
-         (stayed.isEmpty() ? QString() : QLatin1Char('\n') + L::kPiconsNotDeleted() + QLatin1Char('\n') + stayed.join(QLatin1Char('\n'))));
+    deletePicons(files, [this](int deleted, const QStringList& stayed) {
+        tell(QString::number(deleted) + QLatin1Char(' ') + L::kPiconsDeleted() +
+             (stayed.isEmpty() ? QString()
+                               : QLatin1Char('\n') + L::kPiconsNotDeleted() + QLatin1Char('\n') +
+                                     stayed.join(QLatin1Char('\n'))));
+    });
 }
 
 void wPiconEditor::DeleteAllUnknownPicons() {
     const QStringList files = PiconCleanup::unknownFiles(shownRows(lbPicons));
     if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size()))))
         return;
-    const QStringList stayed = PiconCleanup::deleteFiles(myPiconFolder, files);
-    UpdatePiconList();
-    refreshBouquetTool();
-    if (!stayed.isEmpty())
-        tell(L::kPiconsNotDeleted() + QLatin1Char('\n') + stayed.join(QLatin1Char('\n')));
+    deletePicons(files, [this](int, const QStringList& stayed) {
+        if (!stayed.isEmpty())
+            tell(L::kPiconsNotDeleted() + QLatin1Char('\n') + stayed.join(QLatin1Char('\n')));
+    });
 }

@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
+#include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PiconEditorLink.h"
 
@@ -98,7 +99,7 @@ protected:
         return e;
     }
     static bool waitListed(wPiconEditor* e) {
-        return waitUntil([e] { return !e->listing(); });
+        return waitUntil([e] { return !e->busy(); });
     }
     QStringList folderFiles() const { return QDir(folder).entryList(QDir::Files); }
 
@@ -156,6 +157,7 @@ TEST_F(PiconEditorWindow, DropAndCombineGiveOneFile) {
     e->cDestinationPicon_DropObject(nullptr);
     EXPECT_EQ(folderFiles(), QStringList{PiconNames::fileName(refs[0])});
     e->CombineSourceDestinationWithKey({refs[0], refs[0].toLower() + ":Renamed", refs[1]});
+    ASSERT_TRUE(waitListed(e));
     EXPECT_EQ(folderFiles().size(), 2);
     EXPECT_TRUE(folderFiles().contains(PiconNames::fileName(refs[1])));
     EXPECT_EQ(e->lbPicons->ListCount(), 2);
@@ -310,6 +312,49 @@ TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("Box Picons"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Second")));
+}
+
+// The second set: reference-named files under their channel, others under their own name; a
+// selected picon becomes the source with its service data; the lock follows a channel name;
+// copies into the picon folder take the stored name.
+TEST_F(PiconEditorWindow, SecondSetFeedsTheSource) {
+    loadSettings();
+    const QString ref = bouquetReferences(1).first();
+    const QString other = dir.filePath("other");
+    QDir().mkpath(other);
+    writePicon(other + "/" + PiconNames::fileName(ref).toLower(), Qt::blue);
+    writePicon(other + "/Channel One.png", Qt::green);
+    QFile(other + "/ard.jpg").open(QIODevice::WriteOnly);
+    QuarnPrefs::SetPref(QStringLiteral("OtherPiconFolderForEditor"), other);
+    wPiconEditor* e = openEditor();
+    const QString channel = ServiceModul::getChannelNameFromService(ref);
+    ASSERT_EQ(e->lbOtherPicons->ListCount(), 2);
+    QStringList names{e->lbOtherPicons->Cell(0, 0), e->lbOtherPicons->Cell(1, 0)};
+    names.sort();
+    QStringList expected{channel, "Channel One"};
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(e->OtherPiconExists(ref));
+
+    const int refRow = e->lbOtherPicons->Cell(0, 0) == channel ? 0 : 1;
+    e->lbOtherPicons->setListIndex(refRow);
+    EXPECT_TRUE(e->SourceFile.endsWith(PiconNames::fileName(ref).toLower()));
+    EXPECT_EQ(e->stServiceRefOther->text().toUpper(), ref.toUpper());
+    EXPECT_FALSE(e->stFrequencyOther->text().isEmpty());
+    e->lbOtherPicons->setListIndex(1 - refRow);
+    EXPECT_EQ(e->stServiceRefOther->text(), "Channel One");
+
+    e->bbLocked->myValue = true;
+    e->ReverseSearchOtherPicons(channel.toUpper());
+    EXPECT_EQ(e->lbOtherPicons->ListIndex(), refRow);
+    e->ReverseSearchOtherPicons("No such channel");
+    EXPECT_TRUE(e->SourceFile.isEmpty());
+
+    e->lbOtherPicons->setListIndex(refRow);
+    e->doOtherPiconMenu("CopyToPicons");
+    ASSERT_TRUE(waitListed(e));
+    EXPECT_EQ(folderFiles(), QStringList{PiconNames::fileName(ref)});
+    EXPECT_TRUE(e->PiconExists(ref));
 }
 
 TEST(PiconTransfereWindow, KitTextsAreLocalized) {

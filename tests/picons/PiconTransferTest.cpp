@@ -152,6 +152,18 @@ TEST_F(PiconTransferBox, RefusedUploadKeepsTheOldPicons) {
     EXPECT_EQ(boxPicons().size(), 4) << "the three old ones and the one that went through";
 }
 
+// An old picon the receiver refuses to delete is named; the others go.
+TEST_F(PiconTransferBox, RefusedDeletionIsNamed) {
+    startBox({"--picons", "3", "--ftp-refuse-dele", "*/News 24.png"});
+    PiconTransfer t;
+    t.askDeleteOld = [](int, const QString&) { return true; };
+    const Outcome o = run(t, PiconTransfer::uploadQueue({local("a.png")}, kBoxFolder), {}, true);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.failed, QStringList{kBoxFolder + "News 24.png"});
+    EXPECT_TRUE(o.message.contains("News 24.png"));
+    EXPECT_EQ(boxPicons(), (QStringList{"a.png", "News 24.png"}));
+}
+
 // A picon the receiver lacks keeps the local one; the others arrive.
 TEST_F(PiconTransferBox, DownloadOfAMissingPiconKeepsTheLocalOne) {
     startBox({"--picons", "2"});

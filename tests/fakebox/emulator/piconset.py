@@ -3,10 +3,10 @@ picon packs write them, upper and lower case mixed, plus one picon named after a
 instead of a reference; and FTP deletions refused on demand (--ftp-refuse-dele), as a
 read-only file system answers."""
 
-import fnmatch
 import os
 
 from . import media
+from .storfaults import refused_path
 
 
 def make_picon_set(folder, settings, count):
@@ -38,13 +38,7 @@ class RefusingDele:
     box = None
 
     def ftp_DELE(self, path):
-        patterns = getattr(self.box.opts, "ftp_refuse_dele", None) or []
-        if patterns:
-            try:
-                vpath = self.box.rootfs.virtual(path)
-            except Exception:
-                vpath = path
-            if any(fnmatch.fnmatchcase(vpath, p) for p in patterns):
-                self.respond("550 %s: Read-only file system." % os.path.basename(path))
-                return None
+        if refused_path(self.box, "ftp_refuse_dele", path):
+            self.respond("550 %s: Read-only file system." % os.path.basename(path))
+            return None
         return super().ftp_DELE(path)

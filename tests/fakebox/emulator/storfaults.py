@@ -6,19 +6,25 @@ import fnmatch
 import os
 
 
+def refused_path(box, option, path):
+    """Whether the receiver path of a real path matches one of the patterns of the option."""
+    patterns = getattr(box.opts, option, None) or []
+    if not patterns:
+        return False
+    try:
+        vpath = box.rootfs.virtual(path)
+    except Exception:
+        vpath = path
+    return any(fnmatch.fnmatchcase(vpath, p) for p in patterns)
+
+
 class RefusingStor:
     """Mixin of the FTP handler; the box's option ftp_refuse_stor holds the patterns."""
 
     box = None
 
     def ftp_STOR(self, file, mode="w"):
-        patterns = getattr(self.box.opts, "ftp_refuse_stor", None) or []
-        if patterns:
-            try:
-                vpath = self.box.rootfs.virtual(file)
-            except Exception:
-                vpath = file
-            if any(fnmatch.fnmatchcase(vpath, p) for p in patterns):
-                self.respond("550 %s: Read-only file system." % os.path.basename(file))
-                return None
+        if refused_path(self.box, "ftp_refuse_stor", file):
+            self.respond("550 %s: Read-only file system." % os.path.basename(file))
+            return None
         return super().ftp_STOR(file, mode)
