@@ -2,6 +2,7 @@
 // the EIT editor writing a recording's .eit on the emulator.
 #include "MoviesTestUtil.h"
 
+#include "core/GlobalsStrings.h"
 #include "core/GlobalsTime.h"
 #include "movies/EitFile.h"
 #include "movies/wEditMovieEIT.h"

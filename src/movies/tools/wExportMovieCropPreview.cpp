@@ -676,9 +676,10 @@ bool wExportMovieCropPreview::show(QWidget* parent, const QPixmap& frame, int mo
     w.resultRect = rect;
     w.Init(frame, false, mode == Preview);
     const bool ok = w.exec() == QDialog::Accepted;
+    // Preview mode has no Cancel: however it closes (OK, Escape), the time it shows goes back.
     if (mode == Preview) {
-        time = w.resultTime.isEmpty() ? w.PreviewTime : w.resultTime;
-        return ok;
+        time = w.PreviewTime;
+        return true;
     }
     if (ok)
         rect = w.resultRect;

@@ -89,12 +89,15 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
 
-private:
-    friend class CropPreviewDetail::FrameCanvas;
+public:
+    // The crop frame's mouse events, in its own coordinates (the frame's place at the press).
     void frameHover(int x, int y);
     bool framePress(int x, int y);
     void frameDrag(int x, int y);
     void frameRelease(int x, int y);
+
+private:
+    friend class CropPreviewDetail::FrameCanvas;
     void setTitle(const QString& text);
     void previewTitle();
     void placeFrames();

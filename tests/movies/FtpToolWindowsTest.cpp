@@ -1,0 +1,147 @@
+// The movie pane's transfer window and the FTP picture preview against the emulator.
+#include "MoviesTestUtil.h"
+
+#include "core/GlobalsState.h"
+#include "movies/tools/wFtpMovieProgress.h"
+#include "movies/tools/wFtpPicturePreview.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/PushButton.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace {
+
+TEST(FtpMovieProgressTest, BarTextsAndTheOpenFlag) {
+    struct Case {
+        double done, total;
+        int value, maximum;
+    };
+    const Case cases[] = {
+        {1024.0 * 1024 * 1024, 3221225472.0, 1048576, 3145728},
+        {1000000000.0, 2000000000.0, 1000000000, 2000000000},
+        {0, 2147483647.0, 0, 2147483647},
+    };
+    for (const Case& c : cases) {
+        const auto [value, maximum] = wFtpMovieProgress::barValues(c.done, c.total);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(maximum, c.maximum);
+    }
+    EXPECT_FALSE(Globals::state().wFtpMovieProgressIsOpen);
+    wFtpMovieProgress* w = wFtpMovieProgress::instance();
+    EXPECT_TRUE(Globals::state().wFtpMovieProgressIsOpen);
+    EXPECT_EQ(wFtpMovieProgress::instance(), w) << "one window";
+    w->init("Uploading File...", "Transferring \"a.ts\"");
+    EXPECT_EQ(w->stTasks->Text(), "Uploading File...");
+    EXPECT_EQ(w->stProgress->Text(), "Transferring \"a.ts\"");
+    w->init("Renaming", "Waiting");
+    EXPECT_EQ(w->stTasks->Text(), "Renaming");
+    w->transferProgress(536870912.0, 2097152000.0, "512.00 MB  of   1.953 GB", "");
+    EXPECT_EQ(w->ProgressBar1->Maximum(), 2097152000);
+    EXPECT_EQ(w->ProgressBar1->value(), 536870912);
+    int stops = 0;
+    w->stop = [&stops] { ++stops; };
+    w->PushButton1->click();
+    EXPECT_EQ(stops, 1);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Globals::state().wFtpMovieProgressIsOpen);
+    EXPECT_FALSE(wFtpMovieProgress::isOpen());
+}
+
+class PicturePreviewTest : public MoviesTest {
+protected:
+    void TearDown() override {
+        if (wFtpPicturePreview* w = wFtpPicturePreview::current())
+            delete w;
+        MoviesTest::TearDown();
+    }
+    static bool putPicture(const FakeBox& box, const QString& path, QSize size) {
+        QDir().mkpath(QFileInfo(box.rootPath(path)).path());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return image.save(box.rootPath(path), "PNG");
+    }
+    void preview(wFtpPicturePreview* w, const QString& path) {
+        QSignalSpy shown(w, &wFtpPicturePreview::shown);
+        w->init(path);
+        ASSERT_TRUE(waitFor(shown));
+    }
+};
+
+TEST_F(PicturePreviewTest, PicturesAtTheirSizeAndThePlaceholder) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    ASSERT_TRUE(putPicture(box, "/home/root/pics/Logo.PNG", QSize(64, 48)));
+    ASSERT_TRUE(putPicture(box, "/home/root/other/Logo.PNG", QSize(32, 20)));
+    auto* w = new wFtpPicturePreview;
+    w->show();
+    EXPECT_TRUE(Globals::state().wFtpPicturePreviewIsOpen);
+
+    preview(w, QString());
+    EXPECT_TRUE(w->showsPlaceholder());
+    EXPECT_EQ(w->size(), QSize(200, 30));
+    EXPECT_EQ(w->windowTitle(), "Picture Preview");
+
+    preview(w, "/home/root/pics/Logo.PNG");
+    EXPECT_FALSE(w->showsPlaceholder());
+    EXPECT_EQ(w->size(), QSize(64, 48));
+    EXPECT_EQ(w->windowTitle(), "Logo.PNG");
+    EXPECT_EQ(QFileInfo(w->myPictureFile).absolutePath(), QFileInfo(wFtpPicturePreview::previewFolder()).absoluteFilePath())
+        << "copies go to a folder of their own";
+    EXPECT_EQ(w->toolTipText(), "Logo.PNG\n64 x 48 Pixel\n(Click to save)");
+    const QString first = w->myPictureFile;
+
+    // The same name in another folder replaces the copy.
+    preview(w, "/home/root/other/Logo.PNG");
+    EXPECT_EQ(w->size(), QSize(32, 20));
+
+    // No picture name: the copy goes, the placeholder shows.
+    for (const char* path : {"/etc/enigma2/lamedb", "/home/root/pics", "/home/root/a.jpeg"}) {
+        preview(w, path);
+        EXPECT_TRUE(w->showsPlaceholder()) << path;
+        EXPECT_TRUE(w->myPictureFile.isEmpty()) << path;
+    }
+    EXPECT_FALSE(QFile::exists(first));
+    int logins = 0;
+    for (const QJsonObject& r : box.requests("ftp"))
+        logins += r.value("cmd").toString() == "PASS";
+    EXPECT_EQ(logins, 1) << "the connection is kept between requests";
+    w->close();
+    EXPECT_FALSE(Globals::state().wFtpPicturePreviewIsOpen);
+}
+
+TEST_F(PicturePreviewTest, ARequestDuringATransferWaitsForIt) {
+    FakeBox::Options o;
+    o.extraArgs = {"--ftp-rate", "40000"};
+    FakeBox box(o);
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    // A picture big enough to take a while, then a small one asked for meanwhile.
+    QImage noise(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x + y * 31) % 256));
+    QDir().mkpath(box.rootPath("/home/root/pics"));
+    ASSERT_TRUE(noise.save(box.rootPath("/home/root/pics/big.png"), "PNG"));
+    ASSERT_TRUE(putPicture(box, "/home/root/pics/small.png", QSize(10, 12)));
+    auto* w = new wFtpPicturePreview;
+    w->show();
+    QSignalSpy shown(w, &wFtpPicturePreview::shown);
+    w->init("/home/root/pics/big.png");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QJsonObject& r : box.requests("ftp"))
+            if (r.value("cmd").toString() == "RETR")
+                return true;
+        return false;
+    }, 600000));
+    w->init("/home/root/pics/small.png");
+    ASSERT_TRUE(waitFor(shown));
+    EXPECT_EQ(w->size(), QSize(10, 12)) << "the newest request is the one shown";
+    EXPECT_EQ(shown.size(), 1) << "the superseded picture is not shown";
+    EXPECT_TRUE(QFile::exists(w->myPictureFile));
+}
+
+} // namespace
