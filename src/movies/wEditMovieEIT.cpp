@@ -6,6 +6,7 @@
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "movies/wMovie.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
@@ -45,7 +46,7 @@ wEditMovieEIT::wEditMovieEIT(QWidget* parent) : ResizeableSheetWindow(parent) {
     setAcceptDrops(true);
 
     StaticText1 = new Label(L::kEditMovieDescription(), this);
-    StaticText1->setTextAlign(Qt::AlignHCenter);
+    StaticText1->setTextAlign(Label::AlignCenter);
     StaticText1->setBold(true);
     StaticText1->setTextSize(16);
     StaticText1->setTextColor(QColor(0x7A, 0x7A, 0x7A));
@@ -224,14 +225,12 @@ void wEditMovieEIT::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void wEditMovieEIT::dropEvent(QDropEvent* e) {
-    for (const QUrl& url : e->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            myFile = url.toLocalFile();
-            setWindowTitle(QFileInfo(myFile).fileName());
-            e->acceptProposedAction();
-            return;
-        }
-    }
+    const QStringList files = DragItem::FolderItems(e->mimeData());
+    if (files.isEmpty())
+        return;
+    myFile = files.first();
+    setWindowTitle(QFileInfo(myFile).fileName());
+    e->acceptProposedAction();
 }
 
 void wEditMovieEIT::closeEvent(QCloseEvent* e) {

@@ -1,5 +1,6 @@
 #include "movies/wRenameMovie.h"
 
+#include "movies/tools/ToolSheet.h"
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"
@@ -18,7 +19,7 @@ namespace {
 
 Label* renameLabel(QWidget* parent, const QString& text, int size, bool bold, const QColor& color = Qt::black) {
     auto* l = new Label(text, parent);
-    l->setTextAlign(Qt::AlignHCenter);
+    l->setTextAlign(Label::AlignCenter);
     l->setBold(bold);
     l->setTextSize(size);
     l->setTextColor(color);
@@ -36,8 +37,7 @@ wRenameMovie::tagChooser() {
 wRenameMovie::wRenameMovie(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     using namespace Placement;
     namespace L = LanguageConstants;
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    setDesignSize(this, QSize(300, 370));
+    ToolSheet::setUp(this, parent, QSize(300, 370));
     setFixedSize(300, 370);
     const QColor grey(0x5E, 0x5E, 0x5E);
 

@@ -1,5 +1,6 @@
 #include "movies/wSetStreamToDiskEndTime.h"
 
+#include "movies/tools/ToolSheet.h"
 #include "core/GlobalsDialogs.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
@@ -48,9 +49,8 @@ qint64 wSetStreamToDiskEndTime::lengthBetween(const QDateTime& start, const QDat
 wSetStreamToDiskEndTime::wSetStreamToDiskEndTime(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     using namespace Placement;
     namespace L = LanguageConstants;
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    ToolSheet::setUp(this, parent, QSize(418, 195));
     setWindowTitle(kEndTimeBoundsKey);
-    setDesignSize(this, QSize(418, 195));
     setFixedSize(418, 195);
 
     const auto label = [this](const QString& text, int left, int top, int width, int height, int align) {
@@ -60,10 +60,10 @@ wSetStreamToDiskEndTime::wSetStreamToDiskEndTime(QWidget* parent) : QDialog(pare
         place(l, left, top, width, height);
         return l;
     };
-    Label* heading = label(L::kSetEndTime(), 89, 14, 245, 17, Qt::AlignHCenter);
+    Label* heading = label(L::kSetEndTime(), 89, 14, 245, 17, Label::AlignCenter);
     heading->setTextColor(QColor(0x6B, 0x6B, 0x6B));
-    label(QStringLiteral("Recording started:"), 40, 36, 115, 14, Qt::AlignRight);
-    stRecordingStart = label(QString(), 164, 36, 223, 14, Qt::AlignLeft);
+    label(QStringLiteral("Recording started:"), 40, 36, 115, 14, Label::AlignRight);
+    stRecordingStart = label(QString(), 164, 36, 223, 14, Label::AlignLeft);
 
     auto* gbLength = new GroupBox(L::kDuration() + ':', this);
     place(gbLength, 40, 69, 69, 67);
@@ -77,16 +77,16 @@ wSetStreamToDiskEndTime::wSetStreamToDiskEndTime(QWidget* parent) : QDialog(pare
         return f;
     };
     efLength = field(52, 45);
-    label(L::kMinutesShort(), 55, 116, 38, 14, Qt::AlignHCenter);
+    label(L::kMinutesShort(), 55, 116, 38, 14, Label::AlignCenter);
     const int lefts[5] = {152, 194, 237, 306, 344};
     const int widths[5] = {27, 27, 39, 27, 27};
     for (int i = 0; i < 5; ++i)
         efEndTime[i] = field(lefts[i], widths[i]);
-    label(L::kDay(), 146, 116, 38, 14, Qt::AlignHCenter);
-    label(L::kMonth(), 185, 116, 41, 14, Qt::AlignHCenter);
-    label(L::kYear(), 233, 116, 49, 14, Qt::AlignHCenter);
-    label(L::kHoursShort(), 303, 116, 31, 14, Qt::AlignHCenter);
-    label(L::kMinutesShort(), 344, 116, 31, 14, Qt::AlignHCenter);
+    label(L::kDay(), 146, 116, 38, 14, Label::AlignCenter);
+    label(L::kMonth(), 185, 116, 41, 14, Label::AlignCenter);
+    label(L::kYear(), 233, 116, 49, 14, Label::AlignCenter);
+    label(L::kHoursShort(), 303, 116, 31, 14, Label::AlignCenter);
+    label(L::kMinutesShort(), 344, 116, 31, 14, Label::AlignCenter);
     gbLength->lower();
     GroupBox2->lower();
     setTabOrder(efLength, efEndTime[0]);

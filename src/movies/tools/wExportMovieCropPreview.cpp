@@ -159,7 +159,7 @@ wExportMovieCropPreview::wExportMovieCropPreview(wExportMovie* exportDialog, QWi
     LabelPosition = new Label(L::kMoviePosition() + QStringLiteral(" (") + L::kMinutes() + QLatin1Char(')'), this);
     LabelPosition->setBold(true);
     LabelPosition->setTextSize(10);
-    LabelPosition->setTextAlign(Qt::AlignHCenter);
+    LabelPosition->setTextAlign(Label::AlignCenter);
     place(LabelPosition, 2, 400 - 19, 167, 16, LockLeft | LockBottom);
 
     bbCropInfo = new BevelButton(this);

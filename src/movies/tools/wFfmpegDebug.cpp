@@ -32,7 +32,7 @@ wFfmpegDebug::wFfmpegDebug(QWidget* parent) : ResizeableSheetWindow(parent) {
 
     auto* heading = new Label(QStringLiteral("ffmpeg debug"), this);
     heading->setBold(true);
-    heading->setTextAlign(Qt::AlignHCenter);
+    heading->setTextAlign(Label::AlignCenter);
     heading->setTextColor(QColor(0x62, 0x62, 0x62));
     place(heading, 0, 8, 500, 18, LockLeft | LockRight | LockTop);
     auto* out = new GroupBox(QStringLiteral("Out:"), this);

@@ -32,7 +32,7 @@ wFtpMovieProgress::wFtpMovieProgress(QWidget* parent) : ResizeableSheetWindow(pa
     place(stTransfer, 20, 64, 178, 16, LockLeft | LockTop);
     stTimeRemain = new Label(this);
     stTimeRemain->setTextSize(12);
-    stTimeRemain->setTextAlign(Qt::AlignRight);
+    stTimeRemain->setTextAlign(Label::AlignRight);
     stTimeRemain->setTextColor(QColor(0x55, 0x55, 0x55));
     place(stTimeRemain, 399 - 20 - 173, 64, 173, 16, LockRight | LockTop);
     stTasks = new Label(this);

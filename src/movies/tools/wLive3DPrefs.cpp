@@ -1,11 +1,13 @@
 #include "movies/tools/wLive3DPrefs.h"
 
+#include "movies/tools/ToolSheet.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "movies/tools/Live3DModul.h"
 #include "platform/sys/Desktop.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
@@ -103,15 +105,11 @@ QString wLive3DPrefs::outputCaption(const QString& code) {
 wLive3DPrefs::wLive3DPrefs(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     using namespace Placement;
     namespace L = LanguageConstants;
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
-    setDesignSize(this, QSize(600, 235));
-    resize(600, 235);
+    ToolSheet::setUp(this, parent, QSize(600, 235), true);
     setAcceptDrops(true);
 
     auto* heading = new Label(QStringLiteral("3D-Stream ") + L::kPreferences(), this);
-    heading->setTextAlign(Qt::AlignHCenter);
+    heading->setTextAlign(Label::AlignCenter);
     heading->setBold(true);
     heading->setTextSize(16);
     heading->setTextColor(QColor(0x70, 0x70, 0x70));
@@ -142,7 +140,7 @@ wLive3DPrefs::wLive3DPrefs(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     bbHelp->setCaption(QStringLiteral("help..."));
     place(bbHelp, 20, 200, 70, 20, LockLeft | LockBottom);
     auto* powered = new Label(QStringLiteral("powered by:"), this);
-    powered->setTextAlign(Qt::AlignRight);
+    powered->setTextAlign(Label::AlignRight);
     powered->setTextColor(QColor(0x80, 0x80, 0x80));
     place(powered, 100, 202, 80, 16, LockLeft | LockBottom);
     auto* logo = new PushButton(this);
@@ -245,13 +243,12 @@ void wLive3DPrefs::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void wLive3DPrefs::dropEvent(QDropEvent* e) {
-    for (const QUrl& url : e->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            playFile(url.toLocalFile());
-            e->acceptProposedAction();
-            return;
-        }
-    }
+    // Several files dropped at once: the first plays.
+    const QStringList files = DragItem::FolderItems(e->mimeData());
+    if (files.isEmpty())
+        return;
+    playFile(files.first());
+    e->acceptProposedAction();
 }
 
 bool wLive3DPrefs::ask(QWidget* parent) {
@@ -285,11 +282,7 @@ QString wLive3DHelp::helpText() {
 
 wLive3DHelp::wLive3DHelp(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     using namespace Placement;
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
-    setDesignSize(this, QSize(685, 310));
-    resize(685, 310);
+    ToolSheet::setUp(this, parent, QSize(685, 310), true);
     auto* text = new QPlainTextEdit(this);
     text->setReadOnly(true);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -1,5 +1,6 @@
 #include "movies/tools/wSetAudioTrackLanguage.h"
 
+#include "movies/tools/ToolSheet.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Label.h"
@@ -34,21 +35,18 @@ const QStringList& wSetAudioTrackLanguage::languages() {
 wSetAudioTrackLanguage::wSetAudioTrackLanguage(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     using namespace Placement;
     namespace L = LanguageConstants;
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
-    setDesignSize(this, QSize(385, 144));
+    ToolSheet::setUp(this, parent, QSize(385, 144), true);
     setFixedSize(385, 144);
     auto* heading = new Label(L::kSetAudioTrackLanguage(), this);
     heading->setBold(true);
     heading->setTextSize(14);
-    heading->setTextAlign(Qt::AlignHCenter);
+    heading->setTextAlign(Label::AlignCenter);
     heading->setTextColor(QColor(0x69, 0x69, 0x69));
     place(heading, 19, 17, 354, 20);
     auto* label = new Label(QStringLiteral("Audio Track 1:"), this);
     label->setBold(true);
     label->setTextSize(10);
-    label->setTextAlign(Qt::AlignRight);
+    label->setTextAlign(Label::AlignRight);
     place(label, 9, 60, 117, 20);
     auto* menu = new PopupMenu(this);
     place(menu, 138, 58, 235, 20);
@@ -71,7 +69,7 @@ void wSetAudioTrackLanguage::init(int tracks) {
         auto* label = new Label(this);
         label->setBold(true);
         label->setTextSize(10);
-        label->setTextAlign(Qt::AlignRight);
+        label->setTextAlign(Label::AlignRight);
         label->setGeometry(lbAudioTrack.last()->geometry().translated(0, 30));
         auto* menu = new PopupMenu(this);
         menu->setGeometry(pmLanguage.last()->geometry().translated(0, 30));
