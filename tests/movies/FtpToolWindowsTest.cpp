@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -120,10 +121,12 @@ TEST_F(PicturePreviewTest, ARequestDuringATransferWaitsForIt) {
     ASSERT_TRUE(box.started());
     aimAt(box);
     // A picture big enough to take a while, then a small one asked for meanwhile.
+    // Noise does not compress: the PNG takes seconds at the emulator's pace.
+    QRandomGenerator random(34);
     QImage noise(400, 300, QImage::Format_RGB32);
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x + y * 31) % 256));
+            noise.setPixel(x, y, random.generate());
     QDir().mkpath(box.rootPath("/home/root/pics"));
     ASSERT_TRUE(noise.save(box.rootPath("/home/root/pics/big.png"), "PNG"));
     ASSERT_TRUE(putPicture(box, "/home/root/pics/small.png", QSize(10, 12)));
@@ -137,6 +140,7 @@ TEST_F(PicturePreviewTest, ARequestDuringATransferWaitsForIt) {
                 return true;
         return false;
     }, 600000));
+    ASSERT_TRUE(shown.isEmpty()) << "the first transfer still runs";
     w->init("/home/root/pics/small.png");
     ASSERT_TRUE(waitFor(shown));
     EXPECT_EQ(w->size(), QSize(10, 12)) << "the newest request is the one shown";

@@ -87,6 +87,9 @@ namespace {
 
 using CropPreviewDetail::FrameCanvas;
 
+// The narrowest window whose status strip holds its controls side by side.
+constexpr int kStripWidth = 460;
+
 // The number a text begins with ("1.5abc" 1.5, "x" 0).
 double leadingDouble(const QString& text) {
     const QString t = text.trimmed();
@@ -218,7 +221,9 @@ void wExportMovieCropPreview::Init(const QPixmap& picture, bool keepFrame, bool 
         h = int(w / ratio);
         scaled = true;
     }
-    setFixedSize(w, h + StatusHeight);
+    m_pictureWidth = w;
+    m_pictureHeight = h;
+    setFixedSize(std::max(w, kStripWidth), h + StatusHeight);
     if (keepFrame) {
         update();
         return;
@@ -645,6 +650,8 @@ void wExportMovieCropPreview::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int s = scale();
     const QRect area(0, 0, pictureWidth(), pictureHeight());
+    if (width() > pictureWidth())
+        p.fillRect(pictureWidth(), 0, width() - pictureWidth(), pictureHeight(), QColor(0x80, 0x80, 0x80));
     if (CropPreview) {
         p.fillRect(area, QColor(0x80, 0x80, 0x80));
         const QRect r = m_dragging ? m_drag : m_crop;

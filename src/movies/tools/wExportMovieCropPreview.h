@@ -48,8 +48,10 @@ public:
     bool _EditSelectAll_Action();
 
     int scale() const { return scaled ? 2 : 1; }
-    int pictureWidth() const { return width(); }
-    int pictureHeight() const { return height() - StatusHeight; }
+    // The picture area: the frame's (halved) size; the window is never narrower than its
+    // status strip needs.
+    int pictureWidth() const { return m_pictureWidth; }
+    int pictureHeight() const { return m_pictureHeight; }
     QRect cropFrame() const { return m_crop; }
     void setCropFrame(const QRect& r);
     bool cropFrameVisible() const { return m_cropVisible; }
@@ -108,6 +110,8 @@ private:
     CropPreviewDetail::FrameCanvas* cCropFrame = nullptr;
     CropPreviewDetail::FrameCanvas* dummy = nullptr;
     QRect m_crop{-100, 181, 100, 100};
+    int m_pictureWidth = 600;
+    int m_pictureHeight = 350;
     QRect m_drag;
     bool m_cropVisible = true;
     bool m_dragging = false;
