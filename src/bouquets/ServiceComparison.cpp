@@ -5,6 +5,23 @@
 
 namespace ServiceComparison {
 
+namespace {
+
+// A reference as a hash key, letter case aside, without a lower-cased copy of each one.
+struct ReferenceKey {
+    QString text;
+    bool operator==(const ReferenceKey& o) const { return text.compare(o.text, Qt::CaseInsensitive) == 0; }
+};
+
+size_t qHash(const ReferenceKey& key, size_t seed = 0) {
+    size_t h = seed;
+    for (const QChar c : key.text)
+        h = h * 31 + QChar::toCaseFolded(c.unicode());
+    return h;
+}
+
+} // namespace
+
 Result compare(const DbServiceList& loaded, const DbServiceList& saved) {
     Result r;
     // The saved services of each reference in their order, consumed from the front.
@@ -12,17 +29,17 @@ Result compare(const DbServiceList& loaded, const DbServiceList& saved) {
         QVarLengthArray<qsizetype, 2> indexes;
         qsizetype next = 0;
     };
-    QHash<QString, Queue> byReference;
+    QHash<ReferenceKey, Queue> byReference;
     byReference.reserve(saved.size());
     QList<bool> matched(saved.size(), false);
     for (qsizetype i = 0; i < saved.size(); ++i)
-        byReference[saved[i]->ServiceRef().toLower()].indexes.append(i);
+        byReference[ReferenceKey{saved[i]->ServiceRef()}].indexes.append(i);
 
     for (const auto& service : loaded) {
         service->CompareName.clear();
         service->CompareProvider.clear();
         service->CompareNew = false;
-        const auto it = byReference.find(service->ServiceRef().toLower());
+        const auto it = byReference.find(ReferenceKey{service->ServiceRef()});
         if (it == byReference.end() || it->next >= it->indexes.size()) {
             service->CompareNew = true;
             ++r.newCount;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QScreen>
 #include <QToolTip>
 
@@ -107,6 +108,8 @@ wServiceEdit::wServiceEdit() : QWidget(Globals::mainWindowIfAny(), Qt::Tool) {
     setMaximumSize(390, 32000);
     resize(390, 511);
     CreateControls();
+    // File > Close while this window is the active one.
+    new QShortcut(QKeySequence::Close, this, this, &QWidget::close);
 }
 
 Label* wServiceEdit::label(const QString& name, const QString& text, int l, int t, int w, int h, int size,

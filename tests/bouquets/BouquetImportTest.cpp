@@ -1,6 +1,12 @@
 // Reading bouquet files of a folder for the import dialog.
 #include "bouquets/BouquetImport.h"
 
+#include "bouquets/wImportBouquet.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/KeyText.h"
+#include "platform/ui/Label.h"
+#include "ui/DropOnRowListbox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,6 +110,34 @@ TEST_F(BouquetImportTest, FolderGivesOneBouquetPerFileAlsoWhenEmpty) {
     EXPECT_EQ(list[2]->Name, "no name line");
     EXPECT_TRUE(list[2]->Service.isEmpty());
     EXPECT_EQ(reading, (QStringList{"A", "", "no name line"}));
+}
+
+TEST_F(BouquetImportTest, SheetHandsBackTheTickedBouquetsWithTheirDeletions) {
+    write("userbouquet.a.tv", "#NAME A\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n#SERVICE 1:0:1:2:1:1:C00000:0:0:0:\n"
+                              "#SERVICE 1:0:1:3:1:1:C00000:0:0:0:\n");
+    write("userbouquet.b.tv", "#NAME B\n#SERVICE 1:0:1:4:1:1:C00000:0:0:0:\n");
+    wImportBouquet w(nullptr);
+    w.init(dir.path(), "tv");
+    ASSERT_EQ(w.lbBouquets->ListCount(), 2);
+    EXPECT_TRUE(w.stHeading->Text().endsWith(QDir(dir.path()).dirName()));
+    EXPECT_EQ(w.lbBouquets->width(), (w.width() - 60) / 2);
+    // Two entries of A go; selecting B and A again shows A without them.
+    w.lbBouquets->setListIndex(0);
+    ASSERT_EQ(w.lbChannels->ListCount(), 3);
+    w.lbChannels->setSelected(0, true);
+    w.lbChannels->setSelected(2, true);
+    w.lbChannels_KeyDown(KeyText::chr(KeyText::Backspace));
+    w.lbBouquets->setListIndex(1);
+    w.lbBouquets->setListIndex(0);
+    ASSERT_EQ(w.lbChannels->ListCount(), 1);
+    EXPECT_EQ(w.lbChannels->CellTag(0, 0).toString(), "1:0:1:2:1:1:C00000:0:0:0:");
+    // Only ticked rows, top to bottom; the selection plays no part.
+    w.bbBouquetsAll->click();
+    w.lbBouquets->setCellCheck(1, 0, false);
+    w.ccOkCancel1_OkAction();
+    ASSERT_EQ(w.imported.size(), 1);
+    EXPECT_EQ(w.imported[0]->Name, "A");
+    EXPECT_EQ(w.imported[0]->Channels.size(), 1);
 }
 
 } // namespace

@@ -580,6 +580,11 @@ class E1Test(EmulatorTestCase):
     def test_root_file_reads(self):
         status, _, body = self.box.get("/root/var/etc/passwd", password="dbox")
         self.assertEqual((status, body[:7]), (200, b"root:x:"))
+        # The tuning file of Enigma1 lives in /var/etc; a cable receiver's lists in cable/.
+        status, _, body = self.box.get("/root/var/etc/satellites.xml", password="dbox")
+        self.assertEqual(status, 200)
+        self.assertIn(b"<sat ", body)
+        self.assertTrue(os.path.isdir(os.path.join(self.box.info["root"], "var/tuxbox/config/enigma/cable")))
         movies = self.get("/cgi-bin/getServices?ref=4097:7:0:1:0:0:0:0:0:0:&listContent=true")
         path = movies.split("\n")[0].split(";")[0]
         path = path[path.index("/"):]
