@@ -4,6 +4,7 @@
 
 #include "bouquets/RowTags.h"
 #include "bouquets/wBouquets.h"
+#include "channels/GlobalsChannels.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/Dreambox.h"
-#include "receiver/ReceiverQueue.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccOkCancel.h"
 
@@ -91,32 +91,11 @@ std::optional<ChannelClass> wChannelSelection::choose(const QString& reference, 
 }
 
 void wChannelSelection::init(const QString& reference) {
-    const Dreambox::State& d = Dreambox::state();
-    const bool needTv = d.UserTvBouquet.isEmpty();
-    const bool needRadio = d.UserRadioBouquet.isEmpty();
-    if (!needTv && !needRadio) {
-        fill(reference);
-        return;
-    }
     QPointer<wChannelSelection> self(this);
-    ReceiverQueue::post(
-        this,
-        [needTv, needRadio] {
-            if (needTv)
-                Dreambox::getUserTvBouquets();
-            if (needRadio)
-                Dreambox::getUserRadioBouquets();
-            return Dreambox::state();
-        },
-        [self, reference](const Dreambox::State& s) {
-            Dreambox::State& d = Dreambox::state();
-            if (d.UserTvBouquet.isEmpty())
-                d.UserTvBouquet = s.UserTvBouquet;
-            if (d.UserRadioBouquet.isEmpty())
-                d.UserRadioBouquet = s.UserRadioBouquet;
-            if (self)
-                self->fill(reference);
-        });
+    Globals::withLoadedUserBouquets(this, [self, reference] {
+        if (self)
+            self->fill(reference);
+    });
 }
 
 void wChannelSelection::fill(const QString& reference) {

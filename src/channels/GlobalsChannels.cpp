@@ -31,28 +31,6 @@ QString menuText(const QString& name) {
     return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// Loads the empty bouquet lists in the receiver work queue; then runs on the GUI thread once
-// they are in (at once when none is empty).
-void withLoadedLists(QObject* context, std::function<void()> then) {
-    const bool tv = Dreambox::state().UserTvBouquet.isEmpty();
-    const bool radio = Dreambox::state().UserRadioBouquet.isEmpty();
-    if (!tv && !radio)
-        return then();
-    ReceiverQueue::post(
-        context,
-        [tv, radio] {
-            if (tv)
-                Dreambox::getUserTvBouquets();
-            if (radio)
-                Dreambox::getUserRadioBouquets();
-            return Dreambox::state();
-        },
-        [then](const Dreambox::State& s) {
-            Dreambox::adopt(s, Dreambox::Adopt::UserBouquets);
-            then();
-        });
-}
-
 void addChannels(QMenu* menu, const std::shared_ptr<Bouquet>& bouquet) {
     for (const auto& entry : bouquet->Channels) {
         if (!entry)
@@ -91,7 +69,7 @@ bool haveGui() {
 
 // The user bouquets are loaded first; with prepare (or without a screen) nothing more happens.
 void channelMenu(QObject* context, bool prepare, std::function<void(QMenu&)> fill, ChannelChoice done) {
-    withLoadedLists(context, [prepare, fill = std::move(fill), done = std::move(done)] {
+    withLoadedUserBouquets(context, [prepare, fill = std::move(fill), done = std::move(done)] {
         CloseInfoWindow();
         std::optional<ChannelClass> chosen;
         if (!prepare && haveGui()) {
@@ -104,6 +82,31 @@ void channelMenu(QObject* context, bool prepare, std::function<void(QMenu&)> fil
     });
 }
 } // namespace
+
+void withLoadedUserBouquets(QObject* context, std::function<void()> then) {
+    const bool tv = Dreambox::state().UserTvBouquet.isEmpty();
+    const bool radio = Dreambox::state().UserRadioBouquet.isEmpty();
+    if (!tv && !radio)
+        return then();
+    ReceiverQueue::post(
+        context,
+        [tv, radio] {
+            if (tv)
+                Dreambox::getUserTvBouquets();
+            if (radio)
+                Dreambox::getUserRadioBouquets();
+            return Dreambox::state();
+        },
+        [then](const Dreambox::State& s) {
+            // Only what was missing: lists loaded meanwhile stay.
+            Dreambox::State& d = Dreambox::state();
+            if (d.UserTvBouquet.isEmpty())
+                d.UserTvBouquet = s.UserTvBouquet;
+            if (d.UserRadioBouquet.isEmpty())
+                d.UserRadioBouquet = s.UserRadioBouquet;
+            then();
+        });
+}
 
 void getChannelFromPopupMenu(QObject* context, bool prepare, ChannelChoice done) {
     const bool radio = Keyboard::shiftKey();

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+
+class QObject;
 #include <functional>
 #include <optional>
 
@@ -12,6 +14,10 @@ class QObject;
 // Picking a channel or a bouquet of the current receiver from a pop-up menu, and the
 // alternatives entries.
 namespace Globals {
+
+// Loads the empty user bouquet lists on the receiver work queue, then runs then on the GUI
+// thread (at once when neither is empty).
+void withLoadedUserBouquets(QObject* context, std::function<void()> then);
 
 // The user's choice of a channel menu: nothing when the menu was dismissed.
 using ChannelChoice = std::function<void(const std::optional<ChannelClass>& chosen)>;

@@ -1,6 +1,7 @@
 // The streaming pane's lists: bouquets, channels with their events, sub-channels, zapping.
 #include "streaming/wStream.h"
 
+#include "channels/GlobalsChannels.h"
 #include "core/GlobalsParse.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
@@ -57,35 +58,11 @@ void wStream::fillBouquetRows() {
 }
 
 void wStream::getBouquets() {
-    const Dreambox::State& d = Dreambox::state();
-    const bool needTv = d.UserTvBouquet.isEmpty();
-    const bool needRadio = d.UserRadioBouquet.isEmpty();
-    const auto fill = [this] {
+    Globals::withLoadedUserBouquets(this, [this] {
         fillBouquetRows();
         closeProgress();
         setBouquetMenu();
-    };
-    if (!needTv && !needRadio) {
-        fill();
-        return;
-    }
-    ReceiverQueue::post(
-        this,
-        [needTv, needRadio] {
-            if (needTv)
-                Dreambox::getUserTvBouquets();
-            if (needRadio)
-                Dreambox::getUserRadioBouquets();
-            return Dreambox::state();
-        },
-        [fill](const Dreambox::State& s) {
-            Dreambox::State& d = Dreambox::state();
-            if (d.UserTvBouquet.isEmpty())
-                d.UserTvBouquet = s.UserTvBouquet;
-            if (d.UserRadioBouquet.isEmpty())
-                d.UserRadioBouquet = s.UserRadioBouquet;
-            fill();
-        });
+    });
 }
 
 void wStream::setBouquetMenu() {
