@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
                     met ? "ok" : "BELOW BAR");
         if (rate < 0)
             std::printf("%s\n", qPrintable(raw));
+        // wrk counts a refused or dropped connection here.
+        for (const QString& line : raw.split('\n'))
+            if (line.contains("Socket errors") || line.contains("Non-2xx"))
+                std::printf("           %s\n", qPrintable(line.trimmed()));
     }
     return ok ? 0 : 1;
 }

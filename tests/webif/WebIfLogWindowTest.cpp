@@ -5,13 +5,16 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Popup.h"
 #include "ui/DropOnRowListbox.h"
 #include "webif/WebIfLog.h"
 #include "webif/WebIfModule.h"
 #include "webif/wWebInterfaceInfo.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -176,6 +179,30 @@ TEST_F(LogWindowTest, SetAsideStreamLoginIsGivenBackAtClosing) {
     w->SavedStreamLoginName = "viewer";
     wWebInterfaceInfo::closeIfOpen();
     EXPECT_EQ(written, QStringList{"efNetworkStreamUsername=viewer"});
+}
+
+// The lamp's menu offers "Stop Stream to Network" only while a stream to the network runs.
+TEST_F(LogWindowTest, StopStreamMenuIsOffWithoutANetworkStream) {
+    wWebInterfaceInfo* w = wWebInterfaceInfo::instance();
+    EXPECT_FALSE(w->networkStreamShown());
+    int stops = 0;
+    WebIfModule::hooks().killAllStreams = [&stops] { ++stops; };
+    QStringList offered;
+    bool enabled = true;
+    Popup::setRunnerForTest([&](QMenu* menu) {
+        QAction* first = menu->actions().value(0);
+        for (QAction* a : menu->actions())
+            offered << a->text();
+        enabled = first && first->isEnabled();
+        return first;
+    });
+    w->cvNetworkStreamDisplay_MouseDown();
+    Popup::setRunnerForTest({});
+    EXPECT_EQ(offered, QStringList{"Stop Stream to Network"});
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(stops, 0);
+    w->showNetworkStream(true);
+    EXPECT_TRUE(w->networkStreamShown());
 }
 
 } // namespace
