@@ -198,7 +198,8 @@ bool isStreamable(const QString& fileName) {
     static const QString list =
         QStringLiteral(".mov .mpeg .mpg .ts .mkv .avi .diffx .m4v .aiff .m2v .aff .mp3 "
                        ".mp4 .VOB .flac .MOD .flv .dv .ogg .wmv .3gp .flc ");
-    return list.contains(suffix, Qt::CaseInsensitive);
+    // Whole suffixes: ".mp" is not ".mp3".
+    return (QLatin1Char(' ') + list).contains(QLatin1Char(' ') + suffix + QLatin1Char(' '), Qt::CaseInsensitive);
 }
 
 bool stream_to_current_channel() {

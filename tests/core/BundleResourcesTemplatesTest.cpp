@@ -191,7 +191,7 @@ TEST(BundleTemplateContract, EveryRequestPathThatOnlyTemplatesMakeIsReachable) {
     for (const auto& e : BundleResources::textTable())
         all += shipped(QFileInfo(e.file).fileName());
     for (const char* path :
-         {"\"loginMobile\"", "logoutMobile", "RestartHTTP", "ZapBoxMenu", "MobilePortal2", "MobileiSight",
+         {"\"loginMobile\"", "logoutMobile", "ZapBoxMenu", "MobilePortal2", "MobileiSight",
           "MobileScreen", "ShowBouquets", "\"MobileTV\"", "\"MobileRadio\"", "\"MobileMovie\"",
           "mobileStreamSetup", "doMobileStreamSetup", "StartStream", "SelectAudioTrack.html", "setMovieStart",
           "doSetMobileMoviePosition", "ShowTimers", "\"MobileBoxControl\"", "RemoteMobile.html",

@@ -1,0 +1,383 @@
+// The phone's portal, box control, remote, screen messages, EPG, timers and files.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "core/BundleResources.h"
+#include "core/BundleResourcesState.h"
+#include "core/GlobalsDeps.h"
+#include "core/GlobalsParse.h"
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxControl.h"
+#include "receiver/DreamboxEpg.h"
+#include "receiver/DreamboxTimers.h"
+#include "receiver/GlobalsPicons.h"
+#include "receiver/StreamRuns.h"
+#include "webif/MobilePages.h"
+#include "webif/WebIfMobileInternal.h"
+
+namespace WebIfMobileModule::detail {
+
+namespace L = LanguageConstants;
+
+void portal(const CallPtr& call) {
+    call->answer(MobilePages::Mobile_Portal(boxName(), StreamRuns::StreamToNetworkInProgress(true)));
+}
+
+void boxControl(const CallPtr& call) {
+    State& s = state();
+    s.isMovie = s.isFileStream = false;
+    onReceiver(
+        call,
+        [] {
+            Dreambox::setCurrentValues();
+            return Dreambox::state();
+        },
+        [call](const Dreambox::State& snapshot) {
+            Dreambox::adopt(snapshot, Dreambox::Adopt::RunningService);
+            const Dreambox::State& d = Dreambox::state();
+            state().mysRef = d.CurrenteServiceReference;
+            call->answer(MobilePages::showMobileBoxControl({d.BoxName, d.CurrentServiceName, d.CurrentEventName,
+                                                            d.CurrentEventDescription, d.NextEventName,
+                                                            d.NextEventDescription, d.CurrentEventStartDate,
+                                                            d.CurrentEventEndDate, d.NextEventStartDate,
+                                                            d.NextEventEndDate, d.CurrentEventRemaining}));
+        });
+}
+
+void remote(const CallPtr& call) {
+    const QString action = MobilePages::firstValue(call->query());
+    const auto is = [&action](const char* a) { return action.compare(QLatin1String(a), Qt::CaseInsensitive) == 0; };
+    enum class Power { None, Toggle, Restart, Reboot, Off };
+    Power power = Power::None;
+    if (is("toggleStandby")) {
+        power = Power::Toggle;
+        log(call, QStringLiteral("box Control: toggle standby"));
+    } else if (is("restartEnigma") || is("rebootBox") || is("switchOffBox")) {
+        power = is("restartEnigma") ? Power::Restart : is("rebootBox") ? Power::Reboot : Power::Off;
+        killStreams();
+        log(call, power == Power::Restart  ? QStringLiteral("box Control: restart enigma")
+                  : power == Power::Reboot ? QStringLiteral("box Control: reboot box")
+                                           : QStringLiteral("box Control: deep sleep"));
+    }
+    onReceiver(
+        call,
+        [power] {
+            const bool standby = Dreambox::isStandby();
+            switch (power) {
+            case Power::Toggle:
+                Dreambox::ToggleStandby();
+                break;
+            case Power::Restart:
+                Dreambox::RestartEnigma();
+                break;
+            case Power::Reboot:
+                Dreambox::Reboot();
+                break;
+            case Power::Off:
+                Dreambox::DeepSleep();
+                break;
+            case Power::None:
+                break;
+            }
+            return standby;
+        },
+        [call, power](bool standby) {
+            if (power == Power::Toggle)
+                call->answer(MobilePages::waiting_for_something(QStringLiteral("toggle standby..."),
+                                                                QStringLiteral("RemoteMobile.html")));
+            else if (power == Power::None)
+                call->answer(MobilePages::ShowBoxRemote(boxName(), standby));
+            else
+                selectBox(call, false);
+        });
+}
+
+namespace {
+qint32 storedTime() {
+    return QuarnPrefs::GetPref(QStringLiteral("SelectedMassageTime"), 10);
+}
+qint32 storedType() {
+    return QuarnPrefs::GetPref(QStringLiteral("SelectedMassageType"), 2);
+}
+} // namespace
+
+void messagePage(const CallPtr& call) {
+    call->answer(MobilePages::ShowMobileMessage(call->query(), boxName(), Dreambox::isEnigma2(), storedTime(), storedType()));
+}
+
+void sendMessage(const CallPtr& call) {
+    qint32 time = 0;
+    qint32 type = 0;
+    QString text;
+    for (const QString& f : call->query().split(QLatin1Char('&'))) {
+        const qsizetype eq = f.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? f : f.left(eq);
+        const QString value = MobilePages::firstValue(f);
+        if (key.compare(QStringLiteral("time"), Qt::CaseInsensitive) == 0) {
+            time = Dreambox::leadingInt(value);
+            QuarnPrefs::SetPref(QStringLiteral("SelectedMassageTime"), time);
+        } else if (key.compare(QStringLiteral("Type"), Qt::CaseInsensitive) == 0) {
+            type = Dreambox::leadingInt(value);
+            QuarnPrefs::SetPref(QStringLiteral("SelectedMassageType"), type);
+        } else if (key.compare(QStringLiteral("text"), Qt::CaseInsensitive) == 0) {
+            // Decoded once here; the receiver request encodes it again.
+            text = MobilePages::formDecoded(value);
+        }
+    }
+    const bool question = Dreambox::isEnigma2() && type == 0;
+    if (question)
+        time = 0;
+    onReceiver(
+        call,
+        [text, time, type] {
+            Dreambox::sendMessage(text, time, type);
+            return true;
+        },
+        [call, question](bool) {
+            if (question)
+                call->answer(MobilePages::waiting_for_something(L::kWaitingForAnswer(), QStringLiteral("MessageAnswer")));
+            else
+                messagePage(call);
+        });
+}
+
+namespace {
+// One pass of the wait for the answer to a question: ask, and go on two seconds later until
+// an answer comes or a minute has passed. From 50 seconds on the Exit key closes the message.
+struct AnswerWait {
+    CallPtr call;
+    QElapsedTimer clock;
+    bool exitSent = false;
+};
+
+void askForAnswer(const std::shared_ptr<AnswerWait>& wait) {
+    const bool sendExit = wait->clock.elapsed() > 50000;
+    onReceiver(
+        wait->call,
+        [sendExit] {
+            const QString answer = Dreambox::getUrlTextFromBox(QStringLiteral("/web/messageanswer?getanswer=now"), 60);
+            QString stateText = Globals::ParseKey(QStringLiteral("e2statetext"), answer);
+            if (sendExit && !stateText.contains(QStringLiteral("answer is"), Qt::CaseInsensitive))
+                Dreambox::RemoteControlKey(QStringLiteral("174"));
+            return stateText;
+        },
+        [wait, sendExit](const QString& stateText) {
+            const bool answered = stateText.contains(QStringLiteral("answer is"), Qt::CaseInsensitive);
+            wait->exitSent = wait->exitSent || (sendExit && !answered);
+            if (answered || wait->clock.elapsed() > 60000) {
+                const QString result = wait->exitSent || !answered ? QStringLiteral("No answer in time!") : stateText;
+                wait->call->answer(MobilePages::waiting_for_something(QStringLiteral("message answer..."),
+                                                                      MobilePages::messageAnswerPath(result)));
+                return;
+            }
+            QTimer::singleShot(2000, queueContext(), [wait] { askForAnswer(wait); });
+        });
+}
+} // namespace
+
+void messageAnswer(const CallPtr& call) {
+    auto wait = std::make_shared<AnswerWait>();
+    wait->call = call;
+    wait->clock.start();
+    askForAnswer(wait);
+}
+
+// ---- EPG and timers -----------------------------------------------------------------------
+
+void epgList(const CallPtr& call, const QString& query) {
+    State& s = state();
+    s.LastSelectedEpgValue = query;
+    const qint32 n = MobilePages::firstNumber(query);
+    s.myChannel = n;
+    if (n < 0 || n >= s.myBouquetEPG.size()) {
+        call->answer(QString());
+        return;
+    }
+    const EpgClass& channel = *s.myBouquetEPG.at(n);
+    s.mysRef = channel.Service;
+    log(call, L::kGettingEpgFrom() + channel.ServiceName);
+    onReceiver(
+        call,
+        [reference = s.mysRef] {
+            EpgList events;
+            Dreambox::getEpgFromService(events, reference);
+            return events;
+        },
+        [call, name = channel.ServiceName](const EpgList& events) {
+            State& st = state();
+            st.myChannelEPG = events;
+            const QString message = st.TimerSuccessMessage;
+            st.TimerSuccessMessage.clear();
+            call->answer(MobilePages::SelectEpgMobile(boxName(), name, events, message));
+        });
+}
+
+void epgDescription(const CallPtr& call) {
+    const State& s = state();
+    const qint32 n = MobilePages::firstNumber(call->query());
+    if (n < 0 || n >= s.myChannelEPG.size()) {
+        call->answer(QString());
+        return;
+    }
+    call->answer(MobilePages::EpgDescription(appName(), boxName(), *s.myChannelEPG.at(n)));
+}
+
+void setTimer(const CallPtr& call) {
+    const State& s = state();
+    const qint32 n = MobilePages::firstNumber(call->query());
+    if (n < 0 || n >= s.myChannelEPG.size()) {
+        call->answer(QString());
+        return;
+    }
+    TimerClass timer;
+    timer.GetValuesFromEPG(*s.myChannelEPG.at(n));
+    onReceiver(call, [timer] { return Dreambox::AddTimerEvent(timer); },
+               [call](const QString& answer) {
+                   state().TimerSuccessMessage = answer;
+                   epgList(call, state().LastSelectedEpgValue);
+               });
+}
+
+void timerList(const CallPtr& call, bool cleanUpFirst, bool deleteFirst) {
+    const State& s = state();
+    std::shared_ptr<TimerClass> toDelete;
+    if (deleteFirst) {
+        const qint32 n = MobilePages::firstNumber(call->query());
+        if (n < 0 || n >= s.myTimers.size()) {
+            call->answer(QString());
+            return;
+        }
+        toDelete = s.myTimers.at(n);
+    }
+    onReceiver(
+        call,
+        [cleanUpFirst, toDelete] {
+            if (cleanUpFirst)
+                Dreambox::CleanupTimerlist();
+            if (toDelete)
+                Dreambox::DeleteTimerEvent(*toDelete);
+            return Dreambox::getTimerList();
+        },
+        [call](const TimerList& timers) {
+            state().myTimers = timers;
+            call->answer(MobilePages::ShowTimerList(boxName(), timers));
+        });
+}
+
+// ---- files of the bundle and picons -------------------------------------------------------
+
+namespace {
+Answer fileAnswer(const QByteArray& bytes, const QString& name) {
+    Answer a;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    static const QHash<QString, QByteArray> types{{QStringLiteral("gif"), "image/gif"},
+                                                  {QStringLiteral("png"), "image/png"},
+                                                  {QStringLiteral("jpg"), "image/jpeg"},
+                                                  {QStringLiteral("css"), "text/css; charset=utf-8"},
+                                                  {QStringLiteral("js"), "text/javascript; charset=utf-8"},
+                                                  {QStringLiteral("html"), "text/html; charset=utf-8"},
+                                                  {QStringLiteral("ico"), "image/x-icon"}};
+    a.contentType = types.value(suffix, "application/octet-stream");
+    a.body = bytes;
+    return a;
+}
+
+Answer notFound() {
+    Answer a;
+    a.status = 404;
+    a.body = QByteArrayLiteral(
+        "<!DOCTYPE html><html><head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>404: File Not Found</title></head><body><h2>404: File Not Found</h2>"
+        "<p>The requested URL could not be found. Please check your request and try again.</p><hr>"
+        "<em>Powered by: Veltrano Mobile Web Interface</em></body></html>");
+    return a;
+}
+
+bool servable(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('%')) &&
+           name.compare(QStringLiteral("ssl_cert.txt"), Qt::CaseInsensitive) != 0 &&
+           !name.startsWith(QStringLiteral("webif_"), Qt::CaseInsensitive);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QString resourceFolder() {
+    return BundleResources::resourcesFolder();
+}
+
+// A picon file of the folder by its name, letter case aside.
+QString piconIn(const QString& folder, const QString& name) {
+    if (folder.isEmpty())
+        return QString();
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return QString();
+}
+} // namespace
+
+void resourceFile(const CallPtr& call, bool hasSession) {
+    QString name = call->request().path;
+    const bool picon = name.startsWith(QStringLiteral("picon/"), Qt::CaseInsensitive);
+    if (picon)
+        name = name.mid(6);
+    if (!servable(name)) {
+        call->answer(notFound());
+        return;
+    }
+    if (!picon) {
+        const QString app = appName();
+        if (name.compare(QStringLiteral("apple-touch-icon.png"), Qt::CaseInsensitive) == 0 &&
+            (app == QLatin1String("Veltrano") || app == QLatin1String("Maroska")))
+            name = QStringLiteral("apple-touch-") + app + QStringLiteral(".png");
+        else if (name.compare(QStringLiteral("appLogo.gif"), Qt::CaseInsensitive) == 0 &&
+                 (app == QLatin1String("Veltrano") || app == QLatin1String("Maroska")))
+            name = QStringLiteral("Logo_") + app + QStringLiteral(".gif");
+        const QString path = resourceFolder() + QLatin1Char('/') + name;
+        if (!QFileInfo(path).isFile()) {
+            call->answer(notFound());
+            return;
+        }
+        call->answer(fileAnswer(readFile(path), name));
+        return;
+    }
+    if (!hasSession) {
+        call->answer(MobilePages::loginMobileHtml(appName()));
+        return;
+    }
+    const qsizetype renamed = name.indexOf(QStringLiteral("__"));
+    if (renamed >= 0)
+        name = name.left(renamed) + QStringLiteral(".png");
+    const QString defaultPicon = resourceFolder() + QStringLiteral("/default_picon.gif");
+    if (Globals::detail::controlInt(QStringLiteral("rbPicons"), 0) == 3) {
+        Globals::CheckBoxPiconPath();
+        onReceiver(call, [path = Dreambox::state().BoxPiconPath + name] { return Dreambox::getFileAnswer(path); },
+                   [call, name, defaultPicon](const Dreambox::FileAnswer& file) {
+                       // The picture's bytes as they came; an error page gives the default picon.
+                       if (file.status == 200 && !file.data.contains("<html>"))
+                           call->answer(fileAnswer(file.data, name));
+                       else
+                           call->answer(fileAnswer(readFile(defaultPicon), QStringLiteral("default_picon.gif")));
+                   });
+        return;
+    }
+    QString path = piconIn(Globals::getPiconFolder(), name);
+    if (path.isEmpty())
+        path = defaultPicon;
+    call->answer(QFileInfo(path).isFile() ? fileAnswer(readFile(path), path) : notFound());
+}
+
+} // namespace WebIfMobileModule::detail

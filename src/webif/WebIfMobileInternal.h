@@ -1,0 +1,95 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "webif/WebIfMobileModule.h"
+
+// What the parts of the mobile module share among themselves.
+namespace WebIfMobileModule::detail {
+
+// One request being answered. The reply goes out once: by answer(), or, when the request's
+// work is dropped on the way (the user switched receivers, a job threw), as an empty page
+// when the last copy of the context goes.
+class Call {
+public:
+    Call(Request request, Reply reply);
+    ~Call();
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+    const Request& request() const { return m_request; }
+    const QString& query() const { return m_request.query; }
+    const QString& client() const { return m_request.client; }
+
+    void answer(const QString& page);
+    void answer(const Answer& a);
+    bool answered() const { return m_answered; }
+
+private:
+    Request m_request;
+    Reply m_reply;
+    bool m_answered = false;
+};
+using CallPtr = std::shared_ptr<Call>;
+
+// The web-interface log line of a request.
+void log(const CallPtr& call, const QString& line);
+
+// Receiver work for a request: work runs on the receiver work queue, done on the GUI thread
+// with its result; a dropped job ends the request with an empty page.
+template <class Work, class Done> void onReceiver(const CallPtr& call, Work work, Done done);
+
+// Every network stream and every VLC run of the current receiver.
+void killStreams();
+QString appName();
+QString boxName();
+
+// The page builders of the other source files.
+void mobileTv(const CallPtr& call, bool radio);
+void selectBouquet(const CallPtr& call);
+void selectChannel(const CallPtr& call);
+void readyToStream(const CallPtr& call, bool subChannel);
+void selectSubChannel(const CallPtr& call);
+void selectBox(const CallPtr& call, bool setBoxFirst);
+void readyPage(const CallPtr& call);
+void setValuesForReadyToStream();
+void startStream(const CallPtr& call);
+void doStreamSetup(const CallPtr& call);
+void streamSetupPage(const CallPtr& call);
+void audioTracks(const CallPtr& call);
+void doSetAudioTrack(const CallPtr& call);
+void movieLocations(const CallPtr& call);
+void movieList(const CallPtr& call, const QString& locationQuery);
+void readyToStreamMovie(const CallPtr& call);
+void doSetMobileMoviePosition(const CallPtr& call);
+void fileBrowser(const CallPtr& call);
+void computerStream(const CallPtr& call, bool screen);
+void playStreamM3u(const CallPtr& call);
+void portal(const CallPtr& call);
+void boxControl(const CallPtr& call);
+void remote(const CallPtr& call);
+void sendMessage(const CallPtr& call);
+void messageAnswer(const CallPtr& call);
+void messagePage(const CallPtr& call);
+void epgList(const CallPtr& call, const QString& query);
+void epgDescription(const CallPtr& call);
+void setTimer(const CallPtr& call);
+void timerList(const CallPtr& call, bool cleanUpFirst, bool deleteFirst);
+void resourceFile(const CallPtr& call, bool hasSession);
+
+} // namespace WebIfMobileModule::detail
+
+#include "receiver/ReceiverQueue.h"
+
+namespace WebIfMobileModule::detail {
+
+// The queue's results go to done only while this object lives (the module's own context).
+QObject* queueContext();
+
+template <class Work, class Done> void onReceiver(const CallPtr& call, Work work, Done done) {
+    ReceiverQueue::post(queueContext(), std::move(work),
+                        [call, done = std::move(done)](const auto& result) mutable { done(result); });
+}
+
+} // namespace WebIfMobileModule::detail

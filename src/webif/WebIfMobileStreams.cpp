@@ -1,0 +1,504 @@
+// The phone's streams: the ready page, the set-up, starting VLC for a channel, a recording, a
+// file, a picture, the camera or the screen, audio tracks and the file browser.
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include "core/GlobalsDeps.h"
+#include "core/GlobalsFiles.h"
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsStrings.h"
+#include "core/GlobalsLog.h"
+#include "core/GlobalsParse.h"
+#include "core/LanguageConstants.h"
+#include "receiver/BoxAddress.h"
+#include "receiver/Dreambox.h"
+#include "receiver/DreamboxControl.h"
+#include "receiver/DreamboxMovies.h"
+#include "receiver/StreamRuns.h"
+#include "receiver/VLCRuns.h"
+#include "receiver/VLCShell.h"
+#include "webif/MobileFiles.h"
+#include "webif/MobilePages.h"
+#include "webif/WebIfMobileInternal.h"
+
+namespace WebIfMobileModule::detail {
+
+namespace L = LanguageConstants;
+
+namespace {
+MobilePages::Source source() {
+    const State& s = state();
+    return s.isMovie ? MobilePages::Source::Movie : s.isFileStream ? MobilePages::Source::File : MobilePages::Source::Live;
+}
+
+bool zapsReceiver() {
+    return !state().dontZap || Dreambox::isEnigma1();
+}
+
+// Starts one phone stream; args gets the shell to make its input with. false when the
+// settings cannot be used or VLC did not start (the debug log says why).
+bool launch(const std::function<MobileStreamArgs::Args(VLCShell&)>& args,
+            const std::function<void(VLCShell&)>& mark) {
+    auto shell = VLCShell::create();
+    const MobileStreamArgs::Args a = args(*shell);
+    const MobileNetwork::Login& login = state().streamLogin;
+    if (!a.ok() || !shell->setStreamLogin(login.user, login.password)) {
+        Globals::WriteToDebugWindow(QStringLiteral("mobile stream not started: ") + (a.ok() ? shell->ErrorLog : a.error));
+        return false;
+    }
+    shell->StreamToNetwork = true;
+    if (mark)
+        mark(*shell);
+    if (!shell->Execute(VLCShell::program(), a.args)) {
+        Globals::WriteToDebugWindow(QStringLiteral("mobile stream not started: ") + shell->ErrorLog);
+        return false;
+    }
+    VLCRuns::instance().append(shell);
+    return true;
+}
+
+void streamFile(const QString& path, qint64 startSeconds) {
+    if (Dreambox::state().BoxIsInternet)
+        return;
+    launch(
+        [&](VLCShell&) {
+            return MobileStreamArgs::file(path, startSeconds, state().CurrentSelectedAudioTrack, device(),
+                                          MobileStreamArgs::fromPreferences());
+        },
+        [&](VLCShell& shell) {
+            shell.StreamFileToNetwork = true;
+            shell.MovieName = QFileInfo(path).fileName();
+        });
+}
+
+void streamMovie(qint64 startSeconds) {
+    const std::shared_ptr<MoviesClass> movie = state().myStreamMovie;
+    if (!movie)
+        return;
+    killStreams();
+    QString address;
+    if (Dreambox::isEnigma1() && Globals::detail::controlBool(QStringLiteral("rbAllowVlcScrubYes"), false)) {
+        const Dreambox::State& d = Dreambox::state();
+        QString path;
+        for (const QString& part : movie->FileName.split(QLatin1Char('/')))
+            path += (path.isEmpty() && part.isEmpty() ? QString() : QStringLiteral("/")) +
+                    QString::fromUtf8(QUrl::toPercentEncoding(part));
+        address = BoxAddress::withLogin(QStringLiteral("ftp://"), d.BoxUserName, d.BoxPassword, d.BoxIP + path);
+    } else {
+        address = Dreambox::getMovieFileAddress(Globals::ClearAmp(movie->FileName));
+        const Dreambox::State& d = Dreambox::state();
+        address = BoxAddress::insertLogin(address, d.BoxUsingHTTPS ? QStringLiteral("https://") : QStringLiteral("http://"),
+                                          d.BoxUserName, d.BoxPassword);
+    }
+    launch(
+        [&](VLCShell& shell) {
+            // The receiver's login reaches VLC only in the run's private playlist.
+            const QString input = shell.input(address, movie->Title);
+            MobileStreamArgs::Args a = MobileStreamArgs::recording(input, startSeconds, state().CurrentSelectedAudioTrack,
+                                                                   device(), MobileStreamArgs::fromPreferences());
+            if (input.isEmpty())
+                a.error = shell.ErrorLog;
+            return a;
+        },
+        [&](VLCShell& shell) { shell.MovieName = movie->FileName; });
+}
+
+void streamLive(const CallPtr& call, const std::function<void()> then) {
+    if (Dreambox::state().BoxIsInternet) {
+        then();
+        return;
+    }
+    const State& s = state();
+    const bool allAudio = Globals::detail::controlBool(QStringLiteral("cbNetworkAllAudioTracks"), false);
+    const bool askTrack = !allAudio && !s.dontZap;
+    const QString chosenTrack = allAudio ? QString() : MobileStreamArgs::audioTrack(s.CurrentSelectedAudioTrack);
+    if (Dreambox::isEnigma1())
+        StreamRuns::KillVlcStream(QString());
+    struct Source {
+        QString address;
+        qint32 activeTrack = 0;
+    };
+    onReceiver(
+        call,
+        [reference = s.mysRef, askTrack] {
+            Source r;
+            r.address = Dreambox::getStreamURL(reference).trimmed();
+            if (askTrack)
+                r.activeTrack = Dreambox::getAudioTracks().ActiveTrack();
+            return r;
+        },
+        [reference = s.mysRef, askTrack, chosenTrack, then](const Source& r) {
+            if (!r.address.isEmpty()) {
+                launch(
+                    [&](VLCShell& shell) {
+                        const QString input = shell.input(r.address);
+                        MobileStreamArgs::Args a = MobileStreamArgs::live(
+                            input, device(), MobileStreamArgs::fromPreferences(),
+                            askTrack ? MobileStreamArgs::audioTrack(r.activeTrack) : chosenTrack);
+                        if (input.isEmpty())
+                            a.error = shell.ErrorLog;
+                        return a;
+                    },
+                    [&](VLCShell& shell) { shell.sRef = reference.isEmpty() ? Dreambox::state().CurrenteServiceReference : reference; });
+            }
+            then();
+        });
+}
+
+void waitForStream(const CallPtr& call, const QString& message) {
+    call->answer(MobilePages::waiting_for_something(message, MobileStreamURL(call->client())));
+}
+} // namespace
+
+void setValuesForReadyToStream() {
+    State& s = state();
+    s.StreamEventStartDate = s.StreamEventEndDate = QDateTime();
+    if (s.isMovie && s.myStreamMovie) {
+        s.StreamChannelName = Globals::ClearAmp(s.myStreamMovie->Title);
+        s.StreamEventName = s.myStreamMovie->ServiceName;
+        s.StreamEventDescription = s.myStreamMovie->DescriptionExtended;
+    } else if (s.isFileStream) {
+        s.StreamChannelName = QFileInfo(s.myStreamFile).fileName();
+        s.StreamEventName.clear();
+        s.StreamEventDescription = QFileInfo(s.myStreamFile).absoluteFilePath();
+    } else if (!zapsReceiver()) {
+        if (s.myChannel < 0 || s.myChannel >= s.myBouquetEPG.size())
+            throw std::out_of_range("channel outside the channel list");
+        const EpgClass& e = *s.myBouquetEPG.at(s.myChannel);
+        s.StreamChannelName = e.ServiceName;
+        s.StreamEventName = e.Title;
+        s.StreamEventDescription = e.DescriptionExtended;
+        s.StreamEventStartDate = e.EventStartDate();
+        s.StreamEventEndDate = e.EventEndDate();
+    } else {
+        const Dreambox::State& d = Dreambox::state();
+        s.StreamChannelName = d.CurrentServiceName;
+        s.StreamEventName = d.CurrentEventName;
+        s.StreamEventDescription = d.CurrentEventDescriptionExtended;
+        s.StreamEventStartDate = d.CurrentEventStartDate;
+        s.StreamEventEndDate = d.CurrentEventEndDate;
+    }
+}
+
+void readyPage(const CallPtr& call) {
+    const State& s = state();
+    log(call, QStringLiteral("entered 'Ready to Stream': ") + s.StreamChannelName + QStringLiteral(" / ") + s.StreamEventName);
+    call->answer(MobilePages::ReadyToStream(
+        source(), {s.StreamChannelName, s.StreamEventName, s.StreamEventDescription, s.StreamEventStartDate, s.StreamEventEndDate}));
+}
+
+void startStream(const CallPtr& call) {
+    killStreams();
+    const State& s = state();
+    const auto answer = [call] {
+        if (device() == MobileStreamArgs::Device::AndroidInternet)
+            call->answer(StreamURLAndroid(call->client()));
+        else
+            waitForStream(call, L::kStartingStream());
+    };
+    if (StreamRuns::StreamToNetworkInProgress(true)) {
+        answer();
+        return;
+    }
+    if (s.isMovie) {
+        streamMovie(0);
+        answer();
+    } else if (s.isFileStream) {
+        streamFile(s.myStreamFile, 0);
+        answer();
+    } else {
+        streamLive(call, answer);
+    }
+}
+
+void streamSetupPage(const CallPtr& call) {
+    const State& s = state();
+    const QStringList presets = Globals::detail::control(QStringLiteral("NetworkStreamPresets"), QStringList()).toStringList();
+    const qint32 selected = Globals::detail::controlInt(QStringLiteral("pmNetworkStreamPreset"), -1);
+    call->answer(MobilePages::StreamMobileSetupPage(presets, selected, s.isDesktopBrowser, s.isAndroid));
+}
+
+void doStreamSetup(const CallPtr& call) {
+    State& s = state();
+    QString query = call->query();
+    query.replace(QStringLiteral("%2C"), QStringLiteral(","), Qt::CaseInsensitive);
+    const auto set = [](const char* name, const QVariant& value) {
+        return Globals::hooks().setPrefsControl && Globals::hooks().setPrefsControl(QString::fromLatin1(name), value);
+    };
+    const QString setup = MobilePages::field(query, QStringLiteral("sSetup"));
+    if (!setup.isNull()) {
+        // Only a preset: the row after them opens the desktop's editor, which a phone may not.
+        set("pmNetworkStreamPreset", Dreambox::leadingInt(setup.section(QLatin1Char(','), 0, 0)));
+    }
+    set("cbNetworkAllAudioTracks", false);
+    set("rbNetWorkStreamVideoCodec", 1);
+    QStringList refused;
+    for (const QString& f : query.split(QLatin1Char('&'))) {
+        const qsizetype eq = f.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? f : f.left(eq);
+        const QString value = MobilePages::formDecoded(MobilePages::firstValue(f));
+        const auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+        if (is("VideoBitrate")) {
+            if (value.compare(QStringLiteral("free"), Qt::CaseInsensitive) == 0) {
+                s.isDesktopBrowser = true;
+                streamSetupPage(call);
+                return;
+            }
+            // Values the chain cannot take are refused here and never reach VLC.
+            if (!value.isEmpty() && !set("efNetWorkVideoBitRate", value))
+                refused << value;
+        } else if (is("AudioBitrate")) {
+            if (!value.isEmpty() && !set("efNetworkAudioBitrate", value))
+                refused << value;
+        } else if (is("VideoWidth")) {
+            if (!value.isEmpty() && !set("efNetworkVideoWidth", value))
+                refused << value;
+        } else if (is("AllAudioTracks")) {
+            set("cbNetworkAllAudioTracks", true);
+        } else if (is("AudioType")) {
+            set("rbAudioMono", value.compare(QStringLiteral("Mono"), Qt::CaseInsensitive) == 0);
+            set("rbAudioStereo", value.compare(QStringLiteral("Stereo"), Qt::CaseInsensitive) == 0);
+        } else if (is("sStreamType")) {
+            s.isAndroid = value == QLatin1String("2");
+        }
+    }
+    if (!refused.isEmpty())
+        log(call, QStringLiteral("stream setup refused: ") + refused.join(QStringLiteral(", ")));
+    killStreams();
+    if (query.contains(QStringLiteral("SetButton"), Qt::CaseInsensitive))
+        portal(call);
+    else if (query.contains(QStringLiteral("RestartButton"), Qt::CaseInsensitive))
+        call->answer(MobilePages::waiting_for_something(QStringLiteral("restarting stream..."), QStringLiteral("StartStream")));
+    else
+        call->answer(QString());
+}
+
+void audioTracks(const CallPtr& call) {
+    const State& s = state();
+    const bool receiverTracks = !s.isMovie && !s.isFileStream && zapsReceiver();
+    const QString service = Dreambox::state().CurrentServiceName;
+    if (!receiverTracks) {
+        call->answer(MobilePages::getAudioTracks(appName(), service, nullptr, s.CurrentSelectedAudioTrack));
+        return;
+    }
+    onReceiver(call, [] { return Dreambox::getAudioTracks(); },
+               [call, service](const AudioTracksClass& tracks) {
+                   state().myAudioTracks = tracks;
+                   call->answer(MobilePages::getAudioTracks(appName(), service, &tracks, 0));
+               });
+}
+
+void doSetAudioTrack(const CallPtr& call) {
+    State& s = state();
+    s.CurrentSelectedAudioTrack = s.LastAudioTrack;
+    if (s.dontZap || s.isMovie || s.isFileStream) {
+        readyPage(call);
+        return;
+    }
+    if (!s.myAudioTracks || s.LastAudioTrack < 0 || s.LastAudioTrack >= s.myAudioTracks->TrackCount()) {
+        call->answer(QString());
+        return;
+    }
+    onReceiver(
+        call,
+        [tracks = *s.myAudioTracks, index = s.LastAudioTrack] {
+            Dreambox::setAudioTrack(tracks, index);
+            return true;
+        },
+        [call](bool) { readyPage(call); });
+}
+
+void movieLocations(const CallPtr& call) {
+    State& s = state();
+    if (Dreambox::isEnigma1()) {
+        s.selectedMovieLocationValue = QStringLiteral("selected=0");
+        s.myMovieLocations = QStringList{QStringLiteral("selected=/hdd/movie/")};
+        log(call, QStringLiteral("entered mobile movie list"));
+        movieList(call, QStringLiteral("selected=/hdd/movie/"));
+        return;
+    }
+    log(call, QStringLiteral("entered mobile movie location"));
+    onReceiver(
+        call,
+        [] {
+            QStringList locations;
+            Dreambox::GetMovieLocations(locations);
+            return locations;
+        },
+        [call](const QStringList& locations) {
+            state().myMovieLocations = locations;
+            call->answer(MobilePages::ShowMovieLocations(appName(), boxName(), locations));
+        });
+}
+
+void movieList(const CallPtr& call, const QString& locationQuery) {
+    const State& s = state();
+    QString location;
+    if (Dreambox::isEnigma1()) {
+        location = QStringLiteral("/hdd/movie/");
+    } else {
+        const qint32 n = MobilePages::firstNumber(locationQuery);
+        if (n < 0 || n >= s.myMovieLocations.size()) {
+            call->answer(QString());
+            return;
+        }
+        location = s.myMovieLocations.at(n);
+    }
+    onReceiver(
+        call,
+        [location] {
+            MovieList movies;
+            Dreambox::getMovieList(movies, location);
+            return movies;
+        },
+        [call](const MovieList& movies) {
+            state().myMovies = movies;
+            call->answer(MobilePages::GetMovieList(boxName(), movies));
+        });
+}
+
+void readyToStreamMovie(const CallPtr& call) {
+    State& s = state();
+    killStreams();
+    const qint32 n = MobilePages::firstNumber(call->query());
+    if (n < 0 || n >= s.myMovies.size()) {
+        call->answer(QString());
+        return;
+    }
+    s.myStreamMovie = s.myMovies.at(n);
+    setValuesForReadyToStream();
+    readyPage(call);
+}
+
+void doSetMobileMoviePosition(const CallPtr& call) {
+    const State& s = state();
+    if (call->query().contains(QStringLiteral("back=back"), Qt::CaseInsensitive)) {
+        readyPage(call);
+        return;
+    }
+    killStreams();
+    const QString minutes = MobilePages::firstValue(call->query().section(QLatin1Char('&'), 0, 0));
+    log(call, QStringLiteral("set movie position to: ") + minutes + QStringLiteral(" minutes"));
+    const qint64 start = qint64(Globals::Val(minutes) * 60.0);
+    if (s.isMovie)
+        streamMovie(start);
+    else if (s.isFileStream)
+        streamFile(s.myStreamFile, start);
+    waitForStream(call, QStringLiteral("starting stream..."));
+}
+
+void playStreamM3u(const CallPtr& call) {
+    Answer a;
+    a.contentType = "audio/x-mpegurl";
+    a.headLines << "Cache-Control: no-store";
+    a.body = networkStreamAddress(call->client()).toUtf8();
+    call->answer(a);
+}
+
+// ---- the computer's own pictures --------------------------------------------------------
+
+void computerStream(const CallPtr& call, bool screen) {
+    const auto refuse = [call](const QString& why) {
+        log(call, why);
+        call->answer(MobilePages::waiting_for_something(Globals::StringToHTML(why), QStringLiteral("MobilePortal2")));
+    };
+    if (screen && QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        refuse(QStringLiteral("The screen cannot be streamed on Wayland."));
+        return;
+    }
+    if (!hooks().askDesktop) {
+        refuse(QStringLiteral("The desktop did not allow this stream."));
+        return;
+    }
+    const QString question = screen ? QStringLiteral("A phone asks to see this computer's screen. Allow it?")
+                                    : QStringLiteral("A phone asks to see this computer's camera. Allow it?");
+    hooks().askDesktop(question, [call, screen, refuse](bool yes) {
+        if (!yes) {
+            refuse(QStringLiteral("The desktop did not allow this stream."));
+            return;
+        }
+        log(call, screen ? QStringLiteral("started screen stream...") : QStringLiteral("started iSight stream..."));
+        killStreams();
+        if (!Dreambox::state().BoxIsInternet) {
+            launch(
+                [screen](VLCShell&) {
+                    const MobileStreamArgs::Settings settings = MobileStreamArgs::fromPreferences();
+                    return screen ? MobileStreamArgs::screen(device(), settings)
+                                  : MobileStreamArgs::camera(device(), settings);
+                },
+                {});
+        }
+        waitForStream(call, screen ? L::kStartingScreenStream() : L::kStartingiSightStream());
+    });
+}
+
+// ---- the file browser ---------------------------------------------------------------------
+
+void fileBrowser(const CallPtr& call) {
+    State& s = state();
+    const QString root = MobileFiles::sharedFolder();
+    if (root.isEmpty() || !QFileInfo(root).isDir()) {
+        call->answer(MobileFiles::offPage());
+        return;
+    }
+    // A folder left from an earlier share, or gone since, starts over at the top.
+    if (s.LastUsedFileBrowsFolder.isEmpty() || !MobileFiles::inside(s.LastUsedFileBrowsFolder, root) ||
+        !QFileInfo(s.LastUsedFileBrowsFolder).isDir())
+        s.LastUsedFileBrowsFolder = QFileInfo(root).canonicalFilePath();
+    const QString query = call->query();
+    const qsizetype eq = query.indexOf(QLatin1Char('='));
+    const QString key = eq < 0 ? query : query.left(eq);
+    const QString value = MobilePages::firstValue(query);
+    if (key.compare(QStringLiteral("path"), Qt::CaseInsensitive) == 0) {
+        const qint32 position = Dreambox::leadingInt(value);
+        const QList<MobileFiles::Entry> entries = MobileFiles::listing(s.LastUsedFileBrowsFolder, root);
+        if (position >= 1 && position <= entries.size() && entries.at(position - 1).linked()) {
+            const MobileFiles::Entry& e = entries.at(position - 1);
+            switch (e.kind) {
+            case MobileFiles::Kind::Folder:
+                s.LastUsedFileBrowsFolder = e.path;
+                log(call, QStringLiteral("changed directory to: ") + e.name);
+                break;
+            case MobileFiles::Kind::Film:
+                log(call, QStringLiteral("selected file to stream: ") + e.name);
+                killStreams();
+                log(call, QStringLiteral("stopped stream."));
+                s.CurrentSelectedAudioTrack = 0;
+                s.myStreamFile = e.path;
+                s.isFileStream = true;
+                s.isMovie = s.isRadio = false;
+                setValuesForReadyToStream();
+                readyPage(call);
+                return;
+            case MobileFiles::Kind::Picture: {
+                log(call, QStringLiteral("selected picture to stream: ") + e.name);
+                killStreams();
+                log(call, QStringLiteral("stopped stream: "));
+                if (!Dreambox::state().BoxIsInternet) {
+                    const QString path = e.path;
+                    launch([path](VLCShell&) { return MobileStreamArgs::picture(path, MobileStreamArgs::fromPreferences()); },
+                           {});
+                }
+                call->answer(MobilePages::waiting_for_something(QStringLiteral("starting picture stream..."),
+                                                                QStringLiteral("PlayStream")));
+                return;
+            }
+            case MobileFiles::Kind::Other:
+                break;
+            }
+        }
+    } else if (key.compare(QStringLiteral("action"), Qt::CaseInsensitive) == 0 &&
+               value.compare(QStringLiteral("back"), Qt::CaseInsensitive) == 0) {
+        s.LastUsedFileBrowsFolder = MobileFiles::parentWithin(s.LastUsedFileBrowsFolder, root);
+        log(call, QStringLiteral("file browser back: ") + MobileFiles::shownName(s.LastUsedFileBrowsFolder, root));
+    } else if (key.compare(QStringLiteral("action"), Qt::CaseInsensitive) == 0 &&
+               value.compare(QStringLiteral("home"), Qt::CaseInsensitive) == 0) {
+        s.LastUsedFileBrowsFolder = QFileInfo(root).canonicalFilePath();
+        log(call, QStringLiteral("file browser home: ") + MobileFiles::shownName(s.LastUsedFileBrowsFolder, root));
+    }
+    call->answer(MobileFiles::listPage(s.LastUsedFileBrowsFolder, root,
+                                       MobileFiles::listing(s.LastUsedFileBrowsFolder, root)));
+}
+
+} // namespace WebIfMobileModule::detail
