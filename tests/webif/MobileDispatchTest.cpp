@@ -1,0 +1,310 @@
+// The phone pages' request table against the emulator: the session check, the log lines,
+// and what each path does.
+#include "MobileFixture.h"
+
+#include "core/BundleResourcesTexts.h"
+#include "receiver/StreamRuns.h"
+#include "webif/MobileFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using namespace MobileTest;
+
+struct PathCase {
+    const char* path;
+    const char* query;
+    const char* logLine; // the table's own line (nullptr: none of its own)
+};
+
+// Every page path of the table, in an order a phone could send them.
+const PathCase kPaths[] = {
+    {"MobileTV", "", "entered mobile tv"},
+    {"MobileTV", "", "entered mobile tv"},
+    {"MobileRadio", "", "entered mobile Radio"},
+    {"ShowBouquets", "", nullptr},
+    {"selectBouquet", "selected=0", nullptr},
+    {"ShowChannels", "", nullptr},
+    {"ShowLastChannels", "", nullptr},
+    {"selectChannel", "selected=1", nullptr},
+    {"ReadyToStream", "", nullptr},
+    {"ShowReadyToStream", "", nullptr},
+    {"selectSubChannel", "selected=0", nullptr},
+    {"ReadyToStreamSubChannel", "", nullptr},
+    {"selectEpg", "selected=1", "entered epg list..."},
+    {"selectChannelEpg", "selected=0", "entered epg description..."},
+    {"setTimer", "selected=0", "set timer..."},
+    {"ShowTimers", "", "entered timer list..."},
+    {"deleteTimer", "selected=0", "deleted timer..."},
+    {"CleanUpTimers", "", "cleanup timers..."},
+    {"SelectAudioTrack.html", "", "entered select audio"},
+    {"getAudioTracks", "", nullptr},
+    {"setAudioTrack", "track=1", nullptr},
+    {"doSetAudioTrack", "", nullptr},
+    {"mobileStreamSetup", "", "entered mobile stream setup"},
+    {"doMobileStreamSetup", "VideoBitrate=free", nullptr},
+    {"StartStream", "", "start streaming"},
+    {"PlayStream", "", nullptr},
+    {"PlayStream.m3u", "", "playing stream..."},
+    {"mobilePortal.html", "stop=StopStream", "entered mobile main menu"},
+    {"MobilePortal2", "", "entered mobile more streams"},
+    {"MobileBoxControl", "", "entered box controol"},
+    {"doShowMobileBoxControl", "", nullptr},
+    {"RemoteMobile.html", "", "entered remote..."},
+    {"MobileMessage.html", "", "entered message..."},
+    {"SendMessage", "text=Hi+there&time=5&Type=1", "send message..."},
+    {"MessageAnswer", "", "message answer..."},
+    {"MobileMovie", "", "entered mobile movie"},
+    {"ShowMovieLocations", "", nullptr},
+    {"GetMovieList", "selected=0", "getting mobile movie list"},
+    {"ShowMovieList", "", "entered mobile movie list"},
+    {"ReadyToStreamMovie", "selected=0", nullptr},
+    {"setMovieStart", "", "entered 'Set Movie Position'..."},
+    {"doSetMobileMoviePosition", "back=back", nullptr},
+    {"MobileFile", "", "entered mobile file..."},
+    {"MobileFileHome", "", "entered mobile file from home button..."},
+    {"MobileFileRoot", "", "entered mobile file from root button..."},
+    {"MobileFileVolumes", "", "entered mobile file from volumes button..."},
+    {"MobileiSight", "", nullptr},
+    {"MobileScreen", "", nullptr},
+    {"SelectBox.html", "box=Living%20room", "entered box selection"},
+    {"ZapBoxMenu", "sZap=2", "select don't zap to: True"},
+    {"picon/1_0_19_283D_3FB_1_C00000_0_0_0.png", "", nullptr},
+    {"RestartHTTP", "", nullptr},
+    {"logoutMobile", "", "logged out..."},
+};
+
+class MobileDispatchTest : public Fixture {};
+
+TEST_F(MobileDispatchTest, WithoutTheSessionEveryPageIsTheLoginPageAndNothingHappens) {
+    auto box = startBox();
+    login();
+    const QString loginPage = page("mobile", QString(), kStranger);
+    ASSERT_TRUE(loginPage.contains("action=\"loginMobile\""));
+    const int receiverRequests = box->httpPaths().size();
+    logLines.clear();
+    const bool dontZap = WebIfMobileModule::state().dontZap;
+    for (const PathCase& c : kPaths) {
+        EXPECT_EQ(page(c.path, c.query, kStranger), loginPage) << c.path;
+        // Paths compare without regard to case.
+        EXPECT_EQ(page(QString(c.path).toUpper(), c.query, kStranger), loginPage) << c.path;
+    }
+    ReceiverQueue::waitForIdle();
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join("\n").toStdString();
+    EXPECT_EQ(box->httpPaths().size(), receiverRequests);
+    EXPECT_EQ(WebIfMobileModule::state().dontZap, dontZap);
+    EXPECT_EQ(sessionClient, kPhone) << "a stranger's logout ended the session";
+}
+
+TEST_F(MobileDispatchTest, TheSessionWalksEveryPathWithItsLogLine) {
+    FakeBox::Options o;
+    o.extraArgs = {"--message-answer", "yes", "--message-answer-after", "1"};
+    auto box = startBox(o);
+    QTemporaryDir share;
+    MobileFiles::setSharedFolder(share.path());
+    QuarnPrefs::SetPref("efNetWorkVideoBitRate", QString("400"));
+    QuarnPrefs::SetPref("efNetworkAudioBitrate", QString("64"));
+    QuarnPrefs::SetPref("efNetworkVideoWidth", QString("320"));
+    bool asked = false;
+    WebIfMobileModule::hooks().askDesktop = [&](const QString&, std::function<void(bool)> answer) {
+        asked = true;
+        answer(false);
+    };
+    login();
+    const QString loginPage = page("mobile", QString(), kStranger);
+    for (const PathCase& c : kPaths) {
+        logLines.clear();
+        const WebIfMobileModule::Answer a = ask(c.path, c.query);
+        const QString body = QString::fromUtf8(a.body);
+        if (QString(c.path) == "logoutMobile")
+            EXPECT_EQ(body, loginPage);
+        else
+            EXPECT_NE(body, loginPage) << c.path;
+        if (c.logLine)
+            EXPECT_TRUE(logged(c.logLine)) << c.path << ": " << logLines.join(" | ").toStdString();
+        EXPECT_FALSE(logLines.join("\n").contains("s3cret")) << c.path;
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(sessionClient.isEmpty());
+    // What the walk sent to the receiver, in order.
+    const QString sent = box->httpPaths().join("\n");
+    for (const char* request : {"/web/getservices", "/web/epgbouquet", "/web/zap", "/web/epgservice", "/web/timeradd",
+                                "/web/timerlist", "/web/timerdelete", "/web/timercleanup", "/web/message?",
+                                "/web/messageanswer", "/web/movielist", "/web/powerstate"})
+        EXPECT_TRUE(sent.contains(request)) << request;
+}
+
+TEST_F(MobileDispatchTest, LoginChecksThePasswordByPostAndTellsTheDevice) {
+    auto box = startBox();
+    struct Case {
+        const char* method;
+        const char* query;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"POST", "user=phone&password=s3cret", true},
+        {"GET", "user=phone&password=s3cret", false}, // never in an address
+        {"POST", "user=Phone&password=s3cret", false},
+        {"POST", "user=phone&password=S3cret", false},
+        {"POST", "user=phone", false},
+        {"POST", "", false},
+    };
+    for (const Case& c : cases) {
+        sessionClient.clear();
+        logLines.clear();
+        ask("loginMobile", c.query, kPhone, c.method);
+        EXPECT_EQ(!sessionClient.isEmpty(), c.passes) << c.method << " " << c.query;
+        EXPECT_FALSE(logLines.join("\n").contains("s3cret")) << c.query;
+        EXPECT_FALSE(logLines.join("\n").contains("S3cret")) << c.query;
+        if (c.passes)
+            EXPECT_TRUE(logged("passed login: user=phone passw.=*******")) << c.query;
+        else
+            EXPECT_TRUE(logLines.join("\n").contains("failed login: user=")) << c.query;
+    }
+    // No password set on the desktop: nobody gets in.
+    WebIfModule::shared().WebIfPassword.clear();
+    sessionClient.clear();
+    ask("loginMobile", "user=phone&password=", kPhone, "POST");
+    EXPECT_TRUE(sessionClient.isEmpty());
+
+    WebIfModule::shared().WebIfPassword = "s3cret";
+    struct Device {
+        const char* agent;
+        const char* line;
+        bool android, windows, desktop;
+    };
+    const Device devices[] = {
+        {"Mozilla/5.0 (Linux; android 14; Pixel 8) Mobile", "Android device logged in...", true, false, false},
+        {"Mozilla/5.0 (SymbianOS/9.4; Series60/5.0)", "Symbian device logged in...", true, false, false},
+        {"Mozilla/5.0 (compatible; MSIE 9.0; Windows Phone OS 7.5; IEMobile/9.0)", "Windows Mobile 7 device logged in...",
+         false, true, false},
+        {kIPhone, "iOS device logged in...", false, false, false},
+        {"Mozilla/5.0 (iPad; Android-like)", "Android device logged in...", true, false, false},
+        {"Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0", "Desktop or unknown Browser logged in...", false, false, true},
+    };
+    for (const Device& d : devices) {
+        logLines.clear();
+        login(d.agent);
+        EXPECT_TRUE(logged(d.line)) << d.agent;
+        EXPECT_TRUE(logged(QString("User-Agent: ") + d.agent)) << d.agent;
+        const auto& s = WebIfMobileModule::state();
+        EXPECT_EQ(s.isAndroid, d.android) << d.agent;
+        EXPECT_EQ(s.isWindowsMobile7, d.windows) << d.agent;
+        EXPECT_EQ(s.isDesktopBrowser, d.desktop) << d.agent;
+        EXPECT_TRUE(logged("logged in from local network") || logged("logged in via internet"));
+        // Every session's streams have a login.
+        EXPECT_FALSE(s.streamLogin.isEmpty());
+    }
+    // A desktop browser's stream choice survives its logout.
+    login("Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0");
+    ask("doMobileStreamSetup", "sStreamType=2");
+    ask("logoutMobile");
+    login("Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0");
+    EXPECT_TRUE(WebIfMobileModule::state().isAndroid);
+}
+
+TEST_F(MobileDispatchTest, ResourcesAreServedToAnyoneAndNothingOutsideTheBundle) {
+    auto box = startBox();
+    const auto logo = ask("appLogo.gif", QString(), kStranger);
+    EXPECT_EQ(logo.status, 200);
+    EXPECT_TRUE(logo.body.startsWith("GIF8"));
+    EXPECT_EQ(logo.contentType, "image/gif");
+    for (const char* path : {"ssl_cert.txt", "picon/../x.png", "images/../../x", "..", "%2e%2e/etc/passwd",
+                             "webif_key.pem", "no such file.gif"}) {
+        EXPECT_EQ(ask(path, QString(), kStranger).status, 404) << path;
+        EXPECT_EQ(ask(path).status, 404) << path;
+    }
+    // A picon needs the session; with it an unknown one is the default picture.
+    EXPECT_TRUE(page("picon/1_0_1_1_1_1_C00000_0_0_0.png", QString(), kStranger).contains("loginMobile"));
+    login();
+    const auto picon = ask("picon/1_0_1_1_1_1_C00000_0_0_0__Some_Name.png");
+    EXPECT_EQ(picon.status, 200);
+    EXPECT_TRUE(picon.body.startsWith("GIF8"));
+}
+
+TEST_F(MobileDispatchTest, ZapSelectsTheChannelAndListsSubChannels) {
+    FakeBox::Options o;
+    o.subservices = 3;
+    auto box = startBox(o);
+    login();
+    ASSERT_TRUE(page("MobileTV").contains("loading tv bouquets"));
+    ASSERT_TRUE(page("MobileTV").contains("selectBouquet?selected=0"));
+    page("selectBouquet", "selected=0");
+    const QString channels = page("ShowChannels");
+    ASSERT_TRUE(channels.contains("selectChannel?selected=1")) << channels.toStdString();
+    const QString wait = page("selectChannel", "selected=1");
+    EXPECT_TRUE(wait.contains("zapping channel to: "));
+    EXPECT_FALSE(box->httpPaths().join("\n").contains("/web/zap"));
+    const QString next = page("ReadyToStream");
+    EXPECT_TRUE(box->httpPaths().join("\n").contains("/web/zap"));
+    EXPECT_TRUE(next.contains("selectSubChannel?selected=0")) << next.toStdString();
+    EXPECT_TRUE(logLines.join("\n").contains("entered subchannels from: "));
+
+    // Not zapping: the receiver is left alone.
+    page("ZapBoxMenu", "sZap=2");
+    const int zaps = box->httpPaths().filter("/web/zap").size();
+    EXPECT_TRUE(page("selectChannel", "selected=1").contains("preparing stream for: "));
+    page("ReadyToStream");
+    EXPECT_EQ(box->httpPaths().filter("/web/zap").size(), zaps);
+    page("ZapBoxMenu", "sZap=1");
+    EXPECT_FALSE(WebIfMobileModule::state().dontZap);
+    // Positions outside the list answer empty.
+    EXPECT_TRUE(page("selectChannel", "selected=999").isEmpty());
+    EXPECT_TRUE(page("deleteTimer", "selected=999").isEmpty());
+}
+
+TEST_F(MobileDispatchTest, MessageQuestionWaitsForTheAnswerWithoutHoldingTheProgram) {
+    FakeBox::Options o;
+    o.extraArgs = {"--message-answer", "yes", "--message-answer-after", "2"};
+    auto box = startBox(o);
+    login();
+    EXPECT_TRUE(page("SendMessage", "Type=0&time=30&text=Ready+now%3F").contains("MessageAnswer"));
+    EXPECT_EQ(QuarnPrefs::GetPref("SelectedMassageTime", 0), 30);
+    // The GUI keeps running while the answer is awaited.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    const QString answer = page("MessageAnswer");
+    ticker.stop();
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(box->httpPaths().filter("/web/messageanswer").size(), 3);
+    const qsizetype at = answer.indexOf("MobileMessage.html?answer=");
+    ASSERT_GE(at, 0) << answer.toStdString();
+    const QString link = answer.mid(at, answer.indexOf('"', at) - at);
+    const QString shown = page("MobileMessage.html", link.mid(link.indexOf('?') + 1));
+    EXPECT_TRUE(shown.contains(">Answer is YES!<")) << shown.toStdString();
+    const QString sent = box->httpPaths().filter("/web/message?").value(0);
+    EXPECT_TRUE(sent.contains("Ready%20now%3F")) << sent.toStdString();
+    EXPECT_FALSE(sent.contains("%2520"));
+}
+
+TEST_F(MobileDispatchTest, FileBrowserIsOffUntilAFolderIsSharedAndStaysInIt) {
+    auto box = startBox();
+    login();
+    EXPECT_TRUE(page("MobileFileRoot").contains("switched off"));
+    QTemporaryDir tmp;
+    QDir().mkpath(tmp.path() + "/share/Films");
+    QFile(tmp.path() + "/share/Films/a.mkv").open(QIODevice::WriteOnly);
+    MobileFiles::setSharedFolder(tmp.path() + "/share");
+    QString list = page("MobileFileRoot");
+    EXPECT_TRUE(list.contains("<h1>/</h1>"));
+    EXPECT_TRUE(list.contains("MobileFile?path=1"));
+    list = page("MobileFile", "path=1");
+    EXPECT_TRUE(list.contains("<h1>/Films</h1>")) << list.toStdString();
+    EXPECT_TRUE(page("MobileFile", "action=back").contains("<h1>/</h1>"));
+    // Up from the top stays at the top.
+    EXPECT_TRUE(page("MobileFile", "action=back").contains("<h1>/</h1>"));
+    EXPECT_TRUE(page("MobileFile", "path=..").contains("<h1>/</h1>"));
+    page("MobileFile", "path=1");
+    const QString ready = page("MobileFile", "path=1");
+    EXPECT_TRUE(ready.contains("a.mkv"));
+    EXPECT_TRUE(WebIfMobileModule::state().isFileStream);
+    EXPECT_TRUE(ready.contains("setMovieStart"));
+}
+
+} // namespace

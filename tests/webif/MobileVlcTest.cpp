@@ -1,0 +1,190 @@
+// Phone streams through the real VLC (the test wrapper) from the emulator's stream port.
+#include "MobileFixture.h"
+
+#include "receiver/StreamRuns.h"
+#include "receiver/VLCShell.h"
+#include "support/TestVlc.h"
+#include "webif/MobileFiles.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace MobileTest;
+
+class MobileVlcTest : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        if (!TestVlc::available())
+            GTEST_SKIP() << "no VLC here";
+        Globals::state().VlcPath = TestVlc::program();
+        QuarnPrefs::SetPref("efNetWorkVideoBitRate", QString("300"));
+        QuarnPrefs::SetPref("efNetworkAudioBitrate", QString("64"));
+        QuarnPrefs::SetPref("efNetworkVideoWidth", QString("320"));
+    }
+    static std::shared_ptr<VLCShell> lastRun() {
+        const auto& all = VLCRuns::instance().shells();
+        return all.isEmpty() ? nullptr : all.last();
+    }
+    // Starts the stream through the page; VLC's HTTP output cannot take a port from the
+    // system, so a free one is offered and another tried when something took it meanwhile.
+    std::shared_ptr<VLCShell> startThrough(const QString& path, const QString& query = QString()) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QTcpServer probe;
+            EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+            probe.close();
+            QuarnPrefs::SetPref("efNetworkStreamPort", QString::number(port));
+            lastAnswer = page(path, query);
+            const auto run = lastRun();
+            if (!run)
+                return nullptr;
+            const auto taken = [&] { return run->ErrorLog.contains("Address already in use"); };
+            EXPECT_TRUE(waitUntil([&] {
+                return run->ErrorLog.contains("using sout access module \"http\"") || taken() || !run->IsRunning();
+            })) << run->ErrorLog.toStdString();
+            if (run->IsRunning() && !taken())
+                return run;
+            run->KillStream();
+        }
+        return nullptr;
+    }
+    // Reads through the event loop: VLC's output must keep flowing meanwhile.
+    QByteArray fetch(const QByteArray& login, int wantBytes) {
+        QTcpSocket socket;
+        QByteArray got;
+        bool closed = false;
+        QByteArray request = "GET / HTTP/1.0\r\n";
+        if (!login.isEmpty())
+            request += "Authorization: Basic " + login.toBase64() + "\r\n";
+        QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request + "\r\n"); });
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { got += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
+        QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] { closed = true; });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(waitUntil([&] { return closed || (wantBytes > 0 && got.size() >= wantBytes); }));
+        return got;
+    }
+    struct Stream {
+        QString codec;
+        int width = 0;
+    };
+    // ffprobe's streams of the transport stream bytes served.
+    QList<Stream> probe(const QByteArray& served) {
+        const qsizetype body = served.indexOf("\r\n\r\n");
+        EXPECT_GT(body, 0);
+        const QString file = dir.filePath("served.ts");
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(served.mid(body + 4));
+        out.close();
+        QProcess p;
+        p.start("ffprobe", {"-v", "error", "-show_streams", "-of", "json", file});
+        EXPECT_TRUE(p.waitForFinished(kEventWaitMs));
+        QList<Stream> out2;
+        for (const auto& v : QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("streams").toArray()) {
+            const QJsonObject o = v.toObject();
+            out2.append({o.value("codec_name").toString(), o.value("width").toInt()});
+        }
+        return out2;
+    }
+    QTemporaryDir dir;
+    quint16 port = 0;
+    QString lastAnswer;
+};
+
+TEST_F(MobileVlcTest, LiveChannelIsTranscodedForThePhoneBehindItsLogin) {
+    auto box = startBox();
+    login();
+    ASSERT_TRUE(page("MobileTV").contains("loading"));
+    page("MobileTV");
+    page("selectBouquet", "selected=0");
+    page("ShowChannels");
+    page("selectChannel", "selected=1");
+    page("ReadyToStream");
+    const auto run = startThrough("StartStream");
+    ASSERT_TRUE(run) << lastAnswer.toStdString();
+    EXPECT_TRUE(lastAnswer.contains("PlayStream.m3u"));
+    EXPECT_TRUE(run->StreamToNetwork);
+    EXPECT_EQ(run->sRef, WebIfMobileModule::state().mysRef);
+
+    // Neither the receiver's login nor the viewers' is on the command line.
+    const QString cmd = TestVlc::commandLine(run->PID());
+    const MobileNetwork::Login login = WebIfMobileModule::state().streamLogin;
+    EXPECT_FALSE(cmd.contains("dreambox")) << cmd.toStdString();
+    EXPECT_FALSE(cmd.contains(login.password)) << cmd.toStdString();
+
+    // The phone's playlist names the stream with its login, never the receiver's.
+    const QString m3u = page("PlayStream.m3u");
+    EXPECT_TRUE(m3u.startsWith("http://mobile:" + login.password + "@")) << m3u.toStdString();
+    EXPECT_TRUE(m3u.endsWith(":" + QString::number(port))) << m3u.toStdString();
+    EXPECT_FALSE(m3u.contains("dreambox"));
+
+    const QByteArray refused = fetch("", 0);
+    EXPECT_TRUE(refused.startsWith("HTTP/1.0 401") || refused.startsWith("HTTP/1.1 401")) << refused.left(40).toStdString();
+    const QByteArray served = fetch((login.user + ":" + login.password).toUtf8(), 300 * 1024);
+    const QList<Stream> streams = probe(served);
+    QStringList codecs;
+    for (const Stream& s : streams) {
+        codecs << s.codec;
+        if (s.codec == "h264")
+            EXPECT_EQ(s.width, 320);
+    }
+    EXPECT_TRUE(codecs.contains("h264")) << codecs.join(",").toStdString();
+    EXPECT_TRUE(codecs.contains("aac")) << codecs.join(",").toStdString();
+
+    // The portal's stop button ends it.
+    const qint64 pid = run->PID();
+    page("mobilePortal.html", "stop=StopStream");
+    EXPECT_FALSE(run->IsRunning());
+    EXPECT_TRUE(waitUntil([&] { return TestVlc::processGone(pid); }));
+}
+
+TEST_F(MobileVlcTest, PictureBecomesAVideoAndCameraAndScreenNeedTheDesktopsYes) {
+    auto box = startBox();
+    QDir().mkpath(dir.filePath("share"));
+    QImage picture(640, 360, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(dir.filePath("share/b.jpg")));
+    MobileFiles::setSharedFolder(dir.filePath("share"));
+    QStringList questions;
+    bool allow = false;
+    WebIfMobileModule::hooks().askDesktop = [&](const QString& q, std::function<void(bool)> answer) {
+        questions << q;
+        answer(allow);
+    };
+    login();
+    ASSERT_TRUE(page("MobileFileRoot").contains("MobileFile?path=1"));
+    const auto run = startThrough("MobileFile", "path=1");
+    ASSERT_TRUE(run) << lastAnswer.toStdString();
+    EXPECT_TRUE(lastAnswer.contains("starting picture stream..."));
+    const QByteArray served = fetch((WebIfMobileModule::state().streamLogin.user + ":" +
+                                     WebIfMobileModule::state().streamLogin.password).toUtf8(),
+                                    100 * 1024);
+    const QList<Stream> streams = probe(served);
+    ASSERT_FALSE(streams.isEmpty());
+    EXPECT_EQ(streams.first().codec, "h264");
+    EXPECT_EQ(streams.first().width, 320);
+
+    // Without the Yes at the desktop nothing starts, and the running stream stays.
+    const int runs = VLCRuns::instance().shells().size();
+    for (const char* path : {"MobileiSight", "MobileScreen"}) {
+        const QString answer = page(path);
+        EXPECT_TRUE(answer.contains("did not allow") || answer.contains("Wayland")) << path;
+    }
+    EXPECT_EQ(VLCRuns::instance().shells().size(), runs);
+    EXPECT_TRUE(run->IsRunning());
+    EXPECT_FALSE(questions.isEmpty());
+}
+
+} // namespace
