@@ -3,6 +3,7 @@
 
 #include "channels/GlobalsChannels.h"
 #include "core/GlobalsDeps.h"
+#include "core/GlobalsDialogs.h"
 #include "core/GlobalsParse.h"
 #include "core/LanguageConstants.h"
 #include "receiver/BoxesPrefs.h"
@@ -66,6 +67,7 @@ void mobileTv(const CallPtr& call, bool radio) {
             return Dreambox::state();
         },
         [call, radio](const Dreambox::State& snapshot) {
+            Globals::CloseInfoWindow();
             if (userBouquets(radio).isEmpty())
                 Dreambox::adopt(snapshot, Dreambox::Adopt::UserBouquets);
             bouquetPage(call, radio);

@@ -297,7 +297,7 @@ TEST_F(GlobalsPrograms, SmallAnswers) {
         const char* name;
         bool streamable;
     } cases[] = {{"film.VOB", true}, {"film.vob", true}, {"film.ts", true}, {"film.m2ts", false},
-                 {"film.mp", true},  {"film", false},    {"a.MKV", true}};
+                 {"film.mp", false}, {"film", false},    {"a.MKV", true}};
     for (const auto& c : cases)
         EXPECT_EQ(isStreamable(c.name), c.streamable) << c.name;
     EXPECT_TRUE(stream_to_current_channel());

@@ -190,7 +190,7 @@ TEST_F(MobileDispatchTest, LoginChecksThePasswordByPostAndTellsTheDevice) {
         logLines.clear();
         login(d.agent);
         EXPECT_TRUE(logged(d.line)) << d.agent;
-        EXPECT_TRUE(logged(QString("User-Agent: ") + d.agent)) << d.agent;
+        EXPECT_TRUE(logLines.join("\n").contains(QString("User-Agent: ") + d.agent + "\r")) << d.agent;
         const auto& s = WebIfMobileModule::state();
         EXPECT_EQ(s.isAndroid, d.android) << d.agent;
         EXPECT_EQ(s.isWindowsMobile7, d.windows) << d.agent;

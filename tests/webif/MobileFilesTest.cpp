@@ -88,7 +88,7 @@ TEST_F(MobileFilesTest, PageLinksPositionsAndHidesHiddenItems) {
     // Every row's colour follows its position, hidden items counted.
     const MobileFiles::Entry* film = entry(list, "a.mkv");
     const QString colour = film->position % 2 ? "ffffff" : "EDF3FE";
-    EXPECT_TRUE(page.contains("##" + colour + "\"><td class=\"icon\"><a href=\"MobileFile?path=" +
+    EXPECT_TRUE(page.contains("#" + colour + "\"><td class=\"icon\"><a href=\"MobileFile?path=" +
                               QString::number(film->position)));
 
     QDir().mkpath(root + "/empty");

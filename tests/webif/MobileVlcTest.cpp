@@ -50,14 +50,18 @@ protected:
             if (!run)
                 return nullptr;
             const auto taken = [&] { return run->ErrorLog.contains("Address already in use"); };
-            EXPECT_TRUE(waitUntil([&] {
-                return run->ErrorLog.contains("using sout access module \"http\"") || taken() || !run->IsRunning();
-            })) << run->ErrorLog.toStdString();
+            EXPECT_TRUE(waitUntil([&] { return listening() || taken() || !run->IsRunning(); }))
+                << run->ErrorLog.toStdString();
             if (run->IsRunning() && !taken())
                 return run;
             run->KillStream();
         }
         return nullptr;
+    }
+    bool listening() const {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(100);
     }
     // Reads through the event loop: VLC's output must keep flowing meanwhile.
     QByteArray fetch(const QByteArray& login, int wantBytes) {
@@ -130,8 +134,14 @@ TEST_F(MobileVlcTest, LiveChannelIsTranscodedForThePhoneBehindItsLogin) {
     EXPECT_TRUE(m3u.endsWith(":" + QString::number(port))) << m3u.toStdString();
     EXPECT_FALSE(m3u.contains("dreambox"));
 
-    const QByteArray refused = fetch("", 0);
-    EXPECT_TRUE(refused.startsWith("HTTP/1.0 401") || refused.startsWith("HTTP/1.1 401")) << refused.left(40).toStdString();
+    // The server may take connections a moment before it answers them.
+    QByteArray refused;
+    EXPECT_TRUE(waitUntil([&] {
+        refused = fetch("", 0);
+        return refused.startsWith("HTTP/") || !run->IsRunning();
+    }));
+    EXPECT_TRUE(refused.startsWith("HTTP/1.0 401") || refused.startsWith("HTTP/1.1 401"))
+        << refused.left(40).toStdString() << run->IsRunning() << run->ErrorLog.right(3000).toStdString();
     const QByteArray served = fetch((login.user + ":" + login.password).toUtf8(), 300 * 1024);
     const QList<Stream> streams = probe(served);
     QStringList codecs;
