@@ -360,6 +360,8 @@ private:
     void createMoviesControls();
     void createFtpControls();
     void createWebControls();
+    // The one folder phones may browse (none: the file browser is off).
+    void createPhoneFolderControls();
     void openPages();
     void installPrefsControl();
     void message(const QString& text, const QString& explanation);

@@ -91,6 +91,7 @@ void wPreferences::createWebControls() {
     for (int i : {23, 24})
         m_staticText4[i]->setTextAlign(Label::AlignCenter);
 
+    createPhoneFolderControls();
     cbPreventStandby = makeAutoBox(gbGroupBoxWebIF, "cbPreventStandby", L::kPreventStandby(), false, 440, 410, 150, 20);
     bbOpenLogWindow = new BevelButton(L::kShowLogFile(), gbGroupBoxWebIF);
     bbOpenLogWindow->setObjectName("bbOpenLogWindow");

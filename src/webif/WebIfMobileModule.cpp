@@ -113,27 +113,43 @@ void loginPage(const CallPtr& call, const QString& message = QString()) {
     call->answer(MobilePages::loginMobileHtml(appName(), message));
 }
 
+Hooks::LoginResult ownLoginCheck(const Request& r) {
+    // The login comes by POST only: a GET would put the password into logs and histories.
+    Hooks::LoginResult out;
+    const QList<QString> fields = r.query.split(QLatin1Char('&'));
+    out.user = MobilePages::formDecoded(MobilePages::firstValue(fields.value(0)));
+    const QString password = MobilePages::formDecoded(MobilePages::firstValue(fields.value(1)));
+    const WebIfModule::Shared& login = WebIfModule::shared();
+    const bool post = r.method.compare(QStringLiteral("POST"), Qt::CaseInsensitive) == 0;
+    out.passed = post && !login.WebIfPassword.isEmpty() && out.user == login.WebIfUserName &&
+                 password == login.WebIfPassword;
+    if (out.passed)
+        WebIfModule::shared().PassedIP = r.client;
+    return out;
+}
+
 void checkLogin(const CallPtr& call) {
     State& s = state();
-    // The login comes by POST only: a GET would put the password into every log and history.
-    const QString user = MobilePages::formDecoded(MobilePages::field(call->query(), QStringLiteral("user")));
-    const QString password = MobilePages::formDecoded(MobilePages::field(call->query(), QStringLiteral("password")));
     log(call, MobilePages::Extract_User_Agent(call->request().text));
-    const WebIfModule::Shared& login = WebIfModule::shared();
-    const bool post = call->request().method.compare(QStringLiteral("POST"), Qt::CaseInsensitive) == 0;
-    if (!post || login.WebIfPassword.isEmpty() || user != login.WebIfUserName || password != login.WebIfPassword) {
-        log(call, QStringLiteral("failed login: user=") + user + QStringLiteral(" passw.=*******"));
-        loginPage(call, QStringLiteral("Wrong user name or password."));
+    const Hooks::LoginResult result =
+        hooks().attemptLogin ? hooks().attemptLogin(call->request()) : ownLoginCheck(call->request());
+    if (!result.passed) {
+        log(call, QStringLiteral("failed login: user=") + result.user + QStringLiteral(" passw.=*******"));
+        Answer a;
+        a.body = MobilePages::loginMobileHtml(appName(), QStringLiteral("Wrong user name or password.")).toUtf8();
+        a.delayMs = result.delayMs;
+        call->answer(a);
         return;
     }
+    const QString user = result.user;
     log(call, detectDevice(call->request().text, s, QuarnPrefs::GetPref(QString::fromLatin1(kDesktopRtspKey), false)));
     s.isRadio = s.isFileStream = s.isMovie = false;
     s.dontZap = QuarnPrefs::GetPref(QString::fromLatin1(kDontZapKey), false);
     s.LastUsedFileBrowsFolder = homeFolder();
     log(call, QStringLiteral("passed login: user=") + user + QStringLiteral(" passw.=*******"));
     Answer a;
-    if (hooks().startSession)
-        a.headLines << hooks().startSession(call->request());
+    if (!result.headLine.isEmpty())
+        a.headLines << result.headLine;
     const QString local = Globals::getLocalIP();
     s.LoggedInViaInternet =
         !MobileNetwork::isLocal(call->client(), local, MobileNetwork::localPrefixLength(local));
@@ -170,10 +186,14 @@ void logout(const CallPtr& call) {
     s.loadTvBouquets = s.loadRadioBouquets = false;
     s.myBouquetEPG.clear();
     s.streamLogin = MobileNetwork::Login();
+    Answer a;
     if (hooks().endSession)
-        hooks().endSession(call->request());
+        a.headLines << hooks().endSession(call->request());
+    else
+        WebIfModule::shared().PassedIP.clear();
     log(call, QStringLiteral("logged out..."));
-    loginPage(call);
+    a.body = MobilePages::loginMobileHtml(appName()).toUtf8();
+    call->answer(a);
 }
 
 void waitFor(const CallPtr& call, const QString& message, const QString& next) {

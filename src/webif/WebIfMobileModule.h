@@ -33,6 +33,7 @@ struct Request {
     QString query;
     QString text; // the whole request as sent: head lines and body
     QString client;
+    bool secure = false; // came over TLS
 };
 
 struct Answer {
@@ -40,6 +41,8 @@ struct Answer {
     QByteArray contentType = "text/html; charset=utf-8";
     QByteArray body;
     QList<QByteArray> headLines; // "Set-Cookie: ...", "Location: ..."
+    bool isFile = false;         // bytes sent as they are (pictures), else a page
+    int delayMs = 0;             // a failed login is answered this much later
 };
 using Reply = std::function<void(const Answer&)>;
 
@@ -48,9 +51,18 @@ using Reply = std::function<void(const Answer&)>;
 struct Hooks {
     // The request carries a valid session of the mobile login (and its time-out starts anew).
     std::function<bool(const Request&)> hasSession;
-    // Starts a session for the request's browser; the head line that hands over its token.
-    std::function<QByteArray(const Request&)> startSession;
-    std::function<void(const Request&)> endSession;
+    // Checks the login the request carries (a form sent by POST: user, then password) and
+    // starts the session for its browser when it passes. Without it the request's own fields
+    // are compared with the web interface's user name and password.
+    struct LoginResult {
+        bool passed = false;
+        QString user;
+        QByteArray headLine; // hands the browser its session token
+        int delayMs = 0;
+    };
+    std::function<LoginResult(const Request&)> attemptLogin;
+    // Ends the session; the head line that makes the browser forget it.
+    std::function<QByteArray(const Request&)> endSession;
     // The server runs HTTPS.
     std::function<bool()> isHttps;
     // A question to the user at the desktop; answer(true) on Yes. Asked anew each time.
@@ -102,6 +114,8 @@ void reset();
 
 // Answers one request; reply is called once, on the GUI thread, now or later.
 void GetWebIfAnswer(const Request& request, Reply reply);
+// Hands the pages under "/mobile/" of the web server to GetWebIfAnswer and fills the hooks.
+void install();
 
 // The preference keys of the module.
 inline constexpr const char* kDontZapKey = "MobileWIFdontZap";

@@ -97,7 +97,7 @@ TEST_F(MobileDispatchTest, WithoutTheSessionEveryPageIsTheLoginPageAndNothingHap
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join("\n").toStdString();
     EXPECT_EQ(box->httpPaths().size(), receiverRequests);
     EXPECT_EQ(WebIfMobileModule::state().dontZap, dontZap);
-    EXPECT_EQ(sessionClient, kPhone) << "a stranger's logout ended the session";
+    EXPECT_EQ(WebIfModule::shared().PassedIP, kPhone) << "a stranger's logout ended the session";
 }
 
 TEST_F(MobileDispatchTest, TheSessionWalksEveryPathWithItsLogLine) {
@@ -129,7 +129,7 @@ TEST_F(MobileDispatchTest, TheSessionWalksEveryPathWithItsLogLine) {
         EXPECT_FALSE(logLines.join("\n").contains("s3cret")) << c.path;
     }
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(sessionClient.isEmpty());
+    EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
     // What the walk sent to the receiver, in order.
     const QString sent = box->httpPaths().join("\n");
     for (const char* request : {"/web/getservices", "/web/epgbouquet", "/web/zap", "/web/epgservice", "/web/timeradd",
@@ -154,10 +154,10 @@ TEST_F(MobileDispatchTest, LoginChecksThePasswordByPostAndTellsTheDevice) {
         {"POST", "", false},
     };
     for (const Case& c : cases) {
-        sessionClient.clear();
+        WebIfModule::shared().PassedIP.clear();
         logLines.clear();
         ask("loginMobile", c.query, kPhone, c.method);
-        EXPECT_EQ(!sessionClient.isEmpty(), c.passes) << c.method << " " << c.query;
+        EXPECT_EQ(!WebIfModule::shared().PassedIP.isEmpty(), c.passes) << c.method << " " << c.query;
         EXPECT_FALSE(logLines.join("\n").contains("s3cret")) << c.query;
         EXPECT_FALSE(logLines.join("\n").contains("S3cret")) << c.query;
         if (c.passes)
@@ -167,9 +167,9 @@ TEST_F(MobileDispatchTest, LoginChecksThePasswordByPostAndTellsTheDevice) {
     }
     // No password set on the desktop: nobody gets in.
     WebIfModule::shared().WebIfPassword.clear();
-    sessionClient.clear();
+    WebIfModule::shared().PassedIP.clear();
     ask("loginMobile", "user=phone&password=", kPhone, "POST");
-    EXPECT_TRUE(sessionClient.isEmpty());
+    EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
 
     WebIfModule::shared().WebIfPassword = "s3cret";
     struct Device {

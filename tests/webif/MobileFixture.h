@@ -36,17 +36,18 @@ protected:
         savedHooks = WebIfMobileModule::hooks();
         savedGlobals = Globals::hooks();
         WebIfMobileModule::hooks().hasSession = [this](const WebIfMobileModule::Request& r) {
-            return !sessionClient.isEmpty() && r.client == sessionClient;
+            return !WebIfModule::shared().PassedIP.isEmpty() && r.client == WebIfModule::shared().PassedIP;
         };
-        WebIfMobileModule::hooks().startSession = [this](const WebIfMobileModule::Request& r) {
-            sessionClient = r.client;
-            return QByteArray("Set-Cookie: session=test; HttpOnly");
+        // The module's own login check, with the session kept here.
+        WebIfMobileModule::hooks().endSession = [this](const WebIfMobileModule::Request&) {
+            WebIfModule::shared().PassedIP.clear();
+            return QByteArray("Set-Cookie: session=; Max-Age=0");
         };
-        WebIfMobileModule::hooks().endSession = [this](const WebIfMobileModule::Request&) { sessionClient.clear(); };
         Globals::hooks().webIFWriteLog = [this](const QString& address, const QString& action) {
             logLines << address + " " + action;
         };
         Globals::hooks().showWebIFLogWindow = [] {};
+        WebIfModule::shared().PassedIP.clear();
         WebIfModule::shared().WebIfUserName = "phone";
         WebIfModule::shared().WebIfPassword = "s3cret";
         Globals::state().VlcPath = "/bin/true";
@@ -106,7 +107,7 @@ protected:
     }
     void login(const QString& userAgent = kIPhone, const QString& client = kPhone) {
         const auto a = ask("loginMobile", "user=phone&password=s3cret", client, "POST", userAgent);
-        ASSERT_EQ(sessionClient, client) << a.body.toStdString();
+        ASSERT_EQ(WebIfModule::shared().PassedIP, client) << a.body.toStdString();
     }
     bool logged(const QString& line) const {
         for (const QString& l : logLines)
@@ -115,7 +116,6 @@ protected:
         return false;
     }
 
-    QString sessionClient;
     QStringList logLines;
     WebIfMobileModule::Hooks savedHooks;
     Globals::Hooks savedGlobals;
