@@ -56,6 +56,14 @@ QStringList VLCOptions();
 // The same as one text, each option preceded by a blank (for display and logs).
 QString VLCOptionsString();
 QString DeinterlaceMode();
+// The re-stream settings as the Streaming page holds them now: numbers as typed (trimmed), the
+// codec ("mp2v" or "h264") and the audio channels piece (",mono,channels=1", ",channels=2" or
+// empty) from their buttons.
+struct NetworkStreamValues {
+    QString codec, channels, videoRate, audioRate, port, width, user, password;
+    bool allAudio = false, deinterlace = false;
+};
+NetworkStreamValues networkStreamValues();
 // The re-stream options (transcode chain and HTTP output) from the streaming preferences.
 // Every value is checked before it reaches the chain: bit rates and width whole numbers
 // above 0, the port 1-65535; codec and audio channels come from fixed sets. The viewers'
@@ -79,6 +87,8 @@ bool isStreamable(const QString& fileName);
 bool stream_to_current_channel();
 // The computer's address on its main network interface.
 QString getLocalIP();
+// The subnet length of the interface that has the address; 24 when none says.
+int localPrefixLength(const QString& localAddress);
 bool WebInterfaceIsRunning();
 
 } // namespace Globals

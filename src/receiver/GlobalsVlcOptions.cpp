@@ -68,14 +68,8 @@ QString VLCOptionsString() {
     return joinWithBlanks(VLCOptions());
 }
 
-namespace {
-struct StreamValues {
-    QString codec, channels, videoRate, audioRate, port, width, user, password;
-    bool allAudio = false, deinterlace = false;
-};
-
-StreamValues streamValues() {
-    StreamValues v;
+NetworkStreamValues networkStreamValues() {
+    NetworkStreamValues v;
     v.codec = controlInt(QStringLiteral("rbNetWorkStreamVideoCodec"), 1) == 0 ? QStringLiteral("mp2v")
                                                                               : QStringLiteral("h264");
     if (controlBool(QStringLiteral("rbAudioMono"), false))
@@ -92,6 +86,8 @@ StreamValues streamValues() {
     v.deinterlace = controlBool(QStringLiteral("cbNetworkDeinterlaced"), false);
     return v;
 }
+
+namespace {
 
 // A whole number of decimal digits only (no sign, no blank), in [low, high].
 bool wholeNumber(const QString& text, qint64 low, qint64 high, qint64* value = nullptr) {
@@ -118,7 +114,7 @@ QString normalised(const QString& number) {
     return QString::number(number.toLongLong());
 }
 
-QString chain(const StreamValues& v, bool withAudio) {
+QString chain(const NetworkStreamValues& v, bool withAudio) {
     QString c = QStringLiteral("#transcode{vcodec=") + v.codec + QStringLiteral(",vb=") + normalised(v.videoRate);
     if (withAudio)
         c += QStringLiteral(",acodec=mp4a,ab=") + normalised(v.audioRate) + v.channels;
@@ -126,7 +122,7 @@ QString chain(const StreamValues& v, bool withAudio) {
 }
 
 // The options after the chain.
-QStringList tail(const StreamValues& v, bool withAudio) {
+QStringList tail(const NetworkStreamValues& v, bool withAudio) {
     QStringList o{QStringLiteral("--sout-transcode-width=") + normalised(v.width)};
     if (withAudio) {
         if (v.allAudio)
@@ -161,7 +157,7 @@ QString CheckNetworkStreamValue(const QString& name, const QString& value) {
 }
 
 NetworkStreamArgs GetNetworkStreamArgs(bool withAudio) {
-    const StreamValues v = streamValues();
+    const NetworkStreamValues v = networkStreamValues();
     NetworkStreamArgs out;
     const QList<QPair<QString, QString>> checks{
         {QStringLiteral("efNetWorkVideoBitRate"), v.videoRate},
@@ -222,6 +218,15 @@ QString getLocalIP() {
         }
     }
     return QStringLiteral("127.0.0.1");
+}
+
+int localPrefixLength(const QString& localAddress) {
+    const QHostAddress local(localAddress);
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+        for (const QNetworkAddressEntry& e : i.addressEntries())
+            if (e.ip() == local && e.prefixLength() > 0)
+                return e.prefixLength();
+    return 24;
 }
 
 bool WebInterfaceIsRunning() {

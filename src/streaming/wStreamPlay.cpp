@@ -24,9 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QMenu>
-#include <QNetworkInterface>
 
 namespace {
 
@@ -52,16 +50,6 @@ bool wsAllAudioTracks() {
             return v.toInt() == 1;
     }
     return QuarnPrefs::GetPref(QStringLiteral("StreamAudioTracksToDisk"), 1) == 1;
-}
-
-// The bits of the local address's network (24 when the interface does not say).
-int wsPrefixLength(const QString& localAddress) {
-    const QHostAddress local(localAddress);
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry& e : i.addressEntries())
-            if (e.ip() == local && e.prefixLength() > 0)
-                return e.prefixLength();
-    return 24;
 }
 
 } // namespace
@@ -456,8 +444,8 @@ QString wStream::getNetworkStreamURL() const {
     const QString port = wsStreamPort();
     const QString local = Globals::getLocalIP();
     const QString client = hooks().webClientAddress ? hooks().webClientAddress() : QString();
-    return StreamTexts::networkStreamURL(Globals::state().dynDNSadress, local, wsPrefixLength(local), client, port,
-                                         StreamTexts::streamLogin(stream.user, stream.password));
+    return StreamTexts::networkStreamURL(Globals::state().dynDNSadress, local, Globals::localPrefixLength(local),
+                                         client, port, StreamTexts::streamLogin(stream.user, stream.password));
 }
 
 bool wStream::selectedUsable(QString* reference) const {

@@ -26,19 +26,20 @@ void wPreferences::createPhoneFolderControls() {
     auto* none = new BevelButton(QStringLiteral("No Folder"), cvActive);
     none->setObjectName("bbPhoneFolderNone");
     put(none, 450, 166, 140, 22);
-    Label* shown = makeLabel(cvActive, phoneFolderText(QuarnPrefs::GetPref(kPhoneFolderKey, QString())), 450, 142, 140,
-                             22, 9, true);
+    Label* shown = makeLabel(cvActive, phoneFolderText(QuarnPrefs::GetPref(kPhoneFolderKey, QString())), 450,
+                             142, 140, 22, 9, true);
     shown->setObjectName("stPhoneFolder");
-    shown->setToolTip(QStringLiteral("Phones that log in to the web interface may stream films and pictures of "
-                                     "this folder and of the folders below it."));
+    shown->setToolTip(
+        QStringLiteral("Phones that log in to the web interface may stream films and pictures of "
+                       "this folder and of the folders below it."));
     const auto set = [shown](const QString& folder) {
         QuarnPrefs::SetPref(kPhoneFolderKey, folder);
         shown->setText(phoneFolderText(folder));
     };
     connect(choose, &BevelButton::Action, this, [this, set] {
         const QString current = QuarnPrefs::GetPref(kPhoneFolderKey, QString());
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for Phones"),
-                                                                 current.isEmpty() ? QDir::homePath() : current);
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Folder for Phones"), current.isEmpty() ? QDir::homePath() : current);
         if (!folder.isEmpty())
             set(QFileInfo(folder).canonicalFilePath());
     });

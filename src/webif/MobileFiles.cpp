@@ -113,9 +113,10 @@ QString listPage(const QString& folder, const QString& root, const QList<Entry>&
             .fill(QStringLiteral("#font_style#"), bold ? QStringLiteral("bold") : QStringLiteral("normal"));
         if (e.kind != Kind::Folder)
             row.fill(QStringLiteral("#font_style#"), QStringLiteral("normal"));
-        row.fillEvery(QStringLiteral("#list_link#"), e.linked() ? QStringLiteral(" href=\"MobileFile?path=") +
-                                                                     QString::number(e.position) + QLatin1Char('"')
-                                                               : QString())
+        row.fillEvery(QStringLiteral("#list_link#"), e.linked()
+                                                         ? QStringLiteral(" href=\"MobileFile?path=") +
+                                                               QString::number(e.position) + QLatin1Char('"')
+                                                         : QString())
             .fill(QStringLiteral("#text_color#"), QStringLiteral("color:#000000;"))
             .fillHtml(QStringLiteral("#file_name#"), e.name);
         list += row.text() + QLatin1Char('\n');

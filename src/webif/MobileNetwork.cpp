@@ -1,7 +1,6 @@
 #include "webif/MobileNetwork.h"
 
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -17,15 +16,6 @@ bool isLocal(const QString& client, const QString& local, int prefixLength) {
     if (l.isNull())
         return false;
     return c == l || (prefixLength > 0 && c.isInSubnet(l, prefixLength));
-}
-
-int localPrefixLength(const QString& local) {
-    const QHostAddress l(local);
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry& e : i.addressEntries())
-            if (e.ip() == l && e.prefixLength() > 0)
-                return e.prefixLength();
-    return 24;
 }
 
 QString hostFor(const QString& client, const QString& local, int prefixLength, const QString& outside) {

@@ -8,8 +8,6 @@ namespace MobileNetwork {
 // The client is this computer, or lies in the local address's subnet (prefixLength bits).
 // A client 10.1.2.3 is not in 110.1.2.0/24: addresses compare as numbers, not as text.
 bool isLocal(const QString& client, const QString& local, int prefixLength);
-// The subnet length of the interface that has the local address; 24 when none says.
-int localPrefixLength(const QString& local);
 // The local address for a local client, else the outside name (the local address when
 // there is none).
 QString hostFor(const QString& client, const QString& local, int prefixLength, const QString& outside);

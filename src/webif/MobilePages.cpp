@@ -115,8 +115,8 @@ QString waiting_for_something(const QString& message, const QString& nextPath) {
 }
 
 QString MobileBackButton(const QString& path, const QString& picture) {
-    return QStringLiteral("<br><form action=\"") + path + QStringLiteral("\"><input type=\"image\" src=\"") + picture +
-           QStringLiteral("\"></form>\n");
+    return QStringLiteral("<br><form action=\"") + path + QStringLiteral("\"><input type=\"image\" src=\"") +
+           picture + QStringLiteral("\"></form>\n");
 }
 
 // ---- login, welcome, player page ------------------------------------------------------
@@ -169,7 +169,8 @@ QString SelectBoxHtml(const QString& appName, const QList<BoxRow>& boxes, bool e
     QString list = tableStart();
     for (qint32 i = 0; i < boxes.size(); ++i) {
         const BoxRow& b = boxes.at(i);
-        list += selectedRow(QStringLiteral("SelectBox.html?box=") + QString::fromUtf8(QUrl::toPercentEncoding(b.name)),
+        list += selectedRow(QStringLiteral("SelectBox.html?box=") +
+                                QString::fromUtf8(QUrl::toPercentEncoding(b.name)),
                             b.name, b.current, i);
     }
     list += QStringLiteral("</table><hr>");
@@ -182,15 +183,15 @@ QString SelectBoxHtml(const QString& appName, const QList<BoxRow>& boxes, bool e
                     .text();
     }
     list += MobileBackButton(QStringLiteral("mobilePortal.html"), QStringLiteral("bOK.gif"));
-    return listPage(MobileMainMenu(), QString(), L::kSelectAbox(), appName + QStringLiteral(" mobile - Box Selection"),
-                    list);
+    return listPage(MobileMainMenu(), QString(), L::kSelectAbox(),
+                    appName + QStringLiteral(" mobile - Box Selection"), list);
 }
 
 QString bouquetList(const QString& appName, const QString& boxName, const BouquetList& bouquets) {
     QString list = tableStart();
     for (qint32 n = 0; n < bouquets.size(); ++n)
-        list += bouquetRow(QStringLiteral("selectBouquet?selected=") + QString::number(n), bouquets.at(n)->Name,
-                           iTunesColor(n, false));
+        list += bouquetRow(QStringLiteral("selectBouquet?selected=") + QString::number(n),
+                           bouquets.at(n)->Name, iTunesColor(n, false));
     list += QStringLiteral("</table><hr>") +
             MobileBackButton(QStringLiteral("mobilePortal.html"), QStringLiteral("bBackMobile.gif"));
     return listPage(MobileMainTimerMenu(), boxName, L::kSelectABouquet(),
@@ -217,31 +218,36 @@ QString channelList(const QString& appName, const QString& boxName, const EpgLis
         if (e.isMarker()) {
             if (n == 0)
                 piece = QStringLiteral("<hr>");
-            piece += QStringLiteral("</table><br><div style=\"background-color:#6278FF;color:#ffffff;font-size:110%;"
-                                    "font-family:'Arial';font-weight:bold\">") +
+            piece += QStringLiteral(
+                         "</table><br><div style=\"background-color:#6278FF;color:#ffffff;font-size:110%;"
+                         "font-family:'Arial';font-weight:bold\">") +
                      Globals::StringToHTML(e.ServiceName) + QStringLiteral("</div><br>") + tableStart();
         } else {
             MarkerTemplate row(mobileChannelValueTXT());
             row.fill(QStringLiteral("#bkg_color#"), iTunesColor(n, false))
-                .fillHtml(QStringLiteral("#picon_gif#"),
-                          picons ? piconPaths.value(n, piconPath(e.Service)) : QStringLiteral("default_picon.gif"))
-                .fill(QStringLiteral("#picon_link#"), QStringLiteral("selectEpg?selected=") + QString::number(n))
-                .fill(QStringLiteral("#zap_link#"), QStringLiteral("selectChannel?selected=") + QString::number(n))
+                .fillHtml(QStringLiteral("#picon_gif#"), picons ? piconPaths.value(n, piconPath(e.Service))
+                                                                : QStringLiteral("default_picon.gif"))
+                .fill(QStringLiteral("#picon_link#"),
+                      QStringLiteral("selectEpg?selected=") + QString::number(n))
+                .fill(QStringLiteral("#zap_link#"),
+                      QStringLiteral("selectChannel?selected=") + QString::number(n))
                 .fillHtml(QStringLiteral("#channel_name#"), e.ServiceName);
             if (!e.Title.isEmpty()) {
                 QString width = e.ProzentRunningTime();
                 width.remove(width.indexOf(QLatin1Char('(')), width.contains(QLatin1Char('(')) ? 1 : 0);
                 width.remove(width.indexOf(QLatin1Char(')')), width.contains(QLatin1Char(')')) ? 1 : 0);
-                row.fill(QStringLiteral("#description_text#"), QStringLiteral("<span class=\"event\">") +
-                                                                    Globals::StringToHTML(Globals::ClearAmp(e.Title)) +
-                                                                    QStringLiteral("</span><br>"))
-                    .fill(QStringLiteral("#date_text#"), QStringLiteral("<span class=\"date\">") +
-                                                             Globals::StringToHTML(e.StartTime() + QStringLiteral(" - ") +
-                                                                                   e.EndShortTime() + QLatin1Char(' ') +
-                                                                                   e.RemaingTime()) +
-                                                             QStringLiteral("</span><br>"))
+                row.fill(QStringLiteral("#description_text#"),
+                         QStringLiteral("<span class=\"event\">") +
+                             Globals::StringToHTML(Globals::ClearAmp(e.Title)) +
+                             QStringLiteral("</span><br>"))
+                    .fill(QStringLiteral("#date_text#"),
+                          QStringLiteral("<span class=\"date\">") +
+                              Globals::StringToHTML(e.StartTime() + QStringLiteral(" - ") + e.EndShortTime() +
+                                                    QLatin1Char(' ') + e.RemaingTime()) +
+                              QStringLiteral("</span><br>"))
                     .fill(QStringLiteral("#progress_bar#"),
-                          QStringLiteral("<div class=\"progressbar\"><div class=\"progressbar_value\" style=\"width:") +
+                          QStringLiteral(
+                              "<div class=\"progressbar\"><div class=\"progressbar_value\" style=\"width:") +
                               Globals::StringToHTML(width) + QStringLiteral("\"></div></div>"));
             } else {
                 row.fill(QStringLiteral("#description_text#"), QString())
@@ -257,8 +263,9 @@ QString channelList(const QString& appName, const QString& boxName, const EpgLis
     list += QStringLiteral("\n</table><hr>") +
             MobileBackButton(isRadio ? QStringLiteral("MobileRadio") : QStringLiteral("MobileTV"),
                              QStringLiteral("bBackMobile.gif"));
-    QString page = listPage(MobileMainTimerMenu(), boxName, L::kSelectAchannel(),
-                            appName + QStringLiteral(" mobile - Channel Selection"), QStringLiteral("#list_values#"));
+    QString page =
+        listPage(MobileMainTimerMenu(), boxName, L::kSelectAchannel(),
+                 appName + QStringLiteral(" mobile - Channel Selection"), QStringLiteral("#list_values#"));
     // The page's own rules go; the list keeps its own.
     page.remove(QStringLiteral("<hr>"), Qt::CaseInsensitive);
     return BundleResources::ReplaceFirst(page, QStringLiteral("#list_values#"), list);
@@ -267,8 +274,8 @@ QString channelList(const QString& appName, const QString& boxName, const EpgLis
 QString SelectSubchannels(const QString& appName, const QString& boxName, const BouquetList& subChannels) {
     QString list = tableStart();
     for (qint32 n = 0; n < subChannels.size(); ++n)
-        list += bouquetRow(QStringLiteral("selectSubChannel?selected=") + QString::number(n), subChannels.at(n)->Name,
-                           iTunesColor(n, false));
+        list += bouquetRow(QStringLiteral("selectSubChannel?selected=") + QString::number(n),
+                           subChannels.at(n)->Name, iTunesColor(n, false));
     list += QStringLiteral("</table><hr>") +
             MobileBackButton(QStringLiteral("ShowLastChannels"), QStringLiteral("bBackMobile.gif"));
     return listPage(MobileMainMenu(), boxName, L::kSelectAsubchannel(),
@@ -302,7 +309,8 @@ QString ReadyToStream(Source source, const ReadyValues& v) {
                                                       "src=\"bMovieStart.gif\"></form></td><td>")
                                      : QString())
         .fill(QStringLiteral("#event_time#"),
-              source == Source::Live ? shortTime(v.start) + QStringLiteral(" - ") + shortTime(v.end) : QString());
+              source == Source::Live ? shortTime(v.start) + QStringLiteral(" - ") + shortTime(v.end)
+                                     : QString());
     return page.text();
 }
 
@@ -316,16 +324,18 @@ QString StreamMobileSetupPage(const QStringList& presets, qint32 selectedPreset,
         const qsizetype at = value.indexOf(QLatin1Char(',') + name);
         if (at >= 0)
             value.remove(at, name.size() + 1);
-        options += QStringLiteral("<option value=\"") + Globals::StringToHTML(QString::number(i) + QLatin1Char(',') + value) +
-                   QLatin1Char('"') + (i == selectedPreset ? QStringLiteral(" selected") : QString()) +
-                   QLatin1Char('>') + Globals::StringToHTML(name) + QStringLiteral("</option>\n");
+        options += QStringLiteral("<option value=\"") +
+                   Globals::StringToHTML(QString::number(i) + QLatin1Char(',') + value) + QLatin1Char('"') +
+                   (i == selectedPreset ? QStringLiteral(" selected") : QString()) + QLatin1Char('>') +
+                   Globals::StringToHTML(name) + QStringLiteral("</option>\n");
     }
     QString typeMenu;
     if (isDesktopBrowser) {
-        typeMenu = MarkerTemplate(StreamTypePopupMenuTXT())
-                       .fill(QStringLiteral("#selected_1#"), isAndroid ? QString() : QStringLiteral("selected"))
-                       .fill(QStringLiteral("#selected_2#"), isAndroid ? QStringLiteral("selected") : QString())
-                       .text();
+        typeMenu =
+            MarkerTemplate(StreamTypePopupMenuTXT())
+                .fill(QStringLiteral("#selected_1#"), isAndroid ? QString() : QStringLiteral("selected"))
+                .fill(QStringLiteral("#selected_2#"), isAndroid ? QStringLiteral("selected") : QString())
+                .text();
     }
     return MarkerTemplate(StreamSetupMobileHtml())
         .fill(QStringLiteral("#head_menu#"), MobileMainMenu())
@@ -337,7 +347,9 @@ QString StreamMobileSetupPage(const QStringList& presets, qint32 selectedPreset,
 QString setMovieStart(Source source) {
     if (source == Source::Live)
         return QString();
-    return MarkerTemplate(SetMobileMovieStartHtml()).fill(QStringLiteral("#head_menu#"), sourceMenu(source)).text();
+    return MarkerTemplate(SetMobileMovieStartHtml())
+        .fill(QStringLiteral("#head_menu#"), sourceMenu(source))
+        .text();
 }
 
 QString getAudioTracks(const QString& appName, const QString& serviceName, const AudioTracksClass* tracks,
@@ -345,12 +357,13 @@ QString getAudioTracks(const QString& appName, const QString& serviceName, const
     QString list = tableStart();
     if (tracks) {
         for (qint32 i = 0; i < tracks->TrackCount(); ++i)
-            list += selectedRow(QStringLiteral("setAudioTrack?track=") + QString::number(i), tracks->Name.at(i),
-                                tracks->isActive.value(i, false), i);
+            list += selectedRow(QStringLiteral("setAudioTrack?track=") + QString::number(i),
+                                tracks->Name.at(i), tracks->isActive.value(i, false), i);
     } else {
         for (qint32 i = 0; i < 3; ++i)
-            list += selectedRow(QStringLiteral("setAudioTrack?track=") + QString::number(i),
-                                QStringLiteral("Audio Track ") + QString::number(i + 1), i == currentTrack, i);
+            list +=
+                selectedRow(QStringLiteral("setAudioTrack?track=") + QString::number(i),
+                            QStringLiteral("Audio Track ") + QString::number(i + 1), i == currentTrack, i);
     }
     list += QStringLiteral("</table><hr>") +
             MobileBackButton(QStringLiteral("ShowReadyToStream"), QStringLiteral("bBackMobile.gif"));
@@ -379,8 +392,8 @@ QString GetMovieList(const QString& boxName, const MovieList& movies) {
     if (movies.isEmpty())
         list = QStringLiteral("<h3>No movies found</h3><hr>\n");
     list += MobileBackButton(QStringLiteral("mobilePortal.html"), QStringLiteral("bBackMobile.gif"));
-    return listPage(MobileMovieMenu(), boxName, L::kSelectAMovie(), QStringLiteral("Veltrano mobile - Movie Stream Selection"),
-                    list);
+    return listPage(MobileMovieMenu(), boxName, L::kSelectAMovie(),
+                    QStringLiteral("Veltrano mobile - Movie Stream Selection"), list);
 }
 
 // ---- portal, control, messages --------------------------------------------------------
@@ -388,10 +401,11 @@ QString GetMovieList(const QString& boxName, const MovieList& movies) {
 QString Mobile_Portal(const QString& boxName, bool networkStreamRunning) {
     QString buttons;
     if (networkStreamRunning) {
-        buttons = QStringLiteral("<table><tr><td><form action=\"mobilePortal.html\"><input type=\"image\" name=\"stop\" "
-                                 "value=\"StopStream\" src=\"mobileStopStream.gif\"></form>\n"
-                                 "<form action=\"PlayStream\"><input type=\"image\" src=\"mobilePlayStream.gif\">"
-                                 "</form></td></tr></table>\n");
+        buttons = QStringLiteral(
+            "<table><tr><td><form action=\"mobilePortal.html\"><input type=\"image\" name=\"stop\" "
+            "value=\"StopStream\" src=\"mobileStopStream.gif\"></form>\n"
+            "<form action=\"PlayStream\"><input type=\"image\" src=\"mobilePlayStream.gif\">"
+            "</form></td></tr></table>\n");
     }
     return MarkerTemplate(mobilePortal())
         .fillHtml(QStringLiteral("#box_name#"), boxName)
@@ -415,11 +429,12 @@ QString showMobileBoxControl(const BoxNowNext& v) {
         .fillHtml(QStringLiteral("#now_event#"), v.eventName)
         .fillHtml(QStringLiteral("#now_short_descryption#"), v.eventDescription)
         .fill(QStringLiteral("#now_time#"), shortTime(v.start) + QStringLiteral(" - ") + shortTime(v.end) +
-                                                QStringLiteral(" (") + QString::number(v.remainingSeconds / 60) +
-                                                QLatin1Char(')'))
+                                                QStringLiteral(" (") +
+                                                QString::number(v.remainingSeconds / 60) + QLatin1Char(')'))
         .fillHtml(QStringLiteral("#next_event#"), v.nextName)
         .fillHtml(QStringLiteral("#next_short_descryption#"), v.nextDescription)
-        .fill(QStringLiteral("#next_time#"), shortTime(v.nextStart) + QStringLiteral(" - ") + shortTime(v.nextEnd))
+        .fill(QStringLiteral("#next_time#"),
+              shortTime(v.nextStart) + QStringLiteral(" - ") + shortTime(v.nextEnd))
         .text();
 }
 
@@ -432,17 +447,20 @@ QString ShowBoxRemote(const QString& boxName, bool standby) {
         .text();
 }
 
-QString ShowMobileMessage(const QString& query, const QString& boxName, bool enigma2, qint32 time, qint32 type) {
+QString ShowMobileMessage(const QString& query, const QString& boxName, bool enigma2, qint32 time,
+                          qint32 type) {
     MarkerTemplate page(mobileMessage());
     page.fill(QStringLiteral("#head_menu#"), MobileControlMenu())
         .fill(QStringLiteral("#Message_To#"), L::kSendMessageTo())
         .fillHtml(QStringLiteral("#box_name#"), boxName)
         .fill(QStringLiteral("#message_time#"), MessageTimeMenuTxt())
         .fill(QStringLiteral("#message_type#"), enigma2 ? MessageTypeMenuTxt() : QString());
-    page.fill(QStringLiteral("#time_select_") + QString::number(time) + QLatin1Char('#'), QStringLiteral("selected"));
+    page.fill(QStringLiteral("#time_select_") + QString::number(time) + QLatin1Char('#'),
+              QStringLiteral("selected"));
     for (int i = 0; i <= 60; ++i)
         page.fill(QStringLiteral("#time_select_") + QString::number(i) + QLatin1Char('#'), QString());
-    page.fill(QStringLiteral("#type_select_") + QString::number(type) + QLatin1Char('#'), QStringLiteral("selected"));
+    page.fill(QStringLiteral("#type_select_") + QString::number(type) + QLatin1Char('#'),
+              QStringLiteral("selected"));
     for (int i = 0; i <= 3; ++i)
         page.fill(QStringLiteral("#type_select_") + QString::number(i) + QLatin1Char('#'), QString());
     const qsizetype eq = query.indexOf(QLatin1Char('='));
@@ -453,7 +471,8 @@ QString ShowMobileMessage(const QString& query, const QString& boxName, bool eni
         page.fill(QStringLiteral("#answer_script#"), script)
             .fill(QStringLiteral("#answer_body#"), QStringLiteral(" onload=\"MessageAnswer()\""));
     } else {
-        page.fill(QStringLiteral("#answer_script#"), QString()).fill(QStringLiteral("#answer_body#"), QString());
+        page.fill(QStringLiteral("#answer_script#"), QString())
+            .fill(QStringLiteral("#answer_body#"), QString());
     }
     return page.text();
 }
@@ -476,15 +495,19 @@ QString SelectEpgMobile(const QString& boxName, const QString& channelName, cons
     for (qint32 i = 0; i < events.size(); ++i) {
         const EpgClass& e = *events.at(i);
         list += MarkerTemplate(mobileEpgValueTxt())
-                    .fill(QStringLiteral("#bkg_color#"), i % 2 == 0 ? QStringLiteral("eeeeff") : QStringLiteral("ffffff"))
+                    .fill(QStringLiteral("#bkg_color#"),
+                          i % 2 == 0 ? QStringLiteral("eeeeff") : QStringLiteral("ffffff"))
                     .fillHtml(QStringLiteral("#date_text#"), eventDate(e))
                     .fillHtml(QStringLiteral("#title_text#"), Globals::ClearAmp(e.Title))
-                    .fill(QStringLiteral("#clock_link#"), QStringLiteral("setTimer?selected=") + QString::number(i))
-                    .fill(QStringLiteral("#epg_link#"), QStringLiteral("selectChannelEpg?selected=") + QString::number(i))
+                    .fill(QStringLiteral("#clock_link#"),
+                          QStringLiteral("setTimer?selected=") + QString::number(i))
+                    .fill(QStringLiteral("#epg_link#"),
+                          QStringLiteral("selectChannelEpg?selected=") + QString::number(i))
                     .fill(QStringLiteral("#description_text#"),
-                          e.Description.isEmpty() ? QString()
-                                                  : QStringLiteral("<span class=\"genre\">") +
-                                                        Globals::StringToHTML(e.Description) + QStringLiteral("</span>"))
+                          e.Description.isEmpty()
+                              ? QString()
+                              : QStringLiteral("<span class=\"genre\">") +
+                                    Globals::StringToHTML(e.Description) + QStringLiteral("</span>"))
                     .text();
     }
     if (list.isEmpty())
@@ -511,8 +534,9 @@ QString EpgDescription(const QString& appName, const QString& boxName, const Epg
         .fill(QStringLiteral("#epg_description#"),
               extended.isEmpty() ? QStringLiteral("<h4>- no description available -</h4>")
                                  : Globals::StringToHTML(Globals::ClearAmp(extended)))
-        .fill(QStringLiteral("#event_titel#"),
-              font + QStringLiteral("bold\">") + Globals::StringToHTML(Globals::ClearAmp(event.Title)) + QStringLiteral("</span>"))
+        .fill(QStringLiteral("#event_titel#"), font + QStringLiteral("bold\">") +
+                                                   Globals::StringToHTML(Globals::ClearAmp(event.Title)) +
+                                                   QStringLiteral("</span>"))
         .fill(QStringLiteral("#epg_short_description#"),
               event.Description.isEmpty() ? QString()
                                           : QStringLiteral("<br>") + font + QStringLiteral("normal\">") +
@@ -529,17 +553,20 @@ QString ShowTimerList(const QString& boxName, const TimerList& timers) {
         list += MarkerTemplate(mobileTimerValueTXT())
                     .fill(QStringLiteral("#bkg_color#"), iTunesColor(i, false))
                     .fillHtml(QStringLiteral("#date_text#"),
-                              QLocale().toString(t.Start_Date().date(), QLocale::ShortFormat) + QStringLiteral("  ") +
-                                  shortTime(t.Start_Date()) + QStringLiteral(" - ") + shortTime(t.End_Date()))
+                              QLocale().toString(t.Start_Date().date(), QLocale::ShortFormat) +
+                                  QStringLiteral("  ") + shortTime(t.Start_Date()) + QStringLiteral(" - ") +
+                                  shortTime(t.End_Date()))
                     .fillHtml(QStringLiteral("#channel_text#"), t.ServiceName)
-                    .fill(QStringLiteral("#delete_link#"), QStringLiteral("deleteTimer?selected=") + QString::number(i))
+                    .fill(QStringLiteral("#delete_link#"),
+                          QStringLiteral("deleteTimer?selected=") + QString::number(i))
                     .fillHtml(QStringLiteral("#event_text#"), Globals::ClearAmp(t.NameOfTvShow))
                     .text();
     }
     MarkerTemplate page(mobileTimerList());
     if (!list.isEmpty()) {
         page.fill(QStringLiteral("#cleanup_button#"),
-                  QStringLiteral("<hr>") + MobileBackButton(QStringLiteral("CleanUpTimers"), QStringLiteral("bCleanUpTimers.gif")));
+                  QStringLiteral("<hr>") + MobileBackButton(QStringLiteral("CleanUpTimers"),
+                                                            QStringLiteral("bCleanUpTimers.gif")));
     } else {
         list = QStringLiteral("<hr><h3>") + L::kTimerListIsEmpty() + QStringLiteral("</h3>");
         page.fill(QStringLiteral("#cleanup_button#"), QString());

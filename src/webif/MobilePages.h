@@ -83,7 +83,8 @@ struct BoxNowNext {
 };
 QString showMobileBoxControl(const BoxNowNext& v);
 QString ShowBoxRemote(const QString& boxName, bool standby);
-QString ShowMobileMessage(const QString& query, const QString& boxName, bool enigma2, qint32 time, qint32 type);
+QString ShowMobileMessage(const QString& query, const QString& boxName, bool enigma2, qint32 time,
+                          qint32 type);
 // The Exit key ends a question nobody answered; the answer text is the receiver's own.
 QString messageAnswerPath(const QString& state);
 

@@ -1,14 +1,10 @@
 #include "webif/MobileStreamArgs.h"
 
-#include "core/GlobalsDeps.h"
 #include "receiver/GlobalsPrograms.h"
 
 namespace MobileStreamArgs {
 
 namespace {
-using Globals::detail::controlBool;
-using Globals::detail::controlInt;
-using Globals::detail::controlString;
 
 // Numbers go into the chain in their plain form ("0400" gives "400").
 QString plain(const QString& number) {
@@ -16,11 +12,11 @@ QString plain(const QString& number) {
 }
 
 QString check(const Settings& s, bool withAudio) {
-    const QList<QPair<QString, QString>> checks{{QStringLiteral("efNetWorkVideoBitRate"), s.videoRate},
-                                                {QStringLiteral("efNetworkAudioBitrate"),
-                                                 withAudio ? s.audioRate : QStringLiteral("1")},
-                                                {QStringLiteral("efNetworkVideoWidth"), s.width},
-                                                {QStringLiteral("efNetworkStreamPort"), s.port}};
+    const QList<QPair<QString, QString>> checks{
+        {QStringLiteral("efNetWorkVideoBitRate"), s.videoRate},
+        {QStringLiteral("efNetworkAudioBitrate"), withAudio ? s.audioRate : QStringLiteral("1")},
+        {QStringLiteral("efNetworkVideoWidth"), s.width},
+        {QStringLiteral("efNetworkStreamPort"), s.port}};
     for (const auto& [name, value] : checks) {
         const QString error = Globals::CheckNetworkStreamValue(name, value);
         if (!error.isEmpty())
@@ -30,7 +26,8 @@ QString check(const Settings& s, bool withAudio) {
 }
 
 QString x264Baseline(const QString& videoRate) {
-    return QStringLiteral("venc=x264{profile=baseline,keyint=50,bframes=0,no-cabac,ref=1,vbv-maxrate=") + videoRate +
+    return QStringLiteral("venc=x264{profile=baseline,keyint=50,bframes=0,no-cabac,ref=1,vbv-maxrate=") +
+           videoRate +
            QStringLiteral(",vbv-bufsize=128,aq-mode=0,no-mbtree,partitions=none,no-weightb,weightp=0,me=dia,"
                           "subme=0,no-mixed-refs,no-8x8dct,trellis=0,level=1.3}");
 }
@@ -44,29 +41,32 @@ QString chain(Device device, const Settings& s, bool withAudio, const QString& e
     const QString vb = plain(s.videoRate);
     const QString ab = plain(s.audioRate) + s.channels;
     const QString port = plain(s.port);
-    const QString codec = s.mpeg2 ? QStringLiteral("mp2v") : QStringLiteral("h264");
     switch (device) {
     case Device::AndroidInternet:
         if (withAudio)
             return QStringLiteral("#transcode{vcodec=h264,ab=") + ab + QStringLiteral(",vb=") + vb +
-                   QStringLiteral("}:standard{access=http,mux=ts{use-key-frames},dst=:") + port + QLatin1Char('}');
+                   QStringLiteral("}:standard{access=http,mux=ts{use-key-frames},dst=:") + port +
+                   QLatin1Char('}');
         [[fallthrough]];
     case Device::AndroidLocal:
         // The baseline settings of the old RTSP chain, served over HTTP: VLC's RTSP output
         // takes no login.
         return QStringLiteral("#transcode{vcodec=h264,vb=") + vb + QLatin1Char(',') + x264Baseline(vb) +
-               (withAudio ? QStringLiteral(",acodec=mp4a,ab=") + ab + QStringLiteral(",samplerate=44100") : QString()) +
+               (withAudio ? QStringLiteral(",acodec=mp4a,ab=") + ab + QStringLiteral(",samplerate=44100")
+                          : QString()) +
                QLatin1Char('}') + httpTs(port);
     case Device::WindowsPhone:
         if (withAudio)
-            return QStringLiteral("#transcode{vcodec=mp1v,vb=") + vb + QStringLiteral(",acodec=mp3,ab=") + ab +
-                   QStringLiteral("}:std{access=mmsh,mux=asfh,dst=0.0.0.0:") + port + QStringLiteral("/stream.asf}");
+            return QStringLiteral("#transcode{vcodec=mp1v,vb=") + vb + QStringLiteral(",acodec=mp3,ab=") +
+                   ab + QStringLiteral("}:std{access=mmsh,mux=asfh,dst=0.0.0.0:") + port +
+                   QStringLiteral("/stream.asf}");
         [[fallthrough]];
     case Device::Other:
         break;
     }
-    return QStringLiteral("#transcode{vcodec=") + codec + QStringLiteral(",vb=") + vb + extraTranscode +
-           (withAudio ? QStringLiteral(",acodec=mp4a,ab=") + ab : QString()) + QLatin1Char('}') + httpTs(port);
+    return QStringLiteral("#transcode{vcodec=") + s.codec + QStringLiteral(",vb=") + vb + extraTranscode +
+           (withAudio ? QStringLiteral(",acodec=mp4a,ab=") + ab : QString()) + QLatin1Char('}') +
+           httpTs(port);
 }
 
 QStringList tail(const Settings& s, bool withAudio) {
@@ -91,7 +91,8 @@ Args outputWith(Device device, const Settings& s, bool withAudio, const QString&
     Args a;
     a.error = check(s, withAudio);
     if (a.ok())
-        a.args = QStringList{QStringLiteral("--sout"), chain(device, s, withAudio, extraTranscode)} + tail(s, withAudio);
+        a.args = QStringList{QStringLiteral("--sout"), chain(device, s, withAudio, extraTranscode)} +
+                 tail(s, withAudio);
     return a;
 }
 
@@ -104,22 +105,6 @@ Device deviceKind(bool isAndroid, bool isWindowsMobile7, bool loggedInViaInterne
     if (isAndroid)
         return loggedInViaInternet ? Device::AndroidInternet : Device::AndroidLocal;
     return isWindowsMobile7 ? Device::WindowsPhone : Device::Other;
-}
-
-Settings fromPreferences() {
-    Settings s;
-    s.mpeg2 = controlInt(QStringLiteral("rbNetWorkStreamVideoCodec"), 1) == 0;
-    if (controlBool(QStringLiteral("rbAudioMono"), false))
-        s.channels = QStringLiteral(",mono,channels=1");
-    else if (controlBool(QStringLiteral("rbAudioStereo"), false))
-        s.channels = QStringLiteral(",channels=2");
-    s.videoRate = controlString(QStringLiteral("efNetWorkVideoBitRate"), QString()).trimmed();
-    s.audioRate = controlString(QStringLiteral("efNetworkAudioBitrate"), QString()).trimmed();
-    s.width = controlString(QStringLiteral("efNetworkVideoWidth"), QString()).trimmed();
-    s.port = controlString(QStringLiteral("efNetworkStreamPort"), QStringLiteral("8181")).trimmed();
-    s.allAudio = controlBool(QStringLiteral("cbNetworkAllAudioTracks"), false);
-    s.deinterlace = controlBool(QStringLiteral("cbNetworkDeinterlaced"), false);
-    return s;
 }
 
 Args output(Device device, const Settings& s, bool withAudio) {
@@ -144,8 +129,9 @@ Args file(const QString& path, qint64 startSeconds, qint32 track, Device device,
 }
 
 Args recording(const QString& input, qint64 startSeconds, qint32 track, Device device, const Settings& s) {
-    return withOutput({QStringLiteral("--input-fast-seek"), QStringLiteral("--start-time"), seconds(startSeconds), input},
-                      output(device, s, true), {audioTrack(track)});
+    return withOutput(
+        {QStringLiteral("--input-fast-seek"), QStringLiteral("--start-time"), seconds(startSeconds), input},
+        output(device, s, true), {audioTrack(track)});
 }
 
 Args picture(const QString& path, const Settings& s) {
@@ -158,8 +144,7 @@ Args camera(Device device, const Settings& s) {
 }
 
 Args screen(Device device, const Settings& s) {
-    return withOutput({QStringLiteral("screen://"), QStringLiteral("-vvv")},
-                      output(device, s, false));
+    return withOutput({QStringLiteral("screen://"), QStringLiteral("-vvv")}, output(device, s, false));
 }
 
 QString httpAddress(const QString& login, const QString& host, const QString& port) {

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "receiver/GlobalsPrograms.h"
+
 // The VLC argument lists of the phone streams: live TV, a recording, a file of the computer,
 // a picture, the camera and the screen, transcoded for the kind of device that logged in.
 // Every value from the streaming settings is checked as a number before it reaches the
@@ -18,15 +20,11 @@ enum class Device {
 };
 Device deviceKind(bool isAndroid, bool isWindowsMobile7, bool loggedInViaInternet);
 
-// The streaming settings as the Streaming preferences page holds them now.
-struct Settings {
-    QString videoRate, audioRate, width, port;
-    bool mpeg2 = false;       // the first codec button: MPEG-2 instead of H.264
-    QString channels;         // ",mono,channels=1", ",channels=2" or empty
-    bool allAudio = false;    // --sout-all
-    bool deinterlace = false; // --sout-transcode-deinterlace
-};
-Settings fromPreferences();
+// The streaming settings as the Streaming preferences page holds them (the login unused here).
+using Settings = Globals::NetworkStreamValues;
+inline Settings fromPreferences() {
+    return Globals::networkStreamValues();
+}
 
 struct Args {
     QStringList args;

@@ -42,17 +42,18 @@ void boxControl(const CallPtr& call) {
             Dreambox::adopt(snapshot, Dreambox::Adopt::RunningService);
             const Dreambox::State& d = Dreambox::state();
             state().mysRef = d.CurrenteServiceReference;
-            call->answer(MobilePages::showMobileBoxControl({d.BoxName, d.CurrentServiceName, d.CurrentEventName,
-                                                            d.CurrentEventDescription, d.NextEventName,
-                                                            d.NextEventDescription, d.CurrentEventStartDate,
-                                                            d.CurrentEventEndDate, d.NextEventStartDate,
-                                                            d.NextEventEndDate, d.CurrentEventRemaining}));
+            call->answer(MobilePages::showMobileBoxControl(
+                {d.BoxName, d.CurrentServiceName, d.CurrentEventName, d.CurrentEventDescription,
+                 d.NextEventName, d.NextEventDescription, d.CurrentEventStartDate, d.CurrentEventEndDate,
+                 d.NextEventStartDate, d.NextEventEndDate, d.CurrentEventRemaining}));
         });
 }
 
 void remote(const CallPtr& call) {
     const QString action = MobilePages::firstValue(call->query());
-    const auto is = [&action](const char* a) { return action.compare(QLatin1String(a), Qt::CaseInsensitive) == 0; };
+    const auto is = [&action](const char* a) {
+        return action.compare(QLatin1String(a), Qt::CaseInsensitive) == 0;
+    };
     enum class Power { None, Toggle, Restart, Reboot, Off };
     Power power = Power::None;
     if (is("toggleStandby")) {
@@ -108,7 +109,8 @@ qint32 storedType() {
 } // namespace
 
 void messagePage(const CallPtr& call) {
-    call->answer(MobilePages::ShowMobileMessage(call->query(), boxName(), Dreambox::isEnigma2(), storedTime(), storedType()));
+    call->answer(MobilePages::ShowMobileMessage(call->query(), boxName(), Dreambox::isEnigma2(), storedTime(),
+                                                storedType()));
 }
 
 void sendMessage(const CallPtr& call) {
@@ -141,7 +143,8 @@ void sendMessage(const CallPtr& call) {
         },
         [call, question](bool) {
             if (question)
-                call->answer(MobilePages::waiting_for_something(L::kWaitingForAnswer(), QStringLiteral("MessageAnswer")));
+                call->answer(MobilePages::waiting_for_something(L::kWaitingForAnswer(),
+                                                                QStringLiteral("MessageAnswer")));
             else
                 messagePage(call);
         });
@@ -161,7 +164,8 @@ void askForAnswer(const std::shared_ptr<AnswerWait>& wait) {
     onReceiver(
         wait->call,
         [sendExit] {
-            const QString answer = Dreambox::getUrlTextFromBox(QStringLiteral("/web/messageanswer?getanswer=now"), 60);
+            const QString answer =
+                Dreambox::getUrlTextFromBox(QStringLiteral("/web/messageanswer?getanswer=now"), 60);
             QString stateText = Globals::ParseKey(QStringLiteral("e2statetext"), answer);
             if (sendExit && !stateText.contains(QStringLiteral("answer is"), Qt::CaseInsensitive))
                 Dreambox::RemoteControlKey(QStringLiteral("174"));
@@ -171,9 +175,10 @@ void askForAnswer(const std::shared_ptr<AnswerWait>& wait) {
             const bool answered = stateText.contains(QStringLiteral("answer is"), Qt::CaseInsensitive);
             wait->exitSent = wait->exitSent || (sendExit && !answered);
             if (answered || wait->clock.elapsed() > 60000) {
-                const QString result = wait->exitSent || !answered ? QStringLiteral("No answer in time!") : stateText;
-                wait->call->answer(MobilePages::waiting_for_something(QStringLiteral("message answer..."),
-                                                                      MobilePages::messageAnswerPath(result)));
+                const QString result =
+                    wait->exitSent || !answered ? QStringLiteral("No answer in time!") : stateText;
+                wait->call->answer(MobilePages::waiting_for_something(
+                    QStringLiteral("message answer..."), MobilePages::messageAnswerPath(result)));
                 return;
             }
             QTimer::singleShot(2000, queueContext(), [wait] { askForAnswer(wait); });
@@ -237,11 +242,12 @@ void setTimer(const CallPtr& call) {
     }
     TimerClass timer;
     timer.GetValuesFromEPG(*s.myChannelEPG.at(n));
-    onReceiver(call, [timer] { return Dreambox::AddTimerEvent(timer); },
-               [call](const QString& answer) {
-                   state().TimerSuccessMessage = answer;
-                   epgList(call, state().LastSelectedEpgValue);
-               });
+    onReceiver(
+        call, [timer] { return Dreambox::AddTimerEvent(timer); },
+        [call](const QString& answer) {
+            state().TimerSuccessMessage = answer;
+            epgList(call, state().LastSelectedEpgValue);
+        });
 }
 
 void timerList(const CallPtr& call, bool cleanUpFirst, bool deleteFirst) {
@@ -301,7 +307,8 @@ Answer notFound() {
 
 bool servable(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('%')) &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1Char('%')) &&
            name.compare(QStringLiteral("ssl_cert.txt"), Qt::CaseInsensitive) != 0 &&
            !name.startsWith(QStringLiteral("webif_"), Qt::CaseInsensitive);
 }
@@ -364,14 +371,15 @@ void resourceFile(const CallPtr& call, bool hasSession) {
     const QString defaultPicon = resourceFolder() + QStringLiteral("/default_picon.gif");
     if (Globals::detail::controlInt(QStringLiteral("rbPicons"), 0) == 3) {
         Globals::CheckBoxPiconPath();
-        onReceiver(call, [path = Dreambox::state().BoxPiconPath + name] { return Dreambox::getFileAnswer(path); },
-                   [call, name, defaultPicon](const Dreambox::FileAnswer& file) {
-                       // The picture's bytes as they came; an error page gives the default picon.
-                       if (file.status == 200 && !file.data.contains("<html>"))
-                           call->answer(fileAnswer(file.data, name));
-                       else
-                           call->answer(fileAnswer(readFile(defaultPicon), QStringLiteral("default_picon.gif")));
-                   });
+        onReceiver(
+            call, [path = Dreambox::state().BoxPiconPath + name] { return Dreambox::getFileAnswer(path); },
+            [call, name, defaultPicon](const Dreambox::FileAnswer& file) {
+                // The picture's bytes as they came; an error page gives the default picon.
+                if (file.status == 200 && !file.data.contains("<html>"))
+                    call->answer(fileAnswer(file.data, name));
+                else
+                    call->answer(fileAnswer(readFile(defaultPicon), QStringLiteral("default_picon.gif")));
+            });
         return;
     }
     QString path = piconIn(Globals::getPiconFolder(), name);

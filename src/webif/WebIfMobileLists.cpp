@@ -53,8 +53,9 @@ void mobileTv(const CallPtr& call, bool radio) {
     }
     if (!loading) {
         loading = true;
-        call->answer(MobilePages::waiting_for_something(radio ? L::kLoadingRadioBouquets() : L::kLoadingTvBouquets(),
-                                                        radio ? QStringLiteral("MobileRadio") : QStringLiteral("MobileTV")));
+        call->answer(MobilePages::waiting_for_something(
+            radio ? L::kLoadingRadioBouquets() : L::kLoadingTvBouquets(),
+            radio ? QStringLiteral("MobileRadio") : QStringLiteral("MobileTV")));
         return;
     }
     onReceiver(
@@ -110,7 +111,8 @@ void selectBouquet(const CallPtr& call) {
         },
         [call, radio, picons](const Result& r) {
             state().myBouquetEPG = r.entries;
-            call->answer(MobilePages::channelList(appName(), boxName(), r.entries, radio, picons, r.piconPaths));
+            call->answer(
+                MobilePages::channelList(appName(), boxName(), r.entries, radio, picons, r.piconPaths));
         });
 }
 
@@ -125,7 +127,8 @@ void selectChannel(const CallPtr& call) {
     const EpgClass& e = *s.myBouquetEPG.at(n);
     s.mysRef = e.Service;
     log(call, QStringLiteral("zapped channel to: ") + e.ServiceName);
-    const QString message = (zapsReceiver() ? L::kZapChannelTo() : L::kPrepareForStream()) + Globals::StringToHTML(e.ServiceName);
+    const QString message =
+        (zapsReceiver() ? L::kZapChannelTo() : L::kPrepareForStream()) + Globals::StringToHTML(e.ServiceName);
     call->answer(MobilePages::waiting_for_something(message, QStringLiteral("ReadyToStream")));
 }
 
@@ -168,7 +171,8 @@ void afterZap(const CallPtr& call, bool subChannel) {
             if (!subChannel && !r.subChannels->Channels.isEmpty()) {
                 const State& s = state();
                 if (s.myChannel >= 0 && s.myChannel < s.myBouquetEPG.size())
-                    log(call, QStringLiteral("entered subchannels from: ") + s.myBouquetEPG.at(s.myChannel)->ServiceName);
+                    log(call, QStringLiteral("entered subchannels from: ") +
+                                  s.myBouquetEPG.at(s.myChannel)->ServiceName);
                 call->answer(MobilePages::SelectSubchannels(appName(), boxName(), r.subChannels->Channels));
                 return;
             }
@@ -198,7 +202,8 @@ void readyToStream(const CallPtr& call, bool subChannel) {
         },
         [call, subChannel, enigma1](bool) {
             // The receiver needs a moment before it reports the new service.
-            QTimer::singleShot(enigma1 ? 3000 : 2000, queueContext(), [call, subChannel] { afterZap(call, subChannel); });
+            QTimer::singleShot(enigma1 ? 3000 : 2000, queueContext(),
+                               [call, subChannel] { afterZap(call, subChannel); });
         });
 }
 
@@ -230,7 +235,8 @@ void selectBox(const CallPtr& call, bool setBoxFirst) {
             continue;
         rows.append({boxes.Cell(row, BoxesPrefs::Name), boxes.Cell(row, BoxesPrefs::Address)});
     }
-    const QString current = boxes.ListIndex() >= 0 ? boxes.Cell(boxes.ListIndex(), BoxesPrefs::Name) : QString();
+    const QString current =
+        boxes.ListIndex() >= 0 ? boxes.Cell(boxes.ListIndex(), BoxesPrefs::Name) : QString();
     const bool enigma1 = Dreambox::isEnigma1();
     // The pings run on the work queue, one after the other, a second at most each.
     onReceiver(

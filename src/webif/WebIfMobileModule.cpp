@@ -50,7 +50,8 @@ Call::~Call() {
     Reply reply = std::move(m_reply);
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
-        QMetaObject::invokeMethod(app, [reply] { reply(Answer()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [reply] { reply(Answer()); }, Qt::QueuedConnection);
     else
         reply(Answer());
 }
@@ -136,30 +137,35 @@ void checkLogin(const CallPtr& call) {
     if (!result.passed) {
         log(call, QStringLiteral("failed login: user=") + result.user + QStringLiteral(" passw.=*******"));
         Answer a;
-        a.body = MobilePages::loginMobileHtml(appName(), QStringLiteral("Wrong user name or password.")).toUtf8();
+        a.body =
+            MobilePages::loginMobileHtml(appName(), QStringLiteral("Wrong user name or password.")).toUtf8();
         a.delayMs = result.delayMs;
         call->answer(a);
         return;
     }
     const QString user = result.user;
-    log(call, detectDevice(call->request().text, s, QuarnPrefs::GetPref(QString::fromLatin1(kDesktopRtspKey), false)));
+    log(call, detectDevice(call->request().text, s,
+                           QuarnPrefs::GetPref(QString::fromLatin1(kDesktopRtspKey), false)));
     s.isRadio = s.isFileStream = s.isMovie = false;
     s.dontZap = QuarnPrefs::GetPref(QString::fromLatin1(kDontZapKey), false);
     s.LastUsedFileBrowsFolder = homeFolder();
     log(call, QStringLiteral("passed login: user=") + user + QStringLiteral(" passw.=*******"));
+    WebIfModule::ResetWebInterface();
     Answer a;
     if (!result.headLine.isEmpty())
         a.headLines << result.headLine;
     const QString local = Globals::getLocalIP();
-    s.LoggedInViaInternet =
-        !MobileNetwork::isLocal(call->client(), local, MobileNetwork::localPrefixLength(local));
+    s.LoggedInViaInternet = !MobileNetwork::isLocal(call->client(), local, Globals::localPrefixLength(local));
     log(call, s.LoggedInViaInternet ? QStringLiteral("logged in via internet")
                                     : QStringLiteral("logged in from local network"));
     // Every phone stream has a login: the Streaming page's, else one for this session.
-    const QString pageUser = Globals::detail::controlString(QStringLiteral("efNetworkStreamUsername"), QString());
-    const QString pagePassword = Globals::detail::controlString(QStringLiteral("efNetworkStreamPassword"), QString());
-    s.streamLogin = pageUser.isEmpty() || pagePassword.isEmpty() ? MobileNetwork::randomLogin()
-                                                                 : MobileNetwork::Login{pageUser, pagePassword};
+    const QString pageUser =
+        Globals::detail::controlString(QStringLiteral("efNetworkStreamUsername"), QString());
+    const QString pagePassword =
+        Globals::detail::controlString(QStringLiteral("efNetworkStreamPassword"), QString());
+    s.streamLogin = pageUser.isEmpty() || pagePassword.isEmpty()
+                        ? MobileNetwork::randomLogin()
+                        : MobileNetwork::Login{pageUser, pagePassword};
     if (Globals::hooks().setPrefsControl) {
         Globals::hooks().setPrefsControl(QStringLiteral("cbNetworkAllAudioTracks"), false);
         Globals::hooks().setPrefsControl(QStringLiteral("rbNetWorkStreamVideoCodec"), 1);
@@ -168,8 +174,8 @@ void checkLogin(const CallPtr& call) {
         log(call, QStringLiteral("entered https warningl"));
         a.body = MobilePages::MobileHttpsWarning().toUtf8();
     } else {
-        a.body = MobilePages::MobileWelcomePage(appName(), hooks().version ? hooks().version()
-                                                                          : QCoreApplication::applicationVersion())
+        a.body = MobilePages::MobileWelcomePage(
+                     appName(), hooks().version ? hooks().version() : QCoreApplication::applicationVersion())
                      .toUtf8();
     }
     call->answer(a);
@@ -211,8 +217,10 @@ struct Route {
 const QHash<QString, Route>& routes() {
     static const QHash<QString, Route> table = [] {
         QHash<QString, Route> t;
-        const auto add = [&t](const char* path, bool session, const char* line, std::function<void(const CallPtr&)> run) {
-            t.insert(QString::fromLatin1(path).toLower(), Route{session, QString::fromLatin1(line), std::move(run)});
+        const auto add = [&t](const char* path, bool session, const char* line,
+                              std::function<void(const CallPtr&)> run) {
+            t.insert(QString::fromLatin1(path).toLower(),
+                     Route{session, QString::fromLatin1(line), std::move(run)});
         };
         add("", false, "entered mobile web interface", [](const CallPtr& c) { loginPage(c); });
         add("mobile", false, "entered mobile web interface", [](const CallPtr& c) { loginPage(c); });
@@ -279,7 +287,8 @@ const QHash<QString, Route>& routes() {
         add("selectChannelEpg", true, "entered epg description...", epgDescription);
         add("setTimer", true, "set timer...", setTimer);
         add("CleanUpTimers", true, "cleanup timers...", [](const CallPtr& c) { timerList(c, true, false); });
-        add("ShowTimers", true, "entered timer list...", [](const CallPtr& c) { timerList(c, false, false); });
+        add("ShowTimers", true, "entered timer list...",
+            [](const CallPtr& c) { timerList(c, false, false); });
         add("deleteTimer", true, "deleted timer...", [](const CallPtr& c) { timerList(c, false, true); });
         add("selectSubChannel", true, "", selectSubChannel);
         add("ReadyToStreamSubChannel", true, "", [](const CallPtr& c) { readyToStream(c, true); });
@@ -290,9 +299,8 @@ const QHash<QString, Route>& routes() {
             waitFor(c, L::kGettingBoxInformations(), QStringLiteral("doShowMobileBoxControl"));
         });
         add("doShowMobileBoxControl", true, "", boxControl);
-        add("SelectAudioTrack.html", true, "entered select audio", [](const CallPtr& c) {
-            waitFor(c, L::kGettingAudioTracks(), QStringLiteral("getAudioTracks"));
-        });
+        add("SelectAudioTrack.html", true, "entered select audio",
+            [](const CallPtr& c) { waitFor(c, L::kGettingAudioTracks(), QStringLiteral("getAudioTracks")); });
         add("getAudioTracks", true, "", audioTracks);
         add("setAudioTrack", true, "", [](const CallPtr& c) {
             killStreams();
@@ -389,11 +397,13 @@ MobileStreamArgs::Device device() {
 namespace {
 QString deviceHost(const QString& client) {
     const QString local = Globals::getLocalIP();
-    return MobileNetwork::hostFor(client, local, MobileNetwork::localPrefixLength(local), Globals::state().dynDNSadress);
+    return MobileNetwork::hostFor(client, local, Globals::localPrefixLength(local),
+                                  Globals::state().dynDNSadress);
 }
 
 QString streamPort() {
-    return Globals::detail::controlString(QStringLiteral("efNetworkStreamPort"), QStringLiteral("8181")).trimmed();
+    return Globals::detail::controlString(QStringLiteral("efNetworkStreamPort"), QStringLiteral("8181"))
+        .trimmed();
 }
 } // namespace
 
@@ -403,13 +413,15 @@ QString networkStreamAddress(const QString& client) {
 
 QString MobileStreamURL(const QString& client) {
     if (device() == MobileStreamArgs::Device::WindowsPhone)
-        return MobileStreamArgs::mmsAddress(state().streamLogin.addressPart(), deviceHost(client), streamPort());
+        return MobileStreamArgs::mmsAddress(state().streamLogin.addressPart(), deviceHost(client),
+                                            streamPort());
     return QStringLiteral("PlayStream.m3u");
 }
 
 QString StreamURLAndroid(const QString& client) {
-    Globals::WriteWebIFLog(client, QStringLiteral("showing Daroon Info: ") +
-                                       MobileStreamArgs::httpAddress(QString(), deviceHost(client), streamPort()));
+    Globals::WriteWebIFLog(client,
+                           QStringLiteral("showing Daroon Info: ") +
+                               MobileStreamArgs::httpAddress(QString(), deviceHost(client), streamPort()));
     return MobilePages::ShowOpenWithDaroonPlayer(networkStreamAddress(client));
 }
 

@@ -7,9 +7,9 @@
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsStrings.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsParse.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "receiver/BoxAddress.h"
 #include "receiver/Dreambox.h"
@@ -29,7 +29,9 @@ namespace L = LanguageConstants;
 namespace {
 MobilePages::Source source() {
     const State& s = state();
-    return s.isMovie ? MobilePages::Source::Movie : s.isFileStream ? MobilePages::Source::File : MobilePages::Source::Live;
+    return s.isMovie        ? MobilePages::Source::Movie
+           : s.isFileStream ? MobilePages::Source::File
+                            : MobilePages::Source::Live;
 }
 
 bool zapsReceiver() {
@@ -44,7 +46,8 @@ bool launch(const std::function<MobileStreamArgs::Args(VLCShell&)>& args,
     const MobileStreamArgs::Args a = args(*shell);
     const MobileNetwork::Login& login = state().streamLogin;
     if (!a.ok() || !shell->setStreamLogin(login.user, login.password)) {
-        Globals::WriteToDebugWindow(QStringLiteral("mobile stream not started: ") + (a.ok() ? shell->ErrorLog : a.error));
+        Globals::WriteToDebugWindow(QStringLiteral("mobile stream not started: ") +
+                                    (a.ok() ? shell->ErrorLog : a.error));
         return false;
     }
     shell->StreamToNetwork = true;
@@ -84,19 +87,22 @@ void streamMovie(qint64 startSeconds) {
         for (const QString& part : movie->FileName.split(QLatin1Char('/')))
             path += (path.isEmpty() && part.isEmpty() ? QString() : QStringLiteral("/")) +
                     QString::fromUtf8(QUrl::toPercentEncoding(part));
-        address = BoxAddress::withLogin(QStringLiteral("ftp://"), d.BoxUserName, d.BoxPassword, d.BoxIP + path);
+        address =
+            BoxAddress::withLogin(QStringLiteral("ftp://"), d.BoxUserName, d.BoxPassword, d.BoxIP + path);
     } else {
         address = Dreambox::getMovieFileAddress(Globals::ClearAmp(movie->FileName));
         const Dreambox::State& d = Dreambox::state();
-        address = BoxAddress::insertLogin(address, d.BoxUsingHTTPS ? QStringLiteral("https://") : QStringLiteral("http://"),
-                                          d.BoxUserName, d.BoxPassword);
+        address = BoxAddress::insertLogin(
+            address, d.BoxUsingHTTPS ? QStringLiteral("https://") : QStringLiteral("http://"), d.BoxUserName,
+            d.BoxPassword);
     }
     launch(
         [&](VLCShell& shell) {
             // The receiver's login reaches VLC only in the run's private playlist.
             const QString input = shell.input(address, movie->Title);
-            MobileStreamArgs::Args a = MobileStreamArgs::recording(input, startSeconds, state().CurrentSelectedAudioTrack,
-                                                                   device(), MobileStreamArgs::fromPreferences());
+            MobileStreamArgs::Args a =
+                MobileStreamArgs::recording(input, startSeconds, state().CurrentSelectedAudioTrack, device(),
+                                            MobileStreamArgs::fromPreferences());
             if (input.isEmpty())
                 a.error = shell.ErrorLog;
             return a;
@@ -112,7 +118,8 @@ void streamLive(const CallPtr& call, const std::function<void()> then) {
     const State& s = state();
     const bool allAudio = Globals::detail::controlBool(QStringLiteral("cbNetworkAllAudioTracks"), false);
     const bool askTrack = !allAudio && !s.dontZap;
-    const QString chosenTrack = allAudio ? QString() : MobileStreamArgs::audioTrack(s.CurrentSelectedAudioTrack);
+    const QString chosenTrack =
+        allAudio ? QString() : MobileStreamArgs::audioTrack(s.CurrentSelectedAudioTrack);
     if (Dreambox::isEnigma1())
         StreamRuns::KillVlcStream(QString());
     struct Source {
@@ -140,7 +147,10 @@ void streamLive(const CallPtr& call, const std::function<void()> then) {
                             a.error = shell.ErrorLog;
                         return a;
                     },
-                    [&](VLCShell& shell) { shell.sRef = reference.isEmpty() ? Dreambox::state().CurrenteServiceReference : reference; });
+                    [&](VLCShell& shell) {
+                        shell.sRef =
+                            reference.isEmpty() ? Dreambox::state().CurrenteServiceReference : reference;
+                    });
             }
             then();
         });
@@ -183,9 +193,11 @@ void setValuesForReadyToStream() {
 
 void readyPage(const CallPtr& call) {
     const State& s = state();
-    log(call, QStringLiteral("entered 'Ready to Stream': ") + s.StreamChannelName + QStringLiteral(" / ") + s.StreamEventName);
-    call->answer(MobilePages::ReadyToStream(
-        source(), {s.StreamChannelName, s.StreamEventName, s.StreamEventDescription, s.StreamEventStartDate, s.StreamEventEndDate}));
+    log(call, QStringLiteral("entered 'Ready to Stream': ") + s.StreamChannelName + QStringLiteral(" / ") +
+                  s.StreamEventName);
+    call->answer(MobilePages::ReadyToStream(source(),
+                                            {s.StreamChannelName, s.StreamEventName, s.StreamEventDescription,
+                                             s.StreamEventStartDate, s.StreamEventEndDate}));
 }
 
 void startStream(const CallPtr& call) {
@@ -214,7 +226,8 @@ void startStream(const CallPtr& call) {
 
 void streamSetupPage(const CallPtr& call) {
     const State& s = state();
-    const QStringList presets = Globals::detail::control(QStringLiteral("NetworkStreamPresets"), QStringList()).toStringList();
+    const QStringList presets =
+        Globals::detail::control(QStringLiteral("NetworkStreamPresets"), QStringList()).toStringList();
     const qint32 selected = Globals::detail::controlInt(QStringLiteral("pmNetworkStreamPreset"), -1);
     call->answer(MobilePages::StreamMobileSetupPage(presets, selected, s.isDesktopBrowser, s.isAndroid));
 }
@@ -224,7 +237,8 @@ void doStreamSetup(const CallPtr& call) {
     QString query = call->query();
     query.replace(QStringLiteral("%2C"), QStringLiteral(","), Qt::CaseInsensitive);
     const auto set = [](const char* name, const QVariant& value) {
-        return Globals::hooks().setPrefsControl && Globals::hooks().setPrefsControl(QString::fromLatin1(name), value);
+        return Globals::hooks().setPrefsControl &&
+               Globals::hooks().setPrefsControl(QString::fromLatin1(name), value);
     };
     const QString setup = MobilePages::field(query, QStringLiteral("sSetup"));
     if (!setup.isNull()) {
@@ -238,7 +252,9 @@ void doStreamSetup(const CallPtr& call) {
         const qsizetype eq = f.indexOf(QLatin1Char('='));
         const QString key = eq < 0 ? f : f.left(eq);
         const QString value = MobilePages::formDecoded(MobilePages::firstValue(f));
-        const auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+        const auto is = [&key](const char* k) {
+            return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        };
         if (is("VideoBitrate")) {
             if (value.compare(QStringLiteral("free"), Qt::CaseInsensitive) == 0) {
                 s.isDesktopBrowser = true;
@@ -269,7 +285,8 @@ void doStreamSetup(const CallPtr& call) {
     if (query.contains(QStringLiteral("SetButton"), Qt::CaseInsensitive))
         portal(call);
     else if (query.contains(QStringLiteral("RestartButton"), Qt::CaseInsensitive))
-        call->answer(MobilePages::waiting_for_something(QStringLiteral("restarting stream..."), QStringLiteral("StartStream")));
+        call->answer(MobilePages::waiting_for_something(QStringLiteral("restarting stream..."),
+                                                        QStringLiteral("StartStream")));
     else
         call->answer(QString());
 }
@@ -282,11 +299,12 @@ void audioTracks(const CallPtr& call) {
         call->answer(MobilePages::getAudioTracks(appName(), service, nullptr, s.CurrentSelectedAudioTrack));
         return;
     }
-    onReceiver(call, [] { return Dreambox::getAudioTracks(); },
-               [call, service](const AudioTracksClass& tracks) {
-                   state().myAudioTracks = tracks;
-                   call->answer(MobilePages::getAudioTracks(appName(), service, &tracks, 0));
-               });
+    onReceiver(
+        call, [] { return Dreambox::getAudioTracks(); },
+        [call, service](const AudioTracksClass& tracks) {
+            state().myAudioTracks = tracks;
+            call->answer(MobilePages::getAudioTracks(appName(), service, &tracks, 0));
+        });
 }
 
 void doSetAudioTrack(const CallPtr& call) {
@@ -401,7 +419,8 @@ void playStreamM3u(const CallPtr& call) {
 void computerStream(const CallPtr& call, bool screen) {
     const auto refuse = [call](const QString& why) {
         log(call, why);
-        call->answer(MobilePages::waiting_for_something(Globals::StringToHTML(why), QStringLiteral("MobilePortal2")));
+        call->answer(
+            MobilePages::waiting_for_something(Globals::StringToHTML(why), QStringLiteral("MobilePortal2")));
     };
     if (screen && QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
         refuse(QStringLiteral("The screen cannot be streamed on Wayland."));
@@ -418,7 +437,8 @@ void computerStream(const CallPtr& call, bool screen) {
             refuse(QStringLiteral("The desktop did not allow this stream."));
             return;
         }
-        log(call, screen ? QStringLiteral("started screen stream...") : QStringLiteral("started iSight stream..."));
+        log(call,
+            screen ? QStringLiteral("started screen stream...") : QStringLiteral("started iSight stream..."));
         killStreams();
         if (!Dreambox::state().BoxIsInternet) {
             launch(
@@ -477,8 +497,11 @@ void fileBrowser(const CallPtr& call) {
                 log(call, QStringLiteral("stopped stream: "));
                 if (!Dreambox::state().BoxIsInternet) {
                     const QString path = e.path;
-                    launch([path](VLCShell&) { return MobileStreamArgs::picture(path, MobileStreamArgs::fromPreferences()); },
-                           {});
+                    launch(
+                        [path](VLCShell&) {
+                            return MobileStreamArgs::picture(path, MobileStreamArgs::fromPreferences());
+                        },
+                        {});
                 }
                 call->answer(MobilePages::waiting_for_something(QStringLiteral("starting picture stream..."),
                                                                 QStringLiteral("PlayStream")));
@@ -491,11 +514,13 @@ void fileBrowser(const CallPtr& call) {
     } else if (key.compare(QStringLiteral("action"), Qt::CaseInsensitive) == 0 &&
                value.compare(QStringLiteral("back"), Qt::CaseInsensitive) == 0) {
         s.LastUsedFileBrowsFolder = MobileFiles::parentWithin(s.LastUsedFileBrowsFolder, root);
-        log(call, QStringLiteral("file browser back: ") + MobileFiles::shownName(s.LastUsedFileBrowsFolder, root));
+        log(call,
+            QStringLiteral("file browser back: ") + MobileFiles::shownName(s.LastUsedFileBrowsFolder, root));
     } else if (key.compare(QStringLiteral("action"), Qt::CaseInsensitive) == 0 &&
                value.compare(QStringLiteral("home"), Qt::CaseInsensitive) == 0) {
         s.LastUsedFileBrowsFolder = QFileInfo(root).canonicalFilePath();
-        log(call, QStringLiteral("file browser home: ") + MobileFiles::shownName(s.LastUsedFileBrowsFolder, root));
+        log(call,
+            QStringLiteral("file browser home: ") + MobileFiles::shownName(s.LastUsedFileBrowsFolder, root));
     }
     call->answer(MobileFiles::listPage(s.LastUsedFileBrowsFolder, root,
                                        MobileFiles::listing(s.LastUsedFileBrowsFolder, root)));

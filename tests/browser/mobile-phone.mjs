@@ -6,6 +6,32 @@ import { chromium } from './node_modules/playwright-core/index.mjs';
 
 const [base, user, password, executable = '/usr/bin/chromium'] = process.argv.slice(2);
 const seen = { steps: [], dialogs: [] };
+// SHOT_DIR: a folder for a picture of every page the walk stands on (for trying it by hand).
+const shotDir = process.env.SHOT_DIR;
+let shots = 0;
+
+// Status and byte count of the first 64 KB of an HTTP stream (login in the address), asked
+// again until the stream's server answers.
+async function firstBytes(address) {
+    const url = new URL(address);
+    const auth = 'Basic ' + Buffer.from(decodeURIComponent(url.username) + ':' + decodeURIComponent(url.password)).toString('base64');
+    for (;;) {
+        try {
+            const res = await fetch(url.origin + url.pathname, { headers: { Authorization: auth } });
+            const reader = res.body.getReader();
+            let bytes = 0;
+            while (bytes < 65536) {
+                const { done, value } = await reader.read();
+                if (done) break;
+                bytes += value.length;
+            }
+            await reader.cancel();
+            return { status: res.status, bytes };
+        } catch (e) {
+            await new Promise((r) => setTimeout(r, 200));
+        }
+    }
+}
 
 const browser = await chromium.launch({ executablePath: executable, args: ['--no-sandbox'] });
 try {
@@ -21,6 +47,8 @@ try {
     const until = async (text) => {
         await page.waitForFunction((t) => document.body && document.body.innerText.includes(t), text, { timeout: 0 });
         seen.steps.push(text);
+        if (shotDir)
+            await page.screenshot({ path: `${shotDir}/${String(++shots).padStart(2, '0')}.png` });
     };
 
     await page.goto(base + '/mobile');
@@ -37,6 +65,14 @@ try {
     await until('select a channel');
     await page.click('a[href="selectChannel?selected=1"]');
     await until('Start stream');
+
+    if (process.env.PLAY) {
+        // The phone's player gets the playlist; here the stream's first bytes are read.
+        await page.evaluate(() => fetch('StartStream').then((r) => r.text()));
+        const address = (await page.evaluate(() => fetch('PlayStream.m3u').then((r) => r.text()))).trim();
+        seen.played = await firstBytes(address);
+        seen.steps.push('played');
+    }
 
     await page.goto(base + '/ShowLastChannels');
     await until('select a channel');

@@ -337,23 +337,7 @@ TEST_F(RealVlcTest, ReStreamAsksViewersForTheLoginFromThePrivateConfig) {
     ASSERT_TRUE(s);
     EXPECT_FALSE(TestVlc::commandLine(s->PID()).contains("Secret.9"));
 
-    // Read through the event loop: VLC's output must keep flowing meanwhile, or it stops.
-    auto fetch = [&](const QByteArray& authorization, int wantBytes) {
-        QTcpSocket socket;
-        QByteArray got;
-        bool closed = false;
-        QByteArray request = "GET / HTTP/1.0\r\n";
-        if (!authorization.isEmpty())
-            request += "Authorization: Basic " + authorization.toBase64() + "\r\n";
-        QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request + "\r\n"); });
-        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { got += socket.readAll(); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
-        QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] { closed = true; });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return closed || (wantBytes > 0 && got.size() >= wantBytes); }, kLong));
-        return got;
-    };
+    const auto fetch = [&](const QByteArray& login, int wantBytes) { return TestVlc::fetch(port, login, wantBytes); };
     const QByteArray refused = fetch("", 0);
     EXPECT_TRUE(refused.startsWith("HTTP/1.0 401") || refused.startsWith("HTTP/1.1 401"))
         << refused.left(40).toStdString();

@@ -1,9 +1,13 @@
 #include "support/TestVlc.h"
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include "support/Wait.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +31,22 @@ bool available() {
             return false;
     }
     return !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+QByteArray fetch(quint16 port, const QByteArray& login, int wantBytes) {
+    QTcpSocket socket;
+    QByteArray got;
+    bool closed = false;
+    QByteArray request = "GET / HTTP/1.0\r\n";
+    if (!login.isEmpty())
+        request += "Authorization: Basic " + login.toBase64() + "\r\n";
+    QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request + "\r\n"); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { got += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] { closed = true; });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    waitUntil([&] { return closed || (wantBytes > 0 && got.size() >= wantBytes); });
+    return got;
 }
 
 QString commandLine(qint64 pid) {

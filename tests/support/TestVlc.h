@@ -1,6 +1,7 @@
 #pragma once
 // Real VLC and ffprobe in the tests: the VLC program to set as the VLC path (the wrapper
 // vlc-as-user, see README.md), and what a test looks at afterwards.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,11 @@ struct Probe {
     QStringList codecs; // one per stream, e.g. {"mpeg2video", "mp2"}
     QString errors;     // what ffprobe complained about
 };
+// What VLC's HTTP output at 127.0.0.1:port answers a GET, login "user:password" (or none):
+// read through the event loop (VLC's output must keep flowing) until the server closes or
+// wantBytes have come. Empty when nothing came.
+QByteArray fetch(quint16 port, const QByteArray& login, int wantBytes);
+
 // ffprobe's view of a media file (reading every packet, so damage shows in errors).
 Probe probe(const QString& path);
 

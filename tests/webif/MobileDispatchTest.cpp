@@ -120,21 +120,23 @@ TEST_F(MobileDispatchTest, TheSessionWalksEveryPathWithItsLogLine) {
         logLines.clear();
         const WebIfMobileModule::Answer a = ask(c.path, c.query);
         const QString body = QString::fromUtf8(a.body);
-        if (QString(c.path) == "logoutMobile")
+        if (QString(c.path) == "logoutMobile") {
             EXPECT_EQ(body, loginPage);
-        else
+        } else {
             EXPECT_NE(body, loginPage) << c.path;
-        if (c.logLine)
+        }
+        if (c.logLine) {
             EXPECT_TRUE(logged(c.logLine)) << c.path << ": " << logLines.join(" | ").toStdString();
+        }
         EXPECT_FALSE(logLines.join("\n").contains("s3cret")) << c.path;
     }
     EXPECT_TRUE(asked);
     EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
     // What the walk sent to the receiver, in order.
     const QString sent = box->httpPaths().join("\n");
-    for (const char* request : {"/web/getservices", "/web/epgbouquet", "/web/zap", "/web/epgservice", "/web/timeradd",
-                                "/web/timerlist", "/web/timerdelete", "/web/timercleanup", "/web/message?",
-                                "/web/messageanswer", "/web/movielist", "/web/powerstate"})
+    for (const char* request : {"/web/getservices", "/web/epgbouquet", "/web/zap", "/web/epgservice",
+                                "/web/timeradd", "/web/timerlist", "/web/timerdelete", "/web/timercleanup",
+                                "/web/message?", "/web/messageanswer", "/web/movielist", "/web/powerstate"})
         EXPECT_TRUE(sent.contains(request)) << request;
 }
 
@@ -160,10 +162,11 @@ TEST_F(MobileDispatchTest, LoginChecksThePasswordByPostAndTellsTheDevice) {
         EXPECT_EQ(!WebIfModule::shared().PassedIP.isEmpty(), c.passes) << c.method << " " << c.query;
         EXPECT_FALSE(logLines.join("\n").contains("s3cret")) << c.query;
         EXPECT_FALSE(logLines.join("\n").contains("S3cret")) << c.query;
-        if (c.passes)
+        if (c.passes) {
             EXPECT_TRUE(logged("passed login: user=phone passw.=*******")) << c.query;
-        else
+        } else {
             EXPECT_TRUE(logLines.join("\n").contains("failed login: user=")) << c.query;
+        }
     }
     // No password set on the desktop: nobody gets in.
     WebIfModule::shared().WebIfPassword.clear();
@@ -178,13 +181,15 @@ TEST_F(MobileDispatchTest, LoginChecksThePasswordByPostAndTellsTheDevice) {
         bool android, windows, desktop;
     };
     const Device devices[] = {
-        {"Mozilla/5.0 (Linux; android 14; Pixel 8) Mobile", "Android device logged in...", true, false, false},
+        {"Mozilla/5.0 (Linux; android 14; Pixel 8) Mobile", "Android device logged in...", true, false,
+         false},
         {"Mozilla/5.0 (SymbianOS/9.4; Series60/5.0)", "Symbian device logged in...", true, false, false},
-        {"Mozilla/5.0 (compatible; MSIE 9.0; Windows Phone OS 7.5; IEMobile/9.0)", "Windows Mobile 7 device logged in...",
-         false, true, false},
+        {"Mozilla/5.0 (compatible; MSIE 9.0; Windows Phone OS 7.5; IEMobile/9.0)",
+         "Windows Mobile 7 device logged in...", false, true, false},
         {kIPhone, "iOS device logged in...", false, false, false},
         {"Mozilla/5.0 (iPad; Android-like)", "Android device logged in...", true, false, false},
-        {"Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0", "Desktop or unknown Browser logged in...", false, false, true},
+        {"Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0", "Desktop or unknown Browser logged in...", false,
+         false, true},
     };
     for (const Device& d : devices) {
         logLines.clear();

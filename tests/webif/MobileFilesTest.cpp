@@ -88,17 +88,19 @@ TEST_F(MobileFilesTest, PageLinksPositionsAndHidesHiddenItems) {
     // Every row's colour follows its position, hidden items counted.
     const MobileFiles::Entry* film = entry(list, "a.mkv");
     const QString colour = film->position % 2 ? "ffffff" : "EDF3FE";
-    EXPECT_TRUE(page.contains("#" + colour + "\"><td class=\"icon\"><a href=\"MobileFile?path=" +
-                              QString::number(film->position)));
+    EXPECT_TRUE(page.contains(
+        "#" + colour + "\"><td class=\"icon\"><a href=\"MobileFile?path=" + QString::number(film->position)));
 
     QDir().mkpath(root + "/empty");
     EXPECT_TRUE(MobileFiles::listPage(root + "/empty", root, MobileFiles::listing(root + "/empty", root))
                     .contains("<h3>No files in this directory...</h3>"));
-    EXPECT_TRUE(MobileFiles::listPage(root + "/Series/Season 1", root, {}).contains("<h1>/Series/Season 1</h1>"));
+    EXPECT_TRUE(
+        MobileFiles::listPage(root + "/Series/Season 1", root, {}).contains("<h1>/Series/Season 1</h1>"));
 }
 
 TEST_F(MobileFilesTest, GoingUpStopsAtTheTopAndNothingOutsideCounts) {
-    EXPECT_EQ(MobileFiles::parentWithin(root + "/Series/Season 1", root), QDir(root + "/Series").canonicalPath());
+    EXPECT_EQ(MobileFiles::parentWithin(root + "/Series/Season 1", root),
+              QDir(root + "/Series").canonicalPath());
     EXPECT_EQ(MobileFiles::parentWithin(root + "/Series", root), QDir(root).canonicalPath());
     EXPECT_EQ(MobileFiles::parentWithin(root, root), QDir(root).canonicalPath());
     EXPECT_EQ(MobileFiles::parentWithin(outside, root), QDir(root).canonicalPath());

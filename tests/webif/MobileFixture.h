@@ -82,14 +82,16 @@ protected:
         return box;
     }
 
-    WebIfMobileModule::Answer ask(const QString& path, const QString& query = QString(), const QString& client = kPhone,
-                                  const QString& method = "GET", const QString& userAgent = kIPhone) {
+    WebIfMobileModule::Answer ask(const QString& path, const QString& query = QString(),
+                                  const QString& client = kPhone, const QString& method = "GET",
+                                  const QString& userAgent = kIPhone) {
         WebIfMobileModule::Request r;
         r.method = method;
         r.path = path;
         r.query = query;
         r.client = client;
-        r.text = method + " /mobile/" + path + (query.isEmpty() || method == "POST" ? QString() : "?" + query) +
+        r.text = method + " /mobile/" + path +
+                 (query.isEmpty() || method == "POST" ? QString() : "?" + query) +
                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " + userAgent + "\r\n\r\n" +
                  (method == "POST" ? query : QString());
         bool done = false;

@@ -28,13 +28,15 @@ TEST(MobileNetworkTest, LocalMeansThisComputerOrItsSubnet) {
         {"192.168.1.20", "", 24, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MobileNetwork::isLocal(c.client, c.local, c.prefix), c.isLocal) << c.client << " / " << c.local;
+        EXPECT_EQ(MobileNetwork::isLocal(c.client, c.local, c.prefix), c.isLocal)
+            << c.client << " / " << c.local;
 }
 
 TEST(MobileNetworkTest, HostIsLocalInsideAndTheOutsideNameOutside) {
     EXPECT_EQ(MobileNetwork::hostFor("127.0.0.1", "192.168.1.5", 24, "home.example.org"), "192.168.1.5");
     EXPECT_EQ(MobileNetwork::hostFor("192.168.1.20", "192.168.1.5", 24, "home.example.org"), "192.168.1.5");
-    EXPECT_EQ(MobileNetwork::hostFor("84.1.2.3", "192.168.1.5", 24, " home.example.org "), "home.example.org");
+    EXPECT_EQ(MobileNetwork::hostFor("84.1.2.3", "192.168.1.5", 24, " home.example.org "),
+              "home.example.org");
     // No outside name: the local address rather than an address without a host.
     EXPECT_EQ(MobileNetwork::hostFor("84.1.2.3", "192.168.1.5", 24, ""), "192.168.1.5");
 }

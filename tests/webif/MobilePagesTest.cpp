@@ -44,7 +44,8 @@ TEST(MobilePagesTest, OutsideTextBecomesTextNotMarkup) {
         QString page;
         const char* mustHave;
     };
-    const EpgList channels{entry("1:0:1:1:1:1:C00000:0:0:0:", "A&B <i>", "&lt;script&gt;alert(1)&lt;/script&gt;")};
+    const EpgList channels{
+        entry("1:0:1:1:1:1:C00000:0:0:0:", "A&B <i>", "&lt;script&gt;alert(1)&lt;/script&gt;")};
     auto movie = std::make_shared<MoviesClass>();
     movie->Title = "Tom &amp; Jerry";
     auto timer = std::make_shared<TimerClass>();
@@ -54,19 +55,22 @@ TEST(MobilePagesTest, OutsideTextBecomesTextNotMarkup) {
         {"bouquet name", MobilePages::bouquetList("Veltrano", "Box <1>", {bouquet("News & <Sport>")}),
          "News &amp; &lt;Sport&gt;"},
         {"receiver name", MobilePages::bouquetList("Veltrano", "Box <1>", {}), "Box &lt;1&gt;"},
-        {"channel name", MobilePages::channelList("Veltrano", "Box", channels, false, false, {}), "A&amp;B &lt;i&gt;"},
+        {"channel name", MobilePages::channelList("Veltrano", "Box", channels, false, false, {}),
+         "A&amp;B &lt;i&gt;"},
         // Receiver entities decoded, then escaped once: the page shows the tags as text.
         {"event title", MobilePages::channelList("Veltrano", "Box", channels, false, false, {}),
          "&lt;script&gt;alert(1)&lt;/script&gt;"},
         {"movie title", MobilePages::GetMovieList("Box", {movie}), "Tom &amp; Jerry"},
-        {"movie location", MobilePages::ShowMovieLocations("Veltrano", "Box", {"/hdd/<movie>/"}), "/hdd/&lt;movie&gt;/"},
+        {"movie location", MobilePages::ShowMovieLocations("Veltrano", "Box", {"/hdd/<movie>/"}),
+         "/hdd/&lt;movie&gt;/"},
         {"timer channel", MobilePages::ShowTimerList("Box", {timer}), "&lt;b&gt;ZDF&lt;/b&gt;"},
         {"timer event", MobilePages::ShowTimerList("Box", {timer}), "Q&amp;A"},
         {"remote box name", MobilePages::ShowBoxRemote("<Box>", false), "&lt;Box&gt;"},
         {"message box name", MobilePages::ShowMobileMessage("", "<Box>", true, 10, 2), "&lt;Box&gt;"},
         {"message answer", MobilePages::ShowMobileMessage("answer=%3Cimg%20src%3Dx%3E", "Box", true, 10, 2),
          "&lt;img src=x&gt;"},
-        {"sub-channel", MobilePages::SelectSubchannels("Veltrano", "Box", {bouquet("Cam <2>")}), "Cam &lt;2&gt;"},
+        {"sub-channel", MobilePages::SelectSubchannels("Veltrano", "Box", {bouquet("Cam <2>")}),
+         "Cam &lt;2&gt;"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.page.contains(QString::fromUtf8(c.mustHave))) << c.what;
@@ -77,11 +81,13 @@ TEST(MobilePagesTest, OutsideTextBecomesTextNotMarkup) {
 }
 
 TEST(MobilePagesTest, ListsLinkPositionsAndAlternateColours) {
-    const QString page = MobilePages::bouquetList("Veltrano", "Box", {bouquet("A"), bouquet("B"), bouquet("C")});
+    const QString page =
+        MobilePages::bouquetList("Veltrano", "Box", {bouquet("A"), bouquet("B"), bouquet("C")});
     EXPECT_TRUE(page.contains("#EDF3FE\"><td><a href=\"selectBouquet?selected=0\">A"));
     EXPECT_TRUE(page.contains("#ffffff\"><td><a href=\"selectBouquet?selected=1\">B"));
     EXPECT_TRUE(page.contains("#EDF3FE\"><td><a href=\"selectBouquet?selected=2\">C"));
-    EXPECT_TRUE(page.contains("<form action=\"mobilePortal.html\"><input type=\"image\" src=\"bBackMobile.gif\">"));
+    EXPECT_TRUE(
+        page.contains("<form action=\"mobilePortal.html\"><input type=\"image\" src=\"bBackMobile.gif\">"));
 
     EXPECT_EQ(MobilePages::iTunesColor(0, false), "EDF3FE");
     EXPECT_EQ(MobilePages::iTunesColor(1, false), "ffffff");
@@ -89,17 +95,20 @@ TEST(MobilePagesTest, ListsLinkPositionsAndAlternateColours) {
 
     QList<MobilePages::BoxRow> boxes{{"Kitchen", false}, {"Living Room", true}, {"Attic", false}};
     const QString choice = MobilePages::SelectBoxHtml("Veltrano", boxes, false, true);
-    EXPECT_TRUE(choice.contains("#6B74FF\"><td><a href=\"SelectBox.html?box=Living%20Room\" style=\"color: #ffffff\""));
-    EXPECT_TRUE(choice.contains("#EDF3FE\"><td><a href=\"SelectBox.html?box=Attic\" style=\"color: #000000\""));
+    EXPECT_TRUE(choice.contains(
+        "#6B74FF\"><td><a href=\"SelectBox.html?box=Living%20Room\" style=\"color: #ffffff\""));
+    EXPECT_TRUE(
+        choice.contains("#EDF3FE\"><td><a href=\"SelectBox.html?box=Attic\" style=\"color: #000000\""));
     EXPECT_TRUE(choice.contains("<option value=\"2\" selected>"));
     EXPECT_FALSE(MobilePages::SelectBoxHtml("Veltrano", boxes, true, true).contains("ZapBoxMenu"));
 }
 
 TEST(MobilePagesTest, ChannelListShowsMarkersPiconsAndRunningEvents) {
-    const EpgList entries{entry("1:64:0:0:0:0:0:0:0:0:", "News"), entry("1:0:19:283D:3FB:1:C00000:0:0:0:", "ZDF", "heute"),
+    const EpgList entries{entry("1:64:0:0:0:0:0:0:0:0:", "News"),
+                          entry("1:0:19:283D:3FB:1:C00000:0:0:0:", "ZDF", "heute"),
                           entry("1:0:1:6D66:437:1:C00000:0:0:0:", "Das Erste")};
-    const QString page = MobilePages::channelList("Veltrano", "Box", entries, true, true,
-                                                  {QString(), "picon/1_0_19_283D_3FB_1_C00000_0_0_0.png", "x"});
+    const QString page = MobilePages::channelList(
+        "Veltrano", "Box", entries, true, true, {QString(), "picon/1_0_19_283D_3FB_1_C00000_0_0_0.png", "x"});
     const qsizetype list = page.indexOf("<table class=\"tableview\">\n<hr></table><br>");
     EXPECT_GE(list, 0);
     EXPECT_TRUE(page.contains("font-weight:bold\">News</div>"));
@@ -113,8 +122,10 @@ TEST(MobilePagesTest, ChannelListShowsMarkersPiconsAndRunningEvents) {
     const QString plain = MobilePages::channelList("Veltrano", "Box", entries, false, false, {});
     EXPECT_EQ(plain.count("default_picon.gif"), 2);
 
-    EXPECT_EQ(MobilePages::piconPath("1:0:19:283d:3FB:1:C00000:0:0:0:"), "picon/1_0_19_283D_3FB_1_C00000_0_0_0.png");
-    EXPECT_EQ(MobilePages::piconPath("1:0:1:6D66:437:1:C00000:0:0:0::Das Erste"), "picon/1_0_1_6D66_437_1_C00000_0_0_0.png");
+    EXPECT_EQ(MobilePages::piconPath("1:0:19:283d:3FB:1:C00000:0:0:0:"),
+              "picon/1_0_19_283D_3FB_1_C00000_0_0_0.png");
+    EXPECT_EQ(MobilePages::piconPath("1:0:1:6D66:437:1:C00000:0:0:0::Das Erste"),
+              "picon/1_0_1_6D66_437_1_C00000_0_0_0.png");
 }
 
 TEST(MobilePagesTest, WaitingPageAndPieces) {
@@ -125,7 +136,8 @@ TEST(MobilePagesTest, WaitingPageAndPieces) {
     EXPECT_EQ(MobilePages::MobileBackButton("MobileTV", "bBackMobile.gif"),
               "<br><form action=\"MobileTV\"><input type=\"image\" src=\"bBackMobile.gif\"></form>\n");
 
-    EXPECT_EQ(MobilePages::Extract_User_Agent("GET / HTTP/1.1\r\nuser-agent: Phone/1\r\nHost: x\r\n"), "user-agent: Phone/1\r");
+    EXPECT_EQ(MobilePages::Extract_User_Agent("GET / HTTP/1.1\r\nuser-agent: Phone/1\r\nHost: x\r\n"),
+              "user-agent: Phone/1\r");
     EXPECT_EQ(MobilePages::Extract_User_Agent("GET / HTTP/1.1\r\n\r\n"), "unknown User-Agent");
 
     const QString login = MobilePages::loginMobileHtml("Veltrano");

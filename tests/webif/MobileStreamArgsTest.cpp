@@ -13,6 +13,7 @@ MobileStreamArgs::Settings goodSettings() {
     s.audioRate = "64";
     s.width = "320";
     s.port = "8181";
+    s.codec = "h264";
     s.channels = ",channels=2";
     return s;
 }
@@ -35,22 +36,29 @@ TEST(MobileStreamArgsTest, EachDeviceGetsItsChainWithTheSettingsInIt) {
         bool withAudio;
         QString chain;
     };
-    const QString baseline =
-        "venc=x264{profile=baseline,keyint=50,bframes=0,no-cabac,ref=1,vbv-maxrate=400,vbv-bufsize=128,aq-mode=0,"
-        "no-mbtree,partitions=none,no-weightb,weightp=0,me=dia,subme=0,no-mixed-refs,no-8x8dct,trellis=0,level=1.3}";
+    const QString baseline = "venc=x264{profile=baseline,keyint=50,bframes=0,no-cabac,ref=1,vbv-maxrate=400,"
+                             "vbv-bufsize=128,aq-mode=0,"
+                             "no-mbtree,partitions=none,no-weightb,weightp=0,me=dia,subme=0,no-mixed-refs,no-"
+                             "8x8dct,trellis=0,level=1.3}";
     const Case cases[] = {
         {Device::AndroidInternet, true,
-         "#transcode{vcodec=h264,ab=64,channels=2,vb=400}:standard{access=http,mux=ts{use-key-frames},dst=:8181}"},
+         "#transcode{vcodec=h264,ab=64,channels=2,vb=400}:standard{access=http,mux=ts{use-key-frames},dst=:"
+         "8181}"},
         {Device::AndroidLocal, true,
          "#transcode{vcodec=h264,vb=400," + baseline +
              ",acodec=mp4a,ab=64,channels=2,samplerate=44100}:standard{mux=ts,dst=:8181,access=http}"},
         {Device::WindowsPhone, true,
-         "#transcode{vcodec=mp1v,vb=400,acodec=mp3,ab=64,channels=2}:std{access=mmsh,mux=asfh,dst=0.0.0.0:8181/"
+         "#transcode{vcodec=mp1v,vb=400,acodec=mp3,ab=64,channels=2}:std{access=mmsh,mux=asfh,dst=0.0.0.0:"
+         "8181/"
          "stream.asf}"},
-        {Device::Other, true, "#transcode{vcodec=h264,vb=400,acodec=mp4a,ab=64,channels=2}:standard{mux=ts,dst=:8181,access=http}"},
+        {Device::Other, true,
+         "#transcode{vcodec=h264,vb=400,acodec=mp4a,ab=64,channels=2}:standard{mux=ts,dst=:8181,access="
+         "http}"},
         // Without sound: Android keeps its baseline picture, everyone else the plain HTTP chain.
-        {Device::AndroidInternet, false, "#transcode{vcodec=h264,vb=400," + baseline + "}:standard{mux=ts,dst=:8181,access=http}"},
-        {Device::WindowsPhone, false, "#transcode{vcodec=h264,vb=400}:standard{mux=ts,dst=:8181,access=http}"},
+        {Device::AndroidInternet, false,
+         "#transcode{vcodec=h264,vb=400," + baseline + "}:standard{mux=ts,dst=:8181,access=http}"},
+        {Device::WindowsPhone, false,
+         "#transcode{vcodec=h264,vb=400}:standard{mux=ts,dst=:8181,access=http}"},
     };
     for (const Case& c : cases) {
         const MobileStreamArgs::Args a = MobileStreamArgs::output(c.device, goodSettings(), c.withAudio);
@@ -63,16 +71,18 @@ TEST(MobileStreamArgsTest, EachDeviceGetsItsChainWithTheSettingsInIt) {
 
 TEST(MobileStreamArgsTest, OptionsAfterTheChainFollowTheSettings) {
     MobileStreamArgs::Settings s = goodSettings();
-    s.mpeg2 = true;
+    s.codec = "mp2v";
     s.allAudio = true;
     s.deinterlace = true;
     s.videoRate = "0400";
     const MobileStreamArgs::Args a = MobileStreamArgs::output(Device::Other, s, true);
     ASSERT_TRUE(a.ok());
-    EXPECT_EQ(a.args, QStringList({"--sout",
-                                   "#transcode{vcodec=mp2v,vb=400,acodec=mp4a,ab=64,channels=2}:standard{mux=ts,dst=:8181,"
-                                   "access=http}",
-                                   "--sout-all", "--sout-transcode-width=320", "--sout-transcode-deinterlace"}));
+    EXPECT_EQ(
+        a.args,
+        QStringList({"--sout",
+                     "#transcode{vcodec=mp2v,vb=400,acodec=mp4a,ab=64,channels=2}:standard{mux=ts,dst=:8181,"
+                     "access=http}",
+                     "--sout-all", "--sout-transcode-width=320", "--sout-transcode-deinterlace"}));
     // Sound-free streams leave out what only concerns sound.
     const MobileStreamArgs::Args quiet = MobileStreamArgs::output(Device::Other, s, false);
     EXPECT_EQ(quiet.args.mid(2), QStringList({"--sout-transcode-width=320", "--no-audio"}));
@@ -85,8 +95,10 @@ TEST(MobileStreamArgsTest, HostileOrBrokenSettingsStartNothing) {
         QString value;
     };
     const Case cases[] = {
-        {"chain break in the video rate", &MobileStreamArgs::Settings::videoRate, "400}:std{access=file,dst=/tmp/x}"},
-        {"second output in the audio rate", &MobileStreamArgs::Settings::audioRate, "64,dst=:9999}:duplicate{"},
+        {"chain break in the video rate", &MobileStreamArgs::Settings::videoRate,
+         "400}:std{access=file,dst=/tmp/x}"},
+        {"second output in the audio rate", &MobileStreamArgs::Settings::audioRate,
+         "64,dst=:9999}:duplicate{"},
         {"option in the port", &MobileStreamArgs::Settings::port, "8181 --x"},
         {"port out of range", &MobileStreamArgs::Settings::port, "70000"},
         {"negative width", &MobileStreamArgs::Settings::width, "-1"},
@@ -96,7 +108,8 @@ TEST(MobileStreamArgsTest, HostileOrBrokenSettingsStartNothing) {
     for (const Case& c : cases) {
         MobileStreamArgs::Settings s = goodSettings();
         s.*c.field = c.value;
-        for (Device d : {Device::AndroidInternet, Device::AndroidLocal, Device::WindowsPhone, Device::Other}) {
+        for (Device d :
+             {Device::AndroidInternet, Device::AndroidLocal, Device::WindowsPhone, Device::Other}) {
             const MobileStreamArgs::Args live = MobileStreamArgs::live("input.m3u", d, s, "--audio-track=0");
             EXPECT_FALSE(live.ok()) << c.what;
             EXPECT_TRUE(live.args.isEmpty()) << c.what;
@@ -112,12 +125,15 @@ TEST(MobileStreamArgsTest, HostileOrBrokenSettingsStartNothing) {
 
 TEST(MobileStreamArgsTest, WholeListsKeepSourcesAsSingleArguments) {
     const MobileStreamArgs::Settings s = goodSettings();
-    const MobileStreamArgs::Args live = MobileStreamArgs::live("/tmp/private.m3u", Device::Other, s, "--audio-track=2");
+    const MobileStreamArgs::Args live =
+        MobileStreamArgs::live("/tmp/private.m3u", Device::Other, s, "--audio-track=2");
     ASSERT_TRUE(live.ok());
     EXPECT_EQ(live.args.first(), "/tmp/private.m3u");
-    EXPECT_EQ(live.args.mid(live.args.size() - 2), QStringList({"--audio-track=2", "--sout-transcode-soverlay"}));
+    EXPECT_EQ(live.args.mid(live.args.size() - 2),
+              QStringList({"--audio-track=2", "--sout-transcode-soverlay"}));
     // All audio tracks: no track option at all.
-    EXPECT_EQ(MobileStreamArgs::live("in", Device::Other, s, QString()).args.last(), "--sout-transcode-soverlay");
+    EXPECT_EQ(MobileStreamArgs::live("in", Device::Other, s, QString()).args.last(),
+              "--sout-transcode-soverlay");
 
     const QString odd = "/films/My film; rm -rf ~ $(x).mkv";
     const MobileStreamArgs::Args file = MobileStreamArgs::file(odd, 5400, -1, Device::Other, s);
@@ -125,13 +141,15 @@ TEST(MobileStreamArgsTest, WholeListsKeepSourcesAsSingleArguments) {
     EXPECT_EQ(file.args.mid(0, 3), QStringList({"--start-time", "5400", odd}));
     EXPECT_TRUE(file.args.contains("--audio-track=0"));
 
-    const MobileStreamArgs::Args movie = MobileStreamArgs::recording("/tmp/p.m3u", 90, 1, Device::AndroidLocal, s);
+    const MobileStreamArgs::Args movie =
+        MobileStreamArgs::recording("/tmp/p.m3u", 90, 1, Device::AndroidLocal, s);
     EXPECT_EQ(movie.args.mid(0, 4), QStringList({"--input-fast-seek", "--start-time", "90", "/tmp/p.m3u"}));
     EXPECT_EQ(movie.args.last(), "--audio-track=1");
 
     const MobileStreamArgs::Args picture = MobileStreamArgs::picture("/pics/b.jpg", s);
     EXPECT_EQ(picture.args.mid(0, 3), QStringList({"/pics/b.jpg", "--image-duration=-1", "--image-fps=25"}));
-    EXPECT_EQ(chainOf(picture), "#transcode{vcodec=h264,vb=400,fps=25}:standard{mux=ts,dst=:8181,access=http}");
+    EXPECT_EQ(chainOf(picture),
+              "#transcode{vcodec=h264,vb=400,fps=25}:standard{mux=ts,dst=:8181,access=http}");
 
     EXPECT_EQ(MobileStreamArgs::camera(Device::Other, s).args.first(), "v4l2://");
     EXPECT_EQ(MobileStreamArgs::screen(Device::Other, s).args.first(), "screen://");

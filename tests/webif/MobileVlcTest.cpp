@@ -63,21 +63,8 @@ protected:
         probe.connectToHost(QHostAddress::LocalHost, port);
         return probe.waitForConnected(100);
     }
-    // Reads through the event loop: VLC's output must keep flowing meanwhile.
-    QByteArray fetch(const QByteArray& login, int wantBytes) {
-        QTcpSocket socket;
-        QByteArray got;
-        bool closed = false;
-        QByteArray request = "GET / HTTP/1.0\r\n";
-        if (!login.isEmpty())
-            request += "Authorization: Basic " + login.toBase64() + "\r\n";
-        QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request + "\r\n"); });
-        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { got += socket.readAll(); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
-        QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] { closed = true; });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        EXPECT_TRUE(waitUntil([&] { return closed || (wantBytes > 0 && got.size() >= wantBytes); }));
-        return got;
+    QByteArray fetch(const QByteArray& login, int wantBytes) const {
+        return TestVlc::fetch(port, login, wantBytes);
     }
     struct Stream {
         QString codec;
@@ -96,7 +83,8 @@ protected:
         p.start("ffprobe", {"-v", "error", "-show_streams", "-of", "json", file});
         EXPECT_TRUE(p.waitForFinished(kEventWaitMs));
         QList<Stream> out2;
-        for (const auto& v : QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("streams").toArray()) {
+        for (const auto& v :
+             QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("streams").toArray()) {
             const QJsonObject o = v.toObject();
             out2.append({o.value("codec_name").toString(), o.value("width").toInt()});
         }
@@ -147,8 +135,9 @@ TEST_F(MobileVlcTest, LiveChannelIsTranscodedForThePhoneBehindItsLogin) {
     QStringList codecs;
     for (const Stream& s : streams) {
         codecs << s.codec;
-        if (s.codec == "h264")
+        if (s.codec == "h264") {
             EXPECT_EQ(s.width, 320);
+        }
     }
     EXPECT_TRUE(codecs.contains("h264")) << codecs.join(",").toStdString();
     EXPECT_TRUE(codecs.contains("aac")) << codecs.join(",").toStdString();
@@ -178,9 +167,10 @@ TEST_F(MobileVlcTest, PictureBecomesAVideoAndCameraAndScreenNeedTheDesktopsYes) 
     const auto run = startThrough("MobileFile", "path=1");
     ASSERT_TRUE(run) << lastAnswer.toStdString();
     EXPECT_TRUE(lastAnswer.contains("starting picture stream..."));
-    const QByteArray served = fetch((WebIfMobileModule::state().streamLogin.user + ":" +
-                                     WebIfMobileModule::state().streamLogin.password).toUtf8(),
-                                    100 * 1024);
+    const QByteArray served = fetch(
+        (WebIfMobileModule::state().streamLogin.user + ":" + WebIfMobileModule::state().streamLogin.password)
+            .toUtf8(),
+        100 * 1024);
     const QList<Stream> streams = probe(served);
     ASSERT_FALSE(streams.isEmpty());
     EXPECT_EQ(streams.first().codec, "h264");
