@@ -8,6 +8,7 @@
 
 #include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 
 namespace {

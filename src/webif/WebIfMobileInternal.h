@@ -44,6 +44,9 @@ template <class Work, class Done> void onReceiver(const CallPtr& call, Work work
 void killStreams();
 QString appName();
 QString boxName();
+// The receiver is switched to the chosen channel: always on Enigma1, else unless the phone
+// asked not to.
+bool zapsReceiver();
 
 // The page builders of the other source files.
 void mobileTv(const CallPtr& call, bool radio);

@@ -35,10 +35,11 @@ bool showsPicons() {
     return choice == 3 || !Globals::getPiconFolder().isEmpty();
 }
 
+} // namespace
+
 bool zapsReceiver() {
     return !state().dontZap || Dreambox::isEnigma1();
 }
-} // namespace
 
 void mobileTv(const CallPtr& call, bool radio) {
     State& s = state();

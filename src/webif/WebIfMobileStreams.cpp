@@ -34,10 +34,6 @@ MobilePages::Source source() {
                             : MobilePages::Source::Live;
 }
 
-bool zapsReceiver() {
-    return !state().dontZap || Dreambox::isEnigma1();
-}
-
 // Starts one phone stream; args gets the shell to make its input with. false when the
 // settings cannot be used or VLC did not start (the debug log says why).
 bool launch(const std::function<MobileStreamArgs::Args(VLCShell&)>& args,

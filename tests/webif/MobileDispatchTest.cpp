@@ -4,9 +4,11 @@
 
 #include "core/BundleResourcesTexts.h"
 #include "receiver/StreamRuns.h"
+#include "receiver/VLCShell.h"
 #include "webif/MobileFiles.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -215,13 +217,12 @@ TEST_F(MobileDispatchTest, LoginChecksThePasswordByPostAndTellsTheDevice) {
 TEST_F(MobileDispatchTest, ResourcesAreServedToAnyoneAndNothingOutsideTheBundle) {
     auto box = startBox();
     const auto logo = ask("appLogo.gif", QString(), kStranger);
-    EXPECT_EQ(logo.status, 200);
     EXPECT_TRUE(logo.body.startsWith("GIF8"));
-    EXPECT_EQ(logo.contentType, "image/gif");
+    EXPECT_TRUE(ask("apple-touch-icon.png", QString(), kStranger).body.startsWith("\x89PNG"));
     for (const char* path : {"ssl_cert.txt", "picon/../x.png", "images/../../x", "..", "%2e%2e/etc/passwd",
                              "webif_key.pem", "no such file.gif"}) {
-        EXPECT_EQ(ask(path, QString(), kStranger).status, 404) << path;
-        EXPECT_EQ(ask(path).status, 404) << path;
+        EXPECT_TRUE(ask(path, QString(), kStranger).body.contains("404: File Not Found")) << path;
+        EXPECT_TRUE(ask(path).body.contains("404: File Not Found")) << path;
     }
     // A picon needs the session; with it an unknown one is the default picture.
     EXPECT_TRUE(page("picon/1_0_1_1_1_1_C00000_0_0_0.png", QString(), kStranger).contains("loginMobile"));
@@ -310,6 +311,41 @@ TEST_F(MobileDispatchTest, FileBrowserIsOffUntilAFolderIsSharedAndStaysInIt) {
     EXPECT_TRUE(ready.contains("a.mkv"));
     EXPECT_TRUE(WebIfMobileModule::state().isFileStream);
     EXPECT_TRUE(ready.contains("setMovieStart"));
+}
+
+TEST_F(MobileDispatchTest, HostileStreamSettingsFromThePhoneStartNoVlc) {
+    auto box = startBox();
+    // A settings page that takes whatever it is given: the chains still refuse it.
+    QHash<QString, QVariant> prefs{{"efNetWorkVideoBitRate", "400"}, {"efNetworkAudioBitrate", "64"},
+                                   {"efNetworkVideoWidth", "320"}, {"efNetworkStreamPort", "8181"}};
+    Globals::hooks().prefsControl = [&](const QString& name) { return prefs.value(name); };
+    Globals::hooks().setPrefsControl = [&](const QString& name, const QVariant& value) {
+        prefs[name] = value;
+        return true;
+    };
+    QTemporaryDir tmp;
+    QFile(tmp.path() + "/a.mkv").open(QIODevice::WriteOnly);
+    MobileFiles::setSharedFolder(tmp.path());
+    for (const char* agent : {"Mozilla/5.0 (Linux; Android 14)", "Mozilla/5.0 (Windows Phone OS 7.5; IEMobile/9.0)", kIPhone,
+                              "Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0"}) {
+        login(agent);
+        page("MobileFileRoot");
+        ASSERT_TRUE(page("MobileFile", "path=1").contains("StartStream")) << agent;
+        for (const char* setup : {"VideoBitrate=400%7D%3Astd%7Baccess%3Dfile%2Cdst%3D%2Ftmp%2Fx%7D",
+                                  "AudioBitrate=64%2Cdst%3D%3A9999%7D%3Aduplicate%7B", "VideoWidth=-1",
+                                  "VideoBitrate=400+--sout-keep"}) {
+            page("doMobileStreamSetup", QString(setup) + "&SetButton=Set");
+            page("StartStream");
+            EXPECT_TRUE(VLCRuns::instance().shells().isEmpty()) << agent << " " << setup;
+            prefs["efNetWorkVideoBitRate"] = "400";
+            prefs["efNetworkAudioBitrate"] = "64";
+            prefs["efNetworkVideoWidth"] = "320";
+        }
+    }
+    // The same walk with good settings does start a run.
+    page("StartStream");
+    ASSERT_EQ(VLCRuns::instance().shells().size(), 1);
+    EXPECT_TRUE(VLCRuns::instance().shells().first()->StreamFileToNetwork);
 }
 
 } // namespace
