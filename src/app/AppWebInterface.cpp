@@ -4,6 +4,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/StreamRuns.h"
 #include "streaming/wStream.h"
+#include "webif/WebIfMobileModule.h"
 #include "webif/WebIfModule.h"
 #include "webif/WebServer.h"
 #include "webif/wWebInterfaceInfo.h"
@@ -20,6 +21,7 @@ wStream* streamPane() {
 
 void install() {
     WebIfModule::install();
+    WebIfMobileModule::install();
     WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
                                const WebServer::Reply& reply) {
         WebIfModule::answerRawRequest(request, client, secure, reply);

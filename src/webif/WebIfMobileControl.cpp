@@ -1,12 +1,8 @@
 // The phone's portal, box control, remote, screen messages, EPG, timers and files.
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 #include "core/BundleResources.h"
-#include "core/BundleResourcesState.h"
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsParse.h"
 #include "core/GlobalsState.h"
@@ -19,7 +15,9 @@
 #include "receiver/GlobalsPicons.h"
 #include "receiver/StreamRuns.h"
 #include "webif/MobilePages.h"
+#include "webif/WebAnswer.h"
 #include "webif/WebIfMobileInternal.h"
+#include "webif/WebIfModule.h"
 
 namespace WebIfMobileModule::detail {
 
@@ -279,113 +277,62 @@ void timerList(const CallPtr& call, bool cleanUpFirst, bool deleteFirst) {
 // ---- files of the bundle and picons -------------------------------------------------------
 
 namespace {
-Answer fileAnswer(const QByteArray& bytes, const QString& name) {
+Answer fromServer(const WebAnswer& w) {
     Answer a;
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    static const QHash<QString, QByteArray> types{{QStringLiteral("gif"), "image/gif"},
-                                                  {QStringLiteral("png"), "image/png"},
-                                                  {QStringLiteral("jpg"), "image/jpeg"},
-                                                  {QStringLiteral("css"), "text/css; charset=utf-8"},
-                                                  {QStringLiteral("js"), "text/javascript; charset=utf-8"},
-                                                  {QStringLiteral("html"), "text/html; charset=utf-8"},
-                                                  {QStringLiteral("ico"), "image/x-icon"}};
-    a.contentType = types.value(suffix, "application/octet-stream");
+    a.status = w.status;
+    a.isFile = w.isFile;
+    a.body = w.isFile ? w.bytes : w.text.toUtf8();
+    a.contentType = w.contentType.isEmpty() ? a.contentType : w.contentType;
+    return a;
+}
+
+Answer picture(const QByteArray& bytes) {
+    Answer a;
+    a.isFile = true;
     a.body = bytes;
+    a.contentType = QByteArray();
     return a;
-}
-
-Answer notFound() {
-    Answer a;
-    a.status = 404;
-    a.body = QByteArrayLiteral(
-        "<!DOCTYPE html><html><head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<title>404: File Not Found</title></head><body><h2>404: File Not Found</h2>"
-        "<p>The requested URL could not be found. Please check your request and try again.</p><hr>"
-        "<em>Powered by: Veltrano Mobile Web Interface</em></body></html>");
-    return a;
-}
-
-bool servable(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QLatin1Char('%')) &&
-           name.compare(QStringLiteral("ssl_cert.txt"), Qt::CaseInsensitive) != 0 &&
-           !name.startsWith(QStringLiteral("webif_"), Qt::CaseInsensitive);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-QString resourceFolder() {
-    return BundleResources::resourcesFolder();
-}
-
-// A picon file of the folder by its name, letter case aside.
-QString piconIn(const QString& folder, const QString& name) {
-    if (folder.isEmpty())
-        return QString();
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return QString();
 }
 } // namespace
 
 void resourceFile(const CallPtr& call, bool hasSession) {
     QString name = call->request().path;
-    const bool picon = name.startsWith(QStringLiteral("picon/"), Qt::CaseInsensitive);
-    if (picon)
-        name = name.mid(6);
-    if (!servable(name)) {
-        call->answer(notFound());
-        return;
-    }
-    if (!picon) {
+    if (!name.startsWith(QStringLiteral("picon/"), Qt::CaseInsensitive)) {
+        // The home-screen icon of the edition; everything else as the web server serves its files.
         const QString app = appName();
         if (name.compare(QStringLiteral("apple-touch-icon.png"), Qt::CaseInsensitive) == 0 &&
             (app == QLatin1String("Veltrano") || app == QLatin1String("Maroska")))
             name = QStringLiteral("apple-touch-") + app + QStringLiteral(".png");
-        else if (name.compare(QStringLiteral("appLogo.gif"), Qt::CaseInsensitive) == 0 &&
-                 (app == QLatin1String("Veltrano") || app == QLatin1String("Maroska")))
-            name = QStringLiteral("Logo_") + app + QStringLiteral(".gif");
-        const QString path = resourceFolder() + QLatin1Char('/') + name;
-        if (!QFileInfo(path).isFile()) {
-            call->answer(notFound());
-            return;
-        }
-        call->answer(fileAnswer(readFile(path), name));
+        call->answer(fromServer(WebIfModule::aFile(name)));
+        return;
+    }
+    QString file = name.mid(6);
+    if (!WebIfModule::isServableName(file)) {
+        call->answer(fromServer(WebAnswer::page(WebIfModule::notFoundPage())));
         return;
     }
     if (!hasSession) {
         call->answer(MobilePages::loginMobileHtml(appName()));
         return;
     }
-    const qsizetype renamed = name.indexOf(QStringLiteral("__"));
+    // A renamed entry's picon name carries the name after "__".
+    const qsizetype renamed = file.indexOf(QStringLiteral("__"));
     if (renamed >= 0)
-        name = name.left(renamed) + QStringLiteral(".png");
-    const QString defaultPicon = resourceFolder() + QStringLiteral("/default_picon.gif");
-    if (Globals::detail::controlInt(QStringLiteral("rbPicons"), 0) == 3) {
-        Globals::CheckBoxPiconPath();
-        onReceiver(
-            call, [path = Dreambox::state().BoxPiconPath + name] { return Dreambox::getFileAnswer(path); },
-            [call, name, defaultPicon](const Dreambox::FileAnswer& file) {
-                // The picture's bytes as they came; an error page gives the default picon.
-                if (file.status == 200 && !file.data.contains("<html>"))
-                    call->answer(fileAnswer(file.data, name));
-                else
-                    call->answer(fileAnswer(readFile(defaultPicon), QStringLiteral("default_picon.gif")));
-            });
+        file = file.left(renamed) + QStringLiteral(".png");
+    if (Globals::detail::controlInt(QStringLiteral("rbPicons"), 0) != 3) {
+        call->answer(fromServer(WebIfModule::aFile(QStringLiteral("picon/") + file)));
         return;
     }
-    QString path = piconIn(Globals::getPiconFolder(), name);
-    if (path.isEmpty())
-        path = defaultPicon;
-    call->answer(QFileInfo(path).isFile() ? fileAnswer(readFile(path), path) : notFound());
+    Globals::CheckBoxPiconPath();
+    onReceiver(
+        call, [path = Dreambox::state().BoxPiconPath + file] { return Dreambox::getFileAnswer(path); },
+        [call](const Dreambox::FileAnswer& got) {
+            // The picture's bytes as they came; an error page gives the default picon.
+            if (got.status == 200 && !got.data.contains("<html>"))
+                call->answer(picture(got.data));
+            else
+                call->answer(fromServer(WebIfModule::aFile(QStringLiteral("default_picon.gif"))));
+        });
 }
 
 } // namespace WebIfMobileModule::detail

@@ -91,14 +91,15 @@ namespace WebIfMobileModule::detail {
 QObject* queueContext();
 
 template <class Work, class Done> void onReceiver(const CallPtr& call, Work work, Done done) {
-    ReceiverQueue::post(queueContext(), std::move(work), [call, done = std::move(done)](const auto& result) mutable {
-        // A page that fails answers empty; what it changed so far stays.
-        try {
-            done(result);
-        } catch (const std::exception&) {
-            call->answer(QString());
-        }
-    });
+    ReceiverQueue::post(queueContext(), std::move(work),
+                        [call, done = std::move(done)](const auto& result) mutable {
+                            // A page that fails answers empty; what it changed so far stays.
+                            try {
+                                done(result);
+                            } catch (const std::exception&) {
+                                call->answer(QString());
+                            }
+                        });
 }
 
 } // namespace WebIfMobileModule::detail

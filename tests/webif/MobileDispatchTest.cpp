@@ -8,8 +8,9 @@
 #include "webif/MobileFiles.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -227,9 +228,13 @@ TEST_F(MobileDispatchTest, ResourcesAreServedToAnyoneAndNothingOutsideTheBundle)
     // A picon needs the session; with it an unknown one is the default picture.
     EXPECT_TRUE(page("picon/1_0_1_1_1_1_C00000_0_0_0.png", QString(), kStranger).contains("loginMobile"));
     login();
-    const auto picon = ask("picon/1_0_1_1_1_1_C00000_0_0_0__Some_Name.png");
-    EXPECT_EQ(picon.status, 200);
-    EXPECT_TRUE(picon.body.startsWith("GIF8"));
+    QTemporaryDir picons;
+    QImage(8, 8, QImage::Format_RGB32).save(picons.path() + "/1_0_1_1_1_1_C00000_0_0_0.png");
+    Globals::state().ExternalPiconFolder = picons.path();
+    QuarnPrefs::SetPref("rbPicons", 2);
+    // A renamed entry's picon is found by its reference; an unknown one is the default picture.
+    EXPECT_TRUE(ask("picon/1_0_1_1_1_1_C00000_0_0_0__Some_Name.png").body.startsWith("\x89PNG"));
+    EXPECT_TRUE(ask("picon/1_0_1_2_1_1_C00000_0_0_0.png").body.startsWith("GIF8"));
 }
 
 TEST_F(MobileDispatchTest, ZapSelectsTheChannelAndListsSubChannels) {
@@ -316,8 +321,10 @@ TEST_F(MobileDispatchTest, FileBrowserIsOffUntilAFolderIsSharedAndStaysInIt) {
 TEST_F(MobileDispatchTest, HostileStreamSettingsFromThePhoneStartNoVlc) {
     auto box = startBox();
     // A settings page that takes whatever it is given: the chains still refuse it.
-    QHash<QString, QVariant> prefs{{"efNetWorkVideoBitRate", "400"}, {"efNetworkAudioBitrate", "64"},
-                                   {"efNetworkVideoWidth", "320"}, {"efNetworkStreamPort", "8181"}};
+    QHash<QString, QVariant> prefs{{"efNetWorkVideoBitRate", "400"},
+                                   {"efNetworkAudioBitrate", "64"},
+                                   {"efNetworkVideoWidth", "320"},
+                                   {"efNetworkStreamPort", "8181"}};
     Globals::hooks().prefsControl = [&](const QString& name) { return prefs.value(name); };
     Globals::hooks().setPrefsControl = [&](const QString& name, const QVariant& value) {
         prefs[name] = value;
@@ -326,8 +333,9 @@ TEST_F(MobileDispatchTest, HostileStreamSettingsFromThePhoneStartNoVlc) {
     QTemporaryDir tmp;
     QFile(tmp.path() + "/a.mkv").open(QIODevice::WriteOnly);
     MobileFiles::setSharedFolder(tmp.path());
-    for (const char* agent : {"Mozilla/5.0 (Linux; Android 14)", "Mozilla/5.0 (Windows Phone OS 7.5; IEMobile/9.0)", kIPhone,
-                              "Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0"}) {
+    for (const char* agent :
+         {"Mozilla/5.0 (Linux; Android 14)", "Mozilla/5.0 (Windows Phone OS 7.5; IEMobile/9.0)", kIPhone,
+          "Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0"}) {
         login(agent);
         page("MobileFileRoot");
         ASSERT_TRUE(page("MobileFile", "path=1").contains("StartStream")) << agent;
