@@ -298,11 +298,13 @@ Answer picture(const QByteArray& bytes) {
 void resourceFile(const CallPtr& call, bool hasSession) {
     QString name = call->request().path;
     if (!name.startsWith(QStringLiteral("picon/"), Qt::CaseInsensitive)) {
-        // The home-screen icon of the edition; everything else as the web server serves its files.
+        // The edition's home-screen icon and logo; everything else as the web server serves its files.
         const QString app = appName();
-        if (name.compare(QStringLiteral("apple-touch-icon.png"), Qt::CaseInsensitive) == 0 &&
-            (app == QLatin1String("Veltrano") || app == QLatin1String("Maroska")))
+        const bool edition = app == QLatin1String("Veltrano") || app == QLatin1String("Maroska");
+        if (edition && name.compare(QStringLiteral("apple-touch-icon.png"), Qt::CaseInsensitive) == 0)
             name = QStringLiteral("apple-touch-") + app + QStringLiteral(".png");
+        else if (edition && name.compare(QStringLiteral("appLogo.gif"), Qt::CaseInsensitive) == 0)
+            name = QStringLiteral("Logo_") + app + QStringLiteral(".gif");
         call->answer(fromServer(WebIfModule::aFile(name)));
         return;
     }

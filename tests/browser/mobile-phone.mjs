@@ -74,22 +74,24 @@ try {
         seen.steps.push('played');
     }
 
-    await page.goto(base + '/ShowLastChannels');
+    await page.goto(base + '/mobile/ShowLastChannels');
     await until('select a channel');
     await page.click('a[href="selectEpg?selected=1"]');
     await until(' - EPG');
     await page.click('a[href="setTimer?selected=1"]');
+    await page.waitForURL(/setTimer/, { timeout: 0 });
     await page.waitForFunction(() => document.title.includes('Channel EPG'), null, { timeout: 0 });
     seen.steps.push('timer set');
 
-    await page.goto(base + '/RemoteMobile.html');
+    await page.goto(base + '/mobile/RemoteMobile.html');
     await until('Deep Standby');
     seen.standbyPicture = await page.getAttribute('img[alt=Standby]', 'src');
     await page.click('img[alt=Standby]');
-    await page.waitForFunction(() => document.title === 'Remote', null, { timeout: 0 });
+    await page.waitForURL(/cmd=toggleStandby/, { timeout: 0 });
+    await page.waitForFunction(() => document.title === 'Remote' && location.search === '', null, { timeout: 0 });
     seen.standbyPictureAfter = await page.getAttribute('img[alt=Standby]', 'src');
 
-    await page.goto(base + '/MobileMessage.html');
+    await page.goto(base + '/mobile/MobileMessage.html');
     await until('Send message to:');
     await page.selectOption('#type', '0');
     await page.fill('#text', 'Record the match?');
@@ -98,9 +100,9 @@ try {
     await page.waitForFunction(() => document.readyState === 'complete', null, { timeout: 0 });
     seen.answerShown = await page.textContent('#answer_text');
 
-    const box = await page.boundingBox('.content');
+    const box = await page.locator('.content').boundingBox();
     seen.contentWidth = box ? box.width : 0;
-    await page.goto(base + '/logoutMobile');
+    await page.goto(base + '/mobile/logoutMobile');
     await until('Password:');
     console.log(JSON.stringify(seen));
 } catch (e) {
