@@ -1,4 +1,5 @@
 // Bouquet and channel lists, the zap, sub-channels and the receiver choice of the phone pages.
+#include <QFileInfo>
 #include <QTimer>
 
 #include "channels/GlobalsChannels.h"
@@ -32,7 +33,8 @@ void bouquetPage(const CallPtr& call, bool radio) {
 bool showsPicons() {
     // No picons, the program's own, another folder (when it exists), the receiver's own.
     const qint32 choice = Globals::detail::controlInt(QStringLiteral("rbPicons"), 0);
-    return choice == 3 || !Globals::getPiconFolder().isEmpty();
+    const QString folder = Globals::getPiconFolder();
+    return choice == 3 || (!folder.isEmpty() && QFileInfo(folder).isDir());
 }
 
 } // namespace
