@@ -6,9 +6,12 @@
 
 #include "../tests/iptv/IptvTestRows.h"
 #include "iptv/IPTVClipboardClass.h"
+#include "platform/sys/HugeHeap.h"
 #include "support/Timing.h"
 
 int main(int argc, char** argv) {
+    // Measured as the program runs: with its heap on huge pages.
+    HugeHeap::restartWithHugePages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
