@@ -126,7 +126,8 @@ QString fakeInhibitor(const QTemporaryDir& dir) {
     const QString script = dir.filePath("inhibit.sh");
     QFile f(script);
     f.open(QIODevice::WriteOnly);
-    f.write("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args\"\nexec cat\n");
+    // Written aside and moved into place: the test reads the file as soon as it exists.
+    f.write("#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho \"$@\" > \"$d/args.part\"\nmv \"$d/args.part\" \"$d/args\"\nexec cat\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return script;
