@@ -46,7 +46,7 @@ void PiconFolder::adopt(const Listing& listing) {
     m_byLower.clear();
     m_byLower.reserve(listing.fileNames.size());
     for (const QString& name : listing.fileNames)
-        m_byLower[name.toLower()].append(name);
+        m_byLower[name.toUpper()].append(name);
 }
 
 void PiconFolder::ensureListed() const {
@@ -60,18 +60,20 @@ QStringList PiconFolder::pngFiles() const {
     ensureListed();
     QStringList files;
     for (auto it = m_byLower.cbegin(); it != m_byLower.cend(); ++it)
-        if (it.key().endsWith(QLatin1String(".png")))
+        if (it.key().endsWith(QLatin1String(".PNG")))
             for (const QString& name : it.value())
                 files << m_path + QLatin1Char('/') + name;
     std::sort(files.begin(), files.end());
     return files;
 }
 
+// Names are indexed in upper case: the stored picon names are upper case already, so a lookup
+// of one makes no new string.
 QString PiconFolder::find(const QString& name) const {
     if (name.isEmpty() || !isSet())
         return QString();
     ensureListed();
-    const auto it = m_byLower.constFind(name.toLower());
+    const auto it = m_byLower.constFind(name.toUpper());
     if (it == m_byLower.cend() || it->isEmpty())
         return QString();
     // The exact spelling first, so a folder holding twins answers with the written name.
@@ -84,7 +86,7 @@ QStringList PiconFolder::caseTwins(const QString& name) const {
     if (name.isEmpty() || !isSet())
         return files;
     ensureListed();
-    for (const QString& n : m_byLower.value(name.toLower()))
+    for (const QString& n : m_byLower.value(name.toUpper()))
         files << m_path + QLatin1Char('/') + n;
     return files;
 }
@@ -102,7 +104,7 @@ void PiconFolder::noteWritten(const QString& file) {
     const QFileInfo info(file);
     if (!m_listed || QDir::cleanPath(info.absolutePath()) != m_path)
         return;
-    QStringList& names = m_byLower[info.fileName().toLower()];
+    QStringList& names = m_byLower[info.fileName().toUpper()];
     if (!names.contains(info.fileName())) {
         names.append(info.fileName());
         ++m_entries;
@@ -113,7 +115,7 @@ void PiconFolder::noteRemoved(const QString& file) {
     const QFileInfo info(file);
     if (!m_listed || QDir::cleanPath(info.absolutePath()) != m_path)
         return;
-    const auto it = m_byLower.find(info.fileName().toLower());
+    const auto it = m_byLower.find(info.fileName().toUpper());
     if (it == m_byLower.end())
         return;
     if (it->removeAll(info.fileName()) > 0)

@@ -51,5 +51,5 @@ private:
     QString m_path;
     mutable bool m_listed = false;
     mutable int m_entries = 0;
-    mutable QHash<QString, QStringList> m_byLower; // lower-case name -> names as stored
+    mutable QHash<QString, QStringList> m_byLower; // upper-case name -> names as stored
 };

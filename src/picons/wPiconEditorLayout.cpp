@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QAction>
 #include <QMenu>
 #include <QScreen>
 
@@ -30,6 +31,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
@@ -119,6 +121,13 @@ wPiconEditor::wPiconEditor(QWidget* parent) : QWidget(parent, Qt::Tool) {
         }
         emit importFinished(file, error);
     });
+    // File > Close closes the editor while it is in front; its key works in the tool window.
+    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return close(); });
+    MenuCommands::bindEnabler(this, [] {
+        if (QAction* a = MenuCommands::item(QStringLiteral("FileClose")))
+            a->setEnabled(true);
+    });
+    MenuCommands::bindKeys(this, {QStringLiteral("FileClose")});
     PiconEditorLink::setCurrent(this);
 }
 

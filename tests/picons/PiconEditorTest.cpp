@@ -25,6 +25,7 @@
 #include "picons/wPiconWindows.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "ui/BevelButtons.h"
@@ -139,6 +140,12 @@ TEST_F(PiconEditorWindow, BouquetSelectionFillsTheDestination) {
     e->Init(QString(), QString());
     EXPECT_TRUE(e->sRefDestination.isEmpty());
     EXPECT_EQ(e->sNameDestination, "News");
+
+    // File > Close: the editor goes and the bouquet editor stops asking it.
+    EXPECT_TRUE(MenuCommands::invoke(e, "FileClose"));
+    EXPECT_FALSE(Globals::state().PiconWindowIsOpen);
+    EXPECT_EQ(PiconEditorLink::current(), nullptr);
+    EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("PiconFolderForEditor"), QString()), folder);
 }
 
 // A single drop and a combine over the same service write one file, under the stored name,

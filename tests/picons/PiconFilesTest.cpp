@@ -62,9 +62,16 @@ TEST(PiconFiles, FailedAssignKeepsTheOldPicon) {
     EXPECT_EQ(bytesOf(old), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"1_0_19_283D_3FB_1_C00000_0_0_0.png"})
         << "no temporary file left behind";
+}
 
+TEST(PiconFiles, ReadOnlyFolderKeepsTheOldPicon) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
+    QTemporaryDir dir;
+    const QString old = dir.filePath("1_0_19_283D_3FB_1_C00000_0_0_0.png");
+    putFile(old, "old");
+    PiconFolder folder(dir.path());
+    QString error;
     putFile(dir.filePath("../picon-source.png"), "new");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(PiconFiles::assign(folder, dir.filePath("../picon-source.png"), PiconNames::fileName(kRef), &error), "");
