@@ -16,6 +16,7 @@
 #include "receiver/MoviesClass.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/ccOkCancel.h"
+#include "ui/wBoxTransfer.h"
 
 #include <QAction>
 #include <QDir>
@@ -165,29 +166,31 @@ void wEditMovieEIT::doSaveDialog() {
 void wEditMovieEIT::ccOkCancel1_OkAction() {
     if (!myMovieClass)
         return;
+    // The copy keeps the recording's own name: the upload names the receiver's file after it.
     const QString name = Globals::ReplaceSuffix(myMovieClass->RealFileName(), QStringLiteral(".eit"));
-    const QString local = QDir(Globals::TempFolder()).filePath(Globals::SafeFileName(name));
+    const QString folder = QDir(Globals::TempFolder()).filePath(QStringLiteral("EIT"));
+    QDir().mkpath(folder);
+    const QString local = QDir(folder).filePath(name);
     if (!doSave(local))
         return;
-    if (!m_pane) {
-        close();
-        return;
-    }
     hide();
-    const QString remote = myMovieClass->MovieLocation() + name;
     QPointer<wEditMovieEIT> self(this);
-    Globals::ShowInfo(QStringLiteral("Update .eit file..."), false);
-    m_pane->uploadReplacing(local, remote, myMovieClass->FileName, [self](bool sent) {
-        Globals::CloseInfoWindow();
-        if (!self)
-            return;
-        emit self->uploadEnded(sent);
-        // A failed transfer was reported by the pane; the texts stay for another try.
-        if (sent)
-            self->close();
-        else
-            self->open();
-    });
+    QPointer<wMovie> pane(m_pane);
+    const QString reselect = myMovieClass->FileName;
+    // A failure is shown by the upload sheet; the texts stay for another try.
+    wBoxTransfer::run(local, myMovieClass->MovieLocation(), QStringLiteral("Update .eit file..."), parentWidget(),
+                      [self, pane, reselect](BoxTransfer::Outcome outcome, const QString&) {
+                          const bool sent = outcome == BoxTransfer::Outcome::Done;
+                          if (sent && pane)
+                              pane->reloadAndSelect(reselect);
+                          if (!self)
+                              return;
+                          emit self->uploadEnded(sent);
+                          if (sent)
+                              self->close();
+                          else
+                              self->open();
+                      });
 }
 
 void wEditMovieEIT::ccOkCancel1_CancelAction() {

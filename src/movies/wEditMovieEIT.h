@@ -25,7 +25,8 @@ public:
     ~wEditMovieEIT() override;
 
     // Reads the recording's .eit from the receiver (its header is kept), then shows the
-    // editor window-modal on the pane's main window. Uploads go through the pane.
+    // editor window-modal on the pane's main window; after an upload the pane's list is read
+    // again with the recording selected.
     static void openFor(wMovie* pane, const std::shared_ptr<MoviesClass>& recording);
     static wEditMovieEIT* current();
 

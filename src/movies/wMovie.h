@@ -128,11 +128,8 @@ public:
     void doUploadMoviesToCureentLocation(const QStringList& files, const QString& location);
     // The hidden name a file has on the receiver while it is sent (".name.part" beside it).
     static QString uploadPartName(const QString& remotePath);
-    // Sends a companion file (".eit") under its hidden name and renames it into place; the
-    // list is read again with reselect selected. done(true) after a transfer without errors,
-    // false after one that failed, was stopped or could not log in (the pane reports it).
-    void uploadReplacing(const QString& localFile, const QString& remotePath, const QString& reselect,
-                         std::function<void(bool sent)> done);
+    // Reads the list again and selects the first recording of that path (case ignored).
+    void reloadAndSelect(const QString& fileName);
     // The stop of the transfer window: asks, then cuts the running FTP job short; a file
     // that was not complete is removed.
     void stopFtpTransfer();

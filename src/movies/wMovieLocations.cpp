@@ -410,23 +410,8 @@ void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     const QList<FTPAction> errors = queue->Errors();
     if (!errors.isEmpty())
         removeUnfinishedParts(queue);
-    GetMovieList();
     // After a rename the renamed recording is selected again (by its new path).
-    const QString reselect = errors.isEmpty() ? ReselectFileName : QString();
-    if (!reselect.isEmpty()) {
-        connect(
-            this, &wMovie::movieListLoaded, this,
-            [this, reselect] {
-                for (int i = 0; i < lbMovies->ListCount(); ++i) {
-                    const auto m = movieAt(i);
-                    if (m && m->FileName.compare(reselect, Qt::CaseInsensitive) == 0) {
-                        lbMovies->setListIndex(i);
-                        break;
-                    }
-                }
-            },
-            Qt::SingleShotConnection);
-    }
+    reloadAndSelect(errors.isEmpty() ? ReselectFileName : QString());
     LastRenameFileName.clear();
     ReselectFileName.clear();
     if (!errors.isEmpty()) {
@@ -448,4 +433,22 @@ void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
                  (left.isEmpty() ? QString() : "\n\nNot sent: " + left.join(QStringLiteral(", "))));
     }
     emit ftpJobEnded();
+}
+
+void wMovie::reloadAndSelect(const QString& fileName) {
+    GetMovieList();
+    if (fileName.isEmpty())
+        return;
+    connect(
+        this, &wMovie::movieListLoaded, this,
+        [this, fileName] {
+            for (int i = 0; i < lbMovies->ListCount(); ++i) {
+                const auto m = movieAt(i);
+                if (m && m->FileName.compare(fileName, Qt::CaseInsensitive) == 0) {
+                    lbMovies->setListIndex(i);
+                    break;
+                }
+            }
+        },
+        Qt::SingleShotConnection);
 }

@@ -152,35 +152,3 @@ void wMovie::renameByName(const std::shared_ptr<MoviesClass>& movie) {
             m_ftpJobs->start(myFTPQueue);
         });
 }
-
-void wMovie::uploadReplacing(const QString& localFile, const QString& remotePath, const QString& reselect,
-                             std::function<void(bool sent)> done) {
-    auto queue = std::make_shared<FTPQueue>();
-    queue->Name = QStringLiteral("UploadCompanion");
-    queue->UploadFile(localFile, uploadPartName(remotePath), true, false);
-    queue->Rename(uploadPartName(remotePath), remotePath);
-    // The pane's own handlers (connected first) report, clean up and reload; this one only
-    // tells the caller how its job ended.
-    auto links = std::make_shared<QList<QMetaObject::Connection>>();
-    auto finish = [links, done](bool sent) {
-        for (const QMetaObject::Connection& c : *links)
-            QObject::disconnect(c);
-        if (done)
-            done(sent);
-    };
-    *links << connect(m_ftpJobs, &FtpJobRunner::QueueCompleted, this, [queue, finish](const FTPQueuePtr& q) {
-        if (q == queue)
-            finish(!q->HasErrors());
-    });
-    *links << connect(m_ftpJobs, &FtpJobRunner::LoginFailed, this, [queue, finish](const FTPQueuePtr& q, const QString&) {
-        if (q == queue)
-            finish(false);
-    });
-    *links << connect(m_ftpJobs, &FtpJobRunner::Stopped, this, [queue, finish](const FTPQueuePtr& q) {
-        if (q == queue)
-            finish(false);
-    });
-    myFTPQueue = queue;
-    ReselectFileName = reselect;
-    m_ftpJobs->start(queue);
-}

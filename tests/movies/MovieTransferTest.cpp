@@ -82,6 +82,8 @@ TEST_F(MovieTransferTest, AMissingMetaFileIsMadeUp) {
     const int row = rowOf("Tom & Jerry");
     pane->lbMovies->setListIndex(row);
     const QString file = pane->movieAt(row)->FileName;
+    const qint32 recorded = pane->movieAt(row)->Time;
+    ASSERT_GT(recorded, 0);
     ASSERT_TRUE(QFile::remove(box.rootPath(file + ".meta")));
     QString shown;
     wMovie::hooks().renameMovie = [&](const QString& meta, const QString&) {
@@ -95,7 +97,7 @@ TEST_F(MovieTransferTest, AMissingMetaFileIsMadeUp) {
     EXPECT_EQ(lines[1], "Tom & Jerry");
     EXPECT_EQ(lines[2], "");
     bool number = false;
-    EXPECT_GT(lines[3].toLongLong(&number), 0);
+    EXPECT_EQ(lines[3].toLongLong(&number), recorded) << "the recording's own time, not now";
     EXPECT_TRUE(number);
     EXPECT_EQ(QString::fromUtf8(readAll(box.rootPath(file + ".meta"))), shown);
 }

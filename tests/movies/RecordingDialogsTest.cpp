@@ -12,6 +12,7 @@
 #include "platform/ui/TextField.h"
 #include "receiver/VLCShell.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "ui/wBoxTransfer.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -183,7 +184,12 @@ TEST(RecordingEndTest, LengthAndEndStayInStep) {
 
 class EitEditorTest : public MoviePaneTest {
 protected:
+    void SetUp() override {
+        MoviePaneTest::SetUp();
+        wBoxTransfer::hooks().showMessage = [this](QWidget*, const QString& m) { messages << m; };
+    }
     void TearDown() override {
+        wBoxTransfer::hooks().showMessage = nullptr;
         if (wEditMovieEIT* w = wEditMovieEIT::current())
             delete w;
         MoviePaneTest::TearDown();
@@ -224,7 +230,9 @@ TEST_F(EitEditorTest, OkWritesTheRecordBesideTheRecordingAndKeepsItsHeader) {
     EXPECT_EQ(e->title, QString::fromUtf8("Tatort: Schneewelt – Teil 1"));
     EXPECT_EQ(e->extended, "Zeile eins\nZeile zwei");
     EXPECT_EQ(e->header.language, EitFile::read(before)->header.language);
-    EXPECT_TRUE(QDir(box.rootPath(movie->MovieLocation())).entryList({"*.part"}, QDir::Hidden | QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(box.rootPath(movie->MovieLocation()))
+                    .entryList({"*.part", "*.veltrano-upload"}, QDir::Hidden | QDir::Files)
+                    .isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->lbMovies->ListIndex() >= 0; }, 600000));
     EXPECT_EQ(pane->movieAt(pane->lbMovies->ListIndex())->FileName, movie->FileName);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -235,7 +243,7 @@ TEST_F(EitEditorTest, AFailedUploadIsReportedAndTheTextsStay) {
     load();
     const auto movie = pane->movieAt(rowOf("Tatort"));
     const QString eitName = Globals::ReplaceSuffix(movie->RealFileName(), ".eit");
-    o.extraArgs = {"--ftp-refuse-upload", "." + eitName + ".part"};
+    o.extraArgs = {"--ftp-refuse-upload", "." + eitName + ".veltrano-upload"};
     FakeBox refusing(o);
     ASSERT_TRUE(refusing.started());
     aimAt(refusing);
@@ -252,7 +260,7 @@ TEST_F(EitEditorTest, AFailedUploadIsReportedAndTheTextsStay) {
     EXPECT_EQ(wEditMovieEIT::current(), w);
     EXPECT_TRUE(w->isVisible()) << "shown again with the user's texts";
     EXPECT_EQ(w->efTitle->Text(), "Neu");
-    EXPECT_FALSE(messages.isEmpty()) << "the pane names the failed transfer";
+    EXPECT_FALSE(messages.isEmpty()) << "the upload sheet names the failed transfer";
     EXPECT_EQ(readAll(refusing.rootPath(same->MovieLocation() + eitName)), before);
 }
 
