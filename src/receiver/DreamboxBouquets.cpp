@@ -129,6 +129,13 @@ void getUserRadioBouquets() {
     return forGeneration(getUserRadioBouquestE1, getUserRadioBouquestE2);
 }
 
+void getUserBouquets(bool radio) {
+    if (radio)
+        getUserRadioBouquets();
+    else
+        getUserTvBouquets();
+}
+
 void getUserTvBouquestE2() {
     readBouquetsE2(state().UserTvBouquet, LanguageConstants::kGettingTvBouquets(), kTvBouquets,
                    LanguageConstants::kGettingBouquetChannels() + LanguageConstants::kTV());

@@ -18,6 +18,8 @@ namespace Dreambox {
 // their channels. A receiver of neither generation leaves the list as it was.
 void getUserTvBouquets();
 void getUserRadioBouquets();
+// The one of the two that radio names.
+void getUserBouquets(bool radio);
 void getUserTvBouquestE1();
 void getUserRadioBouquestE1();
 void getUserTvBouquestE2();

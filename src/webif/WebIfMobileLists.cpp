@@ -64,10 +64,7 @@ void mobileTv(const CallPtr& call, bool radio) {
     onReceiver(
         call,
         [radio] {
-            if (radio)
-                Dreambox::getUserRadioBouquets();
-            else
-                Dreambox::getUserTvBouquets();
+            Dreambox::getUserBouquets(radio);
             return Dreambox::state();
         },
         [call, radio](const Dreambox::State& snapshot) {

@@ -41,10 +41,7 @@ void fetchBouquetsIfEmpty(const std::function<void()>& next) {
     ReceiverQueue::postKeepingResult(
         context(),
         [radio] {
-            if (radio)
-                Dreambox::getUserRadioBouquets();
-            else
-                Dreambox::getUserTvBouquets();
+            Dreambox::getUserBouquets(radio);
             return Dreambox::state();
         },
         [next](const Dreambox::State& snapshot) {
