@@ -101,8 +101,9 @@ TEST_F(Views, UnusedViewAndHidingUseTheSameRule) {
     pane->SetHasChanged(false);
     pane->HIdeAllUnusedChannel();
     for (const auto& s : services)
-        if (!s->ServiceIsInUse)
+        if (!s->ServiceIsInUse) {
             EXPECT_TRUE(s->isHiddenService()) << s->Name.toStdString();
+        }
     EXPECT_FALSE(named("Alpha")->isHiddenService());
     EXPECT_TRUE(named("Zeta")->isHiddenService()) << "a used service keeps its flags";
     EXPECT_TRUE(pane->HasChanged);

@@ -33,8 +33,9 @@ TEST(BouquetCopiesText, RoundTripsAndEndsWithLineFeedUnlessTheListsLastRowWasCop
         for (const bool lastIsListEnd : {false, true}) {
             const QByteArray text = BouquetCopies::encode(c.bouquets, lastIsListEnd);
             EXPECT_EQ(BouquetCopies::decode(text), c.bouquets);
-            if (!c.bouquets.isEmpty() && !c.bouquets.last().channels.isEmpty())
+            if (!c.bouquets.isEmpty() && !c.bouquets.last().channels.isEmpty()) {
                 EXPECT_EQ(text.endsWith('\n'), !lastIsListEnd);
+            }
         }
     }
     EXPECT_EQ(BouquetCopies::encode({{"A", {{"P", "p"}, {"Q", "q"}}}, {"B", {{"S", "s"}}}}, false),

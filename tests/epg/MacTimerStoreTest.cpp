@@ -138,8 +138,9 @@ TEST_F(MacTimerStoreTest, FieldsOfOlderAndShorterRecords) {
         EXPECT_EQ(r.timer->TargetFolder, c.folder);
         EXPECT_EQ(r.timer->myBoxName, c.boxName);
         EXPECT_EQ(r.passwordInRecord, c.passwordInRecord);
-        if (!c.passwordInRecord.isEmpty())
+        if (!c.passwordInRecord.isEmpty()) {
             EXPECT_EQ(r.timer->myBoxPassword, c.passwordInRecord);
+        }
     }
     // Without both times no timer comes of it; a time that is no number is 1904, long past.
     EXPECT_FALSE(MacTimerStore::read("3900000000").timer);

@@ -120,8 +120,9 @@ TEST_F(MovieTagsTest, AListThatCouldNotBeReadIsNeitherShownNorWritten) {
         o.stallPath = "/file";
         FakeBox box(o);
         ASSERT_TRUE(box.started()) << c.name;
-        if (c.missing)
+        if (c.missing) {
             ASSERT_TRUE(QFile::remove(box.rootPath("/etc/enigma2/movietags")));
+        }
         aimAt(box);
         tagMessages.clear();
         wMovieTags* w = choose({"Sport"});

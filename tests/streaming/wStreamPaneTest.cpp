@@ -257,8 +257,9 @@ TEST_F(wStreamPaneTest, RowsPaintInTheColoursOfTheirState) {
     bool drawn = false;
     EXPECT_EQ(paint(marker, 0, &drawn).first, QColor(0x00, 0x00, 0x88));
     EXPECT_TRUE(drawn); // the paper clip and the text
-    if (unplayable >= 0)
+    if (unplayable >= 0) {
         EXPECT_EQ(paint(unplayable, 1).first, QColor(0x60, 0x60, 0x60));
+    }
     // A channel that plays gets its picture; the text is drawn beside it.
     auto play = VLCShell::create();
     play->StreamToVLC = true;
