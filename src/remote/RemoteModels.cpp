@@ -148,9 +148,12 @@ QList<Model> makeModels() {
     m << azbox(16, "wAZBoxElite", "AZBoxRemoteElite.png", QRect(34, 394, 81, 18), QRect(90, 396, 15, 15),
                QRect(222, -4, 195, 424), QRect(253, 32, 35, 20),
                {keyRows(19), kAutoGrab, keyRows(13), kSecondCanvas, keyRows(), kLamp});
-    m << azbox(17, "wAZBoxPremium", "AZBoxRemotePremium.png", QRect(34, 374, 81, 18), QRect(90, 376, 15, 15),
-               QRect(184, -1, 248, 452), QRect(214, 33, 35, 20),
-               {kAutoGrab, keyRows(31), kSecondCanvas, keyRows(), kLamp});
+    Model premium = azbox(17, "wAZBoxPremium", "AZBoxRemotePremium.png", QRect(34, 374, 81, 18),
+                          QRect(90, 376, 15, 15), QRect(184, -1, 248, 452), QRect(52, 38, 35, 20),
+                          {kAutoGrab, keyRows(31), kSecondCanvas, keyRows(), kLamp});
+    // Its lamp lights on the handset, under the power key, where the user sees it.
+    premium.lampParent = premium.canvas;
+    m << premium;
     m << keyCapModel(18, "wTechnomateTM2TRemote", "TechnomateTM2TRemote.png", QRect(36, 379, 75, 15),
                      0xD4D4D4, QRect(92, 381, 13, 13), {keyRows(35), kAutoGrab, keyRows()}, false);
     m << keyCapModel(19, "wVUplusDuo2Remote", "VUplusDUO2_remote.png", QRect(32, 382, 75, 15), 0xA1A1A1,

@@ -121,9 +121,9 @@ const std::vector<Expected>& expectedModels() {
         {14, "wDreamRemote7020HD1", "RemoteKey", "Canvas1", "0-40", true, {}, {}},
         {15, "wDreamRemote7020HD_21", "RemoteKey", "Canvas1", "0-39", true, {}, {{33, 19}, {34, 20}}},
         {16, "wAZBoxElite1", "RemoteKey", "Canvas1", "0-39", true, {10, 12, 19, 22, 27, 28, 29, 30}, {}},
-        {17, "wAZBoxPremium1", "RemoteKey", "Canvas1", "0-39", true, {10, 12, 19, 20, 22, 27, 28, 29, 30}, {}},
+        {17, "wAZBoxPremium1", "RemoteKey", "Canvas1", "0-39", true, {10, 12, 22, 29, 30}, {}},
         {18, "wTechnomateTM2TRemote1", "KeyCap", "cvRemote", "0-4,6-44", false, {}, {}},
-        {19, "wVUplusDuo2Remote1", "KeyCap", "cvRemote", "0-2,6-38,40-44", false, {}, {{21, 20}}},
+        {19, "wVUplusDuo2Remote1", "KeyCap", "cvRemote", "0-44", false, {}, {{21, 20}}},
     };
     return models;
 }
@@ -166,6 +166,10 @@ TEST_F(RemoteModelTables, EachModelHasItsKeysWhereTheTableAndThePictureHaveThem)
         EXPECT_EQ(pane->objectName(), e.pane);
         EXPECT_EQ(pane->Canvas1->objectName(), e.canvas);
         EXPECT_EQ(pane->cLamp != nullptr, e.lamp);
+        // Every lamp lights where it is seen but the AZBox Elite's, which lies off the pane.
+        if (pane->cLamp) {
+            EXPECT_EQ(shownIn(pane, pane->cLamp).isEmpty(), e.model == 16);
+        }
         EXPECT_EQ(record->claimsPress, e.lamp);
 
         // Index sets with the tables' gaps, one area per index.
@@ -250,6 +254,8 @@ TEST_F(RemoteModelTables, CodesAndTooltipsStandAsStored) {
         {4, 35, 393, "Recorded Files"},
         {11, 0, 113, "Mute"},
         {19, 44, 385, "RADIO"},
+        {19, 3, 370, "Subtitle"},
+        {19, 39, 207, "Play"},
         {6, 28, 106, "Channel Up"},
         {6, 30, 105, "Channel Down"},
         {6, 31, 102, "BACK"},
@@ -275,6 +281,7 @@ TEST_F(RemoteModelTables, CodesAndTooltipsStandAsStored) {
         {16, 0, 116, "\"On/Off\""},
         {16, 13, 115, "Volume +"},
         {17, 20, 139, "MENU"},
+        {17, 27, 377, "TV"},
         {8, 1, 116, "On/Off"},
         {8, 33, 138, "HELP"},
         {8, 38, 138, "HELP"},

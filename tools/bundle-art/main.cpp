@@ -810,7 +810,7 @@ void remotes() {
         {"DreamRemoteBlackPic7020HDorg.png", true, dream, QRect(20, 22, 15, 4)},
         {"DreamRemoteBlack7020HDPic.png", true, dream, QRect(23, 17, 14, 12)},
         {"AZBoxRemoteElite.png", true, QColor(120, 120, 220), {}},
-        {"AZBoxRemotePremium.png", true, QColor(120, 120, 220), {}},
+        {"AZBoxRemotePremium.png", true, QColor(120, 120, 220), QRect(52, 38, 35, 20)},
         {"TechnomateTM2TRemote.png", true, QColor(60, 160, 90), {}},
         {"VUplusDUO2_remote.png", true, vu, {}},
     };
