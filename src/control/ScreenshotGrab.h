@@ -34,7 +34,8 @@ struct Result {
 Result run(const Plan& plan, const QString& tempFolder);
 
 // The name a screenshot is saved under: the event's title (":" made "-", then through the
-// one file-name sanitiser) and " Screenshot.png".
+// one file-name sanitiser) and " Screenshot.png". Every type is saved as PNG, which keeps an
+// OSD shot's see-through parts; there is no Mac picture file here.
 QString saveName(const QString& eventTitle);
 
 } // namespace ScreenshotGrab

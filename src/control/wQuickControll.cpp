@@ -121,6 +121,8 @@ wQuickControll::wQuickControll(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     ccQuickRemote->setObjectName(QStringLiteral("ccQuickRemote"));
     placeInPane(ccQuickRemote, 55, 80, 139, 427, Locks());
     ccQuickRemote->setValue(Dreambox::state().BoxRemoteControlType);
+    // The remote follows every change of model, also when another receiver is chosen while the
+    // window is open: its keys go to that receiver.
     connect(&Globals::Events::instance(), &Globals::Events::remoteControlTypeChosen, this,
             [this](qint32 model, const QString&) { ccQuickRemote->setValue(model); });
 

@@ -148,6 +148,15 @@ TEST_F(ControlPaneTest, AModelChosenFromTheMenuIsTheReceiversModel) {
     // A plain click on the container does nothing.
     QTest::mouseClick(pane->ccRemoteControls1, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(chosen.size(), 2);
+
+    // Another receiver chosen while the window is open: both remotes show its model, the one
+    // its keys go to.
+    BoxesTable::instance().AddRow({"Box 2", "127.0.0.1", "80", "root", "dreambox", "vuduo2", "enigma2", "0",
+                                   "", "", "", "0", "0", "19"});
+    BoxesTable::instance().setListIndex(1);
+    EXPECT_EQ(Dreambox::state().BoxRemoteControlType, 19);
+    EXPECT_EQ(pane->ccRemoteControls1->page(), 19);
+    EXPECT_EQ(wQuickControll::current()->ccQuickRemote->page(), 19);
 }
 
 // Keys go on the receiver work queue in click order, and the clicks never wait for them.
