@@ -67,8 +67,10 @@ void SetRemoteControlType() {
         for (qint32 n : g.models) {
             QAction* a = sub->addAction(QString::fromUtf8(kModels[n].caption));
             a->setData(QString::number(n));
-            a->setCheckable(true);
-            a->setChecked(a->data().toString() == current);
+            // Only the current model carries a mark; the others show none, not an empty box.
+            const bool isCurrent = a->data().toString() == current;
+            a->setCheckable(isCurrent);
+            a->setChecked(isCurrent);
         }
     }
     QAction* chosen = menu.exec(QCursor::pos());
