@@ -388,6 +388,7 @@ TEST_F(ControlPaneTest, TheSecondsLabelClearsTheMessageWithExit) {
     EXPECT_FALSE(pane->StaticText2->onMouseDown(2, 2));
     ReceiverQueue::waitForIdle(30000);
     EXPECT_EQ(pathsStarting(box, "/cgi-bin/rc"), QStringList{"/cgi-bin/rc?1"});
+    EXPECT_TRUE(underlinedOnlyWhileHovered(pane->StaticText2));
 }
 
 TEST_F(ControlPaneTest, ColouredTelnetOutputShowsItsLegendSwitchOnlyWhileOn) {

@@ -237,6 +237,7 @@ TEST_F(RemoteControls, AutoGrabIsOneSettingThatEverySwitchShows) {
     EXPECT_TRUE(p->stAutograb->isHidden());
     QTest::mouseClick(p->stAutograb, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(p->bbRemoteAutoGrab->Value());
+    EXPECT_TRUE(underlinedOnlyWhileHovered(p->stAutograb));
     EXPECT_FALSE(b->pane(10)->bbRemoteAutoGrab->Value());
     EXPECT_FALSE(QuarnPrefs::GetPref(QStringLiteral("RemoteAutoGrabValue"), true));
 }

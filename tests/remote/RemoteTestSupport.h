@@ -3,6 +3,7 @@
 // waiting for the emulator's log, and choosing from the pop-up menus the code shows.
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Ticks.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -69,6 +71,18 @@ inline bool waitUntil(const std::function<bool()>& done, int capMs = 60000) {
         QTest::qWait(5);
     }
     return true;
+}
+
+// Whether a label is underlined while the pointer is over it and not once it has left (the
+// link look of the labels that act on a click).
+inline bool underlinedOnlyWhileHovered(Label* label) {
+    const QPointF inside(2, 2);
+    QEnterEvent enter(inside, inside, label->mapToGlobal(inside));
+    QApplication::sendEvent(label, &enter);
+    const bool over = label->Underline();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(label, &leave);
+    return over && !label->Underline();
 }
 
 // The web requests of the emulator that start with prefix, in order.
