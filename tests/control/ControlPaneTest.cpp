@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TabPanel.h"
@@ -17,6 +18,8 @@
 #include "remote/ccRemoteControls.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+
+#include <QTemporaryDir>
 
 TEST_F(ControlPaneTest, TabsControlsAndTheirPlacesInThePane) {
     makePane();
@@ -407,4 +410,35 @@ TEST_F(ControlPaneTest, ColouredTelnetOutputShowsItsLegendSwitchOnlyWhileOn) {
     p->command("TelnetColored:1:1");
     EXPECT_FALSE(p->stTelnetQM->isHidden());
     EXPECT_TRUE(p->cvTelnetColorInfo->isHidden());
+}
+
+// Picking the Spinner page plays the preview while frames are loaded, even when their folder
+// went away meanwhile; showing the pane again plays it only from a folder that exists. Every
+// other page stops it.
+TEST_F(ControlPaneTest, TheSpinnerPreviewPlaysOnItsPage) {
+    makePane();
+    QTemporaryDir frames;
+    ASSERT_TRUE(frames.isValid());
+    const auto mode = [this] { return pane->spinnerPlaybackTimer->Mode(); };
+    pane->SpinnerFolder = frames.filePath("gone");
+    pane->tpControl->setValue(wControl::PageSpinner);
+    EXPECT_EQ(mode(), Timer::ModeMultiple);
+    pane->spinnerPlaybackTimer->setMode(Timer::ModeOff);
+    pane->initControl();
+    EXPECT_EQ(mode(), Timer::ModeOff);
+    pane->SpinnerFolder = frames.path();
+    pane->initControl();
+    EXPECT_EQ(mode(), Timer::ModeMultiple);
+    pane->tpControl->setValue(wControl::PageControl);
+    EXPECT_EQ(mode(), Timer::ModeOff);
+}
+
+// Edit > Find Next searches the console output also while the Control page is shown.
+TEST_F(ControlPaneTest, FindNextOnTheControlPageSearchesTheConsole) {
+    makePane();
+    pane->efShellOut->setText("root@box:~# ls\nsettings\nroot@box:~# ");
+    pane->efShellOut->SearchText = "settings";
+    EXPECT_TRUE(MenuCommands::invoke(pane, "EditFindNext"));
+    EXPECT_EQ(pane->efShellOut->SelStart(), 15);
+    EXPECT_EQ(pane->efShellOut->SelLength(), 8);
 }
