@@ -383,3 +383,48 @@ TEST_F(LogoPaneTest, CropFrameFollowsTheMouse) {
     EXPECT_EQ(pane->cCropBootlogo->width(), 100);
     EXPECT_EQ(pane->cCropBootlogo->height(), qRound(100 / (16.0 / 9.0)));
 }
+
+// Keys typed on the Bootlogo page work the crop frame and the menu; on the Spinner page they
+// flip the 8-bit switch and open the spinner menu.
+TEST_F(LogoPaneTest, KeysOfTheBootlogoAndSpinnerPages) {
+    makePane();
+    pane->initForReceiver(infoFor(true, 2));
+    pane->setSubTab(wControl::PageBootlogo);
+    QImage source(800, 600, QImage::Format_RGB32);
+    source.fill(Qt::white);
+    pane->doDragedBootlogo(source, "");
+    QTest::keyClick(pane, Qt::Key_C);
+    ASSERT_TRUE(pane->bbCropBootlogo->Value());
+    const QRect edit = pane->bootlogoEditRect();
+    const QPoint from(edit.left() + 20, edit.top() + 20);
+    QTest::mousePress(pane->cBootlogo, Qt::LeftButton, {}, from);
+    QTest::mouseMove(pane->cBootlogo, from + QPoint(100, 30));
+    QTest::mouseRelease(pane->cBootlogo, Qt::LeftButton, {}, from + QPoint(100, 30));
+    QWidget* frame = pane->cCropBootlogo;
+    const QPoint at = frame->pos();
+    QTest::keyClick(pane, Qt::Key_Right);
+    EXPECT_EQ(frame->pos(), at + QPoint(1, 0));
+    QTest::keyClick(pane, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(frame->pos(), at + QPoint(1, 10));
+    // Never past the picture's right edge.
+    for (int i = 0; i < 80; ++i)
+        QTest::keyClick(pane, Qt::Key_Right, Qt::ShiftModifier);
+    const int canvasLeft = pane->cBootlogo->mapTo(frame->parentWidget(), QPoint(0, 0)).x();
+    EXPECT_EQ(frame->x() + frame->width(), canvasLeft + pane->BootlogoEditPicRight);
+    // Escape leaves crop mode (asking whether to crop); X opens the boot-logo menu.
+    answerYes = false;
+    QTest::keyClick(pane, Qt::Key_Escape);
+    EXPECT_FALSE(pane->bbCropBootlogo->Value());
+    EXPECT_EQ(questions, QStringList{"Perform Crop?"});
+    menuEntries.clear();
+    QTest::keyClick(pane, Qt::Key_X);
+    EXPECT_FALSE(menuEntries.isEmpty());
+
+    pane->setSubTab(wControl::PageSpinner);
+    const bool eightBit = pane->cbSpinner8Bit->Value();
+    QTest::keyClick(pane, Qt::Key_8);
+    EXPECT_NE(pane->cbSpinner8Bit->Value(), eightBit);
+    menuEntries.clear();
+    QTest::keyClick(pane, Qt::Key_X);
+    EXPECT_TRUE(menuEntries.contains("Get from Box"));
+}
