@@ -1,6 +1,7 @@
 #include "control/ControlFixture.h"
 
 #include "app/AppControlPane.h"
+#include "control/MessageAnswer.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
@@ -441,4 +442,22 @@ TEST_F(ControlPaneTest, FindNextOnTheControlPageSearchesTheConsole) {
     EXPECT_TRUE(MenuCommands::invoke(pane, "EditFindNext"));
     EXPECT_EQ(pane->efShellOut->SelStart(), 15);
     EXPECT_EQ(pane->efShellOut->SelLength(), 8);
+}
+
+// The answer line: the markers found in this order, whatever their letter case; any other
+// state text, and an answer without one, shown as they are.
+TEST(MessageAnswerText, ShowsTheMarkersAnswerOrTheStateText) {
+    const struct {
+        const char* answer;
+        const char* shown;
+    } cases[] = {
+        {"<e2simplexmlresult><e2statetext>no answer in time</e2statetext></e2simplexmlresult>",
+         "Waiting for Answer..."},
+        {"<e2statetext>Answer is YES!</e2statetext>", "The answer is YES!"},
+        {"<e2statetext>answer is no</e2statetext>", "The answer is NO!"},
+        {"<e2statetext>message closed</e2statetext>", "message closed"},
+        {"<html>error</html>", "not!found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MessageAnswer::shownText(MessageAnswer::stateText(c.answer)), c.shown) << c.answer;
 }
