@@ -27,7 +27,8 @@ void setLegendLabel(Label* label, int index, EditFieldQNL* out, const QColor& fi
 void copyMenu(EditFieldQNL* out);
 // Places the control in the middle of a parent of the given width.
 void centreHorizontally(QWidget* control, int parentWidth);
-// The console's text as UTF-8 (replacing the file); false when it could not be written.
+// The console's text as UTF-8, the program's text encoding (Mac Roman would lose what the
+// receiver printed outside it), replacing the file; false when it could not be written.
 bool writeSessionFile(const QString& text, const QString& path);
 // A telnet session to the current receiver in the user's terminal (the user logs in there).
 void telnetInTerminal();

@@ -461,3 +461,28 @@ TEST(MessageAnswerText, ShowsTheMarkersAnswerOrTheStateText) {
     for (const auto& c : cases)
         EXPECT_EQ(MessageAnswer::shownText(MessageAnswer::stateText(c.answer)), c.shown) << c.answer;
 }
+
+// Save As on the Telnet page writes the console's text; a file that cannot be written is
+// reported; on the Message page Save As does nothing.
+TEST_F(ControlPaneTest, SaveAsOnTheTelnetPageWritesTheSession) {
+    makePane();
+    pane->tpControl->setValue(wControl::PageTelnet);
+    pane->efShellOut->setText(QString::fromUtf8("root@box:~# echo gr\xc3\xbc\xc3\x9f" "e\n"));
+    QTemporaryDir dir;
+    saveTo = dir.filePath("session.txt");
+    pane->doSaveSaveAs();
+    EXPECT_EQ(prompts, QStringList{"Save Telnet Session:"});
+    EXPECT_EQ(suggested, QStringList{"Telnet Session.txt"});
+    QFile written(saveTo);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("root@box:~# echo gr\xc3\xbc\xc3\x9f" "e\n"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    saveTo = dir.filePath("missing/session.txt");
+    pane->doSaveSaveAs();
+    EXPECT_EQ(messages, QStringList{"Could not write \"\" Telnet Sessiom.txt\""});
+
+    pane->tpControl->setValue(wControl::PageMessage);
+    pane->doSaveSaveAs();
+    EXPECT_EQ(prompts.size(), 2);
+}

@@ -172,3 +172,36 @@ TEST_F(ControlPaneTest, SaveAsWritesAPngAndSaysWhenItCannot) {
     pane->tpControl->setValue(wControl::PageMessage);
     EXPECT_FALSE(pane->command("FileExport"));
 }
+
+// A screenshot fills the canvas's width or height, whichever it reaches first, and is centred
+// the other way; without one the canvas says what a click does.
+TEST_F(ControlPaneTest, TheScreenshotFitsTheCanvasKeepingItsShape) {
+    makePane();
+    const auto shown = [this] {
+        QImage image(pane->cScreenshot->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        pane->cScreenshot->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const auto red = [](const QImage& image, int x, int y) { return image.pixelColor(x, y) == QColor(Qt::red); };
+    QImage wide(1920, 1080, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    Globals::state().ScreenshotPic = wide;
+    QImage canvas = shown();
+    const int W = canvas.width(), H = canvas.height();
+    EXPECT_TRUE(red(canvas, 1, H / 2) && red(canvas, W - 2, H / 2)); // the whole width
+    EXPECT_FALSE(red(canvas, W / 2, 2));                               // a strip above
+    EXPECT_FALSE(red(canvas, W / 2, H - 3));                           // and one below
+
+    QImage pal(720, 576, QImage::Format_RGB32);
+    pal.fill(Qt::red);
+    Globals::state().ScreenshotPic = pal;
+    canvas = shown();
+    EXPECT_TRUE(red(canvas, W / 2, 1) && red(canvas, W / 2, H - 2)); // the whole height
+    EXPECT_FALSE(red(canvas, 2, H / 2));
+    EXPECT_FALSE(red(canvas, W - 3, H / 2));
+
+    Globals::state().ScreenshotPic = QImage();
+    canvas = shown();
+    EXPECT_EQ(canvas.pixelColor(0, H / 2), QColor(0x6E, 0x6E, 0x6E)); // the grey outline
+}
