@@ -111,6 +111,30 @@ TEST_F(ControlPaneTest, QuickWindowPowerCommandsCloseItAndRecordingLeavesItOpen)
     EXPECT_TRUE(waitUntil([] { return wQuickControll::current() == nullptr; }));
 }
 
+// The standby button toggles the receiver and shows what it then reports; in standby the
+// Others menu offers no recording, the power commands still.
+TEST_F(ControlPaneTest, QuickWindowStandbyFollowsTheReceiverAndStopsRecordingEntries) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    makePane();
+    receiver(box);
+    ASSERT_TRUE(wQuickControll::showWithin(window.get()));
+    ReceiverQueue::waitForIdle(30000);
+    wQuickControll* q = wQuickControll::current();
+    EXPECT_EQ(q->bbStandby->Caption(), "Standby");
+    emit q->bbStandby->Action();
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_EQ(q->bbStandby->Caption(), "Wake Up");
+    EXPECT_EQ(pathsStarting(box, "/web/powerstate?newstate=0").size(), 1);
+    MenuPicker picker({"Record", "-"}); // looks into the Record entries, then dismisses
+    q->showOthersMenu(false);
+    ASSERT_TRUE(picker.shown());
+    for (const char* power : {"Restart Enigma...", "Reboot Box...", "Deep Sleep..."})
+        EXPECT_TRUE(picker.entry(power) && picker.entry(power)->enabled) << power;
+    for (const char* record : {"Record Current Event", "Record infinite (10h)"})
+        EXPECT_TRUE(picker.entry(record) && !picker.entry(record)->enabled) << record;
+}
+
 // The model menu: the choice is the receiver's model, shown in both containers while the quick
 // window is open and in the quick window when it opens next.
 TEST_F(ControlPaneTest, AModelChosenFromTheMenuIsTheReceiversModel) {
