@@ -366,19 +366,10 @@ TEST_F(LogoPaneTest, Enigma1PutsBildSqueezedAndGetsMissingKindsAsErrors) {
 }
 
 TEST_F(LogoPaneTest, CropFrameFollowsTheMouse) {
-    makePane();
-    pane->initForReceiver(infoFor(true, 2));
-    pane->setSubTab(wControl::PageBootlogo);
-    QImage source(800, 600, QImage::Format_RGB32);
-    source.fill(Qt::white);
-    pane->doDragedBootlogo(source, "");
+    openWhiteBootlogo(infoFor(true, 2));
     pane->bbCropBootlogo->setValue(true);
     pane->doBootlogoCropButton();
-    const QRect edit = pane->bootlogoEditRect();
-    const QPoint from(edit.left() + 20, edit.top() + 20);
-    QTest::mousePress(pane->cBootlogo, Qt::LeftButton, {}, from);
-    QTest::mouseMove(pane->cBootlogo, from + QPoint(100, 30));
-    QTest::mouseRelease(pane->cBootlogo, Qt::LeftButton, {}, from + QPoint(100, 30));
+    dragCropFrame(QPoint(100, 30));
     EXPECT_TRUE(pane->cCropBootlogo->isVisible());
     EXPECT_EQ(pane->cCropBootlogo->width(), 100);
     EXPECT_EQ(pane->cCropBootlogo->height(), qRound(100 / (16.0 / 9.0)));
@@ -387,19 +378,10 @@ TEST_F(LogoPaneTest, CropFrameFollowsTheMouse) {
 // Keys typed on the Bootlogo page work the crop frame and the menu; on the Spinner page they
 // flip the 8-bit switch and open the spinner menu.
 TEST_F(LogoPaneTest, KeysOfTheBootlogoAndSpinnerPages) {
-    makePane();
-    pane->initForReceiver(infoFor(true, 2));
-    pane->setSubTab(wControl::PageBootlogo);
-    QImage source(800, 600, QImage::Format_RGB32);
-    source.fill(Qt::white);
-    pane->doDragedBootlogo(source, "");
+    openWhiteBootlogo(infoFor(true, 2));
     QTest::keyClick(pane, Qt::Key_C);
     ASSERT_TRUE(pane->bbCropBootlogo->Value());
-    const QRect edit = pane->bootlogoEditRect();
-    const QPoint from(edit.left() + 20, edit.top() + 20);
-    QTest::mousePress(pane->cBootlogo, Qt::LeftButton, {}, from);
-    QTest::mouseMove(pane->cBootlogo, from + QPoint(100, 30));
-    QTest::mouseRelease(pane->cBootlogo, Qt::LeftButton, {}, from + QPoint(100, 30));
+    dragCropFrame(QPoint(100, 30));
     QWidget* frame = pane->cCropBootlogo;
     const QPoint at = frame->pos();
     QTest::keyClick(pane, Qt::Key_Right);

@@ -5,6 +5,7 @@
 #include "control/ControlDialogs.h"
 #include "control/ToolJobs.h"
 #include "core/GlobalsFiles.h"
+#include "platform/ui/Canvas.h"
 #include "receiver/InputModule.h"
 
 #include <QAction>
@@ -97,6 +98,24 @@ protected:
         pane->PutSpinnerToBox();
         settleLogos();
         return mine;
+    }
+
+    // A white 800 x 600 picture on the Bootlogo page of a pane set up for the receiver.
+    void openWhiteBootlogo(const ReceiverInfo& receiver) {
+        makePane();
+        pane->initForReceiver(receiver);
+        pane->setSubTab(wControl::PageBootlogo);
+        QImage source(800, 600, QImage::Format_RGB32);
+        source.fill(Qt::white);
+        pane->doDragedBootlogo(source, "");
+    }
+    // Drags a crop frame with the mouse from 20, 20 inside the picture by the given distance.
+    void dragCropFrame(QPoint by) {
+        const QRect edit = pane->bootlogoEditRect();
+        const QPoint from(edit.left() + 20, edit.top() + 20);
+        QTest::mousePress(pane->cBootlogo, Qt::LeftButton, {}, from);
+        QTest::mouseMove(pane->cBootlogo, from + by);
+        QTest::mouseRelease(pane->cBootlogo, Qt::LeftButton, {}, from + by);
     }
 
     bool option = false;
