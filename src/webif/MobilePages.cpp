@@ -114,9 +114,9 @@ QString waiting_for_something(const QString& message, const QString& nextPath) {
         .text();
 }
 
-QString MobileBackButton(const QString& path, const QString& picture) {
-    return QStringLiteral("<br><form action=\"") + path + QStringLiteral("\"><input type=\"image\" src=\"") +
-           picture + QStringLiteral("\"></form>\n");
+QString MobileBackButton(const QString& path, const QString& picture, bool post) {
+    return QStringLiteral("<br><form action=\"") + path + (post ? QStringLiteral("\" method=\"post") : QString()) +
+           QStringLiteral("\"><input type=\"image\" src=\"") + picture + QStringLiteral("\"></form>\n");
 }
 
 // ---- login, welcome, player page ------------------------------------------------------
@@ -566,7 +566,7 @@ QString ShowTimerList(const QString& boxName, const TimerList& timers) {
     if (!list.isEmpty()) {
         page.fill(QStringLiteral("#cleanup_button#"),
                   QStringLiteral("<hr>") + MobileBackButton(QStringLiteral("CleanUpTimers"),
-                                                            QStringLiteral("bCleanUpTimers.gif")));
+                                                            QStringLiteral("bCleanUpTimers.gif"), true));
     } else {
         list = QStringLiteral("<hr><h3>") + L::kTimerListIsEmpty() + QStringLiteral("</h3>");
         page.fill(QStringLiteral("#cleanup_button#"), QString());

@@ -32,8 +32,8 @@ QString formDecoded(const QString& value);
 QString iTunesColor(qint32 row, bool selected);
 // The waiting page: shows message (markup, callers escape names) and then loads nextPath.
 QString waiting_for_something(const QString& message, const QString& nextPath);
-// A picture button that requests path.
-QString MobileBackButton(const QString& path, const QString& picture);
+// A picture button that requests path (by a form that posts when post).
+QString MobileBackButton(const QString& path, const QString& picture, bool post = false);
 
 // ---- login, welcome, player page ------------------------------------------------------
 QString loginMobileHtml(const QString& appName, const QString& message = QString());

@@ -45,6 +45,12 @@ QByteArray statusLine(int status) {
 
 } // namespace
 
+WebAnswer WebAnswer::file(const QByteArray& bytes, const QString& name) {
+    WebAnswer a = file(bytes);
+    a.contentType = WebAnswerFraming::fileType(name);
+    return a;
+}
+
 WebAnswer WebAnswer::error(int status) {
     WebAnswer a;
     a.status = status;
@@ -68,6 +74,25 @@ QByteArray contentType(const QString& requestLine, const QString& language) {
     return "text/html; charset=utf-8";
 }
 
+QByteArray fileType(const QString& name) {
+    const QString suffix = name.section(QLatin1Char('.'), -1).toLower();
+    if (!name.contains(QLatin1Char('.')))
+        return {};
+    if (suffix == QLatin1String("gif"))
+        return "image/gif";
+    if (suffix == QLatin1String("png"))
+        return "image/png";
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return "image/jpeg";
+    if (suffix == QLatin1String("ico"))
+        return "image/x-icon";
+    if (suffix == QLatin1String("css"))
+        return "text/css; charset=utf-8";
+    if (suffix == QLatin1String("js"))
+        return "text/javascript; charset=utf-8";
+    return {};
+}
+
 QByteArray body(const WebAnswer& answer, const QString& requestLine, const QString& language) {
     if (answer.isFile)
         return answer.bytes;
@@ -85,7 +110,8 @@ QByteArray frame(const WebAnswer& answer, const QString& requestLine, const QStr
            (answer.contentType.isEmpty() ? contentType(requestLine, language) : answer.contentType) + "\r\n";
     for (const QByteArray& line : answer.extraHeaders)
         out += line + "\r\n";
-    out += "Connection: close\r\n\r\n";
+    out += "X-Content-Type-Options: nosniff\r\nX-Frame-Options: SAMEORIGIN\r\n"
+           "Content-Security-Policy: frame-ancestors 'self'\r\nConnection: close\r\n\r\n";
     out += content;
     return out;
 }

@@ -3,10 +3,14 @@
 #include "core/QuarnPrefs.h"
 #include "platform/sys/Paths.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <qt6keychain/keychain.h>
 
 #include <openssl/bn.h>
 #include <openssl/ec.h>
@@ -114,34 +118,28 @@ Identity read(const QByteArray& passPhrase) {
     QFile certFile(certificatePath());
     if (passPhrase.isEmpty() || !keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly))
         return id;
-    id.key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem, QSsl::PrivateKey, passPhrase);
-    const QList<QSslCertificate> certs = QSslCertificate::fromData(certFile.readAll(), QSsl::Pem);
+    id.keyPem = keyFile.readAll();
+    id.certificatePem = certFile.readAll();
+    id.passPhrase = passPhrase;
+    const QList<QSslCertificate> certs = QSslCertificate::fromData(id.certificatePem, QSsl::Pem);
     if (!certs.isEmpty())
         id.certificate = certs.first();
     return id;
 }
 
+// The key opens with the pass phrase and the certificate has not run out.
 bool usable(const Identity& id) {
-    return !id.key.isNull() && !id.certificate.isNull() &&
-           id.certificate.expiryDate() > QDateTime::currentDateTimeUtc();
+    if (id.certificate.isNull() || id.certificate.expiryDate() <= QDateTime::currentDateTimeUtc())
+        return false;
+    Bio bio(BIO_new_mem_buf(id.keyPem.constData(), int(id.keyPem.size())));
+    QByteArray phrase = id.passPhrase;
+    Key key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, phrase.data()) : nullptr);
+    return key != nullptr;
 }
 
-} // namespace
-
-QString certificatePath() {
-    return QDir(Paths::prefsFolder()).filePath(QStringLiteral("webif_certificate.pem"));
-}
-
-QString keyPath() {
-    return QDir(Paths::prefsFolder()).filePath(QStringLiteral("webif_key.pem"));
-}
-
-Identity ensure(const QStringList& addresses) {
-    const QByteArray stored = QuarnPrefs::GetPref(QLatin1String(kPassPhraseKey), QString()).toLatin1();
-    Identity id = read(stored);
-    if (usable(id))
-        return id;
-
+// A new key and certificate, written in place of the old; the identity with its pass phrase.
+Identity makeNew(const QStringList& addresses) {
+    Identity id;
     unsigned char random[32];
     if (RAND_bytes(random, sizeof random) != 1) {
         id.error = QStringLiteral("no random numbers");
@@ -159,11 +157,144 @@ Identity ensure(const QStringList& addresses) {
         id.error = QStringLiteral("cannot write ") + keyPath();
         return id;
     }
-    QuarnPrefs::SetPref(QLatin1String(kPassPhraseKey), QString::fromLatin1(passPhrase));
     id = read(passPhrase);
     if (!usable(id))
         id.error = QStringLiteral("the new key does not read back");
     return id;
+}
+
+class PreferencePassPhrase : public PassPhraseStore {
+public:
+    void read(std::function<void(std::optional<QByteArray>)> done) override {
+        const QString stored = QuarnPrefs::GetPref(QLatin1String(kPassPhraseKey), QString());
+        done(stored.isEmpty() ? std::nullopt : std::optional<QByteArray>(stored.toLatin1()));
+    }
+    void write(const QByteArray& passPhrase, std::function<void(bool)> done) override {
+        QuarnPrefs::SetPref(QLatin1String(kPassPhraseKey), QString::fromLatin1(passPhrase));
+        done(true);
+    }
+    QString name() const override { return QStringLiteral("preferences"); }
+};
+
+const QString kService = QStringLiteral("Veltrano web interface");
+const QString kEntry = QStringLiteral("HTTPS key pass phrase");
+
+class SecretServicePassPhrase : public PassPhraseStore {
+public:
+    void read(std::function<void(std::optional<QByteArray>)> done) override {
+        auto* job = new QKeychain::ReadPasswordJob(kService);
+        job->setInsecureFallback(false); // never QtKeychain's plain-text file
+        job->setAutoDelete(true);
+        job->setKey(kEntry);
+        QObject::connect(job, &QKeychain::Job::finished, qApp, [done = std::move(done)](QKeychain::Job* j) {
+            auto* r = static_cast<QKeychain::ReadPasswordJob*>(j);
+            done(r->error() == QKeychain::NoError && !r->binaryData().isEmpty()
+                     ? std::optional<QByteArray>(r->binaryData())
+                     : std::nullopt);
+        });
+        job->start();
+    }
+    void write(const QByteArray& passPhrase, std::function<void(bool)> done) override {
+        auto* job = new QKeychain::WritePasswordJob(kService);
+        job->setInsecureFallback(false);
+        job->setAutoDelete(true);
+        job->setKey(kEntry);
+        job->setBinaryData(passPhrase);
+        QObject::connect(job, &QKeychain::Job::finished, qApp, [done = std::move(done)](QKeychain::Job* j) {
+            done(j->error() == QKeychain::NoError);
+        });
+        job->start();
+    }
+    QString name() const override { return QStringLiteral("Secret Service"); }
+};
+
+// A Secret Service (or KWallet) answers on the session bus.
+bool secretServiceAvailable() {
+    // Without a session bus (CI, a server) there is nobody to ask; asking would only wait.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QStringList wanted{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
+                             QStringLiteral("org.kde.kwalletd6")};
+    const QStringList activatable = bus.interface()->activatableServiceNames().value();
+    for (const QString& name : wanted)
+        if (bus.interface()->isServiceRegistered(name).value() || activatable.contains(name))
+            return true;
+    return false;
+}
+
+std::unique_ptr<PassPhraseStore>& g_store() {
+    static std::unique_ptr<PassPhraseStore> store;
+    return store;
+}
+
+bool inPreferences(const PassPhraseStore& store) {
+    return store.name() == QLatin1String("preferences");
+}
+
+} // namespace
+
+PassPhraseStore& PassPhraseStore::current() {
+    auto& s = g_store();
+    if (!s)
+        s = secretServiceAvailable() ? secretService() : preferences();
+    return *s;
+}
+
+void PassPhraseStore::set(std::unique_ptr<PassPhraseStore> store) {
+    g_store() = std::move(store);
+}
+
+std::unique_ptr<PassPhraseStore> PassPhraseStore::preferences() {
+    return std::make_unique<PreferencePassPhrase>();
+}
+
+std::unique_ptr<PassPhraseStore> PassPhraseStore::secretService() {
+    return std::make_unique<SecretServicePassPhrase>();
+}
+
+QString certificatePath() {
+    return QDir(Paths::prefsFolder()).filePath(QStringLiteral("webif_certificate.pem"));
+}
+
+QString keyPath() {
+    return QDir(Paths::prefsFolder()).filePath(QStringLiteral("webif_key.pem"));
+}
+
+void obtain(const QStringList& addresses, std::function<void(const Identity&)> done) {
+    PassPhraseStore::current().read([addresses, done](std::optional<QByteArray> stored) {
+        PassPhraseStore& store = PassPhraseStore::current();
+        const bool secretService = !inPreferences(store);
+        // An earlier version kept the pass phrase in the preference file.
+        const QString legacy = QuarnPrefs::GetPref(QLatin1String(kPassPhraseKey), QString());
+        const bool moving = secretService && !stored && !legacy.isEmpty();
+        const Identity old = read(moving ? legacy.toLatin1() : stored.value_or(QByteArray()));
+        if (usable(old)) {
+            if (moving) {
+                store.write(old.passPhrase, [](bool ok) {
+                    if (ok)
+                        QuarnPrefs::SetPref(QLatin1String(kPassPhraseKey), QString());
+                });
+            }
+            done(old);
+            return;
+        }
+        const Identity made = makeNew(addresses);
+        if (!made.error.isEmpty()) {
+            done(made);
+            return;
+        }
+        store.write(made.passPhrase, [made, done, secretService](bool ok) {
+            // Without a working Secret Service the pass phrase goes to the preference file.
+            if (!ok && secretService)
+                QuarnPrefs::SetPref(QLatin1String(kPassPhraseKey), QString::fromLatin1(made.passPhrase));
+            else if (ok && secretService)
+                QuarnPrefs::SetPref(QLatin1String(kPassPhraseKey), QString());
+            done(made);
+        });
+    });
 }
 
 } // namespace WebCertificate

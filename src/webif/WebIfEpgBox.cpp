@@ -115,7 +115,7 @@ void epgZap(const QString& query, const QString& client, const Reply& reply) {
                     break;
                 }
             }
-            Globals::WriteWebIFLog(WebIfModule::shared().PassedIP,
+            WebIfModule::logLine(WebIfModule::shared().PassedIP,
                                    QStringLiteral("changed channel in epg to: ") + name);
             state().LastSelectedChannelName = Dreambox::state().CurrentServiceName;
             WebTvRadioPage(reply);
@@ -138,12 +138,12 @@ void BoxControlPage(const Reply& reply) {
     });
 }
 
-void doBoxControl(const QString& query, const QString& client, const Reply& reply) {
+void doBoxControl(const QString& query, bool posted, const QString& client, const Reply& reply) {
     const QList<WebQuery::Field> fields = WebQuery::fields(query);
     const QString key = fields.isEmpty() ? QString() : fields.first().key;
     const QString value = fields.isEmpty() ? QString() : fields.first().value;
     if (key.compare(QLatin1String("SelectedBox"), Qt::CaseInsensitive) == 0) {
-        Globals::WriteWebIFLog(client, QStringLiteral("box Control: changed box=") + value);
+        WebIfModule::logLine(client, QStringLiteral("box Control: changed box=") + value);
         State& s = state();
         s.LastSelectedBoxNumber = WebQuery::number(value);
         s.LastSelectedBouquet = 0;
@@ -152,11 +152,11 @@ void doBoxControl(const QString& query, const QString& client, const Reply& repl
         BoxControlPage(reply);
         return;
     }
-    if (key.compare(QLatin1String("action"), Qt::CaseInsensitive) == 0) {
+    if (posted && key.compare(QLatin1String("action"), Qt::CaseInsensitive) == 0) {
         for (const PowerAction& a : kPowerActions) {
             if (value.compare(QLatin1String(a.value), Qt::CaseInsensitive) != 0)
                 continue;
-            Globals::WriteWebIFLog(client, QLatin1String(a.log));
+            WebIfModule::logLine(client, QLatin1String(a.log));
             const bool switchOff = QLatin1String(a.value) == QLatin1String("switchOffBox");
             ReceiverQueue::postKeepingResult(context(), a.run, [reply, switchOff] {
                 // Switching the receiver off ends the web session; this page is still sent.

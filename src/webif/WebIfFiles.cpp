@@ -4,7 +4,9 @@
 #include "receiver/GlobalsPicons.h"
 #include "webif/WebIfModule.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,12 +20,24 @@ QString findIn(const QString& folder, const QString& name) {
     const QDir dir(folder);
     if (QFileInfo(dir.filePath(name)).isFile())
         return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::Files);
-    for (const QString& e : entries) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
+    // The folder's names by their lower case, listed again only when the folder changed: a
+    // page of picons must not list a folder of thousands of files for each missing one.
+    struct Index {
+        QDateTime changed;
+        QHash<QString, QString> names;
+    };
+    static QHash<QString, Index> indexes;
+    const QDateTime changed = QFileInfo(folder).lastModified();
+    Index& index = indexes[folder];
+    if (!index.changed.isValid() || index.changed != changed) {
+        index.changed = changed;
+        index.names.clear();
+        const QStringList entries = dir.entryList(QDir::Files);
+        for (const QString& e : entries)
+            index.names.insert(e.toLower(), e);
     }
-    return {};
+    const auto it = index.names.constFind(name.toLower());
+    return it == index.names.constEnd() ? QString() : dir.filePath(*it);
 }
 
 // The file's real place lies inside folder (a link cannot lead out of it).
@@ -40,14 +54,23 @@ bool isSecretName(const QString& name) {
            lower.endsWith(QLatin1String(".key")) || lower.endsWith(QLatin1String(".crt"));
 }
 
-WebAnswer fileOrNotFound(const QString& folder, const QString& name) {
+// Pictures, style sheets and scripts only: page templates and every other file of a folder
+// are not served as they stand.
+bool isServedKind(const QString& name, bool picturesOnly) {
+    const QByteArray type = WebAnswerFraming::fileType(name);
+    return picturesOnly ? type.startsWith("image/") : !type.isEmpty();
+}
+
+WebAnswer fileOrNotFound(const QString& folder, const QString& name, bool picturesOnly) {
+    if (!isServedKind(name, picturesOnly))
+        return notFound();
     const QString path = findIn(folder, name);
     if (path.isEmpty() || !inside(path, folder))
-        return WebAnswer::page(notFoundPage());
+        return notFound();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return WebAnswer::empty();
-    return WebAnswer::file(f.readAll());
+    return WebAnswer::file(f.readAll(), name);
 }
 
 } // namespace
@@ -62,6 +85,13 @@ bool isServableName(const QString& name) {
     const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(name.toUtf8()));
     return FileNames::isPlain(decoded) && !decoded.contains(QLatin1String("..")) && !isSecretName(name) &&
            !isSecretName(decoded);
+}
+
+WebAnswer notFound() {
+    WebAnswer a = WebAnswer::page(notFoundPage());
+    a.status = 404;
+    a.contentType = "text/html; charset=utf-8";
+    return a;
 }
 
 QString notFoundPage() {
@@ -80,12 +110,12 @@ WebAnswer aFile(const QString& name) {
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             return WebAnswer::empty();
         const QString rest = name.mid(piconPrefix.size());
-        if (!isServableName(rest))
-            return WebAnswer::page(notFoundPage());
-        const WebAnswer picon = fileOrNotFound(folder, rest);
+        if (!isServableName(rest) || !isServedKind(rest, true))
+            return notFound();
+        const WebAnswer picon = fileOrNotFound(folder, rest, true);
         if (picon.isFile)
             return picon;
-        return fileOrNotFound(webFolder(), QStringLiteral("default_picon.gif"));
+        return fileOrNotFound(webFolder(), QStringLiteral("default_picon.gif"), true);
     }
     QString file = name;
     if (name.compare(QLatin1String("appLogo.gif"), Qt::CaseInsensitive) == 0) {
@@ -96,8 +126,8 @@ WebAnswer aFile(const QString& name) {
             file = QStringLiteral("Logo_Maroska.gif");
     }
     if (!isServableName(file))
-        return WebAnswer::page(notFoundPage());
-    return fileOrNotFound(webFolder(), file);
+        return notFound();
+    return fileOrNotFound(webFolder(), file, false);
 }
 
 } // namespace WebIfModule

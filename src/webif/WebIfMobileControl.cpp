@@ -48,7 +48,9 @@ void boxControl(const CallPtr& call) {
 }
 
 void remote(const CallPtr& call) {
-    const QString action = MobilePages::firstValue(call->query());
+    // The power buttons post their command; a link only shows the remote.
+    const bool posted = call->request().method.compare(QStringLiteral("POST"), Qt::CaseInsensitive) == 0;
+    const QString action = posted ? MobilePages::firstValue(call->query()) : QString();
     const auto is = [&action](const char* a) {
         return action.compare(QLatin1String(a), Qt::CaseInsensitive) == 0;
     };
@@ -290,7 +292,7 @@ Answer picture(const QByteArray& bytes) {
     Answer a;
     a.isFile = true;
     a.body = bytes;
-    a.contentType = QByteArray();
+    a.contentType = "image/png"; // picons are PNG files
     return a;
 }
 } // namespace
@@ -309,8 +311,8 @@ void resourceFile(const CallPtr& call, bool hasSession) {
         return;
     }
     QString file = name.mid(6);
-    if (!WebIfModule::isServableName(file)) {
-        call->answer(fromServer(WebAnswer::page(WebIfModule::notFoundPage())));
+    if (!WebIfModule::isServableName(file) || !WebAnswerFraming::fileType(file).startsWith("image/")) {
+        call->answer(fromServer(WebIfModule::notFound()));
         return;
     }
     if (!hasSession) {

@@ -42,7 +42,9 @@ void serve(const WebRequest& request, const QString& client, const WebIfModule::
     Request r;
     r.method = request.method;
     r.path = page.mid(7); // after "mobile/"
-    r.query = request.isPost() ? QString::fromUtf8(request.body) : request.query;
+    // A posted form carries its fields in the body; a form posted to an address with a query
+    // and no fields of its own (the timer buttons) keeps that query.
+    r.query = request.isPost() && !request.body.isEmpty() ? QString::fromUtf8(request.body) : request.query;
     r.text = QString::fromUtf8(request.raw);
     r.client = client;
     r.secure = request.secure;
@@ -65,6 +67,10 @@ void install() {
         const WebIfModule::LoginAttempt a = WebIfModule::attemptLogin(parsed(r), r.client);
         Hooks::LoginResult out;
         out.passed = a.outcome == WebSessions::Outcome::Passed;
+        if (a.notPosted)
+            out.refusal = QStringLiteral("Please log in with the form.");
+        else if (a.outcome == WebSessions::Outcome::Locked)
+            out.refusal = QStringLiteral("Too many failed logins. Please try again later.");
         out.user = a.user;
         out.headLine = a.setCookie;
         out.delayMs = a.delayMs;

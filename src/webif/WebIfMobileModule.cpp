@@ -20,6 +20,7 @@
 #include "webif/MobileFiles.h"
 #include "webif/MobilePages.h"
 #include "webif/WebIfMobileInternal.h"
+#include "webif/WebIfModule.h"
 
 namespace WebIfMobileModule {
 
@@ -71,7 +72,7 @@ void Call::answer(const Answer& a) {
 }
 
 void log(const CallPtr& call, const QString& line) {
-    Globals::WriteWebIFLog(call->client(), line);
+    WebIfModule::logLine(call->client(), line);
 }
 
 QObject* queueContext() {
@@ -124,6 +125,8 @@ Hooks::LoginResult ownLoginCheck(const Request& r) {
     const bool post = r.method.compare(QStringLiteral("POST"), Qt::CaseInsensitive) == 0;
     out.passed = post && !login.WebIfPassword.isEmpty() && out.user == login.WebIfUserName &&
                  password == login.WebIfPassword;
+    if (!post)
+        out.refusal = QStringLiteral("Please log in with the form.");
     if (out.passed)
         WebIfModule::shared().PassedIP = r.client;
     return out;
@@ -135,10 +138,14 @@ void checkLogin(const CallPtr& call) {
     const Hooks::LoginResult result =
         hooks().attemptLogin ? hooks().attemptLogin(call->request()) : ownLoginCheck(call->request());
     if (!result.passed) {
-        log(call, QStringLiteral("failed login: user=") + result.user + QStringLiteral(" passw.=*******"));
+        log(call, result.refusal.isEmpty()
+                      ? QStringLiteral("failed login: user=") + result.user + QStringLiteral(" passw.=*******")
+                      : QStringLiteral("refused login: ") + result.refusal);
         Answer a;
-        a.body =
-            MobilePages::loginMobileHtml(appName(), QStringLiteral("Wrong user name or password.")).toUtf8();
+        a.body = MobilePages::loginMobileHtml(appName(), result.refusal.isEmpty()
+                                                             ? QStringLiteral("Wrong user name or password.")
+                                                             : result.refusal)
+                     .toUtf8();
         a.delayMs = result.delayMs;
         call->answer(a);
         return;
@@ -212,6 +219,8 @@ struct Route {
     bool session = true;
     QString logLine; // empty: none
     std::function<void(const CallPtr&)> run;
+    // Changes the receiver's timers or settings, or sends to it: only by a form that posts.
+    bool posted = false;
 };
 
 const QHash<QString, Route>& routes() {
@@ -221,6 +230,10 @@ const QHash<QString, Route>& routes() {
                               std::function<void(const CallPtr&)> run) {
             t.insert(QString::fromLatin1(path).toLower(),
                      Route{session, QString::fromLatin1(line), std::move(run)});
+        };
+        const auto addPosted = [&add, &t](const char* path, const char* line, std::function<void(const CallPtr&)> run) {
+            add(path, true, line, std::move(run));
+            t[QString::fromLatin1(path).toLower()].posted = true;
         };
         add("", false, "entered mobile web interface", [](const CallPtr& c) { loginPage(c); });
         add("mobile", false, "entered mobile web interface", [](const CallPtr& c) { loginPage(c); });
@@ -271,7 +284,7 @@ const QHash<QString, Route>& routes() {
         add("ShowMovieList", true, "entered mobile movie list",
             [](const CallPtr& c) { movieList(c, state().selectedMovieLocationValue); });
         add("ReadyToStreamMovie", true, "", readyToStreamMovie);
-        add("doMobileStreamSetup", true, "", doStreamSetup);
+        addPosted("doMobileStreamSetup", "", doStreamSetup);
         add("mobileStreamSetup", true, "entered mobile stream setup", streamSetupPage);
         add("selectBouquet", true, "", [](const CallPtr& c) {
             state().LastValue = c->query();
@@ -285,11 +298,11 @@ const QHash<QString, Route>& routes() {
         add("selectChannel", true, "", selectChannel);
         add("selectEpg", true, "entered epg list...", [](const CallPtr& c) { epgList(c, c->query()); });
         add("selectChannelEpg", true, "entered epg description...", epgDescription);
-        add("setTimer", true, "set timer...", setTimer);
-        add("CleanUpTimers", true, "cleanup timers...", [](const CallPtr& c) { timerList(c, true, false); });
+        addPosted("setTimer", "set timer...", setTimer);
+        addPosted("CleanUpTimers", "cleanup timers...", [](const CallPtr& c) { timerList(c, true, false); });
         add("ShowTimers", true, "entered timer list...",
             [](const CallPtr& c) { timerList(c, false, false); });
-        add("deleteTimer", true, "deleted timer...", [](const CallPtr& c) { timerList(c, false, true); });
+        addPosted("deleteTimer", "deleted timer...", [](const CallPtr& c) { timerList(c, false, true); });
         add("selectSubChannel", true, "", selectSubChannel);
         add("ReadyToStreamSubChannel", true, "", [](const CallPtr& c) { readyToStream(c, true); });
         add("ShowReadyToStream", true, "", readyPage);
@@ -318,7 +331,7 @@ const QHash<QString, Route>& routes() {
         add("doSetMobileMoviePosition", true, "", doSetMobileMoviePosition);
         add("RemoteMobile.html", true, "entered remote...", remote);
         add("MobileMessage.html", true, "entered message...", messagePage);
-        add("SendMessage", true, "send message...", sendMessage);
+        addPosted("SendMessage", "send message...", sendMessage);
         add("MessageAnswer", true, "message answer...", messageAnswer);
         add("MobileFile", true, "entered mobile file...", fileBrowser);
         const auto startAt = [](const CallPtr& c) {
@@ -352,6 +365,12 @@ void GetWebIfAnswer(const Request& request, Reply reply) {
     }
     if (it->session && !session) {
         call->answer(MobilePages::loginMobileHtml(appName()));
+        return;
+    }
+    if (it->posted && request.method.compare(QStringLiteral("POST"), Qt::CaseInsensitive) != 0) {
+        log(call, QStringLiteral("refused ") + path + QStringLiteral(": not sent by its form"));
+        call->answer(MobilePages::waiting_for_something(QStringLiteral("Please use the buttons of the pages."),
+                                                        QStringLiteral("mobilePortal.html")));
         return;
     }
     if (!it->logLine.isEmpty())
@@ -419,7 +438,7 @@ QString MobileStreamURL(const QString& client) {
 }
 
 QString StreamURLAndroid(const QString& client) {
-    Globals::WriteWebIFLog(client,
+    WebIfModule::logLine(client,
                            QStringLiteral("showing Daroon Info: ") +
                                MobileStreamArgs::httpAddress(QString(), deviceHost(client), streamPort()));
     return MobilePages::ShowOpenWithDaroonPlayer(networkStreamAddress(client));

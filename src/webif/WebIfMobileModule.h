@@ -56,6 +56,9 @@ struct Hooks {
     // are compared with the web interface's user name and password.
     struct LoginResult {
         bool passed = false;
+        // Why a login that did not pass was refused unchecked (too many failures, not sent by
+        // the form); empty for a wrong user name or password.
+        QString refusal;
         QString user;
         QByteArray headLine; // hands the browser its session token
         int delayMs = 0;

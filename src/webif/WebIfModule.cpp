@@ -3,13 +3,14 @@
 #include "core/BundleResourcesTemplates.h"
 #include "core/BundleResourcesTexts.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsLog.h"
+#include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "receiver/Bouquet.h"
 #include "webif/WebIfPages.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <exception>
@@ -44,6 +45,8 @@ struct Dispatcher {
     QList<PrefixClaim> prefixes;
     QPointer<QObject> context;
     QPointer<QTimer> timeOut;
+    // The request being handled belongs to the session: its log lines may raise the log window.
+    bool raiseLog = false;
 };
 
 Dispatcher& d() {
@@ -52,7 +55,7 @@ Dispatcher& d() {
 }
 
 void log(const QString& client, const QString& text) {
-    Globals::WriteWebIFLog(client, text);
+    logLine(client, text);
 }
 
 QString pleaseLogin() {
@@ -119,8 +122,9 @@ void checkLogin(const WebRequest& request, const QString& client, const Reply& r
     }
 }
 
-// The session rows of the path table: the check, the answer for clients without it.
-enum class NotLoggedIn { LoginPage, TimeoutPage, ResetThenTimeoutPage };
+// The session rows of the path table: the check, the answer for clients without it. A request
+// from outside the session changes nothing of it.
+enum class NotLoggedIn { LoginPage, TimeoutPage };
 
 bool sessionOrRefuse(const WebRequest& request, NotLoggedIn kind, const Reply& reply) {
     if (hasSession(request))
@@ -128,10 +132,6 @@ bool sessionOrRefuse(const WebRequest& request, NotLoggedIn kind, const Reply& r
     switch (kind) {
     case NotLoggedIn::LoginPage:
         reply(loginPageAnswer());
-        break;
-    case NotLoggedIn::ResetThenTimeoutPage:
-        ResetWebInterfaceChoices();
-        reply(page(timeoutPageHtml()));
         break;
     case NotLoggedIn::TimeoutPage:
         reply(page(timeoutPageHtml()));
@@ -195,9 +195,10 @@ void desktop(const WebRequest& request, const QString& client, const Reply& repl
         if (!sessionOrRefuse(request, NotLoggedIn::LoginPage, reply))
             return;
         log(client, QStringLiteral("entered Box Control"));
-        doBoxControl(query, client, reply);
+        // The power buttons post their action; a link cannot switch the receiver.
+        doBoxControl(request.isPost() ? QString::fromUtf8(request.body) : query, request.isPost(), client, reply);
     } else if (is("WebTv.html")) {
-        if (!sessionOrRefuse(request, NotLoggedIn::ResetThenTimeoutPage, reply))
+        if (!sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
             return;
         if (!query.isEmpty()) {
             epgZap(query, client, reply);
@@ -257,11 +258,11 @@ void desktop(const WebRequest& request, const QString& client, const Reply& repl
         if (sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
             selection(query, client, channelName, "changed channel to: ", false, SelectChannel, reply);
     } else if (is("epg.js")) {
-        reply(page(epg_js()));
+        reply(WebAnswer::file(epg_js().toUtf8(), name));
     } else if (is("webif.css")) {
-        reply(page(webif_css()));
+        reply(WebAnswer::file(webif_css().toUtf8(), name));
     } else if (is("window.js")) {
-        reply(page(window_js()));
+        reply(WebAnswer::file(window_js().toUtf8(), name));
     } else if (is("timer.gif")) {
         reply(WebAnswer::file(e1_eye_gif()));
     } else if (is("trans.gif")) {
@@ -283,7 +284,8 @@ int claimOf(const QString& pageName) {
 }
 
 void dispatch(const Pending& p, const Reply& reply) {
-    if (hasSession(p.request)) {
+    d().raiseLog = hasSession(p.request);
+    if (d().raiseLog) {
         d().sessions.touch();
         armTimeOut();
     }
@@ -436,7 +438,38 @@ bool hasSession(const WebRequest& request) {
             d().sessions.end();
         return false;
     }
-    return d().sessions.belongs(request);
+    // A page of another site (or another port of this host, which shares the cookie) cannot
+    // act for the user: its requests count as not logged in.
+    return d().sessions.belongs(request) && fromOwnPages(request);
+}
+
+bool fromOwnPages(const WebRequest& request) {
+    const QByteArray site = request.header("sec-fetch-site").toLower();
+    if (!site.isEmpty())
+        return site == "same-origin" || site == "none"; // "none": typed or a bookmark
+    const QByteArray host = request.header("host").toLower();
+    if (host.isEmpty())
+        return false;
+    const QByteArray own = (request.secure ? "https://" : "http://") + host;
+    const QByteArray origin = request.header("origin").toLower();
+    if (!origin.isEmpty())
+        return origin == own;
+    const QByteArray referer = request.header("referer");
+    const QByteArray start = referer.left(own.size() + 1).toLower();
+    return start == own || start == own + "/";
+}
+
+void logLine(const QString& client, const QString& text) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [client, text] { logLine(client, text); }, Qt::QueuedConnection);
+        return;
+    }
+    const auto& h = Globals::hooks();
+    if (d().raiseLog && !Globals::state().WebIFLogIsOpen && h.showWebIFLogWindow)
+        h.showWebIFLogWindow();
+    if (h.webIFWriteLog)
+        h.webIFWriteLog(client, text);
 }
 
 LoginAttempt attemptLogin(const WebRequest& request, const QString& client) {
@@ -454,8 +487,10 @@ LoginAttempt attemptLogin(const WebRequest& request, const QString& client) {
     a.outcome = login.outcome;
     a.setCookie = login.setCookie;
     a.delayMs = login.delayMs;
-    if (a.outcome == WebSessions::Outcome::Passed)
+    if (a.outcome == WebSessions::Outcome::Passed) {
         WebIfModule::shared().PassedIP = client;
+        d().raiseLog = true;
+    }
     return a;
 }
 
@@ -466,10 +501,8 @@ void endSession() {
 
 void ResetWebInterfaceChoices() {
     State& s = state();
+    // The session's clock keeps running: a new session starts it with its first request.
     d().sessions.setTimeOutMinutes(timeOutMinutes());
-    d().sessions.disarm();
-    if (d().timeOut)
-        d().timeOut->stop();
     s.LastSelectedBouquet = 0;
     s.LastSelectedBoxNumber = 0;
     s.LastSelectedChannel = 0;

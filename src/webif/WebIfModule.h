@@ -89,8 +89,15 @@ void claimPages(const QStringList& entryPages, const Handler& handler);
 // A prefix of page names for handler (compared without regard to case), e.g. "mobile".
 void claimPrefix(const QString& prefix, const Handler& handler);
 
-// The request belongs to the logged-in session (its cookie carries the current token).
+// The request belongs to the logged-in session: its cookie carries the current token and it
+// comes from this server's own pages.
 bool hasSession(const WebRequest& request);
+// The request was sent by this server's own pages or asked for by the user directly (typed, a
+// bookmark): the browser's Sec-Fetch-Site, else the Origin, else the Referer names this server.
+bool fromOwnPages(const WebRequest& request);
+// One line of the web-interface log, from any thread. Only the session's own requests raise
+// the log window; lines of other clients are kept without a window coming up.
+void logLine(const QString& client, const QString& text);
 
 // A login by POST: the first form field is the user name, the second the password (keys are
 // not looked at); a login sent any other way is refused. Passed: the session is now this
@@ -121,6 +128,8 @@ QString IndexPage(const QString& frame);
 QString webFolder();
 WebAnswer aFile(const QString& name);
 QString notFoundPage();
+// The not-found page with status 404.
+WebAnswer notFound();
 // A name that may be looked up in a folder: one plain file name, also once percent-decoded.
 bool isServableName(const QString& name);
 

@@ -52,7 +52,8 @@ void KillAllStreams();
 // EPG and box control.
 void EpgPage(const Reply& reply);
 void epgZap(const QString& query, const QString& client, const Reply& reply);
-void doBoxControl(const QString& query, const QString& client, const Reply& reply);
+// query: the request's query, or the posted form; power actions only when posted.
+void doBoxControl(const QString& query, bool posted, const QString& client, const Reply& reply);
 void BoxControlPage(const Reply& reply);
 
 } // namespace WebIfModule

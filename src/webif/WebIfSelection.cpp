@@ -231,7 +231,7 @@ void SelectChannel(const QString& query, const Reply& reply) {
             throw std::out_of_range("sub-channel");
         const Bouquet& sub = *s.mySubChannels->Channels.at(s.LastSelectedSubChannel);
         service = sub.Service;
-        Globals::WriteWebIFLog(WebIfModule::shared().PassedIP,
+        WebIfModule::logLine(WebIfModule::shared().PassedIP,
                                QStringLiteral("changed subchannel to: ") + sub.Name);
     } else {
         const auto b = UserTvOrRadioBouquet(s.LastSelectedBouquet);

@@ -120,12 +120,31 @@ QByteArray WebRequest::cookie(const QByteArray& name) const {
     return {};
 }
 
+qsizetype RequestReader::findHeadEnd() {
+    // An empty line is a LF followed by LF, or by CR LF.
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    for (; m_scanned < size; ++m_scanned) {
+        const char c = data[m_scanned];
+        if (c == '\n') {
+            if (m_line != Line::Text)
+                return ++m_scanned;
+            m_line = Line::AfterLf;
+        } else if (c == '\r' && m_line == Line::AfterLf) {
+            m_line = Line::AfterLfCr;
+        } else {
+            m_line = Line::Text;
+        }
+    }
+    return -1;
+}
+
 RequestReader::State RequestReader::feed(const QByteArray& bytes) {
     if (m_state != State::Reading)
         return m_state;
     m_bytes.append(bytes);
     if (m_headEnd < 0) {
-        m_headEnd = headEnd(m_bytes);
+        m_headEnd = findHeadEnd();
         if (m_headEnd < 0)
             return m_state = m_bytes.size() > kMaxRequest ? State::HeadTooLarge : State::Reading;
         if (m_headEnd > kMaxRequest)

@@ -36,6 +36,10 @@ struct WebRequest {
 // Reads a request as it arrives in pieces: complete once the head has ended with an empty line
 // (CRLF or LF) and the body has all the bytes its Content-Length gives. A request larger than
 // kMaxRequest is refused.
+//
+// Each byte of the head is looked at once, however small the pieces: the search for the empty
+// line goes on where the previous piece left it, so the work per client is bounded by the
+// request's size.
 class RequestReader {
 public:
     static constexpr qsizetype kMaxRequest = 64 * 1024;
@@ -44,11 +48,19 @@ public:
     State feed(const QByteArray& bytes);
     State state() const { return m_state; }
     const QByteArray& bytes() const { return m_bytes; }
+    // Bytes examined so far in the search for the head's end.
+    qsizetype scannedBytes() const { return m_scanned; }
 
 private:
+    // Where the head ends (just after its empty line), or -1 while it has not ended.
+    qsizetype findHeadEnd();
+
     QByteArray m_bytes;
     qsizetype m_headEnd = -1;
     qsizetype m_bodyLength = 0;
+    // The search's place: the next byte to look at and what the bytes before it were.
+    qsizetype m_scanned = 0;
+    enum class Line { Text, AfterLf, AfterLfCr } m_line = Line::Text;
     State m_state = State::Reading;
 };
 

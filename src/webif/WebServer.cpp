@@ -2,47 +2,59 @@
 
 #include "core/LanguageConstants.h"
 #include "receiver/GlobalsPrograms.h"
+#include "webif/TlsChannel.h"
 #include "webif/WebAnswer.h"
 #include "webif/WebCertificate.h"
-#include "webif/WebRequest.h"
+#include "webif/WebServerNet.h"
 
-#include <QHostAddress>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QThread>
 
 namespace {
 
 QByteArray unavailable() {
-    const QByteArray body = "The web interface is not available.\r\n";
-    return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
-           "Connection: close\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
-// The refusal of a request that is too large or malformed.
-QByteArray refusal(RequestReader::State state) {
-    WebAnswer answer = WebAnswer::error(state == RequestReader::State::HeadTooLarge   ? 431
-                                        : state == RequestReader::State::BodyTooLarge ? 413
-                                                                                      : 400);
+    WebAnswer answer = WebAnswer::error(503);
+    answer.text = QStringLiteral("The web interface is not available.");
     return WebAnswerFraming::frame(answer, QString(), QString());
 }
 
-// The client's address as the web interface names it: IPv4 clients of a dual-stack socket in
-// dotted decimal.
-QString clientAddress(const QHostAddress& address) {
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
-}
+// One request's answer goes back once. A reply dropped unanswered (its work thrown away on the
+// way) still frees the request's place and gives the client an answer.
+class ReplyOnce {
+public:
+    ReplyOnce(std::shared_ptr<WebServerNet::Mailbox> mailbox, quint64 id) : m_mailbox(std::move(mailbox)), m_id(id) {}
+    ~ReplyOnce() {
+        if (!m_sent)
+            m_mailbox->answer(m_id, unavailable());
+    }
+    void send(const QByteArray& answer) {
+        if (m_sent.exchange(true))
+            return;
+        m_mailbox->answer(m_id, answer);
+    }
+
+private:
+    std::shared_ptr<WebServerNet::Mailbox> m_mailbox;
+    quint64 m_id;
+    std::atomic<bool> m_sent{false};
+};
 
 } // namespace
 
-WebServer::WebServer(QObject* parent) : WebServerSocket(parent) {}
+WebServer::WebServer(QObject* parent) : WebServerSocket(parent) {
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("web server"));
+    m_worker = new WebServerNet::Worker(this);
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+}
 
-WebServer::~WebServer() = default;
+WebServer::~WebServer() {
+    WebServerNet::Worker* worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
 
 int& WebServer::readTimeOutMs() {
     static int ms = 10000;
@@ -61,118 +73,82 @@ std::function<QStringList()>& WebServer::certificateAddresses() {
 
 bool WebServer::listen(quint16 port, bool secure) {
     stopListening();
-    if (secure) {
-        const WebCertificate::Identity id =
-            WebCertificate::ensure(certificateAddresses() ? certificateAddresses()() : QStringList());
-        if (!id.error.isEmpty()) {
-            emit failed(LanguageConstants::kWebIfNoCertificate() + id.error);
-            return false;
-        }
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setProtocol(QSsl::TlsV1_2OrLater);
-        config.setLocalCertificate(id.certificate);
-        config.setPrivateKey(id.key);
-        config.setPeerVerifyMode(QSslSocket::VerifyNone);
-        auto* ssl = new QSslServer;
-        ssl->setSslConfiguration(config);
-        ssl->setHandshakeTimeout(readTimeOutMs());
-        m_server.reset(ssl);
-    } else {
-        m_server = std::make_unique<QTcpServer>();
-    }
-    m_secure = secure;
-    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &WebServer::takePending);
-    if (!m_server->listen(QHostAddress::Any, port)) {
-        const QString reason = m_server->serverError() == QAbstractSocket::AddressInUseError
-                                   ? LanguageConstants::kWebIfPortTaken()
-                                   : m_server->errorString();
-        m_server.reset();
+    const quint64 generation = ++m_generation;
+    WebServerNet::Worker* worker = m_worker;
+    WebServerNet::Worker::ListenResult result;
+    const int timeOut = readTimeOutMs();
+    QMetaObject::invokeMethod(
+        worker, [&] { result = worker->listen(port, secure, timeOut); }, Qt::BlockingQueuedConnection);
+    if (!result.ok) {
+        const QString reason = result.portTaken ? LanguageConstants::kWebIfPortTaken() : result.error;
         emit failed(LanguageConstants::kWebIfCannotListen() + QString::number(port) + QStringLiteral(": ") +
                     reason);
         return false;
     }
-    return true;
+    if (!secure)
+        return true;
+    // Clients are taken in once the key is ready (its pass phrase may come from the Secret
+    // Service, later).
+    QPointer<WebServer> self(this);
+    WebCertificate::obtain(certificateAddresses() ? certificateAddresses()() : QStringList(),
+                           [self, generation](const WebCertificate::Identity& id) {
+                               if (!self)
+                                   return;
+                               QString error = id.error;
+                               std::shared_ptr<TlsContext> context;
+                               if (error.isEmpty())
+                                   context = TlsContext::make(id.certificatePem, id.keyPem, id.passPhrase, &error);
+                               self->useTls(generation, context, error);
+                           });
+    return isListening();
+}
+
+void WebServer::useTls(quint64 generation, const std::shared_ptr<TlsContext>& context, const QString& error) {
+    if (generation != m_generation || !isListening())
+        return;
+    if (!context) {
+        stopListening();
+        emit failed(LanguageConstants::kWebIfNoCertificate() + error);
+        return;
+    }
+    WebServerNet::Worker* worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker, context] { worker->setTls(context); }, Qt::QueuedConnection);
 }
 
 void WebServer::stopListening() {
-    if (!m_server)
+    ++m_generation;
+    if (!m_worker->listening)
         return;
-    m_server->close();
-    // Clients taken in stay with this object and finish; the server object goes.
-    m_server.release()->deleteLater();
+    WebServerNet::Worker* worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker] { worker->stop(); }, Qt::BlockingQueuedConnection);
 }
 
 bool WebServer::isListening() const {
-    return m_server && m_server->isListening();
+    return m_worker->listening;
 }
 
 quint16 WebServer::serverPort() const {
-    return m_server ? m_server->serverPort() : 0;
+    return m_worker->port;
 }
 
-void WebServer::takePending() {
-    if (!m_server)
+int WebServer::connectionCount() const {
+    return m_worker->open;
+}
+
+int WebServer::requestsBeingAnswered() const {
+    return m_worker->answering;
+}
+
+int WebServer::resumedSessions() const {
+    return m_worker->resumed;
+}
+
+void WebServer::handle(quint64 id, const QByteArray& request, const QString& client, bool secure) {
+    auto once = std::make_shared<ReplyOnce>(m_worker->mailbox(), id);
+    const Reply reply = [once](const QByteArray& answer) { once->send(answer); };
+    if (!answerer()) {
+        reply(unavailable());
         return;
-    while (m_connections < MaximumSocketsConnected && m_server->hasPendingConnections()) {
-        QTcpSocket* socket = m_server->nextPendingConnection();
-        if (!socket)
-            break;
-        serve(socket);
     }
-    // A full house leaves further clients in the system's queue until one leaves.
-    if (m_connections >= MaximumSocketsConnected)
-        m_server->pauseAccepting();
-    else
-        m_server->resumeAccepting();
-}
-
-void WebServer::serve(QTcpSocket* socket) {
-    socket->setParent(this);
-    ++m_connections;
-    emit connectionAccepted();
-    auto reader = std::make_shared<RequestReader>();
-    auto answered = std::make_shared<bool>(false);
-    const QString client = clientAddress(socket->peerAddress());
-    const bool secure = m_secure;
-    // A client that has not sent its whole request in time is dropped without an answer.
-    auto* deadline = new QTimer(socket);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
-    deadline->start(readTimeOutMs());
-    const auto answer = [this, socket, reader, answered, client, secure, deadline] {
-        if (*answered)
-            return;
-        const RequestReader::State state = reader->feed(socket->readAll());
-        if (state == RequestReader::State::Reading)
-            return;
-        *answered = true;
-        deadline->stop();
-        if (state != RequestReader::State::Complete) {
-            socket->write(refusal(state));
-            socket->disconnectFromHost();
-            return;
-        }
-        if (!answerer()) {
-            socket->write(unavailable());
-            socket->disconnectFromHost();
-            return;
-        }
-        QPointer<QTcpSocket> alive(socket);
-        answerer()(reader->bytes(), client, secure, [alive](const QByteArray& reply) {
-            // A client that left meanwhile loses its answer.
-            if (!alive || alive->state() != QAbstractSocket::ConnectedState)
-                return;
-            alive->write(reply);
-            alive->disconnectFromHost();
-        });
-    };
-    connect(socket, &QTcpSocket::readyRead, this, answer);
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        socket->deleteLater();
-        --m_connections;
-        emit connectionClosed();
-        takePending();
-    });
-    if (socket->bytesAvailable() > 0)
-        answer();
+    answerer()(request, client, secure, reply);
 }

@@ -1,28 +1,45 @@
 #pragma once
 #include <QByteArray>
 #include <QPointer>
-#include <QSslConfiguration>
+#include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 #include "ui/WebServerSocket.h"
 
-class QTcpServer;
-class QTcpSocket;
+class QThread;
+class TlsContext;
+namespace WebServerNet {
+class Worker;
+}
 
-// The web server's listening socket: HTTP or HTTPS on one port, at most 20 clients at a time
-// (a further client waits until one leaves). Each client sends one request, gets one answer
-// and is closed. HTTPS speaks TLS 1.2 or later with the install's own certificate.
+// The web server's listening socket: HTTP or HTTPS on one port. Each client sends one request,
+// gets one answer and is closed. HTTPS speaks TLS 1.3, or TLS 1.2 with AEAD suites, with the
+// install's own certificate, and resumes the sessions of returning browsers.
 //
-// A request is read whole (head up to its empty line, body by Content-Length) before it is
-// answered. One larger than 64 KB is answered 431 or 413 and closed; a client that has not
-// finished its head (or its TLS handshake) within 10 seconds is dropped.
+// Sockets, TLS and the reading of requests live on a network thread of their own; only whole
+// requests reach this object's thread (the GUI thread), where the answerer builds the answer.
+// At most MaximumSocketsConnected requests are with the answerer at a time; whole requests
+// beyond that wait their turn.
+//
+// A client has readTimeOutMs from its connection to the end of its request (TLS handshake,
+// head and body together; bytes trickling in do not extend it), then it is dropped unanswered.
+// One larger than 64 KB is answered 431 or 413 and closed. While the house is full (MaximumOpen
+// sockets), a new client takes the place of the client that has waited longest without sending
+// its request (or reading its answer), once that one has had a second: slow clients cannot
+// keep others out.
 class WebServer : public WebServerSocket {
     Q_OBJECT
 public:
     static constexpr int MaximumSocketsConnected = 20;
-    // How long a client may take for its head (and TLS handshake), in ms: 10 s.
+    static constexpr int MaximumOpen = 200;
+    // How long a client may take for its request (and TLS handshake), in ms: 10 s.
     static int& readTimeOutMs();
+    // How long a client that is slow to send or to read may hold its place once the house is full.
+    static constexpr int kSlowClientMs = 1000;
+    // A client that reads nothing of its answer for this long is dropped.
+    static constexpr int kStalledWriteMs = 30000;
 
     explicit WebServer(QObject* parent = nullptr);
     ~WebServer() override;
@@ -33,12 +50,17 @@ public:
 
     // The port it listens on (the one chosen by the system when listen got 0).
     quint16 serverPort() const;
-    // Clients being served now.
-    int connectionCount() const { return m_connections; }
+    // Client sockets open now, whatever they are doing.
+    int connectionCount() const;
+    // Requests with the answerer now.
+    int requestsBeingAnswered() const;
+    // TLS connections that resumed an earlier session (tests, benchmark).
+    int resumedSessions() const;
 
     // The answer to one whole request (head and body) from the client's address (dotted
-    // decimal for IPv4 clients), handed to reply when it is ready (at once or later); the web
-    // interface installs it. Without one every request gets "503 Service Unavailable".
+    // decimal for IPv4 clients), handed to reply when it is ready (at once or later, on this
+    // thread); the web interface installs it. Without one every request gets "503 Service
+    // Unavailable".
     using Reply = std::function<void(const QByteArray& answer)>;
     using Answerer = std::function<void(const QByteArray& request, const QString& client, bool secure,
                                         const Reply& reply)>;
@@ -47,16 +69,14 @@ public:
     // computer's local address.
     static std::function<QStringList()>& certificateAddresses();
 
-signals:
-    // A client was taken in (after its TLS handshake when secure).
-    void connectionAccepted();
-    void connectionClosed();
-
 private:
-    void takePending();
-    void serve(QTcpSocket* socket);
+    friend class WebServerNet::Worker;
+    // A whole request from the network thread.
+    void handle(quint64 id, const QByteArray& request, const QString& client, bool secure);
+    void useTls(quint64 generation, const std::shared_ptr<TlsContext>& context, const QString& error);
 
-    std::unique_ptr<QTcpServer> m_server;
-    int m_connections = 0;
-    bool m_secure = false;
+    QThread* m_thread = nullptr;
+    WebServerNet::Worker* m_worker = nullptr;
+    // Counts a listen, so that a key made for an earlier one is not used.
+    quint64 m_generation = 0;
 };

@@ -66,6 +66,27 @@ TEST(RequestReaderTest, WaitsForTheWholeRequestInAnyPieces) {
     EXPECT_EQ(noBody.feed("\r\n"), RequestReader::State::Complete);
 }
 
+// A head sent a byte at a time is not searched again from its start at every byte: the work
+// grows with the bytes, so a client cannot make the server's work grow with their square.
+TEST(RequestReaderTest, AHeadInTinyPiecesIsSearchedOnce) {
+    const auto scansFor = [](qsizetype size) {
+        QByteArray head = "GET / HTTP/1.1\r\n";
+        while (head.size() < size - 2)
+            head += "a\n";
+        RequestReader reader;
+        for (char c : head)
+            EXPECT_EQ(reader.feed(QByteArray(1, c)), RequestReader::State::Reading);
+        EXPECT_EQ(reader.feed("\n"), size <= RequestReader::kMaxRequest ? RequestReader::State::Complete
+                                                                     : RequestReader::State::HeadTooLarge);
+        return reader.scannedBytes();
+    };
+    const qsizetype small = scansFor(4 * 1024);
+    const qsizetype large = scansFor(64 * 1024);
+    EXPECT_LE(small, 4 * 1024);
+    EXPECT_LE(large, 64 * 1024);
+    EXPECT_LE(large, 17 * small); // 16 times the bytes: 16 times the work, not 256
+}
+
 TEST(RequestReaderTest, RefusesWhatIsTooLargeOrMalformed) {
     RequestReader head;
     EXPECT_EQ(head.feed("GET / HTTP/1.1\r\nX: " + QByteArray(RequestReader::kMaxRequest, 'a')),

@@ -1,0 +1,272 @@
+#include "webif/WebServerNet.h"
+
+#include "webif/TlsChannel.h"
+#include "webif/WebAnswer.h"
+#include "webif/WebRequest.h"
+#include "webif/WebServer.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace WebServerNet {
+
+namespace {
+
+// The refusal of a request that is too large or malformed.
+QByteArray refusal(RequestReader::State state) {
+    const WebAnswer answer = WebAnswer::error(state == RequestReader::State::HeadTooLarge   ? 431
+                                              : state == RequestReader::State::BodyTooLarge ? 413
+                                                                                            : 400);
+    return WebAnswerFraming::frame(answer, QString(), QString());
+}
+
+// The client's address as the web interface names it: IPv4 clients of a dual-stack socket in
+// dotted decimal.
+QString clientAddress(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
+} // namespace
+
+void Mailbox::answer(quint64 id, const QByteArray& bytes) {
+    QMutexLocker lock(&m_mutex);
+    if (!m_worker)
+        return;
+    Worker* worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, id, bytes] { worker->answered(id, bytes); }, Qt::QueuedConnection);
+}
+
+void Mailbox::close() {
+    QMutexLocker lock(&m_mutex);
+    m_worker = nullptr;
+}
+
+Connection::Connection(quint64 id_, QTcpSocket* socket_, QObject* parent)
+    : QObject(parent), id(id_), socket(socket_), reader(std::make_unique<RequestReader>()) {
+    socket->setParent(this);
+}
+
+Connection::~Connection() = default;
+
+Worker::Worker(WebServer* front) : m_front(front), m_mailbox(std::make_shared<Mailbox>(this)) {
+    m_clock.start();
+}
+
+Worker::~Worker() {
+    m_mailbox->close();
+    for (Connection* c : std::as_const(m_connections)) {
+        c->done = true;
+        c->socket->disconnect(this);
+        c->socket->abort();
+    }
+    qDeleteAll(m_connections);
+}
+
+Worker::ListenResult Worker::listen(quint16 portNumber, bool secure, int readTimeOutMs) {
+    stop();
+    ListenResult result;
+    if (!m_sweep) {
+        m_sweep = new QTimer(this);
+        m_sweep->setInterval(100);
+        connect(m_sweep, &QTimer::timeout, this, &Worker::sweep);
+    }
+    m_readTimeOutMs = readTimeOutMs;
+    m_secure = secure;
+    m_tls.reset();
+    m_listener = std::make_unique<Listener>();
+    m_listener->onIncoming = [this](qintptr descriptor) { incoming(descriptor); };
+    if (!m_listener->listen(QHostAddress::Any, portNumber)) {
+        result.portTaken = m_listener->serverError() == QAbstractSocket::AddressInUseError;
+        result.error = m_listener->errorString();
+        m_listener.reset();
+        return result;
+    }
+    port = m_listener->serverPort();
+    listening = true;
+    // A secure server takes clients once its key is ready.
+    updateAccepting();
+    result.ok = true;
+    return result;
+}
+
+void Worker::setTls(const std::shared_ptr<TlsContext>& context) {
+    m_tls = context;
+    updateAccepting();
+}
+
+void Worker::stop() {
+    // Clients taken in stay and get their answers.
+    m_listener.reset();
+    m_tls.reset();
+    listening = false;
+    port = 0;
+}
+
+void Worker::incoming(qintptr descriptor) {
+    if (m_connections.size() >= WebServer::MaximumOpen)
+        makeRoom();
+    auto* socket = new QTcpSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    auto* c = new Connection(m_nextId++, socket, this);
+    c->client = clientAddress(socket->peerAddress());
+    c->since = now();
+    if (m_secure && m_tls)
+        c->tls = std::make_unique<TlsChannel>(m_tls);
+    m_connections.insert(c->id, c);
+    open = int(m_connections.size());
+    connect(socket, &QTcpSocket::readyRead, c, [this, c] { read(c); });
+    connect(socket, &QTcpSocket::bytesWritten, c, [this, c] { c->since = now(); });
+    connect(socket, &QTcpSocket::disconnected, c, [this, c] { finish(c); });
+    connect(socket, &QTcpSocket::errorOccurred, c, [this, c] { finish(c); });
+    if (!m_sweep->isActive())
+        m_sweep->start();
+    updateAccepting();
+    if (socket->bytesAvailable() > 0)
+        read(c);
+}
+
+void Worker::read(Connection* c) {
+    if (c->done)
+        return;
+    const QByteArray in = c->socket->readAll();
+    // Whatever follows a whole request is read and dropped: unread bytes would make the close
+    // a reset that can cost the client its answer.
+    if (c->stage != Connection::Stage::Reading)
+        return;
+    QByteArray plain;
+    if (c->tls) {
+        QByteArray out;
+        const bool ok = c->tls->receive(in, &plain, &out);
+        if (!ok) {
+            // The alert (if any) goes out, then the connection closes: no answer.
+            c->stage = Connection::Stage::Writing;
+            c->since = now();
+            c->socket->write(out);
+            c->socket->disconnectFromHost();
+            return;
+        }
+        if (!out.isEmpty())
+            c->socket->write(out);
+    } else {
+        plain = in;
+    }
+    if (plain.isEmpty())
+        return;
+    const RequestReader::State state = c->reader->feed(plain);
+    if (state == RequestReader::State::Reading)
+        return;
+    if (state != RequestReader::State::Complete) {
+        respond(c, refusal(state));
+        return;
+    }
+    if (c->tls && c->tls->resumed())
+        ++resumed;
+    c->stage = Connection::Stage::Ready;
+    m_ready.append(c->id);
+    handOver();
+}
+
+void Worker::handOver() {
+    while (answering < WebServer::MaximumSocketsConnected && !m_ready.isEmpty()) {
+        Connection* c = m_connections.value(m_ready.takeFirst());
+        if (!c)
+            continue;
+        c->stage = Connection::Stage::Answering;
+        ++answering;
+        WebServer* front = m_front;
+        const quint64 id = c->id;
+        const QByteArray request = c->reader->bytes();
+        const QString client = c->client;
+        const bool secure = c->tls != nullptr;
+        QMetaObject::invokeMethod(
+            front, [front, id, request, client, secure] { front->handle(id, request, client, secure); },
+            Qt::QueuedConnection);
+        c->reader = std::make_unique<RequestReader>(); // the request's bytes went with it
+    }
+}
+
+void Worker::answered(quint64 id, const QByteArray& bytes) {
+    --answering;
+    Connection* c = m_connections.value(id);
+    if (c && c->stage == Connection::Stage::Answering)
+        respond(c, bytes);
+    handOver();
+}
+
+void Worker::respond(Connection* c, const QByteArray& bytes) {
+    c->stage = Connection::Stage::Writing;
+    c->since = now();
+    c->socket->write(c->tls ? c->tls->send(bytes, true) : bytes);
+    if (!c->done)
+        c->socket->disconnectFromHost();
+}
+
+void Worker::finish(Connection* c) {
+    if (c->done)
+        return;
+    c->done = true;
+    m_connections.remove(c->id);
+    m_ready.removeOne(c->id);
+    open = int(m_connections.size());
+    c->socket->disconnect(this);
+    c->socket->disconnect(c);
+    c->socket->abort();
+    c->deleteLater();
+    updateAccepting();
+}
+
+Connection* Worker::slowest(qint64 olderThan) const {
+    Connection* found = nullptr;
+    for (Connection* c : m_connections) {
+        const bool slow = c->stage == Connection::Stage::Reading || c->stage == Connection::Stage::Writing;
+        if (slow && c->since <= olderThan && (!found || c->since < found->since))
+            found = c;
+    }
+    return found;
+}
+
+bool Worker::makeRoom() {
+    Connection* c = slowest(now() - WebServer::kSlowClientMs);
+    if (!c)
+        return false;
+    finish(c);
+    return true;
+}
+
+void Worker::updateAccepting() {
+    if (!m_listener)
+        return;
+    const bool ready = !m_secure || m_tls;
+    const bool room = m_connections.size() < WebServer::MaximumOpen ||
+                      slowest(now() - WebServer::kSlowClientMs) != nullptr;
+    if (ready && room)
+        m_listener->resumeAccepting();
+    else
+        m_listener->pauseAccepting();
+}
+
+void Worker::sweep() {
+    const qint64 t = now();
+    QList<Connection*> late;
+    for (Connection* c : std::as_const(m_connections)) {
+        // A head's time counts from the connection, whatever trickles in; an answer nobody
+        // takes is given up.
+        if ((c->stage == Connection::Stage::Reading && t - c->since >= m_readTimeOutMs) ||
+            (c->stage == Connection::Stage::Writing && t - c->since >= WebServer::kStalledWriteMs))
+            late << c;
+    }
+    for (Connection* c : late)
+        finish(c);
+    if (m_connections.isEmpty())
+        m_sweep->stop();
+    updateAccepting();
+}
+
+} // namespace WebServerNet
