@@ -25,6 +25,9 @@ qint32 firstNumber(const QString& query);
 // The value of key in a query of "&"-separated fields (key case ignored, the last one wins);
 // null when the key is not there. Not percent-decoded.
 QString field(const QString& query, const QString& key);
+// A receiver's text with its character references (&amp; &lt; &gt; &quot; &apos; &#n; &#xh;)
+// decoded, in one pass: pages escape it once as they put it in.
+QString decoded(const QString& text);
 // Percent-decoding of a form value ("+" as a blank), once.
 QString formDecoded(const QString& value);
 
@@ -32,6 +35,8 @@ QString formDecoded(const QString& value);
 QString iTunesColor(qint32 row, bool selected);
 // The waiting page: shows message (markup, callers escape names) and then loads nextPath.
 QString waiting_for_something(const QString& message, const QString& nextPath);
+// A page that tells the user something and stays until the back button takes them to backPath.
+QString notice(const QString& boxName, const QString& message, const QString& backPath);
 // A picture button that requests path (by a form that posts when post).
 QString MobileBackButton(const QString& path, const QString& picture, bool post = false);
 

@@ -2,6 +2,13 @@
 
 #include "core/GlobalsFiles.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+#include <QThreadPool>
+
 namespace WebIfLog {
 
 QString cell(const QString& text) {
@@ -34,6 +41,54 @@ QByteArray join(const QList<Row>& rows, QChar separator) {
 
 QString filePath() {
     return Globals::Veltrano_Folder() + QLatin1Char('/') + QLatin1String(kFileName);
+}
+
+QMutex& fileLock() {
+    static QMutex lock;
+    return lock;
+}
+
+bool writePrivate(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(bytes);
+    return f.commit();
+}
+
+namespace {
+// One writer at a time, in the order the rows came.
+QThreadPool& writer() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(5000);
+        return p;
+    }();
+    return *pool;
+}
+} // namespace
+
+void appendToFile(const QList<Row>& rows) {
+    const QString path = filePath();
+    writer().start([rows, path] {
+        QMutexLocker lock(&fileLock());
+        QList<Row> all;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            all = parse(f.readAll());
+        f.close();
+        all += rows;
+        if (all.size() > kMaxRows)
+            all.remove(0, all.size() - kMaxRows);
+        writePrivate(path, join(all, QChar(0)));
+    });
+}
+
+void waitForFile() {
+    writer().waitForDone();
 }
 
 } // namespace WebIfLog

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QMutex;
+
 // The rows of the web-interface log and their file: one row a line, lines separated by CR
 // (none after the last), the three cells (time, client address, action) separated by NUL.
 namespace WebIfLog {
@@ -23,5 +25,15 @@ QList<Row> parse(const QByteArray& bytes);
 QByteArray join(const QList<Row>& rows, QChar separator);
 // The log file's path in the program's files folder.
 QString filePath();
+
+// The log file is read and written under this lock: rows logged while the log window is
+// closed are added to it off the GUI thread.
+QMutex& fileLock();
+// Writes bytes in place of path's file (beside it, then swapped in), readable by the user only.
+bool writePrivate(const QString& path, const QByteArray& bytes);
+// Adds rows to the log file off the GUI thread, keeping the newest kMaxRows; in order.
+void appendToFile(const QList<Row>& rows);
+// Waits until the rows handed to appendToFile are in the file.
+void waitForFile();
 
 } // namespace WebIfLog

@@ -207,19 +207,23 @@ void epgList(const CallPtr& call, const QString& query) {
     const EpgClass& channel = *s.myBouquetEPG.at(n);
     s.mysRef = channel.Service;
     log(call, L::kGettingEpgFrom() + channel.ServiceName);
+    struct Result {
+        EpgList events;
+        QString page;
+    };
     onReceiver(
         call,
-        [reference = s.mysRef] {
-            EpgList events;
-            Dreambox::getEpgFromService(events, reference);
-            return events;
+        [reference = s.mysRef, name = channel.ServiceName, box = boxName(), message = s.TimerSuccessMessage] {
+            Result r;
+            Dreambox::getEpgFromService(r.events, reference);
+            r.page = MobilePages::SelectEpgMobile(box, name, r.events, message);
+            return r;
         },
-        [call, name = channel.ServiceName](const EpgList& events) {
+        [call](const Result& r) {
             State& st = state();
-            st.myChannelEPG = events;
-            const QString message = st.TimerSuccessMessage;
+            st.myChannelEPG = r.events;
             st.TimerSuccessMessage.clear();
-            call->answer(MobilePages::SelectEpgMobile(boxName(), name, events, message));
+            call->answer(r.page);
         });
 }
 
@@ -261,18 +265,25 @@ void timerList(const CallPtr& call, bool cleanUpFirst, bool deleteFirst) {
         }
         toDelete = s.myTimers.at(n);
     }
+    struct Result {
+        TimerList timers;
+        QString page;
+    };
     onReceiver(
         call,
-        [cleanUpFirst, toDelete] {
+        [cleanUpFirst, toDelete, box = boxName()] {
             if (cleanUpFirst)
                 Dreambox::CleanupTimerlist();
             if (toDelete)
                 Dreambox::DeleteTimerEvent(*toDelete);
-            return Dreambox::getTimerList();
+            Result r;
+            r.timers = Dreambox::getTimerList();
+            r.page = MobilePages::ShowTimerList(box, r.timers);
+            return r;
         },
-        [call](const TimerList& timers) {
-            state().myTimers = timers;
-            call->answer(MobilePages::ShowTimerList(boxName(), timers));
+        [call](const Result& r) {
+            state().myTimers = r.timers;
+            call->answer(r.page);
         });
 }
 

@@ -85,10 +85,19 @@ void resourceFile(const CallPtr& call, bool hasSession);
 
 #include "receiver/ReceiverQueue.h"
 
+#include <QPointer>
+#include <QThreadPool>
+
+#include <optional>
+
 namespace WebIfMobileModule::detail {
 
 // The queue's results go to done only while this object lives (the module's own context).
 QObject* queueContext();
+
+// Work for a request that needs no receiver but may take a while (a large folder): work runs on
+// a thread of the pool, done on the GUI thread with its result.
+template <class Work, class Done> void offGui(const CallPtr& call, Work work, Done done);
 
 template <class Work, class Done> void onReceiver(const CallPtr& call, Work work, Done done) {
     ReceiverQueue::post(queueContext(), std::move(work),
@@ -100,6 +109,32 @@ template <class Work, class Done> void onReceiver(const CallPtr& call, Work work
                                 call->answer(QString());
                             }
                         });
+}
+
+template <class Work, class Done> void offGui(const CallPtr& call, Work work, Done done) {
+    QPointer<QObject> context = queueContext();
+    QThreadPool::globalInstance()->start([call, context, work = std::move(work), done = std::move(done)]() mutable {
+        using Result = decltype(work());
+        std::optional<Result> result;
+        try {
+            result = work();
+        } catch (const std::exception&) {
+        }
+        QMetaObject::invokeMethod(
+            context.data(),
+            [call, done = std::move(done), result = std::move(result)]() mutable {
+                // A page that fails answers empty; what it changed so far stays.
+                try {
+                    if (result)
+                        done(*result);
+                    else
+                        call->answer(QString());
+                } catch (const std::exception&) {
+                    call->answer(QString());
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace WebIfMobileModule::detail

@@ -94,25 +94,27 @@ void selectBouquet(const CallPtr& call) {
     const bool picons = showsPicons();
     struct Result {
         EpgList entries;
-        QStringList piconPaths;
+        QString page;
     };
+    // The page of a large bouquet is built off the GUI thread too.
     onReceiver(
         call,
-        [reference = bouquet->Service, radio, picons] {
+        [reference = bouquet->Service, radio, picons, app = appName(), box = boxName()] {
             Result r;
             Dreambox::getEpgFromBouquet(r.entries, reference, radio);
+            QStringList piconPaths;
             for (const auto& e : r.entries) {
                 QString ref = e->Service;
                 if (picons && Globals::isAlternative(ref))
                     ref = Globals::GetFirstServiceRefFromAlternatives(ref);
-                r.piconPaths << MobilePages::piconPath(ref);
+                piconPaths << MobilePages::piconPath(ref);
             }
+            r.page = MobilePages::channelList(app, box, r.entries, radio, picons, piconPaths);
             return r;
         },
-        [call, radio, picons](const Result& r) {
+        [call](const Result& r) {
             state().myBouquetEPG = r.entries;
-            call->answer(
-                MobilePages::channelList(appName(), boxName(), r.entries, radio, picons, r.piconPaths));
+            call->answer(r.page);
         });
 }
 
@@ -128,7 +130,8 @@ void selectChannel(const CallPtr& call) {
     s.mysRef = e.Service;
     log(call, QStringLiteral("zapped channel to: ") + e.ServiceName);
     const QString message =
-        (zapsReceiver() ? L::kZapChannelTo() : L::kPrepareForStream()) + Globals::StringToHTML(e.ServiceName);
+        (zapsReceiver() ? L::kZapChannelTo() : L::kPrepareForStream()) +
+        Globals::StringToHTML(MobilePages::decoded(e.ServiceName));
     call->answer(MobilePages::waiting_for_something(message, QStringLiteral("ReadyToStream")));
 }
 
@@ -143,7 +146,7 @@ void selectSubChannel(const CallPtr& call) {
     const Bouquet& sub = *s.mySubChannels->Channels.at(n);
     s.mysRef = sub.Service;
     log(call, QStringLiteral("zapped sub channel to: ") + sub.Name);
-    call->answer(MobilePages::waiting_for_something(L::kZapChannelTo() + Globals::StringToHTML(sub.Name),
+    call->answer(MobilePages::waiting_for_something(L::kZapChannelTo() + Globals::StringToHTML(MobilePages::decoded(sub.Name)),
                                                     QStringLiteral("ReadyToStreamSubChannel")));
 }
 

@@ -1,6 +1,7 @@
 // The phone's streams: the ready page, the set-up, starting VLC for a channel, a recording, a
 // file, a picture, the camera or the screen, audio tracks and the file browser.
 #include <QFileInfo>
+#include <optional>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -57,10 +58,28 @@ bool launch(const std::function<MobileStreamArgs::Args(VLCShell&)>& args,
     return true;
 }
 
-void streamFile(const QString& path, qint64 startSeconds) {
-    if (Dreambox::state().BoxIsInternet)
-        return;
-    launch(
+// Why no stream can be made for the phone here (empty when one can).
+QString receiverCannotStream() {
+    return Dreambox::state().BoxIsInternet
+               ? QStringLiteral("This receiver is reached over the internet: it cannot stream to the phone.")
+               : QString();
+}
+
+const QString& notStarted() {
+    static const QString text = QStringLiteral("The stream could not be started.");
+    return text;
+}
+
+// Says why the phone gets no stream, and stays on the page until the user goes back.
+void tellNoStream(const CallPtr& call, const QString& why, const QString& back) {
+    log(call, QStringLiteral("no stream: ") + why);
+    call->answer(MobilePages::notice(boxName(), why, back));
+}
+
+QString streamFile(const QString& path, qint64 startSeconds) {
+    if (const QString why = receiverCannotStream(); !why.isEmpty())
+        return why;
+    const bool started = launch(
         [&](VLCShell&) {
             return MobileStreamArgs::file(path, startSeconds, state().CurrentSelectedAudioTrack, device(),
                                           MobileStreamArgs::fromPreferences());
@@ -69,12 +88,13 @@ void streamFile(const QString& path, qint64 startSeconds) {
             shell.StreamFileToNetwork = true;
             shell.MovieName = QFileInfo(path).fileName();
         });
+    return started ? QString() : notStarted();
 }
 
-void streamMovie(qint64 startSeconds) {
+QString streamMovie(qint64 startSeconds) {
     const std::shared_ptr<MoviesClass> movie = state().myStreamMovie;
     if (!movie)
-        return;
+        return notStarted();
     killStreams();
     QString address;
     if (Dreambox::isEnigma1() && Globals::detail::controlBool(QStringLiteral("rbAllowVlcScrubYes"), false)) {
@@ -92,7 +112,7 @@ void streamMovie(qint64 startSeconds) {
             address, d.BoxUsingHTTPS ? QStringLiteral("https://") : QStringLiteral("http://"), d.BoxUserName,
             d.BoxPassword);
     }
-    launch(
+    const bool started = launch(
         [&](VLCShell& shell) {
             // The receiver's login reaches VLC only in the run's private playlist.
             const QString input = shell.input(address, movie->Title);
@@ -104,11 +124,13 @@ void streamMovie(qint64 startSeconds) {
             return a;
         },
         [&](VLCShell& shell) { shell.MovieName = movie->FileName; });
+    return started ? QString() : notStarted();
 }
 
-void streamLive(const CallPtr& call, const std::function<void()> then) {
-    if (Dreambox::state().BoxIsInternet) {
-        then();
+// then gets why no stream started (empty when one did).
+void streamLive(const CallPtr& call, const std::function<void(const QString& why)> then) {
+    if (const QString why = receiverCannotStream(); !why.isEmpty()) {
+        then(why);
         return;
     }
     const State& s = state();
@@ -132,8 +154,11 @@ void streamLive(const CallPtr& call, const std::function<void()> then) {
             return r;
         },
         [reference = s.mysRef, askTrack, chosenTrack, then](const Source& r) {
-            if (!r.address.isEmpty()) {
-                launch(
+            if (r.address.isEmpty()) {
+                then(QStringLiteral("The receiver gave no stream for this channel."));
+                return;
+            }
+            const bool started = launch(
                     [&](VLCShell& shell) {
                         const QString input = shell.input(r.address);
                         MobileStreamArgs::Args a = MobileStreamArgs::live(
@@ -147,8 +172,7 @@ void streamLive(const CallPtr& call, const std::function<void()> then) {
                         shell.sRef =
                             reference.isEmpty() ? Dreambox::state().CurrenteServiceReference : reference;
                     });
-            }
-            then();
+            then(started ? QString() : notStarted());
         });
 }
 
@@ -161,7 +185,7 @@ void setValuesForReadyToStream() {
     State& s = state();
     s.StreamEventStartDate = s.StreamEventEndDate = QDateTime();
     if (s.isMovie && s.myStreamMovie) {
-        s.StreamChannelName = Globals::ClearAmp(s.myStreamMovie->Title);
+        s.StreamChannelName = s.myStreamMovie->Title;
         s.StreamEventName = s.myStreamMovie->ServiceName;
         s.StreamEventDescription = s.myStreamMovie->DescriptionExtended;
     } else if (s.isFileStream) {
@@ -199,22 +223,22 @@ void readyPage(const CallPtr& call) {
 void startStream(const CallPtr& call) {
     killStreams();
     const State& s = state();
-    const auto answer = [call] {
-        if (device() == MobileStreamArgs::Device::AndroidInternet)
+    const auto answer = [call](const QString& why) {
+        if (!why.isEmpty())
+            tellNoStream(call, why, QStringLiteral("ShowReadyToStream"));
+        else if (device() == MobileStreamArgs::Device::AndroidInternet)
             call->answer(StreamURLAndroid(call->client()));
         else
             waitForStream(call, L::kStartingStream());
     };
     if (StreamRuns::StreamToNetworkInProgress(true)) {
-        answer();
+        answer(QString());
         return;
     }
     if (s.isMovie) {
-        streamMovie(0);
-        answer();
+        answer(streamMovie(0));
     } else if (s.isFileStream) {
-        streamFile(s.myStreamFile, 0);
-        answer();
+        answer(streamFile(s.myStreamFile, 0));
     } else {
         streamLive(call, answer);
     }
@@ -359,16 +383,21 @@ void movieList(const CallPtr& call, const QString& locationQuery) {
         }
         location = s.myMovieLocations.at(n);
     }
+    struct Result {
+        MovieList movies;
+        QString page;
+    };
     onReceiver(
         call,
-        [location] {
-            MovieList movies;
-            Dreambox::getMovieList(movies, location);
-            return movies;
+        [location, box = boxName()] {
+            Result r;
+            Dreambox::getMovieList(r.movies, location);
+            r.page = MobilePages::GetMovieList(box, r.movies);
+            return r;
         },
-        [call](const MovieList& movies) {
-            state().myMovies = movies;
-            call->answer(MobilePages::GetMovieList(boxName(), movies));
+        [call](const Result& r) {
+            state().myMovies = r.movies;
+            call->answer(r.page);
         });
 }
 
@@ -395,11 +424,11 @@ void doSetMobileMoviePosition(const CallPtr& call) {
     const QString minutes = MobilePages::firstValue(call->query().section(QLatin1Char('&'), 0, 0));
     log(call, QStringLiteral("set movie position to: ") + minutes + QStringLiteral(" minutes"));
     const qint64 start = qint64(Globals::Val(minutes) * 60.0);
-    if (s.isMovie)
-        streamMovie(start);
-    else if (s.isFileStream)
-        streamFile(s.myStreamFile, start);
-    waitForStream(call, QStringLiteral("starting stream..."));
+    const QString why = s.isMovie ? streamMovie(start) : s.isFileStream ? streamFile(s.myStreamFile, start) : QString();
+    if (!why.isEmpty())
+        tellNoStream(call, why, QStringLiteral("ShowReadyToStream"));
+    else
+        waitForStream(call, QStringLiteral("starting stream..."));
 }
 
 void playStreamM3u(const CallPtr& call) {
@@ -413,11 +442,7 @@ void playStreamM3u(const CallPtr& call) {
 // ---- the computer's own pictures --------------------------------------------------------
 
 void computerStream(const CallPtr& call, bool screen) {
-    const auto refuse = [call](const QString& why) {
-        log(call, why);
-        call->answer(
-            MobilePages::waiting_for_something(Globals::StringToHTML(why), QStringLiteral("MobilePortal2")));
-    };
+    const auto refuse = [call](const QString& why) { tellNoStream(call, why, QStringLiteral("MobilePortal2")); };
     if (screen && QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
         refuse(QStringLiteral("The screen cannot be streamed on Wayland."));
         return;
@@ -436,14 +461,20 @@ void computerStream(const CallPtr& call, bool screen) {
         log(call,
             screen ? QStringLiteral("started screen stream...") : QStringLiteral("started iSight stream..."));
         killStreams();
-        if (!Dreambox::state().BoxIsInternet) {
-            launch(
-                [screen](VLCShell&) {
-                    const MobileStreamArgs::Settings settings = MobileStreamArgs::fromPreferences();
-                    return screen ? MobileStreamArgs::screen(device(), settings)
-                                  : MobileStreamArgs::camera(device(), settings);
-                },
-                {});
+        if (const QString why = receiverCannotStream(); !why.isEmpty()) {
+            refuse(why);
+            return;
+        }
+        const bool started = launch(
+            [screen](VLCShell&) {
+                const MobileStreamArgs::Settings settings = MobileStreamArgs::fromPreferences();
+                return screen ? MobileStreamArgs::screen(device(), settings)
+                              : MobileStreamArgs::camera(device(), settings);
+            },
+            {});
+        if (!started) {
+            refuse(notStarted());
+            return;
         }
         waitForStream(call, screen ? L::kStartingScreenStream() : L::kStartingiSightStream());
     });
@@ -452,74 +483,102 @@ void computerStream(const CallPtr& call, bool screen) {
 // ---- the file browser ---------------------------------------------------------------------
 
 void fileBrowser(const CallPtr& call) {
-    State& s = state();
+    const State& s = state();
     const QString root = MobileFiles::sharedFolder();
-    if (root.isEmpty() || !QFileInfo(root).isDir()) {
-        call->answer(MobileFiles::offPage());
-        return;
-    }
-    // A folder left from an earlier share, or gone since, starts over at the top.
-    if (s.LastUsedFileBrowsFolder.isEmpty() || !MobileFiles::inside(s.LastUsedFileBrowsFolder, root) ||
-        !QFileInfo(s.LastUsedFileBrowsFolder).isDir())
-        s.LastUsedFileBrowsFolder = QFileInfo(root).canonicalFilePath();
     const QString query = call->query();
     const qsizetype eq = query.indexOf(QLatin1Char('='));
     const QString key = eq < 0 ? query : query.left(eq);
     const QString value = MobilePages::firstValue(query);
-    if (key.compare(QStringLiteral("path"), Qt::CaseInsensitive) == 0) {
-        const qint32 position = Dreambox::leadingInt(value);
-        const QList<MobileFiles::Entry> entries = MobileFiles::listing(s.LastUsedFileBrowsFolder, root);
-        if (position >= 1 && position <= entries.size() && entries.at(position - 1).linked()) {
-            const MobileFiles::Entry& e = entries.at(position - 1);
-            switch (e.kind) {
-            case MobileFiles::Kind::Folder:
-                s.LastUsedFileBrowsFolder = e.path;
-                log(call, QStringLiteral("changed directory to: ") + e.name);
-                break;
-            case MobileFiles::Kind::Film:
-                log(call, QStringLiteral("selected file to stream: ") + e.name);
+    const auto is = [](const QString& text, const char* word) {
+        return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    enum class Step { Show, Open, Back, Home };
+    const Step step = is(key, "path")                          ? Step::Open
+                      : is(key, "action") && is(value, "back") ? Step::Back
+                      : is(key, "action") && is(value, "home") ? Step::Home
+                                                               : Step::Show;
+    // What the phone chose, found and listed beside the GUI thread: a folder can hold
+    // thousands of entries.
+    struct Outcome {
+        bool off = false;
+        QString folder;
+        std::optional<MobileFiles::Entry> chosen;
+        QString page;
+    };
+    offGui(
+        call,
+        [root, folder = s.LastUsedFileBrowsFolder, step, position = Dreambox::leadingInt(value)] {
+            Outcome o;
+            if (root.isEmpty() || !QFileInfo(root).isDir()) {
+                o.off = true;
+                o.page = MobileFiles::offPage();
+                return o;
+            }
+            // A folder left from an earlier share, or gone since, starts over at the top.
+            o.folder = folder;
+            if (o.folder.isEmpty() || !MobileFiles::inside(o.folder, root) || !QFileInfo(o.folder).isDir())
+                o.folder = QFileInfo(root).canonicalFilePath();
+            if (step == Step::Open) {
+                const QList<MobileFiles::Entry> entries = MobileFiles::listing(o.folder, root);
+                if (position >= 1 && position <= entries.size() && entries.at(position - 1).linked()) {
+                    o.chosen = entries.at(position - 1);
+                    if (o.chosen->kind != MobileFiles::Kind::Folder)
+                        return o; // a film or a picture: no list
+                    o.folder = o.chosen->path;
+                }
+            } else if (step == Step::Back) {
+                o.folder = MobileFiles::parentWithin(o.folder, root);
+            } else if (step == Step::Home) {
+                o.folder = QFileInfo(root).canonicalFilePath();
+            }
+            o.page = MobileFiles::listPage(o.folder, root, MobileFiles::listing(o.folder, root));
+            return o;
+        },
+        [call, root, step](const Outcome& o) {
+            State& st = state();
+            if (o.off) {
+                call->answer(o.page);
+                return;
+            }
+            st.LastUsedFileBrowsFolder = o.folder;
+            if (o.chosen && o.chosen->kind == MobileFiles::Kind::Film) {
+                log(call, QStringLiteral("selected file to stream: ") + o.chosen->name);
                 killStreams();
                 log(call, QStringLiteral("stopped stream."));
-                s.CurrentSelectedAudioTrack = 0;
-                s.myStreamFile = e.path;
-                s.isFileStream = true;
-                s.isMovie = s.isRadio = false;
+                st.CurrentSelectedAudioTrack = 0;
+                st.myStreamFile = o.chosen->path;
+                st.isFileStream = true;
+                st.isMovie = st.isRadio = false;
                 setValuesForReadyToStream();
                 readyPage(call);
                 return;
-            case MobileFiles::Kind::Picture: {
-                log(call, QStringLiteral("selected picture to stream: ") + e.name);
+            }
+            if (o.chosen && o.chosen->kind == MobileFiles::Kind::Picture) {
+                log(call, QStringLiteral("selected picture to stream: ") + o.chosen->name);
                 killStreams();
                 log(call, QStringLiteral("stopped stream: "));
-                if (!Dreambox::state().BoxIsInternet) {
-                    const QString path = e.path;
-                    launch(
-                        [path](VLCShell&) {
-                            return MobileStreamArgs::picture(path, MobileStreamArgs::fromPreferences());
-                        },
-                        {});
+                if (const QString why = receiverCannotStream(); !why.isEmpty()) {
+                    tellNoStream(call, why, QStringLiteral("MobileFile"));
+                    return;
+                }
+                const QString path = o.chosen->path;
+                if (!launch([path](VLCShell&) { return MobileStreamArgs::picture(path, MobileStreamArgs::fromPreferences()); },
+                            {})) {
+                    tellNoStream(call, notStarted(), QStringLiteral("MobileFile"));
+                    return;
                 }
                 call->answer(MobilePages::waiting_for_something(QStringLiteral("starting picture stream..."),
                                                                 QStringLiteral("PlayStream")));
                 return;
             }
-            case MobileFiles::Kind::Other:
-                break;
-            }
-        }
-    } else if (key.compare(QStringLiteral("action"), Qt::CaseInsensitive) == 0 &&
-               value.compare(QStringLiteral("back"), Qt::CaseInsensitive) == 0) {
-        s.LastUsedFileBrowsFolder = MobileFiles::parentWithin(s.LastUsedFileBrowsFolder, root);
-        log(call,
-            QStringLiteral("file browser back: ") + MobileFiles::shownName(s.LastUsedFileBrowsFolder, root));
-    } else if (key.compare(QStringLiteral("action"), Qt::CaseInsensitive) == 0 &&
-               value.compare(QStringLiteral("home"), Qt::CaseInsensitive) == 0) {
-        s.LastUsedFileBrowsFolder = QFileInfo(root).canonicalFilePath();
-        log(call,
-            QStringLiteral("file browser home: ") + MobileFiles::shownName(s.LastUsedFileBrowsFolder, root));
-    }
-    call->answer(MobileFiles::listPage(s.LastUsedFileBrowsFolder, root,
-                                       MobileFiles::listing(s.LastUsedFileBrowsFolder, root)));
+            if (o.chosen)
+                log(call, QStringLiteral("changed directory to: ") + o.chosen->name);
+            else if (step == Step::Back)
+                log(call, QStringLiteral("file browser back: ") + MobileFiles::shownName(o.folder, root));
+            else if (step == Step::Home)
+                log(call, QStringLiteral("file browser home: ") + MobileFiles::shownName(o.folder, root));
+            call->answer(o.page);
+        });
 }
 
 } // namespace WebIfMobileModule::detail

@@ -31,7 +31,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
-#include <QSaveFile>
+#include <QMutex>
+#include <QTimer>
 
 namespace {
 
@@ -40,15 +41,27 @@ QPointer<wWebInterfaceInfo>& g_webIfLogWindow() {
     return w;
 }
 
-// Writes bytes in place of path's file, readable by the user only; false when it cannot.
-bool writePrivate(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(bytes);
-    return f.commit();
+// A busy server logs hundreds of requests a second: rows reach the list, or the file, in
+// batches this far apart.
+constexpr int kBatchMs = 100;
+
+// Rows logged while the window is closed, on their way to the file.
+QList<QStringList>& closedBatch() {
+    static QList<QStringList> rows;
+    return rows;
+}
+
+bool loggingSwitchedOn() {
+    const auto& read = Globals::hooks().prefsControl;
+    const QVariant v = read ? read(QStringLiteral("cbWebInterfaceDoLogging")) : QVariant();
+    return v.isValid() ? v.toBool() : QuarnPrefs::GetPref(QStringLiteral("cbWebInterfaceDoLogging"), false);
+}
+
+void sendClosedBatch() {
+    if (closedBatch().isEmpty())
+        return;
+    WebIfLog::appendToFile(closedBatch());
+    closedBatch().clear();
 }
 
 QString timeText() {
@@ -95,9 +108,7 @@ void wWebInterfaceInfo::install() {
     Globals::Hooks& h = Globals::hooks();
     h.showWebIFLogWindow = [] { instance(); };
     h.showWebIFLogFile = [] { showLogFile(); };
-    h.webIFWriteLog = [](const QString& address, const QString& action) {
-        instance()->WriteLog(address, action);
-    };
+    h.webIFWriteLog = [](const QString& address, const QString& action) { log(address, action); };
     WebIfModule::hooks().closeLogWindow = [] { closeIfOpen(); };
 }
 
@@ -165,6 +176,11 @@ wWebInterfaceInfo::wWebInterfaceInfo(QWidget* parent) : ResizeableSheetWindow(pa
     };
     showMessage = [this](const QString& message) { Globals::ShowInfo(message, this, QString()); };
 
+    m_batchTimer = new QTimer(this);
+    m_batchTimer->setSingleShot(true);
+    m_batchTimer->setInterval(kBatchMs);
+    connect(m_batchTimer, &QTimer::timeout, this, &wWebInterfaceInfo::flushLog);
+
     connect(pbClose, &PushButton::Action, this, &QDialog::reject);
     connect(bbClearLog, &BevelButton::Action, this, &wWebInterfaceInfo::bbClearLog_Action);
     connect(lbWebIfLog, &DropOnRowListbox::InfoAction, this, &wWebInterfaceInfo::lbWebIfLog_InfoAction);
@@ -189,9 +205,7 @@ wWebInterfaceInfo::~wWebInterfaceInfo() {
 }
 
 bool wWebInterfaceInfo::loggingOn() const {
-    const auto& read = Globals::hooks().prefsControl;
-    const QVariant v = read ? read(QStringLiteral("cbWebInterfaceDoLogging")) : QVariant();
-    return v.isValid() ? v.toBool() : QuarnPrefs::GetPref(QStringLiteral("cbWebInterfaceDoLogging"), false);
+    return loggingSwitchedOn();
 }
 
 void wWebInterfaceInfo::Event_Open() {
@@ -212,26 +226,61 @@ void wWebInterfaceInfo::Event_Open() {
     gbLastAction->setVisible(!logging);
     if (!logging)
         return;
-    QFile f(WebIfLog::filePath());
-    if (!f.open(QIODevice::ReadOnly))
+    // Rows logged while the window was closed are in the file, or still on their way.
+    const QList<QStringList> later = closedBatch();
+    closedBatch().clear();
+    WebIfLog::waitForFile();
+    QList<QStringList> rows;
+    {
+        QMutexLocker lock(&WebIfLog::fileLock());
+        QFile f(WebIfLog::filePath());
+        if (f.open(QIODevice::ReadOnly))
+            rows = WebIfLog::parse(f.readAll());
+    }
+    showRows(rows + later);
+}
+
+void wWebInterfaceInfo::log(const QString& address, const QString& action) {
+    const QStringList row{timeText(), WebIfLog::cell(address), WebIfLog::cell(action)};
+    if (wWebInterfaceInfo* w = ifOpen()) {
+        w->m_batch << row;
+        if (!w->m_batchTimer->isActive())
+            w->m_batchTimer->start();
         return;
-    QList<QStringList> rows = WebIfLog::parse(f.readAll());
-    lbWebIfLog->AddRows(rows);
+    }
+    if (!loggingSwitchedOn())
+        return;
+    closedBatch() << row;
+    if (closedBatch().size() == 1)
+        QTimer::singleShot(kBatchMs, qApp, &sendClosedBatch);
 }
 
 void wWebInterfaceInfo::WriteLog(const QString& address, const QString& action) {
-    const QString time = timeText();
-    const QString who = WebIfLog::cell(address);
-    const QString what = WebIfLog::cell(action);
+    m_batch << QStringList{timeText(), WebIfLog::cell(address), WebIfLog::cell(action)};
+    flushLog();
+}
+
+void wWebInterfaceInfo::flushLog() {
+    m_batchTimer->stop();
+    const QList<QStringList> rows = m_batch;
+    m_batch.clear();
+    showRows(rows);
+}
+
+void wWebInterfaceInfo::showRows(const QList<QStringList>& rows) {
+    if (rows.isEmpty())
+        return;
     if (!loggingOn()) {
-        stLastAction->setText(time + QStringLiteral("  ") + who + QStringLiteral("  ") + what);
+        const QStringList& last = rows.last();
+        stLastAction->setText(last.value(0) + QStringLiteral("  ") + last.value(1) + QStringLiteral("  ") +
+                              last.value(2));
         return;
     }
-    lbWebIfLog->AddRow(QStringList{time, who, what});
-    if (cbAutoScroll->Value())
-        lbWebIfLog->setScrollPosition(lbWebIfLog->ListCount() - 1);
+    lbWebIfLog->AddRows(rows.size() > WebIfLog::kMaxRows ? rows.mid(rows.size() - WebIfLog::kMaxRows) : rows);
     while (lbWebIfLog->ListCount() > WebIfLog::kMaxRows)
         lbWebIfLog->RemoveRow(0);
+    if (cbAutoScroll->Value())
+        lbWebIfLog->setScrollPosition(lbWebIfLog->ListCount() - 1);
 }
 
 void wWebInterfaceInfo::showNetworkStream(bool running) {
@@ -275,7 +324,8 @@ bool wWebInterfaceInfo::_FileSaveAs_Action() {
         chooseSaveFile ? chooseSaveFile(QStringLiteral("Web Interface Log File.txt")) : QString();
     if (path.isEmpty())
         return true;
-    if (!writePrivate(path, WebIfLog::join(rows(), QLatin1Char('\t'))) && showMessage)
+    flushLog();
+    if (!WebIfLog::writePrivate(path, WebIfLog::join(rows(), QLatin1Char('\t'))) && showMessage)
         showMessage(QStringLiteral("Error writing log file..."));
     return true;
 }
@@ -299,10 +349,13 @@ QList<QStringList> wWebInterfaceInfo::rows() const {
 
 void wWebInterfaceInfo::writeLogFile() {
     // Written beside and swapped in: a failed write keeps the previous file.
-    writePrivate(WebIfLog::filePath(), WebIfLog::join(rows(), QChar(0)));
+    WebIfLog::waitForFile();
+    QMutexLocker lock(&WebIfLog::fileLock());
+    WebIfLog::writePrivate(WebIfLog::filePath(), WebIfLog::join(rows(), QChar(0)));
 }
 
 void wWebInterfaceInfo::Event_CancelClose() {
+    flushLog();
     if (loggingOn())
         writeLogFile();
     if (QAction* a = MenuCommands::item(QStringLiteral("FileSaveAs")))

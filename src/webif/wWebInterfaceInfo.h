@@ -53,7 +53,13 @@ public:
     QString SavedStreamLoginName;
     QString SavedStreamLoginPassword;
 
+    // Adds a row now (the hook's rows come in batches: log).
     void WriteLog(const QString& address, const QString& action);
+    // A logged request: its row reaches the open window in the next batch, or, while the window
+    // is closed and logging is on, the log file (off the GUI thread). Opens nothing.
+    static void log(const QString& address, const QString& action);
+    // Shows the rows of the batch now.
+    void flushLog();
     // The lamp of the network stream.
     void showNetworkStream(bool running);
     bool networkStreamShown() const { return m_streamLamp; }
@@ -84,6 +90,10 @@ private:
     void Event_Close();
     void writeLogFile();
     QList<QStringList> rows() const;
+    void showRows(const QList<QStringList>& rows);
+
+    QList<QStringList> m_batch;
+    class QTimer* m_batchTimer = nullptr;
 
     bool m_opened = false;
     bool m_closed = false;
