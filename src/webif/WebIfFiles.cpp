@@ -5,6 +5,7 @@
 #include "webif/WebIfModule.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QHash>
 #include <QFile>
@@ -20,17 +21,19 @@ QString findIn(const QString& folder, const QString& name) {
     const QDir dir(folder);
     if (QFileInfo(dir.filePath(name)).isFile())
         return dir.filePath(name);
-    // The folder's names by their lower case, listed again only when the folder changed: a
-    // page of picons must not list a folder of thousands of files for each missing one.
+    // The folder's names by their lower case, listed again when the folder changed or after a
+    // few seconds: a page of picons must not list a folder of thousands of files for each one.
     struct Index {
         QDateTime changed;
+        QElapsedTimer age;
         QHash<QString, QString> names;
     };
     static QHash<QString, Index> indexes;
     const QDateTime changed = QFileInfo(folder).lastModified();
     Index& index = indexes[folder];
-    if (!index.changed.isValid() || index.changed != changed) {
+    if (!index.age.isValid() || index.age.hasExpired(5000) || index.changed != changed) {
         index.changed = changed;
+        index.age.start();
         index.names.clear();
         const QStringList entries = dir.entryList(QDir::Files);
         for (const QString& e : entries)

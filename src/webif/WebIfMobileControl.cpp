@@ -50,7 +50,8 @@ void boxControl(const CallPtr& call) {
 void remote(const CallPtr& call) {
     // The power buttons post their command; a link only shows the remote.
     const bool posted = call->request().method.compare(QStringLiteral("POST"), Qt::CaseInsensitive) == 0;
-    const QString action = posted ? MobilePages::firstValue(call->query()) : QString();
+    // The form's first field is the command (a picture button adds its click's x and y after it).
+    const QString action = posted ? MobilePages::firstValue(call->query().section(QLatin1Char('&'), 0, 0)) : QString();
     const auto is = [&action](const char* a) {
         return action.compare(QLatin1String(a), Qt::CaseInsensitive) == 0;
     };

@@ -6,6 +6,7 @@
 #include "webif/WebServer.h"
 
 #include <QHostAddress>
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 
 namespace WebServerNet {
@@ -105,14 +106,27 @@ void Worker::stop() {
     port = 0;
 }
 
+Listener::~Listener() {
+    // Clients parked here were never taken in.
+    while (QTcpSocket* parked = nextPendingConnection())
+        delete parked;
+}
+
 void Worker::incoming(qintptr descriptor) {
-    if (m_connections.size() >= WebServer::MaximumOpen)
-        makeRoom();
     auto* socket = new QTcpSocket;
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
         return;
     }
+    if (m_connections.size() >= WebServer::MaximumOpen && !makeRoom()) {
+        m_listener->park(socket);
+        m_listener->pauseAccepting();
+        return;
+    }
+    serve(socket);
+}
+
+void Worker::serve(QTcpSocket* socket) {
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto* c = new Connection(m_nextId++, socket, this);
     c->client = clientAddress(socket->peerAddress());
@@ -241,12 +255,26 @@ bool Worker::makeRoom() {
 }
 
 void Worker::updateAccepting() {
-    if (!m_listener)
+    // Taking in a parked client ends in here again.
+    if (!m_listener || m_updating)
         return;
+    const QScopedValueRollback<bool> busy(m_updating, true);
     const bool ready = !m_secure || m_tls;
-    const bool room = m_connections.size() < WebServer::MaximumOpen ||
-                      slowest(now() - WebServer::kSlowClientMs) != nullptr;
-    if (ready && room)
+    const auto room = [this] {
+        return m_connections.size() < WebServer::MaximumOpen || slowest(now() - WebServer::kSlowClientMs);
+    };
+    // A parked client first; one that left meanwhile is only closed.
+    while (ready && m_listener->hasPendingConnections() && room()) {
+        QTcpSocket* parked = m_listener->nextPendingConnection();
+        if (parked->state() != QAbstractSocket::ConnectedState) {
+            delete parked;
+            continue;
+        }
+        if (m_connections.size() >= WebServer::MaximumOpen)
+            makeRoom();
+        serve(parked);
+    }
+    if (ready && room() && !m_listener->hasPendingConnections())
         m_listener->resumeAccepting();
     else
         m_listener->pauseAccepting();

@@ -55,9 +55,14 @@ public:
     bool done = false;
 };
 
+// The listening socket. A client that finds the house full is parked in the server's own
+// queue, which ends the system's taking in of further clients until there is room again.
 class Listener : public QTcpServer {
 public:
+    Listener() { setMaxPendingConnections(1); }
+    ~Listener() override;
     std::function<void(qintptr)> onIncoming;
+    void park(QTcpSocket* socket) { addPendingConnection(socket); }
 
 protected:
     void incomingConnection(qintptr descriptor) override { onIncoming(descriptor); }
@@ -90,6 +95,7 @@ public:
 
 private:
     void incoming(qintptr descriptor);
+    void serve(QTcpSocket* socket);
     void read(Connection* c);
     // Sends bytes (enciphered when TLS) and closes the connection once they are out.
     void respond(Connection* c, const QByteArray& bytes);
@@ -115,6 +121,7 @@ private:
     QTimer* m_sweep = nullptr;
     QElapsedTimer m_clock;
     quint64 m_nextId = 1;
+    bool m_updating = false;
 };
 
 } // namespace WebServerNet

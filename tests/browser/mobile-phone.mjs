@@ -78,18 +78,19 @@ try {
     await until('select a channel');
     await page.click('a[href="selectEpg?selected=1"]');
     await until(' - EPG');
-    await page.click('a[href="setTimer?selected=1"]');
+    await page.click('form[action="setTimer?selected=1"] input[type=submit]');
     await page.waitForURL(/setTimer/, { timeout: 0 });
     await page.waitForFunction(() => document.title.includes('Channel EPG'), null, { timeout: 0 });
     seen.steps.push('timer set');
 
     await page.goto(base + '/mobile/RemoteMobile.html');
-    await until('Deep Standby');
-    seen.standbyPicture = await page.getAttribute('img[alt=Standby]', 'src');
-    await page.click('img[alt=Standby]');
-    await page.waitForURL(/cmd=toggleStandby/, { timeout: 0 });
-    await page.waitForFunction(() => document.title === 'Remote' && location.search === '', null, { timeout: 0 });
-    seen.standbyPictureAfter = await page.getAttribute('img[alt=Standby]', 'src');
+    await page.waitForSelector('input[value="Deep Standby"]', { timeout: 0 });
+    seen.steps.push('remote');
+    seen.standbyPicture = await page.getAttribute('input[alt=Standby]', 'src');
+    // The power buttons post their command.
+    await Promise.all([page.waitForNavigation({ timeout: 0 }), page.click('input[alt=Standby]')]);
+    await page.waitForFunction(() => document.title === 'Remote', null, { timeout: 0 });
+    seen.standbyPictureAfter = await page.getAttribute('input[alt=Standby]', 'src');
 
     await page.goto(base + '/mobile/MobileMessage.html');
     await until('Send message to:');

@@ -58,8 +58,12 @@ try {
     step("epgzap", await page.$eval("b", (e) => e.textContent));
 
     await page.goto(base + "/BoxControl.html");
-    await Promise.all([page.waitForURL("**/BoxControl.html?action=**"), page.click("a[href$='toggleStandby']")]);
-    step("standby", await page.locator("a[href$='toggleStandby']").textContent());
+    const before = await page.inputValue("#toggleStandby");
+    // The power buttons post their action; the page comes back with the other word.
+    await Promise.all([page.waitForNavigation(), page.click("#toggleStandby")]);
+    const after = await page.inputValue("#toggleStandby");
+    if (after === before) fail(`standby button still "${after}"`);
+    step("standby", after);
 
     await page.goto(base + "/logout.html");
     if (!(await page.content()).includes("You ared logged out.")) fail("no logout page");

@@ -6,6 +6,8 @@
 #include "receiver/StreamRuns.h"
 #include "receiver/VLCShell.h"
 #include "webif/MobileFiles.h"
+#include "webif/WebIfModule.h"
+#include "webif/WebSessions.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,7 @@ struct PathCase {
     const char* path;
     const char* query;
     const char* logLine; // the table's own line (nullptr: none of its own)
+    bool posted = false;  // sent by a form that posts
 };
 
 // Every page path of the table, in an order a phone could send them.
@@ -40,16 +43,16 @@ const PathCase kPaths[] = {
     {"ReadyToStreamSubChannel", "", nullptr},
     {"selectEpg", "selected=1", "entered epg list..."},
     {"selectChannelEpg", "selected=0", "entered epg description..."},
-    {"setTimer", "selected=0", "set timer..."},
+    {"setTimer", "selected=0", "set timer...", true},
     {"ShowTimers", "", "entered timer list..."},
-    {"deleteTimer", "selected=0", "deleted timer..."},
-    {"CleanUpTimers", "", "cleanup timers..."},
+    {"deleteTimer", "selected=0", "deleted timer...", true},
+    {"CleanUpTimers", "", "cleanup timers...", true},
     {"SelectAudioTrack.html", "", "entered select audio"},
     {"getAudioTracks", "", nullptr},
     {"setAudioTrack", "track=1", nullptr},
     {"doSetAudioTrack", "", nullptr},
     {"mobileStreamSetup", "", "entered mobile stream setup"},
-    {"doMobileStreamSetup", "VideoBitrate=free", nullptr},
+    {"doMobileStreamSetup", "VideoBitrate=free", nullptr, true},
     {"StartStream", "", "start streaming"},
     {"PlayStream", "", nullptr},
     {"PlayStream.m3u", "", "playing stream..."},
@@ -59,7 +62,7 @@ const PathCase kPaths[] = {
     {"doShowMobileBoxControl", "", nullptr},
     {"RemoteMobile.html", "", "entered remote..."},
     {"MobileMessage.html", "", "entered message..."},
-    {"SendMessage", "text=Hi+there&time=5&Type=1", "send message..."},
+    {"SendMessage", "text=Hi+there&time=5&Type=1", "send message...", true},
     {"MessageAnswer", "", "message answer..."},
     {"MobileMovie", "", "entered mobile movie"},
     {"ShowMovieLocations", "", nullptr},
@@ -121,7 +124,7 @@ TEST_F(MobileDispatchTest, TheSessionWalksEveryPathWithItsLogLine) {
     const QString loginPage = page("mobile", QString(), kStranger);
     for (const PathCase& c : kPaths) {
         logLines.clear();
-        const WebIfMobileModule::Answer a = ask(c.path, c.query);
+        const WebIfMobileModule::Answer a = ask(c.path, c.query, kPhone, c.posted ? "POST" : "GET");
         const QString body = QString::fromUtf8(a.body);
         if (QString(c.path) == "logoutMobile") {
             EXPECT_EQ(body, loginPage);
@@ -167,6 +170,8 @@ TEST_F(MobileDispatchTest, LoginChecksThePasswordByPostAndTellsTheDevice) {
         EXPECT_FALSE(logLines.join("\n").contains("S3cret")) << c.query;
         if (c.passes) {
             EXPECT_TRUE(logged("passed login: user=phone passw.=*******")) << c.query;
+        } else if (QString(c.method) == "GET") {
+            EXPECT_TRUE(logged("refused login: Please log in with the form.")) << c.query;
         } else {
             EXPECT_TRUE(logLines.join("\n").contains("failed login: user=")) << c.query;
         }
@@ -209,7 +214,7 @@ TEST_F(MobileDispatchTest, LoginChecksThePasswordByPostAndTellsTheDevice) {
     }
     // A desktop browser's stream choice survives its logout.
     login("Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0");
-    ask("doMobileStreamSetup", "sStreamType=2");
+    posted("doMobileStreamSetup", "sStreamType=2");
     ask("logoutMobile");
     login("Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0");
     EXPECT_TRUE(WebIfMobileModule::state().isAndroid);
@@ -265,7 +270,7 @@ TEST_F(MobileDispatchTest, ZapSelectsTheChannelAndListsSubChannels) {
     EXPECT_FALSE(WebIfMobileModule::state().dontZap);
     // Positions outside the list answer empty.
     EXPECT_TRUE(page("selectChannel", "selected=999").isEmpty());
-    EXPECT_TRUE(page("deleteTimer", "selected=999").isEmpty());
+    EXPECT_TRUE(posted("deleteTimer", "selected=999").isEmpty());
 }
 
 TEST_F(MobileDispatchTest, MessageQuestionWaitsForTheAnswerWithoutHoldingTheProgram) {
@@ -273,7 +278,7 @@ TEST_F(MobileDispatchTest, MessageQuestionWaitsForTheAnswerWithoutHoldingTheProg
     o.extraArgs = {"--message-answer", "yes", "--message-answer-after", "2"};
     auto box = startBox(o);
     login();
-    EXPECT_TRUE(page("SendMessage", "Type=0&time=30&text=Ready+now%3F").contains("MessageAnswer"));
+    EXPECT_TRUE(posted("SendMessage", "Type=0&time=30&text=Ready+now%3F").contains("MessageAnswer"));
     EXPECT_EQ(QuarnPrefs::GetPref("SelectedMassageTime", 0), 30);
     // The GUI keeps running while the answer is awaited.
     int ticks = 0;
@@ -342,7 +347,7 @@ TEST_F(MobileDispatchTest, HostileStreamSettingsFromThePhoneStartNoVlc) {
         for (const char* setup : {"VideoBitrate=400%7D%3Astd%7Baccess%3Dfile%2Cdst%3D%2Ftmp%2Fx%7D",
                                   "AudioBitrate=64%2Cdst%3D%3A9999%7D%3Aduplicate%7B", "VideoWidth=-1",
                                   "VideoBitrate=400+--sout-keep"}) {
-            page("doMobileStreamSetup", QString(setup) + "&SetButton=Set");
+            posted("doMobileStreamSetup", QString(setup) + "&SetButton=Set");
             page("StartStream");
             EXPECT_TRUE(VLCRuns::instance().shells().isEmpty()) << agent << " " << setup;
             prefs["efNetWorkVideoBitRate"] = "400";
@@ -354,6 +359,84 @@ TEST_F(MobileDispatchTest, HostileStreamSettingsFromThePhoneStartNoVlc) {
     page("StartStream");
     ASSERT_EQ(VLCRuns::instance().shells().size(), 1);
     EXPECT_TRUE(VLCRuns::instance().shells().first()->StreamFileToNetwork);
+}
+
+// What changes the receiver's power, timers or the stream set-up comes only by the page's form
+// (a POST): a link or a picture on another page cannot do it.
+TEST_F(MobileDispatchTest, CommandsComeOnlyByTheirForms) {
+    auto box = startBox();
+    login();
+    for (const char* path : {"SendMessage", "setTimer", "deleteTimer", "CleanUpTimers", "doMobileStreamSetup"}) {
+        logLines.clear();
+        EXPECT_TRUE(page(path, "text=Hi&selected=0&VideoBitrate=free").contains("Please use the buttons of the pages."))
+            << path;
+        EXPECT_TRUE(logged(QString("refused ") + path + ": not sent by its form")) << path;
+    }
+    EXPECT_TRUE(page("RemoteMobile.html", "cmd=toggleStandby").contains("Deep Standby"));
+    ReceiverQueue::waitForIdle();
+    const QString sent = box->httpPaths().join("\n");
+    for (const char* request : {"/web/message?", "/web/timeradd", "/web/timerdelete", "/web/timercleanup",
+                                "newstate="})
+        EXPECT_FALSE(sent.contains(request)) << request;
+    // The remote's own button posts.
+    posted("RemoteMobile.html", "cmd=toggleStandby&x=3&y=4");
+    EXPECT_TRUE(box->httpPaths().join("\n").contains("/web/powerstate?newstate=0"));
+}
+
+// A phone asking for what the receiver cannot give gets a page that says so, not the address
+// of a stream that never comes.
+TEST_F(MobileDispatchTest, APhoneIsToldWhenNoStreamCanBeMade) {
+    auto box = startBox();
+    login();
+    page("MobileTV");
+    page("MobileTV");
+    page("selectBouquet", "selected=0");
+    page("ShowChannels");
+    page("selectChannel", "selected=1");
+    page("ReadyToStream");
+    Dreambox::state().BoxIsInternet = true;
+    const QString told = page("StartStream");
+    EXPECT_TRUE(told.contains("This receiver is reached over the internet: it cannot stream to the phone."))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("PlayStream"));
+    EXPECT_TRUE(told.contains("ShowReadyToStream")) << "the way back";
+    EXPECT_TRUE(logLines.join("\n").contains("no stream: This receiver is reached over the internet"));
+    EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
+}
+
+// The phone's login page says why a login did not pass: a wrong password, too many of them, a
+// login not sent by the form.
+TEST_F(MobileDispatchTest, TheLoginPageSaysWhyTheLoginFailed) {
+    WebIfModule::reset();
+    WebIfMobileModule::install(); // the server's own login, with its lock-out
+    const auto raw = [](const QByteArray& request) {
+        QByteArray got;
+        bool done = false;
+        WebIfModule::answerRawRequest(request, kPhone, false, [&](const QByteArray& a) {
+            got = a.mid(a.indexOf("\r\n\r\n") + 4);
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return QString::fromUtf8(got);
+    };
+    const auto loginWith = [&raw](const QByteArray& password) {
+        const QByteArray body = "user=phone&password=" + password;
+        return raw("POST /mobile/loginMobile HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    };
+    const QString blank = raw("GET /mobile/ HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(blank.contains("action=\"loginMobile\""));
+    const QString wrong = loginWith("guess");
+    EXPECT_NE(wrong, blank);
+    EXPECT_TRUE(wrong.contains("Wrong user name or password."));
+    for (int i = 1; i < WebSessions::kFreeFailures; ++i)
+        loginWith("guess");
+    EXPECT_TRUE(loginWith("s3cret").contains("Too many failed logins. Please try again later."));
+    EXPECT_TRUE(raw("GET /mobile/loginMobile?user=phone&password=s3cret HTTP/1.1\r\nHost: x\r\n\r\n")
+                    .contains("Please log in with the form."));
+    for (const char* said : {"Wrong user", "Too many", "Please log in with the form."})
+        EXPECT_FALSE(blank.contains(said)) << said;
+    WebIfModule::reset();
 }
 
 } // namespace

@@ -107,6 +107,10 @@ protected:
     QString page(const QString& path, const QString& query = QString(), const QString& client = kPhone) {
         return QString::fromUtf8(ask(path, query, client).body);
     }
+    // A form that posts (the commands that change the receiver's timers or settings).
+    QString posted(const QString& path, const QString& fields = QString(), const QString& client = kPhone) {
+        return QString::fromUtf8(ask(path, fields, client, "POST").body);
+    }
     void login(const QString& userAgent = kIPhone, const QString& client = kPhone) {
         const auto a = ask("loginMobile", "user=phone&password=s3cret", client, "POST", userAgent);
         ASSERT_EQ(WebIfModule::shared().PassedIP, client) << a.body.toStdString();

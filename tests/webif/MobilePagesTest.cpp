@@ -80,6 +80,56 @@ TEST(MobilePagesTest, OutsideTextBecomesTextNotMarkup) {
     }
 }
 
+// A receiver sends names as XML: each character reference is read once, and the page escapes
+// the text once, so "&", '"' and "<" show as themselves.
+TEST(MobilePagesTest, ReceiverTextsShowOnceDecodedOnceEscaped) {
+    EXPECT_EQ(MobilePages::decoded("M.CineDoc&amp;Roll &quot;Tatort&quot; &lt;b&gt; &#39;a&#x27; &apos;"),
+              "M.CineDoc&Roll \"Tatort\" <b> 'a' '");
+    // One pass: an escaped entity stays an entity; what is no reference stays as it is.
+    EXPECT_EQ(MobilePages::decoded("&amp;lt; &bogus; & x &#0; &#xD800; &#x1F4FA;"),
+              QString("&lt; &bogus; & x &#0; &#xD800; ") + QString::fromUcs4(U"\U0001F4FA"));
+    const EpgList channels{entry("1:0:1:1:1:1:C00000:0:0:0:", "M.CineDoc&amp;Roll",
+                                 "&quot;Tatort&quot; &amp; &lt;Krimi&gt;")};
+    auto timer = std::make_shared<TimerClass>();
+    timer->ServiceName = "M.CineDoc&amp;Roll";
+    timer->NameOfTvShow = "&quot;Tatort&quot;";
+    const QString pages[] = {
+        MobilePages::bouquetList("Veltrano", "Box", {bouquet("Sport &amp; &quot;Co&quot;")}),
+        MobilePages::channelList("Veltrano", "Box", channels, false, false, {}),
+        MobilePages::SelectEpgMobile("Box", "M.CineDoc&amp;Roll", channels, QString()),
+        MobilePages::EpgDescription("Veltrano", "Box", *channels.first()),
+        MobilePages::ShowTimerList("Box", {timer}),
+    };
+    for (const QString& page : pages) {
+        EXPECT_FALSE(page.contains("&amp;amp;") || page.contains("&amp;quot;") || page.contains("&amp;lt;"))
+            << page.toStdString();
+        EXPECT_FALSE(page.contains("<Krimi>"));
+    }
+    EXPECT_TRUE(pages[0].contains("Sport &amp; &quot;Co&quot;"));
+    EXPECT_TRUE(pages[1].contains("M.CineDoc&amp;Roll"));
+    EXPECT_TRUE(pages[1].contains("&quot;Tatort&quot; &amp; &lt;Krimi&gt;"));
+    EXPECT_TRUE(pages[2].contains("M.CineDoc&amp;Roll - EPG"));
+    EXPECT_TRUE(pages[4].contains("&quot;Tatort&quot;"));
+}
+
+// A service without a guide: the receiver sends a stand-in event without a start ("N/A" or
+// "None"). The channel list shows the channel alone, its guide says so.
+TEST(MobilePagesTest, ServicesWithoutAGuideShowNoEvent) {
+    for (const char* standIn : {"N/A", "None"}) {
+        auto none = entry("1:0:1:2:1:1:C00000:0:0:0:", "Quiet TV");
+        none->Title = standIn;
+        const QString list = MobilePages::channelList("Veltrano", "Box", {none}, false, false, {});
+        EXPECT_TRUE(list.contains("<b>Quiet TV</b>"));
+        EXPECT_FALSE(list.contains(standIn)) << standIn;
+        EXPECT_FALSE(list.contains("class=\"progressbar")) << standIn;
+        EXPECT_FALSE(list.contains("00:00")) << standIn;
+        const QString guide = MobilePages::SelectEpgMobile("Box", "Quiet TV", {none}, QString());
+        EXPECT_TRUE(guide.contains("No EPG found!")) << standIn;
+        EXPECT_FALSE(guide.contains("1970")) << standIn;
+        EXPECT_FALSE(guide.contains("setTimer")) << standIn;
+    }
+}
+
 TEST(MobilePagesTest, ListsLinkPositionsAndAlternateColours) {
     const QString page =
         MobilePages::bouquetList("Veltrano", "Box", {bouquet("A"), bouquet("B"), bouquet("C")});

@@ -126,7 +126,9 @@ TEST_F(DispatchTest, FixedPagesAndTheirLogLines) {
     EXPECT_TRUE(body(get("login.html")).contains("method=\"post\""));
     EXPECT_TRUE(get("timer.gif").contains("Content-Type: image/gif\r\n"));
     EXPECT_TRUE(body(get("timer.gif")).startsWith("GIF89a"));
-    EXPECT_TRUE(get("webif.css").contains("Content-Type: text/html; charset=utf-8\r\n"));
+    // Style sheets and scripts with their own types: browsers take no other under nosniff.
+    EXPECT_TRUE(get("webif.css").contains("Content-Type: text/css; charset=utf-8\r\n"));
+    EXPECT_TRUE(get("window.js").contains("Content-Type: text/javascript; charset=utf-8\r\n"));
     EXPECT_EQ(logLines, (QStringList{"10.0.0.2 | entered web interface",
                                      "10.0.0.2 | entered Login: ", "10.0.0.2 | entered Login: "}));
 }
@@ -157,7 +159,13 @@ TEST_F(DispatchTest, FilesOnlyFromTheWebFolder) {
         EXPECT_TRUE(body(a).contains("404: File Not Found")) << name;
         EXPECT_FALSE(body(a).contains("outside") || body(a).contains("PRIVATE")) << name;
     }
+    EXPECT_TRUE(get("nothing.html").startsWith("HTTP/1.1 404 Not Found\r\n"));
     EXPECT_TRUE(get("nothing.html").contains("Content-Type: text/html; charset=utf-8\r\n"));
+    // Page templates and other files of the folder are not served as they stand.
+    write(bundle.path() + "/web/page.html", "<p>#marker#</p>");
+    write(bundle.path() + "/web/rows.txt", "#marker#");
+    for (const char* name : {"page.html", "rows.txt", "PAGE.HTML"})
+        EXPECT_TRUE(get(name).startsWith("HTTP/1.1 404 ")) << name;
 
     // Picons: from the chosen folder, case ignored; the default picon for a missing one.
     QTemporaryDir picons;
@@ -167,6 +175,18 @@ TEST_F(DispatchTest, FilesOnlyFromTheWebFolder) {
     EXPECT_EQ(body(get("picon/1_0_19_283d_3fb_1_c00000_0_0_0.png")), "PNG-ard");
     EXPECT_EQ(body(get("PICON/1_0_19_283D_3FB_1_C00000_0_0_0.png")), "PNG-ard");
     EXPECT_EQ(body(get("picon/missing.png")), "GIF89a-default");
+    // Only pictures, each with its own type, from the picon folder; no login asked.
+    write(picons.path() + "/evil.html", "<script>alert(1)</script>");
+    write(picons.path() + "/evil.svg", "<svg onload=alert(1)/>");
+    write(picons.path() + "/logo.GIF", "GIF89a-logo");
+    for (const char* name : {"picon/evil.html", "picon/evil.svg", "picon/EVIL.HTML"}) {
+        const QByteArray a = get(name);
+        EXPECT_TRUE(a.startsWith("HTTP/1.1 404 ")) << name;
+        EXPECT_FALSE(a.contains("alert")) << name;
+    }
+    EXPECT_TRUE(get("picon/1_0_19_283d_3fb_1_c00000_0_0_0.png").contains("\r\nContent-Type: image/png\r\n"));
+    EXPECT_TRUE(get("picon/logo.gif").contains("\r\nContent-Type: image/gif\r\n"));
+    EXPECT_TRUE(get("picon/missing.png").contains("\r\nContent-Type: image/gif\r\n"));
     EXPECT_TRUE(body(get("picon/../1_0_19_283D_3FB_1_C00000_0_0_0.png")).contains("404"));
     EXPECT_TRUE(body(get("picon/%2e%2e%2fsecret.txt")).contains("404"));
     prefs["rbPicons"] = 0;
@@ -223,6 +243,99 @@ TEST_F(DispatchTest, AFailingPageAnswersEmptyAndTheNextGoesOn) {
     const QByteArray a = get("broken", "10.0.0.8");
     EXPECT_TRUE(a.contains("Content-Length: 0\r\n"));
     EXPECT_TRUE(body(get("login.html", "10.0.0.9")).contains(kPleaseLogin));
+}
+
+// Every answer tells the browser not to guess another type and not to show it inside another
+// site's page.
+TEST_F(DispatchTest, EveryAnswerCarriesTheBrowsersGuards) {
+    for (const char* path : {"", "login.html", "webif.css", "timer.gif", "nothing.html", "WebTv.html"}) {
+        const QByteArray a = get(path);
+        const QByteArray head = a.left(a.indexOf("\r\n\r\n") + 2);
+        EXPECT_TRUE(head.contains("\r\nX-Content-Type-Options: nosniff\r\n")) << path;
+        EXPECT_TRUE(head.contains("\r\nX-Frame-Options: SAMEORIGIN\r\n")) << path;
+        EXPECT_TRUE(head.contains("\r\nContent-Security-Policy: frame-ancestors 'self'\r\n")) << path;
+    }
+}
+
+// A page of another site, or of another port of this host (which gets the cookie too), cannot
+// act for the user: its requests count as not logged in. The server's own pages, and
+// addresses the user types, can.
+TEST_F(DispatchTest, OnlyTheServersOwnPagesActForTheSession) {
+    login();
+    struct Case {
+        const char* headers;
+        bool own;
+    };
+    const Case cases[] = {
+        {"Sec-Fetch-Site: same-origin\r\n", true},
+        {"Sec-Fetch-Site: none\r\n", true},
+        {"Sec-Fetch-Site: same-site\r\nReferer: http://x/\r\n", false},
+        {"Sec-Fetch-Site: cross-site\r\n", false},
+        {"Origin: http://x\r\n", true},
+        {"Origin: http://x:9999\r\n", false},
+        {"Origin: https://x\r\n", false},
+        {"Origin: null\r\nReferer: http://x/\r\n", false},
+        {"Referer: http://x/StreamSetup.html\r\n", true},
+        {"Referer: HTTP://X/\r\n", true},
+        {"Referer: http://x.example/\r\n", false},
+        {"Referer: http://x:8080/page\r\n", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        fromPage = c.headers;
+        logLines.clear();
+        EXPECT_EQ(body(get("WebMovies.html")).contains("<h1>Movies</h1>"), c.own) << c.headers;
+        post("doStreamSetup", "VideoWidth=640");
+        EXPECT_EQ(logLines.join("\n").contains("changed Stream Setup to: VideoWidth=640"), c.own) << c.headers;
+    }
+    EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2") << "forged requests ended nothing";
+}
+
+// Requests from outside the session (another browser, a forged request) change nothing of it:
+// not its choices, not its clock.
+TEST_F(DispatchTest, RequestsFromOutsideTheSessionChangeNothingOfIt) {
+    qint64 now = 5'000'000;
+    WebIfModule::sessions() = WebSessions([&now] { return now; });
+    login();
+    get("WebMovies.html"); // the session's clock runs from here
+    WebIfModule::State& s = WebIfModule::state();
+    s.LastSelectedBouquet = 3;
+    s.LastSelectedChannel = 7;
+    s.myBoxes = QStringList{"Living room"};
+    const QByteArray mine = cookie;
+    cookie.clear();
+    for (const char* client : {"10.0.0.2", "10.0.0.9"})
+        EXPECT_TRUE(body(get("WebTv.html", client)).contains("Session expired")) << client;
+    cookie = mine;
+    fromPage = "Sec-Fetch-Site: cross-site\r\n";
+    EXPECT_TRUE(body(get("WebTv.html")).contains("Session expired"));
+    EXPECT_EQ(s.LastSelectedBouquet, 3);
+    EXPECT_EQ(s.LastSelectedChannel, 7);
+    EXPECT_EQ(s.myBoxes, QStringList{"Living room"});
+    EXPECT_EQ(streamsKilled, 0);
+    now += 10 * 60 * 1000;
+    WebIfModule::checkSessionTimeOut();
+    EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty()) << "the time-out was switched off";
+}
+
+// Anyone's request is logged; only the session's own raise the log window.
+TEST_F(DispatchTest, OnlyTheSessionsRequestsRaiseTheLogWindow) {
+    int raised = 0;
+    Globals::hooks().showWebIFLogWindow = [&raised] { ++raised; };
+    get("login.html", "10.0.0.9");
+    post("login", "user=admin&password=guess", "10.0.0.9");
+    get("nothing.html", "10.0.0.9");
+    EXPECT_EQ(logLines.size(), 2);
+    EXPECT_EQ(raised, 0);
+    login();
+    EXPECT_GT(raised, 0);
+    const int afterLogin = raised;
+    get("WebMovies.html");
+    EXPECT_GT(raised, afterLogin);
+    const int byTheSession = raised;
+    cookie.clear();
+    get("login.html", "10.0.0.9");
+    EXPECT_EQ(raised, byTheSession);
 }
 
 } // namespace

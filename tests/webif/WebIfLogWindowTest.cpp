@@ -61,8 +61,8 @@ protected:
     Globals::Hooks saved;
 };
 
-// A logged request opens the window; it keeps the newest 400 rows; closing writes the file,
-// which the next opening loads whole before the next row.
+// A logged request opens the window; rows come in batches; it keeps the newest 400 rows;
+// closing writes the file, which the next opening loads whole before the next row.
 TEST_F(LogWindowTest, KeepsFourHundredRowsAndTheFileBetweenOpenings) {
     EXPECT_FALSE(Globals::state().WebIFLogIsOpen);
     for (int i = 1; i <= 401; ++i)
@@ -70,6 +70,8 @@ TEST_F(LogWindowTest, KeepsFourHundredRowsAndTheFileBetweenOpenings) {
     wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(Globals::state().WebIFLogIsOpen);
+    EXPECT_EQ(w->lbWebIfLog->ListCount(), 0) << "a busy server's rows come in one batch";
+    ASSERT_TRUE(waitUntil([w] { return w->lbWebIfLog->ListCount() > 0; }));
     ASSERT_EQ(w->lbWebIfLog->ListCount(), 400);
     EXPECT_EQ(w->lbWebIfLog->Cell(0, 2), "request 2");
     EXPECT_EQ(w->lbWebIfLog->Cell(399, 1), "10.0.0.2");
@@ -88,6 +90,7 @@ TEST_F(LogWindowTest, KeepsFourHundredRowsAndTheFileBetweenOpenings) {
     Globals::WriteWebIFLog("10.0.0.3", "after");
     w = wWebInterfaceInfo::ifOpen();
     ASSERT_NE(w, nullptr);
+    w->flushLog();
     EXPECT_EQ(w->lbWebIfLog->ListCount(), 400);
     EXPECT_EQ(w->lbWebIfLog->Cell(399, 2), "after");
     EXPECT_EQ(w->lbWebIfLog->Cell(0, 2), "request 3");
@@ -110,6 +113,7 @@ TEST_F(LogWindowTest, ControlCharactersOfClientTextBecomeBlanks) {
     Globals::WriteWebIFLog("10.0.0.2",
                            QString("failed login: user=x\r") + QChar(0) + "forged" + QChar(0) + "row\nmore");
     wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
+    w->flushLog();
     ASSERT_EQ(w->lbWebIfLog->ListCount(), 1);
     EXPECT_EQ(w->lbWebIfLog->Cell(0, 2), "failed login: user=x  forged row more");
     wWebInterfaceInfo::closeIfOpen();
@@ -122,6 +126,7 @@ TEST_F(LogWindowTest, WithLoggingOffOnlyTheLastRequestShowsAndNoFileIsTouched) {
     Globals::WriteWebIFLog("10.0.0.2", "<b>first</b>");
     Globals::WriteWebIFLog("10.0.0.2", "<b>second</b>");
     wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
+    w->flushLog();
     EXPECT_TRUE(w->lbWebIfLog->isHidden());
     EXPECT_TRUE(w->cbAutoScroll->isHidden());
     EXPECT_FALSE(w->gbLastAction->isHidden());
@@ -136,6 +141,7 @@ TEST_F(LogWindowTest, ClearDeleteAndSaveAs) {
     for (int i = 0; i < 4; ++i)
         Globals::WriteWebIFLog("10.0.0.2", QString("r%1").arg(i));
     wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
+    w->flushLog();
     w->lbWebIfLog->setSelected(1, true);
     w->lbWebIfLog->setSelected(2, true);
     w->lbWebIfLog_KeyDown(QString(QChar(127)));
@@ -170,6 +176,25 @@ TEST_F(LogWindowTest, ClearDeleteAndSaveAs) {
     EXPECT_EQ(w->lbWebIfLog->ListCount(), 0);
     wWebInterfaceInfo::closeIfOpen();
     EXPECT_EQ(logFile(), "");
+}
+
+// Rows of requests that raise no window (clients outside the session) go to the file while
+// the window is closed, off the GUI thread, and show when it opens.
+TEST_F(LogWindowTest, RowsLoggedWhileClosedGoToTheFile) {
+    wWebInterfaceInfo::log("10.0.0.9", "entered Login: ");
+    wWebInterfaceInfo::log("10.0.0.9", "failed login: user=x passw.=*******");
+    EXPECT_EQ(wWebInterfaceInfo::ifOpen(), nullptr);
+    ASSERT_TRUE(waitUntil([] { return WebIfLog::parse(logFile()).size() == 2; }));
+    EXPECT_EQ(QFileInfo(WebIfLog::filePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    // One more on its way when the window opens: it shows too, after the file's rows.
+    wWebInterfaceInfo::log("10.0.0.9", "entered Login: again");
+    wWebInterfaceInfo* w = wWebInterfaceInfo::instance();
+    ASSERT_EQ(w->lbWebIfLog->ListCount(), 3);
+    EXPECT_EQ(w->lbWebIfLog->Cell(0, 2), "entered Login: ");
+    EXPECT_EQ(w->lbWebIfLog->Cell(2, 2), "entered Login: again");
+    wWebInterfaceInfo::closeIfOpen();
+    EXPECT_EQ(WebIfLog::parse(logFile()).size(), 3);
 }
 
 // The network-stream login set aside by the mobile login goes back when the window closes;

@@ -163,15 +163,21 @@ TEST_F(PagesTest, BoxControlSwitchesPowerAndSwitchingOffEndsTheSession) {
     const QString control = page("BoxControl.html");
     EXPECT_FALSE(control.contains(kScript));
     EXPECT_TRUE(control.contains("&lt;script&gt;alert('box')&lt;/script&gt; &amp; Co"));
-    EXPECT_TRUE(control.contains(">Standby<"));
+    EXPECT_TRUE(control.contains("value=\"Standby\""));
 
+    // A link cannot switch the receiver: the power buttons post their action.
     qsizetype before = box->httpPaths().size();
-    EXPECT_TRUE(page("BoxControl.html?action=toggleStandby").contains(">Wake Up<"));
+    EXPECT_TRUE(page("BoxControl.html?action=toggleStandby").contains("value=\"Standby\""));
+    EXPECT_FALSE(hasPath(pathsSince(before), "/web/powerstate?newstate=0"));
+    EXPECT_FALSE(logLines.contains("10.0.0.2 | box Control: toggle standby"));
+
+    before = box->httpPaths().size();
+    EXPECT_TRUE(QString::fromUtf8(body(post("BoxControl.html", "action=toggleStandby"))).contains("value=\"Wake Up\""));
     EXPECT_TRUE(hasPath(pathsSince(before), "/web/powerstate?newstate=0"));
     EXPECT_TRUE(logLines.contains("10.0.0.2 | box Control: toggle standby"));
 
     before = box->httpPaths().size();
-    EXPECT_TRUE(page("BoxControl.html?action=switchOffBox").contains("Box Control"));
+    EXPECT_TRUE(QString::fromUtf8(body(post("BoxControl.html", "action=switchOffBox"))).contains("Box Control"));
     EXPECT_TRUE(hasPath(pathsSince(before), "/web/powerstate?newstate=1"));
     EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
     EXPECT_TRUE(page("BoxControl.html").contains("Please enter user name and password!"));

@@ -51,10 +51,10 @@ protected:
         return *answer;
     }
     QByteArray get(const QString& path, const QString& client = "10.0.0.2") {
-        return ask("GET /" + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n" + cookieLine() + "\r\n", client);
+        return ask("GET /" + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n" + cookieLine() + fromPage + "\r\n", client);
     }
     QByteArray post(const QString& path, const QByteArray& body, const QString& client = "10.0.0.2") {
-        return ask("POST /" + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n" + cookieLine() +
+        return ask("POST /" + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n" + cookieLine() + fromPage +
                        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                        QByteArray::number(body.size()) + "\r\n\r\n" + body,
                    client);
@@ -76,6 +76,8 @@ protected:
     QByteArray cookieLine() const { return cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n"; }
 
     QByteArray cookie;
+    // Where the browser says the request comes from: the server's own pages.
+    QByteArray fromPage = "Sec-Fetch-Site: same-origin\r\n";
     QStringList logLines;
     QHash<QString, QVariant> prefs;
     int logWindowClosed = 0;

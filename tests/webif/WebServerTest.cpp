@@ -10,9 +10,30 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "support/Wait.h"
+
+namespace {
+
+// What a client gets for bytes sent in one go (empty when dropped unanswered).
+QByteArray exchange(WebServer& server, const QByteArray& bytes) {
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", server.serverPort());
+    if (!client.waitForConnected(kEventWaitMs))
+        return "not connected";
+    client.write(bytes);
+    QByteArray got;
+    waitUntil([&] {
+        got += client.readAll();
+        return client.state() == QAbstractSocket::UnconnectedState;
+    });
+    return got + client.readAll();
+}
+
+} // namespace
 
 namespace {
 
@@ -20,6 +41,7 @@ class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QuarnPrefs::reset();
+        WebCertificate::PassPhraseStore::set(WebCertificate::PassPhraseStore::preferences());
         QFile::remove(WebCertificate::keyPath());
         QFile::remove(WebCertificate::certificatePath());
         WebServer::answerer() = [this](const QByteArray& request, const QString& client, bool,
@@ -32,21 +54,26 @@ protected:
     }
     void TearDown() override {
         WebServer::answerer() = {};
+        WebCertificate::PassPhraseStore::set(nullptr);
         QuarnPrefs::reset();
     }
 
-    // What openssl's client gets from the server with the given protocol switch.
-    QByteArray tlsClient(quint16 port, const QString& protocol) {
+    // What openssl's client gets from the server with the given protocol switch (and more
+    // switches: a cipher, a session file).
+    QByteArray tlsClient(quint16 port, const QString& protocol, QStringList more = {"-quiet"}) {
         QProcess client;
-        client.start("openssl", {"s_client", "-connect", QStringLiteral("127.0.0.1:%1").arg(port), protocol,
-                                 "-cipher", "DEFAULT@SECLEVEL=0", "-ign_eof", "-quiet"});
+        client.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList args{"s_client", "-connect", QStringLiteral("127.0.0.1:%1").arg(port), protocol, "-ign_eof"};
+        if (!more.contains("-cipher"))
+            more << "-cipher" << "DEFAULT@SECLEVEL=0";
+        client.start("openssl", args + more);
         if (!client.waitForStarted())
             return "no openssl";
         client.write("GET /tls HTTP/1.1\r\nHost: localhost\r\n\r\n");
         client.closeWriteChannel();
         // The server answers from this thread's events: wait without blocking them.
         waitUntil([&] { return client.state() == QProcess::NotRunning; });
-        return client.readAllStandardOutput();
+        return client.readAll();
     }
 
     QStringList answered;
@@ -71,27 +98,55 @@ TEST_F(WebServerTest, ServesOneRequestPerClientAndClosesIt) {
     EXPECT_FALSE(server.isListening());
 }
 
-TEST_F(WebServerTest, TheTwentyFirstClientWaitsForAFreePlace) {
+// Clients still sending their request do not keep out a client whose request is whole.
+TEST_F(WebServerTest, SlowClientsDoNotHoldUpAWholeRequest) {
     WebServer server;
     ASSERT_TRUE(server.listen(0, false));
     std::vector<std::unique_ptr<QTcpSocket>> held;
-    for (int i = 0; i < WebServer::MaximumSocketsConnected; ++i) {
+    for (int i = 0; i < WebServer::MaximumSocketsConnected + 5; ++i) {
         held.push_back(std::make_unique<QTcpSocket>());
         held.back()->connectToHost("127.0.0.1", server.serverPort());
         held.back()->write(QStringLiteral("GET /held%1 HTTP/1.1\r\n").arg(i).toLatin1()); // not ended yet
     }
-    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == WebServer::MaximumSocketsConnected; }));
+    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == int(held.size()); }));
 
     QTcpSocket late;
     late.connectToHost("127.0.0.1", server.serverPort());
     late.write("GET /late HTTP/1.1\r\n\r\n");
-    ASSERT_TRUE(late.waitForConnected(kEventWaitMs)); // the system queue takes it
-    // The first client ends its request after the late one sent its whole request: a server
-    // without a limit would have answered the late one first.
+    ASSERT_TRUE(waitUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(late.readAll().endsWith("ok"));
     held[0]->write("\r\n");
-    ASSERT_TRUE(waitUntil([&] { return late.bytesAvailable() > 0; }));
-    EXPECT_EQ(answered, (QStringList{"GET /held0 HTTP/1.1", "GET /late HTTP/1.1"}));
-    EXPECT_LE(server.connectionCount(), WebServer::MaximumSocketsConnected);
+    ASSERT_TRUE(waitUntil([&] { return answered.size() == 2; }));
+    EXPECT_EQ(answered, (QStringList{"GET /late HTTP/1.1", "GET /held0 HTTP/1.1"}));
+}
+
+// At most twenty requests are with the web interface at a time; the next whole request waits
+// for one of them to be answered.
+TEST_F(WebServerTest, TwentyRequestsAtATimeGoToTheAnswerer) {
+    QList<WebServer::Reply> waiting;
+    WebServer::answerer() = [&](const QByteArray& request, const QString&, bool, const WebServer::Reply& reply) {
+        answered << request.left(request.indexOf('\n')).trimmed();
+        waiting << reply;
+    };
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, false));
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < WebServer::MaximumSocketsConnected + 1; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost("127.0.0.1", server.serverPort());
+        clients.back()->write(QStringLiteral("GET /r%1 HTTP/1.1\r\n\r\n").arg(i).toLatin1());
+    }
+    ASSERT_TRUE(waitUntil([&] { return answered.size() == WebServer::MaximumSocketsConnected; }));
+    EXPECT_EQ(server.requestsBeingAnswered(), WebServer::MaximumSocketsConnected);
+    waiting.takeFirst()("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    ASSERT_TRUE(waitUntil([&] { return answered.size() == WebServer::MaximumSocketsConnected + 1; }));
+    while (!waiting.isEmpty())
+        waiting.takeFirst()("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    for (auto& c : clients) {
+        ASSERT_TRUE(waitUntil([&] { return c->state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_TRUE(c->readAll().endsWith("ok"));
+    }
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0 && server.requestsBeingAnswered() == 0; }));
 }
 
 TEST_F(WebServerTest, APortHeldByAnotherSocketIsToldNotHidden) {
@@ -129,7 +184,12 @@ TEST_F(WebServerTest, HttpsMakesItsOwnKeyOnceAndSpeaksOnlyModernTls) {
 
     EXPECT_TRUE(tlsClient(server.serverPort(), "-tls1_2").contains("\r\n\r\nok"));
     EXPECT_FALSE(tlsClient(server.serverPort(), "-tls1_1").contains("ok"));
-    EXPECT_EQ(answered, QStringList{"GET /tls HTTP/1.1"});
+    // TLS 1.2 only with AEAD suites: CBC with SHA-1 (or SHA-256) is refused.
+    EXPECT_TRUE(tlsClient(server.serverPort(), "-tls1_2", {"-quiet", "-cipher", "ECDHE-ECDSA-AES128-GCM-SHA256"})
+                    .contains("\r\n\r\nok"));
+    for (const char* cbc : {"ECDHE-ECDSA-AES128-SHA", "ECDHE-ECDSA-AES256-SHA384", "AES128-SHA"})
+        EXPECT_FALSE(tlsClient(server.serverPort(), "-tls1_2", {"-quiet", "-cipher", cbc}).contains("ok")) << cbc;
+    EXPECT_EQ(answered, (QStringList{"GET /tls HTTP/1.1", "GET /tls HTTP/1.1"}));
 
     // The next start takes the same key and certificate.
     server.stopListening();
@@ -138,6 +198,75 @@ TEST_F(WebServerTest, HttpsMakesItsOwnKeyOnceAndSpeaksOnlyModernTls) {
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), certText);
     EXPECT_TRUE(tlsClient(server.serverPort(), "-tls1_3").contains("\r\n\r\nok"));
+    // Bytes that are no TLS: the connection ends, and so does its count.
+    for (int i = 0; i < 3; ++i)
+        exchange(server, "GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+}
+
+// A browser that comes back resumes its TLS session: no full handshake for every request.
+TEST_F(WebServerTest, ReturningTlsClientsResumeTheirSession) {
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, true));
+    QTemporaryDir dir;
+    const QString session = dir.filePath("session.pem");
+    for (const char* protocol : {"-tls1_3", "-tls1_2"}) {
+        QFile::remove(session);
+        const QByteArray first = tlsClient(server.serverPort(), protocol, {"-sess_out", session});
+        ASSERT_TRUE(first.contains("\r\n\r\nok")) << first.constData();
+        EXPECT_TRUE(first.contains("New, TLSv1.")) << first.constData();
+        const QByteArray again = tlsClient(server.serverPort(), protocol, {"-sess_in", session});
+        EXPECT_TRUE(again.contains("Reused, TLSv1.")) << again.constData();
+        EXPECT_TRUE(again.contains("\r\n\r\nok"));
+    }
+    EXPECT_EQ(server.resumedSessions(), 2);
+}
+
+// The key's pass phrase goes to the Secret Service where there is one: a store that answers
+// later, and a pass phrase an earlier version left in the preference file moves there.
+TEST_F(WebServerTest, TheKeysPassPhraseMovesToTheSecretService) {
+    struct Store : WebCertificate::PassPhraseStore {
+        std::optional<QByteArray>* kept;
+        explicit Store(std::optional<QByteArray>* k) : kept(k) {}
+        void read(std::function<void(std::optional<QByteArray>)> done) override {
+            const auto value = *kept;
+            QTimer::singleShot(20, [done, value] { done(value); });
+        }
+        void write(const QByteArray& phrase, std::function<void(bool)> done) override {
+            *kept = phrase;
+            QTimer::singleShot(20, [done] { done(true); });
+        }
+        QString name() const override { return "Secret Service"; }
+    };
+    // Made by an earlier version: pass phrase in the preference file.
+    {
+        WebServer server;
+        ASSERT_TRUE(server.listen(0, true));
+    }
+    const QString legacy = QuarnPrefs::GetPref("WebIfKeyPassPhrase", QString());
+    ASSERT_FALSE(legacy.isEmpty());
+    QFile cert(WebCertificate::certificatePath());
+    ASSERT_TRUE(cert.open(QIODevice::ReadOnly));
+    const QByteArray certText = cert.readAll();
+
+    std::optional<QByteArray> kept;
+    WebCertificate::PassPhraseStore::set(std::make_unique<Store>(&kept));
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, true));
+    // Clients wait until the key is ready, then are served.
+    EXPECT_TRUE(tlsClient(server.serverPort(), "-tls1_3").contains("\r\n\r\nok"));
+    ASSERT_TRUE(waitUntil([&] { return kept.has_value(); }));
+    EXPECT_EQ(*kept, legacy.toLatin1());
+    EXPECT_TRUE(waitUntil([] { return QuarnPrefs::GetPref("WebIfKeyPassPhrase", QString()).isEmpty(); }));
+    QFile again(WebCertificate::certificatePath());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), certText) << "the same key, its pass phrase moved";
+
+    // The next start reads it from there.
+    server.stopListening();
+    ASSERT_TRUE(server.listen(0, true));
+    EXPECT_TRUE(tlsClient(server.serverPort(), "-tls1_2").contains("\r\n\r\nok"));
+    EXPECT_TRUE(QuarnPrefs::GetPref("WebIfKeyPassPhrase", QString()).isEmpty());
 }
 
 TEST_F(WebServerTest, AKeyThatNoLongerReadsIsMadeAnew) {
@@ -157,24 +286,6 @@ TEST_F(WebServerTest, AKeyThatNoLongerReadsIsMadeAnew) {
 
 } // namespace
 
-namespace {
-
-// What a client gets for bytes sent in one go (empty when dropped unanswered).
-QByteArray exchange(WebServer& server, const QByteArray& bytes) {
-    QTcpSocket client;
-    client.connectToHost("127.0.0.1", server.serverPort());
-    if (!client.waitForConnected(kEventWaitMs))
-        return "not connected";
-    client.write(bytes);
-    QByteArray got;
-    waitUntil([&] {
-        got += client.readAll();
-        return client.state() == QAbstractSocket::UnconnectedState;
-    });
-    return got + client.readAll();
-}
-
-} // namespace
 
 TEST_F(WebServerTest, ReadsHeadsEndedByLfAndNamesIpv4ClientsDotted) {
     WebServer server;
@@ -195,19 +306,69 @@ TEST_F(WebServerTest, OversizedRequestsAreRefusedAndClosed) {
     EXPECT_TRUE(answered.isEmpty());
 }
 
-// A client that never ends its head is dropped after the read time-out, unanswered, and its
-// place is free again.
-TEST_F(WebServerTest, ASlowClientIsDropped) {
+// A client that never ends its request is dropped when its time is up, however it trickles
+// bytes in, unanswered; a client with a whole request is answered meanwhile.
+TEST_F(WebServerTest, ASlowHeadIsCutAtItsDeadlineWhileOthersAreServed) {
     const int saved = WebServer::readTimeOutMs();
-    WebServer::readTimeOutMs() = 300;
+    WebServer::readTimeOutMs() = 800;
     WebServer server;
     ASSERT_TRUE(server.listen(0, false));
     QTcpSocket slow;
     slow.connectToHost("127.0.0.1", server.serverPort());
-    slow.write("GET /never-ends HTTP/1.1\r\nHost:");
+    slow.write("GET /never-ends HTTP/1.1\r\n");
+    // A byte every 50 ms: 200 lines would take ten seconds.
+    int sent = 0;
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        if (slow.state() == QAbstractSocket::ConnectedState && sent < 200) {
+            slow.write(sent % 2 ? "\n" : "a");
+            ++sent;
+        }
+    });
+    trickle.start(50);
+    ASSERT_TRUE(waitUntil([&] { return sent >= 2; }));
+    EXPECT_TRUE(exchange(server, "GET /quick HTTP/1.1\r\n\r\n").endsWith("ok"));
     EXPECT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_LT(sent, 200) << "the trickle kept the client in";
     EXPECT_TRUE(slow.readAll().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
-    EXPECT_TRUE(answered.isEmpty());
+    EXPECT_EQ(answered, QStringList{"GET /quick HTTP/1.1"});
     WebServer::readTimeOutMs() = saved;
 }
+
+// Clients that connect and stop half-way, and clients that leave before they are taken in,
+// all end: the count follows the sockets that exist and comes back to 0, and the server answers
+// after it all.
+TEST_F(WebServerTest, TheCountComesBackToZeroAfterAFloodOfHalfOpenClientsAndLoad) {
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, false));
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 300; ++i) {
+        flood.push_back(std::make_unique<QTcpSocket>());
+        flood.back()->connectToHost("127.0.0.1", server.serverPort());
+        flood.back()->write("GET /login.html HTTP/1.1\r\nHost: x\r\nX-a: b\r\n");
+        // Every third leaves at once, some before the server took it in.
+        if (i % 3 == 0) {
+            flood.back()->waitForConnected(kEventWaitMs);
+            flood.back()->abort();
+        }
+    }
+    // Load meanwhile: every whole request is answered.
+    std::vector<std::unique_ptr<QTcpSocket>> load;
+    for (int i = 0; i < 100; ++i) {
+        load.push_back(std::make_unique<QTcpSocket>());
+        load.back()->connectToHost("127.0.0.1", server.serverPort());
+        load.back()->write("GET /webif.css HTTP/1.1\r\n\r\n");
+    }
+    for (auto& c : load) {
+        ASSERT_TRUE(waitUntil([&] { return c->state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_TRUE(c->readAll().endsWith("ok"));
+    }
+    EXPECT_LE(server.connectionCount(), WebServer::MaximumOpen + 60);
+    for (auto& c : flood)
+        c->abort();
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; })) << server.connectionCount();
+    EXPECT_TRUE(exchange(server, "GET /after HTTP/1.1\r\n\r\n").endsWith("ok"));
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+}
+
