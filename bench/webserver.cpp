@@ -1,65 +1,140 @@
-// Requests per second of the built-in web server on loopback, measured with Debian's wrk: 50
-// concurrent clients for five seconds each on the login page and on a static picture. Each
-// connection carries one request (the server closes it after the answer).
-// Bar: at least 2,000 requests/s for each.
-#include <QCoreApplication>
+// Requests per second of the built-in web server on loopback, measured with Debian's wrk, and
+// how late the GUI thread answers its own events meanwhile. Each connection carries one request
+// (the server closes it after the answer); wrk resumes its TLS sessions as a browser does.
+//
+// Runs: plain HTTP on a static picture and a style sheet, the login page with the log switched
+// on (and its window open), and HTTPS on the style sheet; each with 50 and with 200 clients.
+// Bars: plain static >= 5,000 requests/s, login page with logging >= 2,000, HTTPS >= 1,000; the
+// GUI's worst response while they run <= 100 ms.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/GlobalsHooks.h"
+#include "core/QuarnPrefs.h"
+#include "webif/WebCertificate.h"
 #include "webif/WebIfModule.h"
 #include "webif/WebServer.h"
+#include "webif/wWebInterfaceInfo.h"
 
 namespace {
 
-double requestsPerSecond(quint16 port, const QString& path, QString* raw) {
+struct Run {
+    double rate = -1;
+    QString errors;
+    int guiWorstMs = 0;
+    int guiP99Ms = 0;
+};
+
+// wrk against url for five seconds while a GUI timer asks every 10 ms how late it comes.
+Run measure(const QString& url, int clients) {
+    Run run;
     QProcess wrk;
     QEventLoop loop;
     QObject::connect(&wrk, &QProcess::finished, &loop, &QEventLoop::quit);
     wrk.setProcessChannelMode(QProcess::MergedChannels);
-    wrk.start("wrk", {"-t2", "-c50", "-d5s", QString("http://127.0.0.1:%1/%2").arg(port).arg(path)});
+    QList<int> late;
+    QElapsedTimer clock;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (clock.isValid())
+            late << int(std::max<qint64>(0, clock.restart() - 10));
+        else
+            clock.start();
+    });
+    wrk.start("wrk", {"-t2", QStringLiteral("-c%1").arg(clients), "-d5s", url});
     if (!wrk.waitForStarted())
-        return -1;
+        return run;
+    probe.start();
     // The server answers from this thread's events while wrk runs.
     loop.exec();
-    *raw = QString::fromUtf8(wrk.readAll());
+    probe.stop();
+    const QString raw = QString::fromUtf8(wrk.readAll());
     static const QRegularExpression rate("Requests/sec:\\s+([0-9.]+)");
-    const auto m = rate.match(*raw);
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+    const auto m = rate.match(raw);
+    run.rate = m.hasMatch() ? m.captured(1).toDouble() : -1;
+    // wrk counts a refused or dropped connection here.
+    for (const QString& line : raw.split('\n'))
+        if (line.contains("Socket errors") || line.contains("Non-2xx"))
+            run.errors += QStringLiteral("           ") + line.trimmed() + QLatin1Char('\n');
+    if (run.rate < 0)
+        run.errors += raw;
+    std::sort(late.begin(), late.end());
+    if (!late.isEmpty()) {
+        run.guiWorstMs = late.last();
+        run.guiP99Ms = late.at(qMin(late.size() - 1, late.size() * 99 / 100));
+    }
+    return run;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
+    QuarnPrefs::reset();
+    WebCertificate::PassPhraseStore::set(WebCertificate::PassPhraseStore::preferences());
     WebIfModule::install();
-    Globals::hooks().webIFWriteLog = [](const QString&, const QString&) {};
+    // Logging on, its window open: every request of the login page adds a row.
+    Globals::hooks().prefsControl = [](const QString& name) {
+        return name == QLatin1String("cbWebInterfaceDoLogging") ? QVariant(true) : QVariant();
+    };
+    wWebInterfaceInfo::install();
+    wWebInterfaceInfo::instance();
     WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
                                const WebServer::Reply& reply) {
         WebIfModule::answerRawRequest(request, client, secure, reply);
     };
-    WebServer server;
-    if (!server.listen(0, false)) {
+    WebServer plain;
+    WebServer secure;
+    if (!plain.listen(0, false) || !secure.listen(0, true)) {
         std::printf("webserver: cannot listen\n");
         return 1;
     }
+    struct Case {
+        const char* what;
+        WebServer* server;
+        const char* scheme;
+        const char* path;
+        double bar;
+    };
+    const Case cases[] = {
+        {"static picture", &plain, "http", "bOK.gif", 5000},
+        {"style sheet", &plain, "http", "webif.css", 5000},
+        {"login page, logging", &plain, "http", "login.html", 2000},
+        {"HTTPS style sheet", &secure, "https", "webif.css", 1000},
+    };
     bool ok = true;
-    for (const char* path : {"login.html", "bOK.gif"}) {
-        QString raw;
-        const double rate = requestsPerSecond(server.serverPort(), QString::fromLatin1(path), &raw);
-        const bool met = rate >= 2000;
-        ok = ok && met;
-        std::printf("webserver: %-10s %8.0f requests/s (bar 2000) %s\n", path, rate,
-                    met ? "ok" : "BELOW BAR");
-        if (rate < 0)
-            std::printf("%s\n", qPrintable(raw));
-        // wrk counts a refused or dropped connection here.
-        for (const QString& line : raw.split('\n'))
-            if (line.contains("Socket errors") || line.contains("Non-2xx"))
-                std::printf("           %s\n", qPrintable(line.trimmed()));
+    for (const Case& c : cases) {
+        for (int clients : {50, 200}) {
+            const QString url =
+                QStringLiteral("%1://127.0.0.1:%2/%3").arg(c.scheme).arg(c.server->serverPort()).arg(c.path);
+            const int resumedBefore = c.server->resumedSessions();
+            const Run r = measure(url, clients);
+            const bool met = r.rate >= c.bar && r.guiWorstMs <= 100;
+            ok = ok && met;
+            std::printf("webserver: %-20s %3d clients %8.0f requests/s (bar %4.0f)  GUI worst %3d ms, 99%% %3d ms "
+                        "(bar 100)%s %s\n",
+                        c.what, clients, r.rate, c.bar, r.guiWorstMs, r.guiP99Ms,
+                        c.server == &secure
+                            ? qPrintable(QStringLiteral(", %1 resumed").arg(c.server->resumedSessions() - resumedBefore))
+                            : "",
+                        met ? "ok" : "BELOW BAR");
+            std::printf("%s", qPrintable(r.errors));
+        }
     }
+    // Every socket ends: the count comes back to 0 once the last clients are gone.
+    QElapsedTimer settle;
+    settle.start();
+    while (plain.connectionCount() + secure.connectionCount() > 0 && settle.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("webserver: connections open after the runs: %d\n", plain.connectionCount() + secure.connectionCount());
     return ok ? 0 : 1;
 }
