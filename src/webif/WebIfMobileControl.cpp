@@ -161,7 +161,7 @@ struct AnswerWait {
 };
 
 void askForAnswer(const std::shared_ptr<AnswerWait>& wait) {
-    const bool sendExit = wait->clock.elapsed() > 50000;
+    const bool sendExit = wait->clock.elapsed() > scaled(50000);
     onReceiver(
         wait->call,
         [sendExit] {
@@ -175,14 +175,14 @@ void askForAnswer(const std::shared_ptr<AnswerWait>& wait) {
         [wait, sendExit](const QString& stateText) {
             const bool answered = stateText.contains(QStringLiteral("answer is"), Qt::CaseInsensitive);
             wait->exitSent = wait->exitSent || (sendExit && !answered);
-            if (answered || wait->clock.elapsed() > 60000) {
+            if (answered || wait->clock.elapsed() > scaled(60000)) {
                 const QString result =
                     wait->exitSent || !answered ? QStringLiteral("No answer in time!") : stateText;
                 wait->call->answer(MobilePages::waiting_for_something(
                     QStringLiteral("message answer..."), MobilePages::messageAnswerPath(result)));
                 return;
             }
-            QTimer::singleShot(2000, queueContext(), [wait] { askForAnswer(wait); });
+            later(2000, [wait] { askForAnswer(wait); });
         });
 }
 } // namespace

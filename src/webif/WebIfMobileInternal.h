@@ -94,6 +94,10 @@ namespace WebIfMobileModule::detail {
 
 // The queue's results go to done only while this object lives (the module's own context).
 QObject* queueContext();
+// A wait of the phone pages, scaled like the desktop pages' waits (WebIfModule::hooks().waitPercent).
+qint64 scaled(qint64 ms);
+// Runs next on the GUI thread after scaled(ms).
+void later(int ms, std::function<void()> next);
 
 // Work for a request that needs no receiver but may take a while (a large folder): work runs on
 // a thread of the pool, done on the GUI thread with its result.

@@ -205,7 +205,7 @@ void readyToStream(const CallPtr& call, bool subChannel) {
         },
         [call, subChannel, enigma1](bool) {
             // The receiver needs a moment before it reports the new service.
-            QTimer::singleShot(enigma1 ? 3000 : 2000, queueContext(),
+            later(enigma1 ? 3000 : 2000,
                                [call, subChannel] { afterZap(call, subChannel); });
         });
 }

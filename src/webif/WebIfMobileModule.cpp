@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsHooks.h"
@@ -83,6 +84,14 @@ QObject* queueContext() {
             context->moveToThread(QCoreApplication::instance()->thread());
     }
     return context;
+}
+
+qint64 scaled(qint64 ms) {
+    return ms * WebIfModule::hooks().waitPercent / 100;
+}
+
+void later(int ms, std::function<void()> next) {
+    QTimer::singleShot(std::chrono::milliseconds(scaled(ms)), queueContext(), std::move(next));
 }
 
 void killStreams() {
