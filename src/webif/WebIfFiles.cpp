@@ -109,12 +109,12 @@ QString notFoundPage() {
 WebAnswer aFile(const QString& name) {
     static const QLatin1String piconPrefix("picon/");
     if (name.startsWith(piconPrefix, Qt::CaseInsensitive)) {
-        const QString folder = Globals::getPiconFolder();
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            return WebAnswer::empty();
         const QString rest = name.mid(piconPrefix.size());
         if (!isServableName(rest) || !isServedKind(rest, true))
             return notFound();
+        const QString folder = Globals::getPiconFolder();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return WebAnswer::empty();
         const WebAnswer picon = fileOrNotFound(folder, rest, true);
         if (picon.isFile)
             return picon;

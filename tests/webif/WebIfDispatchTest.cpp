@@ -191,6 +191,7 @@ TEST_F(DispatchTest, FilesOnlyFromTheWebFolder) {
     EXPECT_TRUE(body(get("picon/%2e%2e%2fsecret.txt")).contains("404"));
     prefs["rbPicons"] = 0;
     EXPECT_TRUE(body(get("picon/1_0_19_283D_3FB_1_C00000_0_0_0.png")).isEmpty());
+    EXPECT_TRUE(get("picon/evil.html").startsWith("HTTP/1.1 404 "));
     qunsetenv("VELTRANO_RESOURCES");
 }
 
