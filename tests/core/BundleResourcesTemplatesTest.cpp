@@ -76,7 +76,7 @@ const QList<TemplateMarkers>& contract() {
         {"webRadio.html", tv, {"#stream_url#", "#stream_url_info#"}},
         {"IPTV_HTML", {"#title#", "#values#"}, {"#title#"}},
         {"loginMobile.html",
-         {"#app_name#", "#mobile#", "#user_name#", "#password#"},
+         {"#app_name#", "#mobile#", "#user_name#", "#password#", "#login_message#"},
          {"#app_name#", "#mobile#"}},
         {"MobileHttpRestartPage.html", {"http_address"}, {}},
         {"MobileWelcomePape.html",
@@ -199,7 +199,8 @@ TEST(BundleTemplateContract, EveryRequestPathThatOnlyTemplatesMakeIsReachable) {
           "MobileFileHome", "MobileFileRoot", "MobileFileVolumes", "mobilePortal.html",
           // desktop pages
           "\"login\"", "doStreamSetup", "SelectBox?", "SelectBouquet?", "SelectChannel?", "doZap=Checked",
-          "action=toggleStandby", "action=restartEnigma", "action=rebootBox", "action=switchOffBox",
+          "name=\"action\" value=\"toggleStandby\"", "name=\"action\" value=\"restartEnigma\"",
+          "name=\"action\" value=\"rebootBox\"", "name=\"action\" value=\"switchOffBox\"",
           "Veltrano_VLC_Stream.m3u", "WebTv.html?", "logout.html"})
         EXPECT_TRUE(all.contains(QLatin1String(path))) << path;
     // The form fields the servers read by name.
