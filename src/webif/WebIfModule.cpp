@@ -474,7 +474,9 @@ void logLine(const QString& client, const QString& text) {
 
 LoginAttempt attemptLogin(const WebRequest& request, const QString& client) {
     LoginAttempt a;
-    if (!request.isPost()) {
+    // Only the login form of this server's pages: another site could otherwise spend the
+    // address's attempts and lock the user out.
+    if (!request.isPost() || !fromOwnPages(request)) {
         a.notPosted = true;
         return a;
     }

@@ -99,8 +99,8 @@ bool fromOwnPages(const WebRequest& request);
 // the log window; lines of other clients are kept without a window coming up.
 void logLine(const QString& client, const QString& text);
 
-// A login by POST: the first form field is the user name, the second the password (keys are
-// not looked at); a login sent any other way is refused. Passed: the session is now this
+// A login by POST from this server's own login form: the first form field is the user name, the
+// second the password (keys are not looked at); a login sent any other way is refused. Passed: the session is now this
 // client's (PassedIP) and setCookie carries its token. The caller writes its log line (never
 // the password) and resets its choices.
 struct LoginAttempt {

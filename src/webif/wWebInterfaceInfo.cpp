@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -252,7 +253,7 @@ void wWebInterfaceInfo::log(const QString& address, const QString& action) {
         return;
     closedBatch() << row;
     if (closedBatch().size() == 1)
-        QTimer::singleShot(kBatchMs, qApp, &sendClosedBatch);
+        QTimer::singleShot(kBatchMs, QCoreApplication::instance(), &sendClosedBatch);
 }
 
 void wWebInterfaceInfo::WriteLog(const QString& address, const QString& action) {

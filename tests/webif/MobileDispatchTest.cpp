@@ -421,7 +421,7 @@ TEST_F(MobileDispatchTest, TheLoginPageSaysWhyTheLoginFailed) {
     };
     const auto loginWith = [&raw](const QByteArray& password) {
         const QByteArray body = "user=phone&password=" + password;
-        return raw("POST /mobile/loginMobile HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+        return raw("POST /mobile/loginMobile HTTP/1.1\r\nHost: x\r\nOrigin: http://x\r\nContent-Length: " +
                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
     };
     const QString blank = raw("GET /mobile/ HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -433,6 +433,10 @@ TEST_F(MobileDispatchTest, TheLoginPageSaysWhyTheLoginFailed) {
         loginWith("guess");
     EXPECT_TRUE(loginWith("s3cret").contains("Too many failed logins. Please try again later."));
     EXPECT_TRUE(raw("GET /mobile/loginMobile?user=phone&password=s3cret HTTP/1.1\r\nHost: x\r\n\r\n")
+                    .contains("Please log in with the form."));
+    // A login form on another site's page is no login form of this server.
+    EXPECT_TRUE(raw("POST /mobile/loginMobile HTTP/1.1\r\nHost: x\r\nOrigin: http://x:9999\r\nContent-Length: "
+                    "26\r\n\r\nuser=phone&password=s3cret")
                     .contains("Please log in with the form."));
     for (const char* said : {"Wrong user", "Too many", "Please log in with the form."})
         EXPECT_FALSE(blank.contains(said)) << said;

@@ -290,6 +290,13 @@ TEST_F(DispatchTest, OnlyTheServersOwnPagesActForTheSession) {
         EXPECT_EQ(logLines.join("\n").contains("changed Stream Setup to: VideoWidth=640"), c.own) << c.headers;
     }
     EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2") << "forged requests ended nothing";
+    // Nor can another site's page post the login form: it would spend the address's attempts.
+    fromPage = "Origin: http://x:9999\r\n";
+    cookie.clear();
+    const QByteArray forged = post("login", "user=admin&password=pa%26ss%3D%25", "10.0.0.5");
+    EXPECT_FALSE(forged.contains("Set-Cookie"));
+    EXPECT_TRUE(body(forged).contains("Please log in with the form."));
+    EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2");
 }
 
 // Requests from outside the session (another browser, a forged request) change nothing of it:
