@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "core/GlobalsHooks.h"
 #include "core/QuarnPrefs.h"
 #include "webif/WebCertificate.h"
+#include "ui/DropOnRowListbox.h"
+#include "webif/WebIfLog.h"
 #include "webif/WebIfModule.h"
 #include "webif/WebServer.h"
 #include "webif/wWebInterfaceInfo.h"
@@ -78,6 +81,9 @@ Run measure(const QString& url, int clients) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The HTTPS key, the preferences and the log file of the run go to a folder of its own.
+    QTemporaryDir config;
+    qputenv("VELTRANO_CONFIG_DIR", config.path().toUtf8());
     QApplication app(argc, argv);
     QuarnPrefs::reset();
     WebCertificate::PassPhraseStore::set(WebCertificate::PassPhraseStore::preferences());
@@ -136,5 +142,10 @@ int main(int argc, char** argv) {
     while (plain.connectionCount() + secure.connectionCount() > 0 && settle.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     std::printf("webserver: connections open after the runs: %d\n", plain.connectionCount() + secure.connectionCount());
+    if (wWebInterfaceInfo* log = wWebInterfaceInfo::ifOpen()) {
+        log->flushLog();
+        std::printf("webserver: rows in the log window: %d (the newest %d kept)\n", log->lbWebIfLog->ListCount(),
+                    WebIfLog::kMaxRows);
+    }
     return ok ? 0 : 1;
 }
