@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Veltrano");
     QApplication::setApplicationVersion(VELTRANO_VERSION);
     quitOnTerminationSignals(app);
+    // What a crashed run left in the temp folder goes; folders of running instances stay.
+    Paths::removeLeftoverTempFolders();
 
     // The file-type sets exist before the application object.
     FileTypes1::members();

@@ -18,8 +18,13 @@ struct ProgramRun {
     int exitCode = -1;
 };
 
-ProgramRun runOnce(const QTemporaryDir& home, const QStringList& args = {}) {
-    QProcess p;
+QStringList runFolders(const QTemporaryDir& home) {
+    return QDir(home.filePath("tmp")).entryList({"Veltrano_Temps-*"}, QDir::Dirs);
+}
+
+// Starts the program offscreen with the private folders of home; returns once it runs (its
+// temp folder exists) and has settled.
+void start(QProcess& p, const QTemporaryDir& home, const QStringList& args = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VELTRANO_CONFIG_DIR", home.filePath("config"));
@@ -28,14 +33,23 @@ ProgramRun runOnce(const QTemporaryDir& home, const QStringList& args = {}) {
     p.setProcessEnvironment(env);
     p.start(VELTRANO_BINARY, args);
     EXPECT_TRUE(p.waitForStarted());
-    // Up and settled: the temp folder exists once the program runs.
-    for (int i = 0; i < 100 && !QFileInfo::exists(home.filePath("tmp/Veltrano_Temps")); ++i)
+    const QString mine = "Veltrano_Temps-" + QString::number(p.processId()) + "-*";
+    for (int i = 0; i < 100 && QDir(home.filePath("tmp")).entryList({mine}, QDir::Dirs).isEmpty(); ++i)
         QThread::msleep(50);
     QThread::msleep(500);
     EXPECT_EQ(p.state(), QProcess::Running);
+}
+
+ProgramRun stop(QProcess& p) {
     p.terminate();
     EXPECT_TRUE(p.waitForFinished(10000));
     return ProgramRun{p.readAllStandardError(), p.exitCode()};
+}
+
+ProgramRun runOnce(const QTemporaryDir& home, const QStringList& args = {}) {
+    QProcess p;
+    start(p, home, args);
+    return stop(p);
 }
 
 QByteArray prefText(const QTemporaryDir& home) {
@@ -65,7 +79,7 @@ TEST(ProgramShell, FirstStartWritesSettingsAndRemovesTheTempFolder) {
     EXPECT_TRUE(text.contains("<LastUsedBox>0</LastUsedBox>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<LastUsedVersion>" VELTRANO_VERSION "</LastUsedVersion>"));
     EXPECT_TRUE(text.contains("<wMain>"));
-    EXPECT_FALSE(QFileInfo::exists(home.filePath("tmp/Veltrano_Temps")));
+    EXPECT_TRUE(runFolders(home).isEmpty()) << runFolders(home).join(' ').toStdString();
 
     // The second start reads what the first one wrote.
     const ProgramRun second = runOnce(home);
@@ -81,4 +95,21 @@ TEST(ProgramShell, DocumentOnTheCommandLine) {
     doc.close();
     const ProgramRun result = runOnce(home, {doc.fileName()});
     EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+}
+
+// Each instance has a temp folder of its own: the first to quit leaves the other's in place.
+TEST(ProgramShell, ASecondInstanceKeepsItsTempFolderWhenTheFirstQuits) {
+    QTemporaryDir home;
+    QProcess first, second;
+    start(first, home);
+    start(second, home);
+    const QStringList both = runFolders(home);
+    ASSERT_EQ(both.size(), 2) << both.join(' ').toStdString();
+    const QString secondsFolder = QDir(home.filePath("tmp")).entryList(
+        {"Veltrano_Temps-" + QString::number(second.processId()) + "-*"}, QDir::Dirs).value(0);
+    ASSERT_FALSE(secondsFolder.isEmpty());
+    EXPECT_EQ(stop(first).exitCode, 0);
+    EXPECT_EQ(runFolders(home), QStringList{secondsFolder});
+    EXPECT_EQ(stop(second).exitCode, 0);
+    EXPECT_TRUE(runFolders(home).isEmpty());
 }

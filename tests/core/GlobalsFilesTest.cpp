@@ -120,7 +120,7 @@ TEST(GlobalsFiles, PictureSuffixes) {
 
 TEST(GlobalsFiles, FoldersAreCreatedAgainWhenMissing) {
     const QString temp = TempFolder();
-    EXPECT_TRUE(temp.endsWith("/Veltrano_Temps"));
+    EXPECT_TRUE(QFileInfo(temp).fileName().startsWith("Veltrano_Temps-")) << temp.toStdString();
     QDir(temp).removeRecursively();
     EXPECT_EQ(TempFolder(), temp);
     EXPECT_TRUE(QFileInfo(temp).isDir());

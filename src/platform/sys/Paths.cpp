@@ -4,8 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,18 +18,66 @@ namespace Paths {
 
 namespace {
 
-QString makePrivateFolder(const QString& path) {
-    QDir().mkpath(path);
-    ::chmod(QFile::encodeName(path).constData(), 0700);
-    return path;
+const QLatin1String kTempPrefix("Veltrano_Temps-");
+
+QString tempRoot() {
+    const QString root = qEnvironmentVariable("VELTRANO_TEMP_ROOT");
+    return root.isEmpty() ? QDir::tempPath() : root;
 }
 
-// A folder in a shared temp directory must be ours and closed to others, or we use our own.
-bool isOurPrivateFolder(const QString& path) {
+// A real folder (no link) that belongs to this user.
+bool isOwnFolder(const QString& path) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return true; // does not exist yet: we create it
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid();
+}
+
+// The run holds a lock on its folder for as long as it runs; the system drops it when the
+// process ends, however it ends.
+int lockFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct RunFolder {
+    QString path;
+    int lock = -1;
+    void unlock() {
+        if (lock >= 0)
+            ::close(lock);
+        lock = -1;
+    }
+};
+
+RunFolder& runFolder() {
+    static RunFolder r;
+    return r;
+}
+
+// Workers ask for the folder too.
+QMutex& runFolderMutex() {
+    static QMutex m;
+    return m;
+}
+
+// The process id a folder name carries, or 0 when the name is not one of ours.
+pid_t ownerOf(const QString& name) {
+    if (!name.startsWith(kTempPrefix))
+        return 0;
+    const QStringList parts = name.mid(kTempPrefix.size()).split(QLatin1Char('-'));
+    bool ok = false;
+    const long pid = parts.size() == 2 ? parts[0].toLong(&ok) : 0;
+    return ok && pid > 0 ? pid_t(pid) : 0;
+}
+
+bool processRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -38,25 +91,54 @@ QString prefsFolder() {
 }
 
 QString tempFolder() {
-    QString root = qEnvironmentVariable("VELTRANO_TEMP_ROOT");
-    if (root.isEmpty())
-        root = QDir::tempPath();
-    QString path = root + "/Veltrano_Temps";
-    if (!isOurPrivateFolder(path))
-        path = root + "/Veltrano_Temps-" + QString::number(::getuid());
-    return makePrivateFolder(path);
+    const QMutexLocker locker(&runFolderMutex());
+    RunFolder& run = runFolder();
+    if (!run.path.isEmpty()) {
+        if (isOwnFolder(run.path))
+            return run.path;
+        // Removed while the program runs: made again under the same name, if nobody took it.
+        if (::mkdir(QFile::encodeName(run.path).constData(), 0700) == 0) {
+            run.unlock();
+            run.lock = lockFolder(run.path);
+            return run.path;
+        }
+    }
+    const QString root = tempRoot();
+    QDir().mkpath(root);
+    QByteArray name = QFile::encodeName(root + QLatin1Char('/') + kTempPrefix + QString::number(::getpid()) +
+                                        QStringLiteral("-XXXXXX"));
+    // mkdtemp makes a new folder with mode 0700: nothing another user prepared is ever used.
+    if (!::mkdtemp(name.data()))
+        return root + QLatin1Char('/') + kTempPrefix + QString::number(::getpid());
+    run.path = QFile::decodeName(name);
+    run.unlock();
+    run.lock = lockFolder(run.path);
+    return run.path;
 }
 
 void removeTempFolder() {
-    QString root = qEnvironmentVariable("VELTRANO_TEMP_ROOT");
-    if (root.isEmpty())
-        root = QDir::tempPath();
-    for (const QString& name : {QStringLiteral("Veltrano_Temps"),
-                                QStringLiteral("Veltrano_Temps-") + QString::number(::getuid())}) {
-        const QString path = root + "/" + name;
-        QFileInfo fi(path);
-        if (fi.isDir() && !fi.isSymLink() && isOurPrivateFolder(path))
-            QDir(path).removeRecursively();
+    const QMutexLocker locker(&runFolderMutex());
+    RunFolder& run = runFolder();
+    if (!run.path.isEmpty() && isOwnFolder(run.path))
+        QDir(run.path).removeRecursively();
+    run.unlock();
+}
+
+void removeLeftoverTempFolders() {
+    const QString root = tempRoot();
+    const QStringList names =
+        QDir(root).entryList({kTempPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const pid_t pid = ownerOf(name);
+        const QString path = root + QLatin1Char('/') + name;
+        if (pid == 0 || pid == ::getpid() || processRuns(pid) || !isOwnFolder(path))
+            continue;
+        // A process of the same number in another namespace still holds its folder's lock.
+        const int fd = lockFolder(path);
+        if (fd < 0)
+            continue;
+        QDir(path).removeRecursively();
+        ::close(fd);
     }
 }
 

@@ -8,12 +8,17 @@ namespace Paths {
 // VELTRANO_CONFIG_DIR overrides it (tests, portable setups).
 QString prefsFolder();
 
-// The program's private temp folder "Veltrano_Temps" (mode 0700), created on demand.
+// The program's private temp folder (mode 0700), created on demand: "Veltrano_Temps-<pid>-<random>",
+// one per run, so that two instances of one user never share or remove each other's files.
 // VELTRANO_TEMP_ROOT overrides the folder it lives in.
 QString tempFolder();
 
-// Removes the temp folder and everything in it (at quit).
+// Removes this run's temp folder and everything in it (at quit).
 void removeTempFolder();
+
+// Removes the temp folders that runs of this user left behind when they crashed: only those whose
+// process is gone and which no running instance holds.
+void removeLeftoverTempFolders();
 
 // The bundle's resources: found relative to the executable (installed tree:
 // <prefix>/share/veltrano, build tree: the source's resources/). VELTRANO_RESOURCES overrides.
