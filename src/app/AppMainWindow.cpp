@@ -242,8 +242,9 @@ void closeForQuit() {
     if (!exists())
         return;
     ::wMain::instance()->Event_Close();
-    // A quit from the menu or a signal closes no window, so the preferences pane never gets its
-    // close: the receiver list and the chosen receiver are stored here, before the file is written.
+    ::wMain::instance()->closeWindowsForQuit();
+    // The receiver list and the chosen receiver are stored whatever the preferences pane did,
+    // before the file is written.
     BoxesTable& boxes = BoxesTable::instance();
     boxes.CreateBoxesPrefString();
     boxes.StoreLastUsedBox();

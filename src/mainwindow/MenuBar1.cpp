@@ -147,10 +147,10 @@ void build(QMenuBar* bar) {
                 {"BoxFilesSatellitexml", "FileBoxFiles", QStringLiteral("satellites.xml"), nullptr},
                 {"BoxFilesTerrestrialxml", "FileBoxFiles", QStringLiteral("terrestrial.xml"), nullptr},
                 {"FileSpecial", nullptr, QStringLiteral("Special"), nullptr},
+                // Where Linux desktops put them: Quit ends File, Preferences ends Edit, About
+                // and the version check end Help.
+                sep("QuitSeparator"),
                 {"FileQuit", nullptr, QStringLiteral("&Quit"), "Cmd+Q"},
-                {"AboutVeltrano", nullptr, QStringLiteral("About Veltrano..."), "Cmd+#"},
-                {"EditPreferences", nullptr, QStringLiteral("Preferences"), "Cmd+,"},
-                {"HelpVersionCheck", nullptr, AppTexts::kCheckForNewVersion(), nullptr},
             });
 
     QMenu* edit = addTop(bar, "EditMenu", AppTexts::kEditMenu());
@@ -174,6 +174,8 @@ void build(QMenuBar* bar) {
                 sep("UntitledSeparator20"),
                 {"EditFind", nullptr, AppTexts::kFind(), "Cmd+F"},
                 {"EditFindNext", nullptr, AppTexts::kFindNext(), "Cmd+G"},
+                sep("PreferencesSeparator"),
+                {"EditPreferences", nullptr, QStringLiteral("Preferences"), "Cmd+,"},
             });
 
     // The three ToolsControl members share "Cmd+Option+C" in the definition; one shortcut
@@ -188,7 +190,7 @@ void build(QMenuBar* bar) {
                 {"ToolsWebTV", nullptr, QStringLiteral("Web-TV..."), "Cmd+Option+W"},
                 sep("UntitledSeparator2"),
                 {"ToolsControl", nullptr, QStringLiteral("Control..."), "Cmd+Option+C", LC::Item, 0},
-                {"ToolsQuickControl", nullptr, QStringLiteral("Quick Control..."), "Option+Control+~"},
+                {"ToolsQuickControl", nullptr, QStringLiteral("Quick Control..."), "Cmd+Option+Q"},
                 {"ToolsControl", nullptr, QStringLiteral("Screenshot..."), nullptr, LC::Item, 1},
                 {"ToolsControl", nullptr, AppTexts::kKeyboardEmulation(), nullptr, LC::Item, 2},
                 sep("UntitledSeparator3"),
@@ -263,6 +265,9 @@ void build(QMenuBar* bar) {
                 {"HelpQuarnellHompege", nullptr, AppTexts::kQuarnellHompage(), nullptr},
                 {"HelpYouTube", nullptr, LanguageConstants::kiQuarnellOnYouTube(), nullptr},
                 {"HelpSendfeedback", nullptr, AppTexts::kSendEmailtoQuarnell(), nullptr},
+                sep("AboutSeparator"),
+                {"HelpVersionCheck", nullptr, AppTexts::kCheckForNewVersion(), nullptr},
+                {"AboutVeltrano", nullptr, QStringLiteral("About Veltrano..."), nullptr},
             });
     if (QAction* tips = item(bar, QStringLiteral("HelpShowTooltips")))
         tips->setCheckable(true);

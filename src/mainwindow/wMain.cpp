@@ -48,6 +48,7 @@ QHash<int, PaneFactory>& factories() {
     return f;
 }
 
+// The panes' room: the menu bar comes on top of it, inside the window.
 const QSize kDefaultSize(695, 539);
 
 QHash<QString, wMain::ToolWindowOpener>& toolWindows() {
@@ -104,8 +105,8 @@ wMain::wMain() {
     MenuBar1::build(menuBar());
     // Empty: the desktop shows the program's name.
     setWindowTitle(QString());
-    resize(kDefaultSize);
-    setMinimumSize(kDefaultSize);
+    resize(defaultSize());
+    setMinimumSize(defaultSize());
     setMaximumSize(32000, 32000);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -124,11 +125,14 @@ wMain::wMain() {
     };
     createControls();
     AddMenuHandlers();
+    // Without the tools (the about page) File and Edit stay, with the commands that page allows.
     connect(&Globals::Events::instance(), &Globals::Events::menusVisibilityChanged, this,
             [this](bool visible) {
-                for (const char* name : {"FileMenu", "EditMenu", "ToolsMenu", "SpecialMenu", "DreamboxMenu"})
+                m_toolMenusShown = visible;
+                for (const char* name : {"ToolsMenu", "SpecialMenu", "DreamboxMenu"})
                     if (QMenu* m = MenuBar1::menu(menuBar(), QLatin1String(name)))
                         m->menuAction()->setVisible(visible);
+                Event_EnableMenuItems();
             });
     for (QMenu* m : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         connect(m, &QMenu::aboutToShow, this, &wMain::Event_EnableMenuItems);
@@ -174,7 +178,7 @@ void wMain::createControls() {
 
     QWidget* aboutPage = MainPanel->Append();
     auto* aboutLayout = new QVBoxLayout(aboutPage);
-    aboutLayout->setContentsMargins(2, 2, 2, 16);
+    aboutLayout->setContentsMargins(2, 2, 2, 2);
     const auto make = [this](int tab, const QString& caption, QWidget* page) -> MainPane* {
         MainPane* p = nullptr;
         if (const PaneFactory f = factories().value(tab))
@@ -272,8 +276,12 @@ void wMain::Event_Open() {
         tags->setText(LanguageConstants::kMovie() + QStringLiteral(" Tags..."));
 }
 
+QSize wMain::defaultSize() const {
+    return kDefaultSize + QSize(0, menuBar()->sizeHint().height());
+}
+
 void wMain::SetMainWindowToDefaultSize() {
-    resize(kDefaultSize);
+    resize(defaultSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();
         move(qRound(g.width() / 2.0 - width() / 2.0), qRound(g.height() / 2.0 - height() / 2.0));

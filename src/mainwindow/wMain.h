@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -140,6 +141,8 @@ public:
     void doBouquetStartAction();
     void initGUI();
     void SetMainWindowToDefaultSize();
+    // The layout's size for the panes, with the menu bar above them.
+    QSize defaultSize() const;
     // The tools on the Preferences tab's Boxes page (also from the About page).
     void showBoxesPage();
     // No receiver set up yet: the Boxes page says how to add one, and the window opens on it
@@ -159,6 +162,10 @@ public:
     // user kept it running.
     bool requestQuit();
     RunningJobs runningJobs() const;
+    // At quit: closes the program's other windows (those a window opened before it), then this
+    // one, so that what each stores when it closes (bounds, columns, splitters, pane settings)
+    // reaches the preference file.
+    void closeWindowsForQuit();
 
     // ---- menus ----
     MenuInputs menuInputs() const;
@@ -266,8 +273,12 @@ private:
     void mount(const QString& scheme, const QString& path);
     void afterNfsMount(const QString& answer);
     void setTitleForBox();
+    // The about page shows File and Edit with Quit and Preferences only.
+    void trimMenusForAboutPage();
 
     MainPane* m_panes[7] = {};
+    QList<QPointer<QAction>> m_trimmedForAbout;
+    bool m_toolMenusShown = true;
     ChannelLogger* m_logger = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     int m_lastTab = 0;

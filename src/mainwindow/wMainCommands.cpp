@@ -79,6 +79,9 @@ bool wMain::_ToolsFTP_Action() {
 bool wMain::_EditPreferences_Action() {
     SetPreferenceTab(ToolsPanel->Value());
     ToolsPanel->setValue(ToolsPanel->PanelCount() - 1);
+    // From the about page the tools come up with their Preferences tab.
+    if (MainPanel->Value() == 0)
+        MainPanel->setValue(1);
     update();
     return true;
 }

@@ -120,7 +120,28 @@ MenuInputs wMain::menuInputs() const {
 }
 
 void wMain::Event_EnableMenuItems() {
+    for (const QPointer<QAction>& a : std::as_const(m_trimmedForAbout))
+        if (a)
+            a->setVisible(true);
+    m_trimmedForAbout.clear();
     MenuEnabling::apply(menuBar(), MenuEnabling::compute(menuInputs()));
+    if (!m_toolMenusShown)
+        trimMenusForAboutPage();
+}
+
+void wMain::trimMenusForAboutPage() {
+    for (const char* name : {"FileMenu", "EditMenu"}) {
+        QMenu* m = MenuBar1::menu(menuBar(), QLatin1String(name));
+        if (!m)
+            continue;
+        for (QAction* a : m->actions()) {
+            const QString item = a->objectName();
+            if (a->isVisible() && item != QLatin1String("FileQuit") && item != QLatin1String("EditPreferences")) {
+                a->setVisible(false);
+                m_trimmedForAbout << a;
+            }
+        }
+    }
 }
 
 void wMain::refreshMenus() {

@@ -11,8 +11,11 @@
 #include "mainwindow/ChannelLogger.h"
 #include "platform/sys/Desktop.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
 
 RunningJobs wMain::runningJobs() const {
     RunningJobs jobs;
@@ -99,4 +102,30 @@ bool wMain::requestQuit() {
     else
         QCoreApplication::exit(0);
     return true;
+}
+
+namespace {
+int windowDepth(const QWidget* w) {
+    int depth = 0;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        ++depth;
+    return depth;
+}
+} // namespace
+
+void wMain::closeWindowsForQuit() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != this && w->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
+            windows << w;
+    }
+    std::stable_sort(windows.begin(), windows.end(), [](const QPointer<QWidget>& a, const QPointer<QWidget>& b) {
+        return windowDepth(a) > windowDepth(b);
+    });
+    for (const QPointer<QWidget>& w : windows)
+        if (w && w->isVisible())
+            w->close();
+    m_quitAllowed = true;
+    close();
 }

@@ -4,6 +4,7 @@
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "core/LanguageSelectorClass.h"
+#include "mainwindow/MenuBar1.h"
 #include "mainwindow/PreferencesPane.h"
 #include "mainwindow/wMain.h"
 #include "platform/sys/Paths.h"
@@ -12,8 +13,12 @@
 #include "receiver/BoxesTable.h"
 #include "tools/wAbout.h"
 #include "tools/wPreferences.h"
+#include "ui/CheckBoxAutoPrefs.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMenu>
@@ -207,6 +212,38 @@ TEST_F(AppStartup, QuitKeepsTheSelectedReceiverAndTheEditedList) {
     EXPECT_EQ(AppMainWindow::selectedBox(), 1);
     EXPECT_EQ(Dreambox::state().BoxName, QString("Living room"));
     EXPECT_EQ(Dreambox::state().BoxIP, QString("10.0.0.2"));
+}
+
+// A quit from the menu closes the windows before the file is written: what a tool window and
+// the panes' controls store when their window closes is kept.
+TEST_F(AppStartup, MenuQuitKeepsWhatTheWindowsStoreWhenTheyClose) {
+    app->Event_Open();
+    AppMainWindow::Open();
+    AppMainWindow::setMainPanelValue(1);
+    AppMainWindow::setToolsPanelValue(wMain::Preferences);
+    preferences()->cbWarnBeforeQuit->setValue(false);
+    struct ToolWindow : QDialog {
+        using QDialog::QDialog;
+        void closeEvent(QCloseEvent* e) override {
+            QuarnPrefs::SetPref("TestToolWindow", QString("closed"));
+            QDialog::closeEvent(e);
+        }
+    };
+    auto* tool = new ToolWindow(AppMainWindow::wMain());
+    tool->setWindowFlag(Qt::Tool);
+    tool->show();
+    bool quitAsked = false;
+    wMain::hooks().quitApplication = [&] { quitAsked = true; };
+    MenuBar1::item(AppMainWindow::menuBar(), "FileQuit")->trigger();
+    ASSERT_TRUE(quitAsked);
+    // What the program does when its event loop ends.
+    AppMainWindow::closeForQuit();
+    app->Event_Close();
+
+    restart();
+    app->Event_Open();
+    EXPECT_FALSE(QuarnPrefs::GetPref("cbWarnBeforeQuit", true));
+    EXPECT_EQ(QuarnPrefs::GetPref("TestToolWindow", QString()), QString("closed"));
 }
 
 TEST_F(AppStartup, AnotherVersionShowsAboutAgainAndChecksTheReceiver) {

@@ -535,7 +535,10 @@ TEST_F(MainWindowTest, AboutFirstKeepsTheLayoutAndNoCheckWhenSwitchedOff) {
     Globals::state().ShowAbout = true;
     w->Open();
     EXPECT_EQ(w->MainPanel->Value(), 0);
-    EXPECT_EQ(w->size(), QSize(695, 539));
+    // The layout's room for the panes, below the menu bar.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->MainPanel->size(), QSize(695, 539));
+    EXPECT_EQ(w->MainPanel->y(), w->menuBar()->height());
     EXPECT_TRUE(checks.isEmpty());
 }
 

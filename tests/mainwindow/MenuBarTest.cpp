@@ -25,8 +25,14 @@ TEST_F(MainWindowTest, MenuBarHasTheNineTopMenusAndItemsInOrder) {
     EXPECT_EQ(names(file),
               QStringList({"FileNew", "FileNewTab", "FileOpen", "FileClose", "UntitledSeparator9",
                            "FileImport", "FileExport", "UntitledSeparator13", "FileSave", "FileSaveAs",
-                           "UntitledSeparator7", "FileBoxFiles", "FileSpecial", "FileQuit", "AboutVeltrano",
-                           "EditPreferences", "HelpVersionCheck"}));
+                           "UntitledSeparator7", "FileBoxFiles", "FileSpecial", "QuitSeparator", "FileQuit"}));
+    // Preferences ends Edit, About ends Help, as on Linux desktops.
+    EXPECT_EQ(names(MenuBar1::menu(w->menuBar(), "EditMenu")).mid(15),
+              QStringList({"EditFindNext", "PreferencesSeparator", "EditPreferences"}));
+    EXPECT_EQ(names(MenuBar1::menu(w->menuBar(), "HelpMenu")).mid(7),
+              QStringList({"AboutSeparator", "HelpVersionCheck", "AboutVeltrano"}));
+    EXPECT_TRUE(item("AboutVeltrano")->shortcut().isEmpty());
+    EXPECT_EQ(item("ToolsQuickControl")->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
     // Nested items are found by name; arrays by member number.
     ASSERT_NE(item("TextsizeBigger"), nullptr);
     EXPECT_EQ(item("TextsizeBigger")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
