@@ -1003,6 +1003,53 @@ void cursors() {
         true);
 }
 
+
+// The program's icon (window icon, About pane, desktop file): a dish under a TV screen, one
+// colour per edition.
+void appIcons() {
+    const auto icon = [](const QColor& top, const QColor& bottom) {
+        return [top, bottom](QPainter& p, int s, int) {
+            const double u = s / 256.0;
+            QLinearGradient bg(0, 0, 0, s);
+            bg.setColorAt(0, top);
+            bg.setColorAt(1, bottom);
+            p.setPen(Qt::NoPen);
+            p.setBrush(bg);
+            p.drawRoundedRect(QRectF(8 * u, 8 * u, 240 * u, 240 * u), 48 * u, 48 * u);
+            // The screen.
+            p.setBrush(QColor(250, 250, 250));
+            p.drawRoundedRect(QRectF(40 * u, 44 * u, 176 * u, 112 * u), 14 * u, 14 * u);
+            QLinearGradient screen(0, 56 * u, 0, 144 * u);
+            screen.setColorAt(0, QColor(40, 48, 64));
+            screen.setColorAt(1, QColor(20, 24, 32));
+            p.setBrush(screen);
+            p.drawRoundedRect(QRectF(52 * u, 56 * u, 152 * u, 88 * u), 6 * u, 6 * u);
+            // Waves from the dish into the screen.
+            p.setBrush(Qt::NoBrush);
+            for (int i = 0; i < 3; ++i) {
+                const double r = (22 + 18 * i) * u;
+                p.setPen(QPen(QColor(120, 200, 255, 230 - 50 * i), 7 * u, Qt::SolidLine, Qt::RoundCap));
+                p.drawArc(QRectF(128 * u - r, 128 * u - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
+            }
+            // The dish below, facing up.
+            p.setPen(QPen(QColor(250, 250, 250), 8 * u, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(128 * u, 196 * u), QPointF(128 * u, 226 * u));
+            p.drawLine(QPointF(100 * u, 226 * u), QPointF(156 * u, 226 * u));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(250, 250, 250));
+            QPainterPath dish;
+            dish.moveTo(72 * u, 170 * u);
+            dish.quadTo(128 * u, 232 * u, 184 * u, 170 * u);
+            dish.closeSubpath();
+            p.drawPath(dish);
+            p.setBrush(QColor(250, 250, 250));
+            p.drawEllipse(QPointF(128 * u, 172 * u), 7 * u, 7 * u);
+        };
+    };
+    save("Veltrano.png", 256, 256, icon(QColor(70, 150, 235), QColor(25, 70, 160)), true);
+    save("Maroska.png", 256, 256, icon(QColor(235, 120, 70), QColor(160, 50, 25)), true);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1019,5 +1066,6 @@ int main(int argc, char** argv) {
     flags();
     webImages();
     cursors();
+    appIcons();
     return 0;
 }
