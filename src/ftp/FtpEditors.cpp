@@ -1,8 +1,8 @@
 #include "ftp/FtpEditors.h"
 
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
+#include "core/TextEditors.h"
 
 #include <QVariant>
 
@@ -15,20 +15,11 @@ QVariant pageValue(const QString& control) {
 }
 } // namespace
 
-QStringList editors() {
-    QStringList out{Globals::state().App_Name, QStringLiteral("TextEdit")};
-    out << QuarnPrefs::GetPref(QStringLiteral("FtpTextEditors"), QStringList());
-    return out;
-}
-
 QString chosen() {
     const QVariant page = pageValue(QStringLiteral("pmFtpTextEditor"));
-    if (page.isValid() && !page.toString().isEmpty())
+    if (page.isValid())
         return page.toString();
-    const QStringList list = editors();
-    const int index =
-        qBound(0, QuarnPrefs::GetPref(QStringLiteral("FtpTextEditorsListIndex"), 0), int(list.size()) - 1);
-    return list.at(index);
+    return TextEditors::storedChoice();
 }
 
 bool askBeforeMovingFiles() {

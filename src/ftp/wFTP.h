@@ -210,6 +210,9 @@ public:
     double TextFileToBeEditOrgModification = 0;
     QString TextFileToBeEditOrigin; // the receiver folder the file came from
     QString TemporaryEditApplication;
+    // The Edit button's menu chose TemporaryEditApplication, which may be empty (the desktop's
+    // default program).
+    bool m_temporaryEditChosen = false;
 
     // Message sheets and questions; tests replace them.
     struct Dialogs {

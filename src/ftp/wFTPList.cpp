@@ -5,6 +5,7 @@
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "core/TextEditors.h"
 #include "ftp/FtpEditors.h"
 #include "ftp/FtpTabCanvas.h"
 #include "platform/ftp/FTPModule.h"
@@ -263,13 +264,18 @@ void wFTP::ToolsButtons_ContextClick(int index) {
     if (index != 9)
         return;
     QMenu menu(this);
-    for (const QString& name : FtpEditors::editors())
-        menu.addAction(name);
+    for (const TextEditors::Editor& e : TextEditors::editors())
+        menu.addAction(e.name)->setData(e.key);
     QAction* chosen = Popup::execAtMouse(&menu);
     if (!chosen)
         return;
-    TemporaryEditApplication = chosen->text();
+    TemporaryEditApplication = chosen->data().toString();
+    // The desktop's default program has no name to carry: the chooser's choice goes with the edit.
+    m_temporaryEditChosen = true;
     doEdit();
+    // Whether or not the edit went ahead, the next one uses the page's editor again.
+    TemporaryEditApplication.clear();
+    m_temporaryEditChosen = false;
 }
 
 // ---- favourites ---------------------------------------------------------------------------------------

@@ -421,8 +421,10 @@ void wFTP::doEdit() {
     context.entry = item;
     context.localFile = QDir(folder).filePath(Globals::SafeFileName(item->Name()));
     context.originFolder = FTPModule::ParentDirectory(item->Path());
-    context.editor = TemporaryEditApplication.isEmpty() ? FtpEditors::chosen() : TemporaryEditApplication;
+    context.editor = m_temporaryEditChosen || !TemporaryEditApplication.isEmpty() ? TemporaryEditApplication
+                                                                                 : FtpEditors::chosen();
     TemporaryEditApplication.clear();
+    m_temporaryEditChosen = false;
     auto queue = std::make_shared<FTPQueue>();
     queue->Name = context.kind;
     queue->DownloadFile(item->Path(), context.localFile, true, false);
@@ -436,9 +438,7 @@ void wFTP::openInEditor(const QString& localFile, const QString& originFolder, c
         openBuiltInEditor(localFile, FTPModule::JoinPath(originFolder, QFileInfo(localFile).fileName()));
         return;
     }
-    const QString program =
-        editor.compare(QLatin1String("TextEdit"), Qt::CaseInsensitive) == 0 ? QString() : editor;
-    if (!Scripts::openWithApp(program, localFile)) {
+    if (!Scripts::openWithApp(editor, localFile)) {
         showInfo(QStringLiteral("Error: the file could not be opened in an editor."));
         return;
     }

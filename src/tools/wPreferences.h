@@ -275,6 +275,9 @@ public:
     void pmFtpTextEditor_Close();
     // "Add...": the chooser, and the chosen editor as a new row.
     void addEditorApplication();
+    // Rows of the editor list the user added (removable), between the fixed ones and "Add...".
+    bool isAddedEditorRow(int row) const;
+    int m_fixedEditorRows = 2;
     // Web Interface page.
     void cbStartWebIf_Action();
     void tmStartWebIf_Action();

@@ -6,6 +6,7 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
+#include "core/TextEditors.h"
 #include "core/QuarnPrefs.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Canvas.h"
@@ -141,21 +142,30 @@ void wPreferences::createFtpControls() {
 }
 
 void wPreferences::pmFtpTextEditor_Open() {
-    const QStringList stored = QuarnPrefs::GetPref(QStringLiteral("FtpTextEditors"), QStringList());
     const QSignalBlocker quiet(pmFtpTextEditor);
     pmFtpTextEditor->DeleteAllRows();
-    pmFtpTextEditor->AddRow(Globals::state().App_Name);
-    pmFtpTextEditor->AddRow(QStringLiteral("TextEdit"));
-    for (const QString& name : stored) {
-        pmFtpTextEditor->AddRow(name);
-        pmFtpTextEditor->setRowTag(pmFtpTextEditor->ListCount() - 1, name);
+    const QList<TextEditors::Editor> editors = TextEditors::editors();
+    const QString chosen = TextEditors::storedChoice();
+    int chosenRow = 0;
+    m_fixedEditorRows = 0;
+    for (const TextEditors::Editor& e : editors) {
+        pmFtpTextEditor->AddRow(e.name);
+        const int row = pmFtpTextEditor->ListCount() - 1;
+        pmFtpTextEditor->setRowTag(row, e.key);
+        if (!e.added)
+            ++m_fixedEditorRows;
+        if (e.key == chosen && chosenRow == 0)
+            chosenRow = row;
     }
     pmFtpTextEditor->AddSeparator();
     pmFtpTextEditor->AddRow(LanguageConstants::kAdd());
     // Never the separator or "Add...": the chooser does not open at start.
-    const int last = pmFtpTextEditor->ListCount() - 3;
-    pmFtpTextEditor->setListIndex(qBound(0, QuarnPrefs::GetPref(QStringLiteral("FtpTextEditorsListIndex"), 0), last));
-    stFtpEditInfo->setVisible(pmFtpTextEditor->ListIndex() >= 2 && pmFtpTextEditor->ListIndex() < last + 1);
+    pmFtpTextEditor->setListIndex(chosenRow);
+    stFtpEditInfo->setVisible(isAddedEditorRow(chosenRow));
+}
+
+bool wPreferences::isAddedEditorRow(int row) const {
+    return row >= m_fixedEditorRows && row < pmFtpTextEditor->ListCount() - 2;
 }
 
 void wPreferences::pmFtpTextEditor_Change() {
@@ -166,7 +176,7 @@ void wPreferences::pmFtpTextEditor_Change() {
         QMetaObject::invokeMethod(this, &wPreferences::addEditorApplication, Qt::QueuedConnection);
         return;
     }
-    stFtpEditInfo->setVisible(index >= 2 && index < count - 2);
+    stFtpEditInfo->setVisible(isAddedEditorRow(index));
 }
 
 void wPreferences::addEditorApplication() {
@@ -192,10 +202,9 @@ void wPreferences::addEditorApplication() {
 }
 
 bool wPreferences::pmFtpTextEditor_MouseDown(int, int) {
-    const int count = pmFtpTextEditor->ListCount();
     const int index = pmFtpTextEditor->ListIndex();
     const bool option = hooks.optionKey ? hooks.optionKey() : Keyboard::optionKey();
-    if (!option || index < 2 || index >= count - 2)
+    if (!option || !isAddedEditorRow(index))
         return false;
     const QString question = LanguageConstants::kReallyRemoveFromList() + QStringLiteral(" \"") +
                              pmFtpTextEditor->Text() + QStringLiteral("\" ?");
@@ -214,8 +223,8 @@ bool wPreferences::pmFtpTextEditor_MouseDown(int, int) {
 
 void wPreferences::pmFtpTextEditor_Close() {
     QStringList names;
-    for (int row = 2; row < pmFtpTextEditor->ListCount() - 2; ++row)
+    for (int row = m_fixedEditorRows; row < pmFtpTextEditor->ListCount() - 2; ++row)
         names << pmFtpTextEditor->RowTag(row).toString();
     QuarnPrefs::SetPref(QStringLiteral("FtpTextEditors"), names);
-    QuarnPrefs::SetPref(QStringLiteral("FtpTextEditorsListIndex"), pmFtpTextEditor->ListIndex());
+    QuarnPrefs::SetPref(QStringLiteral("FtpTextEditor"), pmFtpTextEditor->RowTag(pmFtpTextEditor->ListIndex()).toString());
 }

@@ -122,7 +122,7 @@ QVariant wPreferences::control(const QString& name) const {
         name == QLatin1String("rbMovieDownloadFinishedAction"))
         return chosenOf(m_rbMovieDownloadFinishedAction);
     if (name == QLatin1String("pmFtpTextEditor"))
-        return pmFtpTextEditor->Text();
+        return pmFtpTextEditor->RowTag(pmFtpTextEditor->ListIndex()).toString();
     const QWidget* w = pageWidget(name);
     return w ? PrefsControls::valueOf(w) : QVariant();
 }

@@ -476,7 +476,7 @@ TEST_F(FtpPaneActionsTest, EditButtonOffersTheEditorsAndEditsOnceWithTheChosenOn
     chooseInMenus("true");
     QSignalSpy finished(pane, &wFTP::queueFinished);
     emit pane->ToolsButtons[9]->ContextClick();
-    EXPECT_EQ(menuTexts, (QStringList{"Veltrano", "TextEdit", "true"}));
+    EXPECT_EQ(menuTexts, (QStringList{"Veltrano", "Default application", "true"}));
     ASSERT_TRUE(waitFor(finished));
     EXPECT_TRUE(pane->WaitForFocusIsBack);
     EXPECT_EQ(readAll(pane->TextFileToBeEdit), readAll(box.rootPath("/home/root/texts/plain.conf")));

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -79,10 +80,16 @@ TEST_F(FtpTabCanvasTest, RootShowsTheReceiversAddressAndLongPathsAreElidedInTheM
     const QString path = "/media/hdd/movie/a-very-long-folder-name/another-long-folder/end";
     tabs[1]->setPath(path);
     const QString label = tabs[1]->labelText();
-    EXPECT_NE(label, path);
-    EXPECT_TRUE(label.startsWith("/media")) << label.toStdString();
-    EXPECT_TRUE(label.endsWith("end")) << label.toStdString();
-    EXPECT_TRUE(label.contains(QChar(0x2026))) << label.toStdString();
+    // The path's start and end with an ellipsis between them, as wide as the tab's font allows.
+    const qsizetype ellipsis = label.indexOf(QChar(0x2026));
+    ASSERT_GT(ellipsis, 0) << label.toStdString();
+    const QString head = label.left(ellipsis), tail = label.mid(ellipsis + 1);
+    EXPECT_TRUE(path.startsWith(head)) << label.toStdString();
+    EXPECT_FALSE(tail.isEmpty());
+    EXPECT_TRUE(path.endsWith(tail)) << label.toStdString();
+    QFont font = tabs[1]->font();
+    font.setPointSize(12);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(label), tabs[1]->width());
     EXPECT_EQ(tabs[1]->Path(), path);
 }
 

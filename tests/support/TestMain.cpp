@@ -1,9 +1,56 @@
-// Test main: an offscreen QApplication, private config and temp folders per test binary.
+// Test main: an offscreen QApplication, private config and temp folders per test binary, and the
+// same text sizes on every machine.
+#include "platform/sys/DesktopEditors.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The fonts scripts/install-deps installs (fonts-dejavu-core); fontconfig sees only them, so
+// other fonts on one machine change no measurement.
+const char* const kInstalledFonts = "/usr/share/fonts/truetype/dejavu";
+
+void seeOnlyInstalledFonts(const QTemporaryDir& home) {
+    if (!qEnvironmentVariableIsEmpty("FONTCONFIG_FILE") || !QDir(kInstalledFonts).exists())
+        return;
+    const QString conf = home.filePath("fonts.conf");
+    QFile f(conf);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                       "  <dir>") +
+            kInstalledFonts +
+            "</dir>\n  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n</fontconfig>\n");
+    f.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
+}
+
+// The program's text setting (72 dots per inch, a 12-point font) in the installed family.
+// VELTRANO_TEST_FONT ("family:points") measures with another one: a test that measures text
+// must hold with any font.
+void useTheProgramsFont() {
+    QString family = QStringLiteral("DejaVu Sans");
+    int points = 12;
+    const QString other = qEnvironmentVariable("VELTRANO_TEST_FONT");
+    if (!other.isEmpty()) {
+        family = other.section(':', 0, 0);
+        points = other.section(':', 1, 1).toInt();
+        if (points <= 0)
+            points = 12;
+    }
+    QFont font(family);
+    font.setPointSize(points);
+    QApplication::setFont(font);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,9 +60,17 @@ int main(int argc, char** argv) {
         qputenv("VELTRANO_CONFIG_DIR", (home.path() + "/config").toUtf8());
     if (qEnvironmentVariableIsEmpty("VELTRANO_TEMP_ROOT"))
         qputenv("VELTRANO_TEMP_ROOT", (home.path() + "/tmp").toUtf8());
+    seeOnlyInstalledFonts(home);
+    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
+        qputenv("QT_FONT_DPI", "72");
+    // The machine's editors are no test's business; tests that want some bring their own.
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
+    DesktopEditors::setFoldersForTest({}, {});
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Veltrano");
+    useTheProgramsFont();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsTime.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/DesktopEditors.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
@@ -18,6 +19,7 @@
 #include "ui/NumbersLettersOnlyEditField.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -110,7 +112,7 @@ TEST_F(PreferencePagesTest, AFirstStartShowsEveryPagesDefaults) {
     // FTP
     ASSERT_EQ(p->pmFtpTextEditor->ListCount(), 4);
     EXPECT_EQ(p->pmFtpTextEditor->List(0), "Veltrano");
-    EXPECT_EQ(p->pmFtpTextEditor->List(1), "TextEdit");
+    EXPECT_EQ(p->pmFtpTextEditor->List(1), "Default application");
     EXPECT_EQ(p->pmFtpTextEditor->List(3), "Add...");
     EXPECT_EQ(p->pmFtpTextEditor->ListIndex(), 0);
     EXPECT_TRUE(p->stFtpEditInfo->isHidden());
@@ -296,6 +298,43 @@ TEST_F(PreferencePagesTest, TheTimeZoneFieldTakesHoursAndMinutes) {
     p->cbAutoGMTOffset->setValue(true);
     EXPECT_EQ(Globals::state().BoxTimeOffset, Globals::getUTCOffset());
     EXPECT_FALSE(p->efTimeOffset->isEnabled());
+}
+
+// The desktop's text editors are offered with the program's own; the choice is kept by what
+// opens the file, so it survives editors coming and going.
+TEST_F(PreferencePagesTest, TheDesktopsEditorsAreOfferedAndTheChoiceIsKept) {
+    QTemporaryDir apps;
+    for (const char* name : {"org.example.Writer", "nano"}) {
+        QFile f(apps.filePath(QString(name) + ".desktop"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[Desktop Entry]\nType=Application\nName=") + (name[0] == 'n' ? "GNU nano" : "Writer") +
+                "\nExec=x %F\nMimeType=text/plain;\n");
+    }
+    QFile defaults(apps.filePath("mimeapps.list"));
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[Default Applications]\ntext/plain=org.example.Writer.desktop\n");
+    defaults.close();
+    DesktopEditors::setFoldersForTest({apps.path()}, {});
+    QuarnPrefs::SetPref("FtpTextEditors", QStringList{"kate"});
+
+    wPreferences* p = open();
+    PopupMenu* editors = p->pmFtpTextEditor;
+    QStringList rows;
+    for (int i = 0; i < editors->ListCount(); ++i)
+        rows << editors->List(i);
+    EXPECT_EQ(rows, (QStringList{"Veltrano", "Writer (default)", "GNU nano", "kate", "", "Add..."}));
+    editors->setListIndex(2);
+    EXPECT_TRUE(p->stFtpEditInfo->isHidden()); // only the added ones can be removed
+    EXPECT_EQ(Globals::hooks().prefsControl("pmFtpTextEditor").toString(), "nano");
+
+    // A start without the nano entry: the list goes on, with its own editor chosen.
+    restart();
+    EXPECT_EQ(pane->pmFtpTextEditor->Text(), "GNU nano");
+    QFile::remove(apps.filePath("nano.desktop"));
+    restart();
+    EXPECT_EQ(pane->pmFtpTextEditor->ListIndex(), 0);
+    EXPECT_EQ(pane->pmFtpTextEditor->List(2), "kate");
+    DesktopEditors::setFoldersForTest({}, {});
 }
 
 TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {

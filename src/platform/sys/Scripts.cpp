@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -116,6 +117,15 @@ bool telnetInTerminal(const QString& target, const QString& terminal) {
 bool openWithApp(const QString& editor, const QString& path) {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
+    const QLatin1String inTerminal("terminal:");
+    if (editor.startsWith(inTerminal)) {
+        const QStringList command = QProcess::splitCommand(editor.mid(inTerminal.size()));
+        const QString term = findProgram(QStringLiteral("x-terminal-emulator"));
+        if (command.isEmpty() || term.isEmpty() || findProgram(command.first()).isEmpty())
+            return false;
+        return startDetachedChild(term, QStringList{QStringLiteral("-e")} + command +
+                                            QStringList{QFileInfo(path).absoluteFilePath()});
+    }
     const QString program = findProgram(editor);
     if (!program.isEmpty())
         return startDetachedChild(program, {QFileInfo(path).absoluteFilePath()});

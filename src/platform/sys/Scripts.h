@@ -31,7 +31,8 @@ QStringList telnetTerminalArguments(const QString& target);
 bool telnetInTerminal(const QString& target, const QString& terminal = QStringLiteral("x-terminal-emulator"));
 
 // Opens a local file in the named editor: a program on the PATH, else a desktop entry of that
-// name (through gio), else the desktop's default program.
+// name (through gio), else the desktop's default program. "terminal:" and a command line runs
+// that command in the user's terminal (x-terminal-emulator).
 bool openWithApp(const QString& editor, const QString& path);
 
 // Mounts an ftp:// or smb:// share through gio. A password in the address is handed to gio
