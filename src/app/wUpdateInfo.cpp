@@ -14,6 +14,7 @@
 using namespace Placement;
 
 wUpdateInfo::wUpdateInfo(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("New Version"));
     setObjectName("wUpdateInfo");
     // A sheet: modal within its window. The base that draws a resize grip is the custom
     // controls' resizable sheet; without a grip it is a plain resizable dialog.

@@ -48,6 +48,7 @@ bool wServiceTypeDeclaration::tool(const QString& action, const QVariant&) {
 }
 
 wServiceTypeDeclaration::wServiceTypeDeclaration(QWidget* parent) : ResizeableSheetWindow(parent) {
+    setWindowTitle(QStringLiteral("Service Types"));
     using namespace Placement;
     setObjectName(QStringLiteral("wServiceTypeDeclaration"));
     setAttribute(Qt::WA_DeleteOnClose);

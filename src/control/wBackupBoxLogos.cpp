@@ -30,7 +30,7 @@ wBackupBoxLogos* wBackupBoxLogos::instance(QWidget* parent) {
 wBackupBoxLogos::wBackupBoxLogos(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Back Up Boot Logos"));
     setFixedSize(300, 350);
     Placement::setDesignSize(this, QSize(300, 350));
     CreateControls();

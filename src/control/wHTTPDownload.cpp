@@ -9,6 +9,7 @@
 
 wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
     : ResizeableSheetWindow(parent), m_download(download) {
+    setWindowTitle(QStringLiteral("Download"));
     using namespace Placement;
     setObjectName(QStringLiteral("wHTTPDownload"));
     setAttribute(Qt::WA_DeleteOnClose);

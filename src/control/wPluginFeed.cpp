@@ -80,7 +80,7 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
     using namespace Placement;
     namespace LC = LanguageConstants;
     setObjectName(kFeedBoundsKey);
-    setWindowTitle(kFeedBoundsKey);
+    setWindowTitle(QStringLiteral("Plugin Feeds"));
     setAttribute(Qt::WA_DeleteOnClose);
     setDesignSize(this, QSize(600, 400));
     resize(600, 400);

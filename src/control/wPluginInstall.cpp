@@ -50,6 +50,7 @@ wPluginInstall* wPluginInstall::run(PackageJob::Kind kind, const QStringList& it
 wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, const QString& options,
                                QWidget* parent)
     : ResizeableSheetWindow(parent), m_job(new PackageJob(kind, items, options, this)), m_blink(new QTimer(this)) {
+    setWindowTitle(QStringLiteral("Plugin Installation"));
     using namespace Placement;
     namespace LC = LanguageConstants;
     setObjectName(QStringLiteral("wPluginInstall"));

@@ -62,6 +62,7 @@ wPluginSearch* wPluginSearch::open(bool feedMode, Listbox* typeList, Listbox* na
 
 wPluginSearch::wPluginSearch(bool feedMode, Listbox* typeList, Listbox* nameList, QWidget* parent)
     : ResizeableSheetWindow(parent), isFeedSearch(feedMode), m_typeList(typeList), m_nameList(nameList) {
+    setWindowTitle(QStringLiteral("Find Plugin"));
     using namespace Placement;
     namespace LC = LanguageConstants;
     setObjectName(QStringLiteral("wPluginSearch"));

@@ -64,6 +64,7 @@ void wQuickControll::closeIfOpen() {
 }
 
 wQuickControll::wQuickControll(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+    setWindowTitle(QStringLiteral("Quick Control"));
     using namespace Placement;
     setObjectName(QStringLiteral("wQuickControll"));
     setAttribute(Qt::WA_DeleteOnClose);

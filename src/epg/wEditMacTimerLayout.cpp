@@ -40,7 +40,7 @@ NumbersLettersOnlyEditField* macTimerNumberField(QWidget* parent, const char* na
 void wEditMacTimer::CreateControls() {
     Placement::setDesignSize(this, QSize(581, 343));
     setFixedSize(581, 343);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(LanguageConstants::kMacTimer());
     m_labels.resize(21);
     m_weekDays.resize(7);
 

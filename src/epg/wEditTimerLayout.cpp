@@ -43,7 +43,7 @@ NumbersLettersOnlyEditField* wEditTimer::dateField(QWidget* parent, const char* 
 void wEditTimer::CreateControls(const QStringList& locations, const QString& currentLocation) {
     setDesignSize(this, QSize(597, 364));
     setFixedSize(597, 364);
-    setWindowTitle("Untitled");
+    setWindowTitle(LanguageConstants::kBoxTimer());
     m_labels.resize(24);
 
     // Labels of the window are single-line and centred unless a row says otherwise.

@@ -81,7 +81,7 @@ void wEpgTimer::CreateControls() {
     EpgPanel->setStyleSheet("QTabWidget::tab-bar { alignment: center; }");
     QWidget* pages[3];
     for (int i = 0; i < 3; ++i) {
-        pages[i] = EpgPanel->Append(QStringList{"EPG", "Box Timer", "Mac Timer"}[i]);
+        pages[i] = EpgPanel->Append(QStringList{"EPG", "Box Timer", "Computer Timer"}[i]);
         Placement::setPaneOrigin(pages[i], kPageOrigin);
         setDesignSize(pages[i], QSize(kPaneSize.width() - 2 * kPageOrigin.x(), kPaneSize.height() - kPageOrigin.y() - 1));
     }
@@ -238,7 +238,7 @@ void wEpgTimer::CreateControls() {
     stBoxTimerHeading = new Label("Timer: ", box);
     put(stBoxTimerHeading, 20, 33, 593, 16, LockLeft | LockTop | LockRight);
     stBoxTimerHeading->setTextColor(QColor(0x4E, 0x4E, 0x4E));
-    stBoxTimerHeading1 = new Label("Timer: Mac", mac);
+    stBoxTimerHeading1 = new Label("Timer: Computer", mac);
     put(stBoxTimerHeading1, 20, 33, 593, 16, LockLeft | LockTop | LockRight);
     stBoxTimerHeading1->setTextColor(QColor(0x4E, 0x4E, 0x4E));
 

@@ -52,7 +52,7 @@ wTimerInfo* wTimerInfo::current() {
 wTimerInfo::wTimerInfo(wEpgTimer* pane, QWidget* parent) : ResizeableSheetWindow(parent), m_pane(pane) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    setWindowTitle("Untitled");
+    setWindowTitle(L::kBoxTimer());
     Resizeable = true;
     setMinimumSize(695, 313);
     setMaximumSize(32000, 32000);

@@ -130,7 +130,7 @@ void wIPtvImportExport::refreshIfOpen() {
 wIPtvImportExport::wIPtvImportExport(IptvChannelList* list, QWidget* parent)
     : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog), myListbox(list) {
     prepareToolSheet(this, "wIPtvImportExport", parent);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("IPTV Import and Export"));
     setAcceptDrops(true);
     resize(402, 284);
     setMinimumSize(64, 64);

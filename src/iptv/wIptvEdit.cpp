@@ -83,7 +83,7 @@ bool wIptvEdit::isOpen() {
 
 wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Qt::Sheet : Qt::Dialog) {
     prepareToolSheet(this, "wIptvEdit", parent);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("IPTV Channels"));
     setAcceptDrops(true);
     resize(566, 286);
     setMinimumSize(566, 286);

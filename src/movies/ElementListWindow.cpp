@@ -39,7 +39,7 @@ ElementListWindow::ElementListWindow(const QString& caption, const QString& boun
                                      const QString& completeText, QWidget* parent)
     : ResizeableSheetWindow(parent), m_caption(caption), m_boundsKey(boundsKey),
       m_completeText(completeText) {
-    setWindowTitle(QStringLiteral("movie download manager"));
+    setWindowTitle(caption);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(kWidth, 300);

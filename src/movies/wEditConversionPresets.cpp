@@ -57,7 +57,7 @@ wEditConversionPresets::wEditConversionPresets(wExportMovie* exportDialog, Conve
     : QDialog(exportDialog), m_export(exportDialog), m_categories(categories), m_lastUsed(lastUsedPreset) {
     namespace L = LanguageConstants;
     setObjectName("wEditConversionPresets");
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Conversion Presets"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(575, 357);
     Placement::setDesignSize(this, QSize(575, 357));

@@ -39,7 +39,7 @@ wEditMovieLocation* wEditMovieLocation::instance(QWidget* parent) {
 wEditMovieLocation::wEditMovieLocation(QWidget* parent) : ResizeableSheetWindow(parent) {
     namespace L = LanguageConstants;
     setObjectName("wEditMovieLocation");
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Movie Locations"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     resize(344, 235);
     setMinimumSize(344, 209);

@@ -84,7 +84,7 @@ wExportMovie* wExportMovie::current() {
 
 wExportMovie::wExportMovie(QWidget* parent) : ResizeableSheetWindow(parent) {
     setObjectName("wExportMovie");
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Convert Movie"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     resize(500, 700);
     setMinimumSize(500, 300);

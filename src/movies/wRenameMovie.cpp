@@ -35,6 +35,7 @@ wRenameMovie::tagChooser() {
 }
 
 wRenameMovie::wRenameMovie(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+    setWindowTitle(QStringLiteral("Rename Movie"));
     using namespace Placement;
     namespace L = LanguageConstants;
     ToolSheet::setUp(this, parent, QSize(300, 370));

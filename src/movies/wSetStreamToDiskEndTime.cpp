@@ -50,7 +50,7 @@ wSetStreamToDiskEndTime::wSetStreamToDiskEndTime(QWidget* parent) : QDialog(pare
     using namespace Placement;
     namespace L = LanguageConstants;
     ToolSheet::setUp(this, parent, QSize(418, 195));
-    setWindowTitle(kEndTimeBoundsKey);
+    setWindowTitle(QStringLiteral("Recording End"));
     setFixedSize(418, 195);
 
     const auto label = [this](const QString& text, int left, int top, int width, int height, int align) {

@@ -23,6 +23,7 @@ bool wEditNetworkStreamPresets::edit(QStringList& presets, QWidget* parent) {
 
 wEditNetworkStreamPresets::wEditNetworkStreamPresets(const QStringList& presets, QWidget* parent)
     : ResizeableSheetWindow(parent) {
+    setWindowTitle(QStringLiteral("Network Stream Presets"));
     using namespace Placement;
     setObjectName(QStringLiteral("wEditNetworkStreamPresets"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

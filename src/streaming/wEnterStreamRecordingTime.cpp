@@ -54,7 +54,7 @@ wEnterStreamRecordingTime::wEnterStreamRecordingTime(QWidget* parent) : Resizeab
     using namespace Placement;
     g_recordingTime = this;
     setObjectName(QLatin1String(kRecordingTimeKey));
-    setWindowTitle(QLatin1String(kRecordingTimeKey));
+    setWindowTitle(QStringLiteral("Recording Length"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     Resizeable = false;
     setFixedSize(418, 195);

@@ -193,14 +193,14 @@ void wStream::StreamToDiskAction(const QString& reference) {
     }
     for (const StreamRuns::TimerRecording& r : StreamRuns::timerRecordings()) {
         if (StreamRuns::sameService(r.sRef, look)) {
-            message(QStringLiteral("Please delete the timer to stop a 'Mac Timer' recording!"));
+            message(QStringLiteral("Please delete the timer to stop a 'Computer Timer' recording!"));
             return;
         }
     }
     // The recording of this channel made for this receiver; another receiver's goes on.
     if (const std::shared_ptr<VLCShell> rec = StreamRuns::ChannelIsRecordingToDisk(look, d.BoxName)) {
         if (rec->Type == QLatin1String("Timer")) {
-            message(QStringLiteral("Please delete the timer to stop a 'Mac Timer' recording!"));
+            message(QStringLiteral("Please delete the timer to stop a 'Computer Timer' recording!"));
             return;
         }
         const QString file = rec->StreamFolderItem;

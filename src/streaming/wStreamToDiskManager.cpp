@@ -48,7 +48,7 @@ wStreamToDiskManager::wStreamToDiskManager(QWidget* parent) : ResizeableSheetWin
     using namespace Placement;
     g_open = this;
     setObjectName(QStringLiteral("wStreamToDiskManager"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Disk Recordings"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     resize(695, 272);
     setMinimumSize(695, 190);
@@ -213,7 +213,7 @@ void wStreamToDiskManager::doStopRecording() {
     if (!shell)
         return;
     if (lbRecordings->Cell(lbRecordings->ListIndex(), 4) == QLatin1String("Timer")) {
-        message(QStringLiteral("Please delete the timer to stop a 'Mac Timer' recording!"));
+        message(QStringLiteral("Please delete the timer to stop a 'Computer Timer' recording!"));
         return;
     }
     if (!ask(L::kReallyStopStreamToDisk() + QStringLiteral(" (") + shell->BoxName + QStringLiteral(")\n") +
@@ -229,7 +229,7 @@ void wStreamToDiskManager::doSetEndTime() {
     if (!shell)
         return;
     if (lbRecordings->Cell(lbRecordings->ListIndex(), 4) == QLatin1String("Timer")) {
-        message(QStringLiteral("Please edit the 'Mac Timer' in the 'Mac Timer Tool!'"));
+        message(QStringLiteral("Please edit the timer on the 'Computer Timer' tab!"));
         return;
     }
     const auto& edit = VLCShell::hooks().editRecordingEnd;

@@ -60,6 +60,7 @@ void wStreamURL::showWithin(QWidget* parent) {
 }
 
 wStreamURL::wStreamURL(QWidget* parent) : ResizeableSheetWindow(parent) {
+    setWindowTitle(QStringLiteral("Stream Address"));
     using namespace Placement;
     setObjectName(QStringLiteral("wStreamURL"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -37,7 +37,7 @@ wStreaminfo::wStreaminfo(QWidget* parent) : ResizeableSheetWindow(parent) {
     using namespace Placement;
     g_streamInfo = this;
     setObjectName(QStringLiteral("wStreaminfo"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("VLC Output"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     resize(411, 270);
     setMinimumSize(411, 270);

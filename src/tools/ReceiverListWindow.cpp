@@ -21,7 +21,7 @@ ReceiverListWindow::ReceiverListWindow(QWidget* parent, const QString& caption, 
     setAttribute(Qt::WA_DeleteOnClose);
     if (parent)
         setWindowModality(Qt::WindowModal);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(caption);
     resize(252, 179);
     setMinimumSize(252, 179);
     setMaximumSize(252, 32000);

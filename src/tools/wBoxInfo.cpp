@@ -22,6 +22,7 @@ bool wBoxInfo::exists() {
 }
 
 wBoxInfo::wBoxInfo(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+    setWindowTitle(QStringLiteral("Box Info"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setFixedSize(670, 322);

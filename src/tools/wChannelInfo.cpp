@@ -29,6 +29,7 @@ bool wChannelInfo::isOpen() {
 }
 
 wChannelInfo::wChannelInfo(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
+    setWindowTitle(QStringLiteral("Channel Info"));
     prepareToolSheet(this, "wChannelInfo", parent);
     setFixedSize(446, 335);
     Placement::setDesignSize(this, QSize(446, 335));

@@ -37,7 +37,7 @@
 namespace {
 
 QPointer<wNFSMount> g_nfsMount;
-const QString kTitle = QStringLiteral("NFS MacMounts");
+const QString kBoundsKey = QStringLiteral("NFS MacMounts");
 const QString kWidthsKey = QStringLiteral("lbMountscWidths");
 
 struct Opening {
@@ -74,7 +74,7 @@ wNFSMount* wNFSMount::instance() {
 wNFSMount::wNFSMount(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    setWindowTitle(kTitle);
+    setWindowTitle(QStringLiteral("NFS Mounts"));
     resize(601, 266);
     setMinimumSize(601, 266);
     setMaximumSize(32000, 32000);
@@ -233,7 +233,7 @@ void wNFSMount::lbMounts_Open() {
 void wNFSMount::Event_Open() {
     if (stopFtpPollTimer())
         stopFtpPollTimer()();
-    QuarnPrefs::GetPref(kTitle, this, true, true, true, true);
+    QuarnPrefs::GetPref(kBoundsKey, this, true, true, true, true);
     InputText.clear();
     lbMounts->DeleteAllRows();
     QFile::remove(tempPath(QStringLiteral("exports")));
@@ -585,7 +585,7 @@ void wNFSMount::Event_Close() {
         return;
     m_closed = true;
     lbMounts_Close();
-    QuarnPrefs::SetPref(kTitle, this);
+    QuarnPrefs::SetPref(kBoundsKey, this);
     myTelnetSocket->ShutDown();
     myFTPSocket->Close();
     emit sheetClosed(InputText);

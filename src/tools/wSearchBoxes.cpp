@@ -36,6 +36,7 @@ bool wSearchBoxes::exists() {
 }
 
 wSearchBoxes::wSearchBoxes(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+    setWindowTitle(QStringLiteral("Search for Boxes"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(346, kDesignHeight);
     setDesignSize(this, QSize(346, kDesignHeight));

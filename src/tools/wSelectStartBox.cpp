@@ -57,6 +57,7 @@ bool wSelectStartBox::checkOn() const {
 }
 
 wSelectStartBox::wSelectStartBox(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Qt::Sheet : Qt::Dialog) {
+    setWindowTitle(QStringLiteral("Select a Box"));
     prepareToolSheet(this, "wSelectStartBox", parent);
     resize(300, 300);
     setMinimumSize(300, 150);

@@ -24,6 +24,7 @@ bool wTeletext::isOpen() {
 }
 
 wTeletext::wTeletext(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
+    setWindowTitle(QStringLiteral("Teletext"));
     prepareToolSheet(this, "wTeletext", parent);
     setFixedSize(482, 588);
     Placement::setDesignSize(this, QSize(482, 588));

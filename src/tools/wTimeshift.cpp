@@ -102,6 +102,7 @@ QString wTimeshift::destination(const QString& location, const QString& name) {
 }
 
 wTimeshift::wTimeshift(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Qt::Sheet : Qt::Dialog) {
+    setWindowTitle(QStringLiteral("Timeshift"));
     prepareToolSheet(this, "wTimeshift", parent);
     resize(472, 204);
     setMinimumSize(412, 204);

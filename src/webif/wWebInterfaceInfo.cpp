@@ -114,6 +114,7 @@ void wWebInterfaceInfo::install() {
 }
 
 wWebInterfaceInfo::wWebInterfaceInfo(QWidget* parent) : ResizeableSheetWindow(parent, Qt::Tool) {
+    setWindowTitle(QStringLiteral("Web Interface"));
     using namespace Placement;
     setObjectName(QStringLiteral("wWebInterfaceInfo"));
     setAttribute(Qt::WA_DeleteOnClose);

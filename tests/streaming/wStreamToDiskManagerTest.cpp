@@ -122,8 +122,8 @@ TEST_F(wStreamToDiskManagerTest, StoppingStopsOnlyTheChosenRecording) {
     sheet->lbRecordings->setListIndex(1);
     sheet->doStopRecording();
     sheet->doSetEndTime();
-    EXPECT_EQ(messages, (QStringList{"Please delete the timer to stop a 'Mac Timer' recording!",
-                                     "Please edit the 'Mac Timer' in the 'Mac Timer Tool!'"}));
+    EXPECT_EQ(messages, (QStringList{"Please delete the timer to stop a 'Computer Timer' recording!",
+                                     "Please edit the timer on the 'Computer Timer' tab!"}));
     EXPECT_TRUE(timer->IsRunning());
 
     sheet->lbRecordings->setListIndex(0);

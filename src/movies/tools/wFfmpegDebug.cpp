@@ -24,6 +24,7 @@ QPointer<wFfmpegDebug> g_ffmpegDebug;
 } // namespace
 
 wFfmpegDebug::wFfmpegDebug(QWidget* parent) : ResizeableSheetWindow(parent) {
+    setWindowTitle(QStringLiteral("ffmpeg"));
     using namespace Placement;
     setDesignSize(this, QSize(500, 300));
     resize(500, 300);

@@ -103,6 +103,7 @@ QString wLive3DPrefs::outputCaption(const QString& code) {
 }
 
 wLive3DPrefs::wLive3DPrefs(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+    setWindowTitle(QStringLiteral("3D Settings"));
     using namespace Placement;
     namespace L = LanguageConstants;
     ToolSheet::setUp(this, parent, QSize(600, 235), true);

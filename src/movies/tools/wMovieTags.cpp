@@ -37,7 +37,7 @@ QString tagsHeading() {
 
 wMovieTags::wMovieTags(QWidget* parent) : ResizeableSheetWindow(parent) {
     using namespace Placement;
-    setWindowTitle(QStringLiteral("wMovieTags"));
+    setWindowTitle(QStringLiteral("Movie Tags"));
     setDesignSize(this, QSize(278, 393));
     resize(278, 393);
     setMinimumSize(278, 200);
@@ -120,7 +120,7 @@ wMovieTags::wMovieTags(QWidget* parent) : ResizeableSheetWindow(parent) {
         message(QStringLiteral("ERROR Uploading \"movietags\""), QStringLiteral("Login failed"));
     });
 
-    QuarnPrefs::GetPref(windowTitle(), this, true, true, true, true);
+    QuarnPrefs::GetPref(QStringLiteral("wMovieTags"), this, true, true, true, true);
     g_movieTags = this;
 }
 
@@ -295,7 +295,7 @@ void wMovieTags::message(const QString& text, const QString& explanation) {
 }
 
 void wMovieTags::closeEvent(QCloseEvent* e) {
-    QuarnPrefs::SetPref(windowTitle(), static_cast<QWidget*>(this));
+    QuarnPrefs::SetPref(QStringLiteral("wMovieTags"), static_cast<QWidget*>(this));
     if (!m_answered) {
         m_answered = true;
         emit answered(std::nullopt);

@@ -33,6 +33,7 @@ const QStringList& wSetAudioTrackLanguage::languages() {
 }
 
 wSetAudioTrackLanguage::wSetAudioTrackLanguage(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+    setWindowTitle(QStringLiteral("Audio Track Language"));
     using namespace Placement;
     namespace L = LanguageConstants;
     ToolSheet::setUp(this, parent, QSize(385, 144), true);
