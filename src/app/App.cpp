@@ -19,6 +19,7 @@
 #include "receiver/BoxesPrefs.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,10 +93,10 @@ App::App() {
         QFileDialog dialog(nullptr, QStringLiteral("Start Debug Logging:"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Save Log File to:"));
-        dialog.setDirectory(QDir::homePath());
-        dialog.selectFile(QStringLiteral("Veltrano_debug_log.txt"));
+        FileDialogs::prepare(dialog, QStringLiteral("Veltrano_debug_log.txt"));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
+        FileDialogs::remember(dialog.selectedFiles().constFirst());
         return dialog.selectedFiles().constFirst();
     };
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -517,13 +518,26 @@ bool App::_HelpShowTooltips_Action() {
     return true;
 }
 
+// The program's own pages are settings with no built-in address: without one, say so.
+void App::openOwnPage(const QString& key, const QString& builtIn, const QString& what) {
+    const QString url = QuarnPrefs::GetPref(key, builtIn).trimmed();
+    if (url.isEmpty()) {
+        AppDeps::MsgBox(QStringLiteral("No address is set for %1 (the setting \"%2\"), so nothing can be opened.")
+                            .arg(what, key));
+        return;
+    }
+    openUrl(url);
+}
+
 bool App::_HelpQuarnellHompege_Action() {
-    openUrl(QuarnPrefs::GetPref("HomepageURL", QStringLiteral(VELTRANO_HOMEPAGE_URL)));
+    openOwnPage(QStringLiteral("HomepageURL"), QStringLiteral(VELTRANO_HOMEPAGE_URL),
+                QStringLiteral("the homepage"));
     return true;
 }
 
 bool App::_HelpYouTube_Action() {
-    openUrl(QuarnPrefs::GetPref("YouTubeURL", QStringLiteral(VELTRANO_YOUTUBE_URL)));
+    openOwnPage(QStringLiteral("YouTubeURL"), QStringLiteral(VELTRANO_YOUTUBE_URL),
+                QStringLiteral("the video channel"));
     return true;
 }
 

@@ -142,6 +142,7 @@ private:
     void applyToolTips();
     void applyEdition();
     void openUrl(const QString& url);
+    void openOwnPage(const QString& key, const QString& builtIn, const QString& what);
     QMenuBar* m_menuBar = nullptr;
     QHash<QString, QAction*> m_items;
     QList<QAction*> m_helpDocs;

@@ -273,6 +273,8 @@ private:
     void mount(const QString& scheme, const QString& path);
     void afterNfsMount(const QString& answer);
     void setTitleForBox();
+    // A message with an Ok button (through the hook in tests).
+    void tellUser(const QString& message);
     // The about page shows File and Edit with Quit and Preferences only.
     void trimMenusForAboutPage();
 

@@ -17,6 +17,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "tools/wNFSMount.h"
 #include "ui/ResizeableSheetWindow.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QUrl>
@@ -31,8 +32,14 @@ bool wMain::_ToolsZapStream_Action() {
     showPaneTab(Streaming);
     return true;
 }
-bool wMain::_ToolsControl_Action(int) {
+bool wMain::_ToolsControl_Action(int member) {
     showPaneTab(Control, 0);
+    // "Screenshot..." grabs one at once; "Keyboard Emulation..." puts the typing on the pane,
+    // which says so while it is on.
+    if (member == 1)
+        wControl1()->command(QStringLiteral("FileNew"));
+    else if (member == 2)
+        wControl1()->command(QStringLiteral("KeyboardEmulation"));
     return true;
 }
 bool wMain::_ToolsMessage_Action() {
@@ -207,10 +214,8 @@ bool wMain::_FileSave_Action() {
     if (BouquetsModule::SaveUserSettings(folder)) {
         wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
         setWindowModified(false);
-    } else if (hooks().showInfo) {
-        hooks().showInfo(LanguageConstants::kErrorSavingSettings());
     } else {
-        Globals::ShowInfo(LanguageConstants::kErrorSavingSettings(), true);
+        tellUser(LanguageConstants::kErrorSavingSettings());
     }
     return true;
 }
@@ -219,7 +224,7 @@ bool wMain::_FileSpecial_Action() {
     if (ToolsPanel->Value() != Bouquets)
         return true;
     const QString folder =
-        QFileDialog::getExistingDirectory(this, LanguageConstants::kSelectSettingsFolder());
+        FileDialogs::getExistingDirectory(this, LanguageConstants::kSelectSettingsFolder());
     if (!folder.isEmpty() && BouquetsModule::CheckIsSettingsFolder(folder))
         wBouquets1()->command(QStringLiteral("UploadUserSettings:") + folder);
     return true;

@@ -11,6 +11,7 @@
 #include "platform/ui/Timer.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -90,13 +91,24 @@ bool wMain::_DreamboxBox_Action(int index) {
 void wMain::doTelnetInTerminal() {
     // BoxIpTelnet: the address, or the address, a blank and the forwarded port.
     const QString target = Dreambox::BoxIpTelnet();
-    if (!hooks().startProgram) {
-        Scripts::telnetInTerminal(target);
+    const QStringList args = Scripts::telnetTerminalArguments(target);
+    if (args.isEmpty()) {
+        tellUser(QStringLiteral("Telnet cannot be started for the address \"%1\".").arg(target));
         return;
     }
-    const QStringList args = Scripts::telnetTerminalArguments(target);
-    if (!args.isEmpty())
-        hooks().startProgram(QStringLiteral("x-terminal-emulator"), args);
+    const bool started = hooks().startProgram ? hooks().startProgram(QStringLiteral("x-terminal-emulator"), args)
+                                              : Scripts::telnetInTerminal(target);
+    if (!started)
+        tellUser(QStringLiteral("No terminal could be opened: telnet in a terminal needs the programs "
+                                "\"x-terminal-emulator\" and \"telnet\".\n\nTools > Telnet... opens a telnet "
+                                "session in this program."));
+}
+
+void wMain::tellUser(const QString& message) {
+    if (hooks().showInfo)
+        hooks().showInfo(message);
+    else
+        Globals::ShowInfo(message, true);
 }
 
 bool wMain::_SpecialLogging_Action() {
@@ -120,10 +132,10 @@ bool wMain::_SpecialLogging_Action() {
         QFileDialog dialog(this, LanguageConstants::kLoggingExplanation());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setLabelText(QFileDialog::Accept, LanguageConstants::kStart());
-        dialog.setDirectory(QDir::homePath());
-        dialog.selectFile(QStringLiteral("Veltrano Logfile.txt"));
+        FileDialogs::prepare(dialog, QStringLiteral("Veltrano Logfile.txt"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().constFirst();
+        FileDialogs::remember(path);
     }
     if (!path.isEmpty())
         m_logger->start(path, now);

@@ -239,8 +239,11 @@ TEST_F(AppMenus, SmallCommands) {
     QuarnPrefs::SetPref("HomepageURL", QString("https://maker.example/"));
     item("HelpQuarnellHompege")->trigger();
     EXPECT_EQ(opened, QStringList{"https://maker.example/"});
-    item("HelpYouTube")->trigger(); // no address set: nothing opens
+    messages.clear();
+    item("HelpYouTube")->trigger(); // no address set: nothing opens, and the user is told why
     EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("YouTubeURL")) << messages[0].toStdString();
 }
 
 TEST_F(AppMenus, RaisedErrorsEndInTheFatalErrorReport) {

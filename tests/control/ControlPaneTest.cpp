@@ -20,6 +20,7 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 TEST_F(ControlPaneTest, TabsControlsAndTheirPlacesInThePane) {
@@ -196,6 +197,24 @@ TEST_F(ControlPaneTest, XOnAnEnigma2ReceiverOpensTheScreenshotMenuInsteadOfAKey)
               (QStringList{"Save Screenshot...", "Export Screenshot...", "Copy Screenshot to Clipboard"}));
     ReceiverQueue::waitForIdle(30000);
     EXPECT_TRUE(pathsStarting(box, "/web/remotecontrol").isEmpty());
+}
+
+// Keyboard emulation is on while the pane holds the focus on the Control page, and the page says so.
+TEST_F(ControlPaneTest, KeyboardEmulationShowsWhileTypedKeysGoToTheReceiver) {
+    makePane();
+    QApplication::setActiveWindow(window.get());
+    pane->tpControl->setValue(wControl::PageMessage);
+    ASSERT_TRUE(pane->command("KeyboardEmulation"));
+    EXPECT_FALSE(pane->stKeyboardEmulation->isVisible()); // not on the Message page
+    pane->tpControl->setValue(wControl::PageControl);
+    ASSERT_TRUE(waitUntil([&] { return pane->hasFocus(); }));
+    EXPECT_TRUE(pane->stKeyboardEmulation->isVisible());
+    // A field that takes the typing ends it.
+    pane->tfScreenshotWidth->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return !pane->hasFocus(); }));
+    EXPECT_FALSE(pane->stKeyboardEmulation->isVisible());
+    pane->command("KeyboardEmulation");
+    EXPECT_TRUE(pane->stKeyboardEmulation->isVisible());
 }
 
 TEST_F(ControlPaneTest, TabOnTheTelnetPageIsTakenAndKeysOnTheMessagePageGoNowhere) {

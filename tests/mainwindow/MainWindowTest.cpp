@@ -113,12 +113,17 @@ TEST_F(MainWindowTest, ToolsCommandsShowThePaneAndItsTab) {
             EXPECT_EQ(panes[r.tab]->subTab(), r.sub);
         }
     }
+    // Control, Screenshot and Keyboard Emulation show the Control page; the last two do their
+    // part there, so something shows even when the page was shown already.
+    const char* const commands[] = {nullptr, "2: command FileNew", "2: command KeyboardEmulation"};
     for (int member = 0; member < 3; ++member) {
         w->ToolsPanel->setValue(wMain::Movies);
         panes[2]->setSubTab(4);
+        log.clear();
         EXPECT_TRUE(w->_ToolsControl_Action(member));
         EXPECT_EQ(w->ToolsPanel->Value(), wMain::Control);
         EXPECT_EQ(panes[2]->subTab(), 0);
+        EXPECT_EQ(entries("2: command"), commands[member] ? QStringList{commands[member]} : QStringList());
     }
 }
 
@@ -185,6 +190,14 @@ TEST_F(MainWindowTest, TelnetInTheTerminalIsAnArgumentListWithoutPassword) {
     log.clear();
     w->doTelnetInTerminal();
     EXPECT_TRUE(entries("start").isEmpty());
+    EXPECT_EQ(entries("info").size(), 1);
+    // No terminal to start: the user is told what is missing.
+    wMain::hooks().startProgram = [](const QString&, const QStringList&) { return false; };
+    d.BoxIP = "192.168.1.5";
+    log.clear();
+    w->doTelnetInTerminal();
+    ASSERT_EQ(entries("info").size(), 1);
+    EXPECT_TRUE(entries("info")[0].contains("x-terminal-emulator"));
 }
 
 TEST_F(MainWindowTest, MountAddressesCarryTheUserButNeverThePassword) {
