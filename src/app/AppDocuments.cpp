@@ -8,6 +8,7 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Scripts.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +92,7 @@ void App::ExtractIpk(const QString& prompt, const QString& alert) {
     if (hooks.chooseIpk)
         package = hooks.chooseIpk();
     else
-        package = QFileDialog::getOpenFileName(nullptr, prompt, QDir::homePath(),
+        package = FileDialogs::getOpenFileName(nullptr, prompt, QDir::homePath(),
                                                FileTypes1::E2Plugin().nameFilter());
     if (package.isEmpty())
         return;

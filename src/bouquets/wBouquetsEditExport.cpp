@@ -15,6 +15,7 @@
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"
 #include "ui/DropOnRowListbox.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ QStringList wBouquets::SaveBouquetFile() {
     const QString prompt = LanguageConstants::kChooseDestinationFoldar();
     const QString destination = hooks().chooseFolder
                                     ? hooks().chooseFolder(prompt)
-                                    : QFileDialog::getExistingDirectory(sheetParent(), prompt);
+                                    : FileDialogs::getExistingDirectory(sheetParent(), prompt);
     if (destination.isEmpty())
         return {};
     const QString settings = QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings"));
@@ -97,7 +98,7 @@ void wBouquets::ExportBouquetChannelsAsTextFile(bool toClipboard) {
     const QString suggested = Globals::SafeFileName(bouquet->Name_FileNameSave()) + QStringLiteral(".txt");
     const QString chosen = hooks().chooseSaveFile
                                ? hooks().chooseSaveFile(prompt, suggested)
-                               : QFileDialog::getSaveFileName(sheetParent(), prompt, suggested);
+                               : FileDialogs::getSaveFileName(sheetParent(), prompt, suggested);
     if (chosen.isEmpty())
         return;
     // UTF-8 keeps every name, also those no single-byte encoding holds.

@@ -17,13 +17,14 @@
 #include "receiver/Dreambox.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
 void wBouquets::doCompareWithSavedSettings() {
     const QString folder = hooks().chooseFolder
                                ? hooks().chooseFolder(L::kChooseSettingsFolder())
-                               : QFileDialog::getExistingDirectory(sheetParent(), L::kChooseSettingsFolder());
+                               : FileDialogs::getExistingDirectory(sheetParent(), L::kChooseSettingsFolder());
     if (folder.isEmpty())
         return;
     // Enigma1 keeps its services in "services"; every other receiver in "lamedb".
@@ -46,7 +47,7 @@ void wBouquets::doCompareWithSavedSettings() {
 bool wBouquets::ImportBouquets() {
     const bool tv = rbUserTv->Value();
     const QString folder = hooks().chooseFolder ? hooks().chooseFolder(QString())
-                                                : QFileDialog::getExistingDirectory(sheetParent());
+                                                : FileDialogs::getExistingDirectory(sheetParent());
     if (folder.isEmpty())
         return true;
     ImportedBouquets.clear();

@@ -18,6 +18,7 @@
 #include "receiver/GlobalsPicons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PiconEditorLink.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -229,7 +230,7 @@ void wBouquets::piconMenu(DropOnRowListbox* list, bool atTop) {
 void wBouquets::savePiconCopies(DropOnRowListbox* list, bool channelNames) {
     const QString target = hooks().chooseFolder
                                ? hooks().chooseFolder(L::kSelectDestinationFolder())
-                               : QFileDialog::getExistingDirectory(sheetParent(), L::kSelectDestinationFolder());
+                               : FileDialogs::getExistingDirectory(sheetParent(), L::kSelectDestinationFolder());
     if (target.isEmpty())
         return;
     const QString folder = piconEditor() ? piconEditor()->piconFolder() : QString();

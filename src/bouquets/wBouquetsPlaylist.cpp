@@ -17,6 +17,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/DropOnRowListbox.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -43,9 +44,10 @@ void wBouquets::exportPlaylist(bool threeD) {
         QFileDialog dialog(sheetParent());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setLabelText(QFileDialog::Accept, button);
-        dialog.selectFile(suggested);
+        FileDialogs::prepare(dialog, suggested);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             file = dialog.selectedFiles().constFirst();
+        FileDialogs::remember(file);
     }
     if (file.isEmpty())
         return;

@@ -41,6 +41,7 @@
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PaneLinks.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -152,7 +153,7 @@ bool wBouquets::bbOpenSettingsFolder_MouseDown(int, int) {
     if (!Popup::execAtMouse(&menu))
         return true;
     const QString file = hooks().chooseOpenFile ? hooks().chooseOpenFile(L::kOpenLamedbOnly())
-                                                : QFileDialog::getOpenFileName(sheetParent(), L::kOpenLamedbOnly());
+                                                : FileDialogs::getOpenFileName(sheetParent(), L::kOpenLamedbOnly());
     if (!file.isEmpty())
         OpenLamedbOnly(file);
     return true;
@@ -170,7 +171,7 @@ bool wBouquets::bbSaveAs_MouseDown(int, int) {
     if (!Popup::execAtMouse(&menu))
         return true;
     const QString file = hooks().chooseSaveFile ? hooks().chooseSaveFile(caption, name)
-                                                : QFileDialog::getSaveFileName(sheetParent(), caption, name);
+                                                : FileDialogs::getSaveFileName(sheetParent(), caption, name);
     if (file.isEmpty())
         return true;
     ServiceModul::ComposeMyServicesFileText();
@@ -451,7 +452,7 @@ bool wBouquets::doSaveSettings() {
         QLatin1Char(' ') + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat).replace(QLatin1Char(':'), QLatin1Char('h')));
     const QString chosen = hooks().chooseSaveFile
                                ? hooks().chooseSaveFile(L::kSaveUserSettings(), suggested)
-                               : QFileDialog::getSaveFileName(sheetParent(), L::kSaveUserSettings(), suggested);
+                               : FileDialogs::getSaveFileName(sheetParent(), L::kSaveUserSettings(), suggested);
     if (chosen.isEmpty())
         return true;
     ServiceModul::ComposeMyServicesFileText();
@@ -475,7 +476,7 @@ void wBouquets::doOpenSettingsFolder() {
         const bool adding = optionKey();
         const QString folder = hooks().chooseFolder
                                    ? hooks().chooseFolder(L::kOpen())
-                                   : QFileDialog::getExistingDirectory(sheetParent(), L::kSelectSettingsFolder());
+                                   : FileDialogs::getExistingDirectory(sheetParent(), L::kSelectSettingsFolder());
         if (!folder.isEmpty()) {
             QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), folder);
             if (links().clearStreamLists)

@@ -33,6 +33,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "ui/UndoEditField.h"
 #include "ui/wBoxTransfer.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -210,7 +211,7 @@ void wEditFile::bbOpen_Action() {
                                   QString()))
         return;
     const QString file = wBouquets::hooks().chooseOpenFile ? wBouquets::hooks().chooseOpenFile(myFileName)
-                                                           : QFileDialog::getOpenFileName(this, myFileName);
+                                                           : FileDialogs::getOpenFileName(this, myFileName);
     if (file.isEmpty())
         return;
     bool ok = false;
@@ -226,7 +227,7 @@ void wEditFile::bbSave_Action() {
     const QString prompt = QStringLiteral("Save file: \"") + myFileName + QLatin1Char('"');
     const QString file = wBouquets::hooks().chooseSaveFile
                              ? wBouquets::hooks().chooseSaveFile(prompt, myFileName)
-                             : QFileDialog::getSaveFileName(this, prompt, myFileName);
+                             : FileDialogs::getSaveFileName(this, prompt, myFileName);
     if (file.isEmpty())
         return;
     QSaveFile out(file);

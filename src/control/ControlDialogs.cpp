@@ -4,6 +4,7 @@
 #include "core/GlobalsWindows.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -26,20 +27,20 @@ bool optionKey() {
 QString chooseOpenFile(QWidget* window, const QString& prompt, const QString& folder, const QString& filter) {
     if (hooks().chooseOpenFile)
         return hooks().chooseOpenFile(prompt, folder, filter);
-    return QFileDialog::getOpenFileName(window, prompt, folder, filter);
+    return FileDialogs::getOpenFileName(window, prompt, folder, filter);
 }
 
 QString chooseFolder(QWidget* window, const QString& prompt, const QString& folder) {
     if (hooks().chooseFolder)
         return hooks().chooseFolder(prompt, folder);
-    return QFileDialog::getExistingDirectory(window, prompt, folder);
+    return FileDialogs::getExistingDirectory(window, prompt, folder);
 }
 
 QString chooseSaveFile(QWidget* window, const QString& prompt, const QString& folder, const QString& name,
                        const QString& filter) {
     if (hooks().chooseSaveFile)
         return hooks().chooseSaveFile(prompt, folder, name, filter);
-    return QFileDialog::getSaveFileName(window, prompt, QDir(folder).filePath(name), filter);
+    return FileDialogs::getSaveFileName(window, prompt, QDir(folder).filePath(name), filter);
 }
 
 bool chooseColor(QWidget* window, const QString& prompt, QColor& colour) {

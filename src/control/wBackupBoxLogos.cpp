@@ -13,6 +13,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/InputModule.h"
 #include "ui/ccOkCancel.h"
+#include "platform/sys/Paths.h"
 
 #include <QDir>
 
@@ -127,7 +128,7 @@ void wBackupBoxLogos::cbE1files_Action(int) {
 }
 
 void wBackupBoxLogos::ccOkCancel1_OkAction() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = Paths::existingUserFolder(QStandardPaths::DocumentsLocation);
     const QString folder =
         ControlDialogs::chooseFolder(this, LanguageConstants::kChooseDestinationFoldar(), documents);
     if (folder.isEmpty())

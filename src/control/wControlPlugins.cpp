@@ -34,6 +34,7 @@
 #include "ui/DropOnRowListbox.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -507,7 +508,7 @@ void wControl::doInstalle2PluginDialog() {
     }
     const QStringList files = hooks().chooseIpkFiles
                                   ? hooks().chooseIpkFiles()
-                                  : QFileDialog::getOpenFileNames(mainWindow(), LC::kInstall() + QStringLiteral(" (.ipk)"),
+                                  : FileDialogs::getOpenFileNames(mainWindow(), LC::kInstall() + QStringLiteral(" (.ipk)"),
                                                                   QString(), QStringLiteral("e2Plugin (*.ipk)"));
     if (!files.isEmpty())
         e2PluginInstall(files);

@@ -21,6 +21,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -40,7 +41,7 @@ QString chooseSaveFile(QWidget* window, const QString& prompt, const QString& su
                        const QString& filter) {
     if (wControl::hooks().chooseSaveFile)
         return wControl::hooks().chooseSaveFile(prompt, suggested, filter);
-    return QFileDialog::getSaveFileName(window, prompt, QDir::home().filePath(suggested), filter);
+    return FileDialogs::getSaveFileName(window, prompt, QDir::home().filePath(suggested), filter);
 }
 
 // Every format the picture writer knows, PNG first.

@@ -27,6 +27,7 @@
 #include "receiver/DreamboxControl.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/BevelButtons.h"
+#include "platform/sys/Paths.h"
 
 #include <QAction>
 #include <QCursor>
@@ -52,7 +53,7 @@ QString spinnerTempPath(const QString& name) {
 }
 
 QString documentsFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return Paths::existingUserFolder(QStandardPaths::DocumentsLocation);
 }
 
 // Copies a folder's files (and sub-folders) into a new folder to; false when one could not be copied.

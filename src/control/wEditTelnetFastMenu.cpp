@@ -10,6 +10,7 @@
 #include "platform/ui/Placement.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccOkCancel.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QFile>
@@ -23,14 +24,14 @@ const QString kEditorBoundsKey = QStringLiteral("Telnet Edit Fast Menu");
 
 std::function<QString(QWidget*, const QString&)>& wEditTelnetFastMenu::chooseSaveFile() {
     static std::function<QString(QWidget*, const QString&)> f = [](QWidget* parent, const QString& name) {
-        return QFileDialog::getSaveFileName(parent, QString(), name);
+        return FileDialogs::getSaveFileName(parent, QString(), name);
     };
     return f;
 }
 
 std::function<QString(QWidget*)>& wEditTelnetFastMenu::chooseOpenFile() {
     static std::function<QString(QWidget*)> f = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Text (*.txt)"));
+        return FileDialogs::getOpenFileName(parent, QString(), QString(), QStringLiteral("Text (*.txt)"));
     };
     return f;
 }

@@ -29,6 +29,7 @@
 #include "ui/DropOnRowListbox.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -49,7 +50,7 @@ const QString kFeedBoundsKey = QStringLiteral("wPluginFeed");
 
 std::function<QString(QWidget*)>& wPluginFeed::chooseFolder() {
     static std::function<QString(QWidget*)> f = [](QWidget* parent) {
-        return QFileDialog::getExistingDirectory(parent, LanguageConstants::kChooseDestinationFoldar());
+        return FileDialogs::getExistingDirectory(parent, LanguageConstants::kChooseDestinationFoldar());
     };
     return f;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -90,7 +91,7 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
     MenuCommands::bind(this, QStringLiteral("FileSaveAs"), [this] {
         if (!m_completed)
             return true;
-        const QString path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("Plugin log file.txt"));
+        const QString path = FileDialogs::getSaveFileName(this, QString(), QStringLiteral("Plugin log file.txt"));
         if (!path.isEmpty())
             saveLogTo(path);
         return true;

@@ -20,6 +20,7 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/SlideRectControl.h"
 #include "ui/wFindText.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,7 +213,7 @@ bool wSecretTelnet::saveSessionTo(const QString& path) {
 bool wSecretTelnet::_FileSaveAs_Action() {
     const QString path = hooks().chooseSaveFile
                              ? hooks().chooseSaveFile(this, QStringLiteral("Telnet Session.txt"))
-                             : QFileDialog::getSaveFileName(this, QStringLiteral("Save Telnet Session:"),
+                             : FileDialogs::getSaveFileName(this, QStringLiteral("Save Telnet Session:"),
                                                             QStringLiteral("Telnet Session.txt"));
     if (path.isEmpty() || saveSessionTo(path))
         return true;

@@ -4,6 +4,7 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Scripts.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -42,7 +43,7 @@ void playFile(const QVariantList& params, bool fullScreen) {
 using BundleResources::scriptParameter;
 
 void ipk_extract_script(const QVariantList& params) {
-    const QString file = QFileDialog::getOpenFileName(nullptr, scriptParameter(params, 1), QDir::homePath(),
+    const QString file = FileDialogs::getOpenFileName(nullptr, scriptParameter(params, 1), QDir::homePath(),
                                                       QStringLiteral("ipk (*.ipk);;* (*)"));
     if (file.isEmpty())
         return;

@@ -5,6 +5,7 @@
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Paths.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -86,6 +87,24 @@ bool ReadySaveFolder(const QString& folder) {
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) ==
                QDir::cleanPath(QFileInfo(VeltranoMovieFolder()).absoluteFilePath()) &&
            QDir().mkpath(folder);
+}
+
+namespace {
+bool isMovieFolder(const QString& folder) {
+    return !folder.isEmpty() && QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) ==
+                                    QDir::cleanPath(QFileInfo(VeltranoMovieFolder()).absoluteFilePath());
+}
+} // namespace
+
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) {
+    return isMovieFolder(start) ? FileDialogs::getExistingDirectoryMaking(parent, caption, start)
+                                : FileDialogs::getExistingDirectory(parent, caption, start);
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed) {
+    return isMovieFolder(QFileInfo(proposed).absolutePath()) && !QFileInfo(proposed).isRelative()
+               ? FileDialogs::getSaveFileNameMaking(parent, caption, proposed)
+               : FileDialogs::getSaveFileName(parent, caption, proposed);
 }
 
 QString MovieTagsPath() {

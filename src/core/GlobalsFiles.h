@@ -3,6 +3,7 @@
 #include <QString>
 
 class QTextEdit;
+class QWidget;
 class QPlainTextEdit;
 
 // The program's fixed places and shared file operations. A folder or file is passed as
@@ -27,6 +28,11 @@ QString VeltranoMovieFolder();
 // True when folder can take a file now: it exists, or it is the program's own movie folder
 // and was just made.
 bool ReadySaveFolder(const QString& folder);
+// A folder dialog at start, and a save dialog for proposed (a full path), in the user's folders.
+// The program's movie folder, not made yet, is offered all the same: made for the dialog, it
+// stays when the user chooses it and goes again when not.
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start);
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed);
 // The receiver's movie-tag file (a path on the receiver).
 QString MovieTagsPath();
 

@@ -25,6 +25,7 @@
 #include "ui/InputWindow.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/ccOkCancel.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,7 +54,7 @@ wEditMacTimer::Hooks defaultMacTimerEditorHooks() {
         return InputModule::state().InputText;
     };
     h.chooseFolder = [](const QString& folder, QWidget* parent) {
-        return QFileDialog::getExistingDirectory(parent, L::kChooseDestinationFoldar(), folder);
+        return Globals::ChooseFolder(parent, L::kChooseDestinationFoldar(), folder);
     };
     h.openFolder = [](const QString& folder) { Desktop::openFile(folder); };
     return h;

@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "receiver/Dreambox.h"
 #include "ui/DropOnRowListbox.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -309,7 +310,7 @@ void wFTP::doDownload() {
     if (dialogs.chooseDownloadFolder)
         folder = dialogs.chooseDownloadFolder();
     else
-        folder = QFileDialog::getExistingDirectory(mainWindow(), LanguageConstants::kSelectDownloadFolder(),
+        folder = FileDialogs::getExistingDirectory(mainWindow(), LanguageConstants::kSelectDownloadFolder(),
                                                    QString(), QFileDialog::DontUseNativeDialog);
     if (!folder.isEmpty())
         doDownloadAction(folder);
@@ -356,8 +357,10 @@ void wFTP::UploadAction() {
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setLabelText(QFileDialog::Accept, LanguageConstants::kUpload());
         dialog.setWindowTitle(LanguageConstants::kUpload());
+        FileDialogs::prepare(dialog, QString());
         if (dialog.exec() == QDialog::Accepted)
             items = dialog.selectedFiles();
+        FileDialogs::remember(items.value(0));
     }
     if (!items.isEmpty())
         uploadInto(items, myPath);

@@ -12,6 +12,7 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/ccOkCancel.h"
 #include "ui/wFindText.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -208,9 +209,9 @@ void wFtpEdit::doSaveAs() {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setWindowModality(Qt::WindowModal);
-    if (!myFile.isEmpty())
-        dialog->selectFile(QFileInfo(myFile).fileName());
+    FileDialogs::prepare(*dialog, myFile.isEmpty() ? QString() : QFileInfo(myFile).fileName());
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        FileDialogs::remember(file);
         if (!file.isEmpty())
             doSave(file);
     });

@@ -31,6 +31,7 @@
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/wEditFieldOnly.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 
@@ -85,14 +86,14 @@ void showText(const QString& text, const QString& title, bool editable) {
 
 std::function<QString(QWidget*)>& wIPtvImportExport::chooseOpenFile() {
     static std::function<QString(QWidget*)> f = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent);
+        return FileDialogs::getOpenFileName(parent);
     };
     return f;
 }
 
 std::function<QString(QWidget*, const QString&)>& wIPtvImportExport::chooseSaveFile() {
     static std::function<QString(QWidget*, const QString&)> f = [](QWidget* parent, const QString& name) {
-        return QFileDialog::getSaveFileName(parent, QString(), name);
+        return FileDialogs::getSaveFileName(parent, QString(), name);
     };
     return f;
 }

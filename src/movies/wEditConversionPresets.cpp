@@ -11,6 +11,7 @@
 #include "platform/ui/Placement.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccOkCancel.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -346,7 +347,7 @@ bool wEditConversionPresets::_FileExport_Action(bool all) {
     if (!all && lbContainer->ListIndex() < 0)
         return true;
     const QString file = dialogs.saveFile ? dialogs.saveFile(prompt, suggested)
-                                          : QFileDialog::getSaveFileName(this, prompt, suggested,
+                                          : FileDialogs::getSaveFileName(this, prompt, suggested,
                                                                          QStringLiteral("Conversion Presets (*.vltc)"));
     if (file.isEmpty())
         return true;
@@ -368,7 +369,7 @@ bool wEditConversionPresets::_FileExport_Action(bool all) {
 
 bool wEditConversionPresets::_FileImport_Action(bool replace) {
     const QString file = dialogs.openFile ? dialogs.openFile(QStringLiteral("Import Preset Category..."))
-                                          : QFileDialog::getOpenFileName(this, QStringLiteral("Import Preset Category..."),
+                                          : FileDialogs::getOpenFileName(this, QStringLiteral("Import Preset Category..."),
                                                                          QString(),
                                                                          QStringLiteral("Conversion Presets (*.vltc)"));
     if (file.isEmpty())

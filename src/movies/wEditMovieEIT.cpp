@@ -17,6 +17,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "ui/ccOkCancel.h"
 #include "ui/wBoxTransfer.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -155,7 +156,7 @@ bool wEditMovieEIT::doSave(const QString& file) {
 void wEditMovieEIT::doSaveDialog() {
     const QString suggested = myFile.isEmpty() ? QStringLiteral("untitled.eit") : QFileInfo(myFile).fileName();
     const QString chosen = chooseSaveFile ? chooseSaveFile(suggested)
-                                          : QFileDialog::getSaveFileName(this, LanguageConstants::kSaveAs(),
+                                          : FileDialogs::getSaveFileName(this, LanguageConstants::kSaveAs(),
                                                                          QDir::home().filePath(suggested));
     if (chosen.isEmpty())
         return;

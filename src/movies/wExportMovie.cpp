@@ -27,6 +27,8 @@
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/sys/Paths.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -54,7 +56,7 @@ namespace {
 QPointer<wExportMovie> g_exportMovie;
 
 QString desktopFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return Paths::existingUserFolder(QStandardPaths::DesktopLocation);
 }
 
 // The leading whole number of a bitrate text: "1500k" 1500, "2M" 2, "auto" 0.
@@ -549,7 +551,7 @@ void wExportMovie::doOpenMovieDialog() {
         if (!file.isEmpty())
             files << file;
     } else {
-        files = QFileDialog::getOpenFileNames(this, LanguageConstants::kOpen());
+        files = FileDialogs::getOpenFileNames(this, LanguageConstants::kOpen());
     }
     // Several files chosen at once are taken as a drop of them.
     if (files.size() > 1)
@@ -852,12 +854,12 @@ void wExportMovie::pbExport_Action() {
         name += cbFileFormat->Text();
         const QString folder = QuarnPrefs::GetPref(
             QStringLiteral("InitialMovieExportDirectory"),
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            Paths::existingUserFolder(QStandardPaths::DocumentsLocation));
         const QString button = Globals::Remove(pbExport->Caption(), QStringLiteral("..."));
         if (dialogs.saveFile)
             output = dialogs.saveFile(folder, name, button);
         else
-            output = QFileDialog::getSaveFileName(this, button, QDir(folder).filePath(name));
+            output = FileDialogs::getSaveFileName(this, button, QDir(folder).filePath(name));
         if (output.isEmpty())
             return;
         QuarnPrefs::SetPref(QStringLiteral("InitialMovieExportDirectory"), QFileInfo(output).absolutePath());

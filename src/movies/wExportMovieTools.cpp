@@ -27,6 +27,7 @@
 #include "ui/DropFileShellpath.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/wEditFieldOnly.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCursor>
 #include <QDir>
@@ -288,7 +289,7 @@ void wExportMovie::runCodeMenuItem(const QString& tag) {
         efStringAddition->setText(QString());
     } else if (tag.compare(QLatin1String("FilePath"), Qt::CaseInsensitive) == 0) {
         const QString file = dialogs.openFile ? dialogs.openFile(LanguageConstants::kChoose())
-                                              : QFileDialog::getOpenFileName(this, LanguageConstants::kChoose());
+                                              : FileDialogs::getOpenFileName(this, LanguageConstants::kChoose());
         if (!file.isEmpty())
             insertCode(QLatin1Char(' ') + ShellPathText::shellPath(file) + QLatin1Char(' '));
     } else if (tag.compare(QLatin1String("SetAudioTrackLanguage"), Qt::CaseInsensitive) == 0) {

@@ -2,6 +2,7 @@
 // queue.
 #include "movies/wMovie.h"
 
+#include "core/GlobalsFiles.h"
 #include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/BundleResourcesSounds.h"
@@ -34,6 +35,7 @@
 #include "ui/PictureButtons.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QPainter>
@@ -416,7 +418,7 @@ void wMovie::doDownload() {
     if (chooseDownloadFolder)
         folder = chooseDownloadFolder(prompt, start);
     else
-        folder = QFileDialog::getExistingDirectory(mainWindow(), prompt, start);
+        folder = Globals::ChooseFolder(mainWindow(), prompt, start);
     if (folder.isEmpty())
         return;
     downloadSelectedTo(folder);

@@ -20,6 +20,8 @@
 #include "receiver/ReceiverQueue.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "ui/DropOnRowListbox.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/sys/Paths.h"
 
 #include <QFileDialog>
 #include <QMenu>
@@ -111,8 +113,8 @@ QString wMovie::getMovieInfo(const MoviesClass& m) const {
 QString wMovie::chooseSaveFile(const QString& prompt, const QString& suggestedName) {
     if (dialogs.chooseSaveFile)
         return dialogs.chooseSaveFile(prompt, suggestedName);
-    const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileDialog::getSaveFileName(mainWindow(), prompt, start + "/" + suggestedName);
+    const QString start = Paths::existingUserFolder(QStandardPaths::DocumentsLocation);
+    return FileDialogs::getSaveFileName(mainWindow(), prompt, start + "/" + suggestedName);
 }
 
 void wMovie::revealWritten(const QString& path) {

@@ -23,6 +23,7 @@
 #include "receiver/TelnetSocketQNL.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/SlideRectControl.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -369,7 +370,7 @@ void wMovie::doDialogUploadToCurrentLocation() {
     const QStringList files =
         dialogs.chooseUploadFiles
             ? dialogs.chooseUploadFiles()
-            : QFileDialog::getOpenFileNames(mainWindow(), LanguageConstants::kUploadMovieToCurrentLocation());
+            : FileDialogs::getOpenFileNames(mainWindow(), LanguageConstants::kUploadMovieToCurrentLocation());
     doUploadMoviesToCureentLocation(files, QString());
 }
 

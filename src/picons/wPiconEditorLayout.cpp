@@ -39,6 +39,7 @@
 #include "ui/DropOnRowListbox.h"
 #include "ui/SearchClearCanvas.h"
 #include "ui/ccLiveSearch.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -520,7 +521,7 @@ void wPiconEditor::tell(const QString& message) {
 QString wPiconEditor::chooseFolder(const QString& prompt, const QString& start) {
     if (hooks().chooseFolder)
         return hooks().chooseFolder(prompt, start);
-    return QFileDialog::getExistingDirectory(this, prompt, start);
+    return FileDialogs::getExistingDirectory(this, prompt, start);
 }
 
 QString wPiconEditor::menuChoice(const QStringList& entries) {

@@ -29,6 +29,7 @@
 #include "receiver/GlobalsPicons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/GraphicsModul.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -76,7 +77,7 @@ void wPiconEditor::doGetFromDestinationPicon() {
 void wPiconEditor::bbOpenPicture_Action() {
     const QString file = hooks().chooseOpenFile
                              ? hooks().chooseOpenFile(L::kOpenPicon(), QStringLiteral("PNG (*.png *.PNG)"))
-                             : QFileDialog::getOpenFileName(this, L::kOpenPicon(), QString(),
+                             : FileDialogs::getOpenFileName(this, L::kOpenPicon(), QString(),
                                                             QStringLiteral("PNG (*.png *.PNG)"));
     if (!file.isEmpty())
         OpenSourcePicon(file);
@@ -85,7 +86,7 @@ void wPiconEditor::bbOpenPicture_Action() {
 void wPiconEditor::bbImportPicure_Action() {
     const QString filter = QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.webp)");
     const QString file = hooks().chooseOpenFile ? hooks().chooseOpenFile(L::kImport(), filter)
-                                                : QFileDialog::getOpenFileName(this, L::kImportPicture(), QString(), filter);
+                                                : FileDialogs::getOpenFileName(this, L::kImportPicture(), QString(), filter);
     if (!file.isEmpty())
         DoImportPicture(file);
 }
@@ -361,7 +362,7 @@ bool wPiconEditor::cDestinationPicon_MouseDown(int, int) {
 QString wPiconEditor::makeNewFolder(const QString& title, const QString& start, const QString& suggested) {
     const QString target = hooks().chooseSaveName
                                ? hooks().chooseSaveName(title, start, suggested)
-                               : QFileDialog::getSaveFileName(this, title, start + QLatin1Char('/') + suggested);
+                               : FileDialogs::getSaveFileName(this, title, start + QLatin1Char('/') + suggested);
     if (target.isEmpty())
         return QString();
     const QString refusal = PiconFiles::newFolderRefusal(target, myPiconFolder.path());

@@ -6,6 +6,7 @@
 #include "core/GlobalsWindows.h"
 #include "platform/sys/Shell.h"
 #include "receiver/Dreambox.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -91,7 +92,7 @@ bool CheckVlcExists() {
 void getVLCPathFromUser() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    const QString chosen = QFileDialog::getOpenFileName(detail::mainWindow(), LanguageConstants::kSelectVLC(),
+    const QString chosen = FileDialogs::getOpenFileName(detail::mainWindow(), LanguageConstants::kSelectVLC(),
                                                         QStringLiteral("/usr/bin"));
     if (chosen.isEmpty()) {
         showPlainMessage(LanguageConstants::kVLCNotFound());

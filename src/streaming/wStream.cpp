@@ -1,6 +1,7 @@
 // The streaming pane: start-up, the refresh pass, the state display and the main window's side.
 #include "streaming/wStream.h"
 
+#include "core/GlobalsFiles.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
@@ -33,6 +34,7 @@
 #include "ui/ProgressbarQNL.h"
 #include "ui/QuitChecks.h"
 #include "ui/SlideRectControl.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,11 +67,11 @@ wStream::Hooks& wStream::hooks() {
         d.closeProgress = [] { Globals::CloseInfoWindow(); };
         d.beep = [] { Beep::beep(); };
         d.chooseRecordingFile = [](const QString& name, const QString& folder) {
-            return QFileDialog::getSaveFileName(Globals::mainWindowIfAny(), LanguageConstants::kStreamToDisk(),
-                                                folder + QLatin1Char('/') + name);
+            return Globals::ChooseSaveFile(Globals::mainWindowIfAny(), LanguageConstants::kStreamToDisk(),
+                                           folder + QLatin1Char('/') + name);
         };
         d.chooseMovieFile = [] {
-            return QFileDialog::getOpenFileName(Globals::mainWindowIfAny(),
+            return FileDialogs::getOpenFileName(Globals::mainWindowIfAny(),
                                                 QStringLiteral("Select the movie file that you want to stream to "
                                                                "the network:"));
         };

@@ -18,6 +18,7 @@
 #include "platform/ui/TextField.h"
 #include "streaming/StreamAddress.h"
 #include "ui/CaptionButtons.h"
+#include "platform/sys/Paths.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -119,7 +120,7 @@ wStreamURL::wStreamURL(QWidget* parent) : ResizeableSheetWindow(parent) {
     place(pbEmail, 131, 196, 67, 20, Locks(LockTop | LockRight));
     pbEmail->setToolTip(QStringLiteral("Send current stream url by email."));
 
-    desktopFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
+    desktopFolder = [] { return Paths::existingUserFolder(QStandardPaths::DesktopLocation); };
     openMail = [](const QString& mailUrl) {
         QDesktopServices::openUrl(QUrl::fromEncoded(mailUrl.toLatin1()));
     };

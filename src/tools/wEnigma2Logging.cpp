@@ -19,6 +19,7 @@
 #include "receiver/TelnetSocketQNL.h"
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 QPointer<wEnigma2Logging> g_e2Logging;
@@ -31,7 +32,7 @@ bool atPrompt(const QString& text) {
 
 std::function<QString(QWidget*, const QString&)>& wEnigma2Logging::chooseSaveFile() {
     static std::function<QString(QWidget*, const QString&)> f = [](QWidget* parent, const QString& name) {
-        return QFileDialog::getSaveFileName(parent, QString(), name);
+        return FileDialogs::getSaveFileName(parent, QString(), name);
     };
     return f;
 }

@@ -33,6 +33,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "ui/DropOnRowListbox.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ wNFSMount::wNFSMount(QWidget* parent) : QDialog(parent) {
     showMessage = [this](const QString& message) { Globals::ShowInfo(message, this, QString()); };
     showProgress = [this](const QString& text) { Globals::ShowInfo(text, false, this, 0); };
     closeProgress = [] { Globals::CloseInfoWindow(); };
-    chooseFolder = [this] { return QFileDialog::getExistingDirectory(this); };
+    chooseFolder = [this] { return FileDialogs::getExistingDirectory(this); };
 
     CreateControls();
     // The grip is a child of its own: made after the anchored layout, which must come first.

@@ -19,6 +19,7 @@
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TextField.h"
 #include "ui/CheckBoxAutoPrefs.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -223,7 +224,7 @@ void wPreferences::bbChoosePiconFolder_Action() {
     const QString chosen =
         hooks.choosePiconFolder
             ? hooks.choosePiconFolder()
-            : QFileDialog::getExistingDirectory(mainWindow(), LanguageConstants::kChoosePiconFolder());
+            : FileDialogs::getExistingDirectory(mainWindow(), LanguageConstants::kChoosePiconFolder());
     if (chosen.isEmpty())
         return;
     Globals::state().ExternalPiconFolder = QFileInfo(chosen).absoluteFilePath();

@@ -16,6 +16,7 @@
 #include "platform/ui/RadioButton.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -186,7 +187,7 @@ void wPreferences::addEditorApplication() {
     const QString chosen =
         hooks.chooseEditorApplication
             ? hooks.chooseEditorApplication()
-            : QFileDialog::getOpenFileName(mainWindow(), LanguageConstants::kSelectTextApp(),
+            : FileDialogs::getOpenFileName(mainWindow(), LanguageConstants::kSelectTextApp(),
                                            QStringLiteral("/usr/share/applications"),
                                            QStringLiteral("Applications (*.desktop);;All files (*)"));
     if (chosen.isEmpty()) {

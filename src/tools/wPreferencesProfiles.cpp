@@ -8,6 +8,7 @@
 #include "receiver/BoxProfileFile.h"
 #include "receiver/BoxesPrefs.h"
 #include "receiver/BoxesTable.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,7 +45,7 @@ void wPreferences::doExportBoxProfile() {
     if (hooks.chooseExportFile)
         path = hooks.chooseExportFile(BoxProfileFile::SuggestedName());
     else
-        path = QFileDialog::getSaveFileName(mainWindow(), QStringLiteral("Export"),
+        path = FileDialogs::getSaveFileName(mainWindow(), QStringLiteral("Export"),
                                             BoxProfileFile::SuggestedName(),
                                             QStringLiteral("Box Profiles (*.vlt)"));
     if (path.isEmpty())
@@ -60,7 +61,7 @@ void wPreferences::doImportBoxProfile() {
     if (hooks.chooseImportFile)
         path = hooks.chooseImportFile();
     else
-        path = QFileDialog::getOpenFileName(mainWindow(), QStringLiteral("Import"), QString(),
+        path = FileDialogs::getOpenFileName(mainWindow(), QStringLiteral("Import"), QString(),
                                             QStringLiteral("Box Profiles (*.vlt)"));
     if (!path.isEmpty())
         importBoxProfileFile(path);

@@ -10,6 +10,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 const QString kPhoneFolderKey = QStringLiteral("MobileFileBrowserFolder");
@@ -39,7 +40,7 @@ void wPreferences::createPhoneFolderControls() {
     };
     connect(choose, &BevelButton::Action, this, [this, set] {
         const QString current = QuarnPrefs::GetPref(kPhoneFolderKey, QString());
-        const QString folder = QFileDialog::getExistingDirectory(
+        const QString folder = FileDialogs::getExistingDirectory(
             this, QStringLiteral("Folder for Phones"), current.isEmpty() ? QDir::homePath() : current);
         if (!folder.isEmpty())
             set(QFileInfo(folder).canonicalFilePath());

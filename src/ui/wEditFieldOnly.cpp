@@ -15,12 +15,13 @@
 #include "platform/ui/Placement.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/wFindText.h"
+#include "platform/ui/FileDialogs.h"
 
 using namespace Placement;
 
 std::function<QString(QWidget*, const QString&)> wEditFieldOnly::chooseSaveFile =
     [](QWidget* parent, const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QString(), suggested);
+        return FileDialogs::getSaveFileName(parent, QString(), suggested);
     };
 std::function<void()> wEditFieldOnly::clipboardViewClosed;
 bool wEditFieldOnly::applicationQuitting = false;

@@ -20,6 +20,7 @@
 #include "ui/DropOnRowListbox.h"
 #include "webif/WebIfLog.h"
 #include "webif/WebIfModule.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -174,7 +175,7 @@ wWebInterfaceInfo::wWebInterfaceInfo(QWidget* parent) : ResizeableSheetWindow(pa
 
     askYesNo = [this](const QString& question) { return Globals::AskYesNo(question, this, QString()); };
     chooseSaveFile = [this](const QString& proposed) {
-        return QFileDialog::getSaveFileName(this, QString(), QDir::home().filePath(proposed));
+        return FileDialogs::getSaveFileName(this, QString(), QDir::home().filePath(proposed));
     };
     showMessage = [this](const QString& message) { Globals::ShowInfo(message, this, QString()); };
 

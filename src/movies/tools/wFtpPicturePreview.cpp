@@ -6,6 +6,7 @@
 #include "core/LanguageConstants.h"
 #include "platform/ftp/FTPSocket.h"
 #include "receiver/Dreambox.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -211,7 +212,7 @@ void wFtpPicturePreview::mousePressEvent(QMouseEvent* e) {
     if (chosen == copy) {
         copyPicture();
     } else if (chosen == save) {
-        savePictureAs(QFileDialog::getSaveFileName(this, LanguageConstants::kSaveAs(),
+        savePictureAs(FileDialogs::getSaveFileName(this, LanguageConstants::kSaveAs(),
                                                    QDir::home().filePath(QFileInfo(myPictureFile).fileName())));
     }
 }

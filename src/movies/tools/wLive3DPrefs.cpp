@@ -13,6 +13,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/InputModule.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -186,7 +187,7 @@ wLive3DPrefs::wLive3DPrefs(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     auto* open = new QAction(QStringLiteral("Open 3D-Movie..."), this);
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open 3D-Movie..."));
+        const QString file = FileDialogs::getOpenFileName(this, QStringLiteral("Open 3D-Movie..."));
         if (!file.isEmpty())
             playFile(file);
     });

@@ -142,6 +142,11 @@ void removeLeftoverTempFolders() {
     }
 }
 
+QString existingUserFolder(QStandardPaths::StandardLocation location) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
 QString bundleFolder() {
     const QString env = qEnvironmentVariable("VELTRANO_RESOURCES");
     if (!env.isEmpty())

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStandardPaths>
 #include <QString>
 
 // The one place that knows where the program keeps things on this machine.
@@ -19,6 +20,10 @@ void removeTempFolder();
 // Removes the temp folders that runs of this user left behind when they crashed: only those whose
 // process is gone and which no running instance holds.
 void removeLeftoverTempFolders();
+
+// One of the user's folders (documents, desktop, videos) when it is there, else the home
+// folder: a fresh account may not have them.
+QString existingUserFolder(QStandardPaths::StandardLocation location);
 
 // The bundle's resources: found relative to the executable (installed tree:
 // <prefix>/share/veltrano, build tree: the source's resources/). VELTRANO_RESOURCES overrides.

@@ -1,0 +1,143 @@
+#include "platform/ui/FileDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace FileDialogs {
+
+namespace {
+
+struct State {
+    QString lastFolder;
+    Runner runner;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+QString baseFolder() {
+    const QString last = state().lastFolder;
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+QString startFor(const QString& proposed, bool folder) {
+    if (proposed.isEmpty())
+        return baseFolder();
+    const QFileInfo fi(proposed);
+    if (fi.isRelative())
+        return QDir(baseFolder()).filePath(proposed);
+    if (fi.isDir())
+        return fi.absoluteFilePath();
+    if (folder)
+        return baseFolder();
+    // A file in a folder that is there opens there; else its name goes to the user's folder.
+    if (QFileInfo(fi.absolutePath()).isDir())
+        return fi.absoluteFilePath();
+    return fi.fileName().isEmpty() ? baseFolder() : QDir(baseFolder()).filePath(fi.fileName());
+}
+
+QString first(const QStringList& list) {
+    return list.isEmpty() ? QString() : list.constFirst();
+}
+
+QString chosenOne(const QString& chosen) {
+    remember(chosen);
+    return chosen;
+}
+
+QString folderOf(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+QString startPath(const QString& proposed) {
+    return startFor(proposed, false);
+}
+
+void remember(const QString& chosen) {
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo fi(chosen);
+    state().lastFolder = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
+}
+
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        QString* selectedFilter, QFileDialog::Options options) {
+    const QString start = startFor(dir, false);
+    if (state().runner)
+        return chosenOne(first(state().runner(QStringLiteral("open"), start)));
+    return chosenOne(QFileDialog::getOpenFileName(parent, caption, start, filter, selectedFilter, options));
+}
+
+QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                             QString* selectedFilter, QFileDialog::Options options) {
+    const QString start = startFor(dir, false);
+    const QStringList chosen = state().runner
+                                   ? state().runner(QStringLiteral("openMany"), start)
+                                   : QFileDialog::getOpenFileNames(parent, caption, start, filter, selectedFilter, options);
+    if (!chosen.isEmpty())
+        remember(chosen.constFirst());
+    return chosen;
+}
+
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        QString* selectedFilter, QFileDialog::Options options) {
+    const QString start = startFor(dir, false);
+    if (state().runner)
+        return chosenOne(first(state().runner(QStringLiteral("save"), start)));
+    return chosenOne(QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, options));
+}
+
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
+                             QFileDialog::Options options) {
+    const QString start = startFor(dir, true);
+    if (state().runner)
+        return chosenOne(first(state().runner(QStringLiteral("folder"), start)));
+    return chosenOne(QFileDialog::getExistingDirectory(parent, caption, start, options));
+}
+
+QString getExistingDirectoryMaking(QWidget* parent, const QString& caption, const QString& folder) {
+    const QString own = QDir::cleanPath(folder);
+    const bool made = !QFileInfo::exists(own) && QDir().mkpath(own);
+    const QString chosen = getExistingDirectory(parent, caption, own);
+    if (made && QDir::cleanPath(chosen) != own)
+        QDir().rmdir(own); // only while empty
+    return chosen;
+}
+
+QString getSaveFileNameMaking(QWidget* parent, const QString& caption, const QString& proposed,
+                              const QString& filter) {
+    if (QFileInfo(proposed).isRelative())
+        return getSaveFileName(parent, caption, proposed, filter);
+    const QString own = folderOf(proposed);
+    const bool made = !QFileInfo::exists(own) && QDir().mkpath(own);
+    const QString chosen = getSaveFileName(parent, caption, proposed, filter);
+    if (made && (chosen.isEmpty() || folderOf(chosen) != own))
+        QDir().rmdir(own);
+    return chosen;
+}
+
+void prepare(QFileDialog& dialog, const QString& proposed) {
+    const bool folder = dialog.fileMode() == QFileDialog::Directory;
+    const QString start = startFor(proposed, folder);
+    const QFileInfo fi(start);
+    if (fi.isDir()) {
+        dialog.setDirectory(start);
+        return;
+    }
+    dialog.setDirectory(fi.absolutePath());
+    dialog.selectFile(fi.fileName());
+}
+
+void setRunnerForTest(Runner runner) {
+    state().runner = std::move(runner);
+}
+
+void reset() {
+    state() = State();
+}
+
+} // namespace FileDialogs

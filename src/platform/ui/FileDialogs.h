@@ -1,0 +1,48 @@
+#pragma once
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The program's file dialogs: QFileDialog's, opened in the user's folders. A dialog opens where
+// the caller proposes when that folder exists; a bare name, or a path whose folder is gone, goes
+// to the last folder the user chose in a dialog, else the home folder, never the program's
+// working directory.
+namespace FileDialogs {
+
+// The folder (or folder and name) a dialog opens at for what the caller proposes.
+QString startPath(const QString& proposed = {});
+// The folder of what the user chose becomes the last one used.
+void remember(const QString& chosen);
+
+QString getOpenFileName(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
+                        const QString& filter = {}, QString* selectedFilter = nullptr,
+                        QFileDialog::Options options = {});
+QStringList getOpenFileNames(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
+                             const QString& filter = {}, QString* selectedFilter = nullptr,
+                             QFileDialog::Options options = {});
+QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
+                        const QString& filter = {}, QString* selectedFilter = nullptr,
+                        QFileDialog::Options options = {});
+QString getExistingDirectory(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
+                             QFileDialog::Options options = QFileDialog::ShowDirsOnly);
+
+// A folder the program proposes and makes on first use (its movie folder): made for the dialog so
+// that the dialog shows it and can choose it, and removed again (while empty) when the user
+// chooses another or none. proposed may also name a file in that folder (a save dialog).
+QString getExistingDirectoryMaking(QWidget* parent, const QString& caption, const QString& folder);
+QString getSaveFileNameMaking(QWidget* parent, const QString& caption, const QString& proposed,
+                              const QString& filter = {});
+
+// For a dialog built by hand: its folder and proposed name; remember() what it gave.
+void prepare(QFileDialog& dialog, const QString& proposed);
+
+// Tests answer in place of the dialogs: the kind ("open", "openMany", "save", "folder") and the
+// path the dialog would open at; the answer is the chosen paths. nullptr: the real dialogs.
+using Runner = std::function<QStringList(const QString& kind, const QString& start)>;
+void setRunnerForTest(Runner runner);
+// Forgets the last folder used (tests).
+void reset();
+
+} // namespace FileDialogs

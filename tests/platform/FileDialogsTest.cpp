@@ -1,0 +1,104 @@
+// Where the program's file dialogs open, and the folders it offers before they exist.
+#include "core/GlobalsFiles.h"
+#include "iptv/wIPtvImportExport.h"
+#include "platform/sys/Paths.h"
+#include "platform/ui/FileDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A home folder of the test's own, the working directory elsewhere, and the dialogs answered
+// by the test: each records where it would have opened.
+struct DialogsTest : ::testing::Test {
+    void SetUp() override {
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        savedCwd = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        FileDialogs::reset();
+        FileDialogs::setRunnerForTest([this](const QString& kind, const QString& start) {
+            opened << kind + " " + start;
+            // The dialog can show only what is there.
+            EXPECT_TRUE(QFileInfo(kind == "folder" ? start : QFileInfo(start).absolutePath()).isDir()) << start.toStdString();
+            return answer.isEmpty() ? QStringList() : QStringList{answer};
+        });
+    }
+    void TearDown() override {
+        FileDialogs::reset();
+        QDir::setCurrent(savedCwd);
+        qputenv("HOME", savedHome);
+    }
+    QString inHome(const QString& path) const { return QDir(home.path()).filePath(path); }
+
+    QTemporaryDir home, elsewhere;
+    QByteArray savedHome;
+    QString savedCwd;
+    QStringList opened;
+    QString answer;
+};
+
+TEST_F(DialogsTest, DialogsOpenInTheUsersFoldersNeverInTheWorkingDirectory) {
+    const QString missing = inHome("Documents"); // a fresh account may not have it
+    const struct {
+        const char* kind;
+        QString proposed;
+        QString start;
+    } rows[] = {
+        {"open", "", home.path()},
+        {"save", "Bouquet.m3u", inHome("Bouquet.m3u")},
+        {"save", missing + "/Plugin log.txt", inHome("Plugin log.txt")},
+        {"folder", missing, home.path()},
+        {"folder", elsewhere.path(), elsewhere.path()}, // a folder given and there is kept
+    };
+    for (const auto& r : rows) {
+        opened.clear();
+        const QString kind = r.kind;
+        if (kind == "open")
+            FileDialogs::getOpenFileName(nullptr, {}, r.proposed);
+        else if (kind == "save")
+            FileDialogs::getSaveFileName(nullptr, {}, r.proposed);
+        else
+            FileDialogs::getExistingDirectory(nullptr, {}, r.proposed);
+        EXPECT_EQ(opened, QStringList{kind + " " + r.start}) << r.proposed.toStdString();
+    }
+    // The folder of the last choice is where the next dialog without a folder opens.
+    QDir().mkpath(inHome("Exports"));
+    answer = inHome("Exports/list.m3u");
+    FileDialogs::getSaveFileName(nullptr, {}, "list.m3u");
+    answer.clear();
+    opened.clear();
+    FileDialogs::getOpenFileName(nullptr);
+    FileDialogs::getSaveFileName(nullptr, {}, "Bouquet.m3u");
+    EXPECT_EQ(opened, (QStringList{"open " + inHome("Exports"), "save " + inHome("Exports/Bouquet.m3u")}));
+    EXPECT_EQ(Paths::existingUserFolder(QStandardPaths::DocumentsLocation), home.path());
+}
+
+// The IPTV export proposed its file name alone, which opened in the program's working folder.
+TEST_F(DialogsTest, IptvExportProposesItsFileInTheHomeFolder) {
+    wIPtvImportExport::chooseSaveFile()(nullptr, "Favourites.m3u");
+    EXPECT_EQ(opened, QStringList{"save " + inHome("Favourites.m3u")});
+}
+
+// The movie folder is made on first use: offered before it exists, it is there while the dialog
+// is up and stays only when the user chooses it.
+TEST_F(DialogsTest, TheMovieFolderIsMadeWhenTheUserChoosesIt) {
+    const QString movies = Globals::VeltranoMovieFolder();
+    ASSERT_TRUE(movies.startsWith(home.path()));
+    ASSERT_FALSE(QFileInfo::exists(movies));
+    EXPECT_TRUE(Globals::ChooseFolder(nullptr, {}, movies).isEmpty()); // cancelled
+    EXPECT_FALSE(QFileInfo::exists(movies));
+    answer = elsewhere.path();
+    Globals::ChooseSaveFile(nullptr, {}, movies + "/Tatort.ts");
+    EXPECT_FALSE(QFileInfo::exists(movies));
+    answer = movies;
+    EXPECT_EQ(Globals::ChooseFolder(nullptr, {}, movies), movies);
+    EXPECT_TRUE(QFileInfo(movies).isDir());
+    EXPECT_EQ(opened, (QStringList{"folder " + movies, "save " + movies + "/Tatort.ts", "folder " + movies}));
+}
+
+} // namespace
