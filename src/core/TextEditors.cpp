@@ -4,6 +4,7 @@
 #include "core/QuarnPrefs.h"
 #include "platform/sys/DesktopEditors.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace TextEditors {
@@ -11,6 +12,13 @@ namespace TextEditors {
 namespace {
 QStringList addedNames() {
     return QuarnPrefs::GetPref(QStringLiteral("FtpTextEditors"), QStringList());
+}
+
+// The program's own editor goes by the program's name, which the preferences page may need
+// before the start-up has settled the edition.
+QString ownName() {
+    const QString name = Globals::state().App_Name;
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
 }
 } // namespace
 
@@ -22,7 +30,7 @@ QList<Editor> editors() {
     for (const DesktopEditors::Editor& e : desktop)
         if (e.isDefault)
             byDefault = Editor{e.name + QStringLiteral(" (default)"), e.key};
-    const QString own = Globals::state().App_Name;
+    const QString own = ownName();
     QList<Editor> out{{own, own}, byDefault};
     for (const DesktopEditors::Editor& e : desktop) {
         if (e.isDefault)
@@ -45,7 +53,7 @@ QString storedChoice() {
     const int index =
         qBound(0, QuarnPrefs::GetPref(QStringLiteral("FtpTextEditorsListIndex"), 0), int(added.size()) + 1);
     if (index == 0)
-        return Globals::state().App_Name;
+        return ownName();
     return index == 1 ? QString() : added.at(index - 2);
 }
 

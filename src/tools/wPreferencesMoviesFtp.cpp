@@ -147,7 +147,7 @@ void wPreferences::pmFtpTextEditor_Open() {
     pmFtpTextEditor->DeleteAllRows();
     const QList<TextEditors::Editor> editors = TextEditors::editors();
     const QString chosen = TextEditors::storedChoice();
-    int chosenRow = 0;
+    int chosenRow = -1;
     m_fixedEditorRows = 0;
     for (const TextEditors::Editor& e : editors) {
         pmFtpTextEditor->AddRow(e.name);
@@ -155,9 +155,11 @@ void wPreferences::pmFtpTextEditor_Open() {
         pmFtpTextEditor->setRowTag(row, e.key);
         if (!e.added)
             ++m_fixedEditorRows;
-        if (e.key == chosen && chosenRow == 0)
+        if (e.key == chosen && chosenRow < 0)
             chosenRow = row;
     }
+    // An editor that is gone leaves the program's own chosen.
+    chosenRow = qMax(chosenRow, 0);
     pmFtpTextEditor->AddSeparator();
     pmFtpTextEditor->AddRow(LanguageConstants::kAdd());
     // Never the separator or "Add...": the chooser does not open at start.

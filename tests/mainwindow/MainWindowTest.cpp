@@ -531,10 +531,12 @@ TEST_F(MainWindowTest, OpenRestoresBoundsShowsTheToolsAndChecksTheVersionQuietly
     EXPECT_EQ(checks.size(), 1);
 
     w->ToolsPanel->setValue(wMain::Movies);
-    w->resize(720, 560);
+    // Above the smallest size, which holds the menu bar of the font in use.
+    const QSize bigger = w->defaultSize() + QSize(25, 21);
+    w->resize(bigger);
     w->Event_Close();
     EXPECT_EQ(QuarnPrefs::GetPref("LastUsedPanel", 0), 4);
-    EXPECT_TRUE(QuarnPrefs::GetPref("wMain", QString()).endsWith(",720,560"));
+    EXPECT_TRUE(QuarnPrefs::GetPref("wMain", QString()).endsWith(QString(",%1,%2").arg(bigger.width()).arg(bigger.height())));
 
     w->_HelpVersionCheck_Action();
     EXPECT_EQ(checks.last(), "verbose");

@@ -337,6 +337,15 @@ TEST_F(PreferencePagesTest, TheDesktopsEditorsAreOfferedAndTheChoiceIsKept) {
     DesktopEditors::setFoldersForTest({}, {});
 }
 
+// The page is made before the start-up has settled the program's name: its own editor is
+// named and chosen all the same.
+TEST_F(PreferencePagesTest, TheOwnEditorIsNamedAndChosenOnAFirstStart) {
+    Globals::state().App_Name.clear();
+    wPreferences* p = open();
+    EXPECT_EQ(p->pmFtpTextEditor->List(0), QCoreApplication::applicationName());
+    EXPECT_EQ(p->pmFtpTextEditor->ListIndex(), 0);
+}
+
 TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {
     wPreferences* p = open();
     PopupMenu* editors = p->pmFtpTextEditor;
