@@ -15,7 +15,7 @@ namespace Globals {
 // short enough to take a suffix within the file system's name limit.
 QString SafeFileName(const QString& outsideName);
 
-// "Veltrano_Temps" in the temp root; removed with its contents at quit.
+// This run's temp folder (Paths::tempFolder); removed with its contents at quit.
 QString TempFolder();
 // "Alternatives" and "Settings Folder" inside the temp folder.
 QString AlternativesFolder();
