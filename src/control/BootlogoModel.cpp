@@ -69,10 +69,11 @@ bool isKindOfFirmware(const QString& name, bool enigma1, bool enigma2) {
 }
 
 QStringList restoreNames() {
+    // Every kind a backup saves, the Enigma1 radio background included, so a backup comes back whole.
     return {QStringLiteral("bootlogo.mvi"), QStringLiteral("bootlogo_wait.mvi"),
             QStringLiteral("backdrop.mvi"), QStringLiteral("radio.mvi"),
-            QStringLiteral("bild"),         QStringLiteral("reboot.mvi"),
-            QStringLiteral("shutdown.mvi")};
+            QStringLiteral("bild"),         QStringLiteral("scan.mvi"),
+            QStringLiteral("reboot.mvi"),   QStringLiteral("shutdown.mvi")};
 }
 
 QStringList backupPaths(const QStringList& fields, bool enigma1, bool enigma2) {

@@ -41,7 +41,7 @@ QStringList restoreNames();
 // per kind of the firmware, "1" to save it).
 QStringList backupPaths(const QStringList& fields, bool enigma1, bool enigma2);
 // The receiver paths a restore puts back from the names found in a folder (in the folder's
-// order): the seven restore names, of the current firmware's kinds only.
+// order): the restore names, of the current firmware's kinds only.
 QStringList restorePaths(const QStringList& folderNames, bool enigma1, bool enigma2);
 
 // The picture size of a TV format 0-3 (720 x 576, 1024 x 576, 1280 x 720, 1920 x 1080);

@@ -363,6 +363,21 @@ TEST_F(LogoPaneTest, Enigma1PutsBildSqueezedAndGetsMissingKindsAsErrors) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Error transferring file!")) << messages[0].toStdString();
     EXPECT_EQ(Globals::state().OriginalOpenedBootlogoPic.cacheKey(), key);
+
+    // A restore puts both Enigma1 kinds back, the radio background included.
+    const QString saved = temp.filePath("e1backup");
+    QDir().mkpath(saved);
+    ASSERT_TRUE(QFile::copy(box.rootPath("/root/platform/kernel/bild"), saved + "/bild"));
+    QFile scan(saved + "/Scan.mvi");
+    ASSERT_TRUE(scan.open(QIODevice::WriteOnly));
+    scan.write("radio background");
+    scan.close();
+    folder = saved;
+    messages.clear();
+    pane->RestoreBootlogos();
+    settleLogos();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(bytes(box.rootPath("/share/tuxbox/enigma/pictures/scan.mvi")), QByteArray("radio background"));
 }
 
 TEST_F(LogoPaneTest, CropFrameFollowsTheMouse) {

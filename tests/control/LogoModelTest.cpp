@@ -96,8 +96,9 @@ TEST(BootlogoModel, BackupAnswersAndRestoreFolders) {
                              "radio.mvi",    "bild",         "scan.mvi"};
     EXPECT_EQ(restorePaths(folder, false, true),
               QStringList({"/usr/share/bootlogo.mvi", "/usr/share/enigma2/radio.mvi"}));
-    // The current firmware's kinds only; the Enigma1 radio background is no restore name.
-    EXPECT_EQ(restorePaths(folder, true, false), QStringList({"/root/platform/kernel/bild"}));
+    // The current firmware's kinds only; an Enigma1 backup comes back whole, radio background included.
+    EXPECT_EQ(restorePaths(folder, true, false),
+              QStringList({"/root/platform/kernel/bild", "/share/tuxbox/enigma/pictures/scan.mvi"}));
     EXPECT_TRUE(restorePaths({"bootlogo.jpg", "logo.mvi"}, false, true).isEmpty());
 }
 
