@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDirIterator>
@@ -258,6 +259,8 @@ TEST_F(AppStartup, AnotherVersionShowsAboutAgainAndChecksTheReceiver) {
     restart();
     app->Event_Open();
     EXPECT_TRUE(Globals::state().ShowAbout);
+    // The about pane shows the program's icon, the edition's picture from the bundle.
+    EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
     EXPECT_EQ(AppMainWindow::toolsPanelValue(), 6);
     EXPECT_EQ(AppMainWindow::preferencesPage(), 0);
     EXPECT_TRUE(receiverCalls.contains("CheckBoxAvailable"));
