@@ -12,6 +12,7 @@
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxControl.h"
 #include "receiver/ReceiverQueue.h"
+#include "tools/ToolWindowMenus.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ToolSheet.h"
@@ -43,6 +44,7 @@ ReceiverListWindow::ReceiverListWindow(QWidget* parent, const QString& caption, 
     PushButton1 = new CloseButtonClass(this);
     placeInPane(PushButton1, closeLeft, 152, closeWidth, 20, LockLeft | LockBottom);
     PushButton1->setDefault(true);
+    ToolWindowMenus::bindItems(this, {QStringLiteral("FileClose")});
     PushButton1->setCancel(true);
     connect(PushButton1, &PushButton::Action, this, &ReceiverListWindow::PushButton1_Action);
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
+#include "tools/ToolWindowMenus.h"
 
 namespace {
 QPointer<wDebug> g_debugWindow;
@@ -70,6 +71,7 @@ wDebug::wDebug() : QDialog(nullptr, Qt::Window) {
     bbGetFile = button(QStringLiteral("get file"), {23, 265, 60, 17}, LockBottom);
     connect(bbClearLog, &BevelButton::Action, this, [this] { efLog->setText(QString()); });
     connect(CheckBox1, &QCheckBox::toggled, this, [](bool on) { Globals::state().AllwaysShowDebugMenu = on; });
+    ToolWindowMenus::bindItems(this, {QStringLiteral("FileClose")});
     connect(bbGetURL, &BevelButton::Action, this, &wDebug::bbGetURL_Action);
     connect(bbGetFile, &BevelButton::Action, this, &wDebug::bbGetFile_Action);
     efWebCommand->onKeyDown = [this](const QString& key) {

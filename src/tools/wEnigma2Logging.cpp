@@ -13,13 +13,16 @@
 #include "core/GlobalsLog.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"
+#include "tools/ToolWindowMenus.h"
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
 #include "platform/ui/FileDialogs.h"
+#include "ui/wFindText.h"
 
 namespace {
 QPointer<wEnigma2Logging> g_e2Logging;
@@ -81,6 +84,13 @@ wEnigma2Logging::wEnigma2Logging() : QDialog(nullptr, Qt::Window) {
     connect(pbStop, &PushButton::Action, this, &wEnigma2Logging::pbStop_Action);
     connect(pbSave, &PushButton::Action, this, &wEnigma2Logging::DoSave);
     connect(pbClose, &PushButton::Action, this, &QDialog::close);
+    // Each Find opens a further find bar over the log.
+    MenuCommands::bind(this, QStringLiteral("EditFind"), [this] {
+        auto* bar = new wFindText(nullptr);
+        bar->init(taE2log, nullptr);
+        return true;
+    });
+    ToolWindowMenus::bindItems(this, {QStringLiteral("EditFind")});
     pbStart->setEnabled(false);
 
     auto* socket = new TelnetSocketQNL(this);

@@ -19,6 +19,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxControl.h"
 #include "receiver/ReceiverQueue.h"
+#include "tools/ToolWindowMenus.h"
 #include "ui/CaptionButtons.h"
 #include "ui/ProgressbarQNL.h"
 
@@ -121,6 +122,8 @@ wSatfinder::wSatfinder(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Q
     pbClose->setDefault(true);
     pbClose->setCancel(true);
     connect(pbClose, &PushButton::Action, this, &wSatfinder::pbClose_Action);
+    // File > Close closes the finder alone; an open big meter stays with its last values.
+    ToolWindowMenus::bindItems(this, {QStringLiteral("FileClose")});
 
     // The channel label names the running service.
     QPointer<wSatfinder> self(this);

@@ -6,6 +6,7 @@
 #include "platform/ui/Placement.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
+#include "tools/ToolWindowMenus.h"
 #include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
 
@@ -35,6 +36,7 @@ wTeletext::wTeletext(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Qt:
     Placement::place(PushButton1, 181, 558, 120, 20);
     PushButton1->setCancel(true);
     connect(PushButton1, &PushButton::Action, this, &QDialog::close);
+    ToolWindowMenus::bindItems(this, {QStringLiteral("FileClose")});
 
     QPointer<wTeletext> self(this);
     ReceiverQueue::post(

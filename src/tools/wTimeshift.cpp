@@ -23,6 +23,7 @@
 #include "receiver/DreamboxControl.h"
 #include "receiver/DreamboxMovies.h"
 #include "receiver/ReceiverQueue.h"
+#include "tools/ToolWindowMenus.h"
 #include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
 
@@ -130,6 +131,7 @@ wTimeshift::wTimeshift(QWidget* parent) : ResizeableSheetWindow(parent, parent ?
     place(pbCancel, 20, 173, 103, 20);
     pbCancel->setCancel(true);
     connect(pbCancel, &PushButton::Action, this, &QDialog::close);
+    ToolWindowMenus::bindItems(this, {QStringLiteral("FileClose")});
     stStatus1 = tsLabel(this, LanguageConstants::kPleaseWait(), {122, 173, 210, 20}, stretch, true,
                         QColor(0x99, 0x07, 0x00), Label::AlignCenter);
     cbStopTimeshift = new CheckBox(LanguageConstants::kStopTimeshift(), this);

@@ -3,6 +3,7 @@
 // debug windows over the web interface.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "core/QuarnPrefs.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
@@ -31,6 +33,7 @@
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/ccOkCancel.h"
+#include "ui/wFindText.h"
 
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -232,6 +235,20 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     QFile saved(dir.filePath("log.txt"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), log);
+    // Edit > Find opens a find bar over the log, a further one each time.
+    const auto findBars = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            n += qobject_cast<wFindText*>(top) && top->isVisible();
+        return n;
+    };
+    const int bars = findBars();
+    EXPECT_TRUE(MenuCommands::invoke(w, QStringLiteral("EditFind")));
+    EXPECT_TRUE(MenuCommands::invoke(w, QStringLiteral("EditFind")));
+    EXPECT_EQ(findBars(), bars + 2);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<wFindText*>(top))
+            top->close();
     EXPECT_TRUE(waitUntil([&] { return telnetLines(box).contains("init 3 "); }));
     const QStringList lines = telnetLines(box);
     EXPECT_LT(lines.indexOf("init 5"), lines.indexOf("enigma2"));
@@ -259,7 +276,8 @@ TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {
     const QStringList paths = e1.httpPaths().filter("/teletext");
     ASSERT_EQ(paths.size(), 1);
     EXPECT_EQ(paths[0], "/teletext");
-    t->close();
+    EXPECT_TRUE(MenuCommands::invoke(t, QStringLiteral("FileClose"))); // File > Close
+    EXPECT_TRUE(waitUntil([&] { return t.isNull(); }));
 
     FakeBox e2;
     ASSERT_TRUE(e2.started());
@@ -283,7 +301,7 @@ TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {
     d->sendCommand();
     ASSERT_TRUE(waitUntil([&] { return d->answers() == 3; }));
     EXPECT_TRUE(d->efLog->Text().isEmpty());
-    d->close();
+    EXPECT_TRUE(MenuCommands::invoke(d, QStringLiteral("FileClose"))); // File > Close
     EXPECT_FALSE(Globals::state().DebugWindowIsOpen);
     ReceiverQueue::waitForIdle();
 }

@@ -17,6 +17,7 @@
 #include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Timer.h"
 #include "receiver/ReceiverQueue.h"
@@ -171,7 +172,7 @@ TEST_F(ToolWindowsTest, SubChannelsListZapAndBounds) {
     EXPECT_EQ(requestsTo(box, "zapTo"), zapsBefore + 1);
     w->move(120, 80);
     w->resize(252, 300);
-    w->close();
+    EXPECT_TRUE(MenuCommands::invoke(w, QStringLiteral("FileClose"))); // File > Close
     EXPECT_TRUE(waitUntil([&] { return w.isNull(); }));
     EXPECT_TRUE(QuarnPrefs::GetPref(QStringLiteral("SubChannelWindow"), QString()).endsWith(",252,300"));
 }
