@@ -184,6 +184,11 @@ void wControl::Event_Resizing() {
 
 void wControl::Event_Resized() {
     Event_Resizing();
+    // The feed browser keeps the main window's size while it is open.
+    if (Globals::state().PluginFeedWindowIsOpen)
+        if (wPluginFeed* feed = wPluginFeed::current())
+            if (QWidget* main = mainWindow())
+                feed->resize(main->size());
 }
 
 void wControl::resizeEvent(QResizeEvent* e) {

@@ -558,7 +558,6 @@ private:
     std::shared_ptr<PluginContainerClass> selectedPluginContainer() const;
     std::shared_ptr<PluginClass> selectedPlugin() const;
     void fillPluginNames(bool filtered);
-    static bool isContextClick();
     QStringList selectedPackages(bool* allUpgradeable) const;
     void upgradeSelectedPlugins();
     void pluginJobClosed();
@@ -566,6 +565,8 @@ private:
     void upgradeCheckFailed(const QString& why);
 
 public:
+    // A right click, or a click with Control held: the press asks for a context menu.
+    static bool isContextClick();
     // The Bootlogo and Spinner pages' handlers; the tests drive them as the controls do.
     // ---- Bootlogo page handlers (wControlBootlogo.cpp) ----
     void gbBootlogoPreview_Open();

@@ -49,12 +49,6 @@ const QString kReadPlugins = QStringLiteral("Read Plugins");
 const QString kUpgradesRow = QStringLiteral("Upgrades");
 const QString kUpdateStatus = QStringLiteral("opkg update status: ");
 
-QPixmap blankRowPicture() {
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    return p;
-}
-
 bool isKeyChar(const QString& key, char c) {
     return key.compare(QString(QLatin1Char(c)), Qt::CaseInsensitive) == 0;
 }
@@ -97,9 +91,12 @@ void wControl::myFTPSocketPlugins_LoggedIn() {
 }
 
 void wControl::myFTPSocketPlugins_ListReceived(const FTPListing& listing, bool) {
+    Globals::WriteToDebugWindow(QStringLiteral(">>List received!"));
     QStringList names;
-    for (const FTPListItemPtr& item : listing.Items())
+    for (const FTPListItemPtr& item : listing.Items()) {
+        Globals::WriteToDebugWindow(item->Text());
         names << item->Name();
+    }
     // Control files are read only when the preferences ask for it: on the work queue.
     const bool readControls = PrefsControl::checkBox(QStringLiteral("cbOrganizePluginTypes"), false);
     const QString folder = PluginReadDirectory;
@@ -151,7 +148,7 @@ void wControl::fillPluginNames(bool filtered) {
     const PluginContainerPtr container = selectedPluginContainer();
     if (!container)
         return;
-    const QPixmap blank = blankRowPicture();
+    const QPixmap blank = PluginLists::blankRowPicture();
     for (const PluginPtr& p : container->myPlugins) {
         if (filtered && !ccPluginLiveSearch->StringFound(p->PluginName()))
             continue;
@@ -568,8 +565,10 @@ void wControl::doOpenFeedWindow() {
         return;
     Globals::WriteToDebugWindow(QStringLiteral(">>Opening Feed Window<<"));
     InstalledFromFeed = false;
-    wPluginFeed::open(mainWindow(), myPlugins, [this] {
-        InstalledFromFeed = true;
+    wPluginFeed::open(mainWindow(), myPlugins, [this](bool ok) {
+        // Only an installation that opkg reported done counts for the restart question.
+        if (ok)
+            InstalledFromFeed = true;
         ConnectToFTPPlugins();
     }, [this] {
         if (InstalledFromFeed)
@@ -716,11 +715,17 @@ void wControl::doSetUpgradablePlugins(const QString& output) {
     Globals::CloseInfoWindow();
 }
 
-void wControl::PluginTelnetSocket_Error(qint32, const QString& text) {
-    upgradeCheckFailed(QStringLiteral("Telnet: ") + text);
+void wControl::PluginTelnetSocket_Error(qint32 code, const QString& text) {
+    upgradeCheckFailed(QStringLiteral("Error: ") + QString::number(code) + QStringLiteral(" (") + text +
+                       QLatin1Char(')'));
 }
 
-void wControl::PluginTelnetSocket_LoginFailed() {}
+void wControl::PluginTelnetSocket_LoginFailed() {
+    if (hooks().showInfo)
+        hooks().showInfo(QStringLiteral("Login Failed!"));
+    else
+        Globals::ShowInfo(QStringLiteral("Login Failed!"), true);
+}
 
 void wControl::bbInstallUpgrade_Action() {
     doUpgradeAllPlugins();

@@ -1,7 +1,10 @@
 #include "control/wHTTPDownload.h"
 
 #include "control/FeedDownload.h"
+#include "control/wPluginInstall.h"
+#include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/ProgressBar.h"
@@ -11,40 +14,65 @@ wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
     : ResizeableSheetWindow(parent), m_download(download) {
     setWindowTitle(QStringLiteral("Download"));
     using namespace Placement;
+    namespace LC = LanguageConstants;
     setObjectName(QStringLiteral("wHTTPDownload"));
     setAttribute(Qt::WA_DeleteOnClose);
-    Resizeable = false;
-    setDesignSize(this, QSize(400, 110));
-    setFixedSize(400, 110);
-    stCaption = new Label(this);
-    place(stCaption, 20, 12, 360, 20, LockLeft | LockTop | LockRight);
-    stCaption->setBold(true);
-    stFileName = new Label(this);
-    place(stFileName, 20, 34, 360, 20, LockLeft | LockTop | LockRight);
-    pbDownload = new ProgressBar(this);
-    place(pbDownload, 20, 58, 360, 14, LockLeft | LockTop | LockRight);
-    pbCancel = new PushButton(LanguageConstants::kCancel(), this);
-    place(pbCancel, 280, 80, 100, 20, LockRight | LockBottom);
-    pbCancel->setCancel(true);
-    connect(pbCancel, &PushButton::Action, this, [this] {
-        m_download->cancel();
-        close();
-    });
+    setDesignSize(this, QSize(573, 166));
+    setMinimumSize(535, 166);
+    setMaximumSize(32000, 166);
+    QWidget* main = Globals::mainWindowIfAny();
+    resize(main ? std::max(535, main->width()) : 573, 166);
+    gbDownload = new GroupBox(LC::kDownload(), this);
+    place(gbDownload, 20, 13, 533, 74, LockLeft | LockTop | LockRight);
+    {
+        QFont f = gbDownload->font();
+        f.setBold(true);
+        f.setPointSizeF(10);
+        gbDownload->setFont(f);
+    }
+    labFileName = new Label(QStringLiteral("FileName"), gbDownload);
+    place(labFileName, 6, 21, 521, 45, LockLeft | LockTop | LockRight);
+    labFileName->setMultiline(true);
+    labFileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        QFont f = labFileName->font();
+        f.setBold(false);
+        labFileName->setFont(f);
+    }
+    ProgressBar1 = new ProgressBar(this);
+    place(ProgressBar1, 20, 106, 533, 20, LockLeft | LockTop | LockRight);
+    ProgressBar1->setMaximum(0);
+    pbClose = new PushButton(LC::kCancel(), this);
+    place(pbClose, 407, 138, 146, 20, LockRight | LockBottom);
+    connect(pbClose, &PushButton::Action, this, &wHTTPDownload::pbClose_Action);
     connect(download, &FeedDownload::started, this, [this](int index, int count, const QString& fileName) {
-        stCaption->setText(LanguageConstants::kDownload() + QStringLiteral(": (%1/%2)").arg(index).arg(count));
-        stFileName->setText(fileName);
-        pbDownload->setMaximum(0);
+        gbDownload->setCaption(LanguageConstants::kDownload() + QStringLiteral(": (%1/%2)").arg(index).arg(count));
+        labFileName->setText(fileName);
+        ProgressBar1->setMaximum(10);
+        ProgressBar1->setValue(0);
     });
     connect(download, &FeedDownload::progress, this, &wHTTPDownload::UpdateDownload);
     connect(download, &FeedDownload::finished, this, [this] { close(); });
 }
 
+void wHTTPDownload::pbClose_Action() {
+    QString question = LanguageConstants::kReallyStopDownload();
+    const qsizetype colon = question.indexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        question.remove(colon, 1);
+    question += QLatin1Char('?');
+    if (!wPluginInstall::askYesNo()(question, this))
+        return;
+    m_download->cancel();
+    close();
+}
+
 void wHTTPDownload::UpdateDownload(qint64 received, qint64 total) {
     if (total <= 0) {
-        pbDownload->setMaximum(0);
+        ProgressBar1->setMaximum(0);
         return;
     }
     // Whole kilobytes keep large files inside the bar's range.
-    pbDownload->setMaximum(int(total / 1024) + 1);
-    pbDownload->setValue(int(received / 1024));
+    ProgressBar1->setMaximum(int(total / 1024) + 1);
+    ProgressBar1->setValue(int(received / 1024));
 }

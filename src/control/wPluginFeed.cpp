@@ -1,5 +1,6 @@
 #include "control/wPluginFeed.h"
 
+#include "control/ControlDialogs.h"
 #include "control/SingleSheet.h"
 #include "control/FeedDownload.h"
 #include "control/PackageJob.h"
@@ -8,6 +9,7 @@
 #include "control/wPluginInstall.h"
 #include "control/wPluginInstallDialog.h"
 #include "control/wPluginSearch.h"
+#include "control/wControl.h"
 #include "core/BundleResourcesPictures.h"
 #include "control/PrefsControl.h"
 #include "core/GlobalsDialogs.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
@@ -35,7 +38,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QKeyEvent>
+#include <QAction>
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
@@ -55,10 +58,11 @@ std::function<QString(QWidget*)>& wPluginFeed::chooseFolder() {
     return f;
 }
 
-std::function<void(const QString&, QWidget*)>& wPluginFeed::showMessage() {
-    static std::function<void(const QString&, QWidget*)> f = [](const QString& message, QWidget* parent) {
-        Globals::ShowInfo(message, parent, QString());
-    };
+std::function<void(const QString&, const QString&, QWidget*)>& wPluginFeed::showMessage() {
+    static std::function<void(const QString&, const QString&, QWidget*)> f =
+        [](const QString& message, const QString& explanation, QWidget* parent) {
+            Globals::ShowInfo(message, parent, explanation);
+        };
     return f;
 }
 
@@ -67,9 +71,9 @@ wPluginFeed* wPluginFeed::current() {
 }
 
 wPluginFeed* wPluginFeed::open(QWidget* parent, const QList<PluginPtr>& installed,
-                               std::function<void()> installedFromFeed, std::function<void()> closed) {
+                               std::function<void(bool)> afterInstall, std::function<void()> closed) {
     auto* w = new wPluginFeed(parent, installed);
-    w->m_installedFromFeed = std::move(installedFromFeed);
+    w->m_afterInstall = std::move(afterInstall);
     w->m_closed = std::move(closed);
     SingleSheet::show(g_feedWindow(), w, parent);
     w->readFeeds();
@@ -80,6 +84,7 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
     : ResizeableSheetWindow(parent), m_telnet(new TelnetSocketQNL(this)), m_installed(installed) {
     using namespace Placement;
     namespace LC = LanguageConstants;
+    Globals::state().PluginFeedWindowIsOpen = true;
     setObjectName(kFeedBoundsKey);
     setWindowTitle(QStringLiteral("Plugin Feeds"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -123,10 +128,17 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
     Label2 = new Label(QStringLiteral("Plugin - Feed"), this);
     place(Label2, 21, 6, 559, 20, LockLeft | LockTop | LockRight);
     Label2->setBold(true);
+    Label2->setTextSize(14);
     Label2->setTextAlign(Label::AlignCenter);
     Label2->setTextColor(QColor(100, 100, 100));
     bbFeedPluginInfo = new BevelButton(QStringLiteral("i"), this);
     place(bbFeedPluginInfo, 178, 370, 22, 22, LockBottom);
+    {
+        QFont f(QStringLiteral("Times"), 18);
+        f.setBold(true);
+        f.setItalic(true);
+        bbFeedPluginInfo->setFont(f);
+    }
     bbFeedPluginInfo->setButtonType(BevelButton::TypeToggle);
     bbFeedPluginInfo->setFocusPolicy(Qt::NoFocus);
     GroupBox1 = new GroupBox(this);
@@ -134,6 +146,7 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
     lObjectCount = new Label(GroupBox1);
     Placement::place(lObjectCount, 0, 1, 146, 20, LockLeft | LockTop);
     lObjectCount->setTextAlign(Label::AlignCenter);
+    lObjectCount->setTextSize(12);
     lObjectCount->setTextColor(QColor(79, 79, 79));
     SlideRectControlPluginFeedHor = new SlideRectControl(this);
     SlideRectControlPluginFeedHor->setObjectName(QStringLiteral("SlideRectControlPluginFeedHor"));
@@ -148,8 +161,13 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
     ccFeedPluginSearch->myListBox = lbNameFeed;
     ccFeedPluginSearch->myName = ccFeedPluginSearch->objectName();
 
+    // The stored place; the size is always that of the main window, which is the parent.
     QuarnPrefs::GetPref(kFeedBoundsKey, this, true, true, true, true);
-    MarkInstalledPlugins = PrefsControl::checkBox(QStringLiteral("cbMarkInstalledFeedPlugins"), true);
+    if (parent)
+        resize(parent->size());
+    // Holding Option at the opening shows the packages without the installed marks.
+    MarkInstalledPlugins =
+        PrefsControl::checkBox(QStringLiteral("cbMarkInstalledFeedPlugins"), true) && !ControlDialogs::optionKey();
 
     connect(SlideRectControlPluginFeed, &Canvas::Open, this, [this] {
         SlideRectControlPluginFeed->RectControl1 = {taInfoFeed};
@@ -161,25 +179,63 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
         SlideRectControlPluginFeedHor->RectControl1 = {lbTypeFeed};
         SlideRectControlPluginFeedHor->RectControl2 = {lbNameFeed};
     });
-    connect(bbFeedPluginInfo, &BevelButton::Action, this, [this] { SlideRectControlPluginFeed->TogglePosition(); });
+    connect(SlideRectControlPluginFeedHor, &SlideRectControl::SizeAction, this, [this] {
+        ccFeedPluginSearch->move(SlideRectControlPluginFeedHor->x() + SlideRectControlPluginFeedHor->width(),
+                                 ccFeedPluginSearch->y());
+    });
+    connect(this, &ResizeableSheetWindow::Resizing, this, [this] { SlideRectControlPluginFeed->CheckBoundarys(); });
+    connect(bbFeedPluginInfo, &BevelButton::Action, this, [this] {
+        SlideRectControlPluginFeed->TogglePosition();
+        lbTypeFeed->setListIndex(lbTypeFeed->ListIndex());
+    });
     connect(PushButton1, &PushButton::Action, this, &QWidget::close);
     connect(lbTypeFeed, &Listbox::Change, this, &wPluginFeed::lbTypeFeed_Change);
     connect(lbNameFeed, &Listbox::Change, this, &wPluginFeed::lbNameFeed_Change);
-    lbNameFeed->onMouseDown = [this](int x, int y) {
-        if (!(QApplication::mouseButtons().testFlag(Qt::RightButton)))
+    lbTypeFeed->onMouseDown = [this](int x, int y) { return contextClick(lbTypeFeed, x, y); };
+    lbNameFeed->onMouseDown = [this](int x, int y) { return contextClick(lbNameFeed, x, y); };
+    taInfoFeed->onMouseDown = [this](int x, int y) { return contextClick(nullptr, x, y); };
+    connect(this, &ResizeableSheetWindow::MouseDownAction, this, [this] {
+        if (wControl::isContextClick())
+            FeedContextMenu(false);
+    });
+    for (const auto& keys : {&lbTypeFeed->onKeyDown, &lbNameFeed->onKeyDown, &taInfoFeed->onKeyDown})
+        *keys = [this](const QString& key) {
+            DoKeyDown(key);
             return false;
-        const int row = lbNameFeed->RowFromXY(x, y);
-        if (row >= 0 && !lbNameFeed->Selected(row))
-            lbNameFeed->setListIndex(row);
-        contextMenu();
-        return true;
-    };
+        };
+    lbNameFeed->onCopyAction = [this] { return lbNameFeed_CopyAction(); };
+    connect(lbNameFeed, &DropOnRowListbox::InfoAction, this, &wPluginFeed::showFeedInfo);
     connect(ccFeedPluginSearch, &ccLiveSearch::TextChange, this, [this] { fillNames(true); });
+    connect(ccFeedPluginSearch, &ccLiveSearch::ReturnAction, this, [this] {
+        if (lbNameFeed->ListCount() > 0)
+            lbNameFeed->setListIndex(0);
+    });
+    connect(ccFeedPluginSearch, &ccLiveSearch::escKeyPressed, this, [this] {
+        if (lbNameFeed->ListCount() > 0)
+            lbNameFeed->setListIndex(0);
+        lbNameFeed->setFocus();
+    });
     connect(bbInstall, &BevelButton::Action, this, &wPluginFeed::DoInstall);
     connect(bbDownload, &BevelButton::Action, this, &wPluginFeed::doDownload);
 
+    // The sheet holds the main window and so its menu bar: it takes the keys of its items.
+    static const QStringList kItems = {QStringLiteral("EditFind"),       QStringLiteral("EditFindNext"),
+                                       QStringLiteral("EditCopy"),       QStringLiteral("TextsizeBigger"),
+                                       QStringLiteral("TextsizeSmaller"), QStringLiteral("FileClose"),
+                                       QStringLiteral("ToolsInfo")};
+    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return close(); });
+    MenuCommands::bindEnabler(this, [] {
+        for (const QString& name : kItems)
+            if (QAction* a = MenuCommands::item(name))
+                a->setEnabled(true);
+    });
+    MenuCommands::bindKeys(this, kItems);
+
     connect(m_telnet, &TelnetSocketQNL::LoginSuccess, this, [this] { m_telnet->PerformQueue(m_queue); });
-    connect(m_telnet, &TelnetSocketQNL::Output, this, [](const QString&) {});
+    connect(m_telnet, &TelnetSocketQNL::Output, this, [this](const QString&) {
+        if (!m_feedsRead)
+            readingProgress(m_infoText + QLatin1Char('-'));
+    });
     connect(m_telnet, &TelnetSocketQNL::LoginFailed, this, [this] { feedsFailed(QStringLiteral("Login failed")); });
     connect(m_telnet, &TelnetSocketQNL::Error, this, [this](qint32 code, const QString& text) {
         if (code != 10) // a refused login was told already
@@ -196,16 +252,31 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
         const QList<PluginPtr> installed = MarkInstalledPlugins ? m_installed : QList<PluginPtr>();
         const bool mark = MarkInstalledPlugins;
         const QString all = LanguageConstants::kAll();
-        Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("feeds..."), false);
+        QPointer<wPluginFeed> self(this);
+        // The feeds are read off the GUI thread; the info window names each as it is read.
+        const auto tell = [self](const QString& text) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, text] {
+                    if (self && !self->m_feedsRead)
+                        self->readingProgress(text);
+                },
+                Qt::QueuedConnection);
+        };
         ReceiverQueue::post(
             this,
-            [feeds, installed, mark, all] {
+            [feeds, installed, mark, all, tell] {
+                namespace LC = LanguageConstants;
                 QList<std::shared_ptr<FeedPluginClass>> read;
                 for (const FeedClass& f : feeds) {
+                    tell(LC::kReading() + QLatin1Char('"') + f.Name.section(QLatin1Char('/'), -1) +
+                         QLatin1Char('"'));
                     auto feed = std::make_shared<FeedPluginClass>(f.Name, f.Path);
                     feed->CreateMyPlugins(Dreambox::getFile(f.Name));
                     read << feed;
                 }
+                if (mark)
+                    tell(LC::kMarkingIstalledPlugins() + QLatin1Char('\n'));
                 return std::make_pair(read, groupOffered(read, all, mark ? &installed : nullptr));
             },
             [this](const std::pair<QList<std::shared_ptr<FeedPluginClass>>, OfferedPackages>& result) {
@@ -215,12 +286,15 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
     });
 }
 
+void wPluginFeed::readingProgress(const QString& text) {
+    m_infoText = text;
+    Globals::ShowInfo(text, false, this, 0);
+}
+
 void wPluginFeed::readFeeds() {
     m_queue = std::make_shared<TelnetQueue>();
     m_queue->opkgUpdate();
-    Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("Feeds '") + Dreambox::state().BoxName +
-                          QStringLiteral("'"),
-                      false);
+    readingProgress(LanguageConstants::kReading() + QStringLiteral("Feeds\n"));
     m_telnet->TimeoutSec = 10;
     m_telnet->Login();
 }
@@ -229,7 +303,7 @@ void wPluginFeed::feedsFailed(const QString& why) {
     m_feedsRead = true;
     m_telnet->ShutDown();
     Globals::CloseInfoWindow();
-    showMessage()(why, this);
+    showMessage()(why, QString(), this);
 }
 
 void wPluginFeed::showFeeds(const OfferedPackages& offered) {
@@ -256,8 +330,7 @@ void wPluginFeed::fillNames(bool filtered) {
         typeRow < 0 ? nullptr : lbTypeFeed->CellTag(typeRow, 0).value<PluginFeedContainerPtr>();
     if (!container)
         return;
-    QPixmap blank(16, 16);
-    blank.fill(Qt::transparent);
+    const QPixmap blank = PluginLists::blankRowPicture();
     for (const PluginFeedPtr& p : container->myPlugins) {
         if (filtered && !ccFeedPluginSearch->StringFound(p->PluginName()))
             continue;
@@ -285,9 +358,23 @@ QList<PluginFeedPtr> wPluginFeed::selectedRecords() const {
 
 void wPluginFeed::lbNameFeed_Change() {
     const QList<PluginFeedPtr> chosen = selectedRecords();
-    bbInstall->setEnabled(!chosen.isEmpty());
     bbDownload->setEnabled(!chosen.isEmpty());
+    bbInstall->setEnabled(!chosen.isEmpty());
     taInfoFeed->setText(chosen.isEmpty() ? QString() : chosen.first()->Info);
+}
+
+bool wPluginFeed::lbNameFeed_CopyAction() {
+    const QList<PluginFeedPtr> chosen = selectedRecords();
+    if (!chosen.isEmpty())
+        QApplication::clipboard()->setText(chosen.first()->DownloadURL());
+    return true;
+}
+
+void wPluginFeed::showFeedInfo() {
+    QString names;
+    for (const auto& feed : myFeeds)
+        names += feed->Name + QLatin1Char('\n');
+    showMessage()(QStringLiteral("Feed Info:"), names, this);
 }
 
 void wPluginFeed::DoInstall() {
@@ -307,9 +394,12 @@ void wPluginFeed::DoInstall() {
         if (!yes || !self)
             return;
         wPluginInstall::run(PackageJob::Kind::Feed, names, options, self, QString(), [self](bool ok) {
-            // Only an installation that opkg reported done counts for the restart question.
-            if (self && ok && self->m_installedFromFeed)
-                self->m_installedFromFeed();
+            if (!self)
+                return;
+            // The installed list is read again; the marks follow when it arrives (setInstalled).
+            Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("Plugins..."), false, self, 0);
+            if (self->m_afterInstall)
+                self->m_afterInstall(ok);
         });
     });
 }
@@ -324,11 +414,14 @@ void wPluginFeed::setInstalled(const QList<PluginPtr>& installed) {
     for (const PluginFeedPtr& p : myPlugins)
         if (names.contains(p->Package.toLower()))
             p->isInstalled = true;
+    // The lists again with the new marks, the search emptied, the same rows in view.
     const int typeRow = lbTypeFeed->ListIndex();
     const int nameRow = lbNameFeed->ListIndex();
+    const int scroll = lbNameFeed->ScrollPosition();
     lbTypeFeed->setListIndex(typeRow);
     if (nameRow >= 0 && nameRow < lbNameFeed->ListCount())
         lbNameFeed->setListIndex(nameRow);
+    lbNameFeed->setScrollPosition(scroll);
 }
 
 void wPluginFeed::doDownload() {
@@ -350,7 +443,7 @@ void wPluginFeed::doDownload() {
     sheet->show();
     connect(d, &FeedDownload::finished, this, [this, d](int, const QStringList& errors) {
         if (!errors.isEmpty())
-            showMessage()(errors.join(QLatin1Char('\n')), this);
+            showMessage()(errors.join(QLatin1Char('\n')), QString(), this);
         d->deleteLater();
         if (m_download == d)
             m_download = nullptr;
@@ -358,46 +451,55 @@ void wPluginFeed::doDownload() {
     d->start();
 }
 
-void wPluginFeed::contextMenu() {
-    namespace LC = LanguageConstants;
-    const QList<PluginFeedPtr> chosen = selectedRecords();
-    QMenu menu;
-    QAction* install = menu.addAction(LC::kInstall() + QStringLiteral("..."));
-    QAction* download = menu.addAction(LC::kDownload() + QStringLiteral("..."));
-    menu.addSeparator();
-    QAction* copy = menu.addAction(LC::kCopy() + QStringLiteral(" URL"));
-    for (QAction* a : {install, download, copy})
-        a->setEnabled(!chosen.isEmpty());
-    const QAction* hit = Globals::getContextHitMenuItem(&menu, false);
-    if (hit == install)
-        DoInstall();
-    else if (hit == download)
-        doDownload();
-    else if (hit == copy) {
-        QStringList urls;
-        for (const PluginFeedPtr& p : chosen)
-            urls << p->DownloadURL();
-        QApplication::clipboard()->setText(urls.join(QLatin1Char('\n')));
-    }
+void wPluginFeed::DoGlobalSearch() {
+    wPluginSearch::open(true, lbTypeFeed, lbNameFeed, this);
 }
 
-void wPluginFeed::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_I:
-        DoInstall();
-        return;
-    case Qt::Key_D:
-        doDownload();
-        return;
-    case Qt::Key_X:
-        contextMenu();
-        return;
-    case Qt::Key_G:
-        wPluginSearch::open(true, lbTypeFeed, lbNameFeed, this);
-        return;
-    default:
-        ResizeableSheetWindow::keyPressEvent(e);
+bool wPluginFeed::contextClick(Listbox* list, int x, int y) {
+    if (!wControl::isContextClick())
+        return false;
+    if (list == lbNameFeed) {
+        // A row outside the selection becomes the selection; below the rows, none.
+        lbNameFeed->setFocus();
+        const int row = lbNameFeed->RowFromXY(x, y);
+        if (row < 0 || !lbNameFeed->Selected(row))
+            lbNameFeed->setListIndex(row);
     }
+    FeedContextMenu(false);
+    return true;
+}
+
+void wPluginFeed::FeedContextMenu(bool atMainWindow) {
+    namespace LC = LanguageConstants;
+    const bool chosen = !selectedRecords().isEmpty();
+    QMenu menu;
+    QAction* download = menu.addAction(LC::kDownload() + QStringLiteral("..."));
+    download->setData(QStringLiteral("download"));
+    QAction* install = menu.addAction(LC::kInstall() + QStringLiteral("..."));
+    install->setData(QStringLiteral("install"));
+    for (QAction* a : {download, install})
+        a->setEnabled(chosen);
+    const QAction* hit = ControlDialogs::chooseMenuItem(&menu, atMainWindow);
+    const QString tag = hit ? hit->data().toString() : QString();
+    if (tag == QLatin1String("download"))
+        doDownload();
+    else if (tag == QLatin1String("install"))
+        DoInstall();
+}
+
+bool wPluginFeed::DoKeyDown(const QString& key) {
+    const QString k = key.toUpper();
+    if (k == QLatin1String("D"))
+        doDownload();
+    else if (k == QLatin1String("I"))
+        DoInstall();
+    else if (k == QLatin1String("G"))
+        DoGlobalSearch();
+    else if (k == QLatin1String("X"))
+        FeedContextMenu(true);
+    else
+        return false;
+    return true;
 }
 
 void wPluginFeed::closeEvent(QCloseEvent* e) {
@@ -406,6 +508,7 @@ void wPluginFeed::closeEvent(QCloseEvent* e) {
     m_telnet->ShutDown();
     Globals::CloseInfoWindow();
     QuarnPrefs::SetPref(kFeedBoundsKey, this);
+    Globals::state().PluginFeedWindowIsOpen = false;
     if (m_closed) {
         auto closed = std::move(m_closed);
         m_closed = nullptr;

@@ -9,6 +9,7 @@ class DropOnRowListbox;
 class FeedDownload;
 class GroupBox;
 class Label;
+class Listbox;
 class PushButton;
 class SlideRectControl;
 class TelnetQueue;
@@ -23,14 +24,15 @@ class wPluginFeed : public ResizeableSheetWindow {
     Q_OBJECT
 public:
     // Opens the browser on parent. installed: the receiver's packages for the marks;
-    // installedFromFeed after each confirmed installation; closed when the window closes.
+    // afterInstall(ok) when an installation's sheet has closed, ok when opkg reported it done;
+    // closed when the window closes.
     static wPluginFeed* open(QWidget* parent, const QList<PluginPtr>& installed,
-                             std::function<void()> installedFromFeed, std::function<void()> closed);
+                             std::function<void(bool ok)> afterInstall, std::function<void()> closed);
     static wPluginFeed* current();
     // The destination folder of downloads; tests replace it. Empty: cancelled.
     static std::function<QString(QWidget* parent)>& chooseFolder();
-    // A message to the user; tests replace it.
-    static std::function<void(const QString& message, QWidget* parent)>& showMessage();
+    // A message to the user, with an explanation under it; tests replace it.
+    static std::function<void(const QString& message, const QString& explanation, QWidget* parent)>& showMessage();
 
     PushButton* PushButton1;
     DropOnRowListbox* lbTypeFeed;
@@ -55,13 +57,20 @@ public:
 
     void DoInstall();
     void doDownload();
+    void DoGlobalSearch();
+    // Runs the command of a typed key ("D", "I", "G", "X"); false for any other key.
+    bool DoKeyDown(const QString& key);
+    // The context menu: at the mouse, or over the main window for the keyboard.
+    void FeedContextMenu(bool atMainWindow);
+    void showFeedInfo();
+    // Copies the first selected package's download address; the command counts as handled.
+    bool lbNameFeed_CopyAction();
     void showFeeds(const OfferedPackages& offered);
     // Renews the installed marks from the receiver's packages as they are now.
     void setInstalled(const QList<PluginPtr>& installed);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed);
@@ -71,12 +80,14 @@ private:
     void lbNameFeed_Change();
     void fillNames(bool filtered);
     QList<PluginFeedPtr> selectedRecords() const;
-    void contextMenu();
+    bool contextClick(Listbox* list, int x, int y);
+    void readingProgress(const QString& text);
     TelnetSocketQNL* m_telnet;
     std::shared_ptr<TelnetQueue> m_queue;
     QList<PluginPtr> m_installed;
     FeedDownload* m_download = nullptr;
     bool m_feedsRead = false;
-    std::function<void()> m_installedFromFeed;
+    QString m_infoText; // what the floating info window shows while the feeds are read
+    std::function<void(bool ok)> m_afterInstall;
     std::function<void()> m_closed;
 };

@@ -66,6 +66,13 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
     place(taPluginInstallOut, 19, 38, 425, 256, LockLeft | LockTop | LockRight | LockBottom);
     taPluginInstallOut->setReadOnly(true);
     taPluginInstallOut->setTextFont(QStringLiteral("Monaco"));
+    taPluginInstallOut->setTextSize(12);
+    {
+        QPalette pal = taPluginInstallOut->palette();
+        pal.setColor(QPalette::Base, QColor(0xe8, 0xe8, 0xe8));
+        pal.setColor(QPalette::Text, Qt::black);
+        taPluginInstallOut->setPalette(pal);
+    }
     stHeading = new Label(kind == PackageJob::Kind::Remove ? LC::kUninstall() + QStringLiteral(" Plugins:")
                                                            : QStringLiteral("Plugin installation:"),
                           this);
@@ -75,6 +82,7 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
     labPleaseWait = new Label(LC::kPleaseWait().toUpper(), this);
     place(labPleaseWait, 20, 304, 297, 24, LockLeft | LockRight | LockBottom);
     labPleaseWait->setBold(true);
+    labPleaseWait->setTextSize(18);
     labPleaseWait->setTextColor(QColor(0x15, 0x4c, 0x0f));
     m_blink->setInterval(1000);
     connect(m_blink, &QTimer::timeout, this, [this] { labPleaseWait->setVisible(!labPleaseWait->isVisible()); });
@@ -91,15 +99,29 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
     MenuCommands::bind(this, QStringLiteral("FileSaveAs"), [this] {
         if (!m_completed)
             return true;
-        const QString path = FileDialogs::getSaveFileName(this, QString(), QStringLiteral("Plugin log file.txt"));
-        if (!path.isEmpty())
-            saveLogTo(path);
+        const QString path = chooseLogFile()(this);
+        if (!path.isEmpty() && !saveLogTo(path))
+            Globals::ShowInfo(QStringLiteral("The log could not be written to ") + path, this, QString());
         return true;
     });
     MenuCommands::bindEnabler(this, [this] {
         if (QAction* a = MenuCommands::item(QStringLiteral("FileSaveAs")))
             a->setEnabled(m_completed);
     });
+    // The sheet holds the main window and so its menu bar: it takes the item's key.
+    MenuCommands::bindKeys(this, {QStringLiteral("FileSaveAs")});
+}
+
+std::function<QString(QWidget*)>& wPluginInstall::chooseLogFile() {
+    static std::function<QString(QWidget*)> f = [](QWidget* parent) {
+        return FileDialogs::getSaveFileName(parent, QString(), QStringLiteral("Plugin log file.txt"));
+    };
+    return f;
+}
+
+void wPluginInstall::setSaveAsText(const QString& text) {
+    if (QAction* a = MenuCommands::item(QStringLiteral("FileSaveAs")))
+        a->setText(text);
 }
 
 void wPluginInstall::append(const QString& text) {
@@ -116,14 +138,24 @@ void wPluginInstall::jobFinished(bool ok, const QString& summary) {
     m_blink->stop();
     labPleaseWait->hide();
     namespace LC = LanguageConstants;
-    append(QStringLiteral("\n") + (ok ? QStringLiteral(">> ") + LC::kInstallationCompleted() + QStringLiteral(" <<")
-                                      : QStringLiteral(">> FAILED <<")));
+    // A job that failed says so in place of the completion.
+    QString banner = QStringLiteral("FAILED");
+    if (ok && m_job->kind() == PackageJob::Kind::Remove) {
+        QString complete = LC::kComplete();
+        if (const qsizetype mark = complete.indexOf(QLatin1Char('!')); mark >= 0)
+            complete.remove(mark, 1);
+        banner = (LC::kUninstall() + QLatin1Char(' ') + complete).toUpper();
+    } else if (ok) {
+        banner = LC::kInstallationCompleted().toUpper();
+    }
+    append(QStringLiteral("\n\n>>>>>>>>>>>> ") + banner + QStringLiteral(" <<<<<<<<<<<<"));
     if (!summary.isEmpty())
         append(QStringLiteral("\n") + summary);
     append(QStringLiteral("\n"));
     pbClose->setCaption(LC::kClose());
     pbClose->setDefault(true);
     pbClose->setCancel(true);
+    setSaveAsText(QStringLiteral("Save inastallation log as text..."));
 }
 
 void wPluginInstall::pbClose_Action() {
@@ -143,6 +175,7 @@ bool wPluginInstall::saveLogTo(const QString& path) const {
 
 void wPluginInstall::closeEvent(QCloseEvent* e) {
     m_job->cancel();
+    setSaveAsText(LanguageConstants::kSaveAs());
     if (m_closed) {
         auto closed = std::move(m_closed);
         m_closed = nullptr;

@@ -21,6 +21,8 @@ public:
     static wPluginInstall* current();
     // The question before a running job is stopped; tests replace it.
     static std::function<bool(const QString& message, QWidget* window)>& askYesNo();
+    // The file the log is saved to; empty when cancelled. Tests replace it.
+    static std::function<QString(QWidget* parent)>& chooseLogFile();
 
     Label* stHeading;
     TextArea* taPluginInstallOut;
@@ -41,6 +43,7 @@ private:
     wPluginInstall(PackageJob::Kind kind, const QStringList& items, const QString& options, QWidget* parent);
     void append(const QString& text);
     void jobFinished(bool ok, const QString& summary);
+    static void setSaveAsText(const QString& text);
     PackageJob* m_job;
     QTimer* m_blink;
     bool m_completed = false;

@@ -2,14 +2,17 @@
 
 #include "control/SingleSheet.h"
 #include "control/PackageJob.h"
+#include "control/PluginLists.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Listbox.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QToolButton>
 
@@ -78,10 +81,19 @@ wPluginInstallDialog::wPluginInstallDialog(const QString& question, const QStrin
     DisclosureTriangle1->setArrowType(Qt::RightArrow);
     lOptions = new Label(LC::kOptions(), this);
     place(lOptions, 37, 112, 132, 20, LockLeft | LockTop);
+    // The word belongs to the triangle: a click on it toggles, pointing at either underlines it.
+    lOptions->onMouseDown = [this](int, int) {
+        DisclosureTriangle1->toggle();
+        return true;
+    };
+    connect(lOptions, &Label::MouseEnter, this, [this] { lOptions->setUnderline(true); });
+    connect(lOptions, &Label::MouseExit, this, [this] { lOptions->setUnderline(false); });
+    DisclosureTriangle1->installEventFilter(this);
     lbOptions = new Listbox(this);
     lbOptions->setObjectName(QStringLiteral("lbOptions"));
     place(lbOptions, 16, 155, 569, 111, LockLeft | LockTop);
     lbOptions->setColumnCount(2);
+    PluginLists::greyBands(lbOptions);
     const bool remove = mode.compare(QStringLiteral("remove"), Qt::CaseInsensitive) == 0;
     lbOptions->setColumnWidths(remove ? QStringLiteral("50%") : QStringLiteral("40%"));
     const QStringList options = remove ? PackageJob::removeOptions() : PackageJob::installOptions();
@@ -138,17 +150,36 @@ void wPluginInstallDialog::closeEvent(QCloseEvent* e) {
 }
 
 void wPluginInstallDialog::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_O) {
-        DisclosureTriangle1->toggle();
-        return;
-    }
-    if (e->key() == Qt::Key_Y) {
-        pbYes_Action();
-        return;
-    }
-    if (e->key() == Qt::Key_N) {
+    // The buttons' letters are those after the "&" of their (translated) captions.
+    const auto isKey = [e](QChar c) { return !c.isNull() && e->text().compare(QString(c), Qt::CaseInsensitive) == 0; };
+    const auto letter = [](const QString& caption) { return caption.size() > 1 ? caption.at(1) : QChar(); };
+    if (isKey(letter(pbNo->Caption()))) {
         pbNo_Action();
         return;
     }
+    if (isKey(letter(pbYes->Caption()))) {
+        pbYes_Action();
+        return;
+    }
+    if (isKey(QLatin1Char('O'))) {
+        DisclosureTriangle1->toggle();
+        return;
+    }
     ResizeableSheetWindow::keyPressEvent(e);
+}
+
+bool wPluginInstallDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == DisclosureTriangle1 && (e->type() == QEvent::Enter || e->type() == QEvent::Leave))
+        lOptions->setUnderline(e->type() == QEvent::Enter);
+    return ResizeableSheetWindow::eventFilter(watched, e);
+}
+
+void wPluginInstallDialog::paintEvent(QPaintEvent* e) {
+    ResizeableSheetWindow::paintEvent(e);
+    // The program's icon beside the question.
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) {
+        QPainter p(this);
+        p.drawPixmap(20, 20, icon.pixmap(64, 64));
+    }
 }

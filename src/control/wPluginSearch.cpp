@@ -1,6 +1,7 @@
 #include "control/wPluginSearch.h"
 
 #include "control/SingleSheet.h"
+#include "control/PluginLists.h"
 #include "control/PluginRecords.h"
 #include "control/PrefsControl.h"
 #include "core/BundleResourcesPictures.h"
@@ -8,12 +9,14 @@
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextField.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccOkCancel.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QSet>
 
@@ -84,6 +87,7 @@ wPluginSearch::wPluginSearch(bool feedMode, Listbox* typeList, Listbox* nameList
     lbPlugins->setHeading(0, LC::kName());
     lbPlugins->setHeading(1, LC::kType());
     lbPlugins->Disabled = true;
+    PluginLists::greyBands(lbPlugins);
     GroupBox1 = new GroupBox(LC::kFindShort() + QLatin1Char(':'), this);
     place(GroupBox1, 18, 303, 441, 53, LockLeft | LockRight | LockBottom);
     TextField1 = new TextField(GroupBox1);
@@ -130,14 +134,23 @@ wPluginSearch::wPluginSearch(bool feedMode, Listbox* typeList, Listbox* nameList
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &QWidget::close);
     ShowPlugins(QString());
     ccOkCancel1->pbOk()->setEnabled(lbPlugins->ListIndex() >= 0);
+
+    // The sheet holds its opener and so the menu bar: it takes the keys of its items.
+    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return close(); });
+    MenuCommands::bindEnabler(this, [] {
+        for (const char* name : {"FileClose", "TextsizeBigger", "TextsizeSmaller"})
+            if (QAction* a = MenuCommands::item(QString::fromLatin1(name)))
+                a->setEnabled(true);
+    });
+    MenuCommands::bindKeys(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
+                                  QStringLiteral("TextsizeSmaller")});
 }
 
 void wPluginSearch::ShowPlugins(const QString& text) {
     lbPlugins->DeleteAllRows();
     const QString t = text.trimmed();
     const bool marks = isFeedSearch && PrefsControl::checkBox(QStringLiteral("cbMarkInstalledFeedPlugins"), true);
-    QPixmap empty(16, 16);
-    empty.fill(Qt::transparent);
+    const QPixmap empty = PluginLists::blankRowPicture();
     for (const QVariant& record : m_records) {
         const RecordView v = viewOf(record);
         if (!t.isEmpty() && !v.matchText.contains(t, Qt::CaseInsensitive))

@@ -3,6 +3,7 @@
 // that must read as failures, and the feed browser's install and downloads.
 #include "ControlFixture.h"
 
+#include "control/ControlDialogs.h"
 #include "control/FeedDownload.h"
 #include "control/PluginRecords.h"
 #include "control/wPluginFeed.h"
@@ -10,14 +11,20 @@
 #include "control/wPluginInstallDialog.h"
 #include "control/wPluginSearch.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextArea.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/ccLiveSearch.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -49,7 +56,9 @@ protected:
             asked << mode + ": " + question;
             answer(confirm, chosenOptions);
         };
-        wPluginFeed::showMessage() = [this](const QString& message, QWidget*) { messages << message; };
+        wPluginFeed::showMessage() = [this](const QString& message, const QString& explanation, QWidget*) {
+            messages << message + (explanation.isEmpty() ? QString() : QStringLiteral("|") + explanation);
+        };
     }
     void TearDown() override {
         if (wPluginInstall* w = wPluginInstall::current())
@@ -157,6 +166,16 @@ TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
     EXPECT_TRUE(QFile::exists(box.rootPath("/tmp/other.ipk")));
     EXPECT_FALSE(QFile::exists(box.rootPath("/tmp/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk")));
     EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("exit status 0"));
+    EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains(">>>>>>>>>>>> INSTALLATION COMPLETED <<<<<<<<<<<<"));
+    // The receiver's output can be saved once the job has ended.
+    const QString log = dir.filePath("log.txt");
+    const auto savedChooser = wPluginInstall::chooseLogFile();
+    wPluginInstall::chooseLogFile() = [&](QWidget*) { return log; };
+    EXPECT_TRUE(MenuCommands::invoke(sheet, QStringLiteral("FileSaveAs")));
+    wPluginInstall::chooseLogFile() = savedChooser;
+    QFile saved(log);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("opkg install")) << "the receiver's echo of the command";
 
     // Closing the sheet reads the list again and asks about the restart.
     sheet->pbClose->click();
@@ -203,6 +222,18 @@ TEST_F(PluginManagerTest, FailuresReadAsFailures) {
     }
 }
 
+TEST_F(PluginManagerTest, RefusedLoginOfTheUpgradeCheckIsTold) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    Dreambox::state().BoxPassword = QStringLiteral("wrong");
+    pane->bbUpgrades->setValue(true);
+    pane->getUpgradablePlugins();
+    ASSERT_TRUE(waitUntil([&] { return messages.size() >= 2; }));
+    EXPECT_EQ(messages.mid(0, 2), (QStringList{"Login Failed!", "Error: 10 (Login incorrect)"}));
+    EXPECT_FALSE(pane->bbUpgrades->Value());
+}
+
 TEST_F(PluginManagerTest, UpgradesAreMarkedAndRemovalRemoves) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
@@ -224,6 +255,7 @@ TEST_F(PluginManagerTest, UpgradesAreMarkedAndRemovalRemoves) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->succeeded());
     EXPECT_TRUE(telnetCommands(box).filter("opkg remove 'busybox'").size() == 1);
+    EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains(">>>>>>>>>>>> UNINSTALL COMPLETE <<<<<<<<<<<<"));
     sheet->pbClose->click();
     ASSERT_TRUE(waitUntil([&] {
         return pane->lbPluginName->ListCount() > 0 && !rowsOf(pane->lbPluginName).contains("busybox");
@@ -273,6 +305,77 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "no file of the 404, no partial file";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("404"));
+}
+
+TEST_F(PluginManagerTest, FeedBrowserCommandsSizeAndMarks) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    window->resize(900, 700);
+    ControlDialogs::hooks() = ControlDialogs::Hooks();
+    bool option = true;
+    ControlDialogs::hooks().optionKey = [&] { return option; };
+    QStringList entries;
+    bool atKeyboard = false;
+    ControlDialogs::hooks().chooseMenuItem = [&](QMenu* menu, bool keyboard) -> QAction* {
+        entries.clear();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                entries << a->text() + (a->isEnabled() ? "" : " (off)");
+        atKeyboard = keyboard;
+        return nullptr;
+    };
+
+    // Option held at the opening: no installed marks, though the preference asks for them.
+    pane->doOpenFeedWindow();
+    wPluginFeed* feed = wPluginFeed::current();
+    ASSERT_NE(feed, nullptr);
+    EXPECT_TRUE(Globals::state().PluginFeedWindowIsOpen);
+    EXPECT_EQ(feed->size(), QSize(900, 700)) << "the main window's size";
+    EXPECT_FALSE(feed->MarkInstalledPlugins);
+    ASSERT_TRUE(waitUntil([&] { return feed->feedsRead(); }));
+    // The browser keeps the main window's size while it is open.
+    pane->resize(950, 720);
+    window->resize(950, 720);
+    QResizeEvent resized(pane->size(), QSize(900, 700));
+    QCoreApplication::sendEvent(pane, &resized);
+    EXPECT_EQ(feed->size(), QSize(950, 720));
+
+    // The context menu: Download and Install, on the selection; X opens it at the keyboard place.
+    const QStringList names = rowsOf(feed->lbNameFeed);
+    feed->lbNameFeed->setListIndex(int(names.indexOf("basesetup")));
+    EXPECT_TRUE(feed->DoKeyDown("x"));
+    EXPECT_EQ(entries, (QStringList{"Download...", "Install..."}));
+    EXPECT_TRUE(atKeyboard);
+    feed->lbNameFeed->setListIndex(-1);
+    feed->FeedContextMenu(false);
+    EXPECT_EQ(entries, (QStringList{"Download... (off)", "Install... (off)"}));
+    EXPECT_FALSE(atKeyboard);
+
+    // Copy takes the first selected package's address; the feed information names the feeds.
+    feed->lbNameFeed->setListIndex(int(names.indexOf("basesetup")));
+    const PluginFeedPtr chosen = feed->lbNameFeed->CellTag(feed->lbNameFeed->ListIndex(), 0).value<PluginFeedPtr>();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(feed->lbNameFeed_CopyAction());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), chosen->DownloadURL());
+    messages.clear();
+    feed->showFeedInfo();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), "Feed Info:|" + feed->myFeeds.first()->Name + "\n");
+
+    // Return and Esc in the search field select the first package; Esc also focuses the list.
+    feed->ccFeedPluginSearch->setText(QStringLiteral("base"));
+    ASSERT_EQ(feed->lbNameFeed->ListCount(), 1);
+    feed->lbNameFeed->setListIndex(-1);
+    emit feed->ccFeedPluginSearch->ReturnAction();
+    EXPECT_EQ(feed->lbNameFeed->ListIndex(), 0);
+    feed->lbNameFeed->setListIndex(-1);
+    emit feed->ccFeedPluginSearch->escKeyPressed();
+    EXPECT_EQ(feed->lbNameFeed->ListIndex(), 0);
+
+    feed->close();
+    EXPECT_FALSE(Globals::state().PluginFeedWindowIsOpen);
+    ControlDialogs::hooks() = ControlDialogs::Hooks();
 }
 
 TEST(FeedDownloadNames, OnlyTheLastPartOfAFeedNameIsUsed) {
