@@ -15,6 +15,15 @@ inline QPixmap blankRowPicture() {
     return p;
 }
 
+// Selects the row; the row already selected runs the list's change handling again, so the
+// lists that follow it are filled anew.
+inline void reselect(Listbox* list, int row) {
+    if (row >= 0 && list->ListIndex() == row)
+        emit list->Change();
+    else
+        list->setListIndex(row);
+}
+
 // Light grey bands on the even rows that are not selected.
 inline void greyBands(Listbox* list) {
     list->onCellBackgroundPaint = [list](Graphics& g, int row, int) {

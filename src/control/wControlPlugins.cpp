@@ -128,7 +128,7 @@ void wControl::bbReadPlugins_Action() {
 
 void wControl::bbPluginInfo_Action() {
     SlideRectControlPlugins->TogglePosition();
-    lbPluginType->setListIndex(lbPluginType->ListIndex());
+    PluginLists::reselect(lbPluginType, lbPluginType->ListIndex());
 }
 
 // ---- the lists ----
@@ -283,7 +283,7 @@ void wControl::lbPluginType_Open() {
 
 void wControl::lbPluginName_DoubleClick(int, int) {
     SlideRectControlPlugins->TogglePosition();
-    lbPluginFiles->setListIndex(lbPluginFiles->ListIndex());
+    PluginLists::reselect(lbPluginFiles, lbPluginFiles->ListIndex());
 }
 
 bool wControl::isContextClick() {
@@ -352,7 +352,7 @@ void wControl::SlideRectControlPlugins_MouseDownAction() {
 }
 
 void wControl::SlideRectControlPlugins_MouseUpAction() {
-    lbPluginFiles->setListIndex(m_pluginFileRowAtDrag);
+    PluginLists::reselect(lbPluginFiles, m_pluginFileRowAtDrag);
 }
 
 void wControl::bbRemovePlugins_Action() {
@@ -709,7 +709,7 @@ void wControl::doSetUpgradablePlugins(const QString& output) {
         lbPluginType->AddRow(kUpgradesRow);
     lbPluginType->setCellTag(lbPluginType->ListCount() - 1, 0, QVariant::fromValue(container));
     bbInstallUpgrade->setEnabled(true);
-    lbPluginType->setListIndex(lbPluginType->ListCount() - 1);
+    PluginLists::reselect(lbPluginType, lbPluginType->ListCount() - 1);
     if (lbPluginName->ListCount() > 0)
         lbPluginName->setListIndex(0);
     Globals::CloseInfoWindow();

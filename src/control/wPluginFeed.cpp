@@ -186,7 +186,7 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
     connect(this, &ResizeableSheetWindow::Resizing, this, [this] { SlideRectControlPluginFeed->CheckBoundarys(); });
     connect(bbFeedPluginInfo, &BevelButton::Action, this, [this] {
         SlideRectControlPluginFeed->TogglePosition();
-        lbTypeFeed->setListIndex(lbTypeFeed->ListIndex());
+        PluginLists::reselect(lbTypeFeed, lbTypeFeed->ListIndex());
     });
     connect(PushButton1, &PushButton::Action, this, &QWidget::close);
     connect(lbTypeFeed, &Listbox::Change, this, &wPluginFeed::lbTypeFeed_Change);
@@ -418,7 +418,7 @@ void wPluginFeed::setInstalled(const QList<PluginPtr>& installed) {
     const int typeRow = lbTypeFeed->ListIndex();
     const int nameRow = lbNameFeed->ListIndex();
     const int scroll = lbNameFeed->ScrollPosition();
-    lbTypeFeed->setListIndex(typeRow);
+    PluginLists::reselect(lbTypeFeed, typeRow);
     if (nameRow >= 0 && nameRow < lbNameFeed->ListCount())
         lbNameFeed->setListIndex(nameRow);
     lbNameFeed->setScrollPosition(scroll);

@@ -179,7 +179,7 @@ void wPluginSearch::ccOkCancel1_OkAction() {
             inType = inType || viewOf(record).identity == chosen;
         if (!inType)
             continue;
-        m_typeList->setListIndex(t);
+        PluginLists::reselect(m_typeList, t);
         for (int n = 0; n < m_nameList->ListCount(); ++n)
             if (viewOf(m_nameList->CellTag(n, 0)).identity == chosen) {
                 m_nameList->setListIndex(n);

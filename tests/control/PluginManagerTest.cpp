@@ -5,6 +5,7 @@
 
 #include "control/ControlDialogs.h"
 #include "control/FeedDownload.h"
+#include "control/PluginLists.h"
 #include "control/PluginRecords.h"
 #include "control/wPluginFeed.h"
 #include "control/wPluginInstall.h"
@@ -123,6 +124,14 @@ TEST_F(PluginManagerTest, InstalledPackagesAreReadAndGrouped) {
     pane->lbPluginFiles->setListIndex(1);
     ASSERT_TRUE(waitUntil([&] { return pane->lbPluginListFiles->ListCount() == 1; }));
     EXPECT_TRUE(pane->lbPluginListFiles->isVisibleTo(pane));
+    // Return in the name list (as a double click) closes the upper area, a second one opens it
+    // with the same file shown again: the list of its lines, not the text area.
+    pane->lbPluginListFiles->DeleteAllRows();
+    pane->lbPluginName->onKeyDown(QString(QChar(13)));
+    pane->lbPluginName->onKeyDown(QString(QChar(13)));
+    EXPECT_TRUE(pane->lbPluginListFiles->isVisibleTo(pane));
+    EXPECT_FALSE(pane->taInfo->isVisibleTo(pane));
+    ASSERT_TRUE(waitUntil([&] { return pane->lbPluginListFiles->ListCount() == 1; })) << "the file read again";
 
     // Return on a listed file shows it in the FTP browser: its folder listed, its name selected.
     bool shown = false;
@@ -286,6 +295,12 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     EXPECT_TRUE(telnetCommands(box).filter("opkg install 'enigma2-plugin-extensions-basesetup'").size() == 1);
     sheet->pbClose->click();
     EXPECT_TRUE(pane->InstalledFromFeed);
+    // The installed list is read again and the browser marks the new package.
+    const auto markedRow = [&] {
+        const int r = int(rowsOf(feed->lbNameFeed).indexOf("basesetup"));
+        return r >= 0 && feed->lbNameFeed->RowPicture(r).toImage() != PluginLists::blankRowPicture().toImage();
+    };
+    EXPECT_TRUE(waitUntil(markedRow));
 
     // Downloads: one file, one 404, one whose feed name leaves the feed's folder.
     QTemporaryDir parent;
