@@ -358,6 +358,10 @@ void wControl::quitCleanUp() {
             d->cancel();
 }
 
+void wControl::stopForQuit(bool) {
+    m_quitting = true;
+}
+
 bool wControl::_EditFindNext_Action() {
     efShellOut->doSearch();
     return true;

@@ -111,6 +111,7 @@ public:
     void fillMenuInputs(MenuInputs& in) const override;
     void windowResizing() override;
     void quitCleanUp() override;
+    void stopForQuit(bool everything) override;
 
     // ---- RemoteControlHost ----
     ccRemoteControls* remoteContainer() const override { return ccRemoteControls1; }
@@ -142,6 +143,8 @@ public:
     QString FTPAction;
     QStringList myDroppedIPKs;
     bool InstalledFromFeed = false;
+    // The program is quitting: windows that close now ask nothing.
+    bool m_quitting = false;
     QList<std::shared_ptr<PluginClass>> myPlugins;
     bool showPluginUpgrades = false;
     bool BlackSpinnerBackground = false;

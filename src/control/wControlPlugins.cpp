@@ -465,6 +465,8 @@ void wControl::SlideRectControlPluginsHor1_MouseDownAction() {
 // ---- installing, removing, upgrading ----
 
 void wControl::pluginJobClosed() {
+    if (m_quitting)
+        return;
     DoReadPlugins();
     Globals::CloseInfoWindow();
     askRestartEnigma();
@@ -571,7 +573,7 @@ void wControl::doOpenFeedWindow() {
             InstalledFromFeed = true;
         ConnectToFTPPlugins();
     }, [this] {
-        if (InstalledFromFeed)
+        if (InstalledFromFeed && !m_quitting)
             askRestartEnigma();
     });
 }
@@ -739,6 +741,8 @@ void wControl::doUpgradeAllPlugins() {
     if (!yes)
         return;
     wPluginInstall::run(PackageJob::Kind::Upgrade, {}, QString(), mainWindow(), QString(), [this](bool ok) {
+        if (m_quitting)
+            return;
         DoReadPlugins();
         Globals::CloseInfoWindow();
         if (ok && Globals::AskOkCancel(LanguageConstants::kBoxWillRestartNow(), mainWindow(), QString()))

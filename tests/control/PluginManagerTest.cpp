@@ -388,7 +388,12 @@ TEST_F(PluginManagerTest, FeedBrowserCommandsSizeAndMarks) {
     emit feed->ccFeedPluginSearch->escKeyPressed();
     EXPECT_EQ(feed->lbNameFeed->ListIndex(), 0);
 
+    // A browser that closes while the program quits asks nothing, not even after an install.
+    pane->InstalledFromFeed = true;
+    pane->stopForQuit(true);
+    questions.clear();
     feed->close();
+    EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(Globals::state().PluginFeedWindowIsOpen);
     ControlDialogs::hooks() = ControlDialogs::Hooks();
 }
