@@ -349,6 +349,7 @@ TEST_F(PluginManagerTest, FeedBrowserCommandsSizeAndMarks) {
     EXPECT_EQ(feed->size(), QSize(900, 700)) << "the main window's size";
     EXPECT_FALSE(feed->MarkInstalledPlugins);
     ASSERT_TRUE(waitUntil([&] { return feed->feedsRead(); }));
+    EXPECT_TRUE(feed->isVisible());
     // The browser keeps the main window's size while it is open.
     pane->resize(950, 720);
     window->resize(950, 720);
