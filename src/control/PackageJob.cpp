@@ -79,6 +79,10 @@ void PackageJob::upload() {
         emit note(QStringLiteral(">>Upload to '/tmp/'<<"));
         ftp->Perform(m_upload);
     });
+    connect(ftp, &FTPSocket::ProgressChange, this, [this, ftp](const QString&, const QString& status) {
+        if (ftp->IsLoggedIn() && status.contains(QStringLiteral("Transferring"), Qt::CaseInsensitive))
+            emit note(status);
+    });
     connect(ftp, &FTPSocket::LoginFailed, this, [this](const FTPResponse& response) {
         m_log += QStringLiteral("Login failed!\r") + response.Text + QLatin1Char('\r');
         finish(false, QStringLiteral("Login failed!"));

@@ -10,6 +10,8 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
 
+#include <limits>
+
 wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
     : ResizeableSheetWindow(parent), m_download(download) {
     setWindowTitle(QStringLiteral("Download"));
@@ -72,7 +74,8 @@ void wHTTPDownload::UpdateDownload(qint64 received, qint64 total) {
         ProgressBar1->setMaximum(0);
         return;
     }
-    // Whole kilobytes keep large files inside the bar's range.
-    ProgressBar1->setMaximum(int(total / 1024) + 1);
-    ProgressBar1->setValue(int(received / 1024));
+    // Files beyond the bar's range count in kilobytes.
+    const int shift = total > std::numeric_limits<int>::max() ? 10 : 0;
+    ProgressBar1->setMaximum(int(total >> shift));
+    ProgressBar1->setValue(int(received >> shift));
 }

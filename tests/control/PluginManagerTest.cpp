@@ -176,6 +176,9 @@ TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
     EXPECT_FALSE(QFile::exists(box.rootPath("/tmp/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk")));
     EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("exit status 0"));
     EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains(">>>>>>>>>>>> INSTALLATION COMPLETED <<<<<<<<<<<<"));
+    EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains(
+        ">>Upload to '/tmp/'<<\nTransferring \"enigma2-plugin-extensions-basesetup_0.1.4_all.ipk\"\nUpload complete"))
+        << sheet->taPluginInstallOut->Text().toStdString();
     // The receiver's output can be saved once the job has ended.
     const QString log = dir.filePath("log.txt");
     const auto savedChooser = wPluginInstall::chooseLogFile();

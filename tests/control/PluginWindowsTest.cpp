@@ -164,6 +164,9 @@ TEST(PluginWindows, DownloadSheetAsksBeforeItStops) {
     EXPECT_EQ(sheet->gbDownload->Caption(), "Download: (2/3)");
     EXPECT_EQ(sheet->labFileName->text(), "b_1.0_all.ipk");
     EXPECT_EQ(sheet->ProgressBar1->Maximum(), 10);
+    sheet->UpdateDownload(700, 1000);
+    EXPECT_EQ(sheet->ProgressBar1->Maximum(), 1000);
+    EXPECT_EQ(sheet->ProgressBar1->Value(), 700);
 
     QStringList asked;
     bool answer = false;
