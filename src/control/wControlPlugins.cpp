@@ -567,15 +567,18 @@ void wControl::doOpenFeedWindow() {
         return;
     Globals::WriteToDebugWindow(QStringLiteral(">>Opening Feed Window<<"));
     InstalledFromFeed = false;
-    wPluginFeed::open(mainWindow(), myPlugins, [this](bool ok) {
-        // Only an installation that opkg reported done counts for the restart question.
-        if (ok)
-            InstalledFromFeed = true;
-        ConnectToFTPPlugins();
-    }, [this] {
-        if (InstalledFromFeed && !m_quitting)
-            askRestartEnigma();
-    });
+    wPluginFeed::open(
+        mainWindow(), myPlugins,
+        [this](bool ok) {
+            // Only an installation that opkg reported done counts for the restart question.
+            if (ok)
+                InstalledFromFeed = true;
+            ConnectToFTPPlugins();
+        },
+        [this] {
+            if (InstalledFromFeed && !m_quitting)
+                askRestartEnigma();
+        });
 }
 
 void wControl::DoGlobalPluginSearch() {

@@ -48,7 +48,8 @@ wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
     place(pbClose, 407, 138, 146, 20, LockRight | LockBottom);
     connect(pbClose, &PushButton::Action, this, &wHTTPDownload::pbClose_Action);
     connect(download, &FeedDownload::started, this, [this](int index, int count, const QString& fileName) {
-        gbDownload->setCaption(LanguageConstants::kDownload() + QStringLiteral(": (%1/%2)").arg(index).arg(count));
+        gbDownload->setCaption(LanguageConstants::kDownload() +
+                               QStringLiteral(": (%1/%2)").arg(index).arg(count));
         labFileName->setText(fileName);
         ProgressBar1->setMaximum(10);
         ProgressBar1->setValue(0);

@@ -1,17 +1,17 @@
 #include "control/wPluginFeed.h"
 
 #include "control/ControlDialogs.h"
-#include "control/SingleSheet.h"
 #include "control/FeedDownload.h"
 #include "control/PackageJob.h"
 #include "control/PluginLists.h"
+#include "control/PrefsControl.h"
+#include "control/SingleSheet.h"
+#include "control/wControl.h"
 #include "control/wHTTPDownload.h"
 #include "control/wPluginInstall.h"
 #include "control/wPluginInstallDialog.h"
 #include "control/wPluginSearch.h"
-#include "control/wControl.h"
 #include "core/BundleResourcesPictures.h"
-#include "control/PrefsControl.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsState.h"
@@ -34,11 +34,11 @@
 #include "ui/ccLiveSearch.h"
 #include "platform/ui/FileDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QAction>
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
@@ -166,8 +166,8 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
     if (parent)
         resize(parent->size());
     // Holding Option at the opening shows the packages without the installed marks.
-    MarkInstalledPlugins =
-        PrefsControl::checkBox(QStringLiteral("cbMarkInstalledFeedPlugins"), true) && !ControlDialogs::optionKey();
+    MarkInstalledPlugins = PrefsControl::checkBox(QStringLiteral("cbMarkInstalledFeedPlugins"), true) &&
+                           !ControlDialogs::optionKey();
 
     connect(SlideRectControlPluginFeed, &Canvas::Open, this, [this] {
         SlideRectControlPluginFeed->RectControl1 = {taInfoFeed};
@@ -183,7 +183,8 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
         ccFeedPluginSearch->move(SlideRectControlPluginFeedHor->x() + SlideRectControlPluginFeedHor->width(),
                                  ccFeedPluginSearch->y());
     });
-    connect(this, &ResizeableSheetWindow::Resizing, this, [this] { SlideRectControlPluginFeed->CheckBoundarys(); });
+    connect(this, &ResizeableSheetWindow::Resizing, this,
+            [this] { SlideRectControlPluginFeed->CheckBoundarys(); });
     connect(bbFeedPluginInfo, &BevelButton::Action, this, [this] {
         SlideRectControlPluginFeed->TogglePosition();
         PluginLists::reselect(lbTypeFeed, lbTypeFeed->ListIndex());
@@ -219,8 +220,8 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
     connect(bbDownload, &BevelButton::Action, this, &wPluginFeed::doDownload);
 
     // The sheet holds the main window and so its menu bar: it takes the keys of its items.
-    static const QStringList kItems = {QStringLiteral("EditFind"),       QStringLiteral("EditFindNext"),
-                                       QStringLiteral("EditCopy"),       QStringLiteral("TextsizeBigger"),
+    static const QStringList kItems = {QStringLiteral("EditFind"),        QStringLiteral("EditFindNext"),
+                                       QStringLiteral("EditCopy"),        QStringLiteral("TextsizeBigger"),
                                        QStringLiteral("TextsizeSmaller"), QStringLiteral("FileClose"),
                                        QStringLiteral("ToolsInfo")};
     MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return close(); });

@@ -32,7 +32,8 @@ public:
     // The destination folder of downloads; tests replace it. Empty: cancelled.
     static std::function<QString(QWidget* parent)>& chooseFolder();
     // A message to the user, with an explanation under it; tests replace it.
-    static std::function<void(const QString& message, const QString& explanation, QWidget* parent)>& showMessage();
+    static std::function<void(const QString& message, const QString& explanation, QWidget* parent)>&
+    showMessage();
 
     PushButton* PushButton1;
     DropOnRowListbox* lbTypeFeed;

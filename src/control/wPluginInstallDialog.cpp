@@ -1,8 +1,8 @@
 #include "control/wPluginInstallDialog.h"
 
-#include "control/SingleSheet.h"
 #include "control/PackageJob.h"
 #include "control/PluginLists.h"
+#include "control/SingleSheet.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Listbox.h"
@@ -151,7 +151,9 @@ void wPluginInstallDialog::closeEvent(QCloseEvent* e) {
 
 void wPluginInstallDialog::keyPressEvent(QKeyEvent* e) {
     // The buttons' letters are those after the "&" of their (translated) captions.
-    const auto isKey = [e](QChar c) { return !c.isNull() && e->text().compare(QString(c), Qt::CaseInsensitive) == 0; };
+    const auto isKey = [e](QChar c) {
+        return !c.isNull() && e->text().compare(QString(c), Qt::CaseInsensitive) == 0;
+    };
     const auto letter = [](const QString& caption) { return caption.size() > 1 ? caption.at(1) : QChar(); };
     if (isKey(letter(pbNo->Caption()))) {
         pbNo_Action();

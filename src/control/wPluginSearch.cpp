@@ -1,9 +1,9 @@
 #include "control/wPluginSearch.h"
 
-#include "control/SingleSheet.h"
 #include "control/PluginLists.h"
 #include "control/PluginRecords.h"
 #include "control/PrefsControl.h"
+#include "control/SingleSheet.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/GroupBox.h"

@@ -7,8 +7,8 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "tools/ToolWindowMenus.h"
-#include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
+#include "ui/ToolSheet.h"
 
 namespace {
 QPointer<wTeletext> g_teletext;

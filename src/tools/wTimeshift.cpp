@@ -24,8 +24,8 @@
 #include "receiver/DreamboxMovies.h"
 #include "receiver/ReceiverQueue.h"
 #include "tools/ToolWindowMenus.h"
-#include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
+#include "ui/ToolSheet.h"
 
 namespace {
 

@@ -11,23 +11,23 @@
 #include "control/wPluginInstall.h"
 #include "control/wPluginInstallDialog.h"
 #include "control/wPluginSearch.h"
+#include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/BevelButton.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextArea.h"
+#include "platform/ui/TextField.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccLiveSearch.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
-#include <QMenu>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonObject>
+#include <QMenu>
 #include <QTemporaryDir>
 
 namespace {
@@ -131,7 +131,8 @@ TEST_F(PluginManagerTest, InstalledPackagesAreReadAndGrouped) {
     pane->lbPluginName->onKeyDown(QString(QChar(13)));
     EXPECT_TRUE(pane->lbPluginListFiles->isVisibleTo(pane));
     EXPECT_FALSE(pane->taInfo->isVisibleTo(pane));
-    ASSERT_TRUE(waitUntil([&] { return pane->lbPluginListFiles->ListCount() == 1; })) << "the file read again";
+    ASSERT_TRUE(waitUntil([&] { return pane->lbPluginListFiles->ListCount() == 1; }))
+        << "the file read again";
 
     // Return on a listed file shows it in the FTP browser: its folder listed, its name selected.
     bool shown = false;
@@ -175,9 +176,11 @@ TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
     EXPECT_TRUE(QFile::exists(box.rootPath("/tmp/other.ipk")));
     EXPECT_FALSE(QFile::exists(box.rootPath("/tmp/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk")));
     EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("exit status 0"));
-    EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains(">>>>>>>>>>>> INSTALLATION COMPLETED <<<<<<<<<<<<"));
+    EXPECT_TRUE(
+        sheet->taPluginInstallOut->Text().contains(">>>>>>>>>>>> INSTALLATION COMPLETED <<<<<<<<<<<<"));
     EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains(
-        ">>Upload to '/tmp/'<<\nTransferring \"enigma2-plugin-extensions-basesetup_0.1.4_all.ipk\"\nUpload complete"))
+        ">>Upload to '/tmp/'<<\nTransferring \"enigma2-plugin-extensions-basesetup_0.1.4_all.ipk\"\nUpload "
+        "complete"))
         << sheet->taPluginInstallOut->Text().toStdString();
     // The receiver's output can be saved once the job has ended.
     const QString log = dir.filePath("log.txt");
@@ -301,7 +304,8 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     // The installed list is read again and the browser marks the new package.
     const auto markedRow = [&] {
         const int r = int(rowsOf(feed->lbNameFeed).indexOf("basesetup"));
-        return r >= 0 && feed->lbNameFeed->RowPicture(r).toImage() != PluginLists::blankRowPicture().toImage();
+        return r >= 0 &&
+               feed->lbNameFeed->RowPicture(r).toImage() != PluginLists::blankRowPicture().toImage();
     };
     EXPECT_TRUE(waitUntil(markedRow));
 
@@ -373,7 +377,8 @@ TEST_F(PluginManagerTest, FeedBrowserCommandsSizeAndMarks) {
 
     // Copy takes the first selected package's address; the feed information names the feeds.
     feed->lbNameFeed->setListIndex(int(names.indexOf("basesetup")));
-    const PluginFeedPtr chosen = feed->lbNameFeed->CellTag(feed->lbNameFeed->ListIndex(), 0).value<PluginFeedPtr>();
+    const PluginFeedPtr chosen =
+        feed->lbNameFeed->CellTag(feed->lbNameFeed->ListIndex(), 0).value<PluginFeedPtr>();
     ASSERT_NE(chosen, nullptr);
     EXPECT_TRUE(feed->lbNameFeed_CopyAction());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), chosen->DownloadURL());

@@ -20,18 +20,17 @@
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Timer.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/ReceiverQueue.h"
 #include "tools/ReceiverListWindow.h"
 #include "tools/wAbout.h"
 #include "tools/wInfo.h"
 #include "tools/wSatfinder.h"
 #include "tools/wSelectStartBox.h"
-#include "receiver/BoxesTable.h"
-#include "ui/CaptionButtons.h"
-#include <mutex>
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ProgressbarQNL.h"
+#include <mutex>
 
 namespace {
 
