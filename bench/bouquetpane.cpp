@@ -1,6 +1,7 @@
 // The bouquet editor pane with 50,000 services and 300 bouquets: filling the all-channels
 // list, a search keystroke and a type-button switch, each timed until the list is complete.
-// Prints the times; no bar is checked here.
+// Bars: fill under 200 ms, a keystroke under 50 ms, a type switch under 200 ms, the in-use
+// marks under 20 ms, each view under 200 ms.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "support/BigSettings.h"
+#include "support/Figures.h"
 
 #include "bouquets/wBouquets.h"
 #include "channels/BouquetsModule.h"
@@ -24,27 +26,10 @@
 namespace {
 
 // Runs the events until the list is complete; the time from the start of the action.
-qint64 untilFilled(wBouquets& pane, const QElapsedTimer& clock) {
+double untilFilled(wBouquets& pane, const QElapsedTimer& clock) {
     while (pane.isFilling())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return clock.elapsed();
-}
-
-struct Figures {
-    QList<qint64> ms;
-    void add(qint64 v) { ms << v; }
-    qint64 best() const { return *std::min_element(ms.begin(), ms.end()); }
-    qint64 worst() const { return *std::max_element(ms.begin(), ms.end()); }
-    qint64 median() const {
-        QList<qint64> s = ms;
-        std::sort(s.begin(), s.end());
-        return s.at(s.size() / 2);
-    }
-};
-
-void print(const char* what, const Figures& f, int rows) {
-    std::printf("%-34s median %4lld ms, best %4lld ms, worst %4lld ms (%d rows at the end)\n", what,
-                qlonglong(f.median()), qlonglong(f.best()), qlonglong(f.worst()), rows);
+    return clock.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -52,7 +37,9 @@ void print(const char* what, const Figures& f, int rows) {
 int main(int argc, char** argv) {
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
     const QString folder = BigSettings::makeFolderIn(home, argc, argv);
 
     Dreambox::state().BoxOS = "enigma2";
@@ -67,30 +54,28 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer clock;
 
-    Figures fill;
+    Bench::Figure fill(QStringLiteral("fill (50,000 rows)"), 200);
     for (int round = 0; round < 7; ++round) {
         clock.start();
         pane.UpdateAllServicesListbox();
         fill.add(untilFilled(pane, clock));
     }
-    print("fill (50,000 rows)", fill, pane.lbAllServices->ListCount());
+    fill.print();
 
     // Typing a word a letter at a time, then emptying the field again.
-    Figures keys;
+    Bench::Figure keys(QStringLiteral("search keystroke"), 50);
     const QStringList words = {"s", "sp", "spo", "spor", "sport", "e", "er", "ers", "erst", "", "h", "hd", ""};
-    int lastRows = 0;
     for (int round = 0; round < 3; ++round) {
         for (const QString& text : words) {
             clock.start();
             pane.efSearch->setText(text);
             keys.add(untilFilled(pane, clock));
-            lastRows = pane.lbAllServices->ListCount();
         }
     }
-    print("search keystroke", keys, lastRows);
+    keys.print();
 
     // TV, then TV and radio, HD, All, and back.
-    Figures types;
+    Bench::Figure types(QStringLiteral("type-button switch"), 200);
     for (int round = 0; round < 3; ++round) {
         for (int i : {0, 2, 1, 3, 2, 3}) {
             BevelButton* b = pane.bbChannelType(i);
@@ -100,15 +85,15 @@ int main(int argc, char** argv) {
             types.add(untilFilled(pane, clock));
         }
     }
-    print("type-button switch", types, pane.lbAllServices->ListCount());
+    types.print();
 
-    Figures inUse;
+    Bench::Figure inUse(QStringLiteral("in-use marks (SetServiceInUse)"), 20);
     for (int round = 0; round < 7; ++round) {
         clock.start();
         pane.SetServiceInUse();
-        inUse.add(clock.elapsed());
+        inUse.add(clock.nsecsElapsed() / 1e6);
     }
-    print("in-use marks (SetServiceInUse)", inUse, pane.lbAllServices->ListCount());
+    inUse.print();
 
     // The views of the all-channels list, each timed until the list is complete.
     const auto some = ServiceModul::state().myServices.at(BigSettings::kServices / 2);
@@ -126,14 +111,14 @@ int main(int argc, char** argv) {
         {"view: sub-channels", [&] { pane.doShowSubChannels(); }},
     };
     for (const auto& [name, view] : views) {
-        Figures f;
+        Bench::Figure f(QString::fromLatin1(name), 200);
         for (int round = 0; round < 5; ++round) {
             pane.ResetFilterButtons();
             clock.start();
             view();
             f.add(untilFilled(pane, clock));
         }
-        print(name, f, pane.lbAllServices->ListCount());
+        f.print();
     }
     return 0;
 }

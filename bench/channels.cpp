@@ -1,6 +1,6 @@
 // Reading and writing a settings folder of 50,000 services and 300 bouquets, made from the
-// real settings sets inside the repository. Prints the first (cold) round, the best of the
-// rounds and the peak memory; no bar is checked here.
+// real settings sets inside the repository. Bars: read + write under 300 ms, the first read
+// under twice the best, peak memory under 100 MiB.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "support/BigSettings.h"
+#include "support/Figures.h"
 
 #include "channels/BouquetsModule.h"
 #include "platform/sys/HugeHeap.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     Dreambox::state().BoxOS = "enigma2";
     ChannelContext::overrides().useSatXml = true;
     const int rounds = 5;
-    qint64 bestRead = -1, bestWrite = -1, coldRead = -1, coldWrite = -1;
+    Bench::Figure readWrite(QStringLiteral("read + write of the folder"), 300);
+    QList<double> reads;
     for (int round = 0; round < rounds; ++round) {
         ServiceModul::reset();
         BouquetsModule::reset();
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         BouquetsModule::OpenSettingsFolder(folder, false);
-        const qint64 read = timer.elapsed();
+        const double read = timer.nsecsElapsed() / 1e6;
         int entries = 0;
         for (const auto& b : Dreambox::state().UserTvBouquet)
             entries += b->Channels.size();
@@ -61,24 +63,20 @@ int main(int argc, char** argv) {
         ServiceModul::ComposeMyServicesFileText();
         if (!BouquetsModule::SaveUserSettings(home.path() + "/saved"))
             return 1;
-        const qint64 write = timer.elapsed();
-        std::printf("round %d: read %lld ms, write %lld ms (%d services, %d bouquets, %d entries)\n",
-                    round + 1, qlonglong(read), qlonglong(write), kServices, kBouquets, entries);
-        if (round == 0) {
-            coldRead = read;
-            coldWrite = write;
-        }
-        bestRead = bestRead < 0 ? read : qMin(bestRead, read);
-        bestWrite = bestWrite < 0 ? write : qMin(bestWrite, write);
+        const double write = timer.nsecsElapsed() / 1e6;
+        std::printf("round %d: read %.1f ms, write %.1f ms (%d services, %d bouquets, %d entries)\n", round + 1, read,
+                    write, kServices, kBouquets, entries);
+        readWrite.add(read + write);
+        reads << read;
     }
+    readWrite.print();
+    Bench::Figure ratio(QStringLiteral("first read / best read"), 2, QStringLiteral("x"));
+    ratio.add(reads.first() / *std::min_element(reads.begin(), reads.end()));
+    ratio.print();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("settings folder of %d services and %d bouquets:\n"
-                "  first round: read %lld ms + write %lld ms = %lld ms\n"
-                "  best of %d:  read %lld ms + write %lld ms = %lld ms (first read %.1fx the best)\n"
-                "  max RSS %.1f MiB\n",
-                kServices, kBouquets, qlonglong(coldRead), qlonglong(coldWrite), qlonglong(coldRead + coldWrite),
-                rounds, qlonglong(bestRead), qlonglong(bestWrite), qlonglong(bestRead + bestWrite),
-                bestRead > 0 ? double(coldRead) / double(bestRead) : 0.0, usage.ru_maxrss / 1024.0);
+    Bench::Figure peak(QStringLiteral("peak memory"), 100, QStringLiteral("MiB"));
+    peak.add(usage.ru_maxrss / 1024.0);
+    peak.print();
     return 0;
 }

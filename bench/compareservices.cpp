@@ -1,6 +1,6 @@
 // Comparing two service lists of 50,000 services each (the loaded one and a saved one with
 // renamed, re-providered, removed and added services), and the comparison window's fill.
-// Prints the first (cold) round and the best and median of the rounds; no bar is checked.
+// Bar: under 500 ms, the comparison alone and with the window's list.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "support/BigSettings.h"
+#include "support/Figures.h"
 #include "support/Timing.h"
 
 #include "bouquets/ServiceComparison.h"
@@ -45,17 +46,15 @@ DbServiceList savedCopy(const DbServiceList& loaded) {
     return saved;
 }
 
-double median(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+    const QString step = Bench::caseInFreshProcess(argc, argv, {"comparison", "window"});
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
     const QString folder = BigSettings::makeFolderIn(home, argc, argv);
     Dreambox::state().BoxOS = "enigma2";
     ChannelContext::overrides().useSatXml = true;
@@ -67,25 +66,26 @@ int main(int argc, char** argv) {
     }
     const DbServiceList saved = savedCopy(loaded);
 
-    const int rounds = 7;
-    QList<double> compare, window;
-    int fresh = 0, changed = 0, deleted = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // Each in a process of its own: the window compares too, so its first round is a first
+    // comparison as well.
+    const bool window = step == "window";
+    Bench::Figure figure(window ? QStringLiteral("comparison with the window's list filled")
+                                : QStringLiteral("comparison of 50,000 services"),
+                         500);
+    ServiceComparison::Result r;
+    for (int round = 0; round < 7; ++round) {
         for (const auto& s : saved)
             s->ForgetDisplayName();
-        ServiceComparison::Result r;
-        compare << timeIt([&] { r = ServiceComparison::compare(loaded, saved); });
-        fresh = r.newCount;
-        changed = r.changedCount;
-        deleted = int(r.deleted.size());
-        ServiceModul::state().myCompareServices = saved;
-        window << timeIt([] { wCompareServices::instance()->StartCompare(); });
+        if (window) {
+            ServiceModul::state().myCompareServices = saved;
+            figure.add(timeIt([] { wCompareServices::instance()->StartCompare(); }));
+        } else {
+            figure.add(timeIt([&] { r = ServiceComparison::compare(loaded, saved); }));
+        }
     }
-    std::printf("compare 50,000 with %lld services: %d new, %d changed, %d deleted\n", qlonglong(saved.size()), fresh,
-                changed, deleted);
-    std::printf("  comparison: cold %.1f ms, best %.1f ms, median %.1f ms (bar 500 ms)\n", compare.first(),
-                *std::min_element(compare.begin(), compare.end()), median(compare));
-    std::printf("  comparison with the window's list filled: cold %.1f ms, best %.1f ms, median %.1f ms\n",
-                window.first(), *std::min_element(window.begin(), window.end()), median(window));
+    if (!window)
+        std::printf("compare 50,000 with %lld services: %d new, %d changed, %d deleted\n", qlonglong(saved.size()),
+                    r.newCount, r.changedCount, int(r.deleted.size()));
+    figure.print();
     return 0;
 }

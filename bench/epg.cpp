@@ -1,6 +1,7 @@
 // Parsing a 10 MB "epgbouquet" answer into programme-guide events, and joining it with a
 // bouquet's channels as the one-event-per-channel form does; once with every element and once
-// with events that lack "e2eventservicename". Prints the times.
+// with events that lack "e2eventservicename", each in a process of its own. Bar: the parse
+// under 100 ms.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "receiver/DreamboxEpg.h"
+#include "support/Figures.h"
 
 namespace {
 
@@ -39,31 +41,29 @@ QString makeAnswer(qsizetype targetBytes, int* events, bool serviceNames) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool serviceNames = Bench::caseInFreshProcess(argc, argv, {"with-names", "without-names"}) == "with-names";
     QCoreApplication app(argc, argv);
-    for (const bool serviceNames : {true, false}) {
-        int made = 0;
-        const QString answer = makeAnswer(10 * 1024 * 1024, &made, serviceNames);
-        const QByteArray bytes = answer.toUtf8();
-        std::printf("epgbouquet answer %s e2eventservicename: %.1f MB, %d events\n",
-                    serviceNames ? "with" : "without", bytes.size() / 1048576.0, made);
-        qint64 best = -1;
-        for (int round = 0; round < 3; ++round) {
-            QElapsedTimer t;
-            t.start();
-            const QString text = QString::fromUtf8(bytes);
-            const qint64 decode = t.elapsed();
-            const EpgList events = Dreambox::readEpgAnswer(text, Dreambox::EpgCleanup::LineBreaks);
-            const qint64 parse = t.elapsed() - decode;
-            QHash<QString, std::shared_ptr<EpgClass>> byService;
-            for (const auto& e : events)
-                byService.insert(e->Service.toLower(), e);
-            const qint64 join = t.elapsed() - decode - parse;
-            std::printf("  round %d: UTF-8 %lld ms, parse %lld ms (%lld events), index by service %lld ms\n",
-                        round + 1, static_cast<long long>(decode), static_cast<long long>(parse),
-                        static_cast<long long>(events.size()), static_cast<long long>(join));
-            best = best < 0 ? parse : qMin(best, parse);
-        }
-        std::printf("  parse, best of 3: %lld ms\n", static_cast<long long>(best));
+    int made = 0;
+    const QByteArray bytes = makeAnswer(10 * 1024 * 1024, &made, serviceNames).toUtf8();
+    std::printf("epgbouquet answer %s e2eventservicename: %.1f MB, %d events\n", serviceNames ? "with" : "without",
+                bytes.size() / 1048576.0, made);
+    Bench::Figure parse(QStringLiteral("10 MB EPG answer parsed, %1 service names").arg(serviceNames ? "with" : "without"),
+                        100);
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        const QString text = QString::fromUtf8(bytes);
+        const qint64 decode = t.nsecsElapsed();
+        const EpgList events = Dreambox::readEpgAnswer(text, Dreambox::EpgCleanup::LineBreaks);
+        const qint64 parsed = t.nsecsElapsed();
+        QHash<QString, std::shared_ptr<EpgClass>> byService;
+        for (const auto& e : events)
+            byService.insert(e->Service.toLower(), e);
+        const qint64 joined = t.nsecsElapsed();
+        std::printf("  round %d: UTF-8 %.1f ms, parse %.1f ms (%lld events), index by service %.1f ms\n", round + 1,
+                    decode / 1e6, (parsed - decode) / 1e6, qlonglong(events.size()), (joined - parsed) / 1e6);
+        parse.add((parsed - decode) / 1e6);
     }
+    parse.print();
     return 0;
 }

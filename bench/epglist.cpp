@@ -1,6 +1,7 @@
 // An EPG answer of 20,000 events (a bouquet at one moment or a global search) shown in the
 // EPG pane's list: the answer parsed, the list filled, the visible rows painted. Prints the
-// time from the answer's text to the painted list for both list layouts.
+// time from the answer's text to the painted list for both list layouts, each in a process
+// of its own. Bar: under 300 ms.
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -10,6 +11,7 @@
 #include "epg/wEpgTimer.h"
 #include "platform/ui/BevelButton.h"
 #include "ui/DropOnRowListbox.h"
+#include "support/Figures.h"
 
 namespace {
 
@@ -38,36 +40,40 @@ QString makeAnswer(int events) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const QString layout = Bench::caseInFreshProcess(argc, argv, {"channel", "bouquet"});
+    const bool bouquet = layout == "bouquet";
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
     const int count = 20000;
     const QByteArray answer = makeAnswer(count).toUtf8();
-    std::printf("answer: %.1f MB, %d events\n", answer.size() / 1048576.0, count);
 
     wEpgTimer pane;
     pane.resize(633, 462);
     pane.show();
     QApplication::processEvents();
 
-    for (int round = 0; round < 3; ++round) {
-        for (bool bouquet : {false, true}) {
-            QElapsedTimer t;
-            t.start();
-            const EpgList events = Dreambox::readEpgAnswer(
-                QString::fromUtf8(answer), bouquet ? Dreambox::EpgCleanup::LineBreaks : Dreambox::EpgCleanup::AsSent);
-            const qint64 parsed = t.elapsed();
-            pane.bbMultiEPG->setValue(bouquet);
-            if (bouquet)
-                pane.PutMultiEpgInListBox(events);
-            else
-                pane.PutEpgInListBox(events);
-            const qint64 filled = t.elapsed();
-            pane.lbEpg->viewport()->repaint();
-            const qint64 painted = t.elapsed();
-            std::printf("round %d, %s: parse %lld ms, fill %lld ms, paint %lld ms, total %lld ms (%d rows)\n",
-                        round + 1, bouquet ? "bouquet layout" : "channel layout", static_cast<long long>(parsed),
-                        static_cast<long long>(filled - parsed), static_cast<long long>(painted - filled),
-                        static_cast<long long>(painted), pane.lbEpg->ListCount());
-        }
+    Bench::Figure total{QStringLiteral("EPG list of %1 events, %2 layout").arg(count).arg(layout), 300};
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        const EpgList events = Dreambox::readEpgAnswer(
+            QString::fromUtf8(answer), bouquet ? Dreambox::EpgCleanup::LineBreaks : Dreambox::EpgCleanup::AsSent);
+        const qint64 parsed = t.nsecsElapsed();
+        pane.bbMultiEPG->setValue(bouquet);
+        if (bouquet)
+            pane.PutMultiEpgInListBox(events);
+        else
+            pane.PutEpgInListBox(events);
+        const qint64 filled = t.nsecsElapsed();
+        pane.lbEpg->viewport()->repaint();
+        const qint64 painted = t.nsecsElapsed();
+        std::printf("round %d, %s layout (%.1f MB answer): parse %.1f ms, fill %.1f ms, paint %.1f ms, "
+                    "total %.1f ms (%d rows)\n",
+                    round + 1, qPrintable(layout), answer.size() / 1048576.0, parsed / 1e6, (filled - parsed) / 1e6,
+                    (painted - filled) / 1e6, painted / 1e6, pane.lbEpg->ListCount());
+        total.add(painted / 1e6);
     }
+    total.print();
     return 0;
 }

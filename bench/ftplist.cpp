@@ -10,8 +10,8 @@
 #include "ftp/wFTP.h"
 #include "platform/ftp/FTPListing.h"
 #include "platform/sys/HugeHeap.h"
-#include "platform/sys/LocalTimeZone.h"
 #include "ui/ccLiveSearch.h"
+#include "support/Figures.h"
 #include "support/Timing.h"
 
 namespace {
@@ -38,9 +38,9 @@ QString answer(int n) {
 int main(int argc, char** argv) {
     // Measured as the program runs: with its heap on huge pages.
     HugeHeap::restartWithHugePages(argv);
-    LocalTimeZone::pinForProcess();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
     FTPListItem::InstallFactory();
     const QString text = answer(10000);
     wFTP pane;
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     pane.show();
     QCoreApplication::processEvents();
 
-    std::printf("FTP listing of 10000 lines (bars: parse and show under 300 ms, keystroke under 100 ms)\n");
-    double firstShow = 0, bestShow = 1e9, firstKey = 0, bestKey = 1e9;
+    Bench::Figure shown(QStringLiteral("FTP listing of 10,000 lines parsed and shown"), 300);
+    Bench::Figure keystroke(QStringLiteral("FTP live-search keystroke"), 100);
     for (int round = 0; round < 5; ++round) {
         FTPListing listing;
         const double parse = timeIt([&] { listing = FTPListing::Parse("/media/hdd/movie", text); });
@@ -58,14 +58,10 @@ int main(int argc, char** argv) {
         pane.ccLiveSearchFTP->setText("");
         std::printf("  round %d: parse %.1f ms, show %.1f ms (%d rows): %.1f ms; keystroke %.1f ms\n",
                     round + 1, parse, show, int(listing.Count()), parse + show, key);
-        if (round == 0) {
-            firstShow = parse + show;
-            firstKey = key;
-        }
-        bestShow = qMin(bestShow, parse + show);
-        bestKey = qMin(bestKey, key);
+        shown.add(parse + show);
+        keystroke.add(key);
     }
-    std::printf("  parse and show: first %.1f ms, best %.1f ms; keystroke: first %.1f ms, best %.1f ms\n",
-                firstShow, bestShow, firstKey, bestKey);
+    shown.print();
+    keystroke.print();
     return 0;
 }

@@ -7,13 +7,15 @@
 #include "../tests/iptv/IptvTestRows.h"
 #include "iptv/IPTVClipboardClass.h"
 #include "platform/sys/HugeHeap.h"
+#include "support/Figures.h"
 #include "support/Timing.h"
 
 int main(int argc, char** argv) {
     // Measured as the program runs: with its heap on huge pages.
     HugeHeap::restartWithHugePages(argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
 
     IptvTestRows bouquet;
     for (int i = 0; i < 5000; ++i)
@@ -28,8 +30,7 @@ int main(int argc, char** argv) {
                     .arg(i)
                     .arg(i % 40);
 
-    std::printf("IPTV: m3u of 20000 entries read against a bouquet of 5000 rows (bar: under 300 ms)\n");
-    double first = 0, best = 1e9;
+    Bench::Figure read(QStringLiteral("m3u of 20,000 entries read against 5,000 rows"), 300);
     for (int round = 0; round < 5; ++round) {
         int created = 0, existing = 0;
         const double ms = timeIt([&] {
@@ -40,10 +41,8 @@ int main(int argc, char** argv) {
             existing = reading.ExistingServices;
         });
         std::printf("  round %d: %.1f ms (%d new, %d existing)\n", round + 1, ms, created, existing);
-        if (round == 0)
-            first = ms;
-        best = qMin(best, ms);
+        read.add(ms);
     }
-    std::printf("  first %.1f ms, best %.1f ms\n", first, best);
+    read.print();
     return 0;
 }

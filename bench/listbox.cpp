@@ -1,5 +1,5 @@
-// Fills, sorts and filters a list box of 50,000 channel rows and prints the times.
-// Bar: filling under 200 ms.
+// Fills, sorts and filters a list box of 50,000 channel rows and prints the times; each kind
+// of list in a process of its own. Bar: filling under 200 ms.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -8,6 +8,7 @@
 
 #include "platform/ui/Listbox.h"
 #include "ui/DropOnRowListbox.h"
+#include "support/Figures.h"
 #include "support/Timing.h"
 
 namespace {
@@ -25,7 +26,7 @@ QList<QStringList> makeRows(int n) {
     return rows;
 }
 
-template <class L> void run(const char* name, L& lb, const QList<QStringList>& rows) {
+template <class L> void run(const QString& name, L& lb, const QList<QStringList>& rows) {
     lb.resize(500, 600);
     lb.show();
     lb.setColumnCount(3);
@@ -33,47 +34,56 @@ template <class L> void run(const char* name, L& lb, const QList<QStringList>& r
     lb.setHasHeading(true);
     QCoreApplication::processEvents();
 
-    const double fillOne = timeIt([&] {
-        for (const QStringList& r : rows)
-            lb.AddRow(r);
-    });
-    lb.setListIndex(25000);
-    lb.repaint();
-    const double select = timeIt([&] { lb.setListIndex(49000); });
-    const double sort = timeIt([&] {
-        lb.setSortedColumn(0);
-        lb.Sort();
-    });
-    const double paint = timeIt([&] { lb.repaint(); });
-    const double clear = timeIt([&] { lb.DeleteAllRows(); });
-    const double fillBulk = timeIt([&] { lb.AddRows(rows); });
-    // Filtering as the panes do it: empty the list and add the rows that match.
-    const double filter = timeIt([&] {
+    Bench::Figure one(name + QStringLiteral(" fill of 50,000 rows (AddRow)"), 200);
+    Bench::Figure bulk(name + QStringLiteral(" fill of 50,000 rows (AddRows)"), 200);
+    for (int round = 0; round < 5; ++round) {
         lb.DeleteAllRows();
-        for (const QStringList& r : rows)
-            if (r.first().contains("sky", Qt::CaseInsensitive))
+        const double fillOne = timeIt([&] {
+            for (const QStringList& r : rows)
                 lb.AddRow(r);
-    });
-    std::printf("%-18s fill (AddRow) %7.1f ms | fill (AddRows) %7.1f ms | sort %7.1f ms | filter %7.1f ms (%d rows) "
-                "| select %5.1f ms | paint %5.1f ms | clear %5.1f ms\n",
-                name, fillOne, fillBulk, sort, filter, lb.ListCount(), select, paint, clear);
+        });
+        lb.setListIndex(25000);
+        lb.repaint();
+        const double select = timeIt([&] { lb.setListIndex(49000); });
+        const double sort = timeIt([&] {
+            lb.setSortedColumn(0);
+            lb.Sort();
+        });
+        const double paint = timeIt([&] { lb.repaint(); });
+        const double clear = timeIt([&] { lb.DeleteAllRows(); });
+        const double fillBulk = timeIt([&] { lb.AddRows(rows); });
+        // Filtering as the panes do it: empty the list and add the rows that match.
+        const double filter = timeIt([&] {
+            lb.DeleteAllRows();
+            for (const QStringList& r : rows)
+                if (r.first().contains("sky", Qt::CaseInsensitive))
+                    lb.AddRow(r);
+        });
+        std::printf("round %d: fill (AddRow) %7.1f ms | fill (AddRows) %7.1f ms | sort %7.1f ms | filter %7.1f ms "
+                    "(%d rows) | select %5.1f ms | paint %5.1f ms | clear %5.1f ms\n",
+                    round + 1, fillOne, fillBulk, sort, filter, lb.ListCount(), select, paint, clear);
+        one.add(fillOne);
+        bulk.add(fillBulk);
+    }
+    one.print();
+    bulk.print();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString kind = Bench::caseInFreshProcess(argc, argv, {"Listbox", "DropOnRowListbox"});
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
     const QList<QStringList> rows = makeRows(50000);
-    {
+    if (kind == "Listbox") {
         Listbox lb;
-        run("Listbox", lb, rows);
-    }
-    {
+        run(kind, lb, rows);
+    } else {
         DropOnRowListbox lb;
         lb.setObjectName("lbBench");
-        run("DropOnRowListbox", lb, rows);
+        run(kind, lb, rows);
     }
     return 0;
 }

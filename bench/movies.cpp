@@ -12,6 +12,7 @@
 #include "receiver/DreamboxMovies.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccLiveSearch.h"
+#include "support/Figures.h"
 #include "support/Timing.h"
 
 namespace {
@@ -43,8 +44,9 @@ QString answer(int n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
     const QString text = answer(5000);
     wMovie pane;
     pane.resize(648, 480);
@@ -55,8 +57,7 @@ int main(int argc, char** argv) {
     pane.lbMovies->setSortedColumn(2);
     QCoreApplication::processEvents();
 
-    std::printf("movie list of 5000 recordings (bar: under 200 ms for the whole)\n");
-    double first = 0, best = 1e9;
+    Bench::Figure whole(QStringLiteral("movie list of 5,000 recordings"), 200);
     for (int round = 0; round < 5; ++round) {
         MovieList movies;
         const double parse = timeIt([&] { Dreambox::parseMovieListE2(text, movies); });
@@ -68,10 +69,8 @@ int main(int argc, char** argv) {
             "  round %d: parse %.1f ms, fill with date and sort columns and sort %.1f ms, live search "
             "%.1f ms: %.1f ms\n",
             round + 1, parse, fill, search, total);
-        if (round == 0)
-            first = total;
-        best = qMin(best, total);
+        whole.add(total);
     }
-    std::printf("  first %.1f ms, best %.1f ms\n", first, best);
+    whole.print();
     return 0;
 }

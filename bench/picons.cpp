@@ -1,7 +1,7 @@
 // The picon editor with 10,000 picons beside a channel database of 50,000 services: listing
 // the folder with the channel name of every picon until the list is complete (and the
 // longest the window went without answering meanwhile), and asking PiconExists for every
-// service, as the bouquet editor's lists do. Prints the times; no bar is checked here.
+// service, as the bouquet editor's lists do. Bar: both together under 500 ms.
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "support/BigSettings.h"
+#include "support/Figures.h"
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
@@ -41,10 +42,11 @@ QByteArray tinyPng() {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
     const QString settings = BigSettings::makeFolderIn(home, argc, argv);
     Dreambox::state().BoxOS = "enigma2";
     ChannelContext::overrides().useSatXml = true;
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
         references << s->ServiceRef();
 
     const int rounds = 5;
+    Bench::Figure together(QStringLiteral("10,000 picons listed, PiconExists for 50,000"), 500);
     for (int round = 0; round < rounds; ++round) {
         QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
         QElapsedTimer timer;
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
         wPiconEditor* editor = wPiconEditor::instance();
         while (editor->listing() || !editor->bbSave->isEnabled())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const qint64 listed = timer.elapsed();
+        const double listed = timer.nsecsElapsed() / 1e6;
         tick.stop();
         if (editor->lbPicons->ListCount() != kPicons) {
             std::fprintf(stderr, "listed %d picons\n", editor->lbPicons->ListCount());
@@ -97,17 +100,18 @@ int main(int argc, char** argv) {
         int found = 0;
         for (const QString& ref : references)
             found += editor->PiconExists(ref) ? 1 : 0;
-        const qint64 exists = timer.elapsed();
+        const double exists = timer.nsecsElapsed() / 1e6;
         if (found != kPicons) {
             std::fprintf(stderr, "found %d picons\n", found);
             return 1;
         }
-        std::printf("round %d: list with names %lld ms (longest without answering %lld ms), "
-                    "PiconExists for %d services %lld ms, together %lld ms\n",
-                    round + 1, qlonglong(listed), qlonglong(longestGap), int(references.size()), qlonglong(exists),
-                    qlonglong(listed + exists));
+        std::printf("round %d: list with names %.1f ms (longest without answering %lld ms), "
+                    "PiconExists for %d services %.1f ms, together %.1f ms\n",
+                    round + 1, listed, qlonglong(longestGap), int(references.size()), exists, listed + exists);
+        together.add(listed + exists);
         editor->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    together.print();
     return 0;
 }

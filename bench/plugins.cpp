@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "control/PluginRecords.h"
+#include "support/Figures.h"
 #include "support/Timing.h"
 
 namespace {
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     const InstalledPackages installed = groupInstalled(installedNames, QStringLiteral("All"), nullptr);
     const QStringList info = infoFolder(10000);
     std::printf("Package lists (bar: each under 200 ms); feed list %.1f MB\n", list.toUtf8().size() / 1048576.0);
-    double bestFeed = 1e9, bestInfo = 1e9;
+    Bench::Figure feedFigure(QStringLiteral("feed of 5,000 packages parsed, typed, marked"), 200);
+    Bench::Figure infoFigure(QStringLiteral("info folder of 10,000 entries grouped"), 200);
     for (int round = 0; round < 5; ++round) {
         int offered = 0, rows = 0, marked = 0;
         const double feed = timeIt([&] {
@@ -72,9 +74,10 @@ int main(int argc, char** argv) {
         std::printf("  round %d: feed parsed, typed and marked %.1f ms (%d packages, %d rows, %d installed); "
                     "info folder grouped %.1f ms (%d packages)\n",
                     round + 1, feed, offered, rows, marked, grouped, packages);
-        bestFeed = qMin(bestFeed, feed);
-        bestInfo = qMin(bestInfo, grouped);
+        feedFigure.add(feed);
+        infoFigure.add(grouped);
     }
-    std::printf("best: feed %.1f ms, info folder %.1f ms\n", bestFeed, bestInfo);
+    feedFigure.print();
+    infoFigure.print();
     return 0;
 }

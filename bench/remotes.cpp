@@ -10,16 +10,19 @@
 #include "remote/RemoteModels.h"
 #include "remote/ccRemoteControls.h"
 #include "remote/wRemotePane.h"
+#include "support/Figures.h"
 #include "support/Timing.h"
 
 int main(int argc, char** argv) {
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
     int areas = 0;
     for (const RemoteModels::Model& m : RemoteModels::all())
         areas += int(m.keys.size());
     std::printf("Remote-control containers (bar: both under 100 ms); %d models, %d key areas each\n",
                 int(RemoteModels::all().size()), areas);
-    double best = 1e9, worst = 0;
+    Bench::Figure built(QStringLiteral("both remote containers built and shown"), 100);
     for (int round = 0; round < 7; ++round) {
         std::unique_ptr<ccRemoteControls> control, quick;
         const double ms = timeIt([&] {
@@ -30,10 +33,9 @@ int main(int argc, char** argv) {
             control->show();
             quick->show();
         });
-        best = std::min(best, ms);
-        worst = std::max(worst, ms);
+        built.add(ms);
         std::printf("  round %d: %.1f ms\n", round + 1, ms);
     }
-    std::printf("best %.1f ms, worst %.1f ms: %s\n", best, worst, best < 100 ? "under the bar" : "OVER THE BAR");
+    built.print();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "support/Figures.h"
 #include "support/Timing.h"
 #include "receiver/EpgClass.h"
 #include "streaming/wStream.h"
@@ -35,25 +36,33 @@ EpgList makeEvents(int count, qint32 now, int round) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Bench::beforeApplication();
     QApplication app(argc, argv);
+    Bench::programLook();
     wStream pane;
     pane.resize(655, 488);
     pane.show();
     QApplication::processEvents();
     const int count = 2500;
     const qint32 now = EpgClass::nowUnix();
-    for (int round = 0; round < 3; ++round) {
+    Bench::Figure listed(QStringLiteral("2,500 channels listed"), 100);
+    Bench::Figure refreshed(QStringLiteral("their events refreshed in place"), 50);
+    for (int round = 0; round < 5; ++round) {
         const EpgList events = makeEvents(count, now, round);
         const double fill = timeIt([&] { pane.fillChannelRows(events); });
         // The user sorted by name meanwhile: rows moved, found again by reference.
-        if (round == 2) {
+        if (round == 4) {
             pane.lbStreamEpgDescription->setSortedColumn(0);
             pane.lbStreamEpgDescription->Sort();
         }
         const EpgList fresh = makeEvents(count, now, round + 1);
         const double refresh = timeIt([&] { pane.refreshEventsInPlace(fresh); });
-        std::printf("round %d: %d rows listed in %.1f ms (bar 100), events refreshed in %.1f ms (bar 50)%s\n", round,
-                    pane.lbStreamEpgDescription->ListCount(), fill, refresh, round == 2 ? " after a sort" : "");
+        std::printf("round %d: %d rows listed in %.1f ms, events refreshed in %.1f ms%s\n", round + 1,
+                    pane.lbStreamEpgDescription->ListCount(), fill, refresh, round == 4 ? " after a sort" : "");
+        listed.add(fill);
+        refreshed.add(refresh);
     }
+    listed.print();
+    refreshed.print();
     return 0;
 }

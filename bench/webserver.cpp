@@ -25,6 +25,7 @@
 #include "webif/WebIfModule.h"
 #include "webif/WebServer.h"
 #include "webif/wWebInterfaceInfo.h"
+#include "support/Figures.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     // The HTTPS key, the preferences and the log file of the run go to a folder of its own.
     QTemporaryDir config;
     qputenv("VELTRANO_CONFIG_DIR", config.path().toUtf8());
+    Bench::beforeApplication();
     QApplication app(argc, argv);
     QuarnPrefs::reset();
     WebCertificate::PassPhraseStore::set(WebCertificate::PassPhraseStore::preferences());
@@ -134,6 +136,15 @@ int main(int argc, char** argv) {
                             : "",
                         met ? "ok" : "BELOW BAR");
             std::printf("%s", qPrintable(r.errors));
+            // One round each: the summary table judges the rate and the GUI's worst answer.
+            Bench::Figure rate(QStringLiteral("web server, %1, %2 clients").arg(QLatin1String(c.what)).arg(clients),
+                               c.bar, QStringLiteral("requests/s"), true);
+            rate.add(r.rate);
+            rate.print();
+            Bench::Figure gui(QStringLiteral("GUI answer under load, %1, %2 clients").arg(QLatin1String(c.what)).arg(clients),
+                              100);
+            gui.add(r.guiWorstMs);
+            gui.print();
         }
     }
     // Every socket ends: the count comes back to 0 once the last clients are gone.
@@ -147,5 +158,7 @@ int main(int argc, char** argv) {
         std::printf("webserver: rows in the log window: %d (the newest %d kept)\n", log->lbWebIfLog->ListCount(),
                     WebIfLog::kMaxRows);
     }
-    return ok ? 0 : 1;
+    // A timing never fails the run; the table says what was met.
+    (void)ok;
+    return 0;
 }

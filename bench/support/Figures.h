@@ -1,0 +1,115 @@
+#pragma once
+// The rounds of one measured step and the bar it is judged by. The first round runs in a
+// process that has not done the step before, as a user's first open does, and the bar is
+// judged on it; best and median show what a warm program does. print() writes a line to read
+// and one that scripts/bench gathers into its summary table.
+#include <QApplication>
+#include <QFont>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/sys/LocalTimeZone.h"
+#include "platform/ui/MenuRoomStyle.h"
+
+namespace Bench {
+
+// The prefix of the lines scripts/bench gathers.
+inline constexpr const char* kSummaryTag = "@figure";
+
+struct Figure {
+    QString name;
+    double bar = 0;
+    QString unit;
+    // Requests per second: more is better.
+    bool higherIsBetter = false;
+    QList<double> rounds;
+
+    Figure(const QString& name, double bar, const QString& unit = QStringLiteral("ms"), bool higherIsBetter = false)
+        : name(name), bar(bar), unit(unit), higherIsBetter(higherIsBetter) {}
+
+    void add(double v) { rounds << v; }
+    double first() const { return rounds.isEmpty() ? 0 : rounds.first(); }
+    double best() const {
+        if (rounds.isEmpty())
+            return 0;
+        return higherIsBetter ? *std::max_element(rounds.begin(), rounds.end())
+                              : *std::min_element(rounds.begin(), rounds.end());
+    }
+    double median() const {
+        QList<double> s = rounds;
+        std::sort(s.begin(), s.end());
+        return s.isEmpty() ? 0 : s.at(s.size() / 2);
+    }
+    bool met() const { return !rounds.isEmpty() && (higherIsBetter ? first() >= bar : first() <= bar); }
+
+    void print() const {
+        const QByteArray n = name.toUtf8(), u = unit.toUtf8();
+        std::printf("%-44s first %8.1f, best %8.1f, median %8.1f %s (bar %s %g %s): %s\n", n.constData(), first(),
+                    best(), median(), u.constData(), higherIsBetter ? "at least" : "under", bar, u.constData(),
+                    met() ? "met" : "MISSED");
+        std::printf("%s\t%s\t%.1f\t%.1f\t%.1f\t%g\t%s\t%s\n", kSummaryTag, n.constData(), first(), best(), median(),
+                    bar, u.constData(), higherIsBetter ? "higher" : "lower");
+        std::fflush(stdout);
+    }
+};
+
+// Runs each case in a process of its own, so that every case's first round is a first open:
+// the benchmark started without a case starts itself once per case (the case as its last
+// argument) and exits with the cases' worst exit status. In a started case it answers the
+// case's name and takes it off the arguments. Call first in main, before the application
+// object exists.
+inline QString caseInFreshProcess(int& argc, char** argv, std::initializer_list<const char*> cases) {
+    if (argc > 1)
+        for (const char* c : cases)
+            if (std::string(argv[argc - 1]) == c) {
+                argv[--argc] = nullptr;
+                return QString::fromLatin1(c);
+            }
+    int worst = 0;
+    for (const char* c : cases) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<char*> args(argv, argv + argc);
+            args.push_back(const_cast<char*>(c));
+            args.push_back(nullptr);
+            ::execv("/proc/self/exe", args.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            worst = 1;
+        else
+            worst = std::max(worst, WEXITSTATUS(status));
+    }
+    std::exit(worst);
+}
+
+// The environment the program sets up before its application object: fonts at 72 dots per
+// inch (a point is a pixel), the local time zone pinned, no window system needed.
+inline void beforeApplication() {
+    LocalTimeZone::pinForProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
+        qputenv("QT_FONT_DPI", "72");
+}
+
+// What the program sets up right after its application object: the 12-point default font and
+// its style.
+inline void programLook() {
+    QFont font = QApplication::font();
+    font.setPointSize(12);
+    QApplication::setFont(font);
+    QApplication::setStyle(new MenuRoomStyle);
+}
+
+} // namespace Bench
