@@ -5,6 +5,8 @@
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"
 
+#include <QMutex>
+
 namespace ServiceModul {
 
 qint32 GetSatPositionFromNamespace(QStringView nameSpace) {
@@ -52,11 +54,47 @@ void SetAllBoxTransponder() {
     BouquetsModule::host().setSatelliteButton(LanguageConstants::kAllSatellites());
 }
 
-std::shared_ptr<TransponderClass> FindBoxTransponder(quint32 transponderId, qint32 position) {
-    for (const auto& t : state().myBoxTransponder) {
-        if (ChannelFiles::leadingHex(t->TransponderID()) == transponderId && t->SatPosition() == position)
-            return t;
+namespace {
+
+// The first transponder of each id and position, made once per transponder list: a service
+// looks its transponder up when first asked, and a view over 50,000 services asks for all of
+// them at once. The index holds the list it was made from, so a list replaced or given other
+// entries (which detaches it) is never mistaken for the indexed one; transponders themselves
+// are made whole when their section is read and not edited afterwards.
+struct TransponderIndex {
+    TransponderList source;
+    QHash<quint64, std::shared_ptr<TransponderClass>> first;
+};
+
+quint64 transponderKey(quint32 transponderId, qint32 position) {
+    return (quint64(transponderId) << 32) | quint32(position);
+}
+
+std::shared_ptr<const TransponderIndex> transponderIndex() {
+    static QMutex mutex;
+    static std::shared_ptr<const TransponderIndex> index;
+    const TransponderList& list = state().myBoxTransponder;
+    QMutexLocker lock(&mutex);
+    if (!index || index->source.constData() != list.constData() || index->source.size() != list.size()) {
+        auto made = std::make_shared<TransponderIndex>();
+        made->source = list;
+        made->first.reserve(list.size());
+        for (const auto& t : list) {
+            const quint64 key = transponderKey(ChannelFiles::leadingHex(t->TransponderID()), t->SatPosition());
+            if (!made->first.contains(key))
+                made->first.insert(key, t);
+        }
+        index = std::move(made);
     }
+    return index;
+}
+
+} // namespace
+
+std::shared_ptr<TransponderClass> FindBoxTransponder(quint32 transponderId, qint32 position) {
+    const std::shared_ptr<const TransponderIndex> index = transponderIndex();
+    if (const auto found = index->first.constFind(transponderKey(transponderId, position)); found != index->first.cend())
+        return found.value();
     return std::make_shared<TransponderClass>();
 }
 
