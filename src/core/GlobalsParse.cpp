@@ -122,12 +122,21 @@ QString HtmlString(const QString& text) {
 }
 
 QString ClearAmp(const QString& text) {
+    // Every pattern starts with '&' or '%': most texts have neither and are kept as they are.
+    if (!text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('%')))
+        return text;
     QString s = text;
-    s.replace(QStringLiteral("&amp;#39"), QStringLiteral("'"), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("%26amp%3B"), QStringLiteral("&"), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
+    // In this order: an "&amp;" that "%26amp%3B" leaves is decoded too. A replace is only run
+    // for a pattern that is there (setting up its search costs more than the short text).
+    const auto decode = [&s](const QString& pattern, const QString& by) {
+        if (s.contains(pattern, Qt::CaseInsensitive))
+            s.replace(pattern, by, Qt::CaseInsensitive);
+    };
+    decode(QStringLiteral("&amp;#39"), QStringLiteral("'"));
+    decode(QStringLiteral("&lt;"), QStringLiteral("<"));
+    decode(QStringLiteral("&gt;"), QStringLiteral(">"));
+    decode(QStringLiteral("%26amp%3B"), QStringLiteral("&"));
+    decode(QStringLiteral("&amp;"), QStringLiteral("&"));
     return s;
 }
 

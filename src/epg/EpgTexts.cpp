@@ -1,6 +1,7 @@
 #include "epg/EpgTexts.h"
 
 #include "core/GlobalsParse.h"
+#include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "ui/SmallCanvasControls.h"
@@ -46,16 +47,54 @@ QString showText(const EpgClass& e, bool withShortDescription) {
     return text;
 }
 
-Row channelRow(EpgClass& e, const QString& channelCaption, bool withShortDescription) {
+RowMaker::RowMaker(bool withShortDescription)
+    : m_withShort(withShortDescription), m_offsetSeconds(qint64(Globals::state().BoxTimeOffset) * 60),
+      m_weekDays(LanguageConstants::kWeekDayString().split(',')) {}
+
+// The receiver's day and second of the day of a time, as Globals::UnixTimeStampToDate reads it.
+RowMaker::Moment RowMaker::momentOf(qint64 unixTime) const {
+    const qint64 local = unixTime + m_offsetSeconds;
+    qint64 day = local / 86400;
+    if (local % 86400 < 0)
+        --day;
+    return {day, int(local - day * 86400)};
+}
+
+const QString& RowMaker::weekDay(const Moment& m) {
+    // 1 January 1970 was a Thursday; the names start with Sunday.
+    static const QString none;
+    const qint64 sundayFirst = ((m.day + 4) % 7 + 7) % 7;
+    return sundayFirst < m_weekDays.size() ? m_weekDays.at(sundayFirst) : none;
+}
+
+const QString& RowMaker::shortDate(const Moment& m) {
+    auto it = m_shortDates.constFind(m.day);
+    if (it == m_shortDates.constEnd()) {
+        const QDate d = QDate(1970, 1, 1).addDays(m.day);
+        it = m_shortDates.insert(m.day, QStringLiteral("%1.%2")
+                                            .arg(d.day(), 2, 10, QLatin1Char('0'))
+                                            .arg(d.month(), 2, 10, QLatin1Char('0')));
+    }
+    return *it;
+}
+
+const QString& RowMaker::time(const Moment& m) {
+    auto it = m_times.constFind(m.second);
+    if (it == m_times.constEnd())
+        it = m_times.insert(m.second, QLocale().toString(QTime(0, 0).addSecs(m.second), QLocale::ShortFormat));
+    return *it;
+}
+
+Row RowMaker::channelRow(EpgClass& e, const QString& channelCaption) {
     if (e.ServiceName.isEmpty())
         e.ServiceName = channelCaption;
+    const Moment start = momentOf(e.Start);
     Row row;
-    row.cells = {e.ServiceName, DateQNL(e.StartDateQNL()).WeekDay(), e.ShortStartDate() + " - " + e.StartTime(),
-                 showText(e, withShortDescription)};
+    row.cells = {e.ServiceName, weekDay(start), shortDate(start) + " - " + time(start), showText(e, m_withShort)};
     return row;
 }
 
-Row bouquetRow(EpgClass& e, bool withShortDescription) {
+Row RowMaker::bouquetRow(EpgClass& e) {
     e.ServiceName = Globals::ClearAmp(e.ServiceName);
     Row row;
     row.cells = {e.ServiceName, QString(), QString(), QString()};
@@ -64,15 +103,24 @@ Row bouquetRow(EpgClass& e, bool withShortDescription) {
         return row;
     }
     if (e.Duration != 0) {
-        row.cells[DayColumn] = DateQNL(e.StartDateQNL()).WeekDay();
-        row.cells[WhenColumn] = e.StartTime() + " - " + e.EndShortTime();
+        const Moment start = momentOf(e.Start);
+        row.cells[DayColumn] = weekDay(start);
+        row.cells[WhenColumn] = time(start) + " - " + time(momentOf(qint64(e.Start) + e.Duration));
     }
-    row.cells[ShowColumn] = showText(e, withShortDescription);
+    row.cells[ShowColumn] = showText(e, m_withShort);
     if (isNone(row.cells[ShowColumn])) {
         row.cells[ShowColumn] = LanguageConstants::kNoEpgAvailable();
         row.noEpg = true;
     }
     return row;
+}
+
+Row channelRow(EpgClass& e, const QString& channelCaption, bool withShortDescription) {
+    return RowMaker(withShortDescription).channelRow(e, channelCaption);
+}
+
+Row bouquetRow(EpgClass& e, bool withShortDescription) {
+    return RowMaker(withShortDescription).bouquetRow(e);
 }
 
 QString descriptionText(const EpgClass& e) {

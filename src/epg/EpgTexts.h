@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -6,7 +7,7 @@
 
 #include "receiver/EpgClass.h"
 
-// A row of the EPG list carries its event as the tag of cell 0.
+// A row of the EPG list carries its event as its row tag.
 Q_DECLARE_METATYPE(std::shared_ptr<EpgClass>)
 
 // What the EPG list and the texts around it show of an event: the four cells of a row in
@@ -30,10 +31,37 @@ bool isMarker(const QString& reference);
 // not empty and not "none".
 QString showText(const EpgClass& e, bool withShortDescription);
 
-// One channel: an event without a channel name takes channelCaption, and keeps it.
+// The rows of one list. Thousands of events share a few hundred days and times of day, so
+// each distinct one is formatted once.
+class RowMaker {
+public:
+    explicit RowMaker(bool withShortDescription);
+    // One channel: an event without a channel name takes channelCaption, and keeps it.
+    Row channelRow(EpgClass& e, const QString& channelCaption);
+    // One bouquet: the channel name is decoded (and kept decoded in the event); times are
+    // start and end, empty with the day for an event without length; markers show their
+    // name only.
+    Row bouquetRow(EpgClass& e);
+
+private:
+    struct Moment {
+        qint64 day;
+        int second;
+    };
+    Moment momentOf(qint64 unixTime) const;
+    const QString& weekDay(const Moment& m);
+    const QString& shortDate(const Moment& m);
+    const QString& time(const Moment& m);
+
+    bool m_withShort;
+    qint64 m_offsetSeconds;
+    QStringList m_weekDays;
+    QHash<qint64, QString> m_shortDates;
+    QHash<int, QString> m_times;
+};
+
+// One row alone, as RowMaker makes it.
 Row channelRow(EpgClass& e, const QString& channelCaption, bool withShortDescription);
-// One bouquet: the channel name is decoded (and kept decoded in the event); times are start
-// and end, empty with the day for an event without length; markers show their name only.
 Row bouquetRow(EpgClass& e, bool withShortDescription);
 
 // The description field: title, short description, "start - end (n min.)", an empty line and
@@ -47,7 +75,7 @@ QString minutesText(double minutes);
 // The tool tip of a row (the channel name first in the bouquet layout).
 QString toolTipText(const EpgClass& e, bool bouquetLayout);
 
-// The event of a row's cell-0 tag (null for a row without one).
+// The event of a row's tag (null for a row without one).
 std::shared_ptr<EpgClass> eventOf(const QVariant& tag);
 
 } // namespace EpgTexts

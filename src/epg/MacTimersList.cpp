@@ -319,7 +319,7 @@ void MacTimers::AddMacTimerEventFromEPG(bool optionHeld) {
     };
     if (count == 1) {
         const int row = epg->ListIndex();
-        const std::shared_ptr<EpgClass> event = row >= 0 ? EpgTexts::eventOf(epg->CellTag(row, 0)) : nullptr;
+        const std::shared_ptr<EpgClass> event = row >= 0 ? EpgTexts::eventOf(epg->RowTag(row)) : nullptr;
         if (!event) {
             finish();
             return;
@@ -355,7 +355,7 @@ void MacTimers::AddMacTimerEventFromEPG(bool optionHeld) {
         for (int row = 0; row < epg->ListCount(); ++row) {
             if (!epg->Selected(row))
                 continue;
-            const std::shared_ptr<EpgClass> event = EpgTexts::eventOf(epg->CellTag(row, 0));
+            const std::shared_ptr<EpgClass> event = EpgTexts::eventOf(epg->RowTag(row));
             if (!event || EpgTexts::isMarker(event->Service))
                 continue;
             auto timer = std::make_shared<MacTimerClass>();

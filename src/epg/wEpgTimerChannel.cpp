@@ -71,31 +71,33 @@ void wEpgTimer::PutEpgInListBox(EpgList events) {
 }
 
 void wEpgTimer::fillEpgList(const EpgList& events, bool bouquetLayout) {
-    const bool withShort = showShortDescription();
+    EpgTexts::RowMaker maker(showShortDescription());
     const QString caption = bbChannelSelect->Caption();
-    QList<EpgTexts::Row> rows;
-    rows.reserve(events.size());
     QList<QStringList> cells;
     cells.reserve(events.size());
+    std::vector<EpgTexts::Row> looks;
+    looks.reserve(events.size());
     for (const auto& e : events) {
-        rows << (bouquetLayout ? EpgTexts::bouquetRow(*e, withShort) : EpgTexts::channelRow(*e, caption, withShort));
-        cells << rows.last().cells;
+        EpgTexts::Row row = bouquetLayout ? maker.bouquetRow(*e) : maker.channelRow(*e, caption);
+        cells << std::move(row.cells);
+        looks.push_back(std::move(row));
     }
     lbEpg->DeleteAllRows();
     lbEpg->AddRows(cells);
+    // The event is the row's tag: a cell's tag would cost every row an allocation of its own.
     for (int i = 0; i < int(events.size()); ++i) {
-        lbEpg->setCellTag(i, 0, QVariant::fromValue(events[i]));
-        if (rows[i].marker) {
+        lbEpg->setRowTag(i, QVariant::fromValue(events[i]));
+        if (looks[i].marker) {
             lbEpg->setRowPicture(i, PaperClipPic());
             lbEpg->setCellBold(i, EpgTexts::ChannelColumn, true);
-        } else if (rows[i].noEpg) {
+        } else if (looks[i].noEpg) {
             lbEpg->setCellItalic(i, EpgTexts::ShowColumn, true);
         }
     }
 }
 
 std::shared_ptr<EpgClass> wEpgTimer::eventOfRow(int row) const {
-    return row < 0 ? nullptr : EpgTexts::eventOf(lbEpg->CellTag(row, 0));
+    return row < 0 ? nullptr : EpgTexts::eventOf(lbEpg->RowTag(row));
 }
 
 std::shared_ptr<EpgClass> wEpgTimer::selectedEvent() const {

@@ -70,7 +70,13 @@ QString EpgClass::EndShortTime() const {
 }
 
 bool EpgClass::isMarker() const {
-    return Service.split(':').value(1) == QLatin1String("64");
+    // The reference's second colon-separated field is "64".
+    const qsizetype first = Service.indexOf(QLatin1Char(':'));
+    if (first < 0)
+        return false;
+    const qsizetype second = Service.indexOf(QLatin1Char(':'), first + 1);
+    return QStringView(Service).sliced(first + 1, (second < 0 ? Service.size() : second) - first - 1) ==
+           QLatin1String("64");
 }
 
 QDateTime EpgClass::EndDate() const {

@@ -137,7 +137,7 @@ protected:
         return found;
     }
 
-    std::shared_ptr<EpgClass> eventAt(int row) const { return EpgTexts::eventOf(pane->lbEpg->CellTag(row, 0)); }
+    std::shared_ptr<EpgClass> eventAt(int row) const { return EpgTexts::eventOf(pane->lbEpg->RowTag(row)); }
     std::shared_ptr<TimerClass> timerAt(int row) const {
         return TimerTexts::timerOf(pane->lbTimers->CellTag(row, 0));
     }

@@ -1,6 +1,8 @@
 #include "epg/EpgTexts.h"
 
 #include "GermanLocaleTest.h"
+#include "core/GlobalsState.h"
+#include "ui/SmallCanvasControls.h"
 #include "support/QtPrinting.h"
 
 #include <QLocale>
@@ -90,6 +92,30 @@ TEST_F(EpgTextsTest, BouquetRowsMarkersNoEpgAndEventsWithoutLength) {
     named.ServiceName = "Arte &amp; Co";
     EpgTexts::bouquetRow(named, true);
     EXPECT_EQ(named.ServiceName, "Arte & Co");
+}
+
+// One maker for a whole list formats each day and time once; every row still reads as the
+// event's own texts, on any day, before 1970 and with the receiver's clock offset.
+TEST_F(EpgTextsTest, OneMakerForAListGivesEachEventItsOwnDayAndTimes) {
+    const qint32 offsetBefore = Globals::state().BoxTimeOffset;
+    for (const qint32 offset : {0, -90, 330}) {
+        Globals::state().BoxTimeOffset = offset;
+        EpgTexts::RowMaker maker(false);
+        const qint32 base = qint32(QDateTime(QDate(2024, 12, 31), QTime(23, 30), Qt::UTC).toSecsSinceEpoch());
+        for (const qint32 start : {base, base + 1800, base + 86400 * 3 + 59, base, -86400 * 2 - 1, 0, base + 1800}) {
+            EpgClass e = event("Tatort", "");
+            e.Start = start;
+            e.Duration = 5400;
+            const QString weekDay = DateQNL(e.StartDateQNL()).WeekDay();
+            EXPECT_EQ(maker.channelRow(e, "ZDF").cells,
+                      QStringList({"Das Erste HD", weekDay, e.ShortStartDate() + " - " + e.StartTime(), "Tatort"}))
+                << start << " " << offset;
+            EXPECT_EQ(maker.bouquetRow(e).cells,
+                      QStringList({"Das Erste HD", weekDay, e.StartTime() + " - " + e.EndShortTime(), "Tatort"}))
+                << start << " " << offset;
+        }
+    }
+    Globals::state().BoxTimeOffset = offsetBefore;
 }
 
 TEST_F(EpgTextsTest, DescriptionInfoAndToolTip) {

@@ -100,7 +100,7 @@ protected:
         pane->lbEpg->DeleteAllRows();
         for (const auto& e : events) {
             pane->lbEpg->AddRow(e->Title);
-            pane->lbEpg->setCellTag(pane->lbEpg->LastIndex(), 0, QVariant::fromValue(e));
+            pane->lbEpg->setRowTag(pane->lbEpg->LastIndex(), QVariant::fromValue(e));
         }
     }
     static std::shared_ptr<EpgClass> event(const QString& title, qint64 start, qint32 duration,
