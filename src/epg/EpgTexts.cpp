@@ -79,10 +79,7 @@ const QString& RowMaker::shortDate(const Moment& m) {
 }
 
 const QString& RowMaker::time(const Moment& m) {
-    auto it = m_times.constFind(m.second);
-    if (it == m_times.constEnd())
-        it = m_times.insert(m.second, QLocale().toString(QTime(0, 0).addSecs(m.second), QLocale::ShortFormat));
-    return *it;
+    return m_texts.time(QTime(0, 0).addSecs(m.second));
 }
 
 Row RowMaker::channelRow(EpgClass& e, const QString& channelCaption) {

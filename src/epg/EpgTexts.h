@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/ShortDateTimeTexts.h"
 #include "receiver/EpgClass.h"
 
 // A row of the EPG list carries its event as its row tag.
@@ -57,7 +58,7 @@ private:
     qint64 m_offsetSeconds;
     QStringList m_weekDays;
     QHash<qint64, QString> m_shortDates;
-    QHash<int, QString> m_times;
+    ShortDateTimeTexts m_texts;
 };
 
 // One row alone, as RowMaker makes it.

@@ -260,7 +260,8 @@ private:
     bool optionKey() const;
 
     // Rows
-    void addRow(const FTPListItemPtr& item);
+    // Appends one row per entry to the emptied list.
+    void addRows(const QList<FTPListItemPtr>& entries);
     void showCount();
 
     // Handlers

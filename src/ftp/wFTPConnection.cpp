@@ -5,6 +5,7 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
+#include "core/ShortDateTimeTexts.h"
 #include "ftp/FtpTabCanvas.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
@@ -151,30 +152,36 @@ qint64 dateKey(const QDateTime& when) {
 
 } // namespace
 
-void wFTP::addRow(const FTPListItemPtr& entry) {
-    const FTPListItem* item = asListItem(entry);
-    const bool folder = entry->IsDirectory();
-    const QDateTime modified = entry->LastModified();
-    const QLocale locale;
-    QStringList cells;
-    cells << entry->Name() << LocalType(entry->Type())
-          << (folder ? QString() : FTPModule::FormatBytes(entry->Size()))
-          << locale.toString(modified.date(), QLocale::ShortFormat) + QLatin1Char('-') +
-                 locale.toString(modified.time(), QLocale::ShortFormat)
-          << (item ? item->PermissionNumberString() : QString())
-          << (folder ? QString() : QStringLiteral("%1").arg(qint64(entry->Size()), 12, 10, QLatin1Char('0')))
-          << QStringLiteral("%1").arg(dateKey(modified), 14, 10, QLatin1Char('0'));
-    FtpList->AddRow(cells);
-    const int row = FtpList->LastIndex();
-    FtpList->setCellTag(row, 0, QVariant::fromValue(entry));
-    if (folder)
-        FtpList->setRowPicture(row, MiniFolderPic());
-    else if (entry->IsLink()) {
-        FtpList->setRowPicture(row, MiniAliasPic());
-        if (entry->IsAbsolute())
-            FtpList->setCellItalic(row, 0, true);
-    } else
-        FtpList->setRowPicture(row, MiniFilePic());
+void wFTP::addRows(const QList<FTPListItemPtr>& entries) {
+    ShortDateTimeTexts texts;
+    QList<QStringList> rows;
+    rows.reserve(entries.size());
+    for (const FTPListItemPtr& entry : entries) {
+        const FTPListItem* item = asListItem(entry);
+        const bool folder = entry->IsDirectory();
+        const QDateTime modified = entry->LastModified();
+        rows.append({entry->Name(), LocalType(entry->Type()),
+                     folder ? QString() : FTPModule::FormatBytes(entry->Size()),
+                     texts.date(modified.date()) + QLatin1Char('-') + texts.time(modified.time()),
+                     item ? item->PermissionNumberString() : QString(),
+                     folder ? QString() : QStringLiteral("%1").arg(qint64(entry->Size()), 12, 10, QLatin1Char('0')),
+                     QStringLiteral("%1").arg(dateKey(modified), 14, 10, QLatin1Char('0'))});
+    }
+    const int first = FtpList->ListCount();
+    FtpList->AddRows(rows);
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const FTPListItemPtr& entry = entries.at(i);
+        const int row = first + i;
+        FtpList->setCellTag(row, 0, QVariant::fromValue(entry));
+        if (entry->IsDirectory())
+            FtpList->setRowPicture(row, MiniFolderPic());
+        else if (entry->IsLink()) {
+            FtpList->setRowPicture(row, MiniAliasPic());
+            if (entry->IsAbsolute())
+                FtpList->setCellItalic(row, 0, true);
+        } else
+            FtpList->setRowPicture(row, MiniFilePic());
+    }
 }
 
 void wFTP::showCount() {
@@ -198,11 +205,8 @@ void wFTP::myFTPSocket_ListReceived(const FTPListing& listing, bool) {
     const int remembered = ActiveTab ? ActiveTab->LastSelectedItem : -1;
     FtpList->setUpdatesEnabled(false);
     FtpList->DeleteAllRows();
-    myListItems.clear();
-    for (const FTPListItemPtr& entry : shown.Items()) {
-        myListItems << entry;
-        addRow(entry);
-    }
+    myListItems = shown.Items();
+    addRows(myListItems);
     FtpList->setUpdatesEnabled(true);
     showCount();
     stProgress->setText(QString());
@@ -229,9 +233,11 @@ void wFTP::ccLiveSearchFTP_TextChange() {
         return;
     FtpList->setUpdatesEnabled(false);
     FtpList->DeleteAllRows();
+    QList<FTPListItemPtr> found;
     for (const FTPListItemPtr& entry : myListItems)
         if (ccLiveSearchFTP->StringFound(entry->Name()))
-            addRow(entry);
+            found << entry;
+    addRows(found);
     FtpList->setUpdatesEnabled(true);
     showCount();
     stProgress->setText(QString());

@@ -1,0 +1,18 @@
+#include "core/ShortDateTimeTexts.h"
+
+const QString& ShortDateTimeTexts::date(const QDate& day) {
+    const qint64 key = day.toJulianDay();
+    auto it = m_dates.constFind(key);
+    if (it == m_dates.constEnd())
+        it = m_dates.insert(key, m_locale.toString(day, QLocale::ShortFormat));
+    return *it;
+}
+
+const QString& ShortDateTimeTexts::time(const QTime& time) {
+    // An invalid time reads as no text, midnight as a time.
+    const int key = time.isValid() ? time.msecsSinceStartOfDay() : -1;
+    auto it = m_times.constFind(key);
+    if (it == m_times.constEnd())
+        it = m_times.insert(key, m_locale.toString(time, QLocale::ShortFormat));
+    return *it;
+}
