@@ -35,9 +35,9 @@ double untilFilled(wBouquets& pane, const QElapsedTimer& clock) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Bench::startLikeTheProgram(argv);
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
-    Bench::beforeApplication();
     QApplication app(argc, argv);
     Bench::programLook();
     const QString folder = BigSettings::makeFolderIn(home, argc, argv);

@@ -14,7 +14,6 @@
 #include "support/Figures.h"
 
 #include "channels/BouquetsModule.h"
-#include "platform/sys/HugeHeap.h"
 #include "channels/ChannelContext.h"
 #include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
@@ -28,8 +27,7 @@ constexpr int kBouquets = BigSettings::kBouquets;
 } // namespace
 
 int main(int argc, char** argv) {
-    // Measured as the program runs: with its heap on huge pages.
-    HugeHeap::restartWithHugePages(argv);
+    Bench::startLikeTheProgram(argv);
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
     QCoreApplication app(argc, argv);

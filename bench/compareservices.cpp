@@ -49,10 +49,10 @@ DbServiceList savedCopy(const DbServiceList& loaded) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Bench::startLikeTheProgram(argv);
     const QString step = Bench::caseInFreshProcess(argc, argv, {"comparison", "window"});
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
-    Bench::beforeApplication();
     QApplication app(argc, argv);
     Bench::programLook();
     const QString folder = BigSettings::makeFolderIn(home, argc, argv);

@@ -41,6 +41,7 @@ QString makeAnswer(qsizetype targetBytes, int* events, bool serviceNames) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Bench::startLikeTheProgram(argv);
     const bool serviceNames = Bench::caseInFreshProcess(argc, argv, {"with-names", "without-names"}) == "with-names";
     QCoreApplication app(argc, argv);
     int made = 0;

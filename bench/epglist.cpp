@@ -40,9 +40,9 @@ QString makeAnswer(int events) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Bench::startLikeTheProgram(argv);
     const QString layout = Bench::caseInFreshProcess(argc, argv, {"channel", "bouquet"});
     const bool bouquet = layout == "bouquet";
-    Bench::beforeApplication();
     QApplication app(argc, argv);
     Bench::programLook();
     const int count = 20000;

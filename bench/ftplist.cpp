@@ -9,7 +9,6 @@
 #include "ftp/FTPListItem.h"
 #include "ftp/wFTP.h"
 #include "platform/ftp/FTPListing.h"
-#include "platform/sys/HugeHeap.h"
 #include "ui/ccLiveSearch.h"
 #include "support/Figures.h"
 #include "support/Timing.h"
@@ -36,9 +35,7 @@ QString answer(int n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Measured as the program runs: with its heap on huge pages.
-    HugeHeap::restartWithHugePages(argv);
-    Bench::beforeApplication();
+    Bench::startLikeTheProgram(argv);
     QApplication app(argc, argv);
     Bench::programLook();
     FTPListItem::InstallFactory();

@@ -6,14 +6,11 @@
 
 #include "../tests/iptv/IptvTestRows.h"
 #include "iptv/IPTVClipboardClass.h"
-#include "platform/sys/HugeHeap.h"
 #include "support/Figures.h"
 #include "support/Timing.h"
 
 int main(int argc, char** argv) {
-    // Measured as the program runs: with its heap on huge pages.
-    HugeHeap::restartWithHugePages(argv);
-    Bench::beforeApplication();
+    Bench::startLikeTheProgram(argv);
     QApplication app(argc, argv);
     Bench::programLook();
 

@@ -72,8 +72,8 @@ template <class L> void run(const QString& name, L& lb, const QList<QStringList>
 } // namespace
 
 int main(int argc, char** argv) {
+    Bench::startLikeTheProgram(argv);
     const QString kind = Bench::caseInFreshProcess(argc, argv, {"Listbox", "DropOnRowListbox"});
-    Bench::beforeApplication();
     QApplication app(argc, argv);
     Bench::programLook();
     const QList<QStringList> rows = makeRows(50000);

@@ -44,7 +44,7 @@ QString answer(int n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Bench::beforeApplication();
+    Bench::startLikeTheProgram(argv);
     QApplication app(argc, argv);
     Bench::programLook();
     const QString text = answer(5000);

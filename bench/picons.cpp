@@ -42,9 +42,9 @@ QByteArray tinyPng() {
 } // namespace
 
 int main(int argc, char** argv) {
+    Bench::startLikeTheProgram(argv);
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
-    Bench::beforeApplication();
     QApplication app(argc, argv);
     Bench::programLook();
     const QString settings = BigSettings::makeFolderIn(home, argc, argv);

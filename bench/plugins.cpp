@@ -47,6 +47,7 @@ QStringList infoFolder(int entries) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Bench::startLikeTheProgram(argv);
     QCoreApplication app(argc, argv);
     const QString list = feedList(5000);
     QStringList installedNames;

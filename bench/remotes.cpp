@@ -14,7 +14,7 @@
 #include "support/Timing.h"
 
 int main(int argc, char** argv) {
-    Bench::beforeApplication();
+    Bench::startLikeTheProgram(argv);
     QApplication app(argc, argv);
     Bench::programLook();
     int areas = 0;

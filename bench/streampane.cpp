@@ -36,7 +36,7 @@ EpgList makeEvents(int count, qint32 now, int round) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Bench::beforeApplication();
+    Bench::startLikeTheProgram(argv);
     QApplication app(argc, argv);
     Bench::programLook();
     wStream pane;

@@ -82,10 +82,10 @@ Run measure(const QString& url, int clients) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Bench::startLikeTheProgram(argv);
     // The HTTPS key, the preferences and the log file of the run go to a folder of its own.
     QTemporaryDir config;
     qputenv("VELTRANO_CONFIG_DIR", config.path().toUtf8());
-    Bench::beforeApplication();
     QApplication app(argc, argv);
     QuarnPrefs::reset();
     WebCertificate::PassPhraseStore::set(WebCertificate::PassPhraseStore::preferences());

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/sys/HugeHeap.h"
 #include "platform/sys/LocalTimeZone.h"
 #include "platform/ui/MenuRoomStyle.h"
 
@@ -64,8 +65,7 @@ struct Figure {
 // Runs each case in a process of its own, so that every case's first round is a first open:
 // the benchmark started without a case starts itself once per case (the case as its last
 // argument) and exits with the cases' worst exit status. In a started case it answers the
-// case's name and takes it off the arguments. Call first in main, before the application
-// object exists.
+// case's name and takes it off the arguments. Call right after startLikeTheProgram.
 inline QString caseInFreshProcess(int& argc, char** argv, std::initializer_list<const char*> cases) {
     if (argc > 1)
         for (const char* c : cases)
@@ -93,9 +93,11 @@ inline QString caseInFreshProcess(int& argc, char** argv, std::initializer_list<
     std::exit(worst);
 }
 
-// The environment the program sets up before its application object: fonts at 72 dots per
-// inch (a point is a pixel), the local time zone pinned, no window system needed.
-inline void beforeApplication() {
+// What the program does first in main, before its application object: its heap as it asks
+// for it, the local time zone pinned, fonts at 72 dots per inch (a point is a pixel); and no
+// window system needed. Call it first in main.
+inline void startLikeTheProgram(char** argv) {
+    HugeHeap::restartWithHugePages(argv);
     LocalTimeZone::pinForProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
