@@ -137,7 +137,9 @@ void IPTVClipboardClass::CheckTypeM3U(const QStringList& rows) {
     QString pending;
     for (const QString& row : rows) {
         QString t = row.trimmed();
-        t.remove(QStringLiteral("rtmp://$OPT:rtmp-raw="), Qt::CaseInsensitive);
+        // A row without a "$" cannot hold the prefix; the search for it costs more than the row.
+        if (t.contains(QLatin1Char('$')))
+            t.remove(QStringLiteral("rtmp://$OPT:rtmp-raw="), Qt::CaseInsensitive);
         if (t.isEmpty())
             continue;
         if (startsCI(t, QLatin1String("#EXTINF"))) {
