@@ -234,6 +234,14 @@ TEST_F(ServiceRecordTest, TransponderListAndLookups) {
     EXPECT_EQ(ref.Polarisation(true), "V");
     EXPECT_EQ(ref.Polarisation(false), LanguageConstants::kVertical());
     EXPECT_EQ(ref.Frequency(), "11303000");
+
+    // Another section read later, of as many transponders: looked up in that one.
+    ServiceModul::GetAllTransponders("00c00000:0401:0001\n\ts 10714000:22000000:0:4:192:2:0\n/\n"
+                                     "00c00000:0999:0085\n\ts 11111000:27500000:0:4:192:2:0\n/\n"
+                                     "00c00000:03f2:0001\n");
+    ASSERT_EQ(ServiceModul::state().myBoxTransponder.size(), 3);
+    EXPECT_EQ(service("0001:00c00000:401:0085:1:0", "n", "p:x")->Frequency(), "10714000");
+    EXPECT_EQ(service("0001:00c00000:999:0085:1:0", "n", "p:x")->Frequency(), "11111000");
 }
 
 TEST_F(ServiceRecordTest, ServiceReferenceFields) {
