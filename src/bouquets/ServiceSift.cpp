@@ -14,13 +14,12 @@ bool ServiceFilter::passes(const DbService& s, bool checkType) const {
         return false;
     if (ftaOnly && s.Encrypted())
         return false;
-    if (!checkType)
+    if (!checkType || (all && !dataOnly))
         return true;
+    // The kind is looked up only when a type decides.
     const QString kind = Globals::getFilterDictonaryType(s.TypeNumString());
     if (dataOnly)
         return kind == QLatin1String("Data");
-    if (all)
-        return true;
     return (tv && kind == tvKind) || (hd && kind == hdKind) || (radio && kind == radioKind);
 }
 

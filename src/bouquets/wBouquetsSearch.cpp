@@ -77,6 +77,7 @@ void wBouquets::UpdateAllServicesListbox() {
     CheckFilterButtons();
     ClearSearchField();
     const ServiceFilter filter = currentFilter();
+    SearchServices.reserve(ServiceModul::state().myServices.size());
     for (const auto& s : ServiceModul::state().myServices)
         if (filter.passes(*s, true))
             SearchServices.append(s);
