@@ -62,11 +62,12 @@ class Emulator:
     def get(self, path, user="root", password="dreambox", port=None, https=False, headers=None, timeout=10):
         """(status, headers, body bytes) of a GET sent with the path exactly as given."""
         port = port or self.info["https" if https else "http"]
+        host = self.info["address"]
         if https:
             ctx = ssl._create_unverified_context()
-            conn = http.client.HTTPSConnection("127.0.0.1", port, timeout=timeout, context=ctx)
+            conn = http.client.HTTPSConnection(host, port, timeout=timeout, context=ctx)
         else:
-            conn = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+            conn = http.client.HTTPConnection(host, port, timeout=timeout)
         hdrs = dict(headers or {})
         if user is not None:
             token = base64.b64encode(("%s:%s" % (user, password)).encode()).decode()
@@ -934,6 +935,27 @@ class StreamHttpsStallTest(unittest.TestCase):
             body = data.partition(b"\r\n\r\n")[2]
             self.assertEqual(len(body), 100)
             conn.close()
+        finally:
+            box.stop()
+
+    def test_serves_at_its_own_address(self):
+        # Any 127.x address is on loopback, so the tests' private network has it too.
+        box = Emulator("--address", "127.0.0.2")
+        try:
+            self.assertEqual(box.info["address"], "127.0.0.2")
+            about = box.text("/web/about")
+            self.assertEqual(tags(about, "e2lanip"), ["127.0.0.2"])
+            m3u = box.text("/web/stream.m3u?ref=" + ARD)
+            self.assertIn("http://127.0.0.2:%d/%s\n" % (box.info["stream"], ARD), m3u)
+            for name in ("http", "ftp", "telnet", "stream"):
+                socket.create_connection(("127.0.0.2", box.info[name]), timeout=10).close()
+                with self.assertRaises(ConnectionRefusedError):
+                    socket.create_connection(("127.0.0.1", box.info[name]), timeout=10)
+            ftp = ftplib.FTP()
+            ftp.connect("127.0.0.2", box.info["ftp"], timeout=10)
+            ftp.login("root", "dreambox")
+            self.assertIn("lamedb", ftp.nlst("/etc/enigma2"))  # over a passive data connection
+            ftp.quit()
         finally:
             box.stop()
 

@@ -23,7 +23,9 @@ GENERATIONS = ("e2-openwebif", "e2-webinterface", "e1")
 
 
 def parse_args(argv=None):
-    p = argparse.ArgumentParser(description="Emulated Enigma1/Enigma2 receiver on 127.0.0.1.")
+    p = argparse.ArgumentParser(description="Emulated Enigma1/Enigma2 receiver (on 127.0.0.1 unless --address).")
+    p.add_argument("--address", default="127.0.0.1",
+                   help="the receiver's IPv4 address: every port listens there and the answers name it")
     p.add_argument("--generation", choices=GENERATIONS, default="e2-openwebif")
     p.add_argument("--model", default=None, help="model name (default dm7080, or dm7020 for e1)")
     p.add_argument("--user", default="root")
@@ -133,7 +135,8 @@ class Box:
         self.state = BoxState(opts, settings, self.rootfs, self.clock, movie_dir, source)
         self.opkg = FeedOpkg(os.path.join(DATA_DIR, "opkg", "Packages"), self)
         self.web = E1Web(self) if opts.generation == "e1" else E2Web(self)
-        self.certificate = tls.make_certificate(os.path.join(base, "tls"))
+        self.address = opts.address
+        self.certificate = tls.make_certificate(os.path.join(base, "tls"), opts.address)
         self.servers = []
         self.ftp = None
 
@@ -156,8 +159,14 @@ class Box:
             s.start()
         self.ftp.start()
 
+    def lan(self):
+        """(address, netmask, gateway) of the receiver's network port, as its about pages give them."""
+        if self.address.startswith("127."):
+            return self.address, "255.0.0.0", "127.0.0.1"
+        return self.address, "255.255.255.0", self.address.rsplit(".", 1)[0] + ".1"
+
     def info(self):
-        result = {"http": self.http.port}
+        result = {"address": self.address, "http": self.http.port}
         if self.https:
             result["https"] = self.https.port
         result.update({"ftp": self.ftp.port, "telnet": self.telnet.port, "stream": self.stream_port,

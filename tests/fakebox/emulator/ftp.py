@@ -58,7 +58,7 @@ def make_server(box, port, certificate):
     if rate > 0:
         handler.dtp_handler = type("FakeboxThrottledDTP", (ThrottledDTPHandler, base.dtp_handler),
                                    {"read_limit": rate, "write_limit": rate})
-    server = FTPServer(("127.0.0.1", port), handler)
+    server = FTPServer((box.address, port), handler)
     server.max_cons = 64
     return server
 

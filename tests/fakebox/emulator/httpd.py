@@ -252,7 +252,7 @@ class WebServer(LoopbackServer, ThreadingHTTPServer):
     def __init__(self, box, port, tls_context=None):
         self.box = box
         self.proto = "https" if tls_context else "http"
-        super().__init__(("127.0.0.1", port), Handler)
+        super().__init__((box.address, port), Handler)
         if tls_context:
             # the handshake runs in the request's thread, so one silent client blocks nobody
             self.socket = tls_context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)

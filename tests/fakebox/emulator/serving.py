@@ -1,4 +1,4 @@
-"""What the emulator's threaded servers share: loopback port, quiet client errors, start in the background."""
+"""What the emulator's threaded servers share: reusable port, quiet client errors, start in the background."""
 
 import threading
 

@@ -826,7 +826,7 @@ class Shell:
             return 1
         m = re.match(r"https?://([^/:]+)", url)
         host = m.group(1) if m else ""
-        if host not in ("127.0.0.1", "localhost"):
+        if host not in ("127.0.0.1", "localhost", self.box.address):
             # the emulated receiver has no way out of this machine
             err.append("wget: bad address '%s'\n" % host)
             return 1

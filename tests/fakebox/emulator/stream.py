@@ -95,4 +95,4 @@ class StreamServer(LoopbackServer, socketserver.ThreadingTCPServer):
         self.box = box
         with open(media.stream_ts(), "rb") as f:
             self.ts = f.read()
-        super().__init__(("127.0.0.1", port), StreamHandler)
+        super().__init__((box.address, port), StreamHandler)

@@ -169,4 +169,4 @@ class TelnetHandler(socketserver.BaseRequestHandler):
 class TelnetServer(LoopbackServer, socketserver.ThreadingTCPServer):
     def __init__(self, box, port):
         self.box = box
-        super().__init__(("127.0.0.1", port), TelnetHandler)
+        super().__init__((box.address, port), TelnetHandler)

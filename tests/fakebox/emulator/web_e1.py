@@ -139,9 +139,10 @@ class E1Web(BoxPages):
             'var diskH = "5 h 30 min";',
             "var apid = 0x%04x;" % (0x65 + st.audio_active),
             "var vpid = 0x0064;",
-            'var ip = "127.0.0.1";',
+            'var ip = "%s";' % self.box.address,
             "var lock = 0;",
-            'var vlcparms = "http://127.0.0.1:%d/0,0063,0064,%04x";' % (self.box.stream_port, 0x65 + st.audio_active),
+            'var vlcparms = "http://%s:%d/0,0063,0064,%04x";' % (self.box.address, self.box.stream_port,
+                                                                0x65 + st.audio_active),
             'var serviceReference = "%s";' % e1_ref(ref),
             "var volume = %d;" % (63 - st.e1_level),
             "var mute = %d;" % (1 if st.muted else 0),
@@ -182,7 +183,7 @@ class E1Web(BoxPages):
 
     def video_m3u(self, args):
         a = 0x65 + self.state.audio_active
-        return Response("http://127.0.0.1:%d/0,0063,0064,%04x" % (self.box.stream_port, a), ctype="video/mpegfile")
+        return Response("http://%s:%d/0,0063,0064,%04x" % (self.box.address, self.box.stream_port, a), ctype="video/mpegfile")
 
     # -- power, keys, volume, messages, recording ------------------------------------------
 

@@ -145,9 +145,10 @@ class E2Web(BoxPages):
         inner += el("e2model", o.model, 2)
         inner += el("e2lanmac", "00:09:34:0A:BC:DE", 2)
         inner += el("e2landhcp", True, 2)
-        inner += el("e2lanip", "127.0.0.1", 2)
-        inner += el("e2lanmask", "255.0.0.0", 2)
-        inner += el("e2langw", "127.0.0.1", 2)
+        ip, mask, gateway = self.box.lan()
+        inner += el("e2lanip", ip, 2)
+        inner += el("e2lanmask", mask, 2)
+        inner += el("e2langw", gateway, 2)
         inner += block("e2hddinfo", el("model", "WDC WD10EZEX-00BN5A0", 3) + el("capacity", "931.5 GB", 3)
                        + el("free", "512.3 GB", 3), 2)
         nims = ""
@@ -166,8 +167,9 @@ class E2Web(BoxPages):
             fe += block("e2frontend", el("e2name", "Tuner %s" % chr(65 + i), 3)
                         + el("e2model", "BCM4506 (internal) (DVB-S2)", 3), 2)
         inner += block("e2frontends", fe, 1)
+        ip, mask, gateway = self.box.lan()
         iface = (el("e2name", "eth0", 3) + el("e2mac", "00:09:34:0A:BC:DE", 3) + el("e2dhcp", True, 3)
-                 + el("e2ip", "127.0.0.1", 3) + el("e2gateway", "127.0.0.1", 3) + el("e2netmask", "255.0.0.0", 3))
+                 + el("e2ip", ip, 3) + el("e2gateway", gateway, 3) + el("e2netmask", mask, 3))
         inner += block("e2network", block("e2interface", iface, 2), 1)
         hdd = el("e2model", "WDC WD10EZEX-00BN5A0", 3) + el("e2capacity", "931.5 GB", 3) + el("e2free", "512.3 GB", 3)
         inner += block("e2hdds", block("e2hdd", hdd, 2), 1)
@@ -303,8 +305,8 @@ class E2Web(BoxPages):
     def stream_m3u(self, args):
         ref = args.get("ref") or args.get("sRef") or self.state.current
         name = args.get("name") or self.settings.name_of(ref)
-        body = "#EXTM3U\n#EXTVLCOPT:http-reconnect=true\n#EXTINF:-1,%s\nhttp://127.0.0.1:%d/%s\n" % (
-            name, self.box.stream_port, ref)
+        body = "#EXTM3U\n#EXTVLCOPT:http-reconnect=true\n#EXTINF:-1,%s\nhttp://%s:%d/%s\n" % (
+            name, self.box.address, self.box.stream_port, ref)
         return Response(body, ctype="audio/x-mpegurl",
                         headers={"Content-Disposition": 'attachment; filename="stream.m3u"'})
 
