@@ -18,6 +18,10 @@ void addEntries(QMenu* menu, const MenuEntries& entries) {
             QAction* a = menu->addAction(e.icon, e.caption);
             a->setData(e.tag);
             a->setEnabled(e.enabled);
+            if (!e.toolTip.isEmpty()) {
+                a->setToolTip(e.toolTip);
+                menu->setToolTipsVisible(true);
+            }
         }
     }
 }

@@ -11,6 +11,7 @@ struct MenuEntry {
     bool enabled = true;
     QIcon icon;
     QList<MenuEntry> submenu;
+    QString toolTip = QString(); // why an entry is off, where the reason is not plain
 
     static MenuEntry separator() { return MenuEntry{QStringLiteral("-"), QString(), true, QIcon(), {}}; }
     bool isSeparator() const { return caption == QLatin1String("-") && tag.isEmpty(); }

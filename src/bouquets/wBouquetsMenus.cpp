@@ -38,8 +38,11 @@ MenuEntry item(const QString& caption, const char* tag, bool enabled, const QIco
 
 // Playing needs a row, and a receiver in the local network.
 MenuEntry streamItem(bool selected) {
-    return item(L::kStreamSelectedChannelToVLC(), "StreamToVLC", selected && !Dreambox::state().BoxIsInternet,
-                QIcon(::VLCpic()));
+    const bool internet = Dreambox::state().BoxIsInternet;
+    MenuEntry e = item(L::kStreamSelectedChannelToVLC(), "StreamToVLC", selected && !internet, QIcon(::VLCpic()));
+    if (internet)
+        e.toolTip = L::kOffForInternetReceiver();
+    return e;
 }
 
 bool tagIs(const QString& tag, const char* name) {

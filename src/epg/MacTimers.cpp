@@ -209,23 +209,26 @@ void MacTimers::updateKeepAwake(qint64 now) {
 }
 
 void MacTimers::noStream(MacTimerClass& timer) {
+    tellOnce(timer, LanguageConstants::kMacTimerNoStream());
+}
+
+void MacTimers::tellOnce(MacTimerClass& timer, const QString& what) {
     if (m_toldNoStream.contains(&timer) || !findTimer(&timer))
         return;
     m_toldNoStream.insert(&timer);
-    message(LanguageConstants::kMacTimerNoStream() + QStringLiteral("\n") + timer.ChannelName +
-            QStringLiteral(": ") + timer.EventName);
+    message(what + QStringLiteral("\n") + timer.ChannelName + QStringLiteral(": ") + timer.EventName);
 }
 
 void MacTimers::recordingStopped(VLCShell* shell) {
     for (const auto& t : myMacTimer) {
         if (t->myVLCShell.get() != shell)
             continue;
-        if (shell->refusedByReceiver()) {
+        if (shell->refusedByReceiver() || !shell->failure().isEmpty()) {
             // Nothing was recorded: the empty file goes, and the user hears of it once.
             const QFileInfo file(shell->StreamFolderItem);
             if (file.exists() && file.size() == 0)
                 QFile::remove(file.absoluteFilePath());
-            noStream(*t);
+            tellOnce(*t, shell->refusedByReceiver() ? LanguageConstants::kMacTimerNoStream() : shell->failure());
         }
     }
     getMacTimerList();

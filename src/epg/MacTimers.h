@@ -94,6 +94,8 @@ private:
     void reportMissed(qint64 since, qint64 now);
     void recordingStopped(VLCShell* shell);
     void noStream(MacTimerClass& timer);
+    // Once per timer: what went wrong, then its channel and event.
+    void tellOnce(MacTimerClass& timer, const QString& what);
     std::shared_ptr<MacTimerClass> findTimer(const MacTimerClass* timer) const;
     void message(const QString& text);
     QWidget* dialogParent() const;

@@ -9,7 +9,6 @@
 #include "ftp/FtpTabCanvas.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/sys/Keyboard.h"
-#include "platform/sys/Scripts.h"
 #include "platform/ui/Popup.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxMovies.h"
@@ -18,6 +17,7 @@
 #include "receiver/RecordingRelay.h"
 #include "receiver/TelnetQueue.h"
 #include "receiver/TelnetSocketQNL.h"
+#include "receiver/VLCShell.h"
 #include "ui/DropOnRowListbox.h"
 
 #include <QAction>
@@ -347,9 +347,16 @@ void wFTP::PlayWithVLC() {
         return;
     // The login stays inside the program: VLC gets the loopback relay's address, no playlist.
     const QString address = RecordingRelay::addressFor(item->Path());
-    if (address.isEmpty() ||
-        !Scripts::playInVlc(Globals::state().VlcPath, address, Keyboard::shiftKey(), item->Name()))
+    if (address.isEmpty()) {
         showInfo(QStringLiteral("Error: VLC could not be started."));
+        return;
+    }
+    QStringList options;
+    if (Keyboard::shiftKey())
+        options << QStringLiteral("--fullscreen");
+    options << QStringLiteral("--meta-title=") + item->Name();
+    // VLC plays on after the pane has gone; it tells the user itself when it fails.
+    VLCShell::startPlain(QCoreApplication::instance(), address, options);
 }
 
 void wFTP::doZap() {

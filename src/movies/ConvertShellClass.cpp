@@ -1,5 +1,8 @@
 #include "movies/ConvertShellClass.h"
 
+#include "receiver/BoxAddress.h"
+#include "receiver/RunFailure.h"
+
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
 #include "movies/ConvertCommand.h"
@@ -166,7 +169,8 @@ void ConvertShellClass::takeLines(const QString& text, bool all) {
     qsizetype lf;
     QString logged;
     while ((lf = m_partial.indexOf(QLatin1Char('\n'))) >= 0 || (all && !m_partial.isEmpty())) {
-        const QString line = lf >= 0 ? m_partial.left(lf) : m_partial;
+        // ffmpeg repeats its input's address: a login in it is not kept.
+        const QString line = BoxAddress::stripLogin(lf >= 0 ? m_partial.left(lf) : m_partial);
         m_partial.remove(0, lf >= 0 ? lf + 1 : m_partial.size());
         QString key, value;
         if (isProgressLine(line, &key, &value)) {
@@ -230,10 +234,26 @@ void ConvertShellClass::finish(const ConvertQueuePtr& job, int exitCode, const Q
         } else {
             job->Status = 2;
         }
+        if (job->Status == 5)
+            reportFailure(*job, exitCode, startError);
     }
     job->EndTicks = Globals::Ticks();
     emit Completed(job->OutputMovie);
     StartConverting();
+}
+
+void ConvertShellClass::reportFailure(const ConvertQueueClass& job, int exitCode, const QString& startError) {
+    using RF = RunFailure;
+    if (!startError.isEmpty()) {
+        RF::reportNotStarted(RF::Program::Ffmpeg, startError);
+        return;
+    }
+    RF watch(RF::Program::Ffmpeg, RF::inputOf(job.args));
+    if (watch.take(job.ProgressLog + QLatin1Char('\n')) || watch.ended(exitCode, exitCode < 0))
+        RF::report(watch.message(), watch.details());
+    else
+        RF::report(LanguageConstants::kRunCannotWriteOutput().arg(RF::programName(RF::Program::Ffmpeg)),
+                   job.ErrorMessage);
 }
 
 ConvertQueueSource::Job ConvertShellClass::job(int index) const {

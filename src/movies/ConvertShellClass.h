@@ -90,6 +90,8 @@ private:
     void onCompleted(int exitCode);
     void takeLines(const QString& text, bool all);
     void finish(const ConvertQueuePtr& job, int exitCode, const QString& startError);
+    // Tells the user why a job failed, from ffmpeg's own log.
+    static void reportFailure(const ConvertQueueClass& job, int exitCode, const QString& startError);
 
     QPointer<Shell> m_shell;
     double m_position = 0;

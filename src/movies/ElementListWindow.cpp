@@ -7,7 +7,7 @@
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"
-#include "platform/sys/Shell.h"
+#include "receiver/VLCShell.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
@@ -93,7 +93,7 @@ ElementListWindow::ElementListWindow(const QString& caption, const QString& boun
 
 ElementListWindow::~ElementListWindow() {
     if (m_vlc)
-        m_vlc->close();
+        m_vlc->KillStream();
 }
 
 ElementListWindow::Element ElementListWindow::makeElement(int index) {
@@ -268,12 +268,8 @@ void ElementListWindow::doCleanUp() {
 
 void ElementListWindow::playInVlc(const QString& file, const QStringList& options) {
     if (m_vlc)
-        m_vlc->close();
-    auto* shell = new Shell(this);
-    shell->mode = Shell::Mode::Asynchronous;
-    const QString vlc = Globals::state().VlcPath.isEmpty() ? QStringLiteral("vlc") : Globals::state().VlcPath;
-    shell->execute(vlc, QStringList{file} + options);
-    m_vlc = shell;
+        m_vlc->KillStream();
+    m_vlc = VLCShell::startPlain(this, file, options);
 }
 
 void ElementListWindow::paintBands(Graphics& g) {
@@ -321,7 +317,7 @@ void ElementListWindow::wheelEvent(QWheelEvent* e) {
 void ElementListWindow::closeEvent(QCloseEvent* e) {
     updateTimer->stop();
     if (m_vlc)
-        m_vlc->close();
+        m_vlc->KillStream();
     if (sbElements->isVisible())
         QuarnPrefs::SetPref(QStringLiteral("sbElements"), sbElements->value());
     QuarnPrefs::SetPref(m_boundsKey, this);

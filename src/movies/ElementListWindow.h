@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "platform/sys/Shell.h"
+#include "receiver/VLCShell.h"
 #include "ui/ResizeableSheetWindow.h"
 
 class BevelButton;
@@ -77,7 +77,7 @@ public:
 
     // VLC playing a file, started from an icon; ends with the window.
     void playInVlc(const QString& file, const QStringList& options);
-    Shell* vlcShell() const { return m_vlc; }
+    VLCShell* vlcShell() const { return m_vlc; }
 
 protected:
     virtual int sourceCount() const = 0;
@@ -113,5 +113,5 @@ private:
     QList<Element> m_elements;
     bool m_cleanUp = false;
     bool m_opened = false;
-    QPointer<Shell> m_vlc;
+    QPointer<VLCShell> m_vlc;
 };

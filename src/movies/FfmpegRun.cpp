@@ -1,7 +1,9 @@
 #include "movies/FfmpegRun.h"
 
 #include "platform/sys/Shell.h"
+#include "receiver/BoxAddress.h"
 #include "receiver/GlobalsPrograms.h"
+#include "receiver/RunFailure.h"
 
 #include <QTimer>
 
@@ -13,6 +15,9 @@ QStringList FfmpegRun::probeArgs(const QString& input) {
 
 FfmpegRun* FfmpegRun::start(const QStringList& args, int timeoutMs, QObject* parent) {
     auto* run = new FfmpegRun(parent);
+    run->m_input = RunFailure::inputOf(args);
+    // A probe names no output, and ffmpeg always ends it with an error.
+    run->m_probe = args.size() >= 2 && args.at(args.size() - 2) == QLatin1String("-i");
     auto* shell = new Shell(run);
     shell->mode = Shell::Mode::Asynchronous;
     run->m_shell = shell;
@@ -24,6 +29,7 @@ FfmpegRun* FfmpegRun::start(const QStringList& args, int timeoutMs, QObject* par
         run->m_timer->start(timeoutMs);
     if (!shell->execute(Globals::getFfmpegPath(), args)) {
         const QString why = shell->errorText();
+        RunFailure::reportNotStarted(RunFailure::Program::Ffmpeg, why);
         // Reported once the caller has connected to finished().
         QTimer::singleShot(0, run, [run, why] {
             if (!run->m_done) {
@@ -48,9 +54,14 @@ void FfmpegRun::end(bool ok) {
     m_timer->stop();
     QString output;
     if (m_shell) {
-        output = m_shell->readAll();
+        output = BoxAddress::stripLogin(m_shell->readAll());
         if (m_shell->isRunning())
             m_shell->close();
+        // The user hears why a run that came to its end did nothing.
+        RunFailure watch(RunFailure::Program::Ffmpeg, m_input);
+        const int exitCode = m_shell->exitCode();
+        if (ok && (watch.take(output + QLatin1Char('\n')) || (!m_probe && watch.ended(exitCode, exitCode < 0))))
+            RunFailure::report(watch.message(), watch.details());
     }
     emit finished(output, ok);
     deleteLater();

@@ -7,9 +7,10 @@ class Shell;
 class QTimer;
 
 // One short ffmpeg run that the export dialog waits for without holding up the program: a
-// probe, a frame grab or a help text. It ends by finished() with everything ffmpeg printed;
-// a run that takes longer than its time-out, or that the user cancels, is ended and reports
-// finished() with ok false.
+// probe, a frame grab or a help text. It ends by finished() with everything ffmpeg printed
+// (the login of an address taken out); a run that takes longer than its time-out, or that the
+// user cancels, is ended and reports finished() with ok false. A run that cannot open its
+// input, or (but for a probe) ends with an error, is told to the user.
 class FfmpegRun : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ private:
     void end(bool ok);
     QPointer<Shell> m_shell;
     QTimer* m_timer = nullptr;
+    QString m_input; // what follows "-i"
+    bool m_probe = false;
     bool m_canceled = false;
     bool m_done = false;
 };

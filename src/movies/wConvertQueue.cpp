@@ -179,8 +179,8 @@ void wConvertQueue::iconContextClicked(int index) {
 
 void wConvertQueue::keyPressEvent(QKeyEvent* e) {
     if (e->text().compare(QLatin1String("q"), Qt::CaseInsensitive) == 0) {
-        if (Shell* vlc = vlcShell())
-            vlc->close();
+        if (VLCShell* vlc = vlcShell())
+            vlc->KillStream();
         return;
     }
     ElementListWindow::keyPressEvent(e);

@@ -20,7 +20,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/sys/Desktop.h"
-#include "platform/sys/Shell.h"
+#include "receiver/VLCShell.h"
 #include "ui/wEditFieldOnly.h"
 #include "receiver/InputModule.h"
 #include "receiver/MoviesClass.h"
@@ -215,8 +215,8 @@ void wExportMovie::closeControls() {
     SetPref(QStringLiteral("ExportShowFfmpegCode"), dtAddCode->Value());
     if (myFile.isEmpty())
         myFile = desktopFolder();
-    if (myVLCShell && myVLCShell->isRunning())
-        myVLCShell->close();
+    if (myVLCShell)
+        myVLCShell->KillStream();
     SetPref(QStringLiteral("LastUsedExportMoview"), myFile);
 }
 

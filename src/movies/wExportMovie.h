@@ -28,7 +28,7 @@ class PopupMenu;
 class PushBevelButton;
 class PushButton;
 class RadioButton;
-class Shell;
+class VLCShell;
 
 // The export dialog: probes a receiver recording (through the login-free relay) or local
 // files with ffmpeg, shows what they hold, and turns the chosen settings, a preset or the
@@ -68,7 +68,7 @@ public:
     qint32 InputFileCount = 0;
     QString myFile;
     QString DelogoString;
-    QPointer<Shell> myVLCShell;
+    QPointer<VLCShell> myVLCShell;
 
     // ---- controls ----
     PushButton* pbCancel;

@@ -11,7 +11,7 @@
 #include "movies/wEditConversionPresets.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Paths.h"
-#include "platform/sys/Shell.h"
+#include "receiver/VLCShell.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
@@ -127,11 +127,9 @@ void wExportMovie::PlayWithVLC() {
     if (!myFfmpegClass)
         return;
     // The input is a local path or the relay's login-free address.
-    auto* shell = new Shell(this);
-    shell->mode = Shell::Mode::Asynchronous;
-    const QString vlc = Globals::state().VlcPath.isEmpty() ? QStringLiteral("vlc") : Globals::state().VlcPath;
-    shell->execute(vlc, QStringList{myFfmpegClass->myPath} + Globals::VLCOptions());
-    myVLCShell = shell;
+    if (myVLCShell)
+        myVLCShell->KillStream();
+    myVLCShell = VLCShell::startPlain(this, myFfmpegClass->myPath, Globals::VLCOptions());
 }
 
 // ---- size and ratio menus ----
@@ -395,8 +393,8 @@ void wExportMovie::DoKeyDown(const QString& key, bool shift) {
     if (k == QLatin1String("V")) {
         PlayWithVLC();
     } else if (k == QLatin1String("Q")) {
-        if (myVLCShell && myVLCShell->isRunning())
-            myVLCShell->close();
+        if (myVLCShell)
+            myVLCShell->KillStream();
     } else if (k == QLatin1String("S")) {
         boxKey(cbExportStart, bbStartPreview, efExportStart);
     } else if (k == QLatin1String("E") || k == QLatin1String("D")) {

@@ -21,6 +21,7 @@
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
+#include "ui/ReceiverKindTip.h"
 #include "ui/ccLiveSearch.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ void wMovie::lbMovies_Change() {
     bbStreamBoxMovieToNetwork->setEnabled(selected);
     bbStreamBoxMovieToVlc->setEnabled(selected);
     gbMovieStreaming->setEnabled(selected && !m_internet);
+    ReceiverKindTip::set({bbStreamBoxMovieToVlc, bbStreamBoxMovieToNetwork, bbPlayNetworkStream}, m_internet);
     MovieLocationOfSelectedMovie.clear();
     const auto movie = movieAt(lbMovies->ListIndex());
     if (movie && m_enigma2) {

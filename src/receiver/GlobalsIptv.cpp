@@ -6,6 +6,7 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
 #include "receiver/GlobalsPrograms.h"
+#include "receiver/RunFailure.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"
@@ -122,8 +123,19 @@ qint64 doVLCStreamWith_rtmptdump(const QString& addressWithOptions) {
     dump->setStandardOutputProcess(vlc);
     dump->setProcessChannelMode(QProcess::SeparateChannels);
     vlc->setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(vlc, &QProcess::readyRead, vlc,
-                     [vlc] { state().LastVLCErrorLog += QString::fromUtf8(vlc->readAll()); });
+    // The input comes on VLC's standard input: its log holds no login.
+    auto watch = std::make_shared<RunFailure>(RunFailure::Program::Vlc);
+    QObject::connect(vlc, &QProcess::readyRead, vlc, [vlc, watch] {
+        const QString text = QString::fromUtf8(vlc->readAll());
+        state().LastVLCErrorLog += text;
+        if (watch->take(text))
+            RunFailure::report(watch->message(), watch->details());
+    });
+    // Stopped from outside by a signal is no failure; an error VLC ends with is.
+    QObject::connect(vlc, &QProcess::finished, vlc, [watch](int exitCode, QProcess::ExitStatus status) {
+        if (watch->ended(status == QProcess::NormalExit ? exitCode : 0, false))
+            RunFailure::report(watch->message(), watch->details());
+    });
     state().LastVLCErrorLog.clear();
 
     vlc->start(vlcProgram(), VLCOptions() << QStringLiteral("-"));

@@ -68,6 +68,25 @@ std::shared_ptr<VLCShell> VLCShell::create() {
     });
 }
 
+VLCShell* VLCShell::startPlain(QObject* owner, const QString& target, const QStringList& options,
+                               const QString& title) {
+    auto* shell = new VLCShell(owner);
+    const QString input = shell->input(target, title);
+    if (input.isEmpty() || !shell->Execute(program(), QStringList{input} + options)) {
+        RunFailure::reportNotStarted(RunFailure::Program::Vlc, shell->ErrorLog.trimmed());
+        delete shell;
+        return nullptr;
+    }
+    // Deleting the shell while VLC finishes would kill it at once.
+    connect(shell, &VLCShell::stopped, shell, [shell] {
+        if (shell->isRunning())
+            connect(shell, &Shell::completed, shell, &QObject::deleteLater);
+        else
+            shell->deleteLater();
+    });
+    return shell;
+}
+
 QString VLCShell::program() {
     const QString located = Globals::state().VlcPath;
     return located.isEmpty() ? Globals::ProgramPath(QStringLiteral("vlc")) : located;
@@ -84,6 +103,8 @@ VLCShell::VLCShell(QObject* parent) : Shell(parent) {
 }
 
 VLCShell::~VLCShell() {
+    // The base class ends a running VLC; its last signals must not reach this half-gone object.
+    disconnect(this, nullptr, this, nullptr);
     removePrivateFiles();
 }
 
@@ -182,12 +203,21 @@ void VLCShell::onOutput() {
 }
 
 void VLCShell::onCompleted() {
-    if (!errorText().isEmpty())
+    const bool failedToStart = !errorText().isEmpty();
+    if (failedToStart)
         ErrorLog += QStringLiteral("VLC could not be started: ") + errorText() + QLatin1Char('\n');
     takeOutput(readAll(), true);
     // After KillStream the end of the process only brings VLC's last words.
-    if (!m_killed)
-        KillStream();
+    if (m_killed)
+        return;
+    if (failedToStart) {
+        m_failure = RunFailure::notStartedMessage(RunFailure::Program::Vlc) + QLatin1Char('\n') + masked(errorText());
+        if (!isMacTimerShell)
+            RunFailure::reportNotStarted(RunFailure::Program::Vlc, masked(errorText()));
+    } else if (!m_refused && m_watch.ended(exitCode(), exitCode() < 0)) {
+        fail();
+    }
+    KillStream();
 }
 
 void VLCShell::takeOutput(const QString& text, bool atEnd) {
@@ -196,14 +226,31 @@ void VLCShell::takeOutput(const QString& text, bool atEnd) {
     const bool refusedNow =
         !m_refused && m_pending.contains(QLatin1String("Bad Gateway"), Qt::CaseInsensitive);
     const qsizetype cut = atEnd ? m_pending.size() : m_pending.lastIndexOf(QLatin1Char('\n')) + 1;
+    bool failedNow = false;
     if (cut > 0) {
         // Masked line by line, so that a login is never cut in two before it is found.
-        ErrorLog += masked(m_pending.left(cut));
+        const QString lines = masked(m_pending.left(cut));
+        ErrorLog += lines;
         m_pending.remove(0, cut);
+        // Once its owner stopped it, what VLC says on its way out is no failure.
+        failedNow = !m_killed && !m_refused && !refusedNow && m_watch.take(lines);
     }
     Globals::state().LastVLCErrorLog = ErrorLog;
     if (refusedNow)
         refuse();
+    else if (failedNow)
+        fail();
+}
+
+void VLCShell::fail() {
+    m_failure = m_watch.message() + QLatin1Char('\n') + m_watch.details();
+    // A timer's recording is tried again at every pass: its timer list tells the user once.
+    if (!isMacTimerShell)
+        RunFailure::report(m_watch.message(), m_watch.details());
+    // A run that can neither read nor write has nothing left to do; one without a picture
+    // may still play the sound.
+    if (m_watch.stopsRun() && !m_killed)
+        KillStream();
 }
 
 void VLCShell::refuse() {

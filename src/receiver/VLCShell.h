@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/sys/Shell.h"
+#include "receiver/RunFailure.h"
 
 class QWidget;
 
@@ -18,8 +19,10 @@ class QWidget;
 // setStreamLogin(), which hands it a private config file. Both files are removed when the
 // run ends, and the login is masked in ErrorLog and Globals LastVLCErrorLog.
 //
-// The shell stops itself when VLC ends and when the receiver refuses the stream with
-// "Bad Gateway" (VLC itself keeps running then). Keep shells in a std::shared_ptr made by
+// The shell stops itself when VLC ends, when the receiver refuses the stream with
+// "Bad Gateway" (VLC itself keeps running then), and when VLC logs that it cannot open its
+// input or write its output. What failed is told to the user from VLC's own log (through
+// RunFailure; a computer-side timer's recording tells its timer list instead). Keep shells in a std::shared_ptr made by
 // create(): the object is deleted through the event loop, so a list may drop a shell from
 // inside the shell's own signals.
 //     auto shell = VLCShell::create();
@@ -68,6 +71,13 @@ public:
     // with a line break or another control character.
     bool setStreamLogin(const QString& user, const QString& password);
 
+    // A plain VLC run (a player of a file or an address) owned by owner: VLC plays target
+    // (through input(), so a login stays off the command line) with options; the shell is
+    // deleted once it has stopped and VLC has ended. nullptr when VLC could not be started
+    // (the user is told).
+    static VLCShell* startPlain(QObject* owner, const QString& target, const QStringList& options,
+                                const QString& title = QString());
+
     // Starts VLC (program and arguments) and returns at once; false when it could not be
     // started (ErrorLog and errorText() say why).
     bool Execute(const QString& program, const QStringList& args);
@@ -82,6 +92,9 @@ public:
     void KillStream();
     // The receiver answered the stream request with "Bad Gateway".
     bool refusedByReceiver() const { return m_refused; }
+    // What VLC's log says failed (message, a line break, the log's lines); empty while
+    // nothing did. For a run stopped by its owner only what came before the stop.
+    QString failure() const { return m_failure; }
 
     // What a stopping run asks of the windows around it; the defaults do without them.
     struct Hooks {
@@ -110,6 +123,7 @@ private:
     void onCompleted();
     void takeOutput(const QString& text, bool atEnd);
     void refuse();
+    void fail();
     void rememberLogin(const QString& user, const QString& password, const QString& asWritten);
     QString privateFile(const QString& suffix, const QByteArray& content);
     QString configFileContent() const;
@@ -120,6 +134,8 @@ private:
     QStringList m_privateFiles;
     QString m_streamUser, m_streamPassword;
     bool m_refused = false;
+    RunFailure m_watch{RunFailure::Program::Vlc};
+    QString m_failure;
     bool m_inKill = false;
     bool m_killed = false; // KillStream has run
 };

@@ -27,6 +27,7 @@
 #include "receiver/VLCRuns.h"
 #include "receiver/VLCShell.h"
 #include "streaming/StreamTexts.h"
+#include "ui/ReceiverKindTip.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/GraphicsModul.h"
@@ -399,6 +400,9 @@ void wStream::initForReceiver(const ReceiverInfo& info) {
     ++m_channelLoad;
     bbPlayable->setEnabled(info.enigma2);
     gbStreaming->setEnabled(!info.internet);
+    ReceiverKindTip::set({bbStreamToVlc, bbStreamToDisk, bbStreamToNetwork, bbVlcOnZap, bbPlayNetworkStream,
+                          bbPlayDiskStream, bbEditStreamsToDisk},
+                         info.internet);
     const bool underline = info.enigma2 && !Globals::stream_to_current_channel();
     for (BevelButton* b : {bbStreamToVlc, bbStreamToDisk, bbStreamToNetwork}) {
         QFont f = b->font();

@@ -7,7 +7,6 @@
 #include <QScreen>
 
 #include "channels/GlobalsChannels.h"
-#include "core/BundleResourcesScripts.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"
@@ -20,6 +19,7 @@
 #include "receiver/DreamboxControl.h"
 #include "receiver/ReceiverQueue.h"
 #include "tools/ToolWindowMenus.h"
+#include "receiver/VLCShell.h"
 #include "ui/CaptionButtons.h"
 #include "ui/ProgressbarQNL.h"
 
@@ -206,8 +206,11 @@ bool wSatfinder::stChannel_MouseDown(bool playToo) {
                 return address;
             },
             [self](const QString& address) {
+                // Through a private playlist when the address carries the login.
                 if (!address.isEmpty() && self)
-                    PlayVLCStream({address, self->stChannel->Text()});
+                    VLCShell::startPlain(QCoreApplication::instance(), address,
+                                         {QStringLiteral("--meta-title=") + self->stChannel->Text()},
+                                         self->stChannel->Text());
                 Globals::BringMyAppInFront(false);
             });
     });

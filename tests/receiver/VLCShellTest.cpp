@@ -5,6 +5,7 @@
 #include "platform/sys/Paths.h"
 #include "receiver/VLCRuns.h"
 #include "support/QtPrinting.h"
+#include "support/RefusingPort.h"
 #include "support/TestScript.h"
 #include "support/TestVlc.h"
 
@@ -33,10 +34,15 @@ protected:
         saved = VLCShell::hooks();
         VLCShell::hooks().showNotPlayable = [this](const QString& m) { messages << m; };
         VLCShell::hooks().preferencesShown = [this] { return preferencesShown; };
+        savedReporter = RunFailure::reporter();
+        RunFailure::reporter() = [this](const QString& message, const QString& details) {
+            reports << message + "\n" + details;
+        };
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override {
         VLCRuns::reset();
+        RunFailure::reporter() = savedReporter;
         VLCShell::hooks() = saved;
         Dreambox::reset();
         Globals::reset();
@@ -54,8 +60,10 @@ protected:
 
     QTemporaryDir dir;
     QStringList messages;
+    QStringList reports;
     bool preferencesShown = false;
     VLCShell::Hooks saved;
+    std::function<void(const QString&, const QString&)> savedReporter;
 };
 
 TEST_F(VLCShellTest, ConstructionTakesTheReceiverAndTheMinuteAndEmptiesTheLastLog) {
@@ -276,6 +284,52 @@ TEST_F(RealVlcTest, RecordsTheReceiversStreamWithoutItsLoginOnTheCommandLine) {
     }
 }
 
+// The user hears what VLC said about it, the login taken out, once; the run ends.
+TEST_F(RealVlcTest, AnInputThatCannotBeOpenedIsToldWithoutTheLoginAndEndsTheRun) {
+    RefusingPort closed;
+    const QString address = "http://root:Secret.9@127.0.0.1:" + QString::number(closed.port()) + "/" + kArd;
+    auto s = VLCShell::create();
+    s->StreamToVLC = true;
+    QSignalSpy stopped(s.get(), &VLCShell::stopped);
+    ASSERT_TRUE(s->Execute(TestVlc::program(), {s->input(address, "Das Erste"), "--intf=dummy"}));
+    const qint64 pid = s->PID();
+    ASSERT_TRUE(stopped.wait(kLong)) << s->ErrorLog.toStdString();
+    EXPECT_FALSE(s->IsRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(pid); }, kLong));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(reports.size(), 1) << reports.join("|").toStdString();
+    EXPECT_TRUE(reports.first().startsWith("VLC cannot open its input:\n")) << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains("127.0.0.1:" + QString::number(closed.port())))
+        << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains("Your input can't be opened")) << reports.first().toStdString();
+    EXPECT_EQ(s->failure(), reports.first());
+    for (const QString& text : {reports.first(), s->ErrorLog})
+        EXPECT_FALSE(text.contains("Secret.9")) << text.toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// Not what its owner stopped, and not a run of a computer-side timer (its list tells).
+TEST_F(VLCShellTest, AnEndWithAnErrorIsToldButNotAStopByTheOwnerNorATimersRun) {
+    const QString failing = script("vlc-fails", "echo 'VLC is not supposed to be run as root. Sorry.'\nexit 1\n");
+    for (bool timer : {false, true}) {
+        reports.clear();
+        auto s = VLCShell::create();
+        s->isMacTimerShell = timer;
+        QSignalSpy stopped(s.get(), &VLCShell::stopped);
+        ASSERT_TRUE(s->Execute(failing, {}));
+        ASSERT_TRUE(stopped.wait(kLong));
+        EXPECT_EQ(s->failure(), "VLC ended with an error (exit code 1):\nVLC is not supposed to be run as root. Sorry.");
+        EXPECT_EQ(reports, timer ? QStringList() : QStringList{s->failure()});
+    }
+    reports.clear();
+    auto s = sleeper();
+    s->KillStream();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s->isRunning(); }, kLong));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
+    EXPECT_TRUE(s->failure().isEmpty());
+}
+
 TEST_F(RealVlcTest, ARefusedServiceStopsTheRunWithAMessage) {
     auto box = startBox({"--stream-refuse", kZdf});
     for (bool inPreferences : {false, true}) {
@@ -297,6 +351,8 @@ TEST_F(RealVlcTest, ARefusedServiceStopsTheRunWithAMessage) {
         QCoreApplication::processEvents();
         EXPECT_EQ(messages,
                   inPreferences ? QStringList() : QStringList{"ERROR:\nThis channel is not playable!"});
+        // Told once, as the receiver's refusal, not again as VLC's own failure.
+        EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
         EXPECT_EQ(streamStatus(*box, kZdf), 502);
     }
 }

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "receiver/RunFailure.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +73,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Veltrano");
     useTheProgramsFont();
+    // A failed VLC or ffmpeg run is told in a message box, which would wait for a click that
+    // never comes; tests that look at the reports put their own reporter in place.
+    RunFailure::reporter() = [](const QString& message, const QString& details) {
+        fprintf(stderr, "[run failure reported] %s %s\n", qPrintable(message), qPrintable(details));
+    };
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

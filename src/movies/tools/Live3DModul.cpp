@@ -9,6 +9,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
 #include "receiver/RecordingRelay.h"
+#include "receiver/RunFailure.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -18,6 +19,9 @@
 namespace Live3DModul {
 
 namespace {
+
+// Set on a run this program ends: how ffplay ends then is no failure.
+constexpr const char* kStoppedByUs = "stoppedByUs";
 
 QList<QPointer<Shell>>& liveRuns() {
     static QList<QPointer<Shell>> r;
@@ -87,14 +91,25 @@ void Live3D(const QString& source, const QString& title, bool flat) {
         return;
     auto* shell = new Shell(qApp);
     shell->mode = Shell::Mode::Interactive;
-    QObject::connect(shell, &Shell::dataAvailable, shell, [shell] { shell->readAll(); });
-    QObject::connect(shell, &Shell::completed, shell, [shell](int) {
+    // ffplay names an input it cannot open, and then ends all the same without an error.
+    auto watch = std::make_shared<RunFailure>(RunFailure::Program::Ffplay, BoxAddress::stripLogin(source));
+    QObject::connect(shell, &Shell::dataAvailable, shell, [shell, watch] {
+        if (watch->take(BoxAddress::stripLogin(shell->readAll())))
+            RunFailure::report(watch->message(), watch->details());
+    });
+    QObject::connect(shell, &Shell::completed, shell, [shell, watch](int exitCode) {
         liveRuns().removeAll(QPointer<Shell>(shell));
+        const QString startError = shell->errorText();
+        if (!startError.isEmpty())
+            RunFailure::reportNotStarted(RunFailure::Program::Ffplay, startError);
+        else if (!shell->property(kStoppedByUs).toBool() && watch->ended(exitCode, exitCode < 0))
+            RunFailure::report(watch->message(), watch->details());
         shell->deleteLater();
     });
     liveRuns().append(shell);
     if (!shell->execute(ffplay, arguments(source, title, flat, storedOptions(), state().InputLine3D,
                                           state().OutputLine3D))) {
+        RunFailure::reportNotStarted(RunFailure::Program::Ffplay, shell->errorText());
         liveRuns().removeAll(QPointer<Shell>(shell));
         shell->deleteLater();
     }
@@ -111,8 +126,10 @@ QList<Shell*> runs() {
 
 void stopAll() {
     for (const QPointer<Shell>& s : liveRuns()) {
-        if (s)
+        if (s) {
+            s->setProperty(kStoppedByUs, true);
             s->close();
+        }
     }
 }
 
