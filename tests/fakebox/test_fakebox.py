@@ -25,7 +25,7 @@ from urllib.parse import quote
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from emulator import epg  # noqa: E402
+from emulator import epg, media  # noqa: E402
 from emulator.rootfs import PathError, RootFS  # noqa: E402
 
 NOW = 1734462000  # Tue 17 Dec 2024, 19:00 UTC
@@ -880,6 +880,42 @@ class StreamHttpsStallTest(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertTrue(body.startswith(b"<?xml"))
             self.assertTrue(any(e["proto"] == "https" for e in box.log()))
+        finally:
+            box.stop()
+
+    def test_stream_runs_on_as_one_live_stream(self):
+        # Each pass of the short clip continues the one before: the clock (PCR) only grows and
+        # each PID's continuity counter counts on, as in a receiver's live stream.
+        box = Emulator()
+        try:
+            clip = os.path.getsize(media.stream_ts())
+            s = socket.create_connection(("127.0.0.1", box.info["stream"]), timeout=10)
+            s.sendall(("GET /%s HTTP/1.0\r\n\r\n" % ARD).encode())
+            data = b""
+            while len(data.partition(b"\r\n\r\n")[2]) < clip * 3 // 2:  # into the second pass
+                chunk = s.recv(65536)
+                self.assertTrue(chunk)
+                data += chunk
+            ts = data.partition(b"\r\n\r\n")[2]
+            ts = ts[:len(ts) // 188 * 188]
+            pcrs, counters, jumps = [], {}, []
+            s.close()
+            for i in range(0, len(ts) - 187, 188):
+                p = ts[i:i + 188]
+                self.assertEqual(p[0], 0x47)
+                pid = (p[1] & 0x1F) << 8 | p[2]
+                control = (p[3] >> 4) & 3
+                if control & 1:
+                    cc = p[3] & 0x0F
+                    if pid in counters and cc != (counters[pid] + 1) & 0x0F:
+                        jumps.append((pid, counters[pid], cc))
+                    counters[pid] = cc
+                if control & 2 and p[4] >= 7 and p[5] & 0x10:
+                    pcrs.append(int.from_bytes(p[6:10], "big") << 1 | p[10] >> 7)
+            self.assertEqual(jumps, [])
+            self.assertGreater(len(pcrs), 2)
+            self.assertEqual(pcrs, sorted(pcrs))
+            self.assertGreater(pcrs[-1] - pcrs[0], 90000)  # more than a second of clock
         finally:
             box.stop()
 

@@ -63,6 +63,71 @@ def stream_ts():
                    "-f", "mpegts"], _minimal_ts)
 
 
+class LiveLoop:
+    """The short stream sent again and again as a receiver sends live TV: every pass runs on
+    from the one before, with its clock (PCR, PTS, DTS) moved on by the length of the stream
+    and each PID's continuity counter counting on, so that players and re-streamers see one
+    unbroken stream rather than a clip that jumps back to its start."""
+
+    def __init__(self, data, seconds):
+        self.data = data
+        self.step = seconds * 90000
+        self.passes = 0
+        self.counters = {}
+
+    def next_pass(self):
+        out = bytearray(self.data)
+        shift = self.passes * self.step
+        for at in range(0, len(out) - 187, 188):
+            if out[at] == 0x47:
+                self._restamp(out, at, shift)
+        self.passes += 1
+        return bytes(out)
+
+    def _restamp(self, p, at, shift):
+        pid = ((p[at + 1] & 0x1F) << 8) | p[at + 2]
+        if pid == 0x1FFF:
+            return
+        control = (p[at + 3] >> 4) & 3
+        count = self.counters.get(pid, p[at + 3] & 0x0F)
+        if control & 1:  # a packet with payload counts on; one without repeats the last count
+            self.counters[pid] = (count + 1) & 0x0F
+        else:
+            count = (count - 1) & 0x0F
+        p[at + 3] = (p[at + 3] & 0xF0) | count
+        payload = at + 4
+        if control & 2:
+            length = p[at + 4]
+            if length >= 7 and p[at + 5] & 0x10:
+                pcr = at + 6
+                base = (int.from_bytes(p[pcr:pcr + 4], "big") << 1) | (p[pcr + 4] >> 7)
+                base = (base + shift) & ((1 << 33) - 1)
+                p[pcr:pcr + 4] = (base >> 1).to_bytes(4, "big")
+                p[pcr + 4] = ((base & 1) << 7) | (p[pcr + 4] & 0x7F)
+            payload = at + 5 + length
+        # a PES header at the start of a payload: its PTS and DTS
+        if not (p[at + 1] & 0x40) or payload + 14 > at + 188 or p[payload:payload + 3] != b"\x00\x00\x01":
+            return
+        stream_id = p[payload + 3]
+        if not (0xC0 <= stream_id <= 0xEF or stream_id == 0xBD):
+            return
+        flags = p[payload + 7] >> 6
+        for present, offset in ((flags & 2, 9), (flags == 3, 14)):
+            if present and payload + offset + 5 <= at + 188:
+                self._shift_timestamp(p, payload + offset, shift)
+
+    @staticmethod
+    def _shift_timestamp(p, at, shift):
+        b = p[at:at + 5]
+        value = ((b[0] >> 1) & 7) << 30 | b[1] << 22 | (b[2] >> 1) << 15 | b[3] << 7 | b[4] >> 1
+        value = (value + shift) & ((1 << 33) - 1)
+        p[at] = (b[0] & 0xF1) | ((value >> 29) & 0x0E)
+        p[at + 1] = (value >> 22) & 0xFF
+        p[at + 2] = (((value >> 15) & 0x7F) << 1) | 1
+        p[at + 3] = (value >> 7) & 0xFF
+        p[at + 4] = ((value & 0x7F) << 1) | 1
+
+
 # -- pictures ---------------------------------------------------------------------------------
 
 def png(width, height, rgb):

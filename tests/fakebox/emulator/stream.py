@@ -1,4 +1,4 @@
-"""Live-stream port (8001 style): GET /<service reference> answers a looping MPEG transport stream."""
+"""Live-stream port (8001 style): GET /<service reference> answers an endless MPEG transport stream."""
 
 import base64
 import socket
@@ -76,12 +76,14 @@ class StreamHandler(socketserver.StreamRequestHandler):
             pass
 
     def send_stream(self, box):
-        data = self.server.ts
+        live = media.LiveLoop(self.server.ts, media.TS_SECONDS)
         self.wfile.write(b"HTTP/1.0 200 OK\r\nConnection: Close\r\nContent-Type: video/mpeg\r\n"
                          b"Server: streamserver\r\nAccept-Ranges: none\r\n\r\n")
-        # loop the short stream at about its own pace until the player goes away
+        # the short stream again and again at about its own pace, as one live stream, until the
+        # player goes away
         while not box.stopping.is_set():
             started = time.monotonic()
+            data = live.next_pass()
             for i in range(0, len(data), 188 * 64):
                 self.wfile.write(data[i:i + 188 * 64])
             self.wfile.flush()
