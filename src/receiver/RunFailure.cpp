@@ -62,7 +62,9 @@ RunFailure::Fault RunFailure::faultOf(const QString& line) const {
         if (vlcErrorSource(line).isEmpty())
             return Fault::None;
         const QString text = line.mid(line.indexOf(QLatin1String(" error: ")) + 8);
-        if (containsAny(text, {"Your input can't be opened", "VLC is unable to open the MRL"}))
+        // With its own window VLC shows the last two in that window only: the log has the first.
+        if (containsAny(text, {"cannot connect to", "cannot open file", "Your input can't be opened",
+                               "VLC is unable to open the MRL"}))
             return Fault::Input;
         if (containsAny(text, {"no suitable sout", "stream chain failed", "cannot start stream output"}))
             return Fault::Output;

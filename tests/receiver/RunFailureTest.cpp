@@ -45,6 +45,11 @@ TEST(RunFailureTest, FaultsAreFoundInTheLogAndToldWithTheLinesThatSayWhy) {
          "http stream error: cannot connect to 192.168.99.2:8001\n"
          "main input error: Your input can't be opened\n"
          "main input error: VLC is unable to open the MRL 'http://192.168.99.2:8001/x'. Check the log for details."},
+        {"VLC with its own window cannot open a file: its log has only the first line", Program::Vlc, {},
+         QString(kVlcNoise) + "[00007f41f00015d0] filesystem stream error: cannot open file /m.ts (No such file or "
+                              "directory)\n",
+         0, Fault::Input, "VLC cannot open its input:",
+         "filesystem stream error: cannot open file /m.ts (No such file or directory)"},
         {"VLC has no video output", Program::Vlc, {},
          QString(kVlcNoise) + "[00007f51980013c0] xcb vout display error: window not available\n"
                               "[00007f51980013c0] main video output error: video output creation failed\n"
