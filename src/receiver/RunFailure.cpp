@@ -30,10 +30,12 @@ bool containsAny(const QString& text, std::initializer_list<const char*> words) 
     return false;
 }
 
-// "module type error: text" -> the part before " error: ", or empty for another line.
-QString vlcErrorSource(const QString& line) {
-    const qsizetype at = line.indexOf(QLatin1String(" error: "));
-    return at > 0 ? line.left(at) : QString();
+// One of VLC's own error lines, "[address] module type error: text", but not one of the parts
+// a run can do without (its desktop bus, extra interfaces, sound, the screen saver).
+bool isVlcError(const QString& line) {
+    static const QRegularExpression error(QStringLiteral("^\\[[0-9a-fA-F]+\\] [^\\[]*? error: "));
+    return error.match(line).hasMatch() &&
+           !containsAny(line, {"interface", "libvlc", "dbus", "audio output", "inhibit", "screensaver"});
 }
 
 } // namespace
@@ -59,7 +61,7 @@ QString RunFailure::inputOf(const QStringList& args) {
 
 RunFailure::Fault RunFailure::faultOf(const QString& line) const {
     if (m_program == Program::Vlc) {
-        if (vlcErrorSource(line).isEmpty())
+        if (!isVlcError(line))
             return Fault::None;
         const QString text = line.mid(line.indexOf(QLatin1String(" error: ")) + 8);
         // With its own window VLC shows the last two in that window only: the log has the first.
@@ -81,14 +83,9 @@ RunFailure::Fault RunFailure::faultOf(const QString& line) const {
     return Fault::None;
 }
 
-// A line that may tell why a fault follows: one of VLC's errors, but not those of the parts
-// that a run can do without (its desktop bus, extra interfaces, sound, the screen saver).
+// A line that may tell why a fault follows: one of VLC's errors that matter.
 bool RunFailure::isContext(const QString& line) const {
-    if (m_program != Program::Vlc)
-        return false;
-    const QString source = vlcErrorSource(line);
-    return !source.isEmpty() &&
-           !containsAny(source, {"interface", "libvlc", "dbus", "audio output", "inhibit", "screensaver"});
+    return m_program == Program::Vlc && isVlcError(line);
 }
 
 bool RunFailure::take(const QString& text) {
@@ -106,11 +103,12 @@ bool RunFailure::takeLines(const QString& lines) {
     const bool hadFault = m_fault != Fault::None && m_fault != Fault::Video;
     const bool hadVideoFault = m_fault == Fault::Video;
     bool foundNow = false;
-    for (QString line : lines.split(QLatin1Char('\n'))) {
+    for (const QString& piece : lines.split(QLatin1Char('\n'))) {
         // ffmpeg and ffplay rewrite their status line with carriage returns: its last state counts.
-        line = withoutObjectAddress(line.section(QLatin1Char('\r'), -1).trimmed()).trimmed();
-        if (line.isEmpty())
+        const QString raw = piece.section(QLatin1Char('\r'), -1).trimmed();
+        if (raw.isEmpty())
             continue;
+        const QString line = withoutObjectAddress(raw).trimmed(); // as the user reads it
         const bool debug = line.contains(QLatin1String(" debug: "));
         const bool status = line.startsWith(QLatin1String("frame=")) || line.startsWith(QLatin1String("size=")) ||
                             line.contains(QLatin1String("M-V:")) || line.contains(QLatin1String("A-V:")) ||
@@ -122,10 +120,11 @@ bool RunFailure::takeLines(const QString& lines) {
         }
         if (hadFault)
             continue;
-        const Fault f = faultOf(line);
+        const Fault f = faultOf(raw);
+        const bool context = f == Fault::None && isContext(raw);
         if (foundNow) {
             // What follows the fault in the same piece of output belongs to it.
-            if ((f != Fault::None || isContext(line)) && m_details.size() < kDetailLines)
+            if ((f != Fault::None || context) && m_details.size() < kDetailLines)
                 m_details << line;
             continue;
         }
@@ -136,7 +135,7 @@ bool RunFailure::takeLines(const QString& lines) {
             foundNow = true;
             continue;
         }
-        if (f == Fault::None && isContext(line)) {
+        if (context) {
             m_recent << line;
             if (m_recent.size() > kContextLines)
                 m_recent.removeFirst();

@@ -247,10 +247,13 @@ void VLCShell::fail() {
     // A timer's recording is tried again at every pass: its timer list tells the user once.
     if (!isMacTimerShell)
         RunFailure::report(m_watch.message(), m_watch.details());
-    // A run that can neither read nor write has nothing left to do; one without a picture
-    // may still play the sound.
-    if (m_watch.stopsRun() && !m_killed)
+    // A run that can neither read nor write has nothing left to do (nor its recording length
+    // to ask); one without a picture may still play the sound.
+    if (m_watch.stopsRun() && !m_killed) {
+        if (hooks().closeRecordingLengthSheet)
+            hooks().closeRecordingLengthSheet();
         KillStream();
+    }
 }
 
 void VLCShell::refuse() {

@@ -16,7 +16,12 @@ const char* const kVlcNoise = "[0000556847a0d240] vlcpulse audio output error: P
                               "[00005568479d5f30] dbus interface error: Failed to connect to the D-Bus session daemon\n"
                               "[00005568479d5f30] main interface error: no suitable interface module\n"
                               "[0000556847938cd0] main libvlc error: interface \"dbus,none\" initialization failed\n"
-                              "[0000556847938cd0] main input debug: Creating an input for 'x'\n";
+                              "[0000556847938cd0] main input debug: Creating an input for 'x'\n"
+                              "ALSA lib conf.c:5180:(_snd_config_evaluate) function snd_func_refer returned error: No "
+                              "such file or directory\n"
+                              "[00007f0f9c00cd10] main decoder error: failed to create audio output\n"
+                              "[000055c4d3ba0a20] dbus_screensaver inhibit error: cannot connect to session bus: "
+                              "/usr/bin/dbus-launch terminated abnormally\n";
 
 TEST(RunFailureTest, FaultsAreFoundInTheLogAndToldWithTheLinesThatSayWhy) {
     struct Case {
