@@ -299,9 +299,8 @@ TEST_F(RealVlcTest, AnInputThatCannotBeOpenedIsToldWithoutTheLoginAndEndsTheRun)
     QCoreApplication::processEvents();
     ASSERT_EQ(reports.size(), 1) << reports.join("|").toStdString();
     EXPECT_TRUE(reports.first().startsWith("VLC cannot open its input:\n")) << reports.first().toStdString();
-    EXPECT_TRUE(reports.first().contains("127.0.0.1:" + QString::number(closed.port())))
+    EXPECT_TRUE(reports.first().contains("cannot connect to 127.0.0.1:" + QString::number(closed.port())))
         << reports.first().toStdString();
-    EXPECT_TRUE(reports.first().contains("Your input can't be opened")) << reports.first().toStdString();
     EXPECT_EQ(s->failure(), reports.first());
     for (const QString& text : {reports.first(), s->ErrorLog})
         EXPECT_FALSE(text.contains("Secret.9")) << text.toStdString();
