@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "channels/AlternativesClass.h"
+#include "channels/SetFileForm.h"
 #include "receiver/Bouquet.h"
 
 class ChannelsHost;
@@ -28,9 +29,26 @@ struct State {
     // While adding: alternatives files of the added folder that were given another name
     // because a loaded alternative already has theirs (old file name, lower case -> new).
     QHash<QString, QString> AddedAlternativesRenames;
-    // Why a bouquet, index or alternatives file was refused as cut off (file and line); an
-    // open that meets one is refused whole. Empty when none was.
+    // Why a bouquet, index or alternatives file was refused as cut off or as no such file
+    // (file and line); an open that meets one is refused whole. Empty when none was.
     QString ReadError;
+    // How each file of the opened set was written and what it held, by lower-case name: a
+    // save writes a file again only when what it holds changed, and then in its own form.
+    QHash<QString, SetFileForm::Form> Forms;
+    // True while a folder is opened: the forms of the files read are noted.
+    bool NotingForms = false;
+    // Bouquets a list names whose file is missing: they stay in the list, after the bouquet
+    // they followed (after: its reference; empty for the list's start).
+    struct KeptEntry {
+        bool tv = true;
+        bool enigma1 = false;
+        QString service;
+        QString after;
+        QString file;
+    };
+    QList<KeptEntry> KeptListEntries;
+    // The bouquet files the lists of the folder last opened name that are missing.
+    QStringList MissingBouquetFiles;
 };
 
 State& state();
@@ -79,6 +97,10 @@ void OpenSettingsFolder(const QString& folder, bool justAdding);
 // write (cables.xml, ...) are kept.
 bool SaveUserSettings(const QString& folder);
 bool SaveSatellitesXml(const QString& folder);
+// Puts back a settings folder that a save cut short left aside (through a link as well);
+// true when the folder is there afterwards. For start-up and the folder dialog, before they
+// look for the folder.
+bool RecoverSettingsFolder(const QString& folder);
 void UpdateUserTvAndRadioBouquets();
 // Sends the folder to the current receiver (SettingsUpload) and, when every file is in
 // place, has the receiver reload its settings on the receiver work queue. Failures are shown

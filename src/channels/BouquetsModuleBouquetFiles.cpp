@@ -44,21 +44,6 @@ QString enigma1Reference(const QString& reference) {
     return reference;
 }
 
-QString bouquetFileText(const Bouquet& bouquet, bool tv) {
-    QString text = QStringLiteral("#NAME ") + bouquet.Name + QLatin1Char('\n');
-    const bool e1 = Dreambox::isEnigma1();
-    for (const auto& entry : bouquet.Channels) {
-        text += QStringLiteral("#SERVICE ");
-        text += e1 ? enigma1Reference(entry->Service) : entry->Service;
-        if (carriesDescription(*entry, tv)) {
-            text += QStringLiteral("\n#DESCRIPTION ");
-            text += entry->Name;
-        }
-        text += QLatin1Char('\n');
-    }
-    return text;
-}
-
 // The path of a folder's item, looked up without regard to case when the exact name is
 // missing (settings packs mix the case of file names).
 QString itemPath(const QString& folder, const QString& name) {
@@ -93,6 +78,18 @@ QString withoutServicePrefix(const QString& line) {
     return line;
 }
 
+// A bouquet whose file is missing stays in its list where it stood; the open names it.
+void keepMissing(const QString& file, bool tv, const Bouquet& bouquet, const BouquetList& loaded) {
+    if (QFileInfo(file).isFile())
+        return;
+    state().MissingBouquetFiles << QFileInfo(file).fileName();
+    if (state().JustAddingBouquets)
+        return;
+    state().KeptListEntries.append({tv, Dreambox::isEnigma1(), bouquet.Service,
+                                    loaded.isEmpty() ? QString() : loaded.last()->Service,
+                                    QFileInfo(file).fileName()});
+}
+
 void refuseFileName(const QString& name, const QString& where) {
     host().showInfo(QStringLiteral("Refused bouquet file name \"%1\" (%2)").arg(name, where), false);
 }
@@ -101,30 +98,73 @@ void refuseFileName(const QString& name, const QString& where) {
 
 namespace detail {
 
+QString bouquetFileText(const Bouquet& bouquet, bool tv) {
+    QString text = QStringLiteral("#NAME ") + bouquet.Name + QLatin1Char('\n');
+    const bool e1 = Dreambox::isEnigma1();
+    for (const auto& entry : bouquet.Channels) {
+        text += QStringLiteral("#SERVICE ");
+        text += e1 ? enigma1Reference(entry->Service) : entry->Service;
+        if (carriesDescription(*entry, tv)) {
+            text += QStringLiteral("\n#DESCRIPTION ");
+            text += entry->Name;
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+// The references a list holds in its order: its bouquets, and the entries kept for bouquet
+// files that were missing, each after the bouquet it followed (at the end when that one is
+// gone).
+QStringList listReferences(bool tv, bool enigma1) {
+    const auto& box = Dreambox::state();
+    const BouquetList& list = tv ? box.UserTvBouquet : box.UserRadioBouquet;
+    QList<const State::KeptEntry*> kept;
+    for (const auto& entry : state().KeptListEntries) {
+        if (entry.tv == tv && entry.enigma1 == enigma1)
+            kept << &entry;
+    }
+    QStringList references;
+    references.reserve(list.size() + kept.size());
+    auto keptAfter = [&](const QString& after) {
+        for (qsizetype i = 0; i < kept.size();) {
+            if (kept.at(i)->after == after) {
+                references << kept.at(i)->service;
+                kept.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+    };
+    keptAfter(QString());
+    for (const auto& bouquet : list) {
+        references << bouquet->Service;
+        keptAfter(bouquet->Service);
+    }
+    for (const auto* entry : kept)
+        references << entry->service;
+    return references;
+}
+
+QString listText(bool tv, bool enigma1) {
+    QString text = (tv ? kTvIndexName : kRadioIndexName) + QLatin1Char('\n');
+    for (const QString& service : listReferences(tv, enigma1)) {
+        text += QStringLiteral("#SERVICE: ") + service + QLatin1Char('\n');
+        if (enigma1) {
+            const qsizetype slash = service.indexOf(QLatin1Char('/'));
+            text += QStringLiteral("#TYPE 16385\n");
+            text += (slash >= 0 ? service.mid(slash) : QString()) + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
 void refreshEditor() {
     ChannelsHost& h = host();
     if (h.userTvViewDown())
         h.putUserTvBouquetsInListbox();
     else if (h.userRadioViewDown())
         h.putUserRadioBouquetsInListbox();
-}
-
-ReadResult readSetFile(const QString& path, QString& text) {
-    if (!QFileInfo(path).isFile())
-        return ReadResult::Missing;
-    if (!ChannelFiles::readText(path, text))
-        return ReadResult::Unreadable;
-    if (text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        return ReadResult::Ok;
-    // Every writer ends the last line too: a file that stops inside a line was cut short.
-    const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
-    const QString error = QStringLiteral("%1, line %2: the file ends inside a line (it is cut off)")
-                              .arg(path)
-                              .arg(text.contains(QLatin1Char('\n')) ? lines : text.count(QLatin1Char('\r')) + 1);
-    host().showInfo(error, false);
-    if (state().ReadError.isEmpty())
-        state().ReadError = error;
-    return ReadResult::CutOff;
 }
 
 QString eplLineFileName(const QString& line) {
@@ -164,23 +204,10 @@ void applyAlternativesRenames(Bouquet& bouquet) {
 }
 
 bool createTvRadioEpl(const QString& folder, bool* tvWritten) {
-    const auto& box = Dreambox::state();
-    auto listText = [](const QString& heading, const BouquetList& list) {
-        QString text = heading + QLatin1Char('\n');
-        for (const auto& bouquet : list) {
-            const qsizetype slash = bouquet->Service.indexOf(QLatin1Char('/'));
-            text += QStringLiteral("#SERVICE: ") + bouquet->Service + QLatin1Char('\n');
-            text += QStringLiteral("#TYPE 16385\n");
-            text += (slash >= 0 ? bouquet->Service.mid(slash) : QString()) + QLatin1Char('\n');
-        }
-        return text;
-    };
-    *tvWritten = ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("userbouquets.tv.epl")),
-                                         listText(kTvIndexName, box.UserTvBouquet));
+    *tvWritten = writeSetFile(folder, QStringLiteral("userbouquets.tv.epl"), listText(true, true), kListLayout);
     if (!*tvWritten)
         host().showMessage(QStringLiteral("Error writing userbouquets.tv.epl"));
-    if (!ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("userbouquets.radio.epl")),
-                                 listText(kRadioIndexName, box.UserRadioBouquet))) {
+    if (!writeSetFile(folder, QStringLiteral("userbouquets.radio.epl"), listText(false, true), kListLayout)) {
         host().showMessage(QStringLiteral("Error writing userbouquets.radio.epl"));
         return false;
     }
@@ -211,6 +238,15 @@ QString UserBouquetFileName(const QString& service) {
 
 bool CreateUserbouquetFiles(const QString& folder) {
     const auto& box = Dreambox::state();
+    // One file per name. A file that both lists name is written once: from the copy the user
+    // changed, else from the TV copy (which keeps the names of renamed entries).
+    struct Copy {
+        QString text;
+        int copy = 0;
+        bool changed = false;
+    };
+    QList<QPair<QString, QList<Copy>>> files;
+    QHash<QString, qsizetype> byName;
     for (const bool tv : {true, false}) {
         for (const auto& bouquet : tv ? box.UserTvBouquet : box.UserRadioBouquet) {
             const QString name = UserBouquetFileName(bouquet->Service);
@@ -218,10 +254,30 @@ bool CreateUserbouquetFiles(const QString& folder) {
                 refuseFileName(bouquet->Service, bouquet->Name);
                 return false;
             }
-            if (!ChannelFiles::writeText(ChannelFiles::join(folder, name), bouquetFileText(*bouquet, tv))) {
-                host().showMessage(QStringLiteral("Error writing ") + name);
-                return false;
+            Copy copy{detail::bouquetFileText(*bouquet, tv), tv ? 0 : 1, false};
+            copy.changed = !detail::holdsAsRead(name, copy.text, copy.copy);
+            const auto it = byName.constFind(name.toLower());
+            if (it == byName.constEnd()) {
+                byName.insert(name.toLower(), files.size());
+                files.append({name, {copy}});
+            } else {
+                files[*it].second.append(copy);
             }
+        }
+    }
+    for (const auto& [name, copies] : files) {
+        const Copy* chosen = &copies.first();
+        for (const Copy& c : copies) {
+            if (c.changed && !chosen->changed)
+                chosen = &c;
+        }
+        if (!detail::writeSetFile(folder, name, chosen->text, detail::kBouquetFileLayout, chosen->copy)) {
+            host().showMessage(QStringLiteral("Error writing ") + name);
+            return false;
+        }
+        for (const Copy& c : copies) {
+            if (c.copy != chosen->copy)
+                detail::noteSaved(name, c.copy, SetFileForm::hash(c.text));
         }
     }
     return true;
@@ -258,6 +314,17 @@ QString serviceOfLine(QStringView line) {
     return afterFirstBlank(line);
 }
 
+// Why bytes are no bouquet file, or empty: a bouquet file is text whose first line is a
+// "#" line ("#NAME", or "#SERVICE" in files without a name).
+QString notABouquetFile(const QByteArray& bytes) {
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        return QStringLiteral("line %1: not a bouquet file (it holds binary data)").arg(bytes.left(nul).count('\n') + 1);
+    if (!bytes.isEmpty() && bytes.at(0) != '#' && bytes.at(0) != '\n' && bytes.at(0) != '\r')
+        return QStringLiteral("line 1: not a bouquet file (it does not begin with \"#NAME\")");
+    return {};
+}
+
 } // namespace
 
 bool NextIsDescription(const QStringList& lines, qint32 index) {
@@ -271,21 +338,24 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
         host().showInfo(QLatin1Char('"') + shown + QStringLiteral("\" is missing!"), false);
         return false;
     }
-    QString text;
-    switch (detail::readSetFile(file, text)) {
-    case detail::ReadResult::Ok:
-        break;
-    case detail::ReadResult::CutOff:
-        return false;
-    default:
+    QByteArray bytes;
+    if (detail::readSetBytes(file, bytes) != detail::ReadResult::Ok) {
         host().showInfo(QStringLiteral("Error reading \"") + shown + QStringLiteral("\" !"), false);
         return false;
     }
-    if (!text.contains(QLatin1Char('\n')))
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.remove(QChar(8));
+    if (detail::reportCutOff(file, bytes))
+        return false;
+    if (const QString why = notABouquetFile(bytes); !why.isEmpty()) {
+        detail::refuseRead(file + QStringLiteral(", ") + why);
+        return false;
+    }
+    // Backspaces go before the bytes are decoded, so that the bytes around one never join
+    // into a character the file did not hold.
+    if (bytes.contains('\b'))
+        bytes.removeIf([](char c) { return c == '\b'; });
+    const QString text = ChannelFiles::decode(bytes);
     // Views into text: a bouquet of thousands of entries makes no copy of each line.
-    const QList<QStringView> lines = ChannelFiles::lineViews(text);
+    const QList<QStringView> lines = SetFileForm::lines(text, SetFileForm::lineEndOf(QStringView(text)));
     bouquet.Name = removeFirst(lines.at(0).toString(), QStringLiteral("#NAME "));
     bouquet.Channels.reserve(bouquet.Channels.size() + lines.size() - 1);
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -316,20 +386,13 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
 }
 
 bool CreateBouquets_tv_radio(const QString& folder) {
-    const auto& box = Dreambox::state();
-    auto indexText = [](const QString& heading, const BouquetList& list) {
-        QString text = heading + QLatin1Char('\n');
-        for (const auto& bouquet : list)
-            text += QStringLiteral("#SERVICE: ") + bouquet->Service + QLatin1Char('\n');
-        return text;
-    };
-    if (!ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("bouquets.tv")),
-                                 indexText(kTvIndexName, box.UserTvBouquet))) {
+    if (!detail::writeSetFile(folder, QStringLiteral("bouquets.tv"), detail::listText(true, false),
+                              detail::kListLayout)) {
         host().showMessage(QStringLiteral("Error Writing: bouquets.tv"));
         return false;
     }
-    if (!ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("bouquets.radio")),
-                                 indexText(kRadioIndexName, box.UserRadioBouquet))) {
+    if (!detail::writeSetFile(folder, QStringLiteral("bouquets.radio"), detail::listText(false, false),
+                              detail::kListLayout)) {
         host().showMessage(QStringLiteral("Error Writing: bouquets.radio"));
         return false;
     }
@@ -363,12 +426,15 @@ bool OpenBouqetsTvRadioFile(const QString& folder, const QString& kind) {
         else if (Dreambox::isEnigma2())
             bouquet->Service = withoutServicePrefix(line);
         host().showInfo(LanguageConstants::kReadingChannelsFromBouquet() + kind, false);
-        if (GetNameAndChannelsFromBouquetFile(itemPath(folder, fileName), *bouquet)) {
+        const QString file = itemPath(folder, fileName);
+        if (GetNameAndChannelsFromBouquetFile(file, *bouquet)) {
             if (state().JustAddingBouquets)
                 detail::applyAlternativesRenames(*bouquet);
             target.append(std::move(bouquet));
         } else if (!state().ReadError.isEmpty()) {
             break;
+        } else {
+            keepMissing(file, tv, *bouquet, target);
         }
     }
     detail::refreshEditor();
@@ -405,10 +471,13 @@ bool OpenEplTvRadioFile(const QString& folder, const QString& kind) {
             bouquet->Service = ConvertE1ServiceToE2Service(line);
         else if (Dreambox::isEnigma1())
             bouquet->Service = withoutServicePrefix(line);
-        if (GetNameAndChannelsFromBouquetFile(itemPath(folder, fileName), *bouquet))
+        const QString file = itemPath(folder, fileName);
+        if (GetNameAndChannelsFromBouquetFile(file, *bouquet))
             target.append(std::move(bouquet));
         else if (!state().ReadError.isEmpty())
             break;
+        else
+            keepMissing(file, tv, *bouquet, target);
     }
     detail::refreshEditor();
     return true;

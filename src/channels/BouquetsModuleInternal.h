@@ -1,5 +1,12 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+
+#include "channels/SetFileForm.h"
+
+#include <functional>
+
+class Bouquet;
 
 // Shared between the BouquetsModule source files; not for other modules.
 namespace BouquetsModule::detail {
@@ -17,9 +24,61 @@ QString indexLineFileName(const QString& line);
 QString eplLineFileName(const QString& line);
 
 enum class ReadResult { Ok, Missing, Unreadable, CutOff };
-// Reads a file of a settings set whole. A file that ends inside a line was cut short: it is
-// reported (file and line), kept in State::ReadError and answered CutOff.
+// Reads a file of a settings set whole, without its byte-order mark; while a folder is
+// opened, the file's form is noted (State::Forms).
+ReadResult readSetBytes(const QString& path, QByteArray& bytes);
+// A file that ends inside a line was cut short: it is reported (file and line), kept in
+// State::ReadError and answered true.
+bool reportCutOff(const QString& path, const QByteArray& bytes);
+// readSetBytes, a cut-off file answered CutOff, the bytes decoded.
 ReadResult readSetFile(const QString& path, QString& text);
+// Keeps the first reason an open is refused in State::ReadError and shows it.
+void refuseRead(const QString& error);
+
+// How the writers lay out their texts.
+inline constexpr SetFileForm::Layout kBouquetFileLayout{true, u"#SERVICE ", false};
+inline constexpr SetFileForm::Layout kListLayout{true, u"#SERVICE: ", true};
+inline constexpr SetFileForm::Layout kRawLayout{false, {}, false};
+
+// Writes a file of the set into folder: when what it holds is what the file of that name
+// held when read (copy: which of the two lists it was made for), that file is kept as it
+// was; otherwise text is written in the file's own form and mode.
+bool writeSetFile(const QString& folder, const QString& name, const QString& text,
+                  const SetFileForm::Layout& layout, int copy = 0);
+// The same for a text made elsewhere: content is its hash, write() writes it to a path.
+bool writeSetFileWith(const QString& folder, const QString& name, quint64 content, int copy,
+                      const std::function<bool(const QString& path, const SetFileForm::Form* form)>& write);
+// A file written from one of its copies: the other copy's text is what it holds as well.
+void noteSaved(const QString& name, int copy, quint64 content);
+// Whether text would leave the file of that name as it was.
+bool holdsAsRead(const QString& name, const QString& text, int copy);
+// After a full open: what the writers make of the model as read, for every file whose form
+// was noted.
+void noteContents();
+
+// A save in progress: where it writes and what it wrote.
+struct SaveContext {
+    // The real path of the folder the save replaces (its files may be linked, not copied).
+    QString replacing;
+    struct Written {
+        QString key;
+        QString item;
+        int copy = 0;
+        quint64 content = 0;
+        QByteArray head;
+    };
+    QList<Written> written;
+    bool servicesWritten = false;
+};
+// The save that runs now; nullptr outside a save.
+SaveContext* currentSave();
+void setCurrentSave(SaveContext* save);
+// After a save into folder succeeded: the forms follow the files written there.
+void formsFollowSave(const SaveContext& save, const QString& folder);
+
+// The texts the writers make.
+QString bouquetFileText(const Bouquet& bouquet, bool tv);
+QString listText(bool tv, bool enigma1);
 
 // The names (as in the folder) of the folder's items that make up a settings set of the
 // given generations: the service database, satellites.xml, the index files and the bouquet

@@ -3,6 +3,7 @@
 #include "channels/BouquetsModuleInternal.h"
 #include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "platform/sys/FileNames.h"
 #include "receiver/Dreambox.h"
 
 namespace BouquetsModule {
@@ -118,7 +119,9 @@ bool saveAlternatives(const QString& folder) {
             continue;
         }
         written.insert(key, alternative.get());
-        if (!alternative->SaveToDisk(folder)) {
+        // Made here or taken from a folder listing; never a path.
+        if (!FileNames::isPlain(alternative->FileName) ||
+            !writeSetFile(folder, alternative->FileName, alternative->FileText(), kBouquetFileLayout)) {
             host().showMessage(QStringLiteral("Error writing ") + alternative->FileName);
             ok = false;
         }
@@ -131,7 +134,10 @@ bool saveBlackAndWhiteList(const QString& folder) {
     bool ok = true;
     for (const auto& [name, text] : {std::pair{QStringLiteral("whitelist"), &box.ParentalWhitelist},
                                      std::pair{QStringLiteral("blacklist"), &box.ParentalBlacklist}}) {
-        if (!ChannelFiles::writeText(ChannelFiles::join(folder, name), *text)) {
+        // An empty list the set did not have is not made.
+        if (text->isEmpty() && !state().Forms.contains(name))
+            continue;
+        if (!writeSetFile(folder, name, *text, kRawLayout)) {
             host().showMessage(QStringLiteral("Error writing ") + name);
             ok = false;
         }
@@ -149,10 +155,10 @@ void OpenBlackAndWhitelist(const QString& folder) {
     auto& box = Dreambox::state();
     auto readList = [&folder](const QString& name) {
         const QString item = ChannelFiles::findItem(folder, name);
-        QString text;
-        if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+        QByteArray bytes;
+        if (item.isEmpty() || detail::readSetBytes(ChannelFiles::join(folder, item), bytes) != detail::ReadResult::Ok)
             return QString();
-        return text;
+        return ChannelFiles::decode(bytes);
     };
     box.ParentalWhitelist = readList(QStringLiteral("whitelist"));
     box.ParentalBlacklist = readList(QStringLiteral("blacklist"));

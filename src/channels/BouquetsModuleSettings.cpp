@@ -130,10 +130,10 @@ QString OpenLamedbOrServicesFile(const QString& folder) {
         const bool e1 = item.compare(QLatin1String("services"), Qt::CaseInsensitive) == 0;
         if (!e1 && !e2)
             continue;
-        QString text;
-        if (!ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+        QByteArray bytes;
+        if (detail::readSetBytes(ChannelFiles::join(folder, item), bytes) != detail::ReadResult::Ok)
             return QStringLiteral("NotFound");
-        ServiceModul::state().myServicesFileText = text;
+        ServiceModul::state().myServicesFileText = ChannelFiles::decode(bytes);
         host().closeInfo();
         return e2 ? QStringLiteral("e2") : QStringLiteral("e1");
     }
@@ -153,7 +153,31 @@ bool SaveLamedbOrServices(const QString& folder) {
         host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
         return false;
     }
-    if (!ChannelFiles::writeText(target, ServiceModul::state().myServicesFileText)) {
+    // Written in pieces: a big database is never held a second time, encoded.
+    auto write = [](const QString& path, const SetFileForm::Form* form) {
+        const QString& text = ServiceModul::state().myServicesFileText;
+        const bool crlf = form && form->lineEnd == SetFileForm::LineEnd::CRLF;
+        QByteArray start = form && form->bom ? SetFileForm::bom() : QByteArray();
+        qsizetype at = 0;
+        const bool ok = ChannelFiles::writePieces(path, [&]() -> QByteArray {
+            QByteArray piece = std::exchange(start, QByteArray());
+            if (at >= text.size())
+                return piece;
+            constexpr qsizetype kPiece = 128 * 1024;
+            // Cut after a line end, so that no character is cut in two.
+            qsizetype end = text.indexOf(QLatin1Char('\n'), std::min(text.size(), at + kPiece));
+            end = end < 0 ? text.size() : end + 1;
+            QString part = text.mid(at, end - at);
+            at = end;
+            if (crlf)
+                part.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            return piece + ChannelFiles::encode(part);
+        });
+        if (ok && detail::currentSave())
+            detail::currentSave()->servicesWritten = true;
+        return ok;
+    };
+    if (!detail::writeSetFileWith(folder, name, ServiceModul::ServicesContentHash(), 0, write)) {
         host().showInfo(QStringLiteral("Error saving \"") + name + QStringLiteral("\" !"), true);
         return false;
     }
@@ -161,8 +185,8 @@ bool SaveLamedbOrServices(const QString& folder) {
 }
 
 bool SaveSatellitesXml(const QString& folder) {
-    if (!ChannelFiles::writeText(ChannelFiles::join(folder, QStringLiteral("satellites.xml")),
-                                 ServiceModul::state().mySatellitesXML)) {
+    if (!detail::writeSetFile(folder, QStringLiteral("satellites.xml"), ServiceModul::state().mySatellitesXML,
+                              detail::kRawLayout)) {
         host().showMessage(QStringLiteral("Error writing satellites.xml"));
         return false;
     }
@@ -199,8 +223,11 @@ bool CheckIsSettingsFolder(const QString& folder) {
     return false;
 }
 
-void OpenSettingsFolder(const QString& folder, bool justAdding) {
-    FolderSwap::recover(folder);
+void OpenSettingsFolder(const QString& given, bool justAdding) {
+    // A save cut short may have left the folder aside: put back before anything is read.
+    const QString folder = FolderSwap::restore(given);
+    // A folder that is only added, or that is refused, leaves the loaded model as it was.
+    const ModelSnapshot before;
     auto& box = Dreambox::state();
     auto& services = ServiceModul::state();
     if (box.BoxOS.isEmpty())
@@ -212,9 +239,17 @@ void OpenSettingsFolder(const QString& folder, bool justAdding) {
     state().JustAddingBouquets = justAdding;
     state().AddedAlternativesRenames.clear();
     state().ReadError.clear();
-
-    // A folder that is only added, or that is refused, leaves the loaded model as it was.
-    const ModelSnapshot before;
+    state().MissingBouquetFiles.clear();
+    if (!justAdding) {
+        state().Forms.clear();
+        state().KeptListEntries.clear();
+    }
+    // The forms of the files read are noted for a full open only: an added folder's files
+    // are written under new names.
+    state().NotingForms = !justAdding;
+    struct StopNoting {
+        ~StopNoting() { state().NotingForms = false; }
+    } stopNoting;
     auto refuse = [&before, &folder]() {
         before.restore();
         state().LastOpenedSettingFolder = folder;
@@ -275,7 +310,17 @@ void OpenSettingsFolder(const QString& folder, bool justAdding) {
     }
     state().JustAddingBouquets = false;
     state().AddedAlternativesRenames.clear();
+    if (!justAdding)
+        detail::noteContents();
     host().settingsFolderOpened(QFileInfo(folder).fileName());
+    if (!state().MissingBouquetFiles.isEmpty()) {
+        host().showInfo((justAdding ? QStringLiteral("The bouquet lists name files that are missing; their "
+                                                     "bouquets were not added:\n")
+                                    : QStringLiteral("The bouquet lists name files that are missing; the lists "
+                                                     "keep them as they are:\n")) +
+                            state().MissingBouquetFiles.join(QLatin1Char('\n')),
+                        true);
+    }
 }
 
 namespace detail {
@@ -307,19 +352,12 @@ QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, 
 
 } // namespace detail
 
-bool SaveUserSettings(const QString& folder) {
-    UpdateUserTvAndRadioBouquets();
-    // A folder reached through a link is replaced where it really is.
-    const QFileInfo given(folder);
-    const QString path =
-        given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath();
-    const QString name = given.fileName();
-    FolderSwap::recover(path);
+namespace {
+
+// Builds the set in a new folder beside path and swaps it in. *busy: path turned out not to
+// be replaceable at all; nothing was changed.
+bool saveBySwap(const QString& path, const QString& name, bool* busy) {
     QString why;
-    if (!FolderSwap::mayReplace(path, &why)) {
-        cannotSave(name, why);
-        return false;
-    }
     const QString building = FolderSwap::makeBuildFolder(path, &why);
     if (building.isEmpty()) {
         cannotSave(name, why);
@@ -346,8 +384,7 @@ bool SaveUserSettings(const QString& folder) {
     if (existed) {
         const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
         for (const QString& item : ChannelFiles::folderItems(path)) {
-            if (oldSet.contains(item) ||
-                !ChannelFiles::findItem(building, item).isEmpty())
+            if (oldSet.contains(item) || !ChannelFiles::findItem(building, item).isEmpty())
                 continue;
             if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), toSync))
                 return abandon(name, QStringLiteral("Could not copy \"%1\"").arg(item));
@@ -361,11 +398,105 @@ bool SaveUserSettings(const QString& folder) {
     }
     if (!FolderSwap::syncToDisk(toSync, &why))
         return abandon(name, why);
-    if (!FolderSwap::swapIn(building, path, &why)) {
+    if (!FolderSwap::swapIn(building, path, &why, busy)) {
+        if (!*busy)
+            cannotSave(name, why);
+        return false;
+    }
+    return true;
+}
+
+// Writes the set into path itself, each file beside its old copy and renamed over it, for a
+// folder that cannot be replaced whole. Files of the old set that the new one has not are
+// removed once every file is in place.
+bool saveFileByFile(const QString& path, const QString& name) {
+    QString why;
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
+        cannotSave(name, QStringLiteral("Could not create \"%1\"").arg(path));
+        return false;
+    }
+    const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
+    if (!writeSettingsSet(path))
+        return false;
+    QStringList written;
+    for (const auto& w : detail::currentSave()->written)
+        written << w.item;
+    QStringList files;
+    for (const QString& item : written)
+        files << ChannelFiles::join(path, item);
+    for (const QString& item : oldSet) {
+        if (!written.contains(item, Qt::CaseInsensitive))
+            QFile::remove(ChannelFiles::join(path, item));
+    }
+    if (!FolderSwap::syncToDisk(files, &why)) {
         cannotSave(name, why);
         return false;
     }
     return true;
+}
+
+QString fileByFileNotice(FolderSwap::Block block, const QString& name) {
+    const QString how = QStringLiteral("\"%1\" was saved file by file, not in one step: a save cut short there "
+                                       "can leave some files new and some old.")
+                            .arg(name);
+    if (block == FolderSwap::Block::MountPoint)
+        return QStringLiteral("\"%1\" is a mount point. ").arg(name) + how;
+    return QStringLiteral("The folder holding \"%1\" cannot be written to. ").arg(name) + how;
+}
+
+} // namespace
+
+bool SaveUserSettings(const QString& folder) {
+    UpdateUserTvAndRadioBouquets();
+    // A folder reached through a link is replaced where it really is.
+    const QString path = FolderSwap::resolve(folder);
+    const QString name = QFileInfo(folder).fileName();
+    FolderSwap::recover(path);
+    QString why;
+    if (!FolderSwap::mayReplace(path, &why)) {
+        cannotSave(name, why);
+        return false;
+    }
+    detail::SaveContext save;
+    save.replacing = QFileInfo(path).isDir() ? QFileInfo(path).canonicalFilePath() : QString();
+    detail::setCurrentSave(&save);
+    struct EndSave {
+        ~EndSave() { detail::setCurrentSave(nullptr); }
+    } endSave;
+
+    QStringList notices;
+    FolderSwap::Block block = QFileInfo(path).isDir() ? FolderSwap::blockOf(path) : FolderSwap::Block::None;
+    bool saved = false;
+    if (block == FolderSwap::Block::None) {
+        bool busy = false;
+        saved = saveBySwap(path, name, &busy);
+        if (!saved && !busy)
+            return false;
+        if (busy) {
+            block = FolderSwap::Block::MountPoint;
+            save.written.clear();
+            save.servicesWritten = false;
+        }
+    }
+    if (!saved) {
+        if (!saveFileByFile(path, name))
+            return false;
+        notices << fileByFileNotice(block, name);
+    }
+    detail::formsFollowSave(save, path);
+    if (save.servicesWritten && Dreambox::isEnigma2() &&
+        !ChannelFiles::findItem(path, QStringLiteral("lamedb5")).isEmpty()) {
+        notices << QStringLiteral("\"lamedb5\" was kept as it was and no longer holds the services saved in "
+                                  "\"lamedb\". The receiver or other tools may read either file: remove "
+                                  "\"lamedb5\", or have the receiver write it again.");
+    }
+    if (!notices.isEmpty())
+        host().showInfo(notices.join(QStringLiteral("\n\n")), true);
+    return true;
+}
+
+bool RecoverSettingsFolder(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(FolderSwap::restore(folder)).isDir();
 }
 
 void UpdateUserTvAndRadioBouquets() {

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <thread>
 #include <vector>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,6 +84,12 @@ bool syncPath(const QString& path, bool directory, QString* error) {
     return ok;
 }
 
+// Swaps two paths in one step; false with errno set where the file system cannot.
+bool exchangePaths(const QString& a, const QString& b) {
+    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                       RENAME_EXCHANGE) == 0;
+}
+
 bool renamePath(const QString& from, const QString& to, QString* error) {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
@@ -138,6 +146,49 @@ void removeTree(const QString& root) {
 }
 
 } // namespace
+
+QString resolve(const QString& path) {
+    QString p = QFileInfo(path).absoluteFilePath();
+    // A bounded number of links, as the system follows them.
+    for (int i = 0; i < 40; ++i) {
+        const QFileInfo info(p);
+        const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (!parent.isEmpty() && !info.fileName().isEmpty())
+            p = QDir(parent).filePath(info.fileName());
+        const QFileInfo resolved(p);
+        if (!resolved.isSymLink())
+            return p;
+        p = resolved.symLinkTarget();
+    }
+    return p;
+}
+
+Block blockOf(const QString& target) {
+    struct stat own, up;
+    const QByteArray parent = QFile::encodeName(parentOf(target));
+    if (::stat(QFile::encodeName(target).constData(), &own) == 0 && ::stat(parent.constData(), &up) == 0 &&
+        (own.st_dev != up.st_dev || own.st_ino == up.st_ino))
+        return Block::MountPoint;
+    if (::access(parent.constData(), W_OK) != 0)
+        return Block::ParentNotWritable;
+    return Block::None;
+}
+
+QString restore(const QString& folder) {
+    const QString path = resolve(folder);
+    // An aside folder named itself (the user found it after a cut-short swap): its folder.
+    const QString name = nameOf(path);
+    const QRegularExpression aside(QStringLiteral("^\\.(.+)\\.old-[A-Za-z0-9]{6}$"));
+    if (const auto m = aside.match(name); m.hasMatch() && QFileInfo(path).isDir()) {
+        const QString target = QDir(parentOf(path)).filePath(m.captured(1));
+        if (!QFileInfo::exists(target)) {
+            recover(target);
+            return target;
+        }
+    }
+    recover(path);
+    return folder;
+}
 
 void setStepHook(std::function<bool(Step)> h) {
     hook() = std::move(h);
@@ -198,41 +249,66 @@ bool syncToDisk(const QStringList& files, QString* error) {
     return true;
 }
 
-bool swapIn(const QString& built, const QString& target, QString* error) {
+bool swapIn(const QString& built, const QString& target, QString* error, bool* busy) {
     const QString parent = parentOf(target);
-    const bool existed = QFileInfo::exists(target);
-    QString aside;
+    struct stat st;
+    const bool existed = ::lstat(QFile::encodeName(target).constData(), &st) == 0;
     auto giveUp = [&built](const QString& why, QString* out) {
         *out = why;
         QDir(built).removeRecursively();
         return false;
     };
+    auto renameBusy = [busy] {
+        if (busy && (errno == EBUSY || errno == EXDEV))
+            *busy = true;
+    };
     if (!stepAllowed(Step::Built))
         return giveUp(QStringLiteral("Could not replace \"%1\"").arg(target), error);
-    if (existed) {
-        aside = leftoverName(target, kOld);
+    QString ignored;
+    if (!existed) {
         QString why;
-        if (!renamePath(target, aside, &why))
+        if (!renamePath(built, target, &why)) {
+            renameBusy();
             return giveUp(why, error);
+        }
+        syncPath(parent, true, &ignored);
+        return true;
     }
+    if (stepAllowed(Step::Exchange)) {
+        if (exchangePaths(built, target)) {
+            // The new folder is in place once the parent's entry is on disk; only then may
+            // the old one, now under the built folder's name, go.
+            syncPath(parent, true, &ignored);
+            if (stepAllowed(Step::NewInPlace))
+                removeTree(built);
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            const QString why = systemError(QStringLiteral("Could not replace"), target);
+            renameBusy();
+            return giveUp(why, error);
+        }
+    }
+    // No swap in one step here: the old folder goes aside, then the new one takes its name.
+    const QString aside = leftoverName(target, kOld);
     QString why;
+    if (!renamePath(target, aside, &why)) {
+        renameBusy();
+        return giveUp(why, error);
+    }
     if (!stepAllowed(Step::OldAside)) {
         why = QStringLiteral("Could not rename \"%1\"").arg(built);
     } else if (renamePath(built, target, &why)) {
         why.clear();
     }
     if (!why.isEmpty()) {
-        if (existed)
-            renamePath(aside, target, &why);
+        renamePath(aside, target, &ignored);
         return giveUp(why, error);
     }
-    // The new folder is in place once the parent's entry is on disk; only then may the old go.
-    QString ignored;
     syncPath(parent, true, &ignored);
     if (!stepAllowed(Step::NewInPlace))
         return true;
-    if (existed)
-        removeTree(aside);
+    removeTree(aside);
     return true;
 }
 

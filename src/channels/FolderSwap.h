@@ -5,11 +5,20 @@
 
 // Replacing a whole folder so that a failure or a crash at any moment leaves either the old
 // or the new folder complete. The new folder is built beside the target (".NAME.saving-XXXXXX"),
-// its files and itself are flushed to disk, the target is renamed aside (".NAME.old-XXXXXX"),
-// the new folder takes its name, the parent is flushed, and only then is the old one removed.
-// A swap that a crash cut short is finished or rolled back by recover() on the next open or
-// save of that folder.
+// its files and itself are flushed to disk, and the two folders swap names in one step
+// (renameat2 with RENAME_EXCHANGE); the parent is flushed, and only then is the old one
+// removed. Where the file system cannot swap in one step, the target is renamed aside
+// (".NAME.old-XXXXXX") and the new folder takes its name: a crash between the two leaves
+// no folder under the name, which recover() puts back on the next open or save.
 namespace FolderSwap {
+
+// The folder a path names, with links followed (also a link whose folder is missing
+// because a swap was cut short) and the path made absolute.
+QString resolve(const QString& path);
+
+// Why target cannot be replaced by a folder built beside it, or None.
+enum class Block { None, MountPoint, ParentNotWritable };
+Block blockOf(const QString& target);
 
 // A new folder beside target to write the new contents into; empty (and *error set) when it
 // cannot be made.
@@ -19,18 +28,25 @@ QString makeBuildFolder(const QString& target, QString* error);
 bool syncToDisk(const QStringList& files, QString* error);
 
 // Puts the built folder in target's place. False with *error set when anything fails; target
-// is then as it was and the built folder is removed.
-bool swapIn(const QString& built, const QString& target, QString* error);
+// is then as it was and the built folder is removed. *busy is set when target cannot be
+// renamed at all (a mount point seen only now).
+bool swapIn(const QString& built, const QString& target, QString* error, bool* busy = nullptr);
 
-// Finishes or rolls back an interrupted swap of target: an aside folder whose target is
-// missing is renamed back, every other leftover beside target is removed.
+// Finishes or rolls back an interrupted swap of target (a resolved path): an aside folder
+// whose target is missing is renamed back, every other leftover beside target is removed.
 void recover(const QString& target);
+// recover() for a folder the user names in any way (through a link, or an aside folder
+// itself); answers the folder to use.
+QString restore(const QString& folder);
 
 // Whether this user may replace target: an existing folder must be ours and writable.
 bool mayReplace(const QString& target, QString* error);
 
 // The steps of swapIn, for tests that fail a step or stop the program there.
-enum class Step { Built, OldAside, NewInPlace, OldRemoved };
+// Exchange: before the one-step swap; answering false there acts as a file system that
+// cannot swap in one step. OldAside: the old folder is aside, the new not yet in place (only
+// without the one-step swap).
+enum class Step { Built, Exchange, OldAside, NewInPlace };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);
 

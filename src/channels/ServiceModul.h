@@ -58,6 +58,8 @@ bool GetAllServicesFromText(const QString& text, bool satellitesFromBox,
                             const QString& sourceName = QStringLiteral("lamedb"));
 // Rebuilds myServicesFileText from the kept parts and myServices.
 bool ComposeMyServicesFileText();
+// A hash of what ComposeMyServicesFileText would make (its footer aside).
+quint64 ServicesContentHash();
 // The services section body: each service's three lines.
 QString GetServicesText();
 QString ServicesBodyText();

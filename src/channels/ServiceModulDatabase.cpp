@@ -8,6 +8,7 @@
 #include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "channels/ServiceModul.h"
+#include "channels/SetFileForm.h"
 #include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
 
@@ -46,14 +47,23 @@ qsizetype lineNumberAt(const QString& text, qsizetype pos) {
     return QStringView(text).left(pos).count(QLatin1Char('\n')) + 1;
 }
 
-// The body of a section: what follows LF marker LF, up to the next line "end". Empty when
-// the marker is missing; *cut is set when the section has no "end" line.
-QStringView sectionBody(QStringView text, QStringView marker, bool* cut) {
+// Where the sections of a database text are.
+struct Sections {
+    // The line "services": everything before it is the head, kept verbatim.
+    qsizetype services = -1;
+    // Just after the services section's "end" line.
+    qsizetype afterServices = -1;
+};
+
+// The body of the section that starts at the line marker, searched from `from`: what follows
+// LF marker LF, up to the next line "end". Empty when the marker is missing; *cut is set when
+// the section has no "end" line.
+QStringView sectionBody(QStringView text, QStringView marker, qsizetype from, bool* cut) {
     *cut = false;
     QString line = kLF;
     line += marker;
     line += kLF;
-    const qsizetype at = text.indexOf(line);
+    const qsizetype at = text.indexOf(line, from);
     if (at < 0)
         return {};
     const QStringView rest = text.mid(at + marker.size() + 2);
@@ -72,7 +82,8 @@ QStringView sectionBody(QStringView text, QStringView marker, bool* cut) {
 // would begin (a service may be named "end"). A section without its "end" line is a file cut
 // short: taking it would make the loss permanent at the next save. Anything that is not
 // three lines per service is refused with the line it happened on.
-bool parseServices(const QString& text, const QString& sourceName, DbServiceList& services, QString& error) {
+bool parseServices(const QString& text, const QString& sourceName, DbServiceList& services, QString& error,
+                   Sections* sections) {
     services.clear();
     const qsizetype marker = text.indexOf(QStringLiteral("\nservices\n"));
     if (marker < 0) {
@@ -83,15 +94,18 @@ bool parseServices(const QString& text, const QString& sourceName, DbServiceList
                     .arg(text.count(QLatin1Char('\n')) + 1);
         return false;
     }
-    const qsizetype transpondersEnd = text.indexOf(QStringLiteral("\nend\n"));
-    if (text.contains(QStringLiteral("\ntransponders\n")) && transpondersEnd > marker) {
+    sections->services = marker + 1;
+    const qsizetype transponders = text.indexOf(QStringLiteral("\ntransponders\n"));
+    if (transponders >= 0 && transponders < marker &&
+        !QStringView(text).left(marker + 1).mid(transponders).contains(u"\nend\n")) {
         error = QStringLiteral("%1, line %2: the \"transponders\" section has no \"end\" line")
                     .arg(sourceName)
                     .arg(lineNumberAt(text, marker + 1));
         return false;
     }
     const qsizetype firstLine = lineNumberAt(text, marker + 1) + 1;
-    const QStringView body = QStringView(text).mid(marker + 10);
+    const qsizetype bodyStart = marker + 10;
+    const QStringView body = QStringView(text).mid(bodyStart);
     qsizetype pos = 0;
     qsizetype lineNo = firstLine;
     int counter = 0;
@@ -106,9 +120,18 @@ bool parseServices(const QString& text, const QString& sourceName, DbServiceList
             nl = body.size();
         const QStringView line = body.mid(pos, nl - pos);
         pos = nl + 1;
+        if (counter == 0 && line == u"end") {
+            sections->afterServices = bodyStart + std::min(pos, body.size());
+            return true;
+        }
+        if (last && !line.isEmpty() && line != u"end") {
+            // Every line of a database ends in a line end: this one was cut off.
+            error = QStringLiteral("%1, line %2: the file ends inside a line (it is cut off)")
+                        .arg(sourceName)
+                        .arg(lineNo);
+            return false;
+        }
         if (counter == 0) {
-            if (line == u"end")
-                return true;
             if (last && line.isEmpty())
                 break;
             if (!isKeyLine(line)) {
@@ -191,18 +214,6 @@ void appendServicesBody(QString& out) {
     }
 }
 
-// The first line's end tells the file's kind: a file written with CR LF ends is read with LF
-// ones. In a file whose first line ends in LF alone (every saved one) a CR before an LF belongs
-// to its line (a name may end with one): it stays, so that the file reads back as it was saved.
-QString normalizedLineEnds(const QString& text) {
-    const qsizetype firstLF = text.indexOf(QLatin1Char('\n'));
-    if (firstLF <= 0 || text.at(firstLF - 1) != QLatin1Char('\r'))
-        return text;
-    QString copy = text;
-    copy.replace(QStringLiteral("\r\n"), kLF);
-    return copy;
-}
-
 } // namespace
 
 State& state() {
@@ -228,15 +239,20 @@ void GetAllServicesFromBox() {
 
 bool GetAllServicesFromText(const QString& text, bool satellitesFromBox, const QString& sourceName) {
     ChannelsHost& host = BouquetsModule::host();
-    const QString lf = normalizedLineEnds(text);
+    const QString lf = SetFileForm::withLFs(text);
     DbServiceList services;
     QString error;
+    Sections sections;
     bool subservicesCut = false;
-    const QStringView sub = sectionBody(lf, u"subservices", &subservicesCut);
-    if (parseServices(lf, sourceName, services, error) && subservicesCut) {
-        error = QStringLiteral("%1, line %2: the \"subservices\" section has no \"end\" line (the file is cut off)")
-                    .arg(sourceName)
-                    .arg(lf.count(QLatin1Char('\n')) + 1);
+    QStringView sub;
+    if (parseServices(lf, sourceName, services, error, &sections) && sections.afterServices >= 0) {
+        // Only after the services: a service may be named "subservices".
+        sub = sectionBody(lf, u"subservices", sections.afterServices - 1, &subservicesCut);
+        if (subservicesCut) {
+            error = QStringLiteral("%1, line %2: the \"subservices\" section has no \"end\" line (the file is cut off)")
+                        .arg(sourceName)
+                        .arg(lf.count(QLatin1Char('\n')) + 1);
+        }
     }
     if (!error.isEmpty()) {
         g_servicesState.LastReadError = error;
@@ -249,23 +265,25 @@ bool GetAllServicesFromText(const QString& text, bool satellitesFromBox, const Q
     host.showInfo(LanguageConstants::kReadingSatellites(), false);
     GetAllSatellites(satellitesFromBox);
 
-    qsizetype end = lf.indexOf(QStringLiteral("\nend\n"));
-    // A last line "end" without its LF ends a section as well.
-    if (end < 0 && lf.endsWith(QLatin1String("\nend")))
-        end = lf.size() - 4;
-    const QString head = end >= 0 ? lf.left(end) : lf;
-    g_servicesState.myTransponderText = head + QStringLiteral("\nend\n");
-    QString transponders;
+    // The head: everything before the line "services", kept as it stands (a text without
+    // services gets the empty transponders section).
+    const QString head = sections.services >= 0 ? lf.left(sections.services) : lf + QStringLiteral("\nend\n");
+    QStringView transponders;
     const qsizetype tp = head.indexOf(QStringLiteral("\ntransponders\n"));
-    if (tp >= 0)
-        transponders = head.mid(tp + 14);
+    if (tp >= 0) {
+        transponders = QStringView(head).mid(tp + 14);
+        const qsizetype end = transponders.indexOf(u"\nend\n");
+        if (end >= 0)
+            transponders = transponders.left(end);
+    }
+    g_servicesState.myTransponderText = head;
 
     g_servicesState.mySubservices =
         sub.isEmpty() ? QString()
                       : QStringLiteral("subservices\n") + sub.toString() + QStringLiteral("\nend\n");
 
     host.showInfo(LanguageConstants::kReadingTransponders(), false);
-    GetAllTransponders(transponders);
+    GetAllTransponders(transponders.toString());
 
     host.showInfo(
         LanguageConstants::kReading() + QString::number(services.size()) + QStringLiteral(" Services"), false);
@@ -311,12 +329,25 @@ bool ComposeMyServicesFileText() {
     return true;
 }
 
+quint64 ServicesContentHash() {
+    SetFileForm::Hasher h;
+    h.add(g_servicesState.myTransponderText);
+    for (const auto& s : g_servicesState.myServices) {
+        h.add(s->UpperRow);
+        h.add(s->Name);
+        h.add(s->LowerRow);
+    }
+    h.add(g_servicesState.mySubservices);
+    return h.value();
+}
+
 void GetAllServicesToCompare(const QString& text) {
     ChannelsHost& host = BouquetsModule::host();
     g_servicesState.myCompareServices.clear();
     DbServiceList services;
     QString error;
-    if (!parseServices(normalizedLineEnds(text), QStringLiteral("lamedb"), services, error)) {
+    Sections sections;
+    if (!parseServices(SetFileForm::withLFs(text), QStringLiteral("lamedb"), services, error, &sections)) {
         host.closeInfo();
         host.showInfo(error, true);
         return;

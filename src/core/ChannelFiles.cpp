@@ -154,25 +154,49 @@ DirectWrites::~DirectWrites() {
     t_directWrites = previous_;
 }
 
-bool writeText(const QString& path, const QString& text) {
+void DirectWrites::note(const QString& path) {
+    if (DirectWrites* direct = t_directWrites)
+        direct->written_.append(path);
+}
+
+bool writePieces(const QString& path, const std::function<QByteArray()>& next) {
     if (DirectWrites* direct = t_directWrites) {
         QFile f(path);
-        const QByteArray bytes = encode(text);
-        const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                        f.write(bytes) == bytes.size() && f.flush();
-        if (ok)
-            direct->written_.append(path);
-        return ok;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
+            if (f.write(piece) != piece.size())
+                return false;
+        }
+        if (!f.flush())
+            return false;
+        direct->written_.append(path);
+        return true;
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = encode(text);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
+    for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
+        if (f.write(piece) != piece.size()) {
+            f.cancelWriting();
+            return false;
+        }
     }
     return f.commit();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    bool given = false;
+    return writePieces(path, [&] {
+        if (given)
+            return QByteArray();
+        given = true;
+        return bytes;
+    });
+}
+
+bool writeText(const QString& path, const QString& text) {
+    return writeBytes(path, encode(text));
 }
 
 QStringList folderItems(const QString& folder) {

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // File and text helpers of the channel database.
 namespace ChannelFiles {
 
@@ -16,6 +18,10 @@ QByteArray encode(const QString& text);
 bool readText(const QString& path, QString& text);
 // Writes a whole file through a temporary name; false when it could not be written.
 bool writeText(const QString& path, const QString& text);
+bool writeBytes(const QString& path, const QByteArray& bytes);
+// The same from pieces made one after another, so that a big file is never held whole:
+// next() gives the next piece, an empty one when there is no more.
+bool writePieces(const QString& path, const std::function<QByteArray()>& next);
 
 // While one lives on this thread, writeText writes files in place: for folders that are
 // built aside and swapped in whole once every file was written. It keeps the paths written,
@@ -28,9 +34,11 @@ public:
     DirectWrites& operator=(const DirectWrites&) = delete;
 
     const QStringList& written() const { return written_; }
+    // A file put into the folder another way (a link to a file kept as it was).
+    static void note(const QString& path);
 
 private:
-    friend bool writeText(const QString& path, const QString& text);
+    friend bool writePieces(const QString& path, const std::function<QByteArray()>& next);
     DirectWrites* previous_;
     QStringList written_;
 };

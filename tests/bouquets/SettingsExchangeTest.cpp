@@ -190,6 +190,7 @@ TEST_F(SettingsExchange, APartialReloadWithoutAnAnswerKeepsTheSettingsShown) {
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAt(box);
     openSettings("e2-4253-crlf");
+    const qsizetype sheetsAtOpen = sheets.size();
     pane->lbUserBouquet->setListIndex(1);
     const QStringList bouquetRows = rows(pane->lbUserBouquet);
     const int services = pane->lbAllServices->ListCount();
@@ -204,7 +205,7 @@ TEST_F(SettingsExchange, APartialReloadWithoutAnAnswerKeepsTheSettingsShown) {
         EXPECT_EQ(pane->lbAllServices->ListCount(), services) << tag;
         EXPECT_EQ(pane->lbUserBouquet->ListIndex(), 1) << tag;
     }
-    EXPECT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets.size(), sheetsAtOpen + 2);
 }
 
 TEST_F(SettingsExchange, TheLamedbOnlyReloadRenamesTheBouquetEntriesAndKeepsTheSelection) {

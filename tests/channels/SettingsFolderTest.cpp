@@ -48,58 +48,77 @@ protected:
         useRealSatellites();
     }
 
-    void roundTrip(const QString& set, const QStringList& missing) {
+    // A copy of a real set opened and saved into a new folder, unedited and then edited.
+    // Unedited, every file of the set is written byte for byte as it was (line ends, list
+    // headings, "#SERVICE" forms, the receiver's last line of lamedb, bouquets whose file is
+    // missing); edited, only the files that hold the edit change, in their own form.
+    void roundTrip(const QString& set, const QStringList& missing, const QStringList& notInSet) {
         const QString original = fixtures() + "/" + set;
         const QString in = copySet(original, path("in"));
         OpenSettingsFolder(in, false);
         ASSERT_EQ(state().mySettingsFolder, in);
-        EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+        if (missing.isEmpty()) {
+            EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+        } else {
+            ASSERT_EQ(host.sheets.size(), 1);
+            for (const QString& m : missing)
+                EXPECT_TRUE(host.sheets.first().contains(m)) << host.sheets.first().toStdString();
+        }
         const int services = ServiceModul::state().myServices.size();
         EXPECT_GT(services, 3000);
         EXPECT_EQ(host.calls.last(), "opened:in");
 
+        QMap<QString, QByteArray> expected = filesOf(original);
+        for (const QString& name : notInSet)
+            expected.remove(name);
+        // A set without satellites.xml gets the one chosen for it.
+        if (!expected.contains("satellites.xml"))
+            expected.insert("satellites.xml", ChannelFiles::encode(ServiceModul::state().mySatellitesXML));
         ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
-        const QString out = path("out");
-        ASSERT_TRUE(SaveUserSettings(out));
+        ASSERT_TRUE(SaveUserSettings(path("out")));
+        EXPECT_EQ(filesOf(path("out")).keys(), expected.keys());
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            EXPECT_EQ(readBytes(path("out/") + it.key()), it.value()) << it.key().toStdString();
 
-        // lamedb: the same bytes but the program's footer line.
-        QByteArray lamedb = readBytes(original + "/lamedb");
-        lamedb.chop(lamedb.size() - lamedb.lastIndexOf("\nend\n") - 5);
-        const QByteArray footer =
-            ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
-                                 ChannelContext::makerWebAddress());
-        EXPECT_EQ(readBytes(out + "/lamedb"), lamedb + footer);
-
-        // Bouquet files: the same entries; the index lists every bouquet whose file exists.
-        for (const char* index : {"bouquets.tv", "bouquets.radio"}) {
-            QStringList expected = indexFiles(readBytes(original + "/" + index));
-            for (const QString& m : missing)
-                expected.removeAll(m);
-            EXPECT_EQ(indexFiles(readBytes(out + "/" + index)), expected) << index;
-            for (const QString& file : expected) {
-                EXPECT_EQ(entriesOf(readBytes(out + "/" + file)), entriesOf(readBytes(original + "/" + file)))
-                    << file.toStdString();
-            }
-        }
-        if (QFile::exists(original + "/satellites.xml")) {
-            EXPECT_EQ(readBytes(out + "/satellites.xml"), readBytes(original + "/satellites.xml"));
-        }
-        EXPECT_EQ(readBytes(out + "/blacklist"), readBytes(original + "/blacklist"));
+        // One service and one bouquet renamed.
+        auto service = ServiceModul::state().myServices.first();
+        const QByteArray eol = expected.value("lamedb").contains("\r\n") ? "\r\n" : "\n";
+        QByteArray lamedb = expected.value("lamedb");
+        const qsizetype name = lamedb.indexOf(eol + service->Name.toUtf8() + eol, lamedb.indexOf("services" + eol));
+        ASSERT_GT(name, 0);
+        lamedb.replace(name, service->Name.toUtf8().size() + 2 * eol.size(), eol + "Renamed" + eol);
+        lamedb.chop(lamedb.size() - lamedb.lastIndexOf(eol + "end" + eol) - 2 * eol.size() - 3);
+        lamedb += ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
+                                       ChannelContext::makerWebAddress());
+        service->Name = "Renamed";
+        auto bouquet = Dreambox::state().UserTvBouquet.first();
+        const QString bouquetFile = bouquet->FileName();
+        QByteArray bouquetBytes = expected.value(bouquetFile);
+        bouquetBytes.replace("#NAME " + bouquet->Name.toUtf8(), "#NAME Renamed too");
+        bouquet->Name = "Renamed too";
+        expected.insert("lamedb", lamedb);
+        expected.insert(bouquetFile, bouquetBytes);
+        ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+        ASSERT_TRUE(SaveUserSettings(path("edited")));
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            EXPECT_EQ(readBytes(path("edited/") + it.key()), it.value()) << it.key().toStdString();
 
         // Reading the saved folder gives the same model.
         const int tv = Dreambox::state().UserTvBouquet.size();
-        OpenSettingsFolder(out, false);
+        OpenSettingsFolder(path("edited"), false);
         EXPECT_EQ(ServiceModul::state().myServices.size(), services);
+        EXPECT_EQ(ServiceModul::state().myServices.first()->Name, "Renamed");
         EXPECT_EQ(Dreambox::state().UserTvBouquet.size(), tv);
+        EXPECT_EQ(Dreambox::state().UserTvBouquet.first()->Name, "Renamed too");
     }
 };
 
 TEST_F(SettingsFolderTest, RealSetRoundTrip3360) {
-    roundTrip("e2-3360", {});
+    roundTrip("e2-3360", {}, {"cables.xml", "terrestrial.xml"});
 }
 
 TEST_F(SettingsFolderTest, RealSetRoundTripCrLfWithMissingBouquetFile) {
-    roundTrip("e2-4253-crlf", {"userbouquet.LastScanned.tv"});
+    roundTrip("e2-4253-crlf", {"userbouquet.LastScanned.tv"}, {"lamedb5"});
     EXPECT_EQ(host.satellitesAsked, 1) << "the set has no satellites.xml";
 }
 
@@ -113,7 +132,8 @@ TEST_F(SettingsFolderTest, SavingInPlaceKeepsOtherFilesAndDropsStaleBouquets) {
     EXPECT_EQ(readBytes(folder + "/terrestrial.xml"), readBytes(fixtures() + "/e2-3360/terrestrial.xml"));
     EXPECT_FALSE(QFile::exists(folder + "/userbouquet.LastScanned.tv"))
         << "the removed bouquet's file is gone";
-    EXPECT_TRUE(QFile::exists(folder + "/whitelist"));
+    EXPECT_TRUE(QFile::exists(folder + "/blacklist"));
+    EXPECT_FALSE(QFile::exists(folder + "/whitelist")) << "no empty list the set did not have";
     // Nothing is left beside the folder.
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"set"});
@@ -343,7 +363,7 @@ TEST_F(SettingsFolderTest, ParentalLists) {
     EXPECT_EQ(Dreambox::state().ParentalBlacklist, "");
     SaveBlackAndWhiteList(tmp.path());
     EXPECT_EQ(readBytes(path("whitelist")), "W\r\n");
-    EXPECT_EQ(readBytes(path("blacklist")), "");
+    EXPECT_FALSE(QFile::exists(path("blacklist"))) << "no empty list the folder did not have";
 
     const QString ref = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet";
     const QString key = "1:0:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet";

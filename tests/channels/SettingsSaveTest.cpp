@@ -182,7 +182,7 @@ TEST_F(SettingsSaveTest, SavingInPlaceReplacesOnlyTheSet) {
     for (auto it = kept.begin(); it != kept.end(); ++it)
         writeBytes(folder + "/" + it.key(), it.value());
     OpenSettingsFolder(folder, false);
-    ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    ASSERT_EQ(host.sheets.size(), 1) << "the missing bouquet file is named";
     auto& tv = Dreambox::state().UserTvBouquet;
     const QString removed = tv.first()->FileName();
     tv.removeFirst();
@@ -260,7 +260,10 @@ TEST_F(SettingsSaveTest, AFailedWriteNamesTheFile) {
 TEST_F(SettingsSaveTest, AFailedSwapKeepsTheOldFolder) {
     const QString folder = openEditedSet();
     const Files old = filesOf(folder);
-    FolderSwap::setStepHook([](FolderSwap::Step step) { return step != FolderSwap::Step::OldAside; });
+    // Without the one-step swap, the second rename fails.
+    FolderSwap::setStepHook([](FolderSwap::Step step) {
+        return step != FolderSwap::Step::Exchange && step != FolderSwap::Step::OldAside;
+    });
     host.sheets.clear();
     EXPECT_FALSE(SaveUserSettings(folder));
     ASSERT_EQ(host.sheets.size(), 1);
@@ -269,22 +272,28 @@ TEST_F(SettingsSaveTest, AFailedSwapKeepsTheOldFolder) {
     EXPECT_EQ(leftovers({"set", "new"}), QStringList());
 }
 
-// A save killed at any step leaves the old or the new folder whole; the next open finishes
-// or rolls back what the save left behind.
+// A save killed at any step leaves the old or the new folder whole under its name: the two
+// folders swap names in one step.
 TEST_F(SettingsSaveTest, KilledAtEachStepOfTheSwap) {
     GTEST_FLAG_SET(death_test_style, "fast");
     const QString folder = openEditedSet();
     const Files old = filesOf(folder);
     const Files fresh = filesOf(path("new"));
     ASSERT_NE(old, fresh);
-    const struct {
-        FolderSwap::Step step;
-        bool newInPlace;
-    } steps[] = {{FolderSwap::Step::Built, false},
-                 {FolderSwap::Step::OldAside, false},
-                 {FolderSwap::Step::NewInPlace, true}};
-    for (const auto& s : steps) {
-        const FolderSwap::Step at = s.step;
+
+    // This file system swaps in one step: the old folder is never aside.
+    QList<FolderSwap::Step> seen;
+    FolderSwap::setStepHook([&seen](FolderSwap::Step step) {
+        seen << step;
+        return true;
+    });
+    ASSERT_TRUE(SaveUserSettings(path("new")));
+    EXPECT_EQ(seen, (QList<FolderSwap::Step>{FolderSwap::Step::Built, FolderSwap::Step::Exchange,
+                                            FolderSwap::Step::NewInPlace}));
+    FolderSwap::setStepHook({});
+
+    for (const auto& [at, newInPlace] :
+         {std::pair{FolderSwap::Step::Built, false}, std::pair{FolderSwap::Step::NewInPlace, true}}) {
         EXPECT_EXIT(
             {
                 FolderSwap::setStepHook([at](FolderSwap::Step step) {
@@ -296,33 +305,74 @@ TEST_F(SettingsSaveTest, KilledAtEachStepOfTheSwap) {
                 std::_Exit(0);
             },
             ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_EQ(filesOf(folder), newInPlace ? fresh : old) << "before any clean-up";
         EXPECT_FALSE(leftovers({"set", "new"}).isEmpty()) << "the kill left something behind";
         FolderSwap::recover(folder);
-        EXPECT_EQ(filesOf(folder), s.newInPlace ? fresh : old) << int(at);
+        EXPECT_EQ(filesOf(folder), newInPlace ? fresh : old) << int(at);
         EXPECT_EQ(leftovers({"set", "new"}), QStringList()) << int(at);
-        // Back to the old folder for the next step.
-        if (s.newInPlace) {
+        if (newInPlace) {
             QDir(folder).removeRecursively();
             copySet(fixtures() + "/e2-3360", folder);
         }
     }
+}
 
-    // The next open cleans up as well.
-    EXPECT_EXIT(
-        {
-            FolderSwap::setStepHook([](FolderSwap::Step step) {
-                if (step == FolderSwap::Step::OldAside)
-                    std::raise(SIGKILL);
-                return true;
-            });
-            SaveUserSettings(folder);
-            std::_Exit(0);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    EXPECT_FALSE(QFile::exists(folder));
-    OpenSettingsFolder(folder, false);
-    EXPECT_EQ(filesOf(folder), old);
-    EXPECT_EQ(leftovers({"set", "new"}), QStringList());
+// Where the file system cannot swap in one step, a kill between the two renames leaves no
+// folder under the name; every way of reaching the folder puts the old one back.
+TEST_F(SettingsSaveTest, AFolderLeftAsideIsFoundEveryWay) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString folder = openEditedSet();
+    const Files old = filesOf(folder);
+    ASSERT_TRUE(QFile::link(folder, path("link")));
+    auto killBetweenTheRenames = [&](const QString& saveAt) {
+        EXPECT_EXIT(
+            {
+                FolderSwap::setStepHook([](FolderSwap::Step step) {
+                    if (step == FolderSwap::Step::OldAside)
+                        std::raise(SIGKILL);
+                    return step != FolderSwap::Step::Exchange;
+                });
+                SaveUserSettings(saveAt);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        ASSERT_FALSE(QFileInfo::exists(folder));
+    };
+    auto asideFolder = [this] {
+        const QStringList found = QDir(tmp.path()).entryList({".set.old-*"}, QDir::Dirs | QDir::Hidden);
+        return found.size() == 1 ? path(found.first()) : QString();
+    };
+
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"opening the folder", [&] { OpenSettingsFolder(folder, false); }},
+        {"opening it through a link", [&] { OpenSettingsFolder(path("link"), false); }},
+        {"saving it through a link", [&] { EXPECT_TRUE(SaveUserSettings(path("link"))); }},
+        {"start-up's last settings", [&] { EXPECT_TRUE(RecoverSettingsFolder(folder)); }},
+        {"start-up through a link", [&] { EXPECT_TRUE(RecoverSettingsFolder(path("link"))); }},
+        {"choosing the folder left aside", [&] {
+             OpenSettingsFolder(asideFolder(), false);
+             EXPECT_EQ(state().mySettingsFolder, folder);
+         }},
+    };
+    for (const auto& w : ways) {
+        killBetweenTheRenames(folder);
+        host.sheets.clear();
+        w.open();
+        EXPECT_TRUE(host.sheets.isEmpty()) << w.way << ": " << host.sheets.join("; ").toStdString();
+        if (QString(w.way).startsWith("saving"))
+            EXPECT_NE(filesOf(folder), old) << w.way;
+        else
+            EXPECT_EQ(filesOf(folder), old) << w.way;
+        EXPECT_EQ(leftovers({"set", "new", "link"}), QStringList()) << w.way;
+        QDir(folder).removeRecursively();
+        copySet(fixtures() + "/e2-3360", folder);
+        OpenSettingsFolder(folder, false);
+        Dreambox::state().UserTvBouquet.removeLast();
+        ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    }
 }
 
 TEST_F(SettingsSaveTest, AReadOnlyFolderIsNotReplaced) {

@@ -1,0 +1,228 @@
+// Opening and saving a settings folder as a whole process, as a user's File > Open and Save
+// cost it: a child process starts, opens the folder, renames every bouquet and marks one
+// service (so that lamedb and every bouquet file are written again), saves the folder in
+// place and exits. Prints each child's time from start to exit and its peak memory, for a
+// folder of 2,000 services and one of 50,000 services and 300 bouquets, made here from the
+// real settings sets inside the repository.
+//   bench_settingsfolder [fixtures folder] [rounds]
+//   bench_settingsfolder --child FOLDER SERVICES BOUQUETS   (one open + save)
+//   bench_settingsfolder --make FOLDER SERVICES BOUQUETS    (only makes a folder, to look closer)
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/BigSettings.h"
+
+#include "channels/BouquetsModule.h"
+#include "channels/ChannelContext.h"
+#include "channels/ServiceModul.h"
+#include "receiver/Dreambox.h"
+
+namespace {
+
+struct Size {
+    const char* label;
+    int services;
+    int bouquets;
+    double barMs;
+    double barMiB;
+};
+
+const Size kSizes[] = {{"small", 2000, 20, 40, 25}, {"large", 50000, 300, 350, 60}};
+
+// A folder of `services` services (the real ones repeated under new service ids) and
+// `bouquets` TV bouquets holding every service once, each headed by a marker.
+void makeFolder(const QString& folder, const QString& fixtures, int services, int bouquets) {
+    QString transponders;
+    QList<BigSettings::Service> real =
+        BigSettings::servicesOf(BigSettings::readFile(fixtures + "/e2-3360/lamedb"), &transponders);
+    real += BigSettings::servicesOf(BigSettings::readFile(fixtures + "/e2-4253-crlf/lamedb"), &transponders);
+    QString lamedb = "eDVB services /4/\ntransponders\n" + transponders + "\nend\nservices\n";
+    QStringList refs;
+    for (int i = 0; i < services; ++i) {
+        BigSettings::Service s = real.at(i % real.size());
+        s.key[0] = QString::number(0x10000 + i, 16);
+        lamedb += s.key.join(':') + '\n' + s.name + '\n' + s.data + '\n';
+        auto hex = [&s](int field) {
+            return QString::number(s.key.value(field).toUInt(nullptr, 16), 16).toUpper();
+        };
+        refs << QStringLiteral("1:0:%1:%2:%3:%4:%5:0:0:0:")
+                    .arg(QString::number(s.key.value(4).toInt(), 16).toUpper(), hex(0), hex(2), hex(3),
+                         hex(1));
+    }
+    lamedb += "end\nHave a lot of bugs!\n";
+    auto write = [&folder](const QString& name, const QString& text) {
+        QFile f(folder + "/" + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+            std::exit(1);
+        }
+    };
+    QDir().mkpath(folder);
+    write("lamedb", lamedb);
+    write("satellites.xml", BigSettings::readFile(fixtures + "/e2-3360/satellites.xml"));
+    QString index = "#NAME User - bouquets (TV)\n";
+    const int perBouquet = services / bouquets + 1;
+    for (int b = 0; b < bouquets; ++b) {
+        const QString file = QStringLiteral("userbouquet.b%1.tv").arg(b);
+        index += "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + file + "\" ORDER BY bouquet\n";
+        QString text =
+            QStringLiteral("#NAME Bouquet %1\n#SERVICE 1:64:%2:0:0:0:0:0:0:0:\n#DESCRIPTION --- %1 ---\n")
+                .arg(b)
+                .arg(b, 0, 16);
+        for (int i = b * perBouquet; i < qMin(services, (b + 1) * perBouquet); ++i)
+            text += "#SERVICE " + refs.at(i) + '\n';
+        write(file, text);
+    }
+    write("bouquets.tv", index);
+    write("bouquets.radio", "#NAME User - bouquets (Radio)\n");
+}
+
+// The peak resident memory of this process image (not of the process it was started from).
+double peakMiB() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The child: what the program does between start and exit for File > Open, an edit and Save.
+int child(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const int services = std::atoi(argv[3]);
+    const int bouquets = std::atoi(argv[4]);
+    // No folder: start-up and exit alone.
+    if (services == 0) {
+        std::printf("%.2f\n", peakMiB());
+        return 0;
+    }
+    Dreambox::state().BoxOS = "enigma2";
+    ChannelContext::overrides().useSatXml = true;
+    QElapsedTimer timer;
+    timer.start();
+    BouquetsModule::OpenSettingsFolder(folder, false);
+    const qint64 read = timer.nsecsElapsed();
+    const auto& model = ServiceModul::state().myServices;
+    auto& tv = Dreambox::state().UserTvBouquet;
+    if (model.size() != services || tv.size() != bouquets) {
+        std::fprintf(stderr, "loaded %lld services, %lld bouquets\n", qlonglong(model.size()),
+                     qlonglong(tv.size()));
+        return 1;
+    }
+    timer.restart();
+    // Every bouquet renamed (back and forth between rounds) and one service marked new.
+    for (const auto& b : tv)
+        b->Name = b->Name.endsWith(" *") ? b->Name.chopped(2) : b->Name + " *";
+    model.first()->setNewFlag(model.first()->isNewService());
+    ServiceModul::ComposeMyServicesFileText();
+    if (!BouquetsModule::SaveUserSettings(folder))
+        return 1;
+    const qint64 write = timer.nsecsElapsed();
+    if (qEnvironmentVariableIsSet("BENCH_SMAPS")) { QFile a("/proc/self/smaps"); a.open(QIODevice::ReadOnly); QFile b(qEnvironmentVariable("BENCH_SMAPS")); b.open(QIODevice::WriteOnly); b.write(a.readAll()); }
+    std::printf("    inside: open %.1f ms, save %.1f ms\n%.2f\n", read / 1e6, write / 1e6, peakMiB());
+    return 0;
+}
+
+struct Run {
+    double ms;
+    double maxRssMiB;
+};
+
+// One child from start to exit; its peak memory is the last line it prints.
+Run runChild(const QString& folder, const Size& size) {
+    const QByteArray path = QFile::encodeName(folder);
+    const std::string services = std::to_string(size.services);
+    const std::string bouquets = std::to_string(size.bouquets);
+    char* args[] = {const_cast<char*>("bench_settingsfolder"), const_cast<char*>("--child"),
+                    const_cast<char*>(path.constData()), const_cast<char*>(services.c_str()),
+                    const_cast<char*>(bouquets.c_str()), nullptr};
+    int out[2];
+    if (pipe(out) != 0)
+        std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    QByteArray printed;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the child failed\n");
+        std::exit(1);
+    }
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const QList<QByteArray> lines = printed.trimmed().split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        std::printf("%s\n", lines.at(i).constData());
+    return {(end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6,
+            lines.last().toDouble()};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+        return child(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--make") == 0) {
+        makeFolder(QString::fromLocal8Bit(argv[2]), QStringLiteral(FIXTURES_DIR "/settings"), std::atoi(argv[3]),
+                   std::atoi(argv[4]));
+        return 0;
+    }
+    QTemporaryDir home;
+    BigSettings::usePrivateFolders(home);
+    const QString fixtures =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    {
+        double best = 0, peak = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const Run run = runChild(QString(), {"none", 0, 0, 0, 0});
+            best = round == 0 ? run.ms : std::min(best, run.ms);
+            peak = std::max(peak, run.maxRssMiB);
+        }
+        std::printf("start-up and exit alone: best %.1f ms, max RSS %.1f MiB\n", best, peak);
+    }
+    for (const Size& size : kSizes) {
+        const QString folder = home.path() + "/" + size.label;
+        makeFolder(folder, fixtures, size.services, size.bouquets);
+        std::printf("settings folder of %d services and %d bouquets, open + save in place, whole process:\n",
+                    size.services, size.bouquets);
+        std::fflush(stdout);
+        double first = 0, best = 0, peak = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const Run run = runChild(folder, size);
+            std::printf("  round %d: %.1f ms, max RSS %.1f MiB\n", round + 1, run.ms, run.maxRssMiB);
+            std::fflush(stdout);
+            if (round == 0)
+                first = run.ms;
+            best = round == 0 ? run.ms : std::min(best, run.ms);
+            peak = std::max(peak, run.maxRssMiB);
+        }
+        std::printf("  first %.1f ms, best %.1f ms (first %.2fx the best), peak %.1f MiB"
+                    "  [bars: %.0f ms, %.0f MiB, first within 1.3x]\n",
+                    first, best, best > 0 ? first / best : 0.0, peak, size.barMs, size.barMiB);
+    }
+    return 0;
+}

@@ -1,0 +1,205 @@
+// Reading and writing the files of a settings set in the form each file had.
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "channels/BouquetsModule.h"
+#include "channels/BouquetsModuleInternal.h"
+#include "channels/ChannelsHost.h"
+#include "channels/ServiceModul.h"
+#include "core/ChannelFiles.h"
+#include "receiver/Dreambox.h"
+
+namespace BouquetsModule::detail {
+namespace {
+
+SaveContext* g_save = nullptr;
+
+const SetFileForm::Form* formFor(const QString& name) {
+    const auto& forms = state().Forms;
+    const auto it = forms.constFind(name.toLower());
+    return it == forms.constEnd() ? nullptr : &*it;
+}
+
+// The item name a file of the set has: the one it was read under, in that letter case.
+QString itemFor(const QString& name, const SetFileForm::Form* form) {
+    if (!form)
+        return name;
+    const QString item = QFileInfo(form->path).fileName();
+    return item.compare(name, Qt::CaseInsensitive) == 0 ? item : name;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa, sb;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Puts the file kept as it was at target: nothing to do when it is there already, a second
+// name for it when the save replaces its folder, a copy otherwise (two folders never share
+// a file that an editor could change in both).
+bool keep(const QString& source, const QString& target) {
+    if (sameFile(source, target))
+        return true;
+    const SaveContext* save = currentSave();
+    if (save && !save->replacing.isEmpty() &&
+        QFileInfo(QFileInfo(source).absolutePath()).canonicalFilePath() == save->replacing) {
+        QFile::remove(target);
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) {
+            ChannelFiles::DirectWrites::note(target);
+            return true;
+        }
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && ChannelFiles::writeBytes(target, bytes);
+}
+
+void noteWritten(const QString& name, const QString& item, int copy, quint64 content, const QByteArray& head) {
+    if (SaveContext* save = currentSave())
+        save->written.append({name.toLower(), item, copy, content, head});
+}
+
+} // namespace
+
+SaveContext* currentSave() {
+    return g_save;
+}
+
+void setCurrentSave(SaveContext* save) {
+    g_save = save;
+}
+
+void refuseRead(const QString& error) {
+    host().showInfo(error, false);
+    if (state().ReadError.isEmpty())
+        state().ReadError = error;
+}
+
+ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
+    if (!QFileInfo(path).isFile())
+        return ReadResult::Missing;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return ReadResult::Unreadable;
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return ReadResult::Unreadable;
+    if (state().NotingForms)
+        state().Forms.insert(QFileInfo(path).fileName().toLower(), SetFileForm::formOf(path, bytes));
+    if (bytes.startsWith(SetFileForm::bom()))
+        bytes.remove(0, SetFileForm::bom().size());
+    return ReadResult::Ok;
+}
+
+bool reportCutOff(const QString& path, const QByteArray& bytes) {
+    if (bytes.isEmpty() || bytes.endsWith('\n') || bytes.endsWith('\r'))
+        return false;
+    // Every writer ends the last line too: a file that stops inside a line was cut short.
+    const bool lf = bytes.contains('\n');
+    const qsizetype line = (lf ? bytes.count('\n') : bytes.count('\r')) + 1;
+    refuseRead(QStringLiteral("%1, line %2: the file ends inside a line (it is cut off)").arg(path).arg(line));
+    return true;
+}
+
+ReadResult readSetFile(const QString& path, QString& text) {
+    QByteArray bytes;
+    const ReadResult read = readSetBytes(path, bytes);
+    if (read != ReadResult::Ok)
+        return read;
+    if (reportCutOff(path, bytes))
+        return ReadResult::CutOff;
+    text = ChannelFiles::decode(bytes);
+    return ReadResult::Ok;
+}
+
+bool holdsAsRead(const QString& name, const QString& text, int copy) {
+    const SetFileForm::Form* form = formFor(name);
+    return form && form->content[copy] == SetFileForm::hash(text);
+}
+
+bool writeSetFileWith(const QString& folder, const QString& name, quint64 content, int copy,
+                      const std::function<bool(const QString& path, const SetFileForm::Form* form)>& write) {
+    const SetFileForm::Form* form = formFor(name);
+    const QString item = itemFor(name, form);
+    const QString target = ChannelFiles::join(folder, item);
+    if (form && form->content[copy] == content && SetFileForm::unchanged(*form)) {
+        if (keep(form->path, target)) {
+            noteWritten(name, item, copy, content, {});
+            return true;
+        }
+    }
+    if (!write(target, form))
+        return false;
+    if (form && form->mode >= 0)
+        ::chmod(QFile::encodeName(target).constData(), mode_t(form->mode));
+    QByteArray head;
+    QFile written(target);
+    if (written.open(QIODevice::ReadOnly))
+        head = written.read(64 * 1024);
+    noteWritten(name, item, copy, content, head);
+    return true;
+}
+
+bool writeSetFile(const QString& folder, const QString& name, const QString& text,
+                  const SetFileForm::Layout& layout, int copy) {
+    return writeSetFileWith(folder, name, SetFileForm::hash(text), copy,
+                            [&](const QString& path, const SetFileForm::Form* form) {
+                                return ChannelFiles::writeBytes(path, SetFileForm::bytesInForm(text, form, layout));
+                            });
+}
+
+void noteSaved(const QString& name, int copy, quint64 content) {
+    noteWritten(name, itemFor(name, formFor(name)), copy, content, {});
+}
+
+void noteContents() {
+    auto& forms = state().Forms;
+    auto set = [&forms](const QString& name, int copy, quint64 content) {
+        const auto it = forms.find(name.toLower());
+        if (it != forms.end())
+            it->content[copy] = content;
+    };
+    const quint64 services = ServiceModul::ServicesContentHash();
+    set(QStringLiteral("lamedb"), 0, services);
+    set(QStringLiteral("services"), 0, services);
+    set(QStringLiteral("satellites.xml"), 0, SetFileForm::hash(ServiceModul::state().mySatellitesXML));
+    const auto& box = Dreambox::state();
+    for (const bool tv : {true, false}) {
+        for (const auto& bouquet : tv ? box.UserTvBouquet : box.UserRadioBouquet) {
+            const QString name = UserBouquetFileName(bouquet->Service);
+            if (!name.isEmpty())
+                set(name, tv ? 0 : 1, SetFileForm::hash(bouquetFileText(*bouquet, tv)));
+        }
+    }
+    const bool e1 = Dreambox::isEnigma1();
+    set(e1 ? QStringLiteral("userbouquets.tv.epl") : QStringLiteral("bouquets.tv"), 0,
+        SetFileForm::hash(listText(true, e1)));
+    set(e1 ? QStringLiteral("userbouquets.radio.epl") : QStringLiteral("bouquets.radio"), 0,
+        SetFileForm::hash(listText(false, e1)));
+    for (const auto& alternative : state().myAlternatives)
+        set(alternative->FileName, 0, SetFileForm::hash(alternative->FileText()));
+    set(QStringLiteral("whitelist"), 0, SetFileForm::hash(box.ParentalWhitelist));
+    set(QStringLiteral("blacklist"), 0, SetFileForm::hash(box.ParentalBlacklist));
+}
+
+void formsFollowSave(const SaveContext& save, const QString& folder) {
+    auto& forms = state().Forms;
+    for (const auto& w : save.written) {
+        const QString path = ChannelFiles::join(folder, w.item);
+        auto it = forms.find(w.key);
+        if (it == forms.end()) {
+            // A file the set did not have: its form is the one it was written in.
+            it = forms.insert(w.key, SetFileForm::formOf(path, w.head));
+            it->content[0] = it->content[1] = 0;
+        }
+        SetFileForm::identify(*it, path);
+        it->content[w.copy] = w.content;
+    }
+}
+
+} // namespace BouquetsModule::detail

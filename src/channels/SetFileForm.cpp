@@ -1,0 +1,173 @@
+#include "channels/SetFileForm.h"
+
+#include <QFile>
+#include <QHashFunctions>
+
+#include <sys/stat.h>
+
+#include "core/ChannelFiles.h"
+
+namespace SetFileForm {
+namespace {
+
+template <class Text> LineEnd lineEndIn(const Text& text) {
+    qsizetype lf = text.indexOf('\n');
+    if (lf < 0)
+        return text.contains('\r') ? LineEnd::CR : LineEnd::LF;
+    for (; lf >= 0; lf = text.indexOf('\n', lf + 1)) {
+        if (lf == 0 || text.at(lf - 1) != '\r')
+            return LineEnd::LF;
+    }
+    return LineEnd::CRLF;
+}
+
+// Whether every line of an LF text ends in CR (and it has a line).
+bool everyLineEndsInCR(QStringView text) {
+    qsizetype start = 0;
+    bool any = false;
+    for (qsizetype lf = text.indexOf(QLatin1Char('\n')); lf >= 0; lf = text.indexOf(QLatin1Char('\n'), start)) {
+        if (lf == start || text.at(lf - 1) != QLatin1Char('\r'))
+            return false;
+        any = true;
+        start = lf + 1;
+    }
+    return any;
+}
+
+QString prefixOf(QStringView line) {
+    if (!line.startsWith(QLatin1String("#SERVICE"), Qt::CaseInsensitive))
+        return {};
+    qsizetype n = 8;
+    if (n < line.size() && line.at(n) == QLatin1Char(':'))
+        ++n;
+    while (n < line.size() && line.at(n) == QLatin1Char(' '))
+        ++n;
+    return line.left(n).toString();
+}
+
+} // namespace
+
+LineEnd lineEndOf(QStringView text) {
+    return lineEndIn(text);
+}
+
+LineEnd lineEndOf(const QByteArray& bytes) {
+    return lineEndIn(bytes);
+}
+
+QList<QStringView> lines(QStringView text, LineEnd end) {
+    const QChar separator = end == LineEnd::CR ? QLatin1Char('\r') : QLatin1Char('\n');
+    QList<QStringView> out;
+    out.reserve(text.count(separator) + 1);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, start);
+        QStringView line = text.mid(start, (at < 0 ? text.size() : at) - start);
+        if (end == LineEnd::CRLF && at >= 0 && line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        out.append(line);
+        if (at < 0)
+            return out;
+        start = at + 1;
+    }
+}
+
+QString withLFs(const QString& text) {
+    if (lineEndOf(QStringView(text)) != LineEnd::CRLF)
+        return text;
+    QString copy = text;
+    copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return copy;
+}
+
+Form formOf(const QString& path, const QByteArray& bytes) {
+    Form form;
+    form.bom = bytes.startsWith(bom());
+    const QByteArray body = form.bom ? bytes.mid(3) : bytes;
+    form.lineEnd = lineEndOf(body);
+    // The heading and the "#SERVICE" form from the first lines; a list holds few.
+    const QString head = ChannelFiles::decode(body.left(64 * 1024));
+    const QList<QStringView> all = lines(head, form.lineEnd);
+    form.heading = all.value(0).toString();
+    for (qsizetype i = 1; i < all.size() && form.servicePrefix.isEmpty(); ++i)
+        form.servicePrefix = prefixOf(all.at(i));
+    identify(form, path);
+    return form;
+}
+
+bool identify(Form& form, const QString& path) {
+    struct stat st;
+    form.path = path;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        form.size = -1;
+        return false;
+    }
+    form.size = st.st_size;
+    form.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    form.inode = st.st_ino;
+    form.device = st.st_dev;
+    form.mode = int(st.st_mode & 07777);
+    return true;
+}
+
+bool unchanged(const Form& form) {
+    if (form.size < 0 || form.path.isEmpty())
+        return false;
+    Form now;
+    return identify(now, form.path) && now.size == form.size && now.mtimeNs == form.mtimeNs &&
+           now.inode == form.inode && now.device == form.device;
+}
+
+void Hasher::add(QStringView text) {
+    h = qHash(text, size_t(h)) * 0x100000001b3ull + quint64(text.size());
+}
+
+quint64 hash(QStringView text) {
+    Hasher h;
+    h.add(text);
+    return h.value();
+}
+
+QByteArray bytesInForm(const QString& text, const Form* form, const Layout& layout) {
+    QString t = text;
+    LineEnd end = LineEnd::LF;
+    if (layout.lines && form) {
+        end = form->lineEnd;
+        if (layout.heading) {
+            const qsizetype lf = t.indexOf(QLatin1Char('\n'));
+            t = form->heading + (lf < 0 ? QString() : t.mid(lf));
+        }
+        const QString& own = form->servicePrefix;
+        if (!layout.servicePrefix.isEmpty() && !own.isEmpty() && own != layout.servicePrefix) {
+            QString out;
+            out.reserve(t.size() + t.size() / 32);
+            bool first = true;
+            for (QStringView line : QStringView(t).split(QLatin1Char('\n'))) {
+                if (!first)
+                    out += QLatin1Char('\n');
+                first = false;
+                if (line.startsWith(layout.servicePrefix)) {
+                    out += own;
+                    out += line.mid(layout.servicePrefix.size());
+                } else {
+                    out += line;
+                }
+            }
+            t = out;
+        }
+        if (end == LineEnd::CR && t.contains(QLatin1Char('\r')))
+            end = LineEnd::LF;
+    }
+    if (layout.lines && end == LineEnd::LF && everyLineEndsInCR(t))
+        end = LineEnd::CRLF;
+    if (layout.lines && end == LineEnd::CRLF)
+        t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    else if (layout.lines && end == LineEnd::CR)
+        t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    QByteArray bytes = ChannelFiles::encode(t);
+    if (form && form->bom)
+        bytes.prepend(bom());
+    return bytes;
+}
+
+} // namespace SetFileForm
