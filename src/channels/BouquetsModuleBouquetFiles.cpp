@@ -236,48 +236,65 @@ QString UserBouquetFileName(const QString& service) {
     return ChannelFiles::isBouquetFileName(name) ? name : QString();
 }
 
-bool CreateUserbouquetFiles(const QString& folder) {
+namespace detail {
+
+QList<BouquetFile> userBouquetFiles(QString* refused) {
     const auto& box = Dreambox::state();
-    // One file per name. A file that both lists name is written once: from the copy the user
-    // changed, else from the TV copy (which keeps the names of renamed entries).
-    struct Copy {
-        QString text;
-        int copy = 0;
-        bool changed = false;
-    };
-    QList<QPair<QString, QList<Copy>>> files;
+    QList<BouquetFile> files;
     QHash<QString, qsizetype> byName;
     for (const bool tv : {true, false}) {
         for (const auto& bouquet : tv ? box.UserTvBouquet : box.UserRadioBouquet) {
             const QString name = UserBouquetFileName(bouquet->Service);
             if (name.isEmpty()) {
-                refuseFileName(bouquet->Service, bouquet->Name);
-                return false;
+                if (refused && refused->isEmpty()) {
+                    refuseFileName(bouquet->Service, bouquet->Name);
+                    *refused = bouquet->Service;
+                }
+                continue;
             }
-            Copy copy{detail::bouquetFileText(*bouquet, tv), tv ? 0 : 1, false};
-            copy.changed = !detail::holdsAsRead(name, copy.text, copy.copy);
             const auto it = byName.constFind(name.toLower());
             if (it == byName.constEnd()) {
                 byName.insert(name.toLower(), files.size());
-                files.append({name, {copy}});
+                files.append({name, {{bouquet.get(), tv ? 0 : 1, QString()}}});
             } else {
-                files[*it].second.append(copy);
+                files[*it].copies.append({bouquet.get(), tv ? 0 : 1, QString()});
             }
         }
     }
-    for (const auto& [name, copies] : files) {
-        const Copy* chosen = &copies.first();
-        for (const Copy& c : copies) {
-            if (c.changed && !chosen->changed)
+    for (BouquetFile& file : files) {
+        // A file the TV list names keeps the names of renamed entries, whichever copy it is
+        // written from.
+        bool tv = false;
+        for (const auto& copy : file.copies)
+            tv = tv || copy.copy == 0;
+        for (auto& copy : file.copies)
+            copy.text = bouquetFileText(*copy.bouquet, tv);
+    }
+    return files;
+}
+
+} // namespace detail
+
+bool CreateUserbouquetFiles(const QString& folder) {
+    QString refused;
+    const QList<detail::BouquetFile> files = detail::userBouquetFiles(&refused);
+    if (!refused.isEmpty())
+        return false;
+    // One file per name. A file that both lists name is written once: from the copy the user
+    // changed, else from the first.
+    for (const auto& file : files) {
+        const detail::BouquetFile::Copy* chosen = &file.copies.first();
+        for (const auto& c : file.copies) {
+            if (!detail::holdsAsRead(file.name, c.text, c.copy) && detail::holdsAsRead(file.name, chosen->text, chosen->copy))
                 chosen = &c;
         }
-        if (!detail::writeSetFile(folder, name, chosen->text, detail::kBouquetFileLayout, chosen->copy)) {
-            host().showMessage(QStringLiteral("Error writing ") + name);
+        if (!detail::writeSetFile(folder, file.name, chosen->text, detail::kBouquetFileLayout, chosen->copy)) {
+            host().showMessage(QStringLiteral("Error writing ") + file.name);
             return false;
         }
-        for (const Copy& c : copies) {
+        for (const auto& c : file.copies) {
             if (c.copy != chosen->copy)
-                detail::noteSaved(name, c.copy, SetFileForm::hash(c.text));
+                detail::noteSaved(file.name, c.copy, SetFileForm::hash(c.text));
         }
     }
     return true;

@@ -78,6 +78,19 @@ void formsFollowSave(const SaveContext& save, const QString& folder);
 
 // The texts the writers make.
 QString bouquetFileText(const Bouquet& bouquet, bool tv);
+// The user bouquet files of the model: each name once, with the bouquets of the two lists
+// that name it (copy 0: TV, 1: radio) and the text each makes. A bouquet whose reference
+// names no plain file is refused (shown, its reference in *refused) and left out.
+struct BouquetFile {
+    QString name;
+    struct Copy {
+        const Bouquet* bouquet;
+        int copy;
+        QString text;
+    };
+    QList<Copy> copies;
+};
+QList<BouquetFile> userBouquetFiles(QString* refused = nullptr);
 QString listText(bool tv, bool enigma1);
 
 // The names (as in the folder) of the folder's items that make up a settings set of the

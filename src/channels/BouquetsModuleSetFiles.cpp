@@ -169,12 +169,9 @@ void noteContents() {
     set(QStringLiteral("services"), 0, services);
     set(QStringLiteral("satellites.xml"), 0, SetFileForm::hash(ServiceModul::state().mySatellitesXML));
     const auto& box = Dreambox::state();
-    for (const bool tv : {true, false}) {
-        for (const auto& bouquet : tv ? box.UserTvBouquet : box.UserRadioBouquet) {
-            const QString name = UserBouquetFileName(bouquet->Service);
-            if (!name.isEmpty())
-                set(name, tv ? 0 : 1, SetFileForm::hash(bouquetFileText(*bouquet, tv)));
-        }
+    for (const auto& file : userBouquetFiles()) {
+        for (const auto& copy : file.copies)
+            set(file.name, copy.copy, SetFileForm::hash(copy.text));
     }
     const bool e1 = Dreambox::isEnigma1();
     set(e1 ? QStringLiteral("userbouquets.tv.epl") : QStringLiteral("bouquets.tv"), 0,

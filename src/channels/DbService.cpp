@@ -206,39 +206,25 @@ void DbService::ClearAllValues() {
 }
 
 void DbService::ChangeFlags(qint32 bit, bool clear) {
-    QString s = LowerRow;
-    // The flags entry: "f:" at the start of an entry, so that a provider name holding "f:"
-    // is never taken for it.
-    qsizetype m = -1;
-    for (qsizetype from = 0;;) {
-        const qsizetype at = s.indexOf(QLatin1String("f:"), from, Qt::CaseInsensitive);
-        if (at < 0)
-            break;
-        qsizetype before = at - 1;
-        while (before >= 0 && s.at(before) == QLatin1Char(' '))
-            --before;
-        if (before < 0 || s.at(before) == QLatin1Char(',')) {
-            m = at;
-            break;
+    // The flags entries: "f:" at the start of an entry (blanks before it allowed), so that a
+    // provider name holding "f:" is never taken for one. A line may hold more than one; the
+    // last one read counts, and all of them go, or the flag could never be cleared.
+    QStringList kept;
+    bool found = false;
+    for (const QStringView entry : QStringView(LowerRow).split(QLatin1Char(','))) {
+        qsizetype start = 0;
+        while (start < entry.size() && entry.at(start) == QLatin1Char(' '))
+            ++start;
+        if (entry.mid(start).startsWith(QLatin1String("f:"), Qt::CaseInsensitive)) {
+            found = true;
+            continue;
         }
-        from = at + 1;
+        kept << entry.toString();
     }
-    if (m < 0 && bit == 0)
+    if (!found && bit == 0)
         return;
     const qint32 o = flags;
-    if (m >= 0) {
-        // From the entry's first character (blanks before it included) to its end.
-        qsizetype entryStart = m;
-        while (entryStart > 0 && s.at(entryStart - 1) == QLatin1Char(' '))
-            --entryStart;
-        const qsizetype e = s.indexOf(QLatin1Char(','), m);
-        if (entryStart == 0)
-            s = e < 0 ? QString() : s.mid(e + 1);
-        else if (e < 0)
-            s = s.left(entryStart - 1);
-        else
-            s = s.left(entryStart) + s.mid(e + 1);
-    }
+    QString s = kept.join(QLatin1Char(','));
     const qint32 t = clear ? (o & ~bit) : (o | bit);
     if (t != 0)
         s += QStringLiteral(",f:") + QString::number(quint32(t), 16);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "channels/BouquetsModule.h"
+#include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelContext.h"
 #include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
@@ -113,12 +114,13 @@ bool getSatelliteXmlFromSettingFolder(const QString& folder) {
         return true;
     const QString item = ChannelFiles::findItem(folder, QStringLiteral("satellites.xml"));
     if (!item.isEmpty()) {
-        QString text;
-        if (!ChannelFiles::readText(ChannelFiles::join(folder, item), text)) {
+        QByteArray bytes;
+        if (BouquetsModule::detail::readSetBytes(ChannelFiles::join(folder, item), bytes) !=
+            BouquetsModule::detail::ReadResult::Ok) {
             host.showInfo(QStringLiteral("Error loading \"\"satellites.xml\""), false);
             return false;
         }
-        state().mySatellitesXML = text;
+        state().mySatellitesXML = ChannelFiles::decode(bytes);
         return true;
     }
     const QString download =

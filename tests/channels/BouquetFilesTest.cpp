@@ -240,6 +240,54 @@ TEST_F(BouquetFilesTest, ReaderKeepsEveryCharacter) {
         << "only the backspace goes";
 }
 
+// A file read and written again reads back the same: CRs that belong to a line, backspaces
+// between the bytes of a character.
+TEST_F(BouquetFilesTest, WhatIsReadIsWrittenBackTheSame) {
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QString name;
+    } cases[] = {
+        {"a name ending in CR, CR LF ends", "#NAME A\r\r\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\r\n", "A\r"},
+        {"only a name ending in CR", "#NAME A\r\r\n", "A\r"},
+        {"a name ending in CR, LF ends", "#NAME A\r\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n", "A\r"},
+        {"a backspace inside a character", "#NAME \xc3\x08\xa9t\xc3\n", QString::fromUtf8("\xc3\xa9t") + QChar(0xDCC3)},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path("userbouquet.x.tv"), c.bytes);
+        auto b = std::make_shared<Bouquet>();
+        ASSERT_TRUE(GetNameAndChannelsFromBouquetFile(path("userbouquet.x.tv"), *b)) << c.label;
+        EXPECT_EQ(b->Name, c.name) << c.label;
+        b->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.y.tv\" ORDER BY bouquet";
+        Dreambox::state().UserTvBouquet = {b};
+        ASSERT_TRUE(CreateUserbouquetFiles(tmp.path()));
+        Bouquet again;
+        ASSERT_TRUE(GetNameAndChannelsFromBouquetFile(path("userbouquet.y.tv"), again)) << c.label;
+        EXPECT_EQ(again.Name, c.name) << c.label;
+        EXPECT_EQ(again.Channels.size(), b->Channels.size()) << c.label;
+    }
+}
+
+// A file that both lists name is written once, with the names of renamed entries, from the
+// copy the user changed.
+TEST_F(BouquetFilesTest, AFileInBothListsIsWrittenOnce) {
+    const QString folder = makeFolder(
+        "both", {{"lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\n"},
+                 {"bouquets.tv", "#NAME User - bouquets (TV)\n#SERVICE: 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                                 "\"userbouquet.both.tv\" ORDER BY bouquet\n"},
+                 {"bouquets.radio", "#NAME User - bouquets (Radio)\n#SERVICE: 1:7:2:0:0:0:0:0:0:0:FROM BOUQUET "
+                                    "\"userbouquet.both.tv\" ORDER BY bouquet\n"},
+                 {"userbouquet.both.tv", "#NAME Both\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0::News\n"
+                                         "#DESCRIPTION News\n"}});
+    OpenSettingsFolder(folder, false);
+    ASSERT_EQ(Dreambox::state().UserRadioBouquet.size(), 1);
+    Dreambox::state().UserRadioBouquet.first()->Name = "Changed in the radio list";
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    EXPECT_EQ(readBytes(folder + "/userbouquet.both.tv"),
+              "#NAME Changed in the radio list\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0::News\n#DESCRIPTION News\n");
+}
+
 TEST_F(BouquetFilesTest, ReaderEdgeCases) {
     Bouquet b;
     EXPECT_FALSE(GetNameAndChannelsFromBouquetFile(path("missing.tv"), b));
@@ -271,6 +319,17 @@ TEST_F(BouquetFilesTest, ReaderEdgeCases) {
     EXPECT_TRUE(host.infos.last().endsWith("cut.tv, line 2: the file ends inside a line (it is cut off)"))
         << host.infos.last().toStdString();
     EXPECT_EQ(BouquetsModule::state().ReadError, host.infos.last());
+
+    // A file that is no bouquet file is refused as one cut short is.
+    for (const auto& [bytes, why] : {std::pair{QByteArray("\x7f""ELF\x02\x01\n\x01\n", 9), "line 1: not a bouquet file"},
+                                     std::pair{QByteArray("#NAME x\n#SERV\0ICE\n", 18), "line 2: not a bouquet file"}}) {
+        BouquetsModule::state().ReadError.clear();
+        writeBytes(path("junk.tv"), bytes);
+        Bouquet j;
+        EXPECT_FALSE(GetNameAndChannelsFromBouquetFile(path("junk.tv"), j));
+        EXPECT_TRUE(BouquetsModule::state().ReadError.startsWith(path("junk.tv") + ", " + why))
+            << BouquetsModule::state().ReadError.toStdString();
+    }
 
     EXPECT_TRUE(NextIsDescription({"a", "#DESCRIPTION x"}, 0));
     EXPECT_TRUE(NextIsDescription({"a", "  x #DESCRIPTION"}, 0));

@@ -95,6 +95,36 @@ TEST_F(ServiceDatabaseTest, CrLfAndAServiceNamedEnd) {
     EXPECT_EQ(ServiceModul::state().myBoxTransponder.size(), 2);
 }
 
+// Each section is taken where it stands: a service named like a section line, a file without
+// a transponders section or with a CR at the end of its first line read and compose back
+// as they were.
+TEST_F(ServiceDatabaseTest, SectionsAreTakenWhereTheyStand) {
+    const QString key = "0082:00c00000:0401:0001:1:0\n";
+    const struct {
+        const char* label;
+        QString text;
+        QStringList names;
+        QString head;
+    } cases[] = {
+        {"no transponders section, a service named end", "eDVB services /4/\nservices\n" + key + "end\np:ARD\nend\n",
+         {"end"}, "eDVB services /4/\n"},
+        {"a service named subservices", lamedb(key + "subservices\np:ARD\n" + kThree, ""),
+         {"subservices", "Das Erste", "ZDF HD", "Radio"}, lamedb("", "").left(lamedb("", "").indexOf("services\nend"))},
+        {"a first line ending in CR", "eDVB services /4/\r\ntransponders\nend\nservices\n" + key + "Name\r\np:ARD\nend\n",
+         {"Name\r"}, "eDVB services /4/\r\ntransponders\nend\n"},
+    };
+    const QString footer = "Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
+                           ChannelContext::makerWebAddress();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ServiceModul::GetAllServicesFromText(c.text, false)) << c.label;
+        EXPECT_EQ(names(), c.names) << c.label;
+        EXPECT_EQ(ServiceModul::state().myTransponderText, c.head) << c.label;
+        EXPECT_EQ(ServiceModul::state().mySubservices, "") << c.label;
+        ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+        EXPECT_EQ(ServiceModul::state().myServicesFileText, c.text + footer) << c.label;
+    }
+}
+
 TEST_F(ServiceDatabaseTest, EmptyTextGivesAnEmptyModel) {
     ASSERT_TRUE(ServiceModul::GetAllServicesFromText(lamedb(kThree), false));
     ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString(), false));
@@ -119,6 +149,8 @@ TEST_F(ServiceDatabaseTest, MalformedTextsAreRefusedWithFileAndLine) {
         {lamedb("Das Erste\n0082:00c00000:0401:0001:1:0\np:ARD\n"),
          "lamedb, line 11: not a service key line"},
         {lamedb("0082:00c00000:0401:0001\nX\np:\n"), "lamedb, line 11: not a service key line"},
+        {lamedb(kThree).left(lamedb(kThree).indexOf("0083:") + 8),
+         "lamedb, line 14: the file ends inside a line (it is cut off)"},
         {"<html><body>404</body></html>", "lamedb, line 1: no \"services\" section"},
         {lamedb(kThree).left(lamedb(kThree).indexOf("end\nHave")), "lamedb, line 20: the \"services\" section has no \"end\""},
         {lamedb(kThree, "subservices\nline a\n"), "lamedb, line 23: the \"subservices\" section has no \"end\""},

@@ -90,6 +90,9 @@ TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
         {"", DbService::kFlagHide, false, ",f:2"},
         // A provider name holding "f:" is not the flags entry.
         {"p:Surf:TV,c:0000a3", DbService::kFlagHide, false, "p:Surf:TV,c:0000a3,f:2"},
+        // Two flags entries: the last one read counts, both go.
+        {"p:X,f:40,c:0000a3,f:40", DbService::kFlagNew, true, "p:X,c:0000a3"},
+        {"p:X,f:2,f:40", DbService::kFlagKeep, false, "p:X,f:41"},
     };
     for (const auto& c : cases) {
         auto s = service("1:c00000:1:1:1:0", "n", c.before);

@@ -3,7 +3,10 @@
 #include "ChannelsTestSupport.h"
 
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "channels/FolderSwap.h"
 
@@ -40,6 +43,20 @@ QByteArray cut(const QByteArray& text, int lines, bool half) {
     if (half)
         at += (text.indexOf('\n', at) - at) / 2;
     return text.left(at);
+}
+
+// Runs body in a child process and answers its exit code; 77 means the child could not set
+// up what it needs here (no mount namespace, no other user).
+constexpr int kCannotHere = 77;
+int inChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int lineOf(const QList<QByteArray>& lines, const QByteArray& line, int from = 0) {
@@ -218,6 +235,80 @@ TEST_F(SettingsSaveTest, SavingInPlaceReplacesOnlyTheSet) {
     EXPECT_TRUE(readBytes(e1 + "/services").startsWith("eDVB services /3/\n"));
 }
 
+// A save keeps every file it has nothing new for byte for byte, and writes a changed one in
+// the form it had: line ends, byte-order mark, the "#SERVICE" form of its lines, the list's
+// heading, the file's mode. A bouquet whose file is missing stays in the list.
+TEST_F(SettingsSaveTest, EachFileKeepsItsForm) {
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray ref = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.%1.tv\" ORDER BY bouquet";
+    auto index = [&](QList<const char*> ids) {
+        QByteArray text = "#NAME Bouquets (TV)\r\n";
+        for (const char* id : ids)
+            text += "#SERVICE " + QByteArray(ref).replace("%1", id) + "\r\n";
+        return text;
+    };
+    const QString folder = makeFolder(
+        "set", {{"lamedb", bom + "eDVB services /4/\r\ntransponders\r\nend\r\nservices\r\n"
+                                 "0082:00c00000:0401:0001:1:0\r\nDas Erste\r\np:ARD\r\nend\r\nHave a lot of bugs!\r\n"},
+                {"lamedb5", "eDVB services /5/\n"},
+                {"satellites.xml", bom + "<satellites>\n<sat name=\"Astra\" flags=\"0\" position=\"192\"/>\n</satellites>\n"},
+                {"bouquets.tv", index({"a", "missing", "b"})},
+                {"bouquets.radio", "#NAME Bouquets (Radio)\n"},
+                {"userbouquet.a.tv", bom + "#NAME A\r\n#SERVICE: 1:0:1:82:401:1:C00000:0:0:0:\r\n"},
+                {"userbouquet.b.tv", "#NAME B\n#SERVICE 1:0:1:82:401:1:C00000:0:0:0:\n"}});
+    for (const char* name : {"satellites.xml", "userbouquet.a.tv"})
+        QFile::setPermissions(folder + "/" + name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const Files read = filesOf(folder);
+    auto modes = [&folder] {
+        QMap<QString, QFileDevice::Permissions> m;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            m.insert(name, QFile::permissions(folder + "/" + name));
+        return m;
+    };
+    const auto readModes = modes();
+
+    OpenSettingsFolder(folder, false);
+    ASSERT_EQ(host.sheets.size(), 1);
+    EXPECT_EQ(host.sheets.first(), "The bouquet lists name files that are missing; the lists keep them as they are:\n"
+                                   "userbouquet.missing.tv");
+    host.sheets.clear();
+    ASSERT_EQ(Dreambox::state().UserTvBouquet.size(), 2);
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    EXPECT_EQ(filesOf(folder), read) << "no edit: nothing changed, no empty list made";
+    EXPECT_EQ(modes(), readModes);
+    EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+
+    // An entry added, a bouquet removed, a service renamed.
+    auto a = Dreambox::state().UserTvBouquet.first();
+    a->Channels.append(std::make_shared<Bouquet>(*a->Channels.first()));
+    Dreambox::state().UserTvBouquet.removeLast();
+    ServiceModul::state().myServices.first()->Name = "ARD";
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    Files expected = read;
+    expected.remove("userbouquet.b.tv");
+    expected["bouquets.tv"] = index({"a", "missing"});
+    expected["userbouquet.a.tv"] = bom + "#NAME A\r\n#SERVICE: 1:0:1:82:401:1:C00000:0:0:0:\r\n"
+                                         "#SERVICE: 1:0:1:82:401:1:C00000:0:0:0:\r\n";
+    expected["lamedb"] = bom + "eDVB services /4/\r\ntransponders\r\nend\r\nservices\r\n"
+                               "0082:00c00000:0401:0001:1:0\r\nARD\r\np:ARD\r\nend\r\n" +
+                         ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
+                                              ChannelContext::makerWebAddress());
+    EXPECT_EQ(filesOf(folder), expected);
+    auto expectedModes = readModes;
+    expectedModes.remove("userbouquet.b.tv");
+    EXPECT_EQ(modes(), expectedModes);
+    ASSERT_EQ(host.sheets.size(), 1);
+    EXPECT_TRUE(host.sheets.first().startsWith("\"lamedb5\" was kept as it was and no longer holds the services"))
+        << host.sheets.first().toStdString();
+
+    // What was written reads back as the model it was written from.
+    OpenSettingsFolder(folder, false);
+    EXPECT_EQ(Dreambox::state().UserTvBouquet.first()->Channels.size(), 2);
+    EXPECT_EQ(ServiceModul::state().myServices.first()->Name, "ARD");
+}
+
 // What a save writes reads back as it was read.
 TEST_F(SettingsSaveTest, WhatWasReadReadsBackTheSame) {
     const QString reference =
@@ -373,6 +464,72 @@ TEST_F(SettingsSaveTest, AFolderLeftAsideIsFoundEveryWay) {
         Dreambox::state().UserTvBouquet.removeLast();
         ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
     }
+}
+
+// A folder that cannot be replaced whole (a mount point, a folder whose parent cannot be
+// written to) is saved file by file, and the save says that it was not done in one step.
+TEST_F(SettingsSaveTest, AFolderThatCannotBeReplacedIsSavedFileByFile) {
+    const QString set = fixtures() + "/e2-3360";
+    // Checked in the child: what the save wrote, and what it said.
+    auto saveAndCheck = [this, set](const QString& folder, const char* said) {
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        const QString removed = Dreambox::state().UserTvBouquet.last()->FileName();
+        Dreambox::state().UserTvBouquet.removeLast();
+        ServiceModul::state().myServices.first()->Name = "Renamed";
+        if (!ServiceModul::ComposeMyServicesFileText() || !SaveUserSettings(folder)) {
+            std::fprintf(stderr, "the save failed: %s\n", qPrintable(host.sheets.join("; ")));
+            return 1;
+        }
+        if (host.sheets.size() != 1 || !host.sheets.first().contains(said) ||
+            !host.sheets.first().contains("saved file by file, not in one step")) {
+            std::fprintf(stderr, "said: %s\n", qPrintable(host.sheets.join("; ")));
+            return 2;
+        }
+        const Files after = filesOf(folder);
+        if (after.contains(removed) || after.value("cables.xml") != readBytes(set + "/cables.xml") ||
+            !after.value("lamedb").contains("\nRenamed\n") ||
+            after.value("userbouquet.favourites.tv") != readBytes(set + "/userbouquet.favourites.tv")) {
+            std::fprintf(stderr, "files: %s\n", qPrintable(QStringList(after.keys()).join(", ")));
+            return 3;
+        }
+        const QStringList beside = QDir(QFileInfo(folder).absolutePath())
+                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (beside != QStringList{QFileInfo(folder).fileName()} ||
+            QDir(folder).entryList(QDir::Hidden | QDir::Files).size() != after.size()) {
+            std::fprintf(stderr, "left behind: %s\n", qPrintable(beside.join(", ")));
+            return 4;
+        }
+        return 0;
+    };
+
+    const QString mounted = path("mount/set");
+    QDir().mkpath(mounted);
+    const int mountPoint = inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", QFile::encodeName(mounted).constData(), "tmpfs", 0, nullptr) != 0)
+            return kCannotHere;
+        copySet(set, mounted);
+        return saveAndCheck(mounted, "\"set\" is a mount point.");
+    });
+    EXPECT_TRUE(mountPoint == 0 || mountPoint == kCannotHere) << mountPoint;
+
+    const QString locked = path("locked/set");
+    copySet(set, locked);
+    const int parentLocked = inChild([&] {
+        constexpr uid_t kNobody = 65534;
+        ::chmod(QFile::encodeName(tmp.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(path("locked")).constData(), 0555);
+        for (const QString& item : QDir(locked).entryList(QDir::Files))
+            ::chown(QFile::encodeName(locked + "/" + item).constData(), kNobody, kNobody);
+        if (::chown(QFile::encodeName(locked).constData(), kNobody, kNobody) != 0 ||
+            ::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0)
+            return kCannotHere;
+        return saveAndCheck(locked, "The folder holding \"set\" cannot be written to.");
+    });
+    EXPECT_TRUE(parentLocked == 0 || parentLocked == kCannotHere) << parentLocked;
+    if (mountPoint == kCannotHere && parentLocked == kCannotHere)
+        GTEST_SKIP() << "neither a mount namespace nor another user here";
 }
 
 TEST_F(SettingsSaveTest, AReadOnlyFolderIsNotReplaced) {
