@@ -474,6 +474,10 @@ bool wBouquets::doSaveSettings() {
 void wBouquets::doOpenSettingsFolder() {
     if (AskChanges(L::kReallyOpenSettings())) {
         const bool adding = optionKey();
+        // A folder a save cut short left aside is back before the dialog shows its parent.
+        for (const QString& known : {QuarnPrefs::GetPref(QStringLiteral("DefaultSettingsFolder"), QString()),
+                                     BouquetsModule::state().mySettingsFolder})
+            BouquetsModule::RecoverSettingsFolder(known);
         const QString folder = hooks().chooseFolder
                                    ? hooks().chooseFolder(L::kOpen())
                                    : FileDialogs::getExistingDirectory(sheetParent(), L::kSelectSettingsFolder());

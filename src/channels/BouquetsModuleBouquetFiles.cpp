@@ -255,20 +255,12 @@ QList<BouquetFile> userBouquetFiles(QString* refused) {
             const auto it = byName.constFind(name.toLower());
             if (it == byName.constEnd()) {
                 byName.insert(name.toLower(), files.size());
-                files.append({name, {{bouquet.get(), tv ? 0 : 1, QString()}}});
+                files.append({name, {{bouquet.get(), tv ? 0 : 1}}, tv});
             } else {
-                files[*it].copies.append({bouquet.get(), tv ? 0 : 1, QString()});
+                files[*it].copies.append({bouquet.get(), tv ? 0 : 1});
+                files[*it].tvText = files[*it].tvText || tv;
             }
         }
-    }
-    for (BouquetFile& file : files) {
-        // A file the TV list names keeps the names of renamed entries, whichever copy it is
-        // written from.
-        bool tv = false;
-        for (const auto& copy : file.copies)
-            tv = tv || copy.copy == 0;
-        for (auto& copy : file.copies)
-            copy.text = bouquetFileText(*copy.bouquet, tv);
     }
     return files;
 }
@@ -283,18 +275,22 @@ bool CreateUserbouquetFiles(const QString& folder) {
     // One file per name. A file that both lists name is written once: from the copy the user
     // changed, else from the first.
     for (const auto& file : files) {
-        const detail::BouquetFile::Copy* chosen = &file.copies.first();
+        QStringList texts;
+        qsizetype chosen = 0;
         for (const auto& c : file.copies) {
-            if (!detail::holdsAsRead(file.name, c.text, c.copy) && detail::holdsAsRead(file.name, chosen->text, chosen->copy))
-                chosen = &c;
+            texts << file.text(c);
+            if (!detail::holdsAsRead(file.name, texts.last(), c.copy) &&
+                detail::holdsAsRead(file.name, texts.at(chosen), file.copies.at(chosen).copy))
+                chosen = texts.size() - 1;
         }
-        if (!detail::writeSetFile(folder, file.name, chosen->text, detail::kBouquetFileLayout, chosen->copy)) {
+        const int copy = file.copies.at(chosen).copy;
+        if (!detail::writeSetFile(folder, file.name, texts.at(chosen), detail::kBouquetFileLayout, copy)) {
             host().showMessage(QStringLiteral("Error writing ") + file.name);
             return false;
         }
-        for (const auto& c : file.copies) {
-            if (c.copy != chosen->copy)
-                detail::noteSaved(file.name, c.copy, SetFileForm::hash(c.text));
+        for (qsizetype i = 0; i < file.copies.size(); ++i) {
+            if (file.copies.at(i).copy != copy)
+                detail::noteSaved(file.name, file.copies.at(i).copy, SetFileForm::hash(texts.at(i)));
         }
     }
     return true;

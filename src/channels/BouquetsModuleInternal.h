@@ -5,6 +5,7 @@
 #include "channels/SetFileForm.h"
 
 #include <functional>
+#include <optional>
 
 class Bouquet;
 
@@ -65,7 +66,8 @@ struct SaveContext {
         QString item;
         int copy = 0;
         quint64 content = 0;
-        QByteArray head;
+        // The form of a file the set did not have, as it was written.
+        std::optional<SetFileForm::Form> made;
     };
     QList<Written> written;
     bool servicesWritten = false;
@@ -79,16 +81,19 @@ void formsFollowSave(const SaveContext& save, const QString& folder);
 // The texts the writers make.
 QString bouquetFileText(const Bouquet& bouquet, bool tv);
 // The user bouquet files of the model: each name once, with the bouquets of the two lists
-// that name it (copy 0: TV, 1: radio) and the text each makes. A bouquet whose reference
-// names no plain file is refused (shown, its reference in *refused) and left out.
+// that name it (copy 0: TV, 1: radio). A bouquet whose reference names no plain file is
+// refused (shown, its reference in *refused) and left out.
 struct BouquetFile {
     QString name;
     struct Copy {
         const Bouquet* bouquet;
         int copy;
-        QString text;
     };
     QList<Copy> copies;
+    // A file the TV list names keeps the names of renamed entries, whichever copy it is
+    // written from.
+    bool tvText = false;
+    QString text(const Copy& copy) const { return bouquetFileText(*copy.bouquet, tvText); }
 };
 QList<BouquetFile> userBouquetFiles(QString* refused = nullptr);
 QString listText(bool tv, bool enigma1);

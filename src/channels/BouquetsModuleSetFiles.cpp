@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,9 +61,10 @@ bool keep(const QString& source, const QString& target) {
     return in.error() == QFileDevice::NoError && ChannelFiles::writeBytes(target, bytes);
 }
 
-void noteWritten(const QString& name, const QString& item, int copy, quint64 content, const QByteArray& head) {
+void noteWritten(const QString& name, const QString& item, int copy, quint64 content,
+                 const std::optional<SetFileForm::Form>& form) {
     if (SaveContext* save = currentSave())
-        save->written.append({name.toLower(), item, copy, content, head});
+        save->written.append({name.toLower(), item, copy, content, form});
 }
 
 } // namespace
@@ -129,7 +132,7 @@ bool writeSetFileWith(const QString& folder, const QString& name, quint64 conten
     const QString target = ChannelFiles::join(folder, item);
     if (form && form->content[copy] == content && SetFileForm::unchanged(*form)) {
         if (keep(form->path, target)) {
-            noteWritten(name, item, copy, content, {});
+            noteWritten(name, item, copy, content, std::nullopt);
             return true;
         }
     }
@@ -137,11 +140,14 @@ bool writeSetFileWith(const QString& folder, const QString& name, quint64 conten
         return false;
     if (form && form->mode >= 0)
         ::chmod(QFile::encodeName(target).constData(), mode_t(form->mode));
-    QByteArray head;
-    QFile written(target);
-    if (written.open(QIODevice::ReadOnly))
-        head = written.read(64 * 1024);
-    noteWritten(name, item, copy, content, head);
+    // A file the set did not have: its form is the one it was written in.
+    std::optional<SetFileForm::Form> made;
+    if (!form) {
+        QFile written(target);
+        if (written.open(QIODevice::ReadOnly))
+            made = SetFileForm::formOf(target, written.read(4096));
+    }
+    noteWritten(name, item, copy, content, made);
     return true;
 }
 
@@ -154,7 +160,7 @@ bool writeSetFile(const QString& folder, const QString& name, const QString& tex
 }
 
 void noteSaved(const QString& name, int copy, quint64 content) {
-    noteWritten(name, itemFor(name, formFor(name)), copy, content, {});
+    noteWritten(name, itemFor(name, formFor(name)), copy, content, std::nullopt);
 }
 
 void noteContents() {
@@ -171,7 +177,7 @@ void noteContents() {
     const auto& box = Dreambox::state();
     for (const auto& file : userBouquetFiles()) {
         for (const auto& copy : file.copies)
-            set(file.name, copy.copy, SetFileForm::hash(copy.text));
+            set(file.name, copy.copy, SetFileForm::hash(file.text(copy)));
     }
     const bool e1 = Dreambox::isEnigma1();
     set(e1 ? QStringLiteral("userbouquets.tv.epl") : QStringLiteral("bouquets.tv"), 0,
@@ -189,11 +195,10 @@ void formsFollowSave(const SaveContext& save, const QString& folder) {
     for (const auto& w : save.written) {
         const QString path = ChannelFiles::join(folder, w.item);
         auto it = forms.find(w.key);
-        if (it == forms.end()) {
-            // A file the set did not have: its form is the one it was written in.
-            it = forms.insert(w.key, SetFileForm::formOf(path, w.head));
-            it->content[0] = it->content[1] = 0;
-        }
+        if (w.made)
+            it = forms.insert(w.key, *w.made);
+        if (it == forms.end())
+            continue;
         SetFileForm::identify(*it, path);
         it->content[w.copy] = w.content;
     }

@@ -117,7 +117,8 @@ void wMain::doBouquetStartAction() {
     } else if (Globals::detail::controlBool(QStringLiteral("rbAutoLoadLastSettings"), false)) {
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         const QString folder = QuarnPrefs::GetPref(QStringLiteral("DefaultSettingsFolder"), desktop);
-        if (QFileInfo(folder) != QFileInfo(desktop) && QFileInfo(folder).isDir()) {
+        // A save cut short may have left the folder aside: it is put back first.
+        if (QFileInfo(folder) != QFileInfo(desktop) && BouquetsModule::RecoverSettingsFolder(folder)) {
             BouquetsModule::OpenSettingsFolder(folder, false);
             wBouquets1()->command(QStringLiteral("UpdateAllServicesListbox"));
             if (Globals::hooks().closeInfoWindow)
