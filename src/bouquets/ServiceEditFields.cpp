@@ -54,11 +54,11 @@ Fields fromService(const DbService& s) {
     f.number = QString::number(s.ServiceNumber());
     f.name = s.DisplayName();
     f.provider = s.Provider;
-    f.pids[Video] = s.VideoPID;
-    f.pids[Audio] = s.AudioPID;
-    f.pids[Teletext] = s.TeletextPID;
-    f.pids[Pcr] = s.PcrPID;
-    f.pids[Ac3] = s.AC3PID;
+    f.pids[Video] = s.VideoPID();
+    f.pids[Audio] = s.AudioPID();
+    f.pids[Teletext] = s.TeletextPID();
+    f.pids[Pcr] = s.PcrPID();
+    f.pids[Ac3] = s.AC3PID();
     f.keep = s.flags & DbService::kFlagKeep;
     f.hide = s.flags & DbService::kFlagHide;
     f.usePids = s.flags & DbService::kFlagUsePIDs;

@@ -61,15 +61,14 @@ QString DbService::Type() const {
 }
 
 QString DbService::DisplayName() const {
-    if (!myDisplayName.isEmpty())
-        return myDisplayName;
+    if (Name.isEmpty())
+        return LanguageConstants::kNoName();
+    if (!Name.contains(QChar(0x86)) && !Name.contains(QChar(0x87)))
+        return Name;
     QString name = Name;
     name.remove(QChar(0x86));
     name.remove(QChar(0x87));
-    if (name.isEmpty())
-        name = LanguageConstants::kNoName();
-    myDisplayName = name;
-    return myDisplayName;
+    return name.isEmpty() ? LanguageConstants::kNoName() : name;
 }
 
 namespace {
@@ -98,8 +97,13 @@ QString DbService::ServiceRef() const {
 }
 
 quint64 DbService::ServiceRefHash() const {
-    if (!myRefHash)
-        myRefHash = ChannelFiles::referenceHash(ServiceRef());
+    if (!myRefHash) {
+        // Made for every service of a database: the reference is not kept for it.
+        thread_local QString ref;
+        ref.resize(0);
+        appendServiceRef(ref);
+        myRefHash = ChannelFiles::referenceHash(ref);
+    }
     return myRefHash;
 }
 
@@ -139,70 +143,100 @@ QString pooled(QStringView value, DbService::TextPool* pool) {
 }
 } // namespace
 
-void DbService::getLowerRowValues(TextPool* pool) {
-    OtherPIDs.clear();
-    const QStringView v(LowerRow);
-    const bool blanks = LowerRow.contains(QLatin1Char(' '));
+namespace {
+
+// Calls f(entry, raw) for each entry of a data line: entry without blanks (blanks mean nothing
+// in the coded entries), raw as it stands.
+template <class F> void forEachEntry(QStringView line, F f) {
+    const bool blanks = line.contains(QLatin1Char(' '));
     QString compact;
     qsizetype start = 0;
-    while (start < v.size()) {
-        qsizetype comma = v.indexOf(QLatin1Char(','), start);
+    while (start < line.size()) {
+        qsizetype comma = line.indexOf(QLatin1Char(','), start);
         if (comma < 0)
-            comma = v.size();
-        const QStringView raw = v.mid(start, comma - start);
+            comma = line.size();
+        const QStringView raw = line.mid(start, comma - start);
         start = comma + 1;
-        // Blanks mean nothing in the coded entries; the provider keeps its own ("Das Erste").
         QStringView entry = raw;
         if (blanks) {
             compact = raw.toString();
             compact.remove(QLatin1Char(' '));
             entry = compact;
         }
-        if (entry.size() < 2 || entry.at(1) != QLatin1Char(':'))
-            continue;
-        const char16_t kind = entry.at(0).toLower().unicode();
-        if (kind == u'p') {
-            // Everything after "p:", a colon in the name included.
-            const QStringView own = raw.trimmed();
-            Provider = pooled(own.mid(own.indexOf(QLatin1Char(':')) + 1), pool);
-            continue;
-        }
-        const QStringView value = field(entry, u":", 2);
-        if (kind == u'f') {
-            flags = qint32(ChannelFiles::leadingHex(value));
-        } else if (kind == u'c') {
-            const QStringView id = value.size() == 6 ? value.left(2) : QStringView();
-            QString* pid = nullptr;
-            if (id == u"00")
-                pid = &VideoPID;
-            else if (id == u"01")
-                pid = &AudioPID;
-            else if (id == u"02")
-                pid = &TeletextPID;
-            else if (id == u"03")
-                pid = &PcrPID;
-            else if (id == u"04")
-                pid = &AC3PID;
-            if (pid)
-                *pid = pooled(value.right(4), pool);
-            else
-                OtherPIDs.append(entry.toString());
-        }
+        if (entry.size() >= 2 && entry.at(1) == QLatin1Char(':'))
+            f(entry, raw);
     }
 }
 
+// The identifier of a "c:" entry that caches one of the five PIDs ("00" to "04"); empty for
+// any other.
+QStringView cachedPidId(QStringView entry) {
+    const QStringView value = field(entry, u":", 2);
+    if (value.size() != 6 || value.at(0) != QLatin1Char('0') || value.at(1) < QLatin1Char('0') ||
+        value.at(1) > QLatin1Char('4'))
+        return {};
+    return value.left(2);
+}
+
+} // namespace
+
+void DbService::getLowerRowValues(TextPool* pool) {
+    myEncrypted = false;
+    forEachEntry(LowerRow, [&](QStringView entry, QStringView raw) {
+        const char16_t kind = entry.at(0).toLower().unicode();
+        if (kind == u'p') {
+            // Everything after "p:", a colon in the name included; the provider keeps its own
+            // blanks ("Das Erste").
+            const QStringView own = raw.trimmed();
+            Provider = pooled(own.mid(own.indexOf(QLatin1Char(':')) + 1), pool);
+        } else if (kind == u'f') {
+            flags = qint32(ChannelFiles::leadingHex(field(entry, u":", 2)));
+        } else if (kind == u'c' && cachedPidId(entry).isEmpty() && entry.startsWith(QLatin1String("C:"))) {
+            myEncrypted = true;
+        }
+    });
+}
+
+QString DbService::cachedPid(QStringView id) const {
+    QString pid;
+    forEachEntry(LowerRow, [&](QStringView entry, QStringView) {
+        if (entry.at(0).toLower() == QLatin1Char('c') && cachedPidId(entry) == id)
+            pid = field(entry, u":", 2).right(4).toString();
+    });
+    return pid;
+}
+
+QString DbService::VideoPID() const {
+    return cachedPid(u"00");
+}
+QString DbService::AudioPID() const {
+    return cachedPid(u"01");
+}
+QString DbService::TeletextPID() const {
+    return cachedPid(u"02");
+}
+QString DbService::PcrPID() const {
+    return cachedPid(u"03");
+}
+QString DbService::AC3PID() const {
+    return cachedPid(u"04");
+}
+
+QStringList DbService::OtherPIDs() const {
+    QStringList other;
+    forEachEntry(LowerRow, [&](QStringView entry, QStringView) {
+        if (entry.at(0).toLower() == QLatin1Char('c') && cachedPidId(entry).isEmpty())
+            other << entry.toString();
+    });
+    return other;
+}
+
 void DbService::ClearAllValues() {
-    AC3PID.clear();
-    AudioPID.clear();
-    PcrPID.clear();
     Provider.clear();
-    TeletextPID.clear();
-    VideoPID.clear();
-    myDisplayName.clear();
     mysRef.clear();
     myRefHash = 0;
     flags = 0;
-    OtherPIDs.clear();
+    myEncrypted = false;
 }
 
 void DbService::ChangeFlags(qint32 bit, bool clear) {
@@ -260,11 +294,7 @@ bool DbService::isNewService() const {
 }
 
 bool DbService::Encrypted() const {
-    for (const QString& pid : OtherPIDs) {
-        if (pid.startsWith(QLatin1String("C:"), Qt::CaseSensitive))
-            return true;
-    }
-    return false;
+    return myEncrypted;
 }
 
 bool DbService::CompareChanged() const {

@@ -7,7 +7,8 @@
 #include "channels/TransponderClass.h"
 
 // One service of the receiver's database (lamedb / services), kept as its three lines;
-// everything else is derived from them on demand.
+// everything else is derived from them on demand. A database holds tens of thousands: the
+// record keeps only what is read often (provider, flags) besides the lines.
 class DbService {
 public:
     // Flag bits of the data line's "f:" entry. The receiver writes that entry in hexadecimal,
@@ -24,26 +25,30 @@ public:
     QString LowerRow;
     qint32 flags = 0;
     QString Provider;
-    QString VideoPID;
-    QString AudioPID;
-    QString TeletextPID;
-    QString PcrPID;
-    QString AC3PID;
     // Tenths of a degree, east positive; set by the database reader.
     double SatPosition = 0;
     QString SatName;
-    bool UsedInABouquet = false;
-    QStringList OtherPIDs;
     QString CompareName;
     QString CompareProvider;
+    bool UsedInABouquet = false;
     bool CompareNew = false;
     bool ServiceIsInUse = false;
     // Removal mark of the remove-satellites dialog.
     bool ServiceAction = false;
 
+    // The PIDs the data line caches ("c:" entries 00 to 04): four hexadecimal digits, empty
+    // when the line has none.
+    QString VideoPID() const;
+    QString AudioPID() const;
+    QString TeletextPID() const;
+    QString PcrPID() const;
+    QString AC3PID() const;
+    // Every other "c:" entry, whole with its prefix, in line order.
+    QStringList OtherPIDs() const;
+
     QString DisplayName() const;
-    // After Name changed: DisplayName is derived again.
-    void ForgetDisplayName() { myDisplayName.clear(); }
+    // DisplayName is derived from Name on every call: nothing to forget.
+    void ForgetDisplayName() {}
     qint32 ServiceType() const;
     qint32 ServiceNumber() const;
     QString ServiceTypeString() const;
@@ -85,13 +90,14 @@ public:
 
 private:
     QString ValueUpperRow(int n) const;
+    QString cachedPid(QStringView id) const;
     std::shared_ptr<TransponderClass> GetMyTransponder() const;
     std::shared_ptr<TransponderClass> myTransponder() const;
 
     mutable QString mysRef;
     mutable quint64 myRefHash = 0;
-    mutable QString myDisplayName;
     mutable std::shared_ptr<TransponderClass> myTransponderStored;
+    bool myEncrypted = false;
 };
 
 using DbServiceList = QList<std::shared_ptr<DbService>>;

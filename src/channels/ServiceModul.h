@@ -17,6 +17,13 @@ namespace ServiceModul {
 using TransponderList = QList<std::shared_ptr<TransponderClass>>;
 using SatelliteList = QList<std::shared_ptr<SatelliteClass>>;
 
+// Services by the hash of their reference (DbService::ServiceRefHash), sorted by it.
+struct ServiceIndexEntry {
+    quint64 hash;
+    std::shared_ptr<DbService> service;
+};
+using ServiceIndex = QList<ServiceIndexEntry>;
+
 struct State {
     // The whole database text as last read or composed: what is saved and uploaded.
     QString myServicesFileText;
@@ -30,8 +37,8 @@ struct State {
     SatelliteList mySatellites;
     SatelliteList BoxSatellites;
     QStringList BoxProvider;
-    // Service reference (lower case) to display name; absent before the first read.
-    std::optional<QHash<QString, QString>> ServiceNameDictionary;
+    // The services by reference, for their names; absent before the first read.
+    std::optional<ServiceIndex> ServiceNameDictionary;
     DbServiceList myCompareServices;
     // Why the last read of a database text failed (file and line); empty after a good read.
     QString LastReadError;

@@ -1,6 +1,8 @@
 // Providers and satellites of the loaded services, lookups, names of bouquet lines.
 #include <QSet>
 
+#include <algorithm>
+
 #include "channels/BouquetsModule.h"
 #include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
@@ -63,41 +65,36 @@ QString GetProviderFromServiceReference(const QString& serviceReference) {
     return service ? service->Provider : QString();
 }
 
+void CreateServiceNameDictionary() {
+    ServiceIndex index;
+    index.reserve(state().myServices.size());
+    for (const auto& service : state().myServices)
+        index.append({service->ServiceRefHash(), service});
+    std::stable_sort(index.begin(), index.end(),
+                     [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) { return a.hash < b.hash; });
+    state().ServiceNameDictionary = std::move(index);
+}
+
 namespace {
 
-// The lower-case form of a reference in a buffer of this thread: a lookup is made for every
-// bouquet entry read, and needs no text of its own.
-const QString& lowerCaseKey(QStringView reference) {
-    thread_local QString key;
-    key.resize(reference.size());
-    QChar* out = key.data();
-    for (qsizetype i = 0; i < reference.size(); ++i) {
-        const char16_t c = reference.at(i).unicode();
-        if (c >= 0x80) {
-            // References are ASCII; anything else takes the full case mapping.
-            key = reference.toString().toLower();
-            return key;
-        }
-        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+// The service with this reference (letter case ignored); of two, the later one.
+const DbService* indexedService(const ServiceIndex& index, QStringView reference) {
+    const quint64 hash = ChannelFiles::referenceHash(reference);
+    auto [first, last] = std::equal_range(
+        index.begin(), index.end(), ServiceIndexEntry{hash, nullptr},
+        [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) { return a.hash < b.hash; });
+    thread_local QString ref;
+    for (auto it = last; it != first;) {
+        --it;
+        ref.resize(0);
+        it->service->appendServiceRef(ref);
+        if (QStringView(ref).compare(reference, Qt::CaseInsensitive) == 0)
+            return it->service.get();
     }
-    return key;
+    return nullptr;
 }
 
 } // namespace
-
-void CreateServiceNameDictionary() {
-    QHash<QString, QString> dictionary;
-    dictionary.reserve(state().myServices.size());
-    // The references are built for the keys only; the records keep none of them.
-    QString ref;
-    for (const auto& service : state().myServices) {
-        ref.resize(0);
-        service->appendServiceRef(ref);
-        const QString& key = lowerCaseKey(ref);
-        dictionary.insert(QString(key.constData(), key.size()), service->DisplayName());
-    }
-    state().ServiceNameDictionary = std::move(dictionary);
-}
 
 bool isSubChannel(const QString& serviceReference) {
     if (ChannelFiles::fieldCount(serviceReference, u":") < 9)
@@ -123,9 +120,8 @@ QString getChannelNameFromService(const QString& serviceReference) {
     const auto& dictionary = state().ServiceNameDictionary;
     if (!dictionary)
         return {};
-    const auto it = dictionary->constFind(lowerCaseKey(serviceReference));
-    if (it != dictionary->constEnd())
-        return *it;
+    if (const DbService* service = indexedService(*dictionary, serviceReference))
+        return service->DisplayName();
     if (serviceReference.contains(QLatin1String("picon"), Qt::CaseInsensitive))
         return LanguageConstants::kSPEACIAL_PICON();
     if (isSubChannel(serviceReference))

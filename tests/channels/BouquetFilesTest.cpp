@@ -184,8 +184,11 @@ TEST_F(BouquetFilesTest, UnsafeBouquetFileNamesAreRefused) {
 }
 
 TEST_F(BouquetFilesTest, ReadsUserBouquetFiles) {
-    ServiceModul::state().ServiceNameDictionary =
-        QHash<QString, QString>{{"1:0:1:1:1:1:c00000:0:0:0:", "Known"}};
+    auto known = std::make_shared<DbService>();
+    known->UpperRow = "0001:00c00000:0001:0001:1:0";
+    known->Name = "Known";
+    ServiceModul::state().myServices = {known};
+    ServiceModul::CreateServiceNameDictionary();
     const QByteArray file = "#NAME My Bouquet \n"
                             "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
                             "#SERVICE 1:64:1:0:0:0:0:0:0:0:\n#DESCRIPTION  Sports \n"

@@ -26,12 +26,12 @@ TEST_F(ServiceRecordTest, DataLineGivesProviderPidsAndFlags) {
     auto s = service("0082:00c00000:0001:0085:1:0", "Das Erste",
                      "p:Tv Nord,c:0000a3,c:010066,c:03006b,c:040000,C:0500,f:40");
     EXPECT_EQ(s->Provider, "Tv Nord") << "the provider keeps its blanks";
-    EXPECT_EQ(s->VideoPID, "00a3");
-    EXPECT_EQ(s->AudioPID, "0066");
-    EXPECT_EQ(s->PcrPID, "006b");
-    EXPECT_EQ(s->AC3PID, "0000");
-    EXPECT_EQ(s->TeletextPID, "");
-    EXPECT_EQ(s->OtherPIDs, QStringList{"C:0500"});
+    EXPECT_EQ(s->VideoPID(), "00a3");
+    EXPECT_EQ(s->AudioPID(), "0066");
+    EXPECT_EQ(s->PcrPID(), "006b");
+    EXPECT_EQ(s->AC3PID(), "0000");
+    EXPECT_EQ(s->TeletextPID(), "");
+    EXPECT_EQ(s->OtherPIDs(), QStringList{"C:0500"});
     EXPECT_TRUE(s->Encrypted());
     EXPECT_TRUE(s->isNewService());
     EXPECT_FALSE(s->isHiddenService());
@@ -42,8 +42,8 @@ TEST_F(ServiceRecordTest, DataLineGivesProviderPidsAndFlags) {
 TEST_F(ServiceRecordTest, DataLineEntriesInAnyOrderAndOddPidEntries) {
     auto s = service("1:c00000:1:1:1:0", "", "c:050066,f:2,c:0012,p:Prov,c:0000a30,c:000101");
     EXPECT_EQ(s->Provider, "Prov");
-    EXPECT_EQ(s->VideoPID, "0101");
-    EXPECT_EQ(s->OtherPIDs, (QStringList{"c:050066", "c:0012", "c:0000a30"}));
+    EXPECT_EQ(s->VideoPID(), "0101");
+    EXPECT_EQ(s->OtherPIDs(), (QStringList{"c:050066", "c:0012", "c:0000a30"}));
     EXPECT_FALSE(s->Encrypted()) << "only a capital C: entry marks a scrambled service";
     EXPECT_TRUE(s->isHiddenService());
 }
