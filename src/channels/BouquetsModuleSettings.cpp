@@ -153,25 +153,31 @@ bool SaveLamedbOrServices(const QString& folder) {
         host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
         return false;
     }
-    // Written in pieces: a big database is never held a second time, encoded.
+    // Written in pieces: a big database is never held whole a second time, encoded, nor
+    // at all when it is made from the model.
     auto write = [](const QString& path, const SetFileForm::Form* form) {
-        const QString& text = ServiceModul::state().myServicesFileText;
+        const ServiceModul::ServicesFileText& text = ServiceModul::state().myServicesFileText;
+        ServiceModul::ComposedPieces composed;
+        qsizetype at = 0;
+        auto nextPiece = [&]() -> QString {
+            if (text.pending())
+                return composed.next();
+            const QString& whole = text;
+            if (at >= whole.size())
+                return {};
+            // Cut after a line end, so that no character is cut in two.
+            qsizetype end = whole.indexOf(QLatin1Char('\n'), std::min(whole.size(), at + 32 * 1024));
+            end = end < 0 ? whole.size() : end + 1;
+            const qsizetype from = std::exchange(at, end);
+            return whole.mid(from, end - from);
+        };
         const bool crlf = form && form->lineEnd == SetFileForm::LineEnd::CRLF;
         QByteArray start = form && form->bom ? SetFileForm::bom() : QByteArray();
-        qsizetype at = 0;
         const bool ok = ChannelFiles::writePieces(path, [&]() -> QByteArray {
-            QByteArray piece = std::exchange(start, QByteArray());
-            if (at >= text.size())
-                return piece;
-            constexpr qsizetype kPiece = 128 * 1024;
-            // Cut after a line end, so that no character is cut in two.
-            qsizetype end = text.indexOf(QLatin1Char('\n'), std::min(text.size(), at + kPiece));
-            end = end < 0 ? text.size() : end + 1;
-            QString part = text.mid(at, end - at);
-            at = end;
+            QString piece = nextPiece();
             if (crlf)
-                part.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            return piece + ChannelFiles::encode(part);
+                piece.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            return std::exchange(start, QByteArray()) + ChannelFiles::encode(piece);
         });
         if (ok && detail::currentSave())
             detail::currentSave()->servicesWritten = true;
@@ -280,6 +286,8 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
             services.LastReadError = error;
             return;
         }
+        // The text as read is not needed once parsed: what a save writes is made from the model.
+        services.myServicesFileText.compose();
         state().mySettingsFolder = folder;
         box.UserRadioBouquet.clear();
         box.UserTvBouquet.clear();

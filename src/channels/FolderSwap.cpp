@@ -3,11 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <thread>
 #include <vector>
 #include <cstdio>
@@ -97,17 +95,24 @@ bool renamePath(const QString& from, const QString& to, QString* error) {
     return false;
 }
 
-// Runs work(0) ... work(count - 1) on several threads; stops early once one answers false.
-// For file system calls that each wait on the disk (fsync, unlink on a disk that discards
-// freed blocks): issued together the file system handles them in one go, where one after
-// another each waits for a commit of its own (seconds for a few hundred files).
-bool inParallel(qsizetype count, const std::function<bool(qsizetype)>& work) {
+// Calls call(path) for every path on several threads; answers the index of the first path it
+// failed for (errno set), or -1. For file system calls that each wait on the disk (fsync,
+// unlink on a disk that discards freed blocks): issued together the file system handles them
+// in one go, where one after another each waits for a commit of its own (seconds for a few
+// hundred files). The threads allocate nothing, so they cost no memory arena of their own.
+qsizetype inParallel(const std::vector<QByteArray>& paths, int (*call)(const char*)) {
+    const qsizetype count = qsizetype(paths.size());
     std::atomic<qsizetype> next{0};
-    std::atomic<bool> failed{false};
+    std::atomic<qsizetype> failed{-1};
+    std::atomic<int> failedErrno{0};
     auto run = [&] {
-        for (qsizetype i = next++; i < count && !failed; i = next++) {
-            if (!work(i))
-                failed = true;
+        for (qsizetype i = next++; i < count && failed < 0; i = next++) {
+            if (call(paths[size_t(i)].constData()) != 0) {
+                qsizetype none = -1;
+                const int e = errno;
+                if (failed.compare_exchange_strong(none, i))
+                    failedErrno = e;
+            }
         }
     };
     std::vector<std::thread> threads;
@@ -117,7 +122,27 @@ bool inParallel(qsizetype count, const std::function<bool(qsizetype)>& work) {
     run();
     for (auto& t : threads)
         t.join();
-    return !failed;
+    errno = failedErrno;
+    return failed;
+}
+
+std::vector<QByteArray> encoded(const QStringList& paths) {
+    std::vector<QByteArray> out;
+    out.reserve(size_t(paths.size()));
+    for (const QString& path : paths)
+        out.push_back(QFile::encodeName(path));
+    return out;
+}
+
+int syncFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int result = ::fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return result;
 }
 
 // Removes a folder tree; the files go in parallel, then the folders, deepest first.
@@ -134,10 +159,7 @@ void removeTree(const QString& root) {
                 files << item.filePath();
         }
     }
-    inParallel(files.size(), [&files](qsizetype i) {
-        ::unlink(QFile::encodeName(files.at(i)).constData());
-        return true;
-    });
+    inParallel(encoded(files), ::unlink);
     for (qsizetype f = folders.size() - 1; f >= 0; --f)
         ::rmdir(QFile::encodeName(folders.at(f)).constData());
     // What a plain unlink could not remove (read-only subfolders) Qt's way still can.
@@ -178,10 +200,10 @@ QString restore(const QString& folder) {
     const QString path = resolve(folder);
     // An aside folder named itself (the user found it after a cut-short swap): its folder.
     const QString name = nameOf(path);
-    const QRegularExpression aside(QStringLiteral("^\\.(.+)\\.old-[A-Za-z0-9]{6}$"));
-    if (const auto m = aside.match(name); m.hasMatch() && QFileInfo(path).isDir()) {
-        const QString target = QDir(parentOf(path)).filePath(m.captured(1));
-        if (!QFileInfo::exists(target)) {
+    const qsizetype tail = 1 + kOld.size() + kSuffix;
+    if (name.size() > tail + 1 && name.startsWith(QLatin1Char('.')) && QFileInfo(path).isDir()) {
+        const QString target = QDir(parentOf(path)).filePath(name.mid(1, name.size() - 1 - tail));
+        if (leftoverKind(name, nameOf(target)) == kOld && !QFileInfo::exists(target)) {
             recover(target);
             return target;
         }
@@ -221,19 +243,9 @@ QString makeBuildFolder(const QString& target, QString* error) {
 }
 
 bool syncToDisk(const QStringList& files, QString* error) {
-    QString firstError;
-    std::mutex errorMutex;
-    const bool ok = inParallel(files.size(), [&](qsizetype i) {
-        QString why;
-        if (syncPath(files.at(i), false, &why))
-            return true;
-        std::lock_guard lock(errorMutex);
-        if (firstError.isEmpty())
-            firstError = why;
-        return false;
-    });
-    if (!ok) {
-        *error = firstError;
+    const qsizetype failed = inParallel(encoded(files), syncFile);
+    if (failed >= 0) {
+        *error = systemError(QStringLiteral("Could not write to disk"), files.at(failed));
         return false;
     }
     QStringList folders;

@@ -24,9 +24,35 @@ struct ServiceIndexEntry {
 };
 using ServiceIndex = QList<ServiceIndexEntry>;
 
+// The whole database text as last read or composed: what is saved and uploaded. Composing
+// only marks it to be made from the model; it is made when first asked for, and a save
+// writes it from the model in pieces, never holding it whole.
+class ServicesFileText {
+public:
+    ServicesFileText() = default;
+    ServicesFileText(const QString& text) : m_text(text) {}
+    ServicesFileText& operator=(const QString& text) {
+        m_text = text;
+        m_pending = false;
+        return *this;
+    }
+    operator const QString&() const { return text(); }
+    const QString& text() const;
+    // From now on the text is the one composed from the model.
+    void compose() {
+        m_text = QString();
+        m_pending = true;
+    }
+    // Whether the text is the composed one and not made yet.
+    bool pending() const { return m_pending; }
+
+private:
+    mutable QString m_text;
+    mutable bool m_pending = false;
+};
+
 struct State {
-    // The whole database text as last read or composed: what is saved and uploaded.
-    QString myServicesFileText;
+    ServicesFileText myServicesFileText;
     // Head and transponders section, up to and with the first "end" line.
     QString myTransponderText;
     // "subservices" section, or empty.
@@ -65,6 +91,16 @@ bool GetAllServicesFromText(const QString& text, bool satellitesFromBox,
                             const QString& sourceName = QStringLiteral("lamedb"));
 // Rebuilds myServicesFileText from the kept parts and myServices.
 bool ComposeMyServicesFileText();
+// The composed text in pieces of some ten thousand characters, each ending at a line end
+// (but the last): next() gives the next one, an empty one at the end.
+class ComposedPieces {
+public:
+    QString next();
+
+private:
+    int m_stage = 0;
+    qsizetype m_service = 0;
+};
 // A hash of what ComposeMyServicesFileText would make (its footer aside).
 quint64 ServicesContentHash();
 // The services section body: each service's three lines.

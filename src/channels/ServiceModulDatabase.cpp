@@ -310,23 +310,58 @@ QString GetServicesText() {
 }
 
 bool ComposeMyServicesFileText() {
+    g_servicesState.myServicesFileText.compose();
+    return true;
+}
+
+QString ComposedPieces::next() {
     // Composed in memory: a round trip through a file that turns CR into LF would split a
     // name holding a lone CR into two lines, and the saved database would no longer open.
-    const QString footer = QStringLiteral("Created with >>Veltrano v") + ChannelContext::shortVersion() +
-                           QStringLiteral("<< - ") + ChannelContext::makerWebAddress();
-    // The old text is not needed for the new one: let it go first rather than hold both.
-    g_servicesState.myServicesFileText = QString();
-    QString text;
-    text.reserve(g_servicesState.myTransponderText.size() + ServicesBodySize() +
-                 g_servicesState.mySubservices.size() + footer.size() + 16);
-    text += g_servicesState.myTransponderText;
-    text += QStringLiteral("services\n");
-    appendServicesBody(text);
-    text += QStringLiteral("end\n");
-    text += g_servicesState.mySubservices;
-    text += footer;
-    g_servicesState.myServicesFileText = std::move(text);
-    return true;
+    const auto& st = g_servicesState;
+    switch (m_stage++) {
+    case 0:
+        return st.myTransponderText + QStringLiteral("services\n");
+    case 1: {
+        QString piece;
+        constexpr qsizetype kPiece = 32 * 1024;
+        piece.reserve(kPiece + 256);
+        for (; m_service < st.myServices.size() && piece.size() < kPiece; ++m_service) {
+            const auto& s = st.myServices.at(m_service);
+            piece += s->UpperRow;
+            piece += QLatin1Char('\n');
+            piece += s->Name;
+            piece += QLatin1Char('\n');
+            piece += s->LowerRow;
+            piece += QLatin1Char('\n');
+        }
+        if (m_service < st.myServices.size())
+            --m_stage;
+        if (!piece.isEmpty())
+            return piece;
+        return next();
+    }
+    case 2:
+        return QStringLiteral("end\n") + st.mySubservices;
+    case 3:
+        return QStringLiteral("Created with >>Veltrano v") + ChannelContext::shortVersion() + QStringLiteral("<< - ") +
+               ChannelContext::makerWebAddress();
+    default:
+        return {};
+    }
+}
+
+const QString& ServicesFileText::text() const {
+    if (m_pending) {
+        QString text;
+        text.reserve(g_servicesState.myTransponderText.size() + ServicesBodySize() +
+                     g_servicesState.mySubservices.size() + 256);
+        ComposedPieces pieces;
+        for (QString piece = pieces.next(); !piece.isEmpty(); piece = pieces.next())
+            text += piece;
+        m_text = std::move(text);
+        m_pending = false;
+    }
+    return m_text;
 }
 
 quint64 ServicesContentHash() {

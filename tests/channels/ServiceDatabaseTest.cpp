@@ -44,7 +44,7 @@ TEST_F(ServiceDatabaseTest, ReadsServicesTranspondersSatellitesAndComposesThemBa
     const QString text = lamedb(kThree);
     ASSERT_TRUE(ServiceModul::GetAllServicesFromText(text, false));
     const auto& st = ServiceModul::state();
-    EXPECT_EQ(st.myServicesFileText, text);
+    EXPECT_EQ(st.myServicesFileText.text(), text);
     EXPECT_EQ(names(), (QStringList{"Das Erste", "ZDF HD", "Radio"}));
     EXPECT_EQ(st.myBoxTransponder.size(), 2);
     EXPECT_EQ(st.mySatellites.size(), 4);
@@ -62,16 +62,16 @@ TEST_F(ServiceDatabaseTest, ReadsServicesTranspondersSatellitesAndComposesThemBa
     ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
     const QString footer = "Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
                            ChannelContext::makerWebAddress();
-    EXPECT_EQ(st.myServicesFileText, lamedb(kThree, footer)) << "head, transponders and services as read";
-    EXPECT_FALSE(st.myServicesFileText.endsWith('\n'));
+    EXPECT_EQ(st.myServicesFileText.text(), lamedb(kThree, footer)) << "head, transponders and services as read";
+    EXPECT_FALSE(st.myServicesFileText.text().endsWith('\n'));
 
     // Edits and removals reach the text.
     ServiceModul::state().myServices.removeAt(1);
     ServiceModul::state().myServices.first()->Name = "ARD";
     ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
     EXPECT_TRUE(
-        st.myServicesFileText.contains("0082:00c00000:0401:0001:1:0\nARD\np:ARD,c:000065,f:40\n1ce8:"));
-    EXPECT_FALSE(st.myServicesFileText.contains("ZDF"));
+        st.myServicesFileText.text().contains("0082:00c00000:0401:0001:1:0\nARD\np:ARD,c:000065,f:40\n1ce8:"));
+    EXPECT_FALSE(st.myServicesFileText.text().contains("ZDF"));
 }
 
 TEST_F(ServiceDatabaseTest, SubservicesAreKeptVerbatim) {
@@ -79,7 +79,7 @@ TEST_F(ServiceDatabaseTest, SubservicesAreKeptVerbatim) {
         lamedb(kThree, "subservices\nline a\nline b\nend\nbye\n"), false));
     EXPECT_EQ(ServiceModul::state().mySubservices, "subservices\nline a\nline b\nend\n");
     ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
-    EXPECT_TRUE(ServiceModul::state().myServicesFileText.contains(
+    EXPECT_TRUE(ServiceModul::state().myServicesFileText.text().contains(
         "Radio\np:ARD\nend\nsubservices\nline a\nline b\nend\nCreated with"));
 
     ASSERT_TRUE(ServiceModul::GetAllServicesFromText(lamedb(kThree, "subservices\nend\n"), false));
@@ -121,7 +121,7 @@ TEST_F(ServiceDatabaseTest, SectionsAreTakenWhereTheyStand) {
         EXPECT_EQ(ServiceModul::state().myTransponderText, c.head) << c.label;
         EXPECT_EQ(ServiceModul::state().mySubservices, "") << c.label;
         ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
-        EXPECT_EQ(ServiceModul::state().myServicesFileText, c.text + footer) << c.label;
+        EXPECT_EQ(ServiceModul::state().myServicesFileText.text(), c.text + footer) << c.label;
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(ServiceDatabaseTest, EmptyTextGivesAnEmptyModel) {
 // A malformed text is refused whole, with the file and line, and the model stays.
 TEST_F(ServiceDatabaseTest, MalformedTextsAreRefusedWithFileAndLine) {
     ASSERT_TRUE(ServiceModul::GetAllServicesFromText(lamedb(kThree), false));
-    const QString before = ServiceModul::state().myServicesFileText;
+    const QString before = ServiceModul::state().myServicesFileText.text();
     struct Case {
         QString text;
         const char* expected;
@@ -166,7 +166,7 @@ TEST_F(ServiceDatabaseTest, MalformedTextsAreRefusedWithFileAndLine) {
         ASSERT_EQ(host.sheets.size(), 1);
         EXPECT_EQ(host.sheets.first(), ServiceModul::state().LastReadError);
         EXPECT_EQ(names(), (QStringList{"Das Erste", "ZDF HD", "Radio"}));
-        EXPECT_EQ(ServiceModul::state().myServicesFileText, before);
+        EXPECT_EQ(ServiceModul::state().myServicesFileText.text(), before);
     }
 }
 

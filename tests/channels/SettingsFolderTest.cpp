@@ -183,7 +183,7 @@ TEST_F(SettingsFolderTest, OpeningFailuresLeaveTheModel) {
     OpenSettingsFolder(good, false);
     const int services = ServiceModul::state().myServices.size();
     const int tv = Dreambox::state().UserTvBouquet.size();
-    const QString text = ServiceModul::state().myServicesFileText;
+    const QString text = ServiceModul::state().myServicesFileText.text();
 
     OpenSettingsFolder(makeFolder("empty", {{"bouquets.tv", "#NAME x\n"}}), false);
     EXPECT_EQ(host.sheets.last(), "Missing file: \"lamedb\" or \"services\" !");
@@ -202,7 +202,7 @@ TEST_F(SettingsFolderTest, OpeningFailuresLeaveTheModel) {
 
     EXPECT_EQ(ServiceModul::state().myServices.size(), services);
     EXPECT_EQ(Dreambox::state().UserTvBouquet.size(), tv);
-    EXPECT_EQ(ServiceModul::state().myServicesFileText, text);
+    EXPECT_EQ(ServiceModul::state().myServicesFileText.text(), text);
     EXPECT_EQ(state().mySettingsFolder, good);
 }
 
@@ -212,7 +212,7 @@ TEST_F(SettingsFolderTest, AddingAFolderKeepsTheLoadedModel) {
     Dreambox::state().ParentalBlacklist = "kept\n";
     const int services = ServiceModul::state().myServices.size();
     const int tv = Dreambox::state().UserTvBouquet.size();
-    const QString text = ServiceModul::state().myServicesFileText;
+    const QString text = ServiceModul::state().myServicesFileText.text();
     auto loaded = std::make_shared<AlternativesClass>();
     loaded->FileName = "alternatives.news.tv";
     loaded->Name = "News";
@@ -232,7 +232,7 @@ TEST_F(SettingsFolderTest, AddingAFolderKeepsTheLoadedModel) {
                   {"blacklist", ""}});
     OpenSettingsFolder(added, true);
     EXPECT_EQ(ServiceModul::state().myServices.size(), services);
-    EXPECT_EQ(ServiceModul::state().myServicesFileText, text);
+    EXPECT_EQ(ServiceModul::state().myServicesFileText.text(), text);
     EXPECT_EQ(state().mySettingsFolder, base);
     EXPECT_EQ(state().LastOpenedSettingFolder, added);
     EXPECT_FALSE(state().JustAddingBouquets);
@@ -282,7 +282,7 @@ TEST_F(SettingsFolderTest, CheckIsSettingsFolder) {
 
 TEST_F(SettingsFolderTest, ServiceFileOfAFolder) {
     EXPECT_EQ(OpenLamedbOrServicesFile(makeFolder("a", {{"LAMEDB", "x"}})), "e2");
-    EXPECT_EQ(ServiceModul::state().myServicesFileText, "x");
+    EXPECT_EQ(ServiceModul::state().myServicesFileText.text(), "x");
     EXPECT_EQ(OpenLamedbOrServicesFile(makeFolder("b", {{"services", "y"}})), "e1");
     EXPECT_EQ(OpenLamedbOrServicesFile(makeFolder("c", {{"lamedb5", "y"}})), "NotFound");
 

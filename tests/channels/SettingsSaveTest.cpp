@@ -30,7 +30,7 @@ Model model() {
     m.services = ServiceModul::state().myServices.size();
     for (const auto& b : Dreambox::state().UserTvBouquet)
         m.tv << b->Name + "/" + QString::number(b->Channels.size());
-    m.text = ServiceModul::state().myServicesFileText;
+    m.text = ServiceModul::state().myServicesFileText.text();
     m.folder = state().mySettingsFolder;
     return m;
 }
