@@ -36,8 +36,7 @@ Result compare(const DbServiceList& loaded, const DbServiceList& saved) {
         byReference[ReferenceKey{saved[i]->ServiceRef()}].indexes.append(i);
 
     for (const auto& service : loaded) {
-        service->CompareName.clear();
-        service->CompareProvider.clear();
+        service->setCompared(QString(), QString());
         service->CompareNew = false;
         const auto it = byReference.find(ReferenceKey{service->ServiceRef()});
         if (it == byReference.end() || it->next >= it->indexes.size()) {
@@ -53,8 +52,7 @@ Result compare(const DbServiceList& loaded, const DbServiceList& saved) {
         if (oldName.compare(service->DisplayName(), Qt::CaseInsensitive) != 0 ||
             old.Provider.compare(service->Provider, Qt::CaseInsensitive) != 0) {
             // Both, even when only one differs; a display name is never empty.
-            service->CompareName = oldName;
-            service->CompareProvider = old.Provider;
+            service->setCompared(oldName, old.Provider);
             ++r.changedCount;
             r.compared.append(service);
         }

@@ -146,9 +146,9 @@ void wCompareServices::StartCompare() {
 void wCompareServices::addRow(const std::shared_ptr<DbService>& service, bool withTag, bool changed) {
     const DbService& s = *service;
     const QString name = s.DisplayName();
-    const QString oldName = changed && s.CompareName.compare(name, Qt::CaseInsensitive) != 0 ? s.CompareName : QString();
+    const QString oldName = changed && s.CompareName().compare(name, Qt::CaseInsensitive) != 0 ? s.CompareName() : QString();
     const QString oldProvider =
-        changed && s.CompareProvider.compare(s.Provider, Qt::CaseInsensitive) != 0 ? s.CompareProvider : QString();
+        changed && s.CompareProvider().compare(s.Provider, Qt::CaseInsensitive) != 0 ? s.CompareProvider() : QString();
     lbComparedServices->AddRow(QStringList{name, oldName, s.Provider, oldProvider, s.Type(),
                                            ServiceModul::GetSatPositionStringFromSatPosition(qint32(s.SatPosition))});
     const int row = lbComparedServices->LastIndex();

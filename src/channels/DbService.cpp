@@ -60,6 +60,29 @@ QString DbService::Type() const {
     return ChannelContext::filterCategory(TypeNumString());
 }
 
+void DbService::setLines(QStringView upper, QStringView name, QStringView lower) {
+    // Each line ends in a null character, as every string's data does.
+    QString block(upper.size() + name.size() + lower.size() + 2, Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(block.data());
+    char16_t* at = start;
+    for (const QStringView line : {upper, name, lower}) {
+        std::copy(line.utf16(), line.utf16() + line.size(), at);
+        at += line.size();
+        if (at < start + block.size())
+            *at++ = u'\0';
+    }
+    QString::DataPointer& shared = block.data_ptr();
+    auto* header = shared.d_ptr();
+    auto part = [header](char16_t* data, qsizetype size) {
+        // Every line holds a reference to the block; the last one to go frees it.
+        header->ref();
+        return QString(QString::DataPointer(header, data, size));
+    };
+    UpperRow = part(start, upper.size());
+    Name = part(start + upper.size() + 1, name.size());
+    LowerRow = part(start + upper.size() + name.size() + 2, lower.size());
+}
+
 QString DbService::DisplayName() const {
     if (Name.isEmpty())
         return LanguageConstants::kNoName();
@@ -298,7 +321,14 @@ bool DbService::Encrypted() const {
 }
 
 bool DbService::CompareChanged() const {
-    return !CompareName.isEmpty() || !CompareProvider.isEmpty();
+    return myCompared != nullptr;
+}
+
+void DbService::setCompared(const QString& name, const QString& provider) {
+    if (name.isEmpty() && provider.isEmpty())
+        myCompared.reset();
+    else
+        myCompared = std::make_shared<const std::pair<QString, QString>>(name, provider);
 }
 
 std::shared_ptr<TransponderClass> DbService::GetMyTransponder() const {

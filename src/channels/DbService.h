@@ -23,18 +23,22 @@ public:
     QString UpperRow;
     // Data line: "p:provider,c:..,f:.."
     QString LowerRow;
-    qint32 flags = 0;
     QString Provider;
+    QString SatName;
     // Tenths of a degree, east positive; set by the database reader.
     double SatPosition = 0;
-    QString SatName;
-    QString CompareName;
-    QString CompareProvider;
+    qint32 flags = 0;
     bool UsedInABouquet = false;
     bool CompareNew = false;
     bool ServiceIsInUse = false;
     // Removal mark of the remove-satellites dialog.
     bool ServiceAction = false;
+
+    // Set by the service comparison: the name and provider of the same service in the compared
+    // database when either differs there; empty otherwise.
+    QString CompareName() const { return myCompared ? myCompared->first : QString(); }
+    QString CompareProvider() const { return myCompared ? myCompared->second : QString(); }
+    void setCompared(const QString& name, const QString& provider);
 
     // The PIDs the data line caches ("c:" entries 00 to 04): four hexadecimal digits, empty
     // when the line has none.
@@ -45,6 +49,10 @@ public:
     QString AC3PID() const;
     // Every other "c:" entry, whole with its prefix, in line order.
     QStringList OtherPIDs() const;
+
+    // Sets the three lines. They share one block of memory (a database holds tens of
+    // thousands of services); each is an ordinary string that copies itself when changed.
+    void setLines(QStringView upper, QStringView name, QStringView lower);
 
     QString DisplayName() const;
     // DisplayName is derived from Name on every call: nothing to forget.
@@ -97,6 +105,8 @@ private:
     mutable QString mysRef;
     mutable quint64 myRefHash = 0;
     mutable std::shared_ptr<TransponderClass> myTransponderStored;
+    // Only the services a comparison found changed have one.
+    std::shared_ptr<const std::pair<QString, QString>> myCompared;
     bool myEncrypted = false;
 };
 

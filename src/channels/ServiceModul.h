@@ -17,10 +17,11 @@ namespace ServiceModul {
 using TransponderList = QList<std::shared_ptr<TransponderClass>>;
 using SatelliteList = QList<std::shared_ptr<SatelliteClass>>;
 
-// Services by the hash of their reference (DbService::ServiceRefHash), sorted by it.
+// The services of myServices by the hash of their reference (DbService::ServiceRefHash),
+// sorted by it: the hash and the service's place in the list.
 struct ServiceIndexEntry {
     quint64 hash;
-    std::shared_ptr<DbService> service;
+    qsizetype at;
 };
 using ServiceIndex = QList<ServiceIndexEntry>;
 

@@ -109,10 +109,11 @@ bool parseServices(const QString& text, const QString& sourceName, DbServiceList
     qsizetype pos = 0;
     qsizetype lineNo = firstLine;
     int counter = 0;
-    std::shared_ptr<DbService> entry;
+    QStringView upper;
+    QStringView name;
     qsizetype entryLine = firstLine;
-    // About a tenth of the body's characters per service: one allocation instead of many.
-    services.reserve(body.size() / 100 + 1);
+    // Three lines per service: one allocation instead of many.
+    services.reserve(body.count(QLatin1Char('\n')) / 3 + 1);
     while (pos < body.size()) {
         qsizetype nl = body.indexOf(QLatin1Char('\n'), pos);
         const bool last = nl < 0;
@@ -141,16 +142,16 @@ bool parseServices(const QString& text, const QString& sourceName, DbServiceList
                             .arg(line.left(80).toString());
                 return false;
             }
-            entry = std::make_shared<DbService>();
-            entry->UpperRow = line.toString();
+            upper = line;
             entryLine = lineNo;
         } else if (counter == 1) {
-            entry->Name = line.toString();
+            name = line;
         } else {
             // A section that ends inside an entry: "end" stands where its data line would.
             if (line == u"end")
                 break;
-            entry->LowerRow = line.toString();
+            auto entry = std::make_shared<DbService>();
+            entry->setLines(upper, name, line);
             services.append(std::move(entry));
         }
         counter = (counter + 1) % 3;

@@ -66,10 +66,11 @@ QString GetProviderFromServiceReference(const QString& serviceReference) {
 }
 
 void CreateServiceNameDictionary() {
+    const auto& services = state().myServices;
     ServiceIndex index;
-    index.reserve(state().myServices.size());
-    for (const auto& service : state().myServices)
-        index.append({service->ServiceRefHash(), service});
+    index.reserve(services.size());
+    for (qsizetype i = 0; i < services.size(); ++i)
+        index.append({services.at(i)->ServiceRefHash(), i});
     std::stable_sort(index.begin(), index.end(),
                      [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) { return a.hash < b.hash; });
     state().ServiceNameDictionary = std::move(index);
@@ -77,23 +78,37 @@ void CreateServiceNameDictionary() {
 
 namespace {
 
-// The service with this reference (letter case ignored); of two, the later one.
+bool hasReference(const DbService& service, QStringView reference) {
+    thread_local QString ref;
+    ref.resize(0);
+    service.appendServiceRef(ref);
+    return QStringView(ref).compare(reference, Qt::CaseInsensitive) == 0;
+}
+
+// The service with this reference (letter case ignored); of two, the later one. An index
+// the services have changed under is not trusted: the list itself is searched then.
 const DbService* indexedService(const ServiceIndex& index, QStringView reference) {
+    const auto& services = state().myServices;
     const quint64 hash = ChannelFiles::referenceHash(reference);
     auto [first, last] = std::equal_range(
-        index.begin(), index.end(), ServiceIndexEntry{hash, nullptr},
+        index.begin(), index.end(), ServiceIndexEntry{hash, 0},
         [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) { return a.hash < b.hash; });
-    thread_local QString ref;
-    for (auto it = last; it != first;) {
+    bool current = index.size() == services.size();
+    for (auto it = last; it != first && current;) {
         --it;
-        ref.resize(0);
-        it->service->appendServiceRef(ref);
-        if (QStringView(ref).compare(reference, Qt::CaseInsensitive) == 0)
-            return it->service.get();
+        const DbService* service = it->at < services.size() ? services.at(it->at).get() : nullptr;
+        current = service && service->ServiceRefHash() == hash;
+        if (current && hasReference(*service, reference))
+            return service;
+    }
+    if (current)
+        return nullptr;
+    for (qsizetype i = services.size() - 1; i >= 0; --i) {
+        if (hasReference(*services.at(i), reference))
+            return services.at(i).get();
     }
     return nullptr;
 }
-
 } // namespace
 
 bool isSubChannel(const QString& serviceReference) {

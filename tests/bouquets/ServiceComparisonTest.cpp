@@ -36,10 +36,10 @@ TEST(ServiceComparisonTest, RenamesProviderChangesAndDuplicateReferences) {
     EXPECT_EQ(r.changedCount, 2);
     ASSERT_EQ(r.compared.size(), 4);
     EXPECT_EQ(r.compared[0], loaded[2]);
-    EXPECT_EQ(loaded[2]->CompareName, "Old name");
-    EXPECT_EQ(loaded[2]->CompareProvider, "P") << "both are kept even when one differs";
-    EXPECT_EQ(loaded[3]->CompareProvider, "Old prov");
-    EXPECT_EQ(loaded[3]->CompareName, "D");
+    EXPECT_EQ(loaded[2]->CompareName(), "Old name");
+    EXPECT_EQ(loaded[2]->CompareProvider(), "P") << "both are kept even when one differs";
+    EXPECT_EQ(loaded[3]->CompareProvider(), "Old prov");
+    EXPECT_EQ(loaded[3]->CompareName(), "D");
     EXPECT_TRUE(loaded[5]->CompareNew);
     EXPECT_FALSE(loaded[4]->CompareNew);
     EXPECT_TRUE(loaded[6]->CompareNew);
