@@ -10,7 +10,6 @@
 #include "app/AppMainWindow.h"
 #include "app/Application.h"
 #include "app/FileTypes.h"
-#include "platform/sys/HugeHeap.h"
 #include "platform/sys/LocalTimeZone.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
@@ -53,7 +52,6 @@ void quitOnTerminationSignals(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
-    HugeHeap::restartWithHugePages(argv);
     LocalTimeZone::pinForProcess();
     catchTerminationSignals();
     for (int i = 1; i < argc; ++i) {

@@ -19,19 +19,16 @@ namespace {
 const QString kTvIndexName = QStringLiteral("#NAME User - bouquets (TV)");
 const QString kRadioIndexName = QStringLiteral("#NAME User - bouquets (Radio)");
 
-// Bouquet-reference flags (second field) of entries that show their own text: markers,
-// numbered markers and hidden spaces. Their "#DESCRIPTION" line is written back.
-bool showsOwnText(const QString& reference) {
-    const QString flags = fieldCI(reference, QStringLiteral(":"), 2);
-    bool ok = false;
-    const int value = flags.toInt(&ok);
-    return ok && (value & (64 | 512));
-}
-
+// Entries that show their own text carry a "#DESCRIPTION" line: markers, numbered markers and
+// hidden spaces (flags 64 and 512 of the reference's second field), and in TV bouquets also
+// renamed services and IPTV entries. Runs for every entry written.
 bool carriesDescription(const Bouquet& entry, bool tv) {
-    if (tv ? entry.isMarkerOrRenamed() : entry.isMarker())
+    const QStringView reference(entry.Service);
+    bool ok = false;
+    const int flags = ChannelFiles::field(reference, u":", 2).toInt(&ok);
+    if (ok && (flags & (64 | 512)))
         return true;
-    return showsOwnText(entry.Service);
+    return tv && (reference.contains(u"::") || ChannelFiles::isIptvReference(reference));
 }
 
 // The reference as an Enigma1 user bouquet file holds it: without a rename part.

@@ -1,7 +1,6 @@
 #include "channels/DbService.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "channels/ChannelContext.h"
 #include "core/ChannelFiles.h"
@@ -138,9 +137,14 @@ void DbService::appendServiceRef(QString& out) const {
     // Built in place: it is made for every service of a database.
     const QStringView row(UpperRow);
     out += u"1:0:";
-    char hex[16];
-    const int n = std::snprintf(hex, sizeof hex, "%X", unsigned(ChannelFiles::leadingDecimal(field(row, u":", 5))));
-    out += QLatin1String(hex, n);
+    char hex[8];
+    int n = 0;
+    for (unsigned type = unsigned(ChannelFiles::leadingDecimal(field(row, u":", 5)));; type >>= 4) {
+        hex[sizeof hex - ++n] = "0123456789ABCDEF"[type & 0xF];
+        if (type < 16)
+            break;
+    }
+    out += QLatin1String(hex + sizeof hex - n, n);
     for (const int f : {1, 3, 4, 2}) {
         out += QLatin1Char(':');
         appendClearHex(out, field(row, u":", f));

@@ -256,7 +256,18 @@ qsizetype fieldCount(QStringView text, QStringView separator) {
 }
 
 bool isIptvReference(QStringView reference) {
-    return fieldCount(reference, u":") >= 12 && !field(reference, u":", 11).isEmpty();
+    // Field 11 lies between the tenth and the eleventh ":"; one scan, as it runs for every
+    // bouquet entry read or written.
+    qsizetype start = -1;
+    int colons = 0;
+    for (qsizetype at = reference.indexOf(QLatin1Char(':')); at >= 0;
+         at = reference.indexOf(QLatin1Char(':'), at + 1)) {
+        if (++colons == 10)
+            start = at + 1;
+        else if (colons == 11)
+            return at > start;
+    }
+    return false;
 }
 
 qint32 leadingDecimal(QStringView text) {
