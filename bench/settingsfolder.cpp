@@ -4,6 +4,7 @@
 // place and exits. Prints each child's time from start to exit and its peak memory, for a
 // folder of 2,000 services and one of 50,000 services and 300 bouquets, made here from the
 // real settings sets inside the repository.
+// The peak memory is the child's own (VmHWM), not that of the program it was started from.
 //   bench_settingsfolder [fixtures folder] [rounds]
 //   bench_settingsfolder --child FOLDER SERVICES BOUQUETS   (one open + save)
 //   bench_settingsfolder --make FOLDER SERVICES BOUQUETS    (only makes a folder, to look closer)
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,13 +133,13 @@ int child(int argc, char** argv) {
     if (!BouquetsModule::SaveUserSettings(folder))
         return 1;
     const qint64 write = timer.nsecsElapsed();
-    if (qEnvironmentVariableIsSet("BENCH_SMAPS")) { QFile a("/proc/self/smaps"); a.open(QIODevice::ReadOnly); QFile b(qEnvironmentVariable("BENCH_SMAPS")); b.open(QIODevice::WriteOnly); b.write(a.readAll()); }
     std::printf("    inside: open %.1f ms, save %.1f ms\n%.2f\n", read / 1e6, write / 1e6, peakMiB());
     return 0;
 }
 
 struct Run {
     double ms;
+    double cpuMs;
     double maxRssMiB;
 };
 
@@ -168,16 +170,20 @@ Run runChild(const QString& folder, const Size& size) {
         printed.append(buffer, n);
     ::close(out[0]);
     int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    rusage usage{};
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "the child failed\n");
         std::exit(1);
     }
     clock_gettime(CLOCK_MONOTONIC, &end);
-    const QList<QByteArray> lines = printed.trimmed().split('\n');
+    QList<QByteArray> lines = printed.split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
         std::printf("%s\n", lines.at(i).constData());
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
     return {(end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6,
-            lines.last().toDouble()};
+            ms(usage.ru_utime) + ms(usage.ru_stime), lines.value(lines.size() - 1).toDouble()};
 }
 
 } // namespace
@@ -213,7 +219,8 @@ int main(int argc, char** argv) {
         double first = 0, best = 0, peak = 0;
         for (int round = 0; round < rounds; ++round) {
             const Run run = runChild(folder, size);
-            std::printf("  round %d: %.1f ms, max RSS %.1f MiB\n", round + 1, run.ms, run.maxRssMiB);
+            std::printf("  round %d: %.1f ms (%.1f ms on the processor), max RSS %.1f MiB\n", round + 1, run.ms,
+                        run.cpuMs, run.maxRssMiB);
             std::fflush(stdout);
             if (round == 0)
                 first = run.ms;

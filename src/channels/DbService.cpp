@@ -186,8 +186,11 @@ template <class F> void forEachEntry(QStringView line, F f) {
         start = comma + 1;
         QStringView entry = raw;
         if (blanks) {
-            compact = raw.toString();
-            compact.remove(QLatin1Char(' '));
+            compact.resize(0);
+            for (const QChar c : raw) {
+                if (c != QLatin1Char(' '))
+                    compact += c;
+            }
             entry = compact;
         }
         if (entry.size() >= 2 && entry.at(1) == QLatin1Char(':'))
