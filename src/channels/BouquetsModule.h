@@ -44,7 +44,6 @@ struct State {
         bool enigma1 = false;
         QString service;
         QString after;
-        QString file;
     };
     QList<KeptEntry> KeptListEntries;
     // The bouquet files the lists of the folder last opened name that are missing.

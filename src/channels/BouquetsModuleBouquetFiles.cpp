@@ -82,9 +82,8 @@ void keepMissing(const QString& file, bool tv, const Bouquet& bouquet, const Bou
     state().MissingBouquetFiles << QFileInfo(file).fileName();
     if (state().JustAddingBouquets)
         return;
-    state().KeptListEntries.append({tv, Dreambox::isEnigma1(), bouquet.Service,
-                                    loaded.isEmpty() ? QString() : loaded.last()->Service,
-                                    QFileInfo(file).fileName()});
+    state().KeptListEntries.append(
+        {tv, Dreambox::isEnigma1(), bouquet.Service, loaded.isEmpty() ? QString() : loaded.last()->Service});
 }
 
 void refuseFileName(const QString& name, const QString& where) {

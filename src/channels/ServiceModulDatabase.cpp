@@ -204,15 +204,18 @@ qsizetype ServicesBodySize() {
     return size;
 }
 
+void appendService(QString& out, const DbService& s) {
+    out += s.UpperRow;
+    out += QLatin1Char('\n');
+    out += s.Name;
+    out += QLatin1Char('\n');
+    out += s.LowerRow;
+    out += QLatin1Char('\n');
+}
+
 void appendServicesBody(QString& out) {
-    for (const auto& s : g_servicesState.myServices) {
-        out += s->UpperRow;
-        out += QLatin1Char('\n');
-        out += s->Name;
-        out += QLatin1Char('\n');
-        out += s->LowerRow;
-        out += QLatin1Char('\n');
-    }
+    for (const auto& s : g_servicesState.myServices)
+        appendService(out, *s);
 }
 
 } // namespace
@@ -326,15 +329,8 @@ QString ComposedPieces::next() {
         QString piece;
         constexpr qsizetype kPiece = 32 * 1024;
         piece.reserve(kPiece + 256);
-        for (; m_service < st.myServices.size() && piece.size() < kPiece; ++m_service) {
-            const auto& s = st.myServices.at(m_service);
-            piece += s->UpperRow;
-            piece += QLatin1Char('\n');
-            piece += s->Name;
-            piece += QLatin1Char('\n');
-            piece += s->LowerRow;
-            piece += QLatin1Char('\n');
-        }
+        for (; m_service < st.myServices.size() && piece.size() < kPiece; ++m_service)
+            appendService(piece, *st.myServices.at(m_service));
         if (m_service < st.myServices.size())
             --m_stage;
         if (!piece.isEmpty())
