@@ -75,7 +75,8 @@ struct SaveContext {
 // The save that runs now; nullptr outside a save.
 SaveContext* currentSave();
 void setCurrentSave(SaveContext* save);
-// After a save into folder succeeded: the forms follow the files written there.
+// After a save into folder succeeded: the forms follow the files written there, but for a
+// file read elsewhere that is still there as it was.
 void formsFollowSave(const SaveContext& save, const QString& folder);
 
 // The texts the writers make.

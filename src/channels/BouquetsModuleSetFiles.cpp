@@ -197,7 +197,9 @@ void formsFollowSave(const SaveContext& save, const QString& folder) {
         auto it = forms.find(w.key);
         if (w.made)
             it = forms.insert(w.key, *w.made);
-        if (it == forms.end())
+        // A file read elsewhere that is still there as it was stays the one to keep (a save
+        // into another folder, for an upload, is no new home for the set).
+        if (it == forms.end() || (!w.made && it->path != path && SetFileForm::unchanged(*it)))
             continue;
         SetFileForm::identify(*it, path);
         it->content[w.copy] = w.content;

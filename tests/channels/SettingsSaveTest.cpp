@@ -309,6 +309,21 @@ TEST_F(SettingsSaveTest, EachFileKeepsItsForm) {
     EXPECT_EQ(ServiceModul::state().myServices.first()->Name, "ARD");
 }
 
+// A save into another folder (the copy an upload sends) does not make that folder the set's:
+// the folder opened still has its files kept when saved later, whatever became of the copy.
+TEST_F(SettingsSaveTest, ASaveElsewhereLeavesTheOpenedFolderTheOneToKeep) {
+    const QString folder = copySet(fixtures() + "/e2-4253-crlf", path("set"));
+    const Files read = filesOf(folder);
+    OpenSettingsFolder(folder, false);
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(path("upload")));
+    QDir(path("upload")).removeRecursively();
+    ASSERT_TRUE(SaveUserSettings(folder));
+    Files expected = read;
+    expected.insert("satellites.xml", ChannelFiles::encode(ServiceModul::state().mySatellitesXML));
+    EXPECT_EQ(filesOf(folder), expected);
+}
+
 // What a save writes reads back as it was read.
 TEST_F(SettingsSaveTest, WhatWasReadReadsBackTheSame) {
     const QString reference =
