@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/sys/HugeHeap.h"
 #include "platform/sys/LocalTimeZone.h"
 #include "platform/ui/MenuRoomStyle.h"
 
@@ -93,11 +92,11 @@ inline QString caseInFreshProcess(int& argc, char** argv, std::initializer_list<
     std::exit(worst);
 }
 
-// What the program does first in main, before its application object: its heap as it asks
-// for it, the local time zone pinned, fonts at 72 dots per inch (a point is a pixel); and no
+// What the program does first in main, before its application object: the local time zone
+// pinned, fonts at 72 dots per inch (a point is a pixel); and no
 // window system needed. Call it first in main.
 inline void startLikeTheProgram(char** argv) {
-    HugeHeap::restartWithHugePages(argv);
+    (void)argv;
     LocalTimeZone::pinForProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -22,18 +22,6 @@ QStringList entriesOf(const QByteArray& bytes) {
     return out;
 }
 
-QStringList indexFiles(const QByteArray& bytes) {
-    QStringList names;
-    for (const QStringList& e : {entriesOf(bytes)}) {
-        for (const QString& line : e) {
-            const QString name = line.section('"', 1, 1);
-            if (!name.isEmpty())
-                names << name;
-        }
-    }
-    return names;
-}
-
 std::shared_ptr<Bouquet> bouquet(const QString& service, const QString& name) {
     auto b = std::make_shared<Bouquet>();
     b->Service = service;
