@@ -8,20 +8,6 @@ namespace {
 
 using namespace BouquetsModule;
 
-// "#NAME" line and the "#SERVICE"/"#DESCRIPTION" lines of a bouquet file, prefixes unified.
-QStringList entriesOf(const QByteArray& bytes) {
-    QStringList out;
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith("#SERVICE: "))
-            line = "#SERVICE " + line.mid(10);
-        if (line.startsWith("#NAME") || line.startsWith("#SERVICE") || line.startsWith("#DESCRIPTION"))
-            out << QString::fromUtf8(line);
-    }
-    return out;
-}
-
 std::shared_ptr<Bouquet> bouquet(const QString& service, const QString& name) {
     auto b = std::make_shared<Bouquet>();
     b->Service = service;
