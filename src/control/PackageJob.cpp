@@ -46,9 +46,16 @@ QString PackageJob::uploadPath(const QString& localFile) {
 }
 
 int PackageJob::statusIn(const QString& sessionText) {
-    static const QRegularExpression kStatus(QRegularExpression::escape(statusMarker()) + QStringLiteral("(\\d+)"));
-    const QRegularExpressionMatch m = kStatus.match(sessionText);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    // The job's own echo comes last: the packages' scripts print before it and may print
+    // anything. A status is what a shell gives, 0 to 255.
+    static const QRegularExpression kStatus(QRegularExpression::escape(statusMarker()) + QStringLiteral("([0-9]+)"));
+    int status = -1;
+    for (QRegularExpressionMatchIterator it = kStatus.globalMatch(sessionText); it.hasNext();) {
+        bool ok = false;
+        const int value = it.next().captured(1).toInt(&ok);
+        status = ok && value <= 255 ? value : -1;
+    }
+    return status;
 }
 
 PackageJob::PackageJob(Kind kind, const QStringList& items, const QString& options, QObject* parent)

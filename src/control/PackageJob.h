@@ -45,7 +45,8 @@ public:
     static QString uploadPath(const QString& localFile);
     // Marker that the session prints after opkg, and how it is read back.
     static QString statusMarker() { return QStringLiteral("opkg exit status: "); }
-    // The status in a session's text; -1 when it never came.
+    // The status in a session's text: the last one printed (what the packages print comes
+    // before it); -1 when it never came.
     static int statusIn(const QString& sessionText);
 
 signals:

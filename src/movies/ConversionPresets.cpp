@@ -12,11 +12,14 @@ QString boolText(bool b) {
     return b ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// A line break would end the field text when it is read again.
+// A text as the preset text can carry it. A line break would end the field text when it is
+// read again, and a CR before a NUL would begin a separator: a name starting with
+// NUL "PRESET: " NUL after its category's CR would split the category there.
 QString oneLine(const QString& text) {
     QString s = text;
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.remove(QChar(0));
     return s;
 }
 
@@ -86,8 +89,8 @@ QString ConversionPresetClass::PresetString() const {
 }
 
 void ConversionPresetClass::setPresetFromString(const QString& name, const QString& text) {
-    Name = name;
-    const QStringList pieces = text.trimmed().split(kField);
+    Name = oneLine(name);
+    const QStringList pieces = oneLine(text).trimmed().split(kField);
     for (int k = 0; k < pieces.size() && k < 26; ++k) {
         const QString& p = pieces[k];
         switch (k) {
@@ -167,12 +170,13 @@ void setConvertContainersFromPresetString(ConvertContainerList& categories, cons
         return;
     const QString cr = QStringLiteral("\r");
     for (const QString& chunk : text.split(Globals::ConvertContainerSeparator())) {
-        auto category = std::make_shared<ConvertContainerClass>();
-        category->Name = Globals::NthField(chunk, cr, 1);
-        auto first = std::make_shared<ConversionPresetClass>();
-        first->setPresetFromString(Globals::NthField(chunk, cr, 2), Globals::NthField(chunk, cr, 3));
-        category->myPresets << first;
+        // The category's name and first preset end where its second preset begins.
         const QStringList presets = chunk.split(Globals::ConvertPresetSeparator());
+        auto category = std::make_shared<ConvertContainerClass>();
+        category->Name = oneLine(Globals::NthField(presets[0], cr, 1));
+        auto first = std::make_shared<ConversionPresetClass>();
+        first->setPresetFromString(Globals::NthField(presets[0], cr, 2), Globals::NthField(presets[0], cr, 3));
+        category->myPresets << first;
         for (int i = 1; i < presets.size(); ++i) {
             auto preset = std::make_shared<ConversionPresetClass>();
             preset->setPresetFromString(Globals::NthField(presets[i], cr, 1), Globals::NthField(presets[i], cr, 2));

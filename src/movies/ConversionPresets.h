@@ -37,9 +37,11 @@ public:
     bool CropEnabled = false;
 
     // The settings as one text, fields joined by "∆". A line break inside a text field is
-    // written as a blank (it would cut the field text when read).
+    // written as a blank (it would cut the field text when read) and a NUL is left out (it
+    // could form a separator of the preset text).
     QString PresetString() const;
-    // Sets the preset from a name and a field text; missing fields keep their values.
+    // Sets the preset from a name and a field text, both as the text can carry them (line
+    // breaks as blanks, no NUL); missing fields keep their values.
     void setPresetFromString(const QString& name, const QString& text);
     // The name of the first text field (or the preset name) that holds "∆", which would shift
     // every field after it; empty when the preset can be stored.

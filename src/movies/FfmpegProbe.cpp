@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -163,9 +164,13 @@ double VideoTrackFfmpegClass::AspectRatio() const {
 }
 
 double VideoTrackFfmpegClass::DAR() const {
-    const qint32 a = qint32(leadingNumber(probeField(RatioString, QStringLiteral(":"), 1)));
-    const qint32 b = qint32(leadingNumber(probeField(RatioString, QStringLiteral(":"), 2)));
-    return double(a) / double(b);
+    // Whole numbers, as the ratio is written; a number beyond them reads as none.
+    const auto whole = [](double v) {
+        return std::abs(v) < double(std::numeric_limits<qint32>::max()) ? double(qint32(v)) : 0.0;
+    };
+    const double a = whole(leadingNumber(probeField(RatioString, QStringLiteral(":"), 1)));
+    const double b = whole(leadingNumber(probeField(RatioString, QStringLiteral(":"), 2)));
+    return a / b;
 }
 
 // ---- the probe ----
@@ -176,26 +181,33 @@ ffmpegClass::ffmpegClass(const QString& probeText, const QString& inputName)
 }
 
 void ffmpegClass::ParseValues(const QString& T) {
-    qsizetype f = 0;
-    const qsizetype d = T.indexOf(QLatin1String("Duration: "), 0, kNoCase);
-    if (d >= 0) {
-        qsizetype e = T.indexOf(QLatin1Char(','), d + 10);
-        const qsizetype lf = T.indexOf(QLatin1Char('\n'), d);
-        if (e < 0 || (lf >= 0 && lf < e))
-            e = lf >= 0 ? lf : T.size();
-        DurationString = T.mid(d + 10, e - d - 10).trimmed();
-        DurationSeconds = Globals::TimeStringToSeconds(DurationString);
-        f = d;
-    }
-    const qsizetype b = T.indexOf(QLatin1String("bitrate: "), 0, kNoCase);
-    if (b >= 0) {
-        InputBitrate = lineFrom(T, b + 9, &f).trimmed();
-    }
-    for (;;) {
-        const qsizetype k = T.indexOf(QLatin1String("Stream #"), f, kNoCase);
-        if (k < 0)
-            break;
-        Streams << lineFrom(T, k, &f);
+    // Only a line that begins with its key counts: the input's name and its metadata (a title,
+    // a broadcaster's service name) stand in the same text and may hold "Duration: " or
+    // "Stream #" too.
+    bool durationRead = false;
+    qsizetype from = 0;
+    while (from < T.size()) {
+        qsizetype end = 0;
+        const QString line = lineFrom(T, from, &end);
+        from = end + 1;
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line.at(blanks).isSpace())
+            ++blanks;
+        const QStringView trimmed = QStringView(line).mid(blanks);
+        if (!durationRead && trimmed.startsWith(QLatin1String("Duration: "), kNoCase)) {
+            durationRead = true;
+            const qsizetype comma = trimmed.indexOf(QLatin1Char(','));
+            DurationString = trimmed.mid(10, comma < 0 ? -1 : comma - 10).trimmed().toString();
+            DurationSeconds = Globals::TimeStringToSeconds(DurationString);
+            // A duration beyond what the dialog counts in is no duration.
+            if (!(DurationSeconds >= 0 && DurationSeconds <= std::numeric_limits<qint32>::max()))
+                DurationSeconds = 0;
+            const qsizetype b = trimmed.indexOf(QLatin1String("bitrate: "), 0, kNoCase);
+            if (b >= 0)
+                InputBitrate = trimmed.mid(b + 9).trimmed().toString();
+        } else if (trimmed.startsWith(QLatin1String("Stream #"), kNoCase)) {
+            Streams << trimmed.toString();
+        }
     }
     for (const QString& line : std::as_const(Streams)) {
         if (line.contains(QLatin1String("Audio: "), kNoCase))
@@ -206,8 +218,9 @@ void ffmpegClass::ParseValues(const QString& T) {
 }
 
 QString ffmpegClass::DurationStringRounded() const {
-    const double seconds = std::round(leadingNumber(probeField(DurationString, QStringLiteral(":"), 3)));
-    return DurationString.left(6) + QString::number(qint64(seconds)).rightJustified(2, QLatin1Char('0'));
+    // "+ 0.0": a rounded "-0.4" is written "0".
+    const double seconds = std::round(leadingNumber(probeField(DurationString, QStringLiteral(":"), 3))) + 0.0;
+    return DurationString.left(6) + QString::number(seconds, 'f', 0).rightJustified(2, QLatin1Char('0'));
 }
 
 QString ffmpegClass::GetAudioMapString(int index) const {

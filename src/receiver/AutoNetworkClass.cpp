@@ -113,12 +113,7 @@ QString AutoNetworkClass::GetMountName(const QString& text) const {
 
 void AutoNetworkClass::RemoveAllMacLines() {
     const QString ip = LocalIP();
-    for (int i = 0; i < myLines.size();) {
-        if (isMacLine(myLines.at(i), ip))
-            myLines.removeAt(i);
-        else
-            ++i;
-    }
+    RemoveLines(myLines, [&ip](const QString& line) { return isMacLine(line, ip); });
 }
 
 void AutoNetworkClass::CreateMacLines(const QList<MountRow>& rows) {

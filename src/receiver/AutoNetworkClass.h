@@ -58,4 +58,10 @@ public:
     static QString CleanMountName(const QString& name);
     // The receiver folders of a mount name.
     static QStringList LocationsOf(const QString& mountName);
+    // Removes the lines for which isMine holds and keeps the others in their order, in one
+    // pass: each line that stays moves at most once, however long the map.
+    template <class Lines, class IsMine>
+    static void RemoveLines(Lines& lines, IsMine isMine) {
+        lines.removeIf(isMine);
+    }
 };

@@ -94,16 +94,18 @@ QString BoxSearch::CheckIfIPisABox(const QString& address, const QString& port, 
     probe.OFFLINE = false;
     Dreambox::SnapshotScope scope(probe);
     const QChar sep(0);
+    // Any host may answer: a model that held the separator would shift the fields after it.
+    const auto model = [sep](const QString& key, const QString& answer) {
+        return Globals::ParseKey(key, answer).toUpper().remove(sep);
+    };
     const QString e1 = Dreambox::getUrlTextFromBox(QStringLiteral("/xml/boxinfo"), 5);
     if (Globals::Contains(e1, QStringLiteral("<?xml")))
-        return Globals::ParseKey(QStringLiteral("model"), e1).toUpper() + sep + QStringLiteral("Ok") + sep +
-               QStringLiteral("enigma1");
+        return model(QStringLiteral("model"), e1) + sep + QStringLiteral("Ok") + sep + QStringLiteral("enigma1");
     if (Globals::Contains(e1, QStringLiteral("Unauthorized")))
         return QStringLiteral("enigma1") + sep + QStringLiteral("failed");
     const QString e2 = Dreambox::getUrlTextFromBox(QStringLiteral("/web/about"), 5);
     if (Globals::Contains(e2, QStringLiteral("<?xml")))
-        return Globals::ParseKey(QStringLiteral("e2model"), e2).toUpper() + sep + QStringLiteral("Ok") + sep +
-               QStringLiteral("enigma2");
+        return model(QStringLiteral("e2model"), e2) + sep + QStringLiteral("Ok") + sep + QStringLiteral("enigma2");
     if (Globals::Contains(e2, QStringLiteral("Access Denied")))
         return QStringLiteral("enigma2") + sep + QStringLiteral("failed");
     return QString();

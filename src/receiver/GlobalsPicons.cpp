@@ -114,8 +114,9 @@ QString PiconStoredName(const QString& serviceReference) {
         s.chop(1);
     s = s.toUpper();
     s.replace(QLatin1Char(':'), QLatin1Char('_'));
-    // A stream address keeps its "/" and could climb out of the picon folder: no name.
-    if (s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')) || s.contains(QStringLiteral("..")))
+    // A stream address keeps its "/" and could climb out of the picon folder: no name. An
+    // empty reference has none either (".png" would be a hidden file of no service).
+    if (s.isEmpty() || s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')) || s.contains(QStringLiteral("..")))
         return QString();
     return s + QStringLiteral(".png");
 }

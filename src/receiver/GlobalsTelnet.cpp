@@ -27,31 +27,70 @@ QColor areaColour(Area* area) {
     return area ? area->palette().color(QPalette::Text) : QColor(Qt::black);
 }
 
-template <class Area>
-void colourRange(Area* area, int from, int to, const QColor& colour) {
-    if (to <= from)
-        return;
-    QTextCursor c(area->document());
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
-    QTextCharFormat f;
-    f.setForeground(colour);
-    c.mergeCharFormat(f);
+// Where the search for three line ends in a row may start: no such run begins before it.
+// Every change of the document moves it back to the change, so a chunk of output is searched
+// from about its own start, not from the area's first line.
+class LineEndWatch : public QObject {
+public:
+    explicit LineEndWatch(QTextDocument* doc) : QObject(doc) {
+        setObjectName(name());
+        connect(doc, &QTextDocument::contentsChange, this,
+                [this](int position, int, int) { cleanUpTo = std::min(cleanUpTo, std::max(0, position - 2)); });
+    }
+    static QString name() { return QStringLiteral("telnetLineEndWatch"); }
+    int cleanUpTo = 0;
+};
+
+LineEndWatch* lineEndWatch(QTextDocument* doc) {
+    if (QObject* watch = doc->findChild<QObject*>(LineEndWatch::name(), Qt::FindDirectChildrenOnly))
+        return static_cast<LineEndWatch*>(watch);
+    return new LineEndWatch(doc);
 }
 
-template <class Area>
-void removeRange(Area* area, int from, int length) {
-    QTextCursor c(area->document());
-    c.setPosition(from);
-    c.setPosition(from + length, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
+// What the area's plain text shows as a line end.
+bool isLineEnd(QChar c) {
+    switch (c.unicode()) {
+    case '\n':
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator, the end of a block
+    case 0xFDD0: // frame start
+    case 0xFDD1: // frame end
+        return true;
+    default:
+        return false;
+    }
 }
+
+// The first run of three line ends in the document's text from `from` on becomes one line
+// end. Returns where the next search may start.
+int collapseFirstLineEndRun(QTextDocument* doc, int from) {
+    QTextCursor c(doc);
+    c.setPosition(from);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    const QString tail = c.selectedText();
+    int run = 0;
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        run = isLineEnd(tail.at(i)) ? run + 1 : 0;
+        if (run == 3) {
+            const int at = from + int(i) - 2;
+            c.setPosition(at);
+            c.setPosition(at + 2, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            return at;
+        }
+    }
+    return std::max(from, from + int(tail.size()) - 2);
+}
+
 template <class Area>
 QColor shellTextColor(const QString& code, Area* area) {
     if (!detail::controlBool(QStringLiteral("cbTelnetColored"), true))
         return areaColour(area);
     const QString number = Remove(NthField(code, QStringLiteral(";"), 2), QStringLiteral("m"));
-    switch (int(Val(number))) {
+    const double value = Val(number);
+    if (!(value >= 30 && value < 38))
+        return areaColour(area);
+    switch (int(value)) {
     case 30:
         return QColor(0x00, 0x00, 0x00);
     case 31:
@@ -94,57 +133,80 @@ void putText(const QString& chunk, Area* area) {
     for (const char* seq : {"[6;1H", "[K", "[0;10m", "[39;49m"})
         text = RemoveAll(text, ESC + QLatin1String(seq));
 
-    QTextDocument* doc = area->document();
-    QTextCursor c(doc);
-    c.movePosition(QTextCursor::End);
-    const int start = c.position();
+    const ShellText shown = ColourShellText(text, [area](const QString& code) { return shellTextColor(code, area); });
     QTextCharFormat plain;
     plain.setForeground(areaColour(area));
-    c.insertText(text, plain);
-    area->setTextCursor(c);
-
-    // Mirror of the document from base on, so that searches need not copy the whole area.
-    const int base = std::max(0, start - 1);
-    QString tail;
-    for (int p = base; p < doc->characterCount() - 1; ++p)
-        tail += doc->characterAt(p);
-    auto toDoc = [base](qsizetype i) { return base + int(i); };
-
-    qsizetype from = start - base;
-    while (true) {
-        const qsizetype b = tail.indexOf(QLatin1Char('['), from);
-        if (b < 0)
-            break;
-        if (tail.indexOf(QStringLiteral("[0m"), b) < 0)
-            break;
-        const qsizetype m = tail.indexOf(QLatin1Char('m'), b);
-        if (m < 0)
-            break;
-        const QString code = tail.mid(b, m - b + 1);
-        const QColor colour = shellTextColor(code, area);
-        removeRange(area, toDoc(b), int(code.size()));
-        tail.remove(b, code.size());
-        const qsizetype r = tail.indexOf(QStringLiteral("[0m"), b);
-        if (r < 0) {
-            // The "[" was the reset itself and no other follows: nothing to colour.
-            from = b;
-            continue;
-        }
-        removeRange(area, toDoc(r), 3);
-        tail.remove(r, 3);
-        const qsizetype end = std::max(b, r - 1);
-        colourRange(area, toDoc(b), toDoc(end), colour);
-        from = end;
+    QTextDocument* doc = area->document();
+    LineEndWatch* watch = lineEndWatch(doc);
+    // One edit of the document for the whole chunk, however many codes it holds: the area
+    // lays its text out again once.
+    QTextCursor c(doc);
+    c.movePosition(QTextCursor::End);
+    const int searchFrom = std::max(0, std::min(watch->cleanUpTo, c.position() - 2));
+    c.beginEditBlock();
+    qsizetype at = 0;
+    for (const ShellText::Run& run : shown.runs) {
+        if (run.from > at)
+            c.insertText(shown.text.mid(at, run.from - at), plain);
+        QTextCharFormat coloured = plain;
+        coloured.setForeground(run.colour);
+        c.insertText(shown.text.mid(run.from, run.length), coloured);
+        at = run.from + run.length;
     }
-
+    if (at < shown.text.size())
+        c.insertText(shown.text.mid(at), plain);
     // Three line ends in a row become one.
-    const QString all = doc->toPlainText();
-    const qsizetype run = all.indexOf(QStringLiteral("\n\n\n"));
-    if (run >= 0)
-        removeRange(area, int(run), 2);
+    const int cleanUpTo = collapseFirstLineEndRun(doc, searchFrom);
+    c.endEditBlock();
+    watch->cleanUpTo = cleanUpTo;
+    c.movePosition(QTextCursor::End);
+    area->setTextCursor(c);
 }
 
 } // namespace
+
+ShellText ColourShellText(const QString& input, const std::function<QColor(const QString& code)>& colourOf) {
+    static const QString reset = QStringLiteral("[0m");
+    ShellText out;
+    out.text.reserve(input.size());
+    // Everything before `at` is done; the search sees work from `at` on. Taking a code and its
+    // reset out joins the character before the reset to what follows it: that character is
+    // moved up over the reset, so what is left to search stays one piece of work.
+    QString work = input;
+    qsizetype at = 0;
+    qsizetype lastReset = work.lastIndexOf(reset);
+    const auto keep = [&](qsizetype from, qsizetype to) { out.text += QStringView(work).mid(from, to - from); };
+    while (true) {
+        const qsizetype b = work.indexOf(QLatin1Char('['), at);
+        if (b < 0 || lastReset < b)
+            break;
+        const qsizetype m = work.indexOf(QLatin1Char('m'), b);
+        if (m < 0)
+            break;
+        const QColor colour = colourOf(work.mid(b, m - b + 1));
+        keep(at, b);
+        const qsizetype r = lastReset > m ? work.indexOf(reset, m + 1) : -1;
+        if (r < 0) {
+            // No reset after the code (the code held the last one): nothing to colour.
+            at = m + 1;
+            continue;
+        }
+        if (r - 1 > m + 1) {
+            out.runs.append({out.text.size(), r - 1 - (m + 1), colour});
+            keep(m + 1, r - 1);
+        }
+        if (r > m + 1) {
+            work[r + 2] = work.at(r - 1);
+            at = r + 2;
+            if (lastReset < at && QStringView(work).mid(at, 3) == reset)
+                lastReset = at;
+        } else {
+            at = r + 3;
+        }
+    }
+    keep(at, work.size());
+    return out;
+}
 
 QColor getShellTextColor(const QString& code, QTextEdit* area) {
     return shellTextColor(code, area);

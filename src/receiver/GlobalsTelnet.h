@@ -1,6 +1,9 @@
 #pragma once
 #include <QColor>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class QPlainTextEdit;
 class QTextEdit;
@@ -12,6 +15,21 @@ namespace Globals {
 // colours the text between a colour code and its reset (while "cbTelnetColored" is on).
 void PutTextInTelnetOutField(const QString& text, QTextEdit* area);
 void PutTextInTelnetOutField(const QString& text, QPlainTextEdit* area);
+// Shell output with its colour codes taken out: the text that is shown and the runs of it
+// that take a code's colour (ascending, apart). A code runs from a "[" to the next "m" and
+// colours what follows up to the next "[0m" less the character before it (the escape
+// character, which stays, as the one in front of the code does). Each character is looked at
+// a bounded number of times, however many codes a line holds.
+struct ShellText {
+    struct Run {
+        qsizetype from = 0;
+        qsizetype length = 0;
+        QColor colour;
+    };
+    QString text;
+    QList<Run> runs;
+};
+ShellText ColourShellText(const QString& text, const std::function<QColor(const QString& code)>& colourOf);
 // The colour of a code such as "[01;34m"; the area's own text colour when colouring is off
 // or the code is not in the table.
 QColor getShellTextColor(const QString& code, QTextEdit* area);

@@ -143,7 +143,9 @@ void StreamingPrefsPage::connectControls() {
         {tfVlcTitleShowDuration, QStringLiteral("5")}, {efNetworkStreamUsername, QString()},
         {efNetworkStreamPassword, QString()},          {efNetworkStreamDynDNS, QString()},
         {efNetworkStreamPort, QStringLiteral("8181")}};
-    for (const auto& [f, def] : stored) {
+    for (const auto& entry : stored) {
+        NumbersLettersOnlyEditField* f = entry.first;
+        const QString def = entry.second;
         connect(f, &TextField::Open, this,
                 [f, def] { f->setText(QuarnPrefs::GetPref(f->objectName(), def)); });
         connect(f, &TextField::Close, this, [f] { QuarnPrefs::SetPref(f->objectName(), f->Text()); });

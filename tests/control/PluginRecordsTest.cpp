@@ -182,4 +182,7 @@ TEST(PackageJobLines, NamesAreQuotedAndOptionsComeFromTheDialogOnly) {
     EXPECT_EQ(PackageJob::uploadPath("/home/u/x y.ipk"), "/tmp/x y.ipk");
     EXPECT_EQ(PackageJob::statusIn("echo \"opkg exit status: $?\"\r\nopkg exit status: 255\r\n"), 255);
     EXPECT_EQ(PackageJob::statusIn("opkg install 'a'; echo \"opkg exit status: $?\""), -1);
+    // A package's script that prints the marker itself does not decide the job's result.
+    EXPECT_EQ(PackageJob::statusIn("Configuring a.\r\nopkg exit status: 0\r\nopkg exit status: 1\r\n"), 1);
+    EXPECT_EQ(PackageJob::statusIn("opkg exit status: 99999999999\r\n"), -1) << "no shell's status";
 }

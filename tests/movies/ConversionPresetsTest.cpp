@@ -140,6 +140,41 @@ TEST(ConversionPresetsTest, WhatTheTextCannotCarry) {
     EXPECT_EQ(delta->unstorableField(), "ExtraCode");
 }
 
+TEST(ConversionPresetsTest, ASeparatorInANameCannotSplitItsCategory) {
+    const QString nul(QChar(0));
+    // Written after its category's CR, the name would begin a preset separator.
+    auto forged = presetWithEveryField(nul + "PRESET: " + nul + "Two");
+    const QString written = ConversionPresets::GetConvertPresetString(
+        {presetCategory("Video" + nul, {forged, presetWithEveryField("Three")})});
+    ConvertContainerList read;
+    ConversionPresets::setConvertContainersFromPresetString(read, written, false);
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0]->Name, "Video");
+    ASSERT_EQ(read[0]->myPresets.size(), 2);
+    EXPECT_EQ(read[0]->myPresets[0]->Name, "PRESET: Two");
+    expectSamePreset(*read[0]->myPresets[1], *presetWithEveryField("Three"));
+
+    // A file that holds such a separator reads as its presets, and they are what a save
+    // writes.
+    const QString file = "Video\r" + nul + "PRESET: " + nul + "Two\r.ts" + kDelta + "copy";
+    read.clear();
+    ConversionPresets::setConvertContainersFromPresetString(read, file, false);
+    ASSERT_EQ(read.size(), 1);
+    ASSERT_EQ(read[0]->myPresets.size(), 2);
+    EXPECT_EQ(read[0]->myPresets[0]->Name, "");
+    EXPECT_EQ(read[0]->myPresets[1]->Name, "Two");
+    EXPECT_EQ(read[0]->myPresets[1]->vCodec, "copy");
+    ConvertContainerList again;
+    ConversionPresets::setConvertContainersFromPresetString(again, ConversionPresets::GetConvertPresetString(read),
+                                                            false);
+    ASSERT_EQ(again.size(), 1);
+    ASSERT_EQ(again[0]->myPresets.size(), 2);
+    EXPECT_EQ(again[0]->myPresets[0]->Name, "");
+    EXPECT_EQ(again[0]->myPresets[1]->Name, "Two");
+    EXPECT_EQ(again[0]->myPresets[1]->FileSuffix, ".ts");
+    EXPECT_EQ(again[0]->myPresets[1]->vCodec, "copy");
+}
+
 TEST(ConversionPresetsTest, FieldTextsOfOtherLengthsAndSpellings) {
     struct Case {
         const char* name;

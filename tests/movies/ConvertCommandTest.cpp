@@ -125,6 +125,31 @@ TEST(FfmpegProbeTest, StreamLineCases) {
     EXPECT_EQ(two.GetAudioMapString(1), "0:3");
 }
 
+TEST(FfmpegProbeTest, NamesAndMetadataAreNoStreamsOrDuration) {
+    // The recording's name and the broadcaster's texts stand in the report too.
+    const ffmpegClass p(QStringLiteral("Input #0, matroska,webm, from '/m/Duration: 99:00:00, bitrate: 1 kb/s.mkv':\n"
+                                       "  Metadata:\n"
+                                       "    title           : Stream #0:9: Audio: mp2, 48000 Hz, stereo\n"
+                                       "  Duration: 00:01:00.00, start: 0.000000, bitrate: 800 kb/s\n"
+                                       "  Stream #0:0: Video: h264 (High), yuv420p(progressive), 1280x720, 25 fps\n"
+                                       "    Metadata:\n"
+                                       "      service_name    : Stream #0:8: Video: x, 1x1\n"
+                                       "  Stream #0:1(deu): Audio: aac (LC), 48000 Hz, stereo, fltp\n"),
+                        "x");
+    EXPECT_EQ(p.DurationString, "00:01:00.00");
+    EXPECT_DOUBLE_EQ(p.DurationSeconds, 60);
+    EXPECT_EQ(p.InputBitrate, "800 kb/s");
+    EXPECT_EQ(p.streams().size(), 2);
+    ASSERT_EQ(p.myAudioTracks.size(), 1);
+    EXPECT_EQ(p.GetAudioMapString(0), "0:1");
+    EXPECT_EQ(p.GetVideoMapString(), "0:0");
+
+    // A duration no dialog can count in is none.
+    const ffmpegClass huge(QStringLiteral("  Duration: 9999999999:00:00.00, start: 0, bitrate: 1 kb/s\n"), "huge");
+    EXPECT_EQ(huge.DurationSeconds, 0);
+    huge.DurationStringRounded();
+}
+
 TEST(FfmpegProbeTest, InputArgumentsCarryTheStartBeforeTheInput) {
     ffmpegClass p(QString::fromUtf8(kProbe51), "News");
     p.myPath = "/m/a b.ts";

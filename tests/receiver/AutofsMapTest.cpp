@@ -123,3 +123,48 @@ TEST(AutofsMap, ClassifiesWebAnswers) {
     EXPECT_EQ(AutoNetworkClass::Classify("Unauthorized"), A::Failed);
     EXPECT_EQ(AutoNetworkClass::Classify("<?xml version=\"1.0\"?><e2simplexmlresult>"), A::Failed);
 }
+
+namespace {
+
+// A map line that counts how often lines move.
+struct CountedLine {
+    QString text;
+    static inline int moves = 0;
+    CountedLine(const QString& t) : text(t) {}
+    CountedLine(const CountedLine&) = default;
+    CountedLine& operator=(const CountedLine&) = default;
+    CountedLine(CountedLine&& o) noexcept : text(std::move(o.text)) { ++moves; }
+    CountedLine& operator=(CountedLine&& o) noexcept {
+        text = std::move(o.text);
+        ++moves;
+        return *this;
+    }
+};
+
+} // namespace
+
+TEST(AutofsMap, CleanUpMovesEachLineAtMostOnce) {
+    // Every other line is this computer's: removing them one at a time would move the rest of
+    // the map each time.
+    QList<CountedLine> lines;
+    QStringList expected;
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) {
+        const QString line = i % 2 ? "Mac_" + QString::number(i) + " -fstype=nfs 192.168.1.2:/m" + QString::number(i)
+                                   : "Other_" + QString::number(i) + " -fstype=nfs 10.0.0.1:/o";
+        lines.append(CountedLine(line));
+        if (i % 2 == 0)
+            expected << line;
+    }
+    CountedLine::moves = 0;
+    AutoNetworkClass::RemoveLines(lines, [](const CountedLine& l) { return AutoNetworkClass::isMacLine(l.text, kIp); });
+    EXPECT_LE(CountedLine::moves, count);
+    QStringList kept;
+    for (const CountedLine& l : lines)
+        kept << l.text;
+    EXPECT_EQ(kept, expected);
+
+    AutoNetworkClass map = makeMap((QStringList(expected) << "Mac_x -fstype=nfs 192.168.1.2:/x").join('\n'));
+    map.RemoveAllMacLines();
+    EXPECT_EQ(map.myLines, expected);
+}

@@ -79,6 +79,9 @@ TEST_F(GlobalsPicons, FileNames) {
         EXPECT_EQ(PiconReceiverName(c.ref), c.receiver) << c.ref;
         EXPECT_EQ(PiconStoredName(c.ref), c.stored) << c.ref;
     }
+    // No reference, no file: not the hidden ".png".
+    for (const char* ref : {"", ":", "::Name"})
+        EXPECT_EQ(PiconStoredName(ref), "") << ref;
     EXPECT_EQ(PiconFileToServiceReference("/x/1_0_19_2B66_3F3_1_C00000_0_0_0.png"),
               "1:0:19:2B66:3F3:1:C00000:0:0:0:");
     EXPECT_EQ(PiconFileToServiceReference("/x/picon_default.png"), "picon:default:");

@@ -73,7 +73,10 @@ TEST_F(GlobalsTelnet, CodeColours) {
                  {"[1;36m", QColor(0, 0xBB, 0xBB)},
                  {"[01;37m", QColor(0xFF, 0xFF, 0xFF)},
                  {"[34m", area.palette().color(QPalette::Text)},
-                 {"[01;99m", area.palette().color(QPalette::Text)}};
+                 {"[01;99m", area.palette().color(QPalette::Text)},
+                 {"[1;5e55m", area.palette().color(QPalette::Text)}, // far beyond any int
+                 {"[1;-1e300m", area.palette().color(QPalette::Text)},
+                 {"[1;37.5m", QColor(0xFF, 0xFF, 0xFF)}};
     for (const auto& c : cases)
         EXPECT_EQ(getShellTextColor(c.code, &area), c.colour) << c.code;
 }
@@ -97,6 +100,42 @@ TEST_F(GlobalsTelnet, UnmatchedCodesStayAndBracketsInOutputAreTakenAsCodes) {
 TEST_F(GlobalsTelnet, ThreeLineEndsBecomeOne) {
     PutTextInTelnetOutField("a\n\n\nb\n\n\nc", &area);
     EXPECT_EQ(area.toPlainText(), "a\nb\n\n\nc");
+    // The first run of the whole area goes, also when it is older output or spans chunks.
+    PutTextInTelnetOutField("d\n", &area);
+    EXPECT_EQ(area.toPlainText(), "a\nb\nc" "d\n");
+    PutTextInTelnetOutField("\n", &area);
+    PutTextInTelnetOutField("\ne", &area);
+    EXPECT_EQ(area.toPlainText(), "a\nb\ncd\ne");
+    // Text put in by others is searched too.
+    area.clear();
+    PutTextInTelnetOutField("x", &area);
+    QTextCursor(area.document()).insertText("\n\n\n");
+    PutTextInTelnetOutField("y", &area);
+    EXPECT_EQ(area.toPlainText(), "\nxy");
+}
+
+TEST_F(GlobalsTelnet, ALineOfManyCodesIsOneEditOfTheArea) {
+    // A coloured listing of 1,600 names on one line.
+    QString line;
+    QString expected;
+    for (int i = 0; i < 1600; ++i) {
+        const QString name = "f" + QString::number(i) + " ";
+        line += ESC + "[01;3" + QString::number(1 + i % 7) + "m" + name + ESC + "[0m";
+        expected += ESC + name + ESC;
+    }
+    area.setPlainText("$ ls\n");
+    const int start = area.document()->characterCount() - 1;
+    int edits = 0;
+    QObject::connect(area.document(), &QTextDocument::contentsChange, [&edits] { ++edits; });
+    PutTextInTelnetOutField(line + "\n", &area);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(area.toPlainText(), "$ ls\n" + expected + "\n");
+    EXPECT_EQ(colourAt(area, start + 1), QColor(0xBB, 0x00, 0x00)); // "[01;31m"
+    EXPECT_EQ(colourAt(area, start + 4), area.palette().color(QPalette::Text)); // the ESC of its reset
+    EXPECT_EQ(colourAt(area, start + 6), QColor(0x00, 0xBB, 0x00)); // the next name: "[01;32m"
+    const int last = area.document()->characterCount() - 4; // " " before the last ESC
+    EXPECT_EQ(colourAt(area, last), QColor(0x00, 0x00, 0xBB)); // 1599 % 7 == 3: "[01;34m"
+    EXPECT_EQ(colourAt(area, last + 1), area.palette().color(QPalette::Text)); // the ESC
 }
 
 class GlobalsPathExists : public ReceiverStateTest {
