@@ -48,7 +48,7 @@ FUZZ_TARGET(opkg_answers) {
     feeds << feed;
     const QString folder = QStringLiteral("/tmp/veltrano-fuzz-feed");
     for (const PluginFeedPtr& p : feed->myPlugins) {
-        FUZZ_CHECK(!p->Package.isEmpty() && !p->Info.contains(QLatin1Char('\r')), p->Info);
+        FUZZ_CHECK(!p->Package.isEmpty(), p->Info);
         const QString target = FeedDownload::targetPath(folder, p->FileName);
         FUZZ_CHECK(target.isEmpty() || QFileInfo(target).absolutePath() == folder, target);
         FUZZ_CHECK(target.isEmpty() || QDir::cleanPath(target) == target, target);

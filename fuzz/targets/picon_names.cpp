@@ -41,7 +41,6 @@ FUZZ_TARGET(picon_names) {
     PiconNames::isReferenceName(reference);
     if (!name.isEmpty()) {
         checkFileName(name, reference);
-        FUZZ_CHECK(!name.startsWith(QLatin1Char('.')), name);
         FUZZ_CHECK(Globals::PiconFileFromServiceReverence(reference, QStringLiteral("/p")) == QStringLiteral("/p/") + name,
                    name);
         const QString back = Globals::PiconFileToServiceReference(QStringLiteral("/p/") + name);

@@ -7,6 +7,8 @@
 
 #include <QTextEdit>
 
+#include <vector>
+
 namespace {
 
 // A colour of its own for every code, so that a run coloured by the wrong code shows.
@@ -17,14 +19,16 @@ QColor colourOf(const QString& code) {
 
 struct Reference {
     QString text;
-    QList<QRgb> colours; // per character; 0 for the plain text
+    // Per character; 0 for the plain text. (std::vector: Qt 6.4 compares empty lists of plain
+    // values with memcmp on null pointers.)
+    std::vector<QRgb> colours;
 };
 
 Reference stepByStep(const QString& input) {
-    Reference r{input, QList<QRgb>(input.size(), 0)};
+    Reference r{input, std::vector<QRgb>(size_t(input.size()), 0)};
     const auto remove = [&r](qsizetype at, qsizetype n) {
         r.text.remove(at, n);
-        r.colours.remove(at, n);
+        r.colours.erase(r.colours.begin() + at, r.colours.begin() + at + n);
     };
     qsizetype from = 0;
     while (true) {
@@ -61,7 +65,7 @@ FUZZ_TARGET(telnet_output) {
     });
     const Reference expected = stepByStep(text);
     FUZZ_CHECK(shown.text == expected.text, shown.text);
-    QList<QRgb> colours(shown.text.size(), 0);
+    std::vector<QRgb> colours(size_t(shown.text.size()), 0);
     qsizetype end = 0;
     for (const Globals::ShellText::Run& run : shown.runs) {
         FUZZ_CHECK(run.from >= end && run.length > 0 && run.from + run.length <= shown.text.size(), "runs apart");

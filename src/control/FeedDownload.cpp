@@ -28,7 +28,8 @@ QString FeedDownload::targetPath(const QString& folder, const QString& feedFileN
     const QString name = Globals::SafeFileName(last);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
-    return QDir(folder).filePath(name);
+    // Not QDir::filePath: it takes a name that begins with ":" for a path of its own.
+    return QDir(folder).path() + QLatin1Char('/') + name;
 }
 
 void FeedDownload::start() {

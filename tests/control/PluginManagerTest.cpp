@@ -414,6 +414,7 @@ TEST(FeedDownloadNames, OnlyTheLastPartOfAFeedNameIsUsed) {
     } cases[] = {{"x_1.0_all.ipk", "/d/x_1.0_all.ipk"},
                  {"../x.ipk", "/d/x.ipk"},
                  {"./sub/x.ipk", "/d/x.ipk"},
+                 {":x.ipk", "/d/:x.ipk"}, // no resource path, no path of the working folder
                  {"../../", ""}};
     for (const auto& c : cases) {
         const QString got = FeedDownload::targetPath("/d", c.feedName);
