@@ -112,6 +112,9 @@ TEST_F(GlobalsTelnet, ThreeLineEndsBecomeOne) {
     QTextCursor(area.document()).insertText("\n\n\n");
     PutTextInTelnetOutField("y", &area);
     EXPECT_EQ(area.toPlainText(), "\nxy");
+    area.setPlainText("a longer text than the one before\n\n\nb");
+    PutTextInTelnetOutField("z", &area);
+    EXPECT_EQ(area.toPlainText(), "a longer text than the one before\nbz");
 }
 
 TEST_F(GlobalsTelnet, ALineOfManyCodesIsOneEditOfTheArea) {
