@@ -49,6 +49,13 @@ TEST(GlobalsSafeFileName, OutsideNamesCannotLeaveTheFolder) {
     const QString longName = SafeFileName(QString(300, QChar(0x00E4)));
     EXPECT_LE(longName.toUtf8().size(), 200);
     EXPECT_FALSE(longName.isEmpty());
+    // ... and are cut between characters: 60 four-byte characters keep 50 of them whole.
+    QString emoji;
+    for (int i = 0; i < 60; ++i)
+        emoji += QString::fromUtf8("\xF0\x9F\x93\xBA");
+    const QString cut = SafeFileName(emoji);
+    EXPECT_EQ(cut.size(), 100);
+    EXPECT_TRUE(QStringView(cut).isValidUtf16());
     // FileNameSave goes through it as well.
     EXPECT_EQ(FileNameSave("News: ../x"), "News .-x");
 }
