@@ -29,8 +29,8 @@ TEST(PiconNames, ReferenceToFileName) {
         {"1:0:19:283d:3fb:1:c00000:0:0:0::My Channel", "1_0_19_283D_3FB_1_C00000_0_0_0.png"},
         {"1:0:19:283D:3FB:1:C00000:0:0:0", "1_0_19_283D_3FB_1_C00000_0_0_0.png"},
         {"1:0:19:283D:3FB:1:C00000:0:0:0::", "1_0_19_283D_3FB_1_C00000_0_0_0.png"},
-        {"::name", ".png"},
-        {"", ".png"},
+        {"::name", ""}, // no reference: no file (not the hidden ".png")
+        {"", ""},
         {"1:64:0:0:0:0:0:0:0:0::News", "1_64_0_0_0_0_0_0_0_0.png"},
         // Stream addresses: a "/" or ".." in the name is no file name in the picon folder.
         {"4097:0:1:0:0:0:0:0:0:0:http%3a//a/../b:Name", ""},
