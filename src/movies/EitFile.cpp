@@ -65,7 +65,8 @@ Table tableOf(const QByteArray& b) {
 }
 
 // The text's control codes: 0x8A (in the multi-byte tables U+E08A) is a line break, the
-// emphasis switches and the other C1 codes are dropped.
+// emphasis switches and the other C1 codes are dropped. So is a byte-order mark, wherever it
+// stands: UTF-8 reading drops a leading one, so a text that kept one would not read back.
 QString withoutControls(const QString& text) {
     QString out;
     out.reserve(text.size());
@@ -73,7 +74,7 @@ QString withoutControls(const QString& text) {
         const ushort u = c.unicode();
         if (u == 0x8A || u == 0xE08A)
             out.append(QLatin1Char('\n'));
-        else if (!((u >= 0x80 && u <= 0x9F) || (u >= 0xE080 && u <= 0xE09F)))
+        else if (!((u >= 0x80 && u <= 0x9F) || (u >= 0xE080 && u <= 0xE09F) || u == 0xFEFF))
             out.append(c);
     }
     return out;

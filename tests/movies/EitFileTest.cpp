@@ -78,6 +78,9 @@ TEST(EitFileTest, TextsOutsideAsciiCarryTheirTable) {
     EXPECT_EQ(EitFile::decodeText(hex("C8 61")), QString::fromUtf8("ä"));
     EXPECT_EQ(EitFile::decodeText(hex("05 E4")), QString::fromUtf8("ä")); // ISO 8859-9
     EXPECT_EQ(EitFile::decodeText(hex("10 00 02 B1")), QString::fromUtf8("ą"));
+    // A byte-order mark is no text, in any table and at any place.
+    EXPECT_EQ(EitFile::decodeText(hex("11 00 41 FE FF 00 42")), "AB");
+    EXPECT_EQ(EitFile::decodeText(hex("15 EF BB BF 41")), "A");
 }
 
 TEST(EitFileTest, LongTextsAreCutBetweenCharacters) {
