@@ -2,6 +2,7 @@
 #include "BouquetsTestSupport.h"
 
 #include "bouquets/ServiceUse.h"
+#include "core/LanguageConstants.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/PushButton.h"
