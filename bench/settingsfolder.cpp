@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "support/BigSettings.h"
+#include "support/Figures.h"
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
@@ -217,8 +218,13 @@ int main(int argc, char** argv) {
                     size.services, size.bouquets);
         std::fflush(stdout);
         double first = 0, best = 0, peak = 0;
+        Bench::Figure time(QStringLiteral("settings folder, %1 services, open + save").arg(size.services), size.barMs);
+        Bench::Figure memory(QStringLiteral("settings folder, %1 services, peak memory").arg(size.services),
+                             size.barMiB, QStringLiteral("MiB"));
         for (int round = 0; round < rounds; ++round) {
             const Run run = runChild(folder, size);
+            time.add(run.ms);
+            memory.add(run.maxRssMiB);
             std::printf("  round %d: %.1f ms (%.1f ms on the processor), max RSS %.1f MiB\n", round + 1, run.ms,
                         run.cpuMs, run.maxRssMiB);
             std::fflush(stdout);
@@ -230,6 +236,13 @@ int main(int argc, char** argv) {
         std::printf("  first %.1f ms, best %.1f ms (first %.2fx the best), peak %.1f MiB"
                     "  [bars: %.0f ms, %.0f MiB, first within 1.3x]\n",
                     first, best, best > 0 ? first / best : 0.0, peak, size.barMs, size.barMiB);
+        time.print();
+        memory.print();
+        // The first read within 1.3 times the best: judged as a figure of its own.
+        Bench::Figure ratio(QStringLiteral("settings folder, %1 services, first / best").arg(size.services), 1.3,
+                            QStringLiteral("x"));
+        ratio.add(best > 0 ? first / best : 0.0);
+        ratio.print();
     }
     return 0;
 }
