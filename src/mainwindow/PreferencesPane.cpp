@@ -9,6 +9,7 @@
 #include "ui/QuitChecks.h"
 #include "ui/WebServerSocket.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/GroupBox.h"
 
 #include <QVBoxLayout>
 
@@ -71,6 +72,8 @@ bool PreferencesPane::command(const QString& name) {
 
 void PreferencesPane::initForReceiver(const ReceiverInfo& info) {
     m_streaming->initForReceiver(info.enigma2);
+    // Only Enigma2 receivers keep timeshift files in a folder of their own.
+    m_prefs->gbTimeshift->setEnabled(info.enigma2);
 }
 
 void PreferencesPane::collectRunningJobs(RunningJobs& jobs) const {

@@ -166,8 +166,10 @@ bool VLCShell::setStreamLogin(const QString& user, const QString& password) {
 }
 
 QString VLCShell::configFileContent() const {
+    // HTTP and MMS outputs read the first pair, the RTSP announcement of RTP streams the second.
     return QStringLiteral("sout-http-user=") + m_streamUser + QStringLiteral("\nsout-http-pwd=") +
-           m_streamPassword + QLatin1Char('\n');
+           m_streamPassword + QStringLiteral("\nsout-rtsp-user=") + m_streamUser +
+           QStringLiteral("\nsout-rtsp-pwd=") + m_streamPassword + QLatin1Char('\n');
 }
 
 void VLCShell::removePrivateFiles() {

@@ -66,8 +66,8 @@ public:
     // title names the entry (line breaks are dropped). Empty when the playlist cannot be
     // written (ErrorLog says why).
     QString input(const QString& address, const QString& title = QString());
-    // The login viewers must give to the network stream (VLC's sout-http-user and
-    // sout-http-pwd), passed in a private config file. Both empty: none. false for a value
+    // The login viewers must give to the network stream (VLC's sout-http-user/-pwd, and
+    // sout-rtsp-user/-pwd for RTSP), passed in a private config file. Both empty: none. false for a value
     // with a line break or another control character.
     bool setStreamLogin(const QString& user, const QString& password);
 

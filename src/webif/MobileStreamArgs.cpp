@@ -36,6 +36,14 @@ QString httpTs(const QString& port) {
     return QStringLiteral(":standard{mux=ts,dst=:") + port + QStringLiteral(",access=http}");
 }
 
+// H.264 baseline (with AAC when there is sound), as Android's own players take it.
+QString baselineTranscode(const QString& vb, const QString& ab, bool withAudio, const QString& extraTranscode) {
+    return QStringLiteral("#transcode{vcodec=h264,vb=") + vb + QLatin1Char(',') + x264Baseline(vb) +
+           extraTranscode +
+           (withAudio ? QStringLiteral(",acodec=mp4a,ab=") + ab + QStringLiteral(",samplerate=44100") : QString()) +
+           QLatin1Char('}');
+}
+
 // extraTranscode goes inside the transcode braces (the picture's frame rate).
 QString chain(Device device, const Settings& s, bool withAudio, const QString& extraTranscode = QString()) {
     const QString vb = plain(s.videoRate);
@@ -44,23 +52,21 @@ QString chain(Device device, const Settings& s, bool withAudio, const QString& e
     switch (device) {
     case Device::AndroidInternet:
         if (withAudio)
-            return QStringLiteral("#transcode{vcodec=h264,ab=") + ab + QStringLiteral(",vb=") + vb +
+            return QStringLiteral("#transcode{vcodec=h264,ab=") + ab + QStringLiteral(",vb=") + vb + extraTranscode +
                    QStringLiteral("}:standard{access=http,mux=ts{use-key-frames},dst=:") + port +
                    QLatin1Char('}');
-        [[fallthrough]];
+        // Its address is the HTTP one: the baseline picture served over HTTP.
+        return baselineTranscode(vb, ab, false, extraTranscode) + httpTs(port);
     case Device::AndroidLocal:
-        // The baseline settings of the old RTSP chain, served over HTTP: VLC's RTSP output
-        // takes no login.
-        return QStringLiteral("#transcode{vcodec=h264,vb=") + vb + QLatin1Char(',') + x264Baseline(vb) +
-               (withAudio ? QStringLiteral(",acodec=mp4a,ab=") + ab + QStringLiteral(",samplerate=44100")
-                          : QString()) +
-               QLatin1Char('}') + httpTs(port);
+        // RTP announced by RTSP; the viewers' login (sout-rtsp-user/pwd) is in the run's
+        // private config file, as for the HTTP streams.
+        return baselineTranscode(vb, ab, withAudio, extraTranscode) + QStringLiteral(":rtp{sdp=rtsp://0.0.0.0:") +
+               port + QStringLiteral("/stream.sdp,caching=2000}");
     case Device::WindowsPhone:
-        if (withAudio)
-            return QStringLiteral("#transcode{vcodec=mp1v,vb=") + vb + QStringLiteral(",acodec=mp3,ab=") +
-                   ab + QStringLiteral("}:std{access=mmsh,mux=asfh,dst=0.0.0.0:") + port +
-                   QStringLiteral("/stream.asf}");
-        [[fallthrough]];
+        // MMS also without sound: the phone is sent to the MMS address whatever it streams.
+        return QStringLiteral("#transcode{vcodec=mp1v,vb=") + vb + extraTranscode +
+               (withAudio ? QStringLiteral(",acodec=mp3,ab=") + ab : QString()) +
+               QStringLiteral("}:std{access=mmsh,mux=asfh,dst=0.0.0.0:") + port + QStringLiteral("/stream.asf}");
     case Device::Other:
         break;
     }
@@ -134,9 +140,9 @@ Args recording(const QString& input, qint64 startSeconds, qint32 track, Device d
         output(device, s, true), {audioTrack(track)});
 }
 
-Args picture(const QString& path, const Settings& s) {
+Args picture(const QString& path, Device device, const Settings& s) {
     return withOutput({path, QStringLiteral("--image-duration=-1"), QStringLiteral("--image-fps=25")},
-                      outputWith(Device::Other, s, false, QStringLiteral(",fps=25")));
+                      outputWith(device, s, false, QStringLiteral(",fps=25")));
 }
 
 Args camera(Device device, const Settings& s) {
@@ -153,6 +159,10 @@ QString httpAddress(const QString& login, const QString& host, const QString& po
 
 QString mmsAddress(const QString& login, const QString& host, const QString& port) {
     return QStringLiteral("mms://") + login + host + QLatin1Char(':') + port + QStringLiteral("/stream.asf");
+}
+
+QString rtspAddress(const QString& login, const QString& host, const QString& port) {
+    return QStringLiteral("rtsp://") + login + host + QLatin1Char(':') + port + QStringLiteral("/stream.sdp");
 }
 
 } // namespace MobileStreamArgs

@@ -14,7 +14,7 @@ namespace MobileStreamArgs {
 
 enum class Device {
     AndroidInternet, // H.264 in a transport stream over HTTP
-    AndroidLocal,    // H.264 baseline and AAC in a transport stream over HTTP
+    AndroidLocal,    // H.264 baseline and AAC over RTP, announced by RTSP
     WindowsPhone,    // MPEG-1 video and MP3 in ASF over MMS
     Other,           // iPhone, iPad, desktop browsers: the chosen codec and AAC over HTTP
 };
@@ -43,8 +43,8 @@ Args live(const QString& input, Device device, const Settings& s, const QString&
 // startSeconds is a whole number of seconds from the start.
 Args file(const QString& path, qint64 startSeconds, qint32 track, Device device, const Settings& s);
 Args recording(const QString& input, qint64 startSeconds, qint32 track, Device device, const Settings& s);
-// A still picture as a video of 25 frames a second, over HTTP for every device.
-Args picture(const QString& path, const Settings& s);
+// A still picture as a video of 25 frames a second, without sound.
+Args picture(const QString& path, Device device, const Settings& s);
 // The computer's camera (first video device) and screen (X11), without sound.
 Args camera(Device device, const Settings& s);
 Args screen(Device device, const Settings& s);
@@ -52,5 +52,6 @@ Args screen(Device device, const Settings& s);
 // Where the device opens its stream. host and port as the device reaches this computer.
 QString httpAddress(const QString& login, const QString& host, const QString& port);
 QString mmsAddress(const QString& login, const QString& host, const QString& port);
+QString rtspAddress(const QString& login, const QString& host, const QString& port);
 
 } // namespace MobileStreamArgs

@@ -151,6 +151,14 @@ void selectSubChannel(const CallPtr& call) {
 }
 
 namespace {
+// The sub-channels of the channel chosen from the list, zapped or not.
+void subChannelList(const CallPtr& call) {
+    const State& s = state();
+    if (s.myChannel >= 0 && s.myChannel < s.myBouquetEPG.size())
+        log(call, QStringLiteral("entered subchannels from: ") + s.myBouquetEPG.at(s.myChannel)->ServiceName);
+    call->answer(MobilePages::SelectSubchannels(appName(), boxName(), s.mySubChannels->Channels));
+}
+
 // After the zap: the receiver's sub-channels and running service, then the page.
 void afterZap(const CallPtr& call, bool subChannel) {
     struct Result {
@@ -172,11 +180,7 @@ void afterZap(const CallPtr& call, bool subChannel) {
             state().mySubChannels = r.subChannels;
             setValuesForReadyToStream();
             if (!subChannel && !r.subChannels->Channels.isEmpty()) {
-                const State& s = state();
-                if (s.myChannel >= 0 && s.myChannel < s.myBouquetEPG.size())
-                    log(call, QStringLiteral("entered subchannels from: ") +
-                                  s.myBouquetEPG.at(s.myChannel)->ServiceName);
-                call->answer(MobilePages::SelectSubchannels(appName(), boxName(), r.subChannels->Channels));
+                subChannelList(call);
                 return;
             }
             readyPage(call);
@@ -190,7 +194,7 @@ void readyToStream(const CallPtr& call, bool subChannel) {
         setValuesForReadyToStream();
         const State& s = state();
         if (!subChannel && s.mySubChannels && !s.mySubChannels->Channels.isEmpty()) {
-            call->answer(MobilePages::SelectSubchannels(appName(), boxName(), s.mySubChannels->Channels));
+            subChannelList(call);
             return;
         }
         readyPage(call);

@@ -440,9 +440,16 @@ QString networkStreamAddress(const QString& client) {
 }
 
 QString MobileStreamURL(const QString& client) {
-    if (device() == MobileStreamArgs::Device::WindowsPhone)
-        return MobileStreamArgs::mmsAddress(state().streamLogin.addressPart(), deviceHost(client),
-                                            streamPort());
+    switch (device()) {
+    case MobileStreamArgs::Device::WindowsPhone:
+        return MobileStreamArgs::mmsAddress(state().streamLogin.addressPart(), deviceHost(client), streamPort());
+    case MobileStreamArgs::Device::AndroidLocal:
+        return MobileStreamArgs::rtspAddress(state().streamLogin.addressPart(), deviceHost(client),
+                                             streamPort());
+    case MobileStreamArgs::Device::AndroidInternet:
+    case MobileStreamArgs::Device::Other:
+        break;
+    }
     return QStringLiteral("PlayStream.m3u");
 }
 

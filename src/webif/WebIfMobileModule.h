@@ -132,7 +132,8 @@ QString detectDevice(const QString& requestText, State& s, bool desktopUsesRtsp)
 // The kind of stream made for the logged-in device.
 MobileStreamArgs::Device device();
 // The address the device is sent to once its stream runs: the MMS address for a Windows
-// phone, else the relative page "PlayStream.m3u".
+// phone, the RTSP address for Android in the local network, else the relative page
+// "PlayStream.m3u".
 QString MobileStreamURL(const QString& client);
 // The page that hands an Android phone on the internet the stream's address for a player app.
 QString StreamURLAndroid(const QString& client);

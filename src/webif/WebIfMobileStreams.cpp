@@ -562,7 +562,7 @@ void fileBrowser(const CallPtr& call) {
                     return;
                 }
                 const QString path = o.chosen->path;
-                if (!launch([path](VLCShell&) { return MobileStreamArgs::picture(path, MobileStreamArgs::fromPreferences()); },
+                if (!launch([path](VLCShell&) { return MobileStreamArgs::picture(path, device(), MobileStreamArgs::fromPreferences()); },
                             {})) {
                     tellNoStream(call, notStarted(), QStringLiteral("MobileFile"));
                     return;

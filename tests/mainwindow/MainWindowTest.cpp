@@ -2,6 +2,7 @@
 
 #include "core/LanguageConstants.h"
 #include "mainwindow/PreferencesPane.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/MenuRoomStyle.h"
 #include "platform/ui/Timer.h"
 #include "receiver/InputModule.h"
@@ -481,6 +482,23 @@ TEST_F(MainWindowTest, PreferencesTabHostsThePreferencesPane) {
     const int rows = BoxesTable::instance().ListCount();
     EXPECT_TRUE(fresh->_FileNew_Action());
     EXPECT_EQ(BoxesTable::instance().ListCount(), rows + 1);
+}
+
+// The timeshift folder is a setting of Enigma2 receivers only: the General page's group
+// follows the receiver chosen.
+TEST_F(MainWindowTest, TheTimeshiftGroupIsEnabledOnlyForEnigma2Receivers) {
+    wMain::destroy();
+    wMain::clearPaneFactories();
+    wMain* fresh = wMain::instance();
+    auto* prefs = dynamic_cast<PreferencesPane*>(fresh->wPreferences1());
+    ASSERT_NE(prefs, nullptr);
+    BoxesTable& boxes = BoxesTable::instance();
+    boxes.AddRow({"Old", "10.0.0.1", "80", "root", "", "dm7000", "enigma1"});
+    boxes.AddRow({"New", "10.0.0.2", "80", "root", "", "dm7080", "enigma2"});
+    boxes.setListIndex(boxes.ListCount() - 2);
+    EXPECT_FALSE(prefs->preferences()->gbTimeshift->isEnabled());
+    boxes.setListIndex(boxes.ListCount() - 1);
+    EXPECT_TRUE(prefs->preferences()->gbTimeshift->isEnabled());
 }
 
 // Right after the start no field of the Boxes page has had the focus; File > Import and

@@ -190,6 +190,8 @@ TEST_F(VLCShellTest, StreamLoginRefusesLineBreaksAndItsFileGoesWithTheRun) {
     EXPECT_EQ(lines[1], "--sout");
     EXPECT_TRUE(lines.contains("sout-http-user=viewer"));
     EXPECT_TRUE(lines.contains("sout-http-pwd=Secret.9"));
+    EXPECT_TRUE(lines.contains("sout-rtsp-user=viewer"));
+    EXPECT_TRUE(lines.contains("sout-rtsp-pwd=Secret.9"));
     const QString config = lines[0].mid(9);
     EXPECT_TRUE(TestVlc::ownerOnly(config));
     EXPECT_FALSE(TestVlc::commandLine(s->PID()).contains("Secret.9"));

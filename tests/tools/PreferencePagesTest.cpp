@@ -5,6 +5,7 @@
 #include "core/GlobalsTime.h"
 #include "core/QuarnPrefs.h"
 #include "platform/sys/DesktopEditors.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
@@ -17,11 +18,13 @@
 #include "receiver/Dreambox.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "ui/WebServerSocket.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/QtPrinting.h"
@@ -344,6 +347,38 @@ TEST_F(PreferencePagesTest, TheOwnEditorIsNamedAndChosenOnAFirstStart) {
     wPreferences* p = open();
     EXPECT_EQ(p->pmFtpTextEditor->List(0), QCoreApplication::applicationName());
     EXPECT_EQ(p->pmFtpTextEditor->ListIndex(), 0);
+}
+
+// What each typed field of the EPG/Timer and Web Interface pages takes: refused keys beep,
+// a full field takes no more.
+TEST_F(PreferencePagesTest, TypedFieldsTakeOnlyTheirKeys) {
+    wPreferences* p = open();
+    p->cbAutoGMTOffset->setValue(false);
+    struct Row {
+        NumbersLettersOnlyEditField* field;
+        const char* typed;
+        const char* text;
+        int beeps;
+    };
+    const Row rows[] = {
+        {p->efBoxTimerStartOffset, "a+.-12", "-12", 3},
+        {p->efBoxTimerEndOffset, "1234", "123", 0},
+        {p->efMacTimerStartOffset, "-5x", "-5", 1},
+        {p->efMacTimerEndOffset, "10", "10", 0},
+        {p->efTimeOffset, "-3:30h", "-3:30", 1},
+        {p->efWebIfPort, "80a80", "8080", 1},
+        {p->efWebInterfaceTimeOut, "1m2345", "1234", 1},
+        {p->efWebIfUserName, "Kitchen tab & co!", "Kitchen tab & co!", 0},
+        {p->efWebIfPassword, "p@ss w0rd=%", "p@ss w0rd=%", 0},
+    };
+    for (const Row& r : rows) {
+        r.field->setText(QString());
+        Beep::resetCount();
+        QTest::keyClicks(r.field, QString::fromLatin1(r.typed));
+        EXPECT_EQ(r.field->Text(), QString::fromLatin1(r.text)) << r.field->objectName().toStdString();
+        EXPECT_EQ(Beep::count(), r.beeps) << r.field->objectName().toStdString();
+    }
+    EXPECT_EQ(WebIfModule::shared().WebIfPassword, "p@ss w0rd=%");
 }
 
 TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {

@@ -264,8 +264,12 @@ TEST_F(MobileDispatchTest, ZapSelectsTheChannelAndListsSubChannels) {
     page("ZapBoxMenu", "sZap=2");
     const int zaps = box->httpPaths().filter("/web/zap").size();
     EXPECT_TRUE(page("selectChannel", "selected=1").contains("preparing stream for: "));
-    page("ReadyToStream");
+    logLines.clear();
+    const QString kept = page("ReadyToStream");
     EXPECT_EQ(box->httpPaths().filter("/web/zap").size(), zaps);
+    // The last zap's sub-channels are offered again, with their log line.
+    EXPECT_TRUE(kept.contains("selectSubChannel?selected=0")) << kept.toStdString();
+    EXPECT_TRUE(logLines.join("\n").contains("entered subchannels from: "));
     page("ZapBoxMenu", "sZap=1");
     EXPECT_FALSE(WebIfMobileModule::state().dontZap);
     // Positions outside the list answer empty.

@@ -46,7 +46,8 @@ TEST(MobileStreamArgsTest, EachDeviceGetsItsChainWithTheSettingsInIt) {
          "8181}"},
         {Device::AndroidLocal, true,
          "#transcode{vcodec=h264,vb=400," + baseline +
-             ",acodec=mp4a,ab=64,channels=2,samplerate=44100}:standard{mux=ts,dst=:8181,access=http}"},
+             ",acodec=mp4a,ab=64,channels=2,samplerate=44100}:rtp{sdp=rtsp://0.0.0.0:8181/stream.sdp,"
+             "caching=2000}"},
         {Device::WindowsPhone, true,
          "#transcode{vcodec=mp1v,vb=400,acodec=mp3,ab=64,channels=2}:std{access=mmsh,mux=asfh,dst=0.0.0.0:"
          "8181/"
@@ -54,11 +55,14 @@ TEST(MobileStreamArgsTest, EachDeviceGetsItsChainWithTheSettingsInIt) {
         {Device::Other, true,
          "#transcode{vcodec=h264,vb=400,acodec=mp4a,ab=64,channels=2}:standard{mux=ts,dst=:8181,access="
          "http}"},
-        // Without sound: Android keeps its baseline picture, everyone else the plain HTTP chain.
+        // Without sound each device still gets the stream its address names: Android its
+        // baseline picture (over HTTP from the internet, RTSP at home), a Windows phone MMS.
         {Device::AndroidInternet, false,
          "#transcode{vcodec=h264,vb=400," + baseline + "}:standard{mux=ts,dst=:8181,access=http}"},
+        {Device::AndroidLocal, false,
+         "#transcode{vcodec=h264,vb=400," + baseline + "}:rtp{sdp=rtsp://0.0.0.0:8181/stream.sdp,caching=2000}"},
         {Device::WindowsPhone, false,
-         "#transcode{vcodec=h264,vb=400}:standard{mux=ts,dst=:8181,access=http}"},
+         "#transcode{vcodec=mp1v,vb=400}:std{access=mmsh,mux=asfh,dst=0.0.0.0:8181/stream.asf}"},
     };
     for (const Case& c : cases) {
         const MobileStreamArgs::Args a = MobileStreamArgs::output(c.device, goodSettings(), c.withAudio);
@@ -146,10 +150,12 @@ TEST(MobileStreamArgsTest, WholeListsKeepSourcesAsSingleArguments) {
     EXPECT_EQ(movie.args.mid(0, 4), QStringList({"--input-fast-seek", "--start-time", "90", "/tmp/p.m3u"}));
     EXPECT_EQ(movie.args.last(), "--audio-track=1");
 
-    const MobileStreamArgs::Args picture = MobileStreamArgs::picture("/pics/b.jpg", s);
+    const MobileStreamArgs::Args picture = MobileStreamArgs::picture("/pics/b.jpg", Device::Other, s);
     EXPECT_EQ(picture.args.mid(0, 3), QStringList({"/pics/b.jpg", "--image-duration=-1", "--image-fps=25"}));
     EXPECT_EQ(chainOf(picture),
               "#transcode{vcodec=h264,vb=400,fps=25}:standard{mux=ts,dst=:8181,access=http}");
+    EXPECT_TRUE(chainOf(MobileStreamArgs::picture("/pics/b.jpg", Device::AndroidLocal, s))
+                    .contains("level=1.3},fps=25}:rtp{sdp=rtsp://"));
 
     EXPECT_EQ(MobileStreamArgs::camera(Device::Other, s).args.first(), "v4l2://");
     EXPECT_EQ(MobileStreamArgs::screen(Device::Other, s).args.first(), "screen://");

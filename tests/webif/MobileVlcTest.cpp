@@ -45,7 +45,7 @@ protected:
             port = probe.serverPort();
             probe.close();
             QuarnPrefs::SetPref("efNetworkStreamPort", QString::number(port));
-            lastAnswer = page(path, query);
+            lastAnswer = page(path, query, client);
             const auto run = lastRun();
             if (!run)
                 return nullptr;
@@ -93,6 +93,7 @@ protected:
     QTemporaryDir dir;
     quint16 port = 0;
     QString lastAnswer;
+    QString client = kPhone;
 };
 
 TEST_F(MobileVlcTest, LiveChannelIsTranscodedForThePhoneBehindItsLogin) {
@@ -147,6 +148,66 @@ TEST_F(MobileVlcTest, LiveChannelIsTranscodedForThePhoneBehindItsLogin) {
     page("mobilePortal.html", "stop=StopStream");
     EXPECT_FALSE(run->IsRunning());
     EXPECT_TRUE(waitUntil([&] { return TestVlc::processGone(pid); }));
+}
+
+// An Android phone at home gets RTP announced by RTSP, behind the same login as the HTTP
+// streams: VLC's RTSP server answers only with it.
+TEST_F(MobileVlcTest, AndroidAtHomeGetsRtspBehindTheStreamLogin) {
+    auto box = startBox();
+    login("Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile", "127.0.0.1");
+    ASSERT_EQ(WebIfMobileModule::device(), MobileStreamArgs::Device::AndroidLocal);
+    page("MobileTV", {}, "127.0.0.1");
+    page("MobileTV", {}, "127.0.0.1");
+    page("selectBouquet", "selected=0", "127.0.0.1");
+    page("ShowChannels", {}, "127.0.0.1");
+    page("selectChannel", "selected=1", "127.0.0.1");
+    page("ReadyToStream", {}, "127.0.0.1");
+    client = "127.0.0.1";
+    const auto run = startThrough("StartStream");
+    ASSERT_TRUE(run) << lastAnswer.toStdString();
+    const MobileNetwork::Login login = WebIfMobileModule::state().streamLogin;
+    const QString address = "rtsp://" + login.addressPart() + Globals::getLocalIP() + ":" +
+                            QString::number(port) + "/stream.sdp";
+    EXPECT_TRUE(lastAnswer.contains(address.toHtmlEscaped())) << lastAnswer.toStdString();
+    EXPECT_FALSE(TestVlc::commandLine(run->PID()).contains(login.password));
+
+    // The announcement: refused without the login, the stream's description with it.
+    const auto describe = [&](const QByteArray& userAndPassword) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (!s.waitForConnected(kEventWaitMs))
+            return QByteArray();
+        QByteArray request = "DESCRIBE rtsp://127.0.0.1:" + QByteArray::number(port) +
+                             "/stream.sdp RTSP/1.0\r\nCSeq: 1\r\nAccept: application/sdp\r\n";
+        if (!userAndPassword.isEmpty())
+            request += "Authorization: Basic " + userAndPassword.toBase64() + "\r\n";
+        s.write(request + "\r\n");
+        QByteArray answer;
+        while (s.waitForReadyRead(kEventWaitMs)) {
+            answer += s.readAll();
+            const qsizetype head = answer.indexOf("\r\n\r\n");
+            const qsizetype length = answer.indexOf("Content-Length: ");
+            if (head > 0 && length > 0 &&
+                answer.size() >= head + 4 + answer.mid(length + 16, 8).split('\r').first().toInt())
+                break;
+        }
+        return answer;
+    };
+    QByteArray refused;
+    EXPECT_TRUE(waitUntil([&] {
+        refused = describe({});
+        return refused.startsWith("RTSP/") || !run->IsRunning();
+    }));
+    EXPECT_TRUE(refused.startsWith("RTSP/1.0 401")) << refused.left(60).toStdString();
+    // Until VLC has its first pictures it has no description to give (500).
+    QByteArray sdp;
+    EXPECT_TRUE(waitUntil([&] {
+        sdp = describe((login.user + ":" + login.password).toUtf8());
+        return !sdp.startsWith("RTSP/1.0 500") || !run->IsRunning();
+    }));
+    EXPECT_TRUE(sdp.startsWith("RTSP/1.0 200")) << sdp.left(60).toStdString();
+    EXPECT_TRUE(sdp.contains("H264/90000")) << sdp.toStdString();
+    EXPECT_TRUE(sdp.contains("mpeg4-generic")) << sdp.toStdString();
 }
 
 TEST_F(MobileVlcTest, PictureBecomesAVideoAndCameraAndScreenNeedTheDesktopsYes) {
