@@ -443,7 +443,11 @@ void playStreamM3u(const CallPtr& call) {
 
 void computerStream(const CallPtr& call, bool screen) {
     const auto refuse = [call](const QString& why) { tellNoStream(call, why, QStringLiteral("MobilePortal2")); };
-    if (screen && QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+    // VLC grabs the screen through X11 only; under a Wayland session (XWayland included) it
+    // would see none of the desktop.
+    if (screen && (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) ||
+                   qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"),
+                                                                    Qt::CaseInsensitive) == 0)) {
         refuse(QStringLiteral("The screen cannot be streamed on Wayland."));
         return;
     }

@@ -11,9 +11,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "receiver/BoxesTable.h"
+#include "receiver/GlobalsPrograms.h"
 #include "tools/wAbout.h"
 #include "tools/wPreferences.h"
 #include "ui/CheckBoxAutoPrefs.h"
+#include "ui/WebServerSocket.h"
+#include "webif/WebIfModule.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -386,4 +389,21 @@ TEST_F(AppStartup, MenusAreBoundOnceThePreferencesAreRead) {
     EXPECT_FALSE(app->menuItem("BouquetToolMenu")->isVisible());
     EXPECT_TRUE(app->menuItem("DebugMenu")->isVisible());
     EXPECT_EQ(app->menu("AppkHelpMenuHelpDocuments")->actions().value(0)->text(), QString("Getting Started"));
+}
+
+// The web pages' stream address is made for the client logged in to the web interface: the
+// computer's own address for a client at home, the outside name for one on the internet.
+TEST_F(AppStartup, TheWebPagesStreamAddressFollowsTheLoggedInClient) {
+    app->Event_Open();
+    AppMainWindow::Open();
+    const auto& address = WebIfModule::hooks().networkStreamURL;
+    ASSERT_TRUE(address);
+    Globals::state().dynDNSadress = "tv.example.org";
+    WebIfModule::shared().PassedIP = "203.0.113.7";
+    EXPECT_TRUE(address().contains("@tv.example.org:") || address().startsWith("http://tv.example.org:"))
+        << address().toStdString();
+    WebIfModule::shared().PassedIP = "127.0.0.1";
+    EXPECT_FALSE(address().contains("tv.example.org")) << address().toStdString();
+    EXPECT_TRUE(address().contains(Globals::getLocalIP() + ":")) << address().toStdString();
+    WebIfModule::shared().PassedIP.clear();
 }

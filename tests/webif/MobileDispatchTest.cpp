@@ -408,6 +408,28 @@ TEST_F(MobileDispatchTest, APhoneIsToldWhenNoStreamCanBeMade) {
     EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
 }
 
+// The screen is grabbed through X11 only: in a Wayland session the phone is told, and the
+// desktop is not even asked.
+TEST_F(MobileDispatchTest, TheScreenIsNotOfferedInAWaylandSession) {
+    auto box = startBox();
+    login();
+    int asked = 0;
+    WebIfMobileModule::hooks().askDesktop = [&](const QString&, std::function<void(bool)> answer) {
+        ++asked;
+        answer(false);
+    };
+    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    const QString told = page("MobileScreen");
+    if (session.isNull())
+        qunsetenv("XDG_SESSION_TYPE");
+    else
+        qputenv("XDG_SESSION_TYPE", session);
+    EXPECT_TRUE(told.contains("The screen cannot be streamed on Wayland.")) << told.toStdString();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
+}
+
 // The phone's login page says why a login did not pass: a wrong password, too many of them, a
 // login not sent by the form.
 TEST_F(MobileDispatchTest, TheLoginPageSaysWhyTheLoginFailed) {
