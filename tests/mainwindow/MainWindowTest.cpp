@@ -482,16 +482,9 @@ TEST_F(MainWindowTest, PreferencesTabHostsThePreferencesPane) {
     const int rows = BoxesTable::instance().ListCount();
     EXPECT_TRUE(fresh->_FileNew_Action());
     EXPECT_EQ(BoxesTable::instance().ListCount(), rows + 1);
-}
 
-// The timeshift folder is a setting of Enigma2 receivers only: the General page's group
-// follows the receiver chosen.
-TEST_F(MainWindowTest, TheTimeshiftGroupIsEnabledOnlyForEnigma2Receivers) {
-    wMain::destroy();
-    wMain::clearPaneFactories();
-    wMain* fresh = wMain::instance();
-    auto* prefs = dynamic_cast<PreferencesPane*>(fresh->wPreferences1());
-    ASSERT_NE(prefs, nullptr);
+    // The timeshift folder is a setting of Enigma2 receivers only: the General page's group
+    // follows the receiver chosen.
     BoxesTable& boxes = BoxesTable::instance();
     boxes.AddRow({"Old", "10.0.0.1", "80", "root", "", "dm7000", "enigma1"});
     boxes.AddRow({"New", "10.0.0.2", "80", "root", "", "dm7080", "enigma2"});
