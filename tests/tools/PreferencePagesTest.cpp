@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,7 +231,11 @@ TEST_F(PreferencePagesTest, StoredChoicesOutsideTheirRangeSelectNothingAndStay) 
     QuarnPrefs::SetPref("FtpTextEditors", QStringList{"Kate"});
     QuarnPrefs::SetPref("FtpTextEditorsListIndex", 10);
     QuarnPrefs::SetPref("rbAutoGetFromBox", false);
+    QuarnPrefs::SetPref("rbAllowVlcScrubNo", false);
     wPreferences* p = open();
+    // Neither scrubbing answer: readers take it as No.
+    EXPECT_FALSE(p->rbAllowVlcScrubYes->Value());
+    EXPECT_FALSE(p->rbAllowVlcScrubNo->Value());
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(p->rbPicons(i)->Value()) << i;
     EXPECT_EQ(p->control("rbPicons").toInt(), -1);
@@ -347,6 +352,31 @@ TEST_F(PreferencePagesTest, TheOwnEditorIsNamedAndChosenOnAFirstStart) {
     wPreferences* p = open();
     EXPECT_EQ(p->pmFtpTextEditor->List(0), QCoreApplication::applicationName());
     EXPECT_EQ(p->pmFtpTextEditor->ListIndex(), 0);
+}
+
+// The picon folder's label: the full path as the pane opens, the short form (parent/name) on a
+// click, "? ? ?" once the folder is gone. The first group carries the program's name.
+TEST_F(PreferencePagesTest, ThePiconFolderLabelShowsWhatIsThereWhenClicked) {
+    QTemporaryDir top;
+    const QString folder = top.filePath("logos");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    wPreferences* p = open();
+    p->show();
+    p->rbPicons(2)->setValue(true);
+    p->hooks.choosePiconFolder = [&] { return folder; };
+    p->bbChoosePiconFolder_Action();
+    const QString shortForm = QFileInfo(top.path()).fileName() + "/logos";
+    EXPECT_EQ(p->stExternalPiconPath->Text(), shortForm);
+    restart();
+    p = pane;
+    p->show();
+    EXPECT_EQ(p->gbGeneralVeltrano->Caption(), "Veltrano:");
+    EXPECT_EQ(p->stExternalPiconPath->Text(), QFileInfo(folder).absoluteFilePath());
+    QTest::mouseClick(p->stExternalPiconPath, Qt::LeftButton);
+    EXPECT_EQ(p->stExternalPiconPath->Text(), shortForm);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QTest::mouseClick(p->stExternalPiconPath, Qt::LeftButton);
+    EXPECT_EQ(p->stExternalPiconPath->Text(), "? ? ?");
 }
 
 // What each typed field of the EPG/Timer and Web Interface pages takes: refused keys beep,
