@@ -3,13 +3,13 @@
 #include "core/LanguageConstants.h"
 #include "mainwindow/wMain.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/TabPanel.h"
 #include "streaming/StreamingPrefsPage.h"
 #include "tools/wPreferences.h"
 #include "ui/QuitChecks.h"
 #include "ui/WebServerSocket.h"
-#include "platform/ui/CheckBox.h"
-#include "platform/ui/GroupBox.h"
 
 #include <QVBoxLayout>
 

@@ -67,8 +67,8 @@ public:
     // written (ErrorLog says why).
     QString input(const QString& address, const QString& title = QString());
     // The login viewers must give to the network stream (VLC's sout-http-user/-pwd, and
-    // sout-rtsp-user/-pwd for RTSP), passed in a private config file. Both empty: none. false for a value
-    // with a line break or another control character.
+    // sout-rtsp-user/-pwd for RTSP), passed in a private config file. Both empty: none. false
+    // for a value with a line break or another control character.
     bool setStreamLogin(const QString& user, const QString& password);
 
     // A plain VLC run (a player of a file or an address) owned by owner: VLC plays target

@@ -37,10 +37,12 @@ QString httpTs(const QString& port) {
 }
 
 // H.264 baseline (with AAC when there is sound), as Android's own players take it.
-QString baselineTranscode(const QString& vb, const QString& ab, bool withAudio, const QString& extraTranscode) {
+QString baselineTranscode(const QString& vb, const QString& ab, bool withAudio,
+                          const QString& extraTranscode) {
     return QStringLiteral("#transcode{vcodec=h264,vb=") + vb + QLatin1Char(',') + x264Baseline(vb) +
            extraTranscode +
-           (withAudio ? QStringLiteral(",acodec=mp4a,ab=") + ab + QStringLiteral(",samplerate=44100") : QString()) +
+           (withAudio ? QStringLiteral(",acodec=mp4a,ab=") + ab + QStringLiteral(",samplerate=44100")
+                      : QString()) +
            QLatin1Char('}');
 }
 
@@ -52,21 +54,23 @@ QString chain(Device device, const Settings& s, bool withAudio, const QString& e
     switch (device) {
     case Device::AndroidInternet:
         if (withAudio)
-            return QStringLiteral("#transcode{vcodec=h264,ab=") + ab + QStringLiteral(",vb=") + vb + extraTranscode +
-                   QStringLiteral("}:standard{access=http,mux=ts{use-key-frames},dst=:") + port +
-                   QLatin1Char('}');
+            return QStringLiteral("#transcode{vcodec=h264,ab=") + ab + QStringLiteral(",vb=") + vb +
+                   extraTranscode + QStringLiteral("}:standard{access=http,mux=ts{use-key-frames},dst=:") +
+                   port + QLatin1Char('}');
         // Its address is the HTTP one: the baseline picture served over HTTP.
         return baselineTranscode(vb, ab, false, extraTranscode) + httpTs(port);
     case Device::AndroidLocal:
         // RTP announced by RTSP; the viewers' login (sout-rtsp-user/pwd) is in the run's
         // private config file, as for the HTTP streams.
-        return baselineTranscode(vb, ab, withAudio, extraTranscode) + QStringLiteral(":rtp{sdp=rtsp://0.0.0.0:") +
-               port + QStringLiteral("/stream.sdp,caching=2000}");
+        return baselineTranscode(vb, ab, withAudio, extraTranscode) +
+               QStringLiteral(":rtp{sdp=rtsp://0.0.0.0:") + port +
+               QStringLiteral("/stream.sdp,caching=2000}");
     case Device::WindowsPhone:
         // MMS also without sound: the phone is sent to the MMS address whatever it streams.
         return QStringLiteral("#transcode{vcodec=mp1v,vb=") + vb + extraTranscode +
                (withAudio ? QStringLiteral(",acodec=mp3,ab=") + ab : QString()) +
-               QStringLiteral("}:std{access=mmsh,mux=asfh,dst=0.0.0.0:") + port + QStringLiteral("/stream.asf}");
+               QStringLiteral("}:std{access=mmsh,mux=asfh,dst=0.0.0.0:") + port +
+               QStringLiteral("/stream.asf}");
     case Device::Other:
         break;
     }

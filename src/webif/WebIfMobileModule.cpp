@@ -442,7 +442,8 @@ QString networkStreamAddress(const QString& client) {
 QString MobileStreamURL(const QString& client) {
     switch (device()) {
     case MobileStreamArgs::Device::WindowsPhone:
-        return MobileStreamArgs::mmsAddress(state().streamLogin.addressPart(), deviceHost(client), streamPort());
+        return MobileStreamArgs::mmsAddress(state().streamLogin.addressPart(), deviceHost(client),
+                                            streamPort());
     case MobileStreamArgs::Device::AndroidLocal:
         return MobileStreamArgs::rtspAddress(state().streamLogin.addressPart(), deviceHost(client),
                                              streamPort());

@@ -445,9 +445,10 @@ void computerStream(const CallPtr& call, bool screen) {
     const auto refuse = [call](const QString& why) { tellNoStream(call, why, QStringLiteral("MobilePortal2")); };
     // VLC grabs the screen through X11 only; under a Wayland session (XWayland included) it
     // would see none of the desktop.
-    if (screen && (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) ||
-                   qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"),
-                                                                    Qt::CaseInsensitive) == 0)) {
+    if (screen &&
+        (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) ||
+         qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"), Qt::CaseInsensitive) ==
+             0)) {
         refuse(QStringLiteral("The screen cannot be streamed on Wayland."));
         return;
     }
@@ -566,8 +567,12 @@ void fileBrowser(const CallPtr& call) {
                     return;
                 }
                 const QString path = o.chosen->path;
-                if (!launch([path](VLCShell&) { return MobileStreamArgs::picture(path, device(), MobileStreamArgs::fromPreferences()); },
-                            {})) {
+                if (!launch(
+                        [path](VLCShell&) {
+                            return MobileStreamArgs::picture(path, device(),
+                                                             MobileStreamArgs::fromPreferences());
+                        },
+                        {})) {
                     tellNoStream(call, notStarted(), QStringLiteral("MobileFile"));
                     return;
                 }

@@ -60,7 +60,8 @@ TEST(MobileStreamArgsTest, EachDeviceGetsItsChainWithTheSettingsInIt) {
         {Device::AndroidInternet, false,
          "#transcode{vcodec=h264,vb=400," + baseline + "}:standard{mux=ts,dst=:8181,access=http}"},
         {Device::AndroidLocal, false,
-         "#transcode{vcodec=h264,vb=400," + baseline + "}:rtp{sdp=rtsp://0.0.0.0:8181/stream.sdp,caching=2000}"},
+         "#transcode{vcodec=h264,vb=400," + baseline +
+             "}:rtp{sdp=rtsp://0.0.0.0:8181/stream.sdp,caching=2000}"},
         {Device::WindowsPhone, false,
          "#transcode{vcodec=mp1v,vb=400}:std{access=mmsh,mux=asfh,dst=0.0.0.0:8181/stream.asf}"},
     };

@@ -166,8 +166,8 @@ TEST_F(MobileVlcTest, AndroidAtHomeGetsRtspBehindTheStreamLogin) {
     const auto run = startThrough("StartStream");
     ASSERT_TRUE(run) << lastAnswer.toStdString();
     const MobileNetwork::Login login = WebIfMobileModule::state().streamLogin;
-    const QString address = "rtsp://" + login.addressPart() + Globals::getLocalIP() + ":" +
-                            QString::number(port) + "/stream.sdp";
+    const QString address =
+        "rtsp://" + login.addressPart() + Globals::getLocalIP() + ":" + QString::number(port) + "/stream.sdp";
     EXPECT_TRUE(lastAnswer.contains(address.toHtmlEscaped())) << lastAnswer.toStdString();
     EXPECT_FALSE(TestVlc::commandLine(run->PID()).contains(login.password));
 
@@ -204,8 +204,8 @@ TEST_F(MobileVlcTest, AndroidAtHomeGetsRtspBehindTheStreamLogin) {
     QByteArray sdp;
     EXPECT_TRUE(waitUntil([&] {
         sdp = describe((login.user + ":" + login.password).toUtf8());
-        return sdp.contains("H264/90000") || !(sdp.startsWith("RTSP/1.0 500") || sdp.startsWith("RTSP/1.0 200")) ||
-               !run->IsRunning();
+        return sdp.contains("H264/90000") ||
+               !(sdp.startsWith("RTSP/1.0 500") || sdp.startsWith("RTSP/1.0 200")) || !run->IsRunning();
     }));
     EXPECT_TRUE(sdp.startsWith("RTSP/1.0 200")) << sdp.left(60).toStdString();
     EXPECT_TRUE(sdp.contains("H264/90000")) << sdp.toStdString();
