@@ -96,6 +96,26 @@ TEST_F(LogWindowTest, KeepsFourHundredRowsAndTheFileBetweenOpenings) {
     EXPECT_EQ(w->lbWebIfLog->Cell(0, 2), "request 3");
 }
 
+// The Web Interface page's "Show Log File": the window names the log and hides Auto Scroll,
+// which still decides whether new rows scroll into view.
+TEST_F(LogWindowTest, ShowLogFileOpensTheWindowAsTheLog) {
+    Globals::state().App_Name = "Veltrano";
+    ASSERT_TRUE(Globals::hooks().showWebIFLogFile);
+    Globals::hooks().showWebIFLogFile();
+    wWebInterfaceInfo* w = wWebInterfaceInfo::ifOpen();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->stHeadline->text(), "Web Interface Log:");
+    EXPECT_TRUE(w->cbAutoScroll->isHidden());
+    EXPECT_TRUE(w->cbAutoScroll->Value());
+    wWebInterfaceInfo::closeIfOpen();
+    // A logged request opens it with the headline for the person at the computer.
+    Globals::WriteWebIFLog("10.0.0.2", "entered web interface");
+    w = wWebInterfaceInfo::ifOpen();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->stHeadline->text(), "Veltrano is currently operated by the Web-Interface!");
+    EXPECT_FALSE(w->cbAutoScroll->isHidden());
+}
+
 TEST_F(LogWindowTest, FileLinesWithMissingOrExtraCellsLoad) {
     writeLogFile(QByteArray("only time\r") + "t" + '\0' + "a" + '\0' + "x" + '\0' + "dropped\r" + "t2" +
                  '\0' + "b");
