@@ -11,8 +11,8 @@ namespace AppFtp {
 namespace {
 
 void openTool(const QString& action, const QVariant& value = {}) {
-    if (wMain::hooks().openToolWindow)
-        wMain::hooks().openToolWindow(action, value);
+    if (wMain::exists())
+        wMain::instance()->openTool(action, value);
 }
 
 } // namespace

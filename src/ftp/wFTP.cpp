@@ -147,7 +147,20 @@ void wFTP::initForReceiver(const ReceiverInfo& info) {
     m_enigma2 = info.enigma2;
     LoginPath.clear();
     MovingFiles.clear();
+    // Nothing started on the last receiver may reach the new one: its connection, the transfers
+    // waiting for it, and a file out in an editor, which would be put back into the new
+    // receiver's folder of the same name.
+    CloseConnection();
+    m_waiting.clear();
+    m_contexts.clear();
+    m_pendingListing.clear();
+    closeTransferWindow();
+    WaitForFocusIsBack = false;
     UpdateFavoritesListBox();
+}
+
+void wFTP::reloadForReceiver() {
+    init();
 }
 
 bool wFTP::command(const QString& name) {

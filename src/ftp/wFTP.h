@@ -56,6 +56,7 @@ public:
     void stopForSwitch() override;
     void showPane() override;
     void initForReceiver(const ReceiverInfo& info) override;
+    void reloadForReceiver() override;
     bool command(const QString& name) override;
     void fillMenuInputs(MenuInputs& inputs) const override;
     void quitCleanUp() override;
@@ -163,7 +164,8 @@ public:
     // Files dropped on the list or a favourite: asked about (when the preference says so) and
     // uploaded into myPath.
     void doDropAction(const QStringList& files);
-    void doEdit();
+    // False when no edit went ahead (nothing to edit, the question answered No).
+    bool doEdit();
     void doDuplicate();
     void VeltranoinFocusAgain();
     void CreateSymlink();
@@ -172,6 +174,8 @@ public:
     void runLinkSession(const QString& link, const QString& target, bool remove);
     void MoveFileToOtherTab(const QString& path, bool copy);
     void doContextualClick(bool byKey);
+    // Where the context menu opens when a key asked for it (global coordinates).
+    QPoint keyMenuPosition() const;
     bool MenuFindAction();
     void wireFindWindow();
     void doAddMovieLocation(const QString& name);
@@ -232,7 +236,6 @@ public:
         std::function<void()> togglePicturePreview;
         std::function<void()> quitVlc;
         std::function<void()> clearMovies; // the movie pane's "ClearMovies"
-        std::function<void(const QString& path)> setPiconPath;
     };
     static Hooks& hooks();
 
@@ -292,7 +295,10 @@ private:
     void FtpList_InfoAction();
     bool stProgress_MouseDown();
     void myTelnetSocket_LoginSuccess();
+    void myTelnetSocket_QueueChanged(const TelnetQueuePtr& queue, qint32 index);
     void myTelnetSocket_QueueCompleted();
+    void closeTelnetProgress();
+    QPointer<class wTelnetProgress> m_telnetProgress;
     void myTelnetSocket_LoginFailed();
     void myTelnetSocket_Error(qint32 code, const QString& text);
     TelnetQueuePtr myTelnetQueue;
@@ -319,6 +325,7 @@ private:
         QString localFile;
         QString originFolder;
         QString editor;
+        bool oneTimeEditor = false; // the editor came from the Edit button's menu
         QStringList skipped; // names that could not be sent, for the completion message
     };
     QHash<const FTPQueue*, QueueContext> m_contexts;

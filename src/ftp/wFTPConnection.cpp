@@ -6,6 +6,7 @@
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
 #include "core/ShortDateTimeTexts.h"
+#include "core/QuarnPrefs.h"
 #include "ftp/FtpTabCanvas.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
@@ -246,4 +247,5 @@ void wFTP::ccLiveSearchFTP_TextChange() {
 void wFTP::cbShowInvisibles_Action() {
     if (myFTPSocket->IsLoggedIn())
         doListFiles(myPath, true);
+    QuarnPrefs::SetPref(QStringLiteral("FtpShowInvisibles"), cbShowInvisibles->Value());
 }

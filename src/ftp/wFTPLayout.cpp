@@ -231,6 +231,7 @@ void wFTP::CreateControls() {
     connect(myFTPSocket, &FTPSocket::TimedOut, this, &wFTP::myFTPSocket_TimedOut);
     connect(myFTPSocket, &FTPSocket::ListReceived, this, &wFTP::myFTPSocket_ListReceived);
     connect(myTelnetSocket, &TelnetSocketQNL::LoginSuccess, this, &wFTP::myTelnetSocket_LoginSuccess);
+    connect(myTelnetSocket, &TelnetSocketQNL::QueueChanged, this, &wFTP::myTelnetSocket_QueueChanged);
     connect(myTelnetSocket, &TelnetSocketQNL::QueueCompleted, this,
             [this] { myTelnetSocket_QueueCompleted(); });
     connect(myTelnetSocket, &TelnetSocketQNL::LoginFailed, this, &wFTP::myTelnetSocket_LoginFailed);

@@ -272,10 +272,12 @@ void wFTP::ToolsButtons_ContextClick(int index) {
     TemporaryEditApplication = chosen->data().toString();
     // The desktop's default program has no name to carry: the chooser's choice goes with the edit.
     m_temporaryEditChosen = true;
-    doEdit();
-    // Whether or not the edit went ahead, the next one uses the page's editor again.
-    TemporaryEditApplication.clear();
-    m_temporaryEditChosen = false;
+    // An edit that did not go ahead leaves the page's editor for the next one; one that fetches
+    // its file uses the choice once.
+    if (!doEdit()) {
+        TemporaryEditApplication.clear();
+        m_temporaryEditChosen = false;
+    }
 }
 
 // ---- favourites ---------------------------------------------------------------------------------------
@@ -314,6 +316,11 @@ void wFTP::stProgress_MouseEnter() {
 
 bool wFTP::lbFavorites_MouseDown(int x, int y) {
     namespace L = LanguageConstants;
+    if (Keyboard::commandKey() && !Mouse::IsContextualClick()) {
+        // Focus for the keys, without opening a favourite.
+        lbFavorites->setFocus();
+        return true;
+    }
     if (!Mouse::IsContextualClick()) {
         if (y < 17) {
             editFavorites({});

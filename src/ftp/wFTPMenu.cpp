@@ -4,12 +4,14 @@
 
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "ftp/FtpEditors.h"
 #include "ftp/FtpTabCanvas.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Popup.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxMovies.h"
 #include "receiver/GlobalsPrograms.h"
@@ -19,6 +21,7 @@
 #include "receiver/TelnetSocketQNL.h"
 #include "receiver/VLCShell.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/wTelnetProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +86,8 @@ void wFTP::doContextualClick(bool byKey) {
         menu.addSeparator();
         add(L::kCopyPath(), QStringLiteral("Copy path of selected item"));
         menu.addSeparator();
-        add(L::kStreamToVLC(), QStringLiteral("Stream to VLC..."), isFile);
+        add(L::kStreamToVLC(), QStringLiteral("Stream to VLC..."),
+            isFile && !Dreambox::state().BoxIsInternet);
         add(L::kZapBox(), QStringLiteral("Zap Box"), isFile && m_enigma2);
         menu.addSeparator();
         add(L::kSetAsPiconPath() + QStringLiteral(": \"") + doubledAmp(item->Path()) + QStringLiteral("/\""),
@@ -108,8 +112,7 @@ void wFTP::doContextualClick(bool byKey) {
     preview->setCheckable(true);
     preview->setChecked(previewOpen);
 
-    QAction* chosen =
-        byKey ? Popup::exec(&menu, mapToGlobal(QPoint(FtpList->x(), 0))) : Popup::execAtMouse(&menu);
+    QAction* chosen = byKey ? Popup::exec(&menu, keyMenuPosition()) : Popup::execAtMouse(&menu);
     if (!chosen || !chosen->isEnabled())
         return;
     const QString tag = chosen->data().toString();
@@ -132,12 +135,11 @@ void wFTP::doContextualClick(bool byKey) {
         PlayWithVLC();
     else if (is("Zap Box"))
         doZap();
-    else if (is("SetPiconPath") && item) {
-        if (hooks().setPiconPath)
-            hooks().setPiconPath(item->Path() + QLatin1Char('/'));
-        else
-            Dreambox::state().BoxPiconPath = item->Path() + QLatin1Char('/');
-    } else if (is("Add to Movie Location") && item)
+    else if (is("SetPiconPath") && item)
+        // Into the current receiver's profile (the selected row of the receiver list) and so
+        // into the Boxes page's field, not only into the running state.
+        BoxesTable::instance().setBoxField(BoxesPrefs::PiconPath, item->Path() + QLatin1Char('/'));
+    else if (is("Add to Movie Location") && item)
         doAddMovieLocation(item->Name());
     else if (is("New Folder..."))
         doNewFolder();
@@ -158,6 +160,13 @@ void wFTP::doContextualClick(bool byKey) {
         const QString last = path.section(QLatin1Char('/'), -1);
         addFavoriteInEditor(last.isEmpty() ? L::kRoot() : last, path);
     }
+}
+
+QPoint wFTP::keyMenuPosition() const {
+    // Opened from the keyboard: on the main window's top edge, 100 left of its middle.
+    const QWidget* main = mainWindow();
+    const QRect frame = main->frameGeometry();
+    return QPoint(frame.center().x() - 100, frame.top());
 }
 
 // ---- copy, cut and paste; moves to another folder ------------------------------------------------------
@@ -222,8 +231,10 @@ bool wFTP::stProgress_MouseDown() {
         QString folder = slash > 0 ? target.left(slash) : QStringLiteral("/");
         if (!target.startsWith(QLatin1Char('/')))
             folder = slash > 0 ? withSlash(myPath) + target.left(slash) : myPath;
+        // The target is selected there: the link's own name in that folder would be another entry.
         FindInBoxSearchString = target.section(QLatin1Char('/'), -1);
         doListFiles(folder, true);
+        stProgress->setUnderline(false);
     }
     return false;
 }
@@ -233,14 +244,14 @@ bool wFTP::FtpList_CutAction() {
 }
 
 bool wFTP::recordMovingFiles(const QString& type) {
+    // The mode is taken also without a selection: it then applies to the set recorded before,
+    // and the paste's question names it.
+    MovingFilesType = type;
     QStringList names;
     for (const FTPListItemPtr& item : selectedItems())
         names << item->Name();
-    // Without a selection nothing changes: the type alone would turn an earlier copy into a move.
-    if (names.isEmpty())
-        return true;
-    MovingFilesType = type;
-    MovingFiles = myPath + QChar(10) + names.join(QChar(0));
+    if (!names.isEmpty())
+        MovingFiles = myPath + QChar(10) + names.join(QChar(0));
     return true;
 }
 
@@ -253,11 +264,8 @@ bool wFTP::FtpList_PasteAction() {
     const bool copy = MovingFilesType == QLatin1String("copy");
     if (!askYesNo(moveQuestion(copy, myPath)))
         return true;
-    if (!runMoves(source, names, myPath, copy))
-        return true;
-    // A cut is pasted once; a copy may be pasted again elsewhere.
-    if (!copy)
-        MovingFiles.clear();
+    MovingFiles.clear();
+    runMoves(source, names, myPath, copy);
     return true;
 }
 
@@ -268,13 +276,15 @@ bool wFTP::FtpList_RenameAction() {
 }
 
 void wFTP::MoveFileToOtherTab(const QString& path, bool copy) {
-    QStringList names;
-    for (const FTPListItemPtr& item : selectedItems())
-        names << item->Name();
-    if (names.isEmpty())
+    if (SelectedFtpListRows() == 0)
         return;
     if (!askYesNo(moveQuestion(copy, withSlash(path))))
         return;
+    // Files, folders and links; devices, pipes and sockets stay where they are.
+    QStringList names;
+    for (const FTPListItemPtr& item : selectedItems())
+        if (item->IsFile() || item->IsDirectory() || item->IsLink())
+            names << item->Name();
     runMoves(myPath, names, path, copy);
 }
 
@@ -289,7 +299,7 @@ bool wFTP::runMoves(const QString& sourceFolder, const QStringList& names, const
             continue;
         }
         const QString from = withSlash(sourceFolder) + name;
-        const QString to = withSlash(targetFolder);
+        const QString to = withSlash(targetFolder) + name;
         // Names come from the FTP listing as they are: no entity decoding on the way.
         queue->doCommandAsIs((copy ? QStringLiteral("cp -f -R ") : QStringLiteral("mv -f ")) +
                                  Globals::ShellQuoted(from) + QLatin1Char(' ') + Globals::ShellQuoted(to),
@@ -314,7 +324,20 @@ void wFTP::myTelnetSocket_LoginSuccess() {
         myTelnetSocket->PerformQueue(myTelnetQueue);
 }
 
+void wFTP::myTelnetSocket_QueueChanged(const TelnetQueuePtr& queue, qint32 index) {
+    wTelnetProgress* w = wTelnetProgress::instance();
+    m_telnetProgress = w;
+    w->init(myTelnetSocket, queue, index);
+    w->show();
+}
+
+void wFTP::closeTelnetProgress() {
+    if (m_telnetProgress)
+        m_telnetProgress->close();
+}
+
 void wFTP::myTelnetSocket_QueueCompleted() {
+    closeTelnetProgress();
     TelnetQueuePtr done = std::move(myTelnetQueue);
     myTelnetQueue.reset();
     if (done && myTelnetSocket->QueueCount < done->QueueCount())
@@ -324,6 +347,7 @@ void wFTP::myTelnetSocket_QueueCompleted() {
 }
 
 void wFTP::myTelnetSocket_LoginFailed() {
+    closeTelnetProgress();
     myTelnetQueue.reset();
     showInfo(QStringLiteral("Error: the telnet login to the receiver failed."));
     emit telnetFinished();
@@ -332,6 +356,7 @@ void wFTP::myTelnetSocket_LoginFailed() {
 void wFTP::myTelnetSocket_Error(qint32 code, const QString& text) {
     if (!myTelnetQueue)
         return;
+    closeTelnetProgress();
     myTelnetQueue.reset();
     showInfo(QStringLiteral("Error: ") + (text.isEmpty() ? TelnetSocketQNL::ErrorText(code) : text));
     emit telnetFinished();
@@ -357,6 +382,7 @@ void wFTP::PlayWithVLC() {
     options << QStringLiteral("--meta-title=") + item->Name();
     // VLC plays on after the pane has gone; it tells the user itself when it fails.
     VLCShell::startPlain(QCoreApplication::instance(), address, options);
+    Globals::BringMyAppInFront(false);
 }
 
 void wFTP::doZap() {

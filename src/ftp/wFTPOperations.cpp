@@ -9,6 +9,7 @@
 #include "core/QuarnPrefs.h"
 #include "ftp/FtpEditors.h"
 #include "ftp/FtpTabCanvas.h"
+#include "ftp/UploadChooser.h"
 #include "ftp/wFtpInput.h"
 #include "ftp/wFtpTransfer.h"
 #include "platform/ftp/FTPModule.h"
@@ -135,8 +136,12 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
         closeTransferWindow();
         const bool empty = context.entry && context.entry->Size() == 0;
         if (queue->HasErrors() && !empty) {
-            Beep::beep();
+            Beep::beep(); // a one-time editor choice stays for the next edit
         } else {
+            if (context.oneTimeEditor) {
+                TemporaryEditApplication.clear();
+                m_temporaryEditChosen = false;
+            }
             if (empty && !QFileInfo::exists(context.localFile))
                 doCreateEmptyFile(context.localFile);
             openInEditor(context.localFile, context.originFolder, context.editor);
@@ -351,17 +356,8 @@ void wFTP::UploadAction() {
     QStringList items;
     if (dialogs.chooseUploadItems)
         items = dialogs.chooseUploadItems();
-    else {
-        QFileDialog dialog(mainWindow(), LanguageConstants::kSelectFilesToUpload());
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setLabelText(QFileDialog::Accept, LanguageConstants::kUpload());
-        dialog.setWindowTitle(LanguageConstants::kUpload());
-        FileDialogs::prepare(dialog, QString());
-        if (dialog.exec() == QDialog::Accepted)
-            items = dialog.selectedFiles();
-        FileDialogs::remember(items.value(0));
-    }
+    else
+        items = UploadChooser::choose(mainWindow());
     if (!items.isEmpty())
         uploadInto(items, myPath);
 }
@@ -399,13 +395,13 @@ FTPQueuePtr wFTP::putBack(const QString& localFile, const QString& remoteFolder,
 
 // ---- editing --------------------------------------------------------------------------------------------
 
-void wFTP::doEdit() {
+bool wFTP::doEdit() {
     FTPListItemPtr item = itemOfRow(FtpList->ListIndex());
     if (!item || !item->IsFile())
-        return;
+        return false;
     if (unsafeRemoteName(item->Name())) {
         showInfo(skippedMessage({item->Name()}));
-        return;
+        return false;
     }
     const qint64 size = qint64(item->Size());
     if (size > 1500000 || size < 0) {
@@ -413,26 +409,28 @@ void wFTP::doEdit() {
                                  FTPModule::FormatBytes(item->Size()) + QStringLiteral(" big!") + QChar(13) +
                                  QStringLiteral("Are you sure you want to edit it?");
         if (!askYesNo(question))
-            return;
+            return false;
     }
     // A folder of its own per edit: the copy keeps the entry's name without touching others.
     const QString folder = freshTempFolder(QStringLiteral("edit"));
     if (folder.isEmpty())
-        return;
+        return false;
     QueueContext context;
     context.kind = QStringLiteral("EditDownload");
     context.entry = item;
     context.localFile = QDir(folder).filePath(Globals::SafeFileName(item->Name()));
     context.originFolder = FTPModule::ParentDirectory(item->Path());
-    context.editor = m_temporaryEditChosen || !TemporaryEditApplication.isEmpty() ? TemporaryEditApplication
-                                                                                 : FtpEditors::chosen();
-    TemporaryEditApplication.clear();
-    m_temporaryEditChosen = false;
+    // A one-time choice from the Edit button's menu (possibly the desktop's default program, which
+    // has no name) holds until an edit with it has fetched its file.
+    const bool oneTime = m_temporaryEditChosen || !TemporaryEditApplication.isEmpty();
+    context.editor = oneTime ? TemporaryEditApplication : FtpEditors::chosen();
+    context.oneTimeEditor = oneTime;
     auto queue = std::make_shared<FTPQueue>();
     queue->Name = context.kind;
     queue->DownloadFile(item->Path(), context.localFile, true, false);
     queueContext(queue, context);
     performQueue(queue, true);
+    return true;
 }
 
 void wFTP::openInEditor(const QString& localFile, const QString& originFolder, const QString& editor) {

@@ -40,13 +40,11 @@ wFtpTransfer::wFtpTransfer(QWidget* parent) : ResizeableSheetWindow(parent) {
 }
 
 void wFtpTransfer::showFigures(double done, double total, qint64 startTicks) {
-    if (total > 2147483647.0) {
-        progTransfer->setValue(int(done / 1024));
-        progTransfer->setMaximum(int(total / 1024));
-    } else {
-        progTransfer->setMaximum(int(total));
-        progTransfer->setValue(int(done));
-    }
+    // Files beyond the bar's integer range count in KiB. The maximum goes first: the bar drops
+    // a value above the maximum it has.
+    const double scale = total > 2147483647.0 ? 1024.0 : 1.0;
+    progTransfer->setMaximum(int(total / scale));
+    progTransfer->setValue(int(done / scale));
     stTransfer->setText(Globals::FormatBytesQNL(done) + QStringLiteral("   ") +
                         LanguageConstants::kOfShort() + QStringLiteral("   ") +
                         Globals::FormatBytesQNL(total));

@@ -3,11 +3,13 @@
 // playing, zapping and movie locations against the emulator and real VLC.
 #include "FtpPaneFixture.h"
 
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Popup.h"
+#include "receiver/BoxesTable.h"
 #include "support/TestVlc.h"
 #include "ui/wFindText.h"
 
@@ -255,6 +257,28 @@ TEST_F(FtpPaneActionsTest, StatusLineOfALinkIsUnderlinedUnderThePointer) {
     }
 }
 
+TEST_F(FtpPaneActionsTest, RowsDroppedOnAnotherTabMoveThereButPipesStay) {
+    list(kSpecial);
+    pane->AddNewTab();
+    pane->cvTab[1]->setPath("/tmp");
+    select({"empty.txt", "folder", "pipe"});
+    std::unique_ptr<QMimeData> ftpRows(rowsOfTab(0));
+    QSignalSpy telnet(pane, &wFTP::telnetFinished);
+    dropAt(pane->cvTab[1], QPoint(20, 10), ftpRows.get());
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.last(), "Really Move to:\r/tmp/   ?");
+    ASSERT_TRUE(waitFor(telnet));
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath("/tmp/empty.txt")));
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath("/tmp/folder/one.txt")));
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/pipe")));
+    EXPECT_FALSE(QFileInfo::exists(box.rootPath("/tmp/pipe")));
+    // Each command names the destination with the item's name, which the progress window follows.
+    const QStringList lines = telnetLines();
+    EXPECT_TRUE(lines.contains(QString("mv -f ") + Globals::ShellQuoted(kSpecial + "/empty.txt") + " " +
+                               Globals::ShellQuoted("/tmp/empty.txt")))
+        << lines.join(" | ").toStdString();
+}
+
 TEST_F(FtpPaneActionsTest, AltClickOnATabOpensTheSelectedFolderThere) {
     list(kSpecial);
     pane->AddNewTab();
@@ -313,13 +337,14 @@ TEST_F(FtpPaneActionsTest, ContextMenuOffersWhatFitsTheRowAndRunsIt) {
         QStringList present;
     } menus[] = {
         {"empty.txt",
-         {L::kAddToFavorites() + " (off)", "Edit...", "Duplicate...", L::kStreamToVLC(), L::kZapBox(),
-          L::kSetAsPiconPath() + ": \"" + kSpecial + "/empty.txt/\" (off)",
+         {L::kAddToFavorites() + " (off)", "Edit...", "Duplicate...", L::kStreamToVLC() + " (off)",
+          L::kZapBox(), L::kSetAsPiconPath() + ": \"" + kSpecial + "/empty.txt/\" (off)",
           L::kAddToMovieLocation() + ": \"empty.txt\" (off)"}},
         {"folder",
          {L::kAddToFavorites() + " (folder)...", "Edit... (off)", "Duplicate... (off)",
           L::kStreamToVLC() + " (off)", L::kZapBox() + " (off)",
-          L::kSetAsPiconPath() + ": \"" + kSpecial + "/folder/\"", L::kAddToMovieLocation() + ": \"folder\""}},
+          L::kSetAsPiconPath() + ": \"" + kSpecial + "/folder/\"",
+          L::kAddToMovieLocation() + ": \"folder\""}},
         {"link-to-file",
          {L::kAddToFavorites() + " (link-to-file)...", "Edit... (off)", L::kStreamToVLC() + " (off)",
           L::kSetAsPiconPath() + ": \"" + kSpecial + "/link-to-file/\" (off)",
@@ -334,6 +359,13 @@ TEST_F(FtpPaneActionsTest, ContextMenuOffersWhatFitsTheRowAndRunsIt) {
             EXPECT_TRUE(menuTexts.contains(entry)) << m.name << ": " << entry.toStdString() << " in "
                                                    << menuTexts.join(" | ").toStdString();
     }
+    // On the home network a file streams to VLC.
+    Dreambox::state().BoxIsInternet = false;
+    chooseInMenus("none");
+    pane->doContextualClick(false);
+    Dreambox::state().BoxIsInternet = true;
+    EXPECT_TRUE(menuTexts.contains(L::kStreamToVLC())) << menuTexts.join(" | ").toStdString();
+
     pane->FtpList->setListIndex(-1);
     chooseInMenus("none");
     pane->doContextualClick(false);
@@ -347,10 +379,17 @@ TEST_F(FtpPaneActionsTest, ContextMenuOffersWhatFitsTheRowAndRunsIt) {
     pane->doContextualClick(false);
     EXPECT_EQ(QApplication::clipboard()->text(), kSpecial + "/empty.txt");
 
+    // The picon path goes into the current receiver's profile, not only into the running state.
+    BoxesTable& boxes = BoxesTable::instance();
+    boxes.AddRow({"Emulated"});
+    boxes.setListIndex(0);
+    aimAt(box);
     pane->FtpList->setListIndex(row("folder"));
     chooseInMenus("SetPiconPath");
     pane->doContextualClick(false);
     EXPECT_EQ(Dreambox::state().BoxPiconPath, kSpecial + "/folder/");
+    EXPECT_EQ(boxes.Cell(0, BoxesPrefs::PiconPath), kSpecial + "/folder/");
+    BoxesTable::reset();
 
     chooseInMenus("Rename...");
     pane->doContextualClick(false);
@@ -439,8 +478,8 @@ TEST_F(FtpPaneActionsTest, VlcPlaysThroughTheRelayWithoutTheLogin) {
     const QList<qint64> before = ChildProcesses::running();
     const QStringList tempBefore = QDir(QDir::tempPath()).entryList(QDir::Files);
 
-    chooseInMenus("Stream to VLC...");
-    pane->doContextualClick(false);
+    // The key "v" (the menu entry is off for a receiver over the internet, as the emulator is).
+    pane->doFTPKeyDown("v");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     qint64 vlc = 0;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -481,6 +520,14 @@ TEST_F(FtpPaneActionsTest, EditButtonOffersTheEditorsAndEditsOnceWithTheChosenOn
     EXPECT_TRUE(pane->WaitForFocusIsBack);
     EXPECT_EQ(readAll(pane->TextFileToBeEdit), readAll(box.rootPath("/home/root/texts/plain.conf")));
     EXPECT_TRUE(pane->TemporaryEditApplication.isEmpty());
+
+    // A fetch that fails keeps the choice for the next edit.
+    ASSERT_TRUE(QFile::remove(box.rootPath("/home/root/texts/plain.conf")));
+    pane->WaitForFocusIsBack = false;
+    emit pane->ToolsButtons[9]->ContextClick();
+    ASSERT_TRUE(waitFor(finished, 2));
+    EXPECT_EQ(pane->TemporaryEditApplication, "true");
+    EXPECT_FALSE(pane->WaitForFocusIsBack);
 
     // Dismissing the menu edits nothing.
     chooseInMenus("none");

@@ -16,10 +16,12 @@
 #include "platform/ui/DragItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "receiver/TelnetSocketQNL.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/PictureButtons.h"
 #include "ui/ccLiveSearch.h"
+#include "ui/wTelnetProgress.h"
 
 #include <QApplication>
 #include <QClipboard>

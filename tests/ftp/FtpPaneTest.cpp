@@ -43,11 +43,13 @@ TEST_F(FtpPaneTest, SpecialFolderShowsEveryKindAndRawNames) {
     EXPECT_TRUE(pane->FtpList->CellItalic(row("link-to-folder"), 0));
 
     pane->cbShowInvisibles->setValue(true);
+    QuarnPrefs::SetPref("FtpShowInvisibles", false);
     QSignalSpy again(pane, &wFTP::listingShown);
     emit pane->cbShowInvisibles->Action();
     ASSERT_TRUE(waitFor(again));
     EXPECT_TRUE(names().contains(".profile"));
     EXPECT_TRUE(names().contains(".hidden"));
+    EXPECT_TRUE(QuarnPrefs::GetPref("FtpShowInvisibles", false)); // kept at once, not only at quit
 
     pane->ccLiveSearchFTP->setText("TOM");
     EXPECT_EQ(names(), QStringList{"tom && jerry.txt"});
@@ -326,14 +328,23 @@ TEST_F(FtpPaneTest, DuplicateMakesANumberedCopyAlsoOfAnEmptyFile) {
 TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
     list(kSpecial);
     select({"a&amp;b.txt", "cost $HOME.txt", "tick `id`.txt"});
-    pane->command("EditCopy");
-    // Cut with nothing selected changes nothing: the copy stays a copy.
-    pane->FtpList->setListIndex(-1);
     EXPECT_TRUE(pane->FtpList->onCutAction());
+    // Copy with nothing selected takes the mode alone: the rows cut before are copied.
+    pane->FtpList->setListIndex(-1);
+    pane->command("EditCopy");
     EXPECT_EQ(pane->MovingFilesType, "copy");
     list(kSpecial + "/folder");
+    // The telnet progress window follows each command and is gone at the end.
+    auto progressShown = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<wTelnetProgress*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    int commandsWithProgress = 0;
+    QObject::connect(pane->myTelnetSocket, &TelnetSocketQNL::QueueChanged, pane,
+                     [&] { commandsWithProgress += progressShown() ? 1 : 0; });
     QSignalSpy telnet(pane, &wFTP::telnetFinished);
-    QSignalSpy shown(pane, &wFTP::listingShown);
     pane->command("EditPaste");
     ASSERT_TRUE(waitFor(telnet));
     EXPECT_EQ(questions.last(), "Really copy to:\r" + kSpecial + "/folder   ?");
@@ -341,8 +352,15 @@ TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
         EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/folder/" + n))) << n;
         EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/" + n))) << n;
     }
-    EXPECT_FALSE(pane->MovingFiles.isEmpty()); // a copy can be pasted again
+    EXPECT_EQ(commandsWithProgress, 3);
+    EXPECT_FALSE(progressShown());
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+
+    // A set is pasted once.
+    EXPECT_TRUE(pane->MovingFiles.isEmpty());
+    const qsizetype asked = questions.size();
+    pane->command("EditPaste");
+    EXPECT_EQ(questions.size(), asked);
 }
 
 } // namespace

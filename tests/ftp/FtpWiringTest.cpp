@@ -1,0 +1,95 @@
+// The FTP browser as the program wires it: its tab in the main window, the tool windows it
+// opens through the main window, and a receiver switch while its tab is shown.
+#include "movies/MoviesTestUtil.h"
+
+#include "app/AppFtp.h"
+#include "app/AppMovieTools.h"
+#include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
+#include "ftp/wFTP.h"
+#include "mainwindow/wMain.h"
+#include "movies/tools/wFtpPicturePreview.h"
+#include "platform/ui/TabPanel.h"
+#include "receiver/BoxesTable.h"
+
+#include <QPointer>
+
+namespace {
+
+class FtpWiringTest : public MoviesTest {
+protected:
+    void SetUp() override {
+        MoviesTest::SetUp();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        wMain::destroy();
+        wMain::clearPaneFactories();
+        wMain::hooks() = wMain::Hooks();
+        BoxesTable::reset();
+        QuarnPrefs::reset();
+        Globals::state().App_Name = "Veltrano";
+        Globals::state().FtpTabCount = 1;
+        aimAt(box);
+        AppFtp::install();
+        AppMovieTools::install();
+        w = wMain::instance();
+        ftp = dynamic_cast<wFTP*>(w->wFTP1());
+        ASSERT_TRUE(ftp);
+        ftp->dialogs.showInfo = [this](const QString& m) { messages << m; };
+        ftp->dialogs.askYesNo = [](const QString&) { return true; };
+    }
+    void TearDown() override {
+        wMain::destroy();
+        wMain::clearPaneFactories();
+        wMain::hooks() = wMain::Hooks();
+        wFTP::hooks() = wFTP::Hooks();
+        BoxesTable::reset();
+        MoviesTest::TearDown();
+    }
+    // Commands the emulator's FTP server got.
+    static QStringList ftpCommands(const FakeBox& b) {
+        QStringList out;
+        for (const QJsonObject& e : b.requests("ftp"))
+            out << e.value("cmd").toString();
+        return out;
+    }
+
+    FakeBox box;
+    wMain* w = nullptr;
+    wFTP* ftp = nullptr;
+    QStringList messages;
+};
+
+TEST_F(FtpWiringTest, PicturePreviewOpensThroughTheMainWindowAndASwitchLogsInToTheNewReceiver) {
+    QSignalSpy shown(ftp, &wFTP::listingShown);
+    w->ToolsPanel->setValue(wMain::FTP); // the user picks the FTP tab
+    ASSERT_TRUE(waitFor(shown));
+
+    // Picture Preview opens and closes the program's own preview window.
+    ftp->DoPicturePreview();
+    QPointer<wFtpPicturePreview> preview = wFtpPicturePreview::current();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(Globals::state().wFtpPicturePreviewIsOpen);
+    ftp->DoPicturePreview();
+    EXPECT_FALSE(preview && preview->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(wFtpPicturePreview::current());
+    EXPECT_FALSE(Globals::state().wFtpPicturePreviewIsOpen);
+
+    // Another receiver chosen while the FTP tab is shown: the pane logs in there, and nothing
+    // more goes to the first one.
+    FakeBox other;
+    ASSERT_TRUE(other.started()) << other.errorString().toStdString();
+    aimAt(other);
+    w->initGUI();
+    ASSERT_TRUE(waitFor(shown, 2));
+    EXPECT_TRUE(ftpCommands(other).contains("USER"));
+    EXPECT_TRUE(ftpCommands(other).contains("LIST"));
+    const qsizetype toFirst = ftpCommands(box).size();
+    ftp->doListFiles("/tmp", true);
+    ASSERT_TRUE(waitFor(shown, 3));
+    EXPECT_EQ(ftp->myPath, "/tmp");
+    EXPECT_EQ(ftpCommands(box).size(), toFirst);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+} // namespace
