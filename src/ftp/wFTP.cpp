@@ -77,9 +77,9 @@ wFTP::wFTP(QWidget* parent) : MainPane(LanguageConstants::kFTP(), parent) {
     });
     m_enigma1 = Dreambox::isEnigma1();
     m_enigma2 = Dreambox::isEnigma2();
-    auto* life = new ControlLifecycle(
+    m_life = new ControlLifecycle(
         this, [this] { Event_Open(); }, [this] { Event_Close(); });
-    life->open();
+    m_life->open();
 }
 
 wFTP::~wFTP() = default;
@@ -199,6 +199,13 @@ bool wFTP::command(const QString& name) {
 void wFTP::fillMenuInputs(MenuInputs&) const {}
 
 void wFTP::quitCleanUp() {}
+
+void wFTP::stopForQuit(bool) {
+    // A quit from the menu closes no window: the pane's close runs here (QUIT to the receiver,
+    // the favourites and column widths stored before the preference file is written).
+    m_life->close();
+    myFTPSocket->WaitForClosedConnections(2000);
+}
 
 // ---- painting and sizes ---------------------------------------------------------------------------
 

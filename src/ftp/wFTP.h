@@ -60,6 +60,7 @@ public:
     bool command(const QString& name) override;
     void fillMenuInputs(MenuInputs& inputs) const override;
     void quitCleanUp() override;
+    void stopForQuit(bool everything) override;
 
     // State (names as the rest of the program knows them).
     QString myPath;
@@ -352,4 +353,5 @@ private:
     bool m_enigma1 = false;
     bool m_enigma2 = false;
     bool m_opened = false;
+    class ControlLifecycle* m_life = nullptr;
 };

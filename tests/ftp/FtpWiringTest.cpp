@@ -92,4 +92,22 @@ TEST_F(FtpWiringTest, PicturePreviewOpensThroughTheMainWindowAndASwitchLogsInToT
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
+TEST_F(FtpWiringTest, QuitSaysGoodbyeToTheReceiverAndKeepsTheFavourites) {
+    QSignalSpy shown(ftp, &wFTP::listingShown);
+    w->ToolsPanel->setValue(wMain::FTP);
+    ASSERT_TRUE(waitFor(shown));
+    ftp->myEnigma2Favorites.append(FTPFavoritesClass{"tmp", "/tmp"});
+    int quits = 0;
+    wMain::hooks().quitApplication = [&] { ++quits; };
+
+    // File > Quit closes no window; the pane's close work runs all the same.
+    ASSERT_TRUE(w->requestQuit());
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(ftpCommands(box).contains("QUIT")) << ftpCommands(box).join(" ").toStdString();
+    const QList<FTPFavoritesClass> stored =
+        FtpFavorites::parse(QuarnPrefs::GetPref("FTPe2Favorites", QString()));
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.last().myPath, "/tmp");
+}
+
 } // namespace

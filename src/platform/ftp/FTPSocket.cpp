@@ -3,6 +3,7 @@
 #include "platform/ftp/FtpEngine.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <poll.h>
@@ -161,6 +162,14 @@ void FTPSocket::DisconnectFromServer() {
 
 void FTPSocket::Close() {
     dropConnection(false);
+}
+
+void FTPSocket::WaitForClosedConnections(int msecs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (const auto& engine : std::as_const(m_retired))
+        engine->waitFinished(int(qMax<qint64>(0, msecs - clock.elapsed())));
+    m_retired.removeIf([](const std::shared_ptr<Engine>& e) { return e->waitFinished(0); });
 }
 
 void FTPSocket::dropConnection(bool sendQuit) {

@@ -71,6 +71,9 @@ public:
     void DisconnectFromServer();
     // Closes the connection at once, without QUIT; whatever ran is dropped without events.
     void Close();
+    // Waits up to msecs for connections on their way out (a QUIT under way) to end: at a quit,
+    // where the program would otherwise end before the goodbye reached the server.
+    void WaitForClosedConnections(int msecs);
     // Nothing to do: the socket works on its own thread and its events come through the event loop.
     void Poll() {}
 
