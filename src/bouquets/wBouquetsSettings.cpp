@@ -346,10 +346,9 @@ void wBouquets::myFTPSocket_Finished(const ReceiverFolderDownload::Outcome& outc
 }
 
 // "User Bouquets only", "lamedb only" or "services only": no question, the changed mark and
-// the source stay; an empty or failed answer keeps what is shown.
+// the source stay; an empty or failed answer keeps what is shown. Offline it is tried all the
+// same, so the user learns that nothing came back.
 void wBouquets::partialReload(const QString& tag) {
-    if (Dreambox::state().OFFLINE)
-        return;
     const int bouquetRow = lbUserBouquet->ListIndex();
     QPointer<wBouquets> self(this);
     const auto done = [self, bouquetRow] {

@@ -2,7 +2,11 @@
 // interface (Enigma1), the partial reloads, and every failure keeping the settings shown.
 #include "BouquetsTestSupport.h"
 
+#include <QMenu>
+
 #include "core/LanguageConstants.h"
+#include "core/ChannelFiles.h"
+#include "platform/ui/Mouse.h"
 
 namespace {
 
@@ -139,8 +143,70 @@ TEST_F(SettingsExchange, AGetFromAnEnigma1ReceiverGoesThroughTheWebInterface) {
     EXPECT_FALSE(pane->bbIPTV->isEnabled());
 }
 
-// A partial reload: offline sends nothing; no answer keeps the lists and never enables Put;
-// a good answer fills and enables.
+// The contextual click on the Get, Open and Save buttons: one part of the settings, named
+// after the receiver's service file; a plain click is left to the button; a dismissed menu
+// does nothing.
+TEST_F(SettingsExchange, TheButtonsContextMenusOfferOnePartOfTheSettings) {
+    openSettings("e2-3360");
+    QStringList offered;
+    bool choose = false;
+    Popup::setRunnerForTest([&](QMenu* menu) -> QAction* {
+        offered.clear();
+        for (QAction* a : menu->actions())
+            offered << a->text() + (a->data().isNull() ? QString() : " = " + a->data().toString());
+        return choose ? menu->actions().constFirst() : nullptr;
+    });
+    QStringList prompts;
+    const QString saved = tmp.filePath("saved lamedb");
+    wBouquets::hooks().chooseSaveFile = [&](const QString& prompt, const QString& name) {
+        prompts << prompt + " / " + name;
+        return Dreambox::isEnigma2() ? saved : QString();
+    };
+    wBouquets::hooks().chooseOpenFile = [&](const QString& prompt) {
+        prompts << prompt;
+        return QString();
+    };
+    struct Case {
+        const char* os;
+        QString reload, save, suggested;
+    };
+    for (const Case& c : {Case{"enigma2", L::kLamedbOnly() + " = lamedb", L::kSaveLamedbOnly(), "lamedb"},
+                          Case{"enigma1", L::kServicesOnly() + " = services", L::kSaveServicesOnly(), "services"}}) {
+        SCOPED_TRACE(c.os);
+        Dreambox::state().BoxOS = QString::fromLatin1(c.os);
+        choose = false;
+        prompts.clear();
+        Mouse::setContextualClick(false);
+        EXPECT_FALSE(pane->bbGetFromBox_MouseDown(0, 0));
+        EXPECT_FALSE(pane->bbOpenSettingsFolder_MouseDown(0, 0));
+        EXPECT_FALSE(pane->bbSaveAs_MouseDown(0, 0));
+        Mouse::setContextualClick(true);
+        EXPECT_TRUE(pane->bbGetFromBox_MouseDown(0, 0));
+        EXPECT_EQ(offered, QStringList({L::kUserBouquetsOnly() + " = UserBouquets", c.reload}));
+        EXPECT_TRUE(pane->bbOpenSettingsFolder_MouseDown(0, 0));
+        EXPECT_EQ(offered, QStringList({L::kOpenLamedbOnly()}));
+        EXPECT_TRUE(pane->bbSaveAs_MouseDown(0, 0));
+        EXPECT_EQ(offered, QStringList({c.save}));
+        EXPECT_TRUE(prompts.isEmpty()) << "a dismissed menu asks for no file";
+
+        choose = true;
+        EXPECT_TRUE(pane->bbOpenSettingsFolder_MouseDown(0, 0));
+        EXPECT_TRUE(pane->bbSaveAs_MouseDown(0, 0));
+        EXPECT_EQ(prompts, QStringList({L::kOpenLamedbOnly(), c.save + " / " + c.suggested}));
+        Mouse::setContextualClick(false);
+    }
+    // The service list alone, as the channel model writes it; the settings stay as they were.
+    QString text;
+    ASSERT_TRUE(ChannelFiles::readText(saved, text));
+    Dreambox::state().BoxOS = QStringLiteral("enigma2");
+    ServiceModul::ComposeMyServicesFileText();
+    EXPECT_EQ(text, QString(ServiceModul::state().myServicesFileText));
+    EXPECT_FALSE(pane->HasChanged);
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+// A partial reload: no answer keeps the lists, never enables Put and says so; offline is asked
+// all the same and answers nothing; a good answer fills and enables.
 TEST_F(SettingsExchange, PartialReloadTable) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
@@ -166,19 +232,15 @@ TEST_F(SettingsExchange, PartialReloadTable) {
         });
         const bool bouquets = QString(c.tag) == "UserBouquets";
         pane->partialReload(c.tag);
-        if (c.receiver == Offline) {
-            EXPECT_TRUE(ReceiverQueue::waitForIdle());
-            EXPECT_FALSE(ended);
-        } else {
-            ASSERT_TRUE(waitFor([&] { return ended; }));
-            ASSERT_TRUE(waitForFill());
-        }
-        EXPECT_EQ(ok, c.receiver == Good);
-        EXPECT_EQ(pane->bbPutInBox->isEnabled(), c.receiver == Good);
-        EXPECT_EQ(pane->bbSaveAs->isEnabled(), c.receiver == Good);
+        ASSERT_TRUE(waitFor([&] { return ended; }));
+        ASSERT_TRUE(waitForFill());
+        const bool answered = c.receiver == Good;
+        EXPECT_EQ(ok, answered);
+        EXPECT_EQ(pane->bbPutInBox->isEnabled(), answered);
+        EXPECT_EQ(pane->bbSaveAs->isEnabled(), answered);
         const bool filled = bouquets ? pane->lbUserBouquet->ListCount() > 0 : pane->lbAllServices->ListCount() > 0;
-        EXPECT_EQ(filled, c.receiver == Good);
-        EXPECT_EQ(sheets.size(), c.receiver == Silent ? 1 : 0);
+        EXPECT_EQ(filled, answered);
+        EXPECT_EQ(sheets.size(), answered ? 0 : 1);
         EXPECT_TRUE(questions.isEmpty());
         EXPECT_FALSE(pane->HasChanged);
         EXPECT_TRUE(pane->titleDetail().isEmpty());
