@@ -62,6 +62,8 @@ bool wBouquets::SiftService(const DbService& service, bool checkType) const {
 void wBouquets::fillAllServices(const DbServiceList& services, bool showFilling) {
     if (showFilling)
         stSatChannels->setText(L::kAllChannels() + QStringLiteral(": - - - -"));
+    // New rows come without the underline of the used services; the key "u" sets it again.
+    m_underlineUsed = false;
     m_fill->start(services, [this] {
         Sort_lbAllChannels();
         lbAllServices->setVisible(true);
@@ -244,8 +246,7 @@ void wBouquets::ResetAllServicesListBox() {
         m_channelType[i]->setValue(false);
     m_channelType[3]->setValue(true);
     bbOtherType->setValue(false);
-    Globals::DontActScope quiet;
-    efSearch->setText(QString());
+    ClearSearchField();
 }
 
 // The type button of the selected service's class is shown bold.

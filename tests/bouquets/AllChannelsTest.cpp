@@ -2,13 +2,18 @@
 // and provider filters, the search conditions, the other-type views and the pane's layout.
 #include "BouquetsTestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 
 #include "bouquets/ServiceRowsFill.h"
 #include "core/GlobalsFilters.h"
 #include "core/LanguageConstants.h"
+#include "platform/ui/KeyText.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Timer.h"
+#include "ui/PaneLinks.h"
 #include "ui/SearchConditionButton.h"
 
 namespace {
@@ -44,6 +49,10 @@ protected:
         BevelButton* b = pane->bbChannelType(i);
         b->setValue(i == 3 ? true : !b->Value());
         pane->bbChannelType_Action(i);
+    }
+    int rowNamed(const QString& name) const { return rowOf(pane->lbAllServices, name); }
+    std::shared_ptr<DbService> serviceNamed(const QString& name) const {
+        return pane->serviceAt(rowNamed(name));
     }
     void chooseFromMenu(const QString& tag) {
         Popup::setRunnerForTest([tag](QMenu* menu) -> QAction* {
@@ -270,6 +279,278 @@ TEST_F(AllChannels, ANewPaneStartsInTVModeWithItsButtonsAsLaidOut) {
     EXPECT_FALSE(pane->ftpPollTimer->isActive());
     EXPECT_TRUE(pane->ImportedBouquets.isEmpty());
     EXPECT_FALSE(pane->CurrentAlternatives);
+}
+
+// How a row is drawn: bold while a bouquet uses the service, grey while none does, red for an
+// encrypted one when asked, green for a new one over both, italic for a hidden one, the light
+// colours on the focused list's selection; in picon mode only green (a picon) and bold.
+TEST_F(AllChannels, RowsAreDrawnByUseEncryptionNoveltyAndHiding) {
+    ASSERT_EQ(shown().size(), 5);
+    serviceNamed("TV One")->ServiceIsInUse = true;
+    serviceNamed("Radio Three")->ServiceIsInUse = true;
+    serviceNamed("Radio Three")->setHideFlag(false);
+    struct Look {
+        QColor colour;
+        bool bold, italic, underline;
+        bool operator==(const Look&) const = default;
+    };
+    QImage canvas(200, 20, QImage::Format_ARGB32);
+    const auto look = [&](const char* name) {
+        QPainter p(&canvas);
+        Graphics g(p, 200, 20);
+        EXPECT_FALSE(pane->lbAllServices_CellTextPainting(g, rowNamed(name), 0));
+        return Look{g.ForeColor, g.Bold, g.Italic, g.Underline};
+    };
+    const QColor plain(Qt::black), grey(0x60, 0x60, 0x60), red(0xAA, 0x30, 0x30), green(0x00, 0x88, 0x00);
+    struct Case {
+        const char* name;
+        bool red, lit;
+        Look expected;
+    };
+    const Case cases[] = {
+        {"TV One", false, false, {plain, true, false, false}},
+        {"Option Four", false, false, {grey, false, false, false}},
+        {"Option Four", false, true, {QColor(0xEE, 0xEE, 0xEE), false, false, false}},
+        {"HD Two", false, false, {grey, false, false, false}},
+        {"HD Two", true, false, {red, false, false, false}},
+        {"HD Two", true, true, {QColor(0xFF, 0xAA, 0xAA), false, false, false}},
+        {"Data Five", true, false, {green, false, false, false}},
+        {"Data Five", false, true, {QColor(0x88, 0xFF, 0x88), false, false, false}},
+        {"Radio Three", true, false, {plain, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        pane->ShowEncryptedChannelsInRed = c.red;
+        pane->lbAllServices->setListIndex(c.lit ? rowNamed(c.name) : -1);
+        pane->lbAllServices->HaveFocus = c.lit;
+        EXPECT_EQ(look(c.name), c.expected) << c.name << " red " << c.red << " lit " << c.lit;
+    }
+    pane->lbAllServices->HaveFocus = false;
+    pane->lbAllServices->setListIndex(-1);
+    QImage none(1, 1, QImage::Format_ARGB32);
+    QPainter p(&none);
+    Graphics g(p, 1, 1);
+    EXPECT_TRUE(pane->lbAllServices_CellTextPainting(g, -1, 0)) << "no row: nothing drawn";
+
+    // "u" underlines the used services until Shift+u or the next refill.
+    pane->lbAllServices_KeyDown("u");
+    EXPECT_TRUE(look("TV One").underline);
+    EXPECT_FALSE(look("Option Four").underline);
+    shift = true;
+    pane->lbAllServices_KeyDown("U");
+    shift = false;
+    EXPECT_FALSE(look("TV One").underline);
+    pane->lbAllServices_KeyDown("u");
+    clickType(3);
+    ASSERT_EQ(shown().size(), 5);
+    EXPECT_FALSE(look("TV One").underline) << "new rows come without the underline";
+
+    // Picon mode: a picon makes a row green; encrypted, new and hidden services look plain.
+    struct Picons : PiconEditorStub {
+        QString refWithPicon;
+        QString piconFile(const QString& ref) const override {
+            return ref == refWithPicon ? QStringLiteral("/picon.png") : QString();
+        }
+    } picons;
+    picons.refWithPicon = serviceNamed("Option Four")->ServiceRef();
+    PiconEditorLink::setCurrent(&picons);
+    Globals::state().PiconWindowIsOpen = true;
+    pane->ShowEncryptedChannelsInRed = true;
+    EXPECT_EQ(look("Option Four"), (Look{green, false, false, false}));
+    EXPECT_EQ(look("HD Two"), (Look{plain, false, false, false}));
+    EXPECT_EQ(look("Data Five"), (Look{plain, false, false, false}));
+    EXPECT_EQ(look("Radio Three"), (Look{plain, true, false, false}));
+    Globals::state().PiconWindowIsOpen = false;
+    PiconEditorLink::setCurrent(nullptr);
+}
+
+// The list's keys: the service keys need a current row, the list keys do not; letters act
+// in either case; outside picon mode every key goes on to the list.
+TEST_F(AllChannels, KeysActOnTheCurrentServiceOrOnTheWholeList) {
+    QStringList done;
+    wBouquets::links().streamToVlc = [&](const QString& name, const QString& ref) {
+        done << "stream " + name + " " + ref;
+    };
+    wBouquets::links().killVlcStream = [&] { done << "stop"; };
+    wBouquets::links().openTool = [&](const QString& window, const QVariant&) {
+        done << "open " + window;
+        return true;
+    };
+    wBouquets::hooks().contextMenu = [&](const MenuEntries&, bool atTop) {
+        done << QStringLiteral("menu at top %1").arg(atTop);
+        return QString();
+    };
+    const auto epg = PaneLinks::hooks().showEpgOfService;
+    PaneLinks::hooks().showEpgOfService = [&](const QString& ref, const QString& name) {
+        done << "epg " + name + " " + ref;
+    };
+    ASSERT_EQ(shown().size(), 5);
+    const QString ref = serviceNamed("Radio Three")->ServiceRef();
+    const QString backspace = KeyText::chr(KeyText::Backspace), ret = KeyText::chr(KeyText::Return);
+    struct Case {
+        QString key;
+        bool current;
+        QString expected; // what happened, empty for nothing
+    };
+    const Case cases[] = {
+        {"V", true, "stream Radio Three " + ref},
+        {"v", false, ""},
+        {"q", true, "stop"},
+        {"Q", false, ""},
+        {"E", true, "epg Radio Three " + ref},
+        {"e", false, ""},
+        {ret, true, ""},
+        {"x", false, "menu at top 1"},
+        {"A", false, "open wAudioTracks"},
+        {backspace, false, ""},
+        {backspace, true, "question"},
+    };
+    for (const Case& c : cases) {
+        done.clear();
+        questions.clear();
+        answerYes = false;
+        pane->lbAllServices->setListIndex(c.current ? rowNamed("Radio Three") : -1);
+        EXPECT_FALSE(pane->lbAllServices_KeyDown(c.key)) << c.key.toStdString();
+        if (!questions.isEmpty())
+            done << "question";
+        EXPECT_EQ(done.join(" | "), c.expected) << "key " << c.key.toStdString() << " current " << c.current;
+    }
+    EXPECT_EQ(shown().size(), 5) << "the removal was answered No";
+
+    QGuiApplication::clipboard()->clear();
+    pane->lbAllServices->setListIndex(rowNamed("Data Five"));
+    pane->lbAllServices_KeyDown(QString(QChar(0x2264)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Data Five\rUpper Row: 0005:00c00000:0001:0001:12:0\rLower Row: p:ProvA,f:40");
+
+    // Picon mode: D, Backspace and Return belong to the picon editor and stop there.
+    struct Picons : PiconEditorStub {
+        QStringList* log;
+        void doGetFromDestinationPicon() override { *log << "destination"; }
+        void DeleteSelectedPicons(const QStringList& refs) override { *log << "delete " + refs.join(","); }
+        void CombineSourceDestinationWithKey(const QStringList& refs) override { *log << "combine " + refs.join(","); }
+    } picons;
+    picons.log = &done;
+    PiconEditorLink::setCurrent(&picons);
+    Globals::state().PiconWindowIsOpen = true;
+    const struct {
+        QString key;
+        bool current;
+        QString expected;
+    } piconCases[] = {{"d", false, "destination"}, {backspace, false, "delete "},
+                      {backspace, true, "delete " + ref}, {ret, true, "combine " + ref}, {ret, false, ""}};
+    for (const auto& c : piconCases) {
+        done.clear();
+        questions.clear();
+        pane->lbAllServices->setListIndex(c.current ? rowNamed("Radio Three") : -1);
+        const bool handled = pane->lbAllServices_KeyDown(c.key);
+        EXPECT_EQ(handled, !c.expected.isEmpty()) << c.key.toStdString();
+        EXPECT_EQ(done.join(" | "), c.expected) << c.key.toStdString() << " current " << c.current;
+        EXPECT_TRUE(questions.isEmpty()) << "no service is removed in picon mode";
+    }
+    Globals::state().PiconWindowIsOpen = false;
+    PiconEditorLink::setCurrent(nullptr);
+    PaneLinks::hooks().showEpgOfService = epg;
+}
+
+// Files dropped on the list: a service database alone (a folder's "lamedb" before its
+// "services", any letter case), anything else is refused with a message and changes nothing.
+TEST_F(AllChannels, OnlyAServiceDatabaseCanBeDroppedOnTheList) {
+    const QString folder = tmp.filePath("drop");
+    QDir().mkpath(folder + "/both");
+    QDir().mkpath(folder + "/neither");
+    QByteArray twoServices(kLamedb);
+    twoServices.replace("0003:00c00000:0001:0001:2:0\nRadio Three\np:provA\n", "");
+    twoServices.replace("0004:00c00000:0001:0001:211:0\nOption Four\np:ProvA\n", "");
+    twoServices.replace("0005:00c00000:0001:0001:12:0\nData Five\np:ProvA,f:40\n", "");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(folder + "/both/lamedb", twoServices);
+    write(folder + "/both/services", "not a service database");
+    write(folder + "/LAMEDB", QByteArray(kLamedb));
+    write(folder + "/neither/bouquets.tv", "#NAME x\n");
+    write(folder + "/lamedb.txt", QByteArray(kLamedb));
+    struct Case {
+        QString item;
+        qsizetype services; // afterwards
+        QString sheet;      // the message, empty for none
+    };
+    const Case cases[] = {
+        {folder + "/both", 2, ""},
+        {folder + "/LAMEDB", 5, ""},
+        {folder + "/neither", 5, L::kLamedbOrServicesNotFound()},
+        {folder + "/lamedb.txt", 5, L::kDropLamedbOnly()},
+    };
+    for (const Case& c : cases) {
+        sheets.clear();
+        QMimeData drop;
+        DragItem::setFolderItems(drop, {c.item, folder + "/both"});
+        pane->lbAllServices_DropObject(&drop, 0, false, nullptr, 0);
+        EXPECT_EQ(ServiceModul::state().myServices.size(), c.services) << c.item.toStdString();
+        EXPECT_EQ(sheets.join(" | "), c.sheet) << c.item.toStdString();
+        ASSERT_TRUE(waitForFill());
+    }
+}
+
+// A double click: on the name the bouquet entries of the service (with Option: its provider's
+// services), on the position the services of its satellite.
+TEST_F(AllChannels, ADoubleClickFindsTheServiceOrNarrowsTheList) {
+    const auto radio = serviceNamed("Radio Three");
+    ASSERT_TRUE(radio);
+    auto bouquet = bouquetEntry("Mixed", "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.mixed.tv\" ORDER BY bouquet");
+    bouquet->Channels = {bouquetEntry("TV One", serviceNamed("TV One")->ServiceRef()),
+                         bouquetEntry("My radio", radio->ServiceRef() + ":My radio")};
+    Dreambox::state().UserTvBouquet = {bouquet};
+    pane->PutUserTvBouquetsInListbox();
+
+    pane->lbAllServices_DoubleClick(rowNamed("Radio Three"), 0);
+    EXPECT_EQ(pane->lbUserBouquet->ListIndex(), 0);
+    EXPECT_EQ(pane->lbUserChannels->ListIndex(), 1) << "an entry with a name of its own is found too";
+    const int beeps = Beep::count();
+    pane->lbAllServices_DoubleClick(rowNamed("Radio Three"), 0);
+    EXPECT_EQ(Beep::count(), beeps + 1) << "no further entry";
+
+    option = true;
+    pane->lbAllServices_DoubleClick(rowNamed("HD Two"), 0);
+    option = false;
+    EXPECT_EQ(pane->bbProvider->Caption(), "ProvB");
+    EXPECT_EQ(shown(), QStringList({"HD Two"}));
+
+    pane->lbAllServices_DoubleClick(0, 1);
+    EXPECT_EQ(pane->bbSatellites->Caption(), "Astra 19.2E");
+    EXPECT_TRUE(pane->bbSatellites->Value());
+    EXPECT_EQ(shown(), QStringList({"HD Two"})) << "the provider filter narrows the satellite's list";
+    option = true;
+    pane->lbAllServices_DoubleClick(0, 1);
+    option = false;
+    EXPECT_EQ(pane->bbSatellites->Caption(), L::kAllSatellites()) << "Option: every satellite";
+    EXPECT_FALSE(pane->bbSatellites->Value());
+}
+
+// Back to every service: the filters reset, the search emptied with its hint shown; a list
+// that shows every service already keeps its controls.
+TEST_F(AllChannels, ResettingTheListDropsEveryFilterAndTheSearch) {
+    pane->SetProviderButton("ProvA");
+    clickType(0);
+    pane->efSearch->setText("o");
+    pane->efSearch_GotFocus();
+    ASSERT_FALSE(pane->stSearch->isVisibleTo(pane.get()));
+    ASSERT_EQ(shown(), QStringList({"TV One"}));
+    pane->ResetAllServicesListBox();
+    EXPECT_TRUE(pane->efSearch->Text().isEmpty());
+    EXPECT_TRUE(pane->stSearch->isVisibleTo(pane.get()));
+    EXPECT_EQ(pane->bbProvider->Caption(), L::kAllProviders());
+    EXPECT_TRUE(pane->bbChannelType(3)->Value());
+    EXPECT_FALSE(pane->bbChannelType(0)->Value());
+    EXPECT_EQ(pane->lbAllServices->ListCount(), 1) << "the caller refills the list";
+
+    pane->UpdateAllServicesListbox();
+    ASSERT_EQ(shown().size(), 5);
+    pane->bbChannelType(0)->setValue(true);
+    pane->ResetAllServicesListBox();
+    EXPECT_TRUE(pane->bbChannelType(0)->Value()) << "a list of every service changes no control";
 }
 
 } // namespace
