@@ -34,6 +34,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
+#include "receiver/DreamboxHooks.h"
 #include "receiver/InputModule.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
@@ -79,6 +80,10 @@ wBouquets::wBouquets(QWidget* parent) : MainPane(QStringLiteral("Bouquets"), par
         lbAllServices->Refresh();
         lbUserChannels->Refresh();
     };
+    Dreambox::hooks().uploadChoice = [] {
+        const wBouquets* pane = instance();
+        return pane ? pane->m_uploadAnswer : QString();
+    };
 
     // The controls' Open handlers, then the pane's.
     bbGetFromBox->setCaption(L::kGetFromBox());
@@ -120,8 +125,10 @@ wBouquets::~wBouquets() {
     if (&BouquetsModule::host() == m_host.get())
         BouquetsModule::setHost(nullptr);
     Globals::hooks().refreshBouquetTool = nullptr;
-    if (g_pane == this)
+    if (g_pane == this) {
         g_pane = nullptr;
+        Dreambox::hooks().uploadChoice = nullptr;
+    }
 }
 
 wBouquets* wBouquets::instance() {
@@ -253,6 +260,8 @@ bool wBouquets::command(const QString& name) {
         return true;
     }
     if (name.startsWith(QLatin1String("UploadUserSettings:"))) {
+        // No upload question was asked for this folder: the receiver reloads.
+        m_uploadAnswer.clear();
         installReceiverRestart();
         BouquetsModule::UploadUserSettings(name.mid(19));
         return true;

@@ -550,5 +550,8 @@ private:
     std::unique_ptr<BouquetsHost> m_host;
     bool m_underlineUsed = false;
     bool m_downloadRunning = false;
+    // The upload question's answer ("1" or "2") while the upload it asked for runs; empty
+    // otherwise, so that an upload nobody asked about only reloads the receiver.
+    QString m_uploadAnswer;
     int m_barFromBottom = 0;
 };

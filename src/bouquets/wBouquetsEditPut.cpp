@@ -29,8 +29,6 @@ void wBouquets::PutInBox() {
                                            : wAskSettingsUpload::ask(sheetParent(), AllServicesHasChanged);
     if (answer != 1 && answer != 2)
         return;
-    const QString choiceText = QString::number(answer);
-    Dreambox::hooks().uploadChoice = [choiceText] { return choiceText; };
     installReceiverRestart();
     ServiceModul::ComposeMyServicesFileText();
     const QString folder = QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings"));
@@ -38,6 +36,8 @@ void wBouquets::PutInBox() {
     // The writer names a failing file itself; the changed mark stays, as nothing was sent.
     if (!BouquetsModule::SaveUserSettings(folder))
         return;
+    // The restart after the upload reads it (Dreambox::RestartChosenAfterUpload).
+    m_uploadAnswer = QString::number(answer);
     if (answer == 1) {
         // The receiver keeps its own service database and satellites.
         QFile::remove(QDir(folder).filePath(QStringLiteral("satellites.xml")));
@@ -48,6 +48,7 @@ void wBouquets::PutInBox() {
     BouquetsModule::UploadUserSettings(folder, [self](bool ok) {
         if (!self)
             return;
+        self->m_uploadAnswer.clear();
         if (links().clearStreamLists)
             links().clearStreamLists(false);
         // A failed upload, reload or restart keeps the edits marked: they are not on the receiver.

@@ -23,8 +23,9 @@ struct Hooks {
     // over telnet after a settings upload; done(ok, error text) when the command went out or
     // the session failed.
     std::function<void(std::function<void(bool ok, const QString& error)> done)> restartBoxOrEnigma;
-    // The answer of the settings-upload question (InputModule.InputText): "2" bouquets and
-    // channels, "1" bouquets only, "0" cancelled.
+    // The answer of the settings-upload question for the upload that runs now: "2" bouquets
+    // and channels, "1" bouquets only; empty when that upload asked none. The bouquet editor
+    // installs it.
     std::function<QString()> uploadChoice;
 
     // The availability check.

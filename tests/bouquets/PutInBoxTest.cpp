@@ -2,6 +2,7 @@
 // reload or the telnet restart that follows, and every failure keeping the edits marked.
 #include "BouquetsTestSupport.h"
 
+#include "core/GlobalsFiles.h"
 #include "receiver/BoxRestart.h"
 #include "receiver/DreamboxHooks.h"
 
@@ -109,6 +110,28 @@ TEST_F(PutInBox, TheRestartRunsOverTelnetInPlaceOfTheReload) {
         EXPECT_FALSE(pane->HasChanged);
         EXPECT_EQ(infos.last(), "<closed>");
     }
+}
+
+// The restart answers the question of its own upload only: an upload that asked none (a
+// settings folder sent as it is) reloads, also after a Put that chose the restart.
+TEST_F(PutInBox, TheRestartFollowsOnlyTheQuestionOfItsOwnUpload) {
+    ASSERT_TRUE(Dreambox::hooks().uploadChoice) << "the pane answers for the question from the start";
+    EXPECT_TRUE(Dreambox::hooks().uploadChoice().isEmpty());
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAt(box);
+    ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+    renameFirstBouquet(QStringLiteral("Restarted"));
+    Globals::state().ReloadEnigmaAfterSettingsUpload = true;
+    ASSERT_EQ(put(2), std::optional<bool>(true)) << sheets.join(" | ").toStdString();
+    EXPECT_EQ(telnetLines(box).count("killall -9 enigma2"), 1);
+    EXPECT_TRUE(Dreambox::hooks().uploadChoice().isEmpty()) << "the answer ends with its upload";
+
+    const qsizetype reloads = box.httpPaths().count("/web/servicelistreload?mode=0");
+    pane->command(QStringLiteral("UploadUserSettings:") +
+                  QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings")));
+    ASSERT_TRUE(waitFor([&] { return box.httpPaths().count("/web/servicelistreload?mode=0") > reloads; }));
+    EXPECT_EQ(telnetLines(box).count("killall -9 enigma2"), 1);
 }
 
 // A failed upload sends no reload and no restart; a failed restart is shown. The edits stay
