@@ -553,4 +553,120 @@ TEST_F(AllChannels, ResettingTheListDropsEveryFilterAndTheSearch) {
     EXPECT_TRUE(pane->bbChannelType(0)->Value()) << "a list of every service changes no control";
 }
 
+// The search field: Escape empties it (every service again), its hint shows while it is empty
+// and unfocused, the clear button empties it, and a new condition runs the search again with
+// the caret where it was.
+TEST_F(AllChannels, TheSearchFieldItsHintClearButtonAndCondition) {
+    const QString escape = KeyText::chr(KeyText::Escape);
+    const auto hint = [this] { return pane->stSearch->isVisibleTo(pane.get()); };
+    pane->efSearch_GotFocus();
+    EXPECT_TRUE(pane->SearchFieldHasFocus);
+    EXPECT_FALSE(hint());
+    pane->efSearch->setText("three");
+    EXPECT_EQ(shown(), QStringList({"Radio Three"}));
+    EXPECT_FALSE(pane->efSearch_KeyDown(escape)) << "the key goes on to the field";
+    EXPECT_EQ(pane->efSearch->Text(), "");
+    EXPECT_EQ(shown().size(), 5);
+    pane->efSearch_LostFocus();
+    EXPECT_TRUE(hint());
+
+    pane->efSearch->setText("o");
+    pane->efSearch_LostFocus();
+    EXPECT_FALSE(hint()) << "text in the field";
+    pane->cClearSearchField_Action();
+    EXPECT_EQ(pane->efSearch->Text(), "");
+    EXPECT_TRUE(hint());
+    EXPECT_EQ(shown().size(), 5);
+    pane->efSearch_GotFocus();
+    pane->efSearch->setText("o");
+    pane->cClearSearchField_Action();
+    EXPECT_FALSE(hint()) << "the field keeps the focus";
+
+    pane->bbSearchTypeBouquet->SetCondition(0);
+    pane->efSearch->setText("o");
+    EXPECT_EQ(shown().size(), 4);
+    pane->efSearch->setSelStart(1);
+    pane->bbSearchTypeBouquet->SetCondition(1);
+    pane->bbSearchTypeBouquet_Action();
+    EXPECT_EQ(shown(), QStringList({"Option Four"}));
+    EXPECT_EQ(pane->efSearch->SelStart(), 1);
+    EXPECT_FALSE(hint());
+}
+
+// The labels before the satellite and provider filters: while a filter is set, hovering turns
+// the label into the link "All", and a click on it clears that filter.
+TEST_F(AllChannels, TheFilterLabelsClearTheirFilterWhileOneIsSet) {
+    struct Side {
+        Label* label;
+        BevelButton* filter;
+        QString caption, all, chosen;
+        std::function<void()> enter, exit;
+        std::function<bool()> click;
+    };
+    const Side sides[] = {
+        {pane->lSatellite, pane->bbSatellites, L::kSatellite() + ":", L::kAllSatellites(), "Astra 19.2E",
+         [this] { pane->lSatellite_MouseEnter(); }, [this] { pane->lSatellite_MouseExit(); },
+         [this] { return pane->lSatellite_MouseDown(0, 0); }},
+        {pane->lProvider, pane->bbProvider, L::kProvider() + ":", L::kAllProviders(), "ProvB",
+         [this] { pane->lProvider_MouseEnter(); }, [this] { pane->lProvider_MouseExit(); },
+         [this] { return pane->lProvider_MouseDown(0, 0); }},
+    };
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.caption.toStdString());
+        EXPECT_EQ(side.label->Text(), side.caption);
+        side.enter();
+        EXPECT_FALSE(side.label->Underline()) << "no filter: no link";
+        EXPECT_EQ(side.label->Text(), side.caption);
+        EXPECT_FALSE(side.click());
+        EXPECT_EQ(side.filter->Caption(), side.all);
+
+        side.filter->setCaption(side.chosen);
+        side.filter->setValue(true);
+        pane->bbOtherType->setValue(true);
+        pane->LastUsedFilter = "data";
+        pane->ShowingDataOnly = true;
+        side.enter();
+        EXPECT_TRUE(side.label->Underline());
+        EXPECT_EQ(side.label->Text(), L::kAll());
+        side.exit();
+        EXPECT_FALSE(side.label->Underline());
+        EXPECT_EQ(side.label->Text(), side.caption);
+        side.enter();
+        EXPECT_FALSE(side.click());
+        EXPECT_EQ(side.filter->Caption(), side.all);
+        EXPECT_FALSE(side.filter->Value());
+        EXPECT_FALSE(pane->bbOtherType->Value());
+        EXPECT_EQ(side.label->Text(), side.caption);
+        EXPECT_EQ(shown(), QStringList({"Data Five"})) << "the data view stays on after the refill";
+        EXPECT_EQ(pane->LastUsedFilter, "data");
+        pane->ShowingDataOnly = false;
+        pane->LastUsedFilter.clear();
+    }
+}
+
+// The expert button opens the service editor empty and closes it again.
+TEST_F(AllChannels, TheExpertButtonOpensAndClosesTheServiceEditor) {
+    QStringList opened;
+    wBouquets::links().openTool = [&](const QString& window, const QVariant& argument) {
+        opened << window + "(" + argument.toString() + ")";
+        return true;
+    };
+    pane->bbExpert->setValue(true);
+    pane->bbExpert_Action();
+    pane->bbExpert->setValue(false);
+    pane->bbExpert_Action();
+    EXPECT_EQ(opened, QStringList({"wServiceEdit()", "wServiceEdit:close()"}));
+}
+
+// Free-to-air only, stored as on, is on again in a new pane: the list is striped and shows no
+// encrypted service.
+TEST_F(AllChannels, FreeToAirOnlyComesBackFromThePreferences) {
+    QuarnPrefs::SetPref("ShowFTAonly", true);
+    pane.reset();
+    pane = std::make_unique<wBouquets>();
+    EXPECT_TRUE(pane->lbAllServices->GreenStyle);
+    pane->UpdateAllServicesListbox();
+    EXPECT_EQ(shown(), QStringList({"TV One", "Radio Three", "Option Four", "Data Five"}));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QToolTip>
 
 #include "bouquets/SideWindowRoom.h"
 
@@ -110,6 +111,72 @@ TEST_F(ChannelActions, InformationTexts) {
     const QString text = pane->getBouquetInfo(*empty);
     EXPECT_TRUE(text.contains(L::kChannels() + " 3\r"));
     EXPECT_TRUE(text.endsWith("\n" + QString(31, '-') + "\n" + L::kChannels() + "\nNews, A, B"));
+}
+
+// The row under the pointer explains itself while Shift is down: a service or a bouquet in a
+// tooltip (none for a marker), or, with the picon editor open, the row's picon in the preview,
+// looked up once per row.
+TEST_F(ChannelActions, TheListsExplainTheRowUnderThePointerWhileShiftIsDown) {
+    tvBouquet({{"News", "1:64:1:0:0:0:0:0:0:0::News"}, {"Own Zeta", refOf("Zeta") + ":Own Zeta"}});
+    ASSERT_EQ(shown().size(), 6);
+    // A point over the row, in the list's coordinates.
+    const auto over = [](Listbox* list, int row) {
+        for (int y = 0; y < list->height(); ++y)
+            if (list->RowFromXY(5, y) == row)
+                return y;
+        return -1;
+    };
+    const auto tip = [] { return QToolTip::isVisible() ? QToolTip::text() : QString(); };
+    // A hidden tooltip goes away a moment later.
+    const auto hidden = [this] { return waitFor([] { return !QToolTip::isVisible(); }); };
+    const int zeta = rowOf(pane->lbAllServices, "Zeta");
+    ASSERT_GE(over(pane->lbAllServices, zeta), 0);
+    shift = true;
+    pane->ShowlballChannelsToolTips(5, over(pane->lbAllServices, zeta));
+    EXPECT_EQ(tip(), pane->getServiceInfo(*named("Zeta")).replace('\r', '\n'));
+    pane->ShowlbUserChannelsToolTips(5, over(pane->lbUserChannels, 1));
+    EXPECT_EQ(tip(), pane->getServiceInfo(*named("Zeta")).replace('\r', '\n')) << "an entry with its own name";
+    pane->ShowlbUserChannelsToolTips(5, over(pane->lbUserChannels, 0));
+    EXPECT_TRUE(hidden()) << "a marker has no information";
+    pane->ShowlbUserBouquetToolTips(5, over(pane->lbUserBouquet, 0));
+    EXPECT_EQ(tip(), pane->getBouquetInfo(*Dreambox::state().UserTvBouquet.first()).replace('\r', '\n'));
+    pane->ShowlbUserBouquetToolTips(5, pane->lbUserBouquet->height() - 2);
+    EXPECT_TRUE(hidden()) << "below the last row";
+    pane->ShowlballChannelsToolTips(5, over(pane->lbAllServices, zeta));
+    shift = false;
+    pane->ShowlballChannelsToolTips(5, over(pane->lbAllServices, zeta));
+    EXPECT_TRUE(hidden()) << "Shift up";
+
+    QStringList opened;
+    wBouquets::links().openTool = [&](const QString& window, const QVariant& argument) {
+        opened << window + " " + argument.toStringList().join(",");
+        return true;
+    };
+    struct Picons : PiconEditorStub {
+        QString zeta;
+        QString piconFile(const QString& ref) const override {
+            return BouquetsModule::CleanedServiceReference(ref) == zeta ? QStringLiteral("/zeta.png") : QString();
+        }
+    } picons;
+    picons.zeta = refOf("Zeta");
+    PiconEditorLink::setCurrent(&picons);
+    Globals::state().PiconWindowIsOpen = true;
+    Globals::state().LastPiconPreviewRow = -1;
+    shift = true;
+    pane->ShowlballChannelsToolTips(5, over(pane->lbAllServices, zeta));
+    pane->ShowlballChannelsToolTips(6, over(pane->lbAllServices, zeta));
+    EXPECT_EQ(opened, QStringList({"wPiconPreview /zeta.png,Zeta"})) << "one look-up for the row";
+    pane->ShowlbUserChannelsToolTips(5, over(pane->lbUserChannels, 1));
+    EXPECT_EQ(opened.last(), "wPiconPreview /zeta.png,Own Zeta");
+    pane->ShowlbUserChannelsToolTips(5, over(pane->lbUserChannels, 0));
+    EXPECT_EQ(opened.last(), "wPiconPreview:close ") << "no picon: the preview closes";
+    EXPECT_EQ(Globals::state().LastPiconPreviewRow, -1);
+    const qsizetype calls = opened.size();
+    pane->ShowlbUserBouquetToolTips(5, over(pane->lbUserBouquet, 0));
+    EXPECT_EQ(opened.size(), calls) << "the bouquet list shows nothing in picon mode";
+    Globals::state().PiconWindowIsOpen = false;
+    PiconEditorLink::setCurrent(nullptr);
+    shift = false;
 }
 
 // Side-window room on a 1440-pixel area starting at 0, and with the area starting at 60.
