@@ -2,10 +2,14 @@
 // form apart, bouquets under their list form, the other mode's list untouched.
 #include "ChannelViewsSupport.h"
 
+#include <QMenu>
+
 #include "core/BundleResourcesPictures.h"
+#include "platform/ui/Mouse.h"
 
 namespace {
 
+namespace L = LanguageConstants;
 using ParentalLock = ChannelViews::Fixture;
 
 } // namespace
@@ -59,4 +63,87 @@ TEST_F(ParentalLock, BouquetsAndTheirChannelsPictures) {
         EXPECT_FALSE(pane->ChannelIsInLockedBouquets(refOf("Alpha")));
         EXPECT_EQ(d.LockedBouquets, BouquetList{radio});
     }
+}
+
+// The lock button's contextual menu: none without services or on Enigma1; off, only the two
+// modes can be chosen; a mode switches editing on and shows its sign on the button; clearing
+// asks and empties the list of the mode only.
+TEST_F(ParentalLock, TheMenuSwitchesTheModeAndClearsTheListInUse) {
+    Dreambox::State& d = Dreambox::state();
+    QStringList offered;
+    QString choose;
+    Popup::setRunnerForTest([&](QMenu* menu) -> QAction* {
+        offered.clear();
+        QAction* chosen = nullptr;
+        std::function<void(QMenu*)> walk = [&](QMenu* m) {
+            for (QAction* a : m->actions()) {
+                if (a->menu()) {
+                    walk(a->menu());
+                    continue;
+                }
+                if (a->isSeparator())
+                    continue;
+                offered << a->text() + (a->isEnabled() ? "" : " (off)") + (a->isChecked() ? " (checked)" : "");
+                if (a->text() == choose)
+                    chosen = a;
+            }
+        };
+        walk(menu);
+        return chosen;
+    });
+    const auto contextClick = [&] {
+        offered.clear();
+        Mouse::setContextualClick(true);
+        const bool handled = pane->cServiceLock_MouseDown(0, 0);
+        Mouse::setContextualClick(false);
+        return handled;
+    };
+    const auto shows = [&](const QPixmap& picture) {
+        return pane->bbServiceLock->icon().pixmap(16, 16).toImage() == QIcon(picture).pixmap(16, 16).toImage();
+    };
+
+    d.BoxOS = "enigma1";
+    EXPECT_TRUE(contextClick());
+    EXPECT_TRUE(offered.isEmpty()) << "no menu on Enigma1";
+    d.BoxOS = "enigma2";
+    ServiceModul::State saved = ServiceModul::state();
+    ServiceModul::state().myServices.clear();
+    EXPECT_TRUE(contextClick());
+    EXPECT_TRUE(offered.isEmpty()) << "no menu without services";
+    ServiceModul::state() = saved;
+
+    EXPECT_TRUE(contextClick());
+    EXPECT_EQ(offered, QStringList({L::kBlacklist(), L::kWhitelist(), L::kDontUseParentalControl() + " (off)",
+                                    L::kClearBlacklist() + " (off)"}));
+    EXPECT_FALSE(pane->bbServiceLock->isEnabled());
+
+    choose = L::kWhitelist();
+    contextClick();
+    EXPECT_TRUE(d.ParentalLockIsActiv);
+    EXPECT_TRUE(d.ParentalUseWhitelist);
+    EXPECT_TRUE(pane->bbServiceLock->isEnabled());
+    EXPECT_TRUE(shows(::DonePic()));
+    EXPECT_FALSE(shows(::LockedPic()));
+    choose.clear();
+    contextClick();
+    EXPECT_EQ(offered, QStringList({L::kBlacklist(), L::kWhitelist() + " (checked)", L::kDontUseParentalControl(),
+                                    L::kClearWhitelist()}));
+
+    d.ParentalWhitelist = "1:0:1:1:1:1:C00000:0:0:0:";
+    d.ParentalBlacklist = "1:0:1:2:1:1:C00000:0:0:0:";
+    choose = L::kClearWhitelist();
+    answerYes = false;
+    contextClick();
+    EXPECT_FALSE(d.ParentalWhitelist.isEmpty()) << "No keeps the list";
+    answerYes = true;
+    contextClick();
+    EXPECT_TRUE(d.ParentalWhitelist.isEmpty());
+    EXPECT_EQ(d.ParentalBlacklist, "1:0:1:2:1:1:C00000:0:0:0:") << "the other list stays";
+    EXPECT_EQ(questions, QStringList(2, L::kReallyDelete() + " ?"));
+
+    choose = L::kDontUseParentalControl();
+    contextClick();
+    EXPECT_FALSE(d.ParentalLockIsActiv);
+    EXPECT_TRUE(d.ParentalUseWhitelist) << "the mode stays";
+    EXPECT_FALSE(pane->bbServiceLock->isEnabled());
 }
