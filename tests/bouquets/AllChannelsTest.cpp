@@ -669,4 +669,48 @@ TEST_F(AllChannels, FreeToAirOnlyComesBackFromThePreferences) {
     EXPECT_EQ(shown(), QStringList({"TV One", "Radio Three", "Option Four", "Data Five"}));
 }
 
+// The picon button: pressed, it closes the service editor, opens the picon editor and passes
+// it the service of the list used last; released, it closes the picon editor.
+TEST_F(AllChannels, ThePiconButtonOpensThePiconEditorOnTheServiceOfTheListUsedLast) {
+    struct Picons : PiconEditorStub {
+        QStringList* log;
+        void Init(const QString& ref, const QString& name) override {
+            if (!ref.isEmpty())
+                *log << "show " + name;
+        }
+    } picons;
+    QStringList done;
+    picons.log = &done;
+    wBouquets::links().openTool = [&](const QString& window, const QVariant&) {
+        done << window;
+        if (window == "wServiceEdit:close")
+            Globals::state().ServiceEditWindowIsOpen = false;
+        const bool open = window == "wPiconEditor";
+        if (open || window == "wPiconEditor:close") {
+            Globals::state().PiconWindowIsOpen = open;
+            PiconEditorLink::setCurrent(open ? &picons : nullptr);
+        }
+        return true;
+    };
+    ASSERT_EQ(shown().size(), 5);
+    pane->bbPicons->setValue(true);
+    pane->bbPicons_Action();
+    EXPECT_EQ(done, QStringList({"wPiconEditor"})) << "no list was used yet: nothing to show";
+    pane->bbPicons->setValue(false);
+    pane->bbPicons_Action();
+
+    pane->lbAllServices_GotFocus();
+    pane->lbAllServices->setListIndex(rowNamed("HD Two"));
+    Globals::state().ServiceEditWindowIsOpen = true;
+    done.clear();
+    pane->bbPicons->setValue(true);
+    pane->bbPicons_Action();
+    EXPECT_EQ(done, QStringList({"wServiceEdit:close", "wPiconEditor", "show HD Two"}));
+    done.clear();
+    pane->bbPicons->setValue(false);
+    pane->bbPicons_Action();
+    EXPECT_EQ(done, QStringList({"wPiconEditor:close"}));
+    EXPECT_FALSE(Globals::state().PiconWindowIsOpen);
+}
+
 } // namespace
