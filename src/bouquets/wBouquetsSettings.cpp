@@ -41,6 +41,7 @@
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PaneLinks.h"
+#include "ui/PiconEditorLink.h"
 #include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
@@ -240,9 +241,14 @@ void wBouquets::GetFromBox() {
             p->SetHasChanged(false);
             BouquetsModule::state().mySettingsFolder.clear();
             BouquetsModule::state().LastOpenedSettingFolder.clear();
+            p->GetAlternatives();
+            // As after opening a folder: the entries in their own order, the picons of the
+            // services just read.
+            p->lbUserChannels->setSortedColumn(-1);
+            if (p->piconMode())
+                p->piconEditor()->UpdatePiconList();
             p->SetServiceInUse();
             p->UpdateAllServicesListbox();
-            p->GetAlternatives();
             p->closeInfo();
             emit p->settingsLoaded(true);
         });

@@ -133,7 +133,19 @@ TEST_F(SettingsExchange, AGetFromAnEnigma1ReceiverGoesThroughTheWebInterface) {
     FakeBox box(opts);
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAt(box, "enigma1");
+    // Open with the picon editor: its list follows the services read.
+    struct Picons : PiconEditorStub {
+        int updates = 0;
+        void UpdatePiconList() override { ++updates; }
+    } picons;
+    PiconEditorLink::setCurrent(&picons);
+    Globals::state().PiconWindowIsOpen = true;
+    pane->lbUserChannels->setSortedColumn(0);
     ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+    Globals::state().PiconWindowIsOpen = false;
+    PiconEditorLink::setCurrent(nullptr);
+    EXPECT_EQ(picons.updates, 1);
+    EXPECT_EQ(pane->lbUserChannels->SortedColumn(), -1) << "the entries stand in their own order";
     EXPECT_FALSE(Dreambox::state().UserTvBouquet.isEmpty());
     EXPECT_EQ(rows(pane->lbUserBouquet), bouquetNames(Dreambox::state().UserTvBouquet));
     EXPECT_GT(pane->lbAllServices->ListCount(), 100);
