@@ -186,6 +186,52 @@ TEST_F(BouquetLists, RenamingAServiceRenamesItsEntriesInEveryBouquet) {
     EXPECT_EQ(pane->lbAllServices->Cell(row, 0), L::kNoName());
 }
 
+// A new bouquet is named by the user and gets a file of the kind shown; removing asks once,
+// by name for one bouquet and by count for several, and No removes nothing.
+TEST_F(BouquetLists, BouquetsAreCreatedByNameAndRemovedAfterOneQuestion) {
+    const int before = pane->lbUserBouquet->ListCount();
+    pane->SetHasChanged(false);
+    pane->CreateNewUserBouquet(nullptr); // cancelled
+    EXPECT_EQ(pane->lbUserBouquet->ListCount(), before);
+    EXPECT_FALSE(pane->HasChanged);
+    textAnswers = {"Mine"};
+    pane->bbCreateUserBouquet_Action();
+    ASSERT_EQ(pane->lbUserBouquet->ListCount(), before + 1);
+    EXPECT_EQ(pane->lbUserBouquet->ListIndex(), before);
+    EXPECT_EQ(shown()->Name, "Mine");
+    EXPECT_TRUE(shown()->FileName().startsWith("userbouquet.") && shown()->FileName().endsWith(".tv"))
+        << shown()->Service.toStdString();
+    EXPECT_TRUE(pane->HasChanged);
+    EXPECT_EQ(pane->lbUserChannels->ListCount(), 0);
+
+    pane->rbUserRadio->setValue(true);
+    pane->rbUserRadio_Action();
+    textAnswers = {"Mine too"};
+    pane->CreateNewUserBouquet(nullptr);
+    EXPECT_TRUE(shown()->FileName().endsWith(".radio")) << shown()->Service.toStdString();
+    pane->rbUserTv->setValue(true);
+    pane->rbUserTv_Action();
+    EXPECT_EQ(rows(pane->lbUserBouquet).last(), "Mine") << "the new TV bouquet joined its list";
+
+    const QString backspace = KeyText::chr(KeyText::Backspace);
+    pane->lbUserBouquet->setListIndex(-1);
+    pane->lbUserBouquet_KeyDown(backspace);
+    EXPECT_TRUE(questions.isEmpty()) << "nothing selected: nothing asked";
+    const QString first = pane->lbUserBouquet->Cell(0, 0);
+    pane->lbUserBouquet->setListIndex(0);
+    answerYes = false;
+    pane->lbUserBouquet_KeyDown(backspace);
+    EXPECT_EQ(questions, QStringList{L::kReallyRemoveUserBouquet() + ": \"" + first + "\"?"});
+    EXPECT_EQ(pane->lbUserBouquet->Cell(0, 0), first);
+    selectOnly(pane->lbUserBouquet, {0, 1});
+    answerYes = true;
+    pane->bbRemoveUserBouquet_Action();
+    EXPECT_EQ(questions.last(), L::kReallyRemove() + " 2 " + L::kUserBouquets() + "?");
+    EXPECT_EQ(pane->lbUserBouquet->ListCount(), before - 1);
+    EXPECT_EQ(Dreambox::state().UserTvBouquet.size(), before - 1);
+    EXPECT_FALSE(rows(pane->lbUserBouquet).contains(first));
+}
+
 TEST_F(BouquetLists, AMarkerGoesBeforeTheSelectedRowWithANumberNoRowUses) {
     pane->lbUserChannels->setListIndex(2);
     const int channels = pane->stBouquetChannels->Text().section(' ', -1).toInt();
