@@ -78,6 +78,8 @@ void wBouquets::PasteClipboardChannels() {
             entry->Service = r.reference;
             appendChannelRow(entry);
             // A pasted marker becomes a marker of this bouquet; its copied number counts as taken.
+            // Its text stays in its reference too, as in a marker inserted here, so that every
+            // marker of a bouquet has the one form.
             if (isMarker(r.reference))
                 entry->Service =
                     QStringLiteral("1:64:") + GetFreeMarkerID() + QStringLiteral(":0:0:0:0:0:0:0::") + r.name;
