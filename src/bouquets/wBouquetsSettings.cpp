@@ -576,7 +576,8 @@ void wBouquets::RemoveMissingBouquetService() {
     selectBouquetAgain();
 }
 
-// Steps through the bouquet entries of a service, one hit per call.
+// Steps through the bouquet entries of a service, one hit per call. An entry with a name of
+// its own is a use of its service too, as for the in-use marks.
 void wBouquets::SearchServiceInUserBouquet(const QString& reference) {
     // The rows are the bouquets' order; the array follows them first.
     storeShownMode();
