@@ -151,6 +151,7 @@ ConvertSettings ConvertSettings::fromPreset(const ConversionPresetClass& p, cons
     s.endOn = p.EndPositionEnabled;
     s.crop = fieldCount(p.CropString) == 4 ? p.CropString : QStringLiteral("0:0:0:0");
     s.cropOn = p.CropEnabled;
+    s.twoPass = p.TwoPass;
     return s;
 }
 
@@ -329,6 +330,16 @@ ConvertOptions outputOptions(const ConvertSettings& s, const ffmpegClass& probe)
     return out;
 }
 
+bool twoPassApplies(const ConvertSettings& s) {
+    static const QStringList encoders{QStringLiteral("libx264"),    QStringLiteral("h264"),
+                                      QStringLiteral("mpeg4"),      QStringLiteral("mpeg2video"),
+                                      QStringLiteral("mpeg1video"), QStringLiteral("flv")};
+    const QString rate = s.vBitrate.trimmed();
+    return s.twoPass && s.codeMode != ConvertSettings::Code::Use && s.videoOn &&
+           encoders.contains(s.vCodec.trimmed(), Qt::CaseInsensitive) && !rate.isEmpty() &&
+           rate.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0;
+}
+
 Command forExport(const ConvertSettings& s, const ffmpegClass& probe, const QString& output, bool overwrite) {
     Command c;
     c.program = Globals::getFfmpegPath();
@@ -348,6 +359,7 @@ Command forExport(const ConvertSettings& s, const ffmpegClass& probe, const QStr
         return c;
     }
     c.args << probe.InitArgs << guard << o.args << output;
+    c.twoPass = twoPassApplies(s);
     return c;
 }
 

@@ -57,6 +57,7 @@ struct ConvertSettings {
     QString end = QStringLiteral("0:0:0");
     bool cropOn = false;
     QString crop = QStringLiteral("0:0:0:0");
+    bool twoPass = false;
 
     // Whether the x264 speed preset counts (the menu shows only for these encoders).
     bool h264PresetShown() const { return h264Codec(vCodec); }
@@ -93,9 +94,15 @@ struct Command {
     QStringList args;
     QString error;
     double duration = 0;
+    // Encode in two passes (the runner runs them; args is the command of one pass).
+    bool twoPass = false;
     bool ok() const { return error.isEmpty(); }
     QString display() const { return FfmpegArgs::displayLine(program, args); }
 };
+// Whether two passes are of use: a video encoder that keeps pass statistics aims at a bitrate.
+// Otherwise the setting is left aside and one pass runs (x264 refuses two passes without a
+// bitrate; a copied stream or the user's own command has no passes of ours).
+bool twoPassApplies(const ConvertSettings& s);
 // The whole command of an export: input, "-y" (the output was chosen in a save dialog, which
 // asked about an existing file) or "-n", the options and the output; in "Use code:" mode the
 // own code alone with its placeholders filled. An output that is the input is refused.

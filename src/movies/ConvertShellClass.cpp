@@ -8,9 +8,14 @@
 #include "movies/ConvertCommand.h"
 #include "platform/sys/Shell.h"
 
+#include "platform/sys/Paths.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 
 QString ConvertQueueClass::StatusText() const {
@@ -31,6 +36,37 @@ QString ConvertQueueClass::StatusText() const {
     default:
         return QString();
     }
+}
+
+QString ConvertQueueClass::firstPassOutput() const {
+    const QString suffix = QFileInfo(OutputMovie).suffix();
+    return PassLogFolder ? QDir(PassLogFolder->path()).filePath(QStringLiteral("first-pass.") + suffix)
+                         : QString();
+}
+
+QStringList ConvertQueueClass::passArgs(int pass) const {
+    if (!TwoPass || args.isEmpty())
+        return args;
+    const QString log = PassLogFolder ? QDir(PassLogFolder->path()).filePath(QStringLiteral("ffmpeg2pass"))
+                                      : QStringLiteral("ffmpeg2pass");
+    if (pass == 1) {
+        // The first pass writes the output's own format, so that both passes hand the encoder
+        // the same frames (ffmpeg's null format keeps frames that a container drops or
+        // repeats), into a link to /dev/null: nothing is stored. ffmpeg must not refuse the
+        // link as an existing file.
+        QStringList first = args.mid(0, args.size() - 1);
+        const qsizetype guard = first.indexOf(QStringLiteral("-n"));
+        if (guard >= 0)
+            first[guard] = QStringLiteral("-y");
+        return first + QStringList{QStringLiteral("-pass"), QStringLiteral("1"),
+                                   QStringLiteral("-passlogfile"), log, firstPassOutput()};
+    }
+    QStringList second = args;
+    second.insert(second.size() - 1, QStringLiteral("-pass"));
+    second.insert(second.size() - 1, QStringLiteral("2"));
+    second.insert(second.size() - 1, QStringLiteral("-passlogfile"));
+    second.insert(second.size() - 1, log);
+    return second;
 }
 
 QString ConvertQueueClass::ConvertDurationString() const {
@@ -79,8 +115,9 @@ ConvertShellClass* ConvertShellClass::instance() {
     return g_convertShell;
 }
 
-void ConvertShellClass::AddConversion(const QString& inputMovie, const QString& outputMovie, const QString& program,
-                                      const QStringList& args, double movieDuration, const QString& boxUploadPath) {
+void ConvertShellClass::AddConversion(const QString& inputMovie, const QString& outputMovie,
+                                      const QString& program, const QStringList& args, double movieDuration,
+                                      const QString& boxUploadPath, bool twoPass) {
     auto job = std::make_shared<ConvertQueueClass>();
     job->InputMovie = inputMovie;
     job->OutputMovie = outputMovie;
@@ -90,6 +127,14 @@ void ConvertShellClass::AddConversion(const QString& inputMovie, const QString& 
                             QStringLiteral("pipe:1")} +
                 args;
     job->ConvertString = FfmpegArgs::displayLine(program, job->args);
+    if (twoPass) {
+        job->TwoPass = true;
+        // The pass log is the job's own (0700), gone with the job.
+        job->PassLogFolder = std::make_shared<QTemporaryDir>(
+            QDir(Paths::tempFolder()).filePath(QStringLiteral("ffmpeg2pass-XXXXXX")));
+        job->ConvertString = FfmpegArgs::displayLine(program, job->passArgs(1)) + QLatin1Char('\n') +
+                             FfmpegArgs::displayLine(program, job->passArgs(2));
+    }
     job->MovieDuration = movieDuration;
     job->BoxUploadPath = boxUploadPath;
     ConvertQueue.append(job);
@@ -116,6 +161,21 @@ void ConvertShellClass::StartConverting() {
     StartTicks = Globals::Ticks();
     next->Status = 1;
     next->StartTicks = StartTicks;
+    if (next->TwoPass && !(next->PassLogFolder && next->PassLogFolder->isValid())) {
+        finish(next, -1,
+               QStringLiteral("No folder for ffmpeg's pass log: ") +
+                   (next->PassLogFolder ? next->PassLogFolder->errorString() : QString()));
+        return;
+    }
+    run(next, next->TwoPass ? 1 : 0);
+}
+
+void ConvertShellClass::run(const ConvertQueuePtr& next, int pass) {
+    if (pass == 1 && !QFile::link(QStringLiteral("/dev/null"), next->firstPassOutput())) {
+        finish(next, -1, QStringLiteral("No place for ffmpeg's first pass: ") + next->firstPassOutput());
+        return;
+    }
+    m_pass = pass;
     m_partial.clear();
     if (m_shell)
         m_shell->deleteLater();
@@ -131,8 +191,13 @@ void ConvertShellClass::StartConverting() {
         if (run == m_run)
             onCompleted(exitCode);
     });
-    if (!shell->execute(next->program, next->args))
+    if (!shell->execute(next->program, next->passArgs(pass)))
         finish(next, -1, shell->errorText());
+}
+
+void ConvertShellClass::takePosition(double seconds) {
+    const double length = CurrentConvertQueue ? CurrentConvertQueue->MovieDuration : 0;
+    m_position = m_pass == 0 || length <= 0 ? seconds : (m_pass - 1) * length / 2 + seconds / 2;
 }
 
 void ConvertShellClass::StopConverting() {
@@ -158,7 +223,7 @@ void ConvertShellClass::CalculateCurrentConvertPosition(const QString& text) {
     if (c < 0)
         c = text.size();
     m_positionString = text.mid(t + 5, c - t - 5).trimmed();
-    m_position = Globals::TimeStringToSeconds(m_positionString);
+    takePosition(Globals::TimeStringToSeconds(m_positionString));
 }
 
 void ConvertShellClass::takeLines(const QString& text, bool all) {
@@ -175,11 +240,13 @@ void ConvertShellClass::takeLines(const QString& text, bool all) {
         QString key, value;
         if (isProgressLine(line, &key, &value)) {
             if (key == QLatin1String("out_time_us") && value != QLatin1String("N/A")) {
-                m_position = value.toLongLong() / 1e6;
+                takePosition(value.toLongLong() / 1e6);
             } else if (key == QLatin1String("out_time") && value != QLatin1String("N/A")) {
                 // Hundredths are enough for the queue window: "00:00:20.480000" shows "00:00:20.48".
                 const qsizetype dot = value.indexOf(QLatin1Char('.'));
                 m_positionString = dot >= 0 ? value.left(dot + 3) : value;
+                if (m_pass > 0)
+                    m_positionString = QStringLiteral("Pass %1/2: ").arg(m_pass) + m_positionString;
             }
             continue;
         }
@@ -200,8 +267,14 @@ void ConvertShellClass::onData() {
 void ConvertShellClass::onCompleted(int exitCode) {
     if (m_shell)
         takeLines(m_shell->readAll(), true);
-    if (CurrentConvertQueue)
-        finish(CurrentConvertQueue, exitCode, m_shell ? m_shell->errorText() : QString());
+    if (!CurrentConvertQueue)
+        return;
+    // The first pass went well: the second writes the output.
+    if (m_pass == 1 && exitCode == 0 && CurrentConvertQueue->Status == 1) {
+        run(CurrentConvertQueue, 2);
+        return;
+    }
+    finish(CurrentConvertQueue, exitCode, m_shell ? m_shell->errorText() : QString());
 }
 
 QString ConvertShellClass::lastMeaningfulLine(const QString& log) {
@@ -217,6 +290,10 @@ QString ConvertShellClass::lastMeaningfulLine(const QString& log) {
 }
 
 void ConvertShellClass::finish(const ConvertQueuePtr& job, int exitCode, const QString& startError) {
+    // ffmpeg ends a run it could not do with an error status, and the status is read here. The
+    // messages it printed are not searched for known failures: a run that printed no such
+    // message but failed counted as complete, and warnings such as "no startcode found" or
+    // "Invalid value" stand in the logs of good runs too.
     if (job->Status == 1) {
         const QFileInfo out(job->OutputMovie);
         if (!startError.isEmpty()) {
@@ -237,6 +314,8 @@ void ConvertShellClass::finish(const ConvertQueuePtr& job, int exitCode, const Q
         if (job->Status == 5)
             reportFailure(*job, exitCode, startError);
     }
+    m_pass = 0;
+    job->PassLogFolder.reset();
     job->EndTicks = Globals::Ticks();
     emit Completed(job->OutputMovie);
     StartConverting();
@@ -283,8 +362,10 @@ QString ConvertShellClass::TimeRemainingString(int index) const {
 }
 
 void ConvertShellClass::cancelWaiting(int index) {
-    if (index >= 0 && index < ConvertQueue.size() && ConvertQueue.at(index)->Status == 0)
+    if (index >= 0 && index < ConvertQueue.size() && ConvertQueue.at(index)->Status == 0) {
         ConvertQueue.at(index)->Status = 4;
+        ConvertQueue.at(index)->PassLogFolder.reset();
+    }
 }
 
 void ConvertShellClass::CleanUp() {

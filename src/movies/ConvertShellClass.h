@@ -8,6 +8,7 @@
 
 #include "movies/ConvertQueueSource.h"
 
+class QTemporaryDir;
 class Shell;
 
 // One job of the conversion queue: one ffmpeg run from one source into one output.
@@ -28,6 +29,12 @@ public:
     qint32 EndTicks = 0;
     QString ErrorMessage;
     QString BoxUploadPath; // kept, not used
+    // Two passes: the first only writes ffmpeg's statistics into a private folder, the second
+    // reads them and writes the output. args is the command of one pass with its output last.
+    bool TwoPass = false;
+    std::shared_ptr<QTemporaryDir> PassLogFolder;
+    QStringList passArgs(int pass) const;
+    QString firstPassOutput() const;
 
     bool Waiting() const { return Status == 0; }
     QString StatusText() const;
@@ -56,7 +63,8 @@ public:
     int stopGraceMs = 5000;
 
     void AddConversion(const QString& inputMovie, const QString& outputMovie, const QString& program,
-                       const QStringList& args, double movieDuration, const QString& boxUploadPath);
+                       const QStringList& args, double movieDuration, const QString& boxUploadPath,
+                       bool twoPass = false);
     void StartConverting();
     void StopConverting() override;
     bool isRunning() const;
@@ -88,6 +96,9 @@ signals:
 private:
     void onData();
     void onCompleted(int exitCode);
+    void run(const ConvertQueuePtr& job, int pass);
+    // The position of the run in the whole job (both passes count half).
+    void takePosition(double seconds);
     void takeLines(const QString& text, bool all);
     void finish(const ConvertQueuePtr& job, int exitCode, const QString& startError);
     // Tells the user why a job failed, from ffmpeg's own log.
@@ -98,4 +109,5 @@ private:
     QString m_positionString;
     QString m_partial;
     quint64 m_run = 0;
+    int m_pass = 0; // 0 one pass, else 1 or 2
 };

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QSaveFile>
 
 Q_DECLARE_METATYPE(ConvertContainerPtr)
@@ -153,6 +154,9 @@ wEditConversionPresets::wEditConversionPresets(wExportMovie* exportDialog, Conve
             r->setEnabled((lbContainer->hasFocus() && lbContainer->ListIndex() >= 0) ||
                           (lbPresets->hasFocus() && lbPresets->ListIndex() >= 0));
     });
+    // The sheet blocks the main window's menu bar: it takes the items' keys itself.
+    MenuCommands::bindKeys(
+        this, {QStringLiteral("FileExport"), QStringLiteral("FileImport"), QStringLiteral("EditRename")});
     init();
 }
 
@@ -243,7 +247,30 @@ void wEditConversionPresets::UpdateContainerPresets() {
         m_shown->myPresets.append(preset(r));
 }
 
+bool wEditConversionPresets::exportSettingsStorable() {
+    ConversionPresetClass settings;
+    m_export->getPreset(settings);
+    // The name has a line of its own in the stored text; only the settings are joined by "∆".
+    const QString field = settings.unstorableField();
+    if (field.isEmpty())
+        return true;
+    static const QMap<QString, QString> labels{{"FileSuffix", "File Format"}, {"vCodec", "video codec"},
+                                               {"vBitrate", "video bitrate"}, {"vWidth", "size"},
+                                               {"vHeight", "size"},           {"aCodec", "audio codec"},
+                                               {"aBitrate", "audio bitrate"}, {"aSamplerate", "sample rate"},
+                                               {"ExtraCode", "FFmpeg code"},  {"RatioWidth", "ratio"},
+                                               {"RatioHeight", "ratio"},      {"StartPosition", "start"},
+                                               {"EndPosition", "end"},        {"CropString", "crop"}};
+    tell(QStringLiteral(
+             "These settings cannot be stored as a preset: the %1 holds \"%2\", which separates the "
+             "settings of a stored preset.")
+             .arg(labels.value(field, field), ConversionPresets::fieldSeparator()));
+    return false;
+}
+
 void wEditConversionPresets::bbAddPreset_Action() {
+    if (!exportSettingsStorable())
+        return;
     const QString name = dialogs.askName ? dialogs.askName(QStringLiteral("Create new Preset"), QStringLiteral("Enter Preset Name:"))
                                          : QInputDialog::getText(this, QStringLiteral("Create new Preset"),
                                                                  QStringLiteral("Enter Preset Name:"));
@@ -263,7 +290,8 @@ void wEditConversionPresets::bbUpdatePreset_Action() {
     const int row = lbPresets->ListIndex();
     if (row < 0)
         return;
-    if (!ask(LanguageConstants::kReallyUpdatePreset() + " \"" + lbPresets->List(row) + "\" ?"))
+    if (!exportSettingsStorable() ||
+        !ask(LanguageConstants::kReallyUpdatePreset() + " \"" + lbPresets->List(row) + "\" ?"))
         return;
     m_export->getPreset(*preset(row));
     UpdateContainerPresets();

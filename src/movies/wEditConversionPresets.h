@@ -68,6 +68,8 @@ private:
     bool ask(const QString& question, const QString& explanation = QString());
     void tell(const QString& message);
     bool option() const;
+    // The export dialog's settings fit the stored preset text; otherwise the user is told why not.
+    bool exportSettingsStorable();
 
     wExportMovie* m_export;
     ConvertContainerList& m_categories;

@@ -244,6 +244,8 @@ void wExportMovie::connectHandlers() {
     connect(pbCancel, &PushButton::Action, this, &wExportMovie::pbCancel_Action);
     connect(pbExport, &PushButton::Action, this, &wExportMovie::pbExport_Action);
     connect(pbOpenMovie, &PushButton::Action, this, &wExportMovie::doOpenMovieDialog);
+    // A click on the background ends the edit of a field.
+    connect(this, &ResizeableSheetWindow::MouseDownAction, this, &wExportMovie::focusWindow);
 
     // Labels that act as links are underlined under the pointer.
     for (Label* label : {stExpert, stRatio, stRatio1, stAddCode, stAudioChannels}) {
@@ -481,6 +483,8 @@ void wExportMovie::connectHandlers() {
         if (QAction* close = MenuCommands::item(QStringLiteral("FileClose")))
             close->setEnabled(true);
     });
+    // The dialog blocks the main window's menu bar: it takes the two items' keys itself.
+    MenuCommands::bindKeys(this, {QStringLiteral("FileClose"), QStringLiteral("FileOpen")});
 }
 
 // ---- sources ----
@@ -705,6 +709,7 @@ ConvertSettings wExportMovie::currentSettings() const {
     s.end = efExportDuration->Text();
     s.cropOn = cbExportCrop->Value();
     s.crop = efExportCrop->Text();
+    s.twoPass = cb2Pass->Value();
     return s;
 }
 
@@ -879,7 +884,8 @@ void wExportMovie::pbExport_Action() {
 }
 
 void wExportMovie::queueJob(const QString& name, const QString& output, const ConvertCommand::Command& command) {
-    runner->AddConversion(name, output, command.program, command.args, command.duration, QString());
+    runner->AddConversion(name, output, command.program, command.args, command.duration, QString(),
+                          command.twoPass);
 }
 
 void wExportMovie::doMultifileOpened(const QString& folder) {
@@ -978,7 +984,8 @@ void wExportMovie::normalizeTimeField(NumbersLettersOnlyEditField* field) {
     if (fields == 2)
         t.prepend(QStringLiteral("0:"));
     else if (fields == 1)
-        t = Globals::SecondsToTimeString(t.toDouble(), true);
+        // Its leading number: "1.30.00" is 1.3 seconds (the point is a decimal point).
+        t = Globals::SecondsToTimeString(Globals::Val(t), true);
     field->setText(Globals::SecondsToTimeString(Globals::TimeStringToSeconds(t), true));
 }
 

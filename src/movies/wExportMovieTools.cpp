@@ -29,6 +29,7 @@
 #include "ui/wEditFieldOnly.h"
 #include "platform/ui/FileDialogs.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
@@ -126,9 +127,14 @@ void wExportMovie::showSourceMenu() {
 void wExportMovie::PlayWithVLC() {
     if (!myFfmpegClass)
         return;
+    // A player started before goes on playing, also after the dialog has closed: only the
+    // newest is the dialog's to stop (Q, closing). The program ends it at quit.
+    if (myVLCShell && myVLCShell->IsRunning()) {
+        VLCShell* earlier = myVLCShell;
+        earlier->setParent(QCoreApplication::instance());
+        connect(earlier, &Shell::completed, earlier, &QObject::deleteLater);
+    }
     // The input is a local path or the relay's login-free address.
-    if (myVLCShell)
-        myVLCShell->KillStream();
     myVLCShell = VLCShell::startPlain(this, myFfmpegClass->myPath, Globals::VLCOptions());
 }
 
@@ -523,6 +529,7 @@ void wExportMovie::DoDelogo() {
         if (DelogoString == QLatin1String("0:0:0:0"))
             return;
         const QStringList f = DelogoString.split(QLatin1Char(':'));
+        // Without ":band=5": Debian's ffmpeg has no band option in its delogo filter any more.
         QString filter = QStringLiteral("-vf delogo=w=w#:h=h#:x=x#:y=y#");
         filter.replace(filter.indexOf("w#"), 2, f.value(0));
         filter.replace(filter.indexOf("h#"), 2, f.value(1));

@@ -12,6 +12,10 @@
 #include "receiver/DreamboxMovies.h"
 #include "receiver/MoviesClass.h"
 
+#include <QTemporaryDir>
+
+#include <functional>
+
 namespace {
 
 using ConvertTestUtil::probe;
@@ -132,6 +136,61 @@ TEST_F(ConvertRunnerTest, TheOutputNeverOverwritesTheInput) {
     EXPECT_TRUE(ConvertCommand::forExport(s, p, out.filePath("x.mkv")).ok());
 }
 
+TEST_F(ConvertRunnerTest, TwoPassesShareAPrivateLogAndOnlyTheSecondWritesTheOutput) {
+    ffmpegClass p(QString(), "sample");
+    p.myPath = input;
+    p.myInputMovieFile = input;
+    p.CreateInitString(false, QString());
+    ConvertSettings s;
+    s.twoPass = true;
+    s.vCodec = "mpeg4";
+    s.vBitrate = "400";
+    s.audioOn = false;
+    // Two passes need an encoder that keeps statistics and a bitrate to aim at.
+    const std::pair<const char*, std::function<void(ConvertSettings&)>> oneRun[] = {
+        {"no bitrate", [](ConvertSettings& c) { c.vBitrate.clear(); }},
+        {"auto", [](ConvertSettings& c) { c.vBitrate = "auto"; }},
+        {"copied video", [](ConvertSettings& c) { c.vCodec = "Pass through"; }},
+        {"no video", [](ConvertSettings& c) { c.videoOn = false; }},
+        {"own command",
+         [](ConvertSettings& c) {
+             c.codeMode = ConvertSettings::Code::Use;
+             c.ownCode = "-i #IN_FILE# #OUT_FILE#";
+         }},
+        {"not asked", [](ConvertSettings& c) { c.twoPass = false; }},
+    };
+    for (const auto& [why, change] : oneRun) {
+        ConvertSettings c = s;
+        change(c);
+        EXPECT_FALSE(ConvertCommand::forExport(c, p, out.filePath("x.mkv")).twoPass) << why;
+    }
+
+    const QString good = out.filePath("two.mkv");
+    const ConvertCommand::Command cmd = ConvertCommand::forExport(s, p, good);
+    ASSERT_TRUE(cmd.twoPass);
+    runner.AddConversion("two", good, cmd.program, cmd.args, cmd.duration, "", cmd.twoPass);
+    s.vBitrate = "fast"; // "-b:v fastk": the first pass fails, the second never runs
+    const QString bad = out.filePath("bad.mkv");
+    const ConvertCommand::Command failing = ConvertCommand::forExport(s, p, bad);
+    runner.AddConversion("bad", bad, failing.program, failing.args, failing.duration, "", failing.twoPass);
+    const ConvertQueueClass& job = *runner.ConvertQueue.at(0);
+    ASSERT_TRUE(job.PassLogFolder && job.PassLogFolder->isValid());
+    const QString folder = job.PassLogFolder->path();
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    EXPECT_TRUE(job.ConvertString.contains("-pass 1 -passlogfile " + folder + "/ffmpeg2pass " + folder +
+                                           "/first-pass.mkv"))
+        << job.ConvertString.toStdString();
+    EXPECT_TRUE(job.ConvertString.contains("-pass 2 -passlogfile " + folder + "/ffmpeg2pass " + good));
+
+    ASSERT_TRUE(waitEnded(1));
+    EXPECT_EQ(job.Status, 2) << job.ProgressLog.toStdString();
+    EXPECT_EQ(probe(good).codecs, QStringList{"mpeg4"});
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the pass log goes with the job's end";
+    const ConvertQueueClass& second = *runner.ConvertQueue.at(1);
+    EXPECT_EQ(second.Status, 5);
+    EXPECT_FALSE(QFileInfo::exists(bad));
+}
+
 // The sample becomes a recording of the emulator; the default presets convert it through the
 // login-free relay.
 class DefaultPresetsTest : public ConvertRunnerTest {
@@ -181,7 +240,7 @@ TEST_F(DefaultPresetsTest, EachDefaultPresetConvertsAnEmulatorRecording) {
             const QString output = out.filePath(QString::number(jobs.size()) + preset->FileSuffix);
             const ConvertCommand::Command cmd = ConvertCommand::forExport(s, p, output);
             ASSERT_TRUE(cmd.ok()) << preset->Name.toStdString();
-            runner.AddConversion(preset->Name, output, cmd.program, cmd.args, cmd.duration, "");
+            runner.AddConversion(preset->Name, output, cmd.program, cmd.args, cmd.duration, "", cmd.twoPass);
             jobs.append({output, preset->Name, s});
         }
     }
@@ -201,6 +260,10 @@ TEST_F(DefaultPresetsTest, EachDefaultPresetConvertsAnEmulatorRecording) {
         if (s.videoOn && !s.width.isEmpty()) {
             EXPECT_EQ(st.width, s.width) << e.name.toStdString();
             EXPECT_EQ(st.height, s.height) << e.name.toStdString();
+        }
+        // The source's shape (720 x 576 of square pixels) whatever the frame size.
+        if (s.videoOn) {
+            EXPECT_EQ(st.dar, "5:4") << e.name.toStdString();
         }
         // The bundle's video presets use x264 or pass-through; its audio presets write no video.
         const QString firstCodec = s.vCodec == "libx264"        ? QString("h264")

@@ -38,15 +38,17 @@ inline QString sampleTs() {
 struct Streams {
     QStringList codecs; // in stream order
     QString width, height;
+    QString dar; // the picture's shape as shown, "5:4"
     double duration = 0;
 };
 
-// ffprobe's view of an output: codecs, the video size and the length. JSON keeps the streams
+// ffprobe's view of an output: codecs, the video size and shape and the length. JSON keeps the streams
 // apart from a transport stream's program list, which names them again.
 inline Streams probe(const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name,width,height:format=duration",
-                                        "-of", "json", path});
+    p.start(QStringLiteral("ffprobe"),
+            {"-v", "error", "-show_entries",
+             "stream=codec_name,width,height,display_aspect_ratio:format=duration", "-of", "json", path});
     Streams s;
     if (!p.waitForFinished(120000))
         return s;
@@ -57,6 +59,7 @@ inline Streams probe(const QString& path) {
         if (st.contains("width")) {
             s.width = QString::number(st.value("width").toInt());
             s.height = QString::number(st.value("height").toInt());
+            s.dar = st.value("display_aspect_ratio").toString();
         }
     }
     s.duration = root.value("format").toObject().value("duration").toString().toDouble();

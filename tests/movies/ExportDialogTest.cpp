@@ -11,6 +11,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
@@ -349,6 +350,81 @@ TEST_F(ExportDialogTest, OneLetterCommands) {
         w->DoKeyDown(c.key, c.shift);
         EXPECT_TRUE(c.check(w)) << c.key;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportDialogTest, TimeFieldsTakeTheNormalFormWhenTheyAreLeft) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"90", "00:01:30"},       {"1:30", "00:01:30"},   {"75:00", "01:15:0"}, {"1,5", "00:00:1.5"},
+        {"1.30.00", "00:00:1.3"}, {"2:3:4:5", "02:03:4"}, {"", "00:00:0"},
+    };
+    for (const auto& [typed, shown] : cases) {
+        w->efExportDuration->setText(typed);
+        emit w->efExportDuration->LostFocus();
+        EXPECT_EQ(w->efExportDuration->Text(), shown) << typed;
+    }
+    // A click on the dialog's background ends the edit of a field.
+    w->dtAddCode->setValue(true);
+    w->ShowExpert(true);
+    w->efStringAddition->setFocus();
+    ASSERT_EQ(w->focusWidget(), w->efStringAddition);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 250));
+    EXPECT_NE(w->focusWidget(), w->efStringAddition);
+}
+
+TEST_F(ExportDialogTest, TheSettingsOfAPresetMustFitItsStoredText) {
+    ConvertContainerList categories;
+    ConversionPresetPtr lastUsed;
+    wEditConversionPresets editor(w, categories, &lastUsed);
+    QStringList names{"Mine"};
+    int asked = 0;
+    editor.dialogs.askName = [&](const QString&, const QString&) {
+        ++asked;
+        return names.value(0);
+    };
+    editor.dialogs.askYesNo = [](const QString&, const QString&) { return true; };
+    editor.dialogs.showInfo = [this](const QString& m) { messages << m; };
+    editor.bbAddCategory_Action();
+    // "∆" separates the stored settings: the own code would shift every setting after it.
+    w->efStringAddition->setText(QString::fromUtf8("-metadata title=a∆b"));
+    editor.bbAddPreset_Action();
+    EXPECT_EQ(editor.lbPresets->ListCount(), 0);
+    EXPECT_EQ(asked, 1) << "no name is asked for settings that cannot be stored";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("FFmpeg code")) << messages.first().toStdString();
+
+    w->efStringAddition->setText("-metadata title=ab");
+    editor.bbAddPreset_Action();
+    ASSERT_EQ(editor.lbPresets->ListCount(), 1);
+    editor.lbPresets->setListIndex(0);
+    w->cbvCodec->setText(QString::fromUtf8("mpeg∆4"));
+    editor.bbUpdatePreset_Action();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(editor.preset(0)->vCodec, "mpeg4") << "the stored preset keeps its settings";
+}
+
+TEST_F(ExportDialogTest, APresetForTwoPassesQueuesATwoPassJob) {
+    probe(copyOfSample("t.ts"));
+    ConversionPresetClass p;
+    p.setPresetFromString(
+        "Two", QString::fromUtf8(".mkv∆mpeg4∆300∆∆∆mp2∆128∆48000∆True∆True∆True∆2∆False∆False∆∆True∆0∆"
+                                 "False∆∆∆0:0:0∆False∆0:0:0∆False∆0:0:0:0∆False"));
+    w->setPreset(p);
+    EXPECT_TRUE(w->cb2Pass->Value());
+    EXPECT_TRUE(w->cb2Pass->isHidden());
+    ConversionPresetClass back;
+    w->getPreset(back);
+    EXPECT_TRUE(back.TwoPass);
+    w->pbExport_Action();
+    ASSERT_EQ(runner.ConvertQueue.size(), 1);
+    const ConvertQueueClass& job = *runner.ConvertQueue.at(0);
+    EXPECT_TRUE(job.TwoPass);
+    ASSERT_TRUE(waitAllEnded());
+    EXPECT_EQ(job.Status, 2) << job.ConvertString.toStdString() << "\n" << job.ProgressLog.toStdString();
+    EXPECT_EQ(ConvertTestUtil::probe(job.OutputMovie).codecs, (QStringList{"mpeg4", "mp2"}));
 }
 
 } // namespace
