@@ -1,6 +1,7 @@
 // The movie pane's transfer window and the FTP picture preview against the emulator.
 #include "MoviesTestUtil.h"
 
+#include "core/BundleResourcesState.h"
 #include "core/GlobalsState.h"
 #include "movies/tools/wFtpMovieProgress.h"
 #include "movies/tools/wFtpPicturePreview.h"
@@ -8,9 +9,12 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -94,6 +98,20 @@ TEST_F(PicturePreviewTest, PicturesAtTheirSizeAndThePlaceholder) {
         << "copies go to a folder of their own";
     EXPECT_EQ(w->toolTipText(), "Logo.PNG\n64 x 48 Pixel\n(Click to save)");
     const QString first = w->myPictureFile;
+
+    // Copy puts the shown picture on the clipboard and plays the plop.
+    QTemporaryDir sounds;
+    const QString played = sounds.filePath("played.txt");
+    const QString player = sounds.filePath("player.sh");
+    ASSERT_TRUE(writeFile(player, QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + played + "'\n").toUtf8()));
+    QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString formerPlayer = BundleResources::state().SoundPlayer;
+    BundleResources::state().SoundPlayer = player;
+    w->copyPicture();
+    BundleResources::state().SoundPlayer = formerPlayer;
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(64, 48));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(played).size() > 0; }, 60000));
+    EXPECT_TRUE(readAll(played).trimmed().endsWith("PlopSound.mp3")) << readAll(played).toStdString();
 
     // The same name in another folder replaces the copy.
     preview(w, "/home/root/other/Logo.PNG");

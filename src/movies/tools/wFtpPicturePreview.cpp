@@ -1,12 +1,13 @@
 #include "movies/tools/wFtpPicturePreview.h"
 
+#include "core/BundleResourcesSounds.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/ftp/FTPSocket.h"
-#include "receiver/Dreambox.h"
 #include "platform/ui/FileDialogs.h"
+#include "receiver/Dreambox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -176,6 +177,7 @@ QString wFtpPicturePreview::toolTipText() const {
 
 void wFtpPicturePreview::copyPicture() {
     QApplication::clipboard()->setPixmap(m_shown);
+    PlopSound().Play();
 }
 
 void wFtpPicturePreview::savePictureAs(const QString& target) {
