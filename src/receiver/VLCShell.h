@@ -105,7 +105,7 @@ public:
         // "This channel is not playable!" on the main window. Default: Globals::ShowInfo.
         std::function<void(const QString& message)> showNotPlayable;
         // The end-time dialog of a disk recording, modal within parent; true when it
-        // changed the recording's EndDate. Default: a small dialog of the recordings window.
+        // changed the recording's EndDate. The application installs the recording dialogs'.
         std::function<bool(VLCShell& recording, QWidget* parent)> editRecordingEnd;
     };
     static Hooks& hooks();

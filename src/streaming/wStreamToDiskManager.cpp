@@ -1,19 +1,18 @@
 #include "streaming/wStreamToDiskManager.h"
 
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
-#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "platform/sys/Desktop.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Placement.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsPrograms.h"
 #include "receiver/VLCRuns.h"
 #include "receiver/VLCShell.h"
-#include "streaming/RecordingEndDialog.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -232,8 +231,9 @@ void wStreamToDiskManager::doSetEndTime() {
         message(QStringLiteral("Please edit the timer on the 'Computer Timer' tab!"));
         return;
     }
+    // The end-time dialog belongs to the recording dialogs, which the application installs.
     const auto& edit = VLCShell::hooks().editRecordingEnd;
-    if (edit ? edit(*shell, this) : RecordingEndDialog::edit(*shell, this))
+    if (edit && edit(*shell, this))
         init();
 }
 
