@@ -567,7 +567,9 @@ void wExportMovie::doOpenMovieDialog() {
 void wExportMovie::startProbe(const QString& input, const QString& name, const QString& path, const QString& file) {
     if (m_probe)
         m_probe->cancel();
-    showWait(LanguageConstants::kAnalysingMovie());
+    // Cancelling the analysis of the recording the dialog was opened for leaves nothing to
+    // convert: it cancels the dialog. A file opened later is only not loaded.
+    showWait(LanguageConstants::kAnalysingMovie(), myMovieClass && !myFfmpegClass);
     FfmpegRun* run = FfmpegRun::start(FfmpegRun::probeArgs(input), probeTimeoutMs, this);
     m_probe = run;
     connect(run, &FfmpegRun::finished, this, [this, run, name, path, file](const QString& text, bool ok) {
@@ -989,7 +991,7 @@ void wExportMovie::normalizeTimeField(NumbersLettersOnlyEditField* field) {
     field->setText(Globals::SecondsToTimeString(Globals::TimeStringToSeconds(t), true));
 }
 
-void wExportMovie::showWait(const QString& text) {
+void wExportMovie::showWait(const QString& text, bool cancelEndsDialog) {
     hideWait();
     auto* frame = new QFrame(this);
     frame->setObjectName("waitFrame");
@@ -1002,10 +1004,12 @@ void wExportMovie::showWait(const QString& text) {
     auto* cancel = new PushButton(LanguageConstants::kCancel(), frame);
     cancel->setObjectName("pbWaitCancel");
     layout->addWidget(cancel, 0, Qt::AlignRight);
-    connect(cancel, &PushButton::Action, this, [this] {
+    connect(cancel, &PushButton::Action, this, [this, cancelEndsDialog] {
         if (m_probe)
             m_probe->cancel();
         hideWait();
+        if (cancelEndsDialog)
+            pbCancel_Action();
     });
     frame->resize(400, 96);
     frame->move((width() - 400) / 2, 120);

@@ -230,7 +230,9 @@ private:
     void openControls();
     void closeControls();
     void startProbe(const QString& input, const QString& name, const QString& path, const QString& file);
-    void showWait(const QString& text);
+    // A message over the dialog while ffmpeg works, with Cancel (which stops the run, and
+    // with cancelEndsDialog the dialog too).
+    void showWait(const QString& text, bool cancelEndsDialog = false);
     void hideWait();
     void queueJob(const QString& name, const QString& output, const ConvertCommand::Command& command);
     void focusWindow();

@@ -17,10 +17,13 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
 #include "receiver/InputModule.h"
+#include "receiver/MoviesClass.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -425,6 +428,50 @@ TEST_F(ExportDialogTest, APresetForTwoPassesQueuesATwoPassJob) {
     ASSERT_TRUE(waitAllEnded());
     EXPECT_EQ(job.Status, 2) << job.ConvertString.toStdString() << "\n" << job.ProgressLog.toStdString();
     EXPECT_EQ(ConvertTestUtil::probe(job.OutputMovie).codecs, (QStringList{"mpeg4", "mp2"}));
+}
+
+} // namespace
+
+namespace {
+
+// An input that ffmpeg waits on until the end of the test.
+QString hangingInput(const QTemporaryDir& dir) {
+    const QString fifo = dir.filePath("never.ts");
+    return ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 ? fifo : QString();
+}
+
+PushButton* waitCancel(wExportMovie* w) {
+    return w->findChild<PushButton*>("pbWaitCancel");
+}
+
+TEST_F(ExportDialogTest, CancelOnTheAnalysisStopsItAndCancelsTheDialogOfARecording) {
+    const QString hanging = hangingInput(dir);
+    ASSERT_FALSE(hanging.isEmpty());
+    // A file opened later: only its analysis stops; the dialog keeps what it showed.
+    probe(copyOfSample("shown.ts"));
+    w->CheckMovieFile(hanging);
+    ASSERT_TRUE(w->probing());
+    ASSERT_TRUE(waitCancel(w));
+    waitCancel(w)->click();
+    EXPECT_FALSE(w->probing());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->stMovieName->text(), "shown.ts");
+    EXPECT_TRUE(w->pbExport->isEnabled());
+
+    // The recording the dialog was opened for: Cancel ends the dialog as its own Cancel does,
+    // so the movie pane offers no further recording.
+    delete w;
+    w = new wExportMovie;
+    w->runner = &runner;
+    auto movie = std::make_shared<MoviesClass>();
+    movie->Title = "Hanging";
+    w->myMovieClass = movie;
+    w->show();
+    w->CheckMovieFile(hanging);
+    ASSERT_TRUE(waitCancel(w));
+    waitCancel(w)->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(InputModule::state().InputText, "Cancel");
 }
 
 } // namespace
