@@ -374,9 +374,11 @@ bool wEditConversionPresets::_FileExport_Action(bool all) {
     const QString prompt = all ? L::kExportAllCategories() : L::kExportCategory();
     if (!all && lbContainer->ListIndex() < 0)
         return true;
-    const QString file = dialogs.saveFile ? dialogs.saveFile(prompt, suggested)
-                                          : FileDialogs::getSaveFileName(this, prompt, suggested,
-                                                                         QStringLiteral("Conversion Presets (*.vltc)"));
+    const QString file = dialogs.saveFile
+                             ? dialogs.saveFile(prompt, suggested)
+                             : FileDialogs::getSaveFileNameLabelled(
+                                   this, prompt, suggested, Globals::RemoveAll(L::kExport(), "."),
+                                   QStringLiteral("Conversion Presets (*.vltc)"));
     if (file.isEmpty())
         return true;
     UpdateContainerPresets();
@@ -396,10 +398,12 @@ bool wEditConversionPresets::_FileExport_Action(bool all) {
 }
 
 bool wEditConversionPresets::_FileImport_Action(bool replace) {
-    const QString file = dialogs.openFile ? dialogs.openFile(QStringLiteral("Import Preset Category..."))
-                                          : FileDialogs::getOpenFileName(this, QStringLiteral("Import Preset Category..."),
-                                                                         QString(),
-                                                                         QStringLiteral("Conversion Presets (*.vltc)"));
+    const QString file =
+        dialogs.openFile
+            ? dialogs.openFile(QStringLiteral("Import Preset Category..."))
+            : FileDialogs::getOpenFileNameLabelled(this, QStringLiteral("Import Preset Category..."),
+                                                   QString(), LanguageConstants::kImport(),
+                                                   QStringLiteral("Conversion Presets (*.vltc)"));
     if (file.isEmpty())
         return true;
     QFile in(file);

@@ -866,7 +866,7 @@ void wExportMovie::pbExport_Action() {
         if (dialogs.saveFile)
             output = dialogs.saveFile(folder, name, button);
         else
-            output = FileDialogs::getSaveFileName(this, button, QDir(folder).filePath(name));
+            output = FileDialogs::getSaveFileNameLabelled(this, button, QDir(folder).filePath(name), button);
         if (output.isEmpty())
             return;
         QuarnPrefs::SetPref(QStringLiteral("InitialMovieExportDirectory"), QFileInfo(output).absolutePath());

@@ -292,8 +292,10 @@ void wExportMovie::runCodeMenuItem(const QString& tag) {
     } else if (tag.compare(QLatin1String("ClearField"), Qt::CaseInsensitive) == 0) {
         efStringAddition->setText(QString());
     } else if (tag.compare(QLatin1String("FilePath"), Qt::CaseInsensitive) == 0) {
-        const QString file = dialogs.openFile ? dialogs.openFile(LanguageConstants::kChoose())
-                                              : FileDialogs::getOpenFileName(this, LanguageConstants::kChoose());
+        const QString file =
+            dialogs.openFile ? dialogs.openFile(LanguageConstants::kChoose())
+                             : FileDialogs::getOpenFileNameLabelled(this, LanguageConstants::kChoose(),
+                                                                    QString(), LanguageConstants::kChoose());
         if (!file.isEmpty())
             insertCode(QLatin1Char(' ') + ShellPathText::shellPath(file) + QLatin1Char(' '));
     } else if (tag.compare(QLatin1String("SetAudioTrackLanguage"), Qt::CaseInsensitive) == 0) {

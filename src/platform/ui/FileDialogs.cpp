@@ -99,6 +99,42 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
     return chosenOne(QFileDialog::getExistingDirectory(parent, caption, start, options));
 }
 
+namespace {
+
+QString labelled(QWidget* parent, const QString& caption, const QString& dir, const QString& button,
+                 const QString& filter, bool save) {
+    const QString start = startFor(dir, false);
+    if (state().runner)
+        return chosenOne(
+            first(state().runner(save ? QStringLiteral("save") : QStringLiteral("open"), start)));
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::Accept, button);
+    const QFileInfo fi(start);
+    if (fi.isDir()) {
+        dialog.setDirectory(start);
+    } else {
+        dialog.setDirectory(fi.absolutePath());
+        dialog.selectFile(fi.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return chosenOne(first(dialog.selectedFiles()));
+}
+
+} // namespace
+
+QString getOpenFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
+                                const QString& button, const QString& filter) {
+    return labelled(parent, caption, dir, button, filter, false);
+}
+
+QString getSaveFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
+                                const QString& button, const QString& filter) {
+    return labelled(parent, caption, dir, button, filter, true);
+}
+
 QString getExistingDirectoryMaking(QWidget* parent, const QString& caption, const QString& folder) {
     const QString own = QDir::cleanPath(folder);
     const bool made = !QFileInfo::exists(own) && QDir().mkpath(own);

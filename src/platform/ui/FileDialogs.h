@@ -27,6 +27,11 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
                         QFileDialog::Options options = {});
 QString getExistingDirectory(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
+// The same dialogs with an accept button that says what happens ("Export", "Import").
+QString getOpenFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
+                                const QString& button, const QString& filter = {});
+QString getSaveFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
+                                const QString& button, const QString& filter = {});
 
 // A folder the program proposes and makes on first use (its movie folder): made for the dialog so
 // that the dialog shows it and can choose it, and removed again (while empty) when the user
