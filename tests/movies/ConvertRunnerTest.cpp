@@ -39,6 +39,14 @@ protected:
         }
         return true;
     }
+    // The sample as the export dialog has it after its probe (no start).
+    ffmpegClass sampleProbe() const {
+        ffmpegClass p(QString(), "sample");
+        p.myPath = input;
+        p.myInputMovieFile = input;
+        p.CreateInitString(false, QString());
+        return p;
+    }
     void add(const QString& output, const QStringList& args, double duration = 2) {
         runner.AddConversion("sample", output, "ffmpeg", args, duration, "");
     }
@@ -119,10 +127,7 @@ TEST_F(ConvertRunnerTest, NoJobWaitsOnAnOverwriteQuestionAndNoOutputIsAFailure) 
 }
 
 TEST_F(ConvertRunnerTest, TheOutputNeverOverwritesTheInput) {
-    ffmpegClass p(QString(), "sample");
-    p.myPath = input;
-    p.myInputMovieFile = input;
-    p.CreateInitString(false, QString());
+    const ffmpegClass p = sampleProbe();
     ConvertSettings s;
     const QString sameThroughDots = QFileInfo(input).absolutePath() + "/../" +
                                     QFileInfo(QFileInfo(input).absolutePath()).fileName() + "/sample.ts";
@@ -137,10 +142,7 @@ TEST_F(ConvertRunnerTest, TheOutputNeverOverwritesTheInput) {
 }
 
 TEST_F(ConvertRunnerTest, TwoPassesShareAPrivateLogAndOnlyTheSecondWritesTheOutput) {
-    ffmpegClass p(QString(), "sample");
-    p.myPath = input;
-    p.myInputMovieFile = input;
-    p.CreateInitString(false, QString());
+    const ffmpegClass p = sampleProbe();
     ConvertSettings s;
     s.twoPass = true;
     s.vCodec = "mpeg4";
