@@ -13,6 +13,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
@@ -22,6 +23,9 @@
 #include "ui/DropFileShellpath.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+
+#include <QAction>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -472,6 +476,48 @@ TEST_F(ExportDialogTest, CancelOnTheAnalysisStopsItAndCancelsTheDialogOfARecordi
     waitCancel(w)->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(InputModule::state().InputText, "Cancel");
+}
+
+} // namespace
+
+namespace {
+
+// The dialog blocks the main window's menu bar: it takes the keys of File > Open and Close.
+TEST_F(ExportDialogTest, FileOpenAndCloseKeysReachTheDialog) {
+    QAction close("Close"), open("Open...");
+    close.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    open.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MenuCommands::registerItem("FileClose", &close);
+    MenuCommands::registerItem("FileOpen", &open);
+    auto unregister = qScopeGuard([] {
+        MenuCommands::registerItem("FileClose", nullptr);
+        MenuCommands::registerItem("FileOpen", nullptr);
+    });
+    auto press = [](wExportMovie* d, Qt::Key key) {
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d))
+            return false;
+        QTest::keyClick(d, key, Qt::ControlModifier);
+        return true;
+    };
+    int asked = 0;
+    for (bool localFiles : {false, true}) {
+        auto d = std::make_unique<wExportMovie>();
+        d->dialogs.openFile = [&asked](const QString&) {
+            ++asked;
+            return QString();
+        };
+        if (localFiles)
+            d->prepareForLocalFiles();
+        d->show();
+        if (!press(d.get(), Qt::Key_O))
+            GTEST_SKIP() << "this platform plugin does not activate windows";
+        EXPECT_EQ(asked, localFiles ? 1 : 0) << "File > Open only while the Open button shows";
+        ASSERT_TRUE(press(d.get(), Qt::Key_W));
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(InputModule::state().InputText, "Cancel");
+        InputModule::state().InputText.clear();
+    }
 }
 
 } // namespace
