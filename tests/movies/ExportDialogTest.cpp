@@ -4,6 +4,7 @@
 #include "ConvertTestUtil.h"
 #include "MoviesTestUtil.h"
 
+#include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
 #include "movies/ConvertShellClass.h"
 #include "movies/wEditConversionPresets.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/RadioButton.h"
 #include "receiver/InputModule.h"
 #include "receiver/MoviesClass.h"
+#include "receiver/VLCShell.h"
+#include "support/TestScript.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/DropOnRowListbox.h"
@@ -518,6 +521,34 @@ TEST_F(ExportDialogTest, FileOpenAndCloseKeysReachTheDialog) {
         EXPECT_EQ(InputModule::state().InputText, "Cancel");
         InputModule::state().InputText.clear();
     }
+}
+
+} // namespace
+
+namespace {
+
+// V plays the source; a second V starts another player and leaves the first one playing: Q
+// and closing the dialog stop the newest alone.
+TEST_F(ExportDialogTest, AnotherPlayerLeavesTheFirstPlaying) {
+    probe(copyOfSample("play.ts"));
+    Globals::state().VlcPath = TestScript::argsRecorder(dir.filePath("vlc"), dir.filePath("args"));
+    w->DoKeyDown("v", false);
+    QPointer<VLCShell> first = w->myVLCShell;
+    w->DoKeyDown("V", true);
+    QPointer<VLCShell> second = w->myVLCShell;
+    ASSERT_TRUE(first && second && first != second);
+    w->DoKeyDown("q", false);
+    EXPECT_FALSE(second->IsRunning());
+    EXPECT_TRUE(first->IsRunning());
+    w->DoKeyDown("v", false);
+    QPointer<VLCShell> third = w->myVLCShell;
+    w->pbCancel_Action();
+    delete w;
+    w = nullptr;
+    EXPECT_TRUE(third.isNull() || !third->IsRunning());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsRunning()) << "the dialog's end leaves an earlier player alone";
+    first->KillStream();
 }
 
 } // namespace
