@@ -397,7 +397,9 @@ TEST_F(ReceiverTimersTest, Enigma1TimersWithDayWords) {
     editor->stChannelName_MouseDown();
     EXPECT_EQ(messages.last(), "You can't change the channel in enigma1");
     EXPECT_TRUE(pickerAskedWith.isEmpty());
-    editor->efEndHour->setText(QString::number((editor->efEndHour->Text().toInt() + 1) % 24));
+    // A minute's change that keeps the end after the start at any time of day.
+    const int endMinute = editor->efEndMinute->Text().toInt();
+    editor->efEndMinute->setText(QString::number(endMinute < 59 ? endMinute + 1 : endMinute - 1));
     editor->ccOkCancel1->pbOk()->click();
     idle();
     EXPECT_TRUE(paths("/changeTimerEvent").value(0).contains("&old_type=")) << paths("/changeTimerEvent").join(" ").toStdString();
