@@ -317,6 +317,8 @@ void DownloadSocket::Event_Error(const QString& code) {
 
 void DownloadSocket::end() {
     emit Changed();
+    // A failed or singly stopped download lets the next one start too: otherwise the waiting
+    // ones would wait with nothing in the window to start them.
     if (!DontStartNextDownload)
         emit NextDownloadWanted();
 }

@@ -13,7 +13,8 @@ struct Entry {
     QString address; // the recording's stream address
 };
 
-// The distinct titles, sorted without regard to case, one a line (UTF-8, LF after each).
+// The distinct titles, sorted without regard to case, one a line (LF after each). UTF-8, the
+// text encoding of this system, where the Mac wrote Mac Roman.
 QByteArray textList(const QStringList& titles);
 // An extended M3U list for VLC.
 QByteArray vlcPlaylist(const QList<Entry>& entries);

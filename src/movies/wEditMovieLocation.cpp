@@ -9,6 +9,7 @@
 #include "movies/MovieShellJobs.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/TextField.h"
 #include "receiver/DreamboxMovies.h"
@@ -19,6 +20,7 @@
 #include "ui/DropOnRowListbox.h"
 #include "ui/InputWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -110,6 +112,7 @@ wEditMovieLocation::wEditMovieLocation(QWidget* parent) : ResizeableSheetWindow(
                     Globals::WriteToDebugWindow(errors.join(QLatin1Char('\n')));
                 locationRequest(NewLocation, true);
             });
+    // A refused or failed login is told: without it the add would end without a word.
     connect(m_jobs, &TelnetJobRunner::Error, this,
             [this](const TelnetQueuePtr&, qint32 code, const QString& message) {
                 tell("Error: " + QString::number(code) + " " + Globals::BracketString(message));
@@ -118,12 +121,21 @@ wEditMovieLocation::wEditMovieLocation(QWidget* parent) : ResizeableSheetWindow(
                     deleteLater();
             });
 
+    // The sheet blocks the menu bar: it takes File > Close and the text-size keys itself.
+    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] {
+        close();
+        return true;
+    });
+    MenuCommands::bindEnabler(this, [] {
+        for (const char* name : {"TextsizeBigger", "TextsizeSmaller", "FileClose"})
+            if (QAction* a = MenuCommands::item(QLatin1String(name)))
+                a->setEnabled(true);
+    });
+    MenuCommands::bindKeys(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
+                                  QStringLiteral("TextsizeSmaller")});
+
     QuarnPrefs::GetPref(kBoundsKey, this, true, true, true, true);
     GetMovieLocations();
-}
-
-QString wEditMovieLocation::withSlash(const QString& path) {
-    return path.endsWith('/') ? path : path + '/';
 }
 
 void wEditMovieLocation::tell(const QString& message) {
@@ -177,6 +189,9 @@ void wEditMovieLocation::AddMovieLocation() {
     }
     if (path.isEmpty())
         return;
+    // A confirmed path counts as a change, whatever the receiver then does: the opener reads
+    // the locations again.
+    HasChanged = true;
     if (!path.startsWith('/'))
         path.prepend('/');
     InputModule::state().InputText = path;
@@ -194,6 +209,7 @@ void wEditMovieLocation::RemoveLocation() {
     const QString question = LanguageConstants::kReallyRemoveMovieLocation() + ": " + path;
     if (!(askYesNo ? askYesNo(question) : Globals::AskYesNo(question, this, QString())))
         return;
+    HasChanged = true;
     locationRequest(path, false);
 }
 
@@ -202,13 +218,6 @@ void wEditMovieLocation::locationRequest(const QString& path, bool add) {
         QString text;
         QStringList locations;
     };
-    const auto listedIn = [path](const QStringList& locations) {
-        return locations.contains(withSlash(path)) || locations.contains(path);
-    };
-    QStringList before;
-    for (int i = 0; i < lbLocations->ListCount(); ++i)
-        before << lbLocations->Cell(i, 0);
-    const bool wasListed = listedIn(before);
     ReceiverQueue::post(
         this,
         [path, add] {
@@ -217,15 +226,12 @@ void wEditMovieLocation::locationRequest(const QString& path, bool add) {
             Dreambox::GetMovieLocations(a.locations);
             return a;
         },
-        [this, listedIn, wasListed](const Answer& a) {
+        [this](const Answer& a) {
             tell(a.text);
             lbLocations->DeleteAllRows();
             for (const QString& location : a.locations)
                 lbLocations->AddRow(location);
             lbLocations_Change();
-            // A change counts only when the receiver's list shows it.
-            if (listedIn(a.locations) != wasListed)
-                HasChanged = true;
             emit requestDone();
             if (m_closing)
                 deleteLater();

@@ -15,8 +15,8 @@ class TelnetSocketQNL;
 
 // The movie location editor: lists the receiver's recording folders, adds one (its folder is
 // made over telnet first, then the web interface adds it) and removes one. It hands back
-// "hasChanged" when a location was really added or removed, else the empty text (in
-// InputModule's answer and in closedWith).
+// "hasChanged" once an add or a removal was confirmed, else the empty text (in InputModule's
+// answer and in closedWith).
 class wEditMovieLocation : public ResizeableSheetWindow {
     Q_OBJECT
 public:
@@ -62,10 +62,8 @@ private:
     void lbLocations_Change();
     bool lbLocations_KeyDown(const QString& key);
     void tell(const QString& message);
-    // Runs a location request on the work queue, shows its answer and reads the list again;
-    // the change counts when the list then shows (added) or lacks (removed) the path.
+    // Runs a location request on the work queue, shows its answer and reads the list again.
     void locationRequest(const QString& path, bool add);
-    static QString withSlash(const QString& path);
 
     TelnetJobRunner* m_jobs = nullptr;
     bool HasChanged = false;

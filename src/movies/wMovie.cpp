@@ -122,11 +122,15 @@ void wMovie::reloadForReceiver() {
 void wMovie::showPane() {
     if (m_loadedOnce)
         return;
-    // Only into an empty list: without the preference the locations come, no list.
+    // Only into an empty list: without the preference the locations come, none selected, so
+    // that nothing looks read that was not.
     if (Globals::detail::controlBool(QStringLiteral("cbGetMovieListAuto"), true))
         loadLocationsThenMovies();
     else if (m_enigma2 && !m_enigma1 && !Dreambox::state().OFFLINE)
-        getMovieLocations();
+        readLocations([this] {
+            for (int i = 0; i < lbMovieLocations->ListCount(); ++i)
+                lbMovieLocations->setSelected(i, false);
+        });
 }
 
 bool wMovie::command(const QString& name) {
@@ -315,29 +319,41 @@ void wMovie::GetSingleLocationMovieList(const QString& location) {
 void wMovie::readMovies(const QStringList& locations) {
     if (locations.isEmpty())
         return;
-    Globals::ShowInfo(LanguageConstants::kGettingMovieList(), false);
+    readMoviesFrom(locations, 0, {}, ++m_reading);
+}
+
+// One location after the other, each named in the info window while it is read.
+void wMovie::readMoviesFrom(const QStringList& locations, int index, const MovieList& read, int reading) {
+    namespace L = LanguageConstants;
+    const QString location = locations.at(index);
+    QString shown = location.isEmpty() ? QString() : "(" + location + ")";
+    shown.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    Globals::ShowInfo(L::kGettingMovieList() + "  " + shown + "\n" + L::kThisCanTakeAWhile(), false);
     struct Answer {
         MovieList movies;
         QString driveInfo;
     };
     const bool e1 = m_enigma1;
-    const int reading = ++m_reading;
     ReceiverQueue::post(
         this,
-        [locations, e1] {
+        [location, e1] {
             Answer a;
-            for (const QString& loc : locations)
-                Dreambox::getMovieList(a.movies, loc);
             if (e1)
                 a.driveInfo = Dreambox::HardDriveInfo();
+            Dreambox::getMovieList(a.movies, location);
             return a;
         },
-        [this, reading, e1, locations](const Answer& a) {
+        [this, reading, e1, locations, index, read](const Answer& a) {
             if (reading != m_reading)
                 return;
             if (e1)
                 stHardDrive->setText(a.driveInfo);
-            showMovies(a.movies);
+            const MovieList all = read + a.movies;
+            if (index + 1 < locations.size()) {
+                readMoviesFrom(locations, index + 1, all, reading);
+                return;
+            }
+            showMovies(all);
             Globals::CloseInfoWindow();
             if (!e1 && !locations.value(0).isEmpty())
                 GetDriveInfo(locations.first());

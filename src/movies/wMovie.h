@@ -160,6 +160,9 @@ public:
     void doStreamToVLC(bool keep);
     void doStreamToNetwork(bool keep);
     void killSelectedVlcStream(const QString& receiverPath);
+    // The address players read a recording from: the loopback relay, or the receiver's FTP
+    // server for an Enigma1 receiver when scrubbing is allowed (it carries the login).
+    QString playerAddress(const MoviesClass& movie) const;
     // The recording of a list row (its row tag); null for none.
     std::shared_ptr<MoviesClass> movieAt(int row) const;
     // The location path of a location row (the row shows each "&" doubled).
@@ -272,7 +275,7 @@ public:
         std::function<void()> killStreamToNetwork;
         std::function<void()> playStreamToNetwork;
         // Plays (network false) or streams a recording to the network; keep leaves the running
-        // players alone. address is the loopback relay's address of the recording.
+        // players alone. address is playerAddress() of the recording.
         std::function<void(const MoviesClass& movie, const QString& address, bool network, bool keep)>
             playMovie;
         std::function<bool(const QString& receiverPath)> killMovieStream;
@@ -329,6 +332,7 @@ private:
     void loadLocationsThenMovies();
     void readLocations(std::function<void()> then);
     void readMovies(const QStringList& locations);
+    void readMoviesFrom(const QStringList& locations, int index, const MovieList& read, int reading);
     void updateDownloadIcon(bool running);
     // The recordings of myMovies that the live search lets through.
     MovieList matchingMovies() const;
@@ -337,7 +341,10 @@ private:
     QWidget* mainWindow() const;
     static QStringList droppedFiles(const QMimeData* item);
     void deleteNext(const MovieList& movies, int index, const QStringList& refused);
-    QString chooseSaveFile(const QString& prompt, const QString& suggestedName);
+    // A save dialog; button names its action button when it is not the usual one.
+    QString chooseSaveFile(const QString& prompt, const QString& suggestedName, const QString& button = {});
+    // An open (several files) or save dialog with its action button named button.
+    QStringList fileDialog(const QString& title, const QString& button, bool save, const QString& proposed);
     void revealWritten(const QString& path);
     QList<MovieListFiles::Entry> listEntries() const;
     void exportPlaylist(const QString& suggestedName, bool player3D);

@@ -110,11 +110,29 @@ QString wMovie::getMovieInfo(const MoviesClass& m) const {
 
 // ---- the list as files -----------------------------------------------------------------------
 
-QString wMovie::chooseSaveFile(const QString& prompt, const QString& suggestedName) {
+QStringList wMovie::fileDialog(const QString& title, const QString& button, bool save, const QString& proposed) {
+    // Built by hand, so that its action button says what it does.
+    QFileDialog dialog(mainWindow(), title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFiles);
+    if (!button.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, button);
+    FileDialogs::prepare(dialog, proposed);
+    QStringList chosen;
+    if (dialog.exec() == QDialog::Accepted)
+        chosen = dialog.selectedFiles();
+    FileDialogs::remember(chosen.value(0));
+    return chosen;
+}
+
+QString wMovie::chooseSaveFile(const QString& prompt, const QString& suggestedName, const QString& button) {
     if (dialogs.chooseSaveFile)
         return dialogs.chooseSaveFile(prompt, suggestedName);
     const QString start = Paths::existingUserFolder(QStandardPaths::DocumentsLocation);
-    return FileDialogs::getSaveFileName(mainWindow(), prompt, start + "/" + suggestedName);
+    if (button.isEmpty())
+        return FileDialogs::getSaveFileName(mainWindow(), prompt, start + "/" + suggestedName);
+    return fileDialog(prompt, button, true, start + "/" + suggestedName).value(0);
 }
 
 void wMovie::revealWritten(const QString& path) {
@@ -148,7 +166,7 @@ void wMovie::SaveMovieListAsText() {
 void wMovie::exportPlaylist(const QString& suggestedName, bool player3D) {
     QString action = LanguageConstants::kExport();
     action.remove(QStringLiteral("..."));
-    const QString path = chooseSaveFile(action, Globals::SafeFileName(suggestedName));
+    const QString path = chooseSaveFile(action, Globals::SafeFileName(suggestedName), action);
     if (path.isEmpty())
         return;
     const auto entries = listEntries();

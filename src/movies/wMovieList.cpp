@@ -3,6 +3,7 @@
 #include "movies/wMovie.h"
 
 #include "core/QuarnPrefs.h"
+#include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsParse.h"
 #include "core/GlobalsStrings.h"
@@ -171,8 +172,7 @@ void wMovie::ShowMovieToolTip(int x, int y) {
     const int row = lbMovies->RowFromXY(x, y);
     if (row < 0)
         return;
-    // Caps Lock cannot be read here; Shift alone shows the information.
-    if (!Keyboard::shiftKey()) {
+    if (!Globals::ShiftKeyOrCapsLock()) {
         QToolTip::hideText();
         return;
     }
@@ -366,16 +366,23 @@ void wMovie::bbPlayNetworkStream_Action() {
         hooks().playStreamToNetwork();
 }
 
+QString wMovie::playerAddress(const MoviesClass& movie) const {
+    // The old Enigma1 web server cannot seek; its FTP server can, when the user allows it.
+    if (m_enigma1 && Globals::detail::controlBool(QStringLiteral("rbAllowVlcScrubYes"), false))
+        return Dreambox::getMovieFtpAddress(movie.FileName);
+    return movie.UnixPath();
+}
+
 void wMovie::doStreamToVLC(bool keep) {
     const auto movie = movieAt(lbMovies->ListIndex());
     if (movie && hooks().playMovie)
-        hooks().playMovie(*movie, movie->UnixPath(), false, keep);
+        hooks().playMovie(*movie, playerAddress(*movie), false, keep);
 }
 
 void wMovie::doStreamToNetwork(bool keep) {
     const auto movie = movieAt(lbMovies->ListIndex());
     if (movie && hooks().playMovie)
-        hooks().playMovie(*movie, movie->UnixPath(), true, keep);
+        hooks().playMovie(*movie, playerAddress(*movie), true, keep);
 }
 
 void wMovie::killSelectedVlcStream(const QString& receiverPath) {

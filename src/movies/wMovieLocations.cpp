@@ -367,10 +367,10 @@ void wMovie::doDialogUploadToCurrentLocation() {
         showInfo(LanguageConstants::kMultibleMovieLocantionsWarning());
         return;
     }
-    const QStringList files =
-        dialogs.chooseUploadFiles
-            ? dialogs.chooseUploadFiles()
-            : FileDialogs::getOpenFileNames(mainWindow(), LanguageConstants::kUploadMovieToCurrentLocation());
+    const QStringList files = dialogs.chooseUploadFiles
+                                  ? dialogs.chooseUploadFiles()
+                                  : fileDialog(LanguageConstants::kUploadMovieToCurrentLocation(),
+                                               LanguageConstants::kUpload(), false, QString());
     doUploadMoviesToCureentLocation(files, QString());
 }
 

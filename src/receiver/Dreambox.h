@@ -210,6 +210,11 @@ QString getMovieDownloadUrlBegin();
 // "/file?file=" (Enigma2) or "/rootX" (Enigma1) and the path percent-encoded with "/" kept.
 // No login: fetch it with SetDreamboxLogin. Empty for neither generation.
 QString getMovieFileAddress(const QString& path);
+// The FTP address of a receiver file, with the login: "ftp://user:password@address/path",
+// the path percent-encoded with "/" kept, the plain address and the standard port. Players
+// seek in it where the old Enigma1 web server cannot; it reaches them only through a private
+// playlist.
+QString getMovieFtpAddress(const QString& path);
 
 // Where the two debug-log entries of every request go; by default the program's debug log
 // (Globals::WriteToDebugWindow2). Tests replace it. Never receives a login.

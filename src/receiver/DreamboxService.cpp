@@ -237,6 +237,14 @@ QString getMovieFileAddress(const QString& path) {
     return movieScheme() + host + movieSuffix() + encoded;
 }
 
+QString getMovieFtpAddress(const QString& path) {
+    const State& s = state();
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    return BoxAddress::withLogin(QStringLiteral("ftp://"), s.BoxUserName, s.BoxPassword,
+                                 s.BoxIP + (encoded.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+                                     encoded);
+}
+
 QString getMovieDownloadUrlBegin() {
     if (!isEnigma1() && !isEnigma2())
         return {};

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <optional>
 #include <QGuiApplication>
-#include <QUrl>
 
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsFiles.h"
@@ -98,13 +97,7 @@ QString streamMovie(qint64 startSeconds) {
     killStreams();
     QString address;
     if (Dreambox::isEnigma1() && Globals::detail::controlBool(QStringLiteral("rbAllowVlcScrubYes"), false)) {
-        const Dreambox::State& d = Dreambox::state();
-        QString path;
-        for (const QString& part : movie->FileName.split(QLatin1Char('/')))
-            path += (path.isEmpty() && part.isEmpty() ? QString() : QStringLiteral("/")) +
-                    QString::fromUtf8(QUrl::toPercentEncoding(part));
-        address =
-            BoxAddress::withLogin(QStringLiteral("ftp://"), d.BoxUserName, d.BoxPassword, d.BoxIP + path);
+        address = Dreambox::getMovieFtpAddress(movie->FileName);
     } else {
         address = Dreambox::getMovieFileAddress(Globals::ClearAmp(movie->FileName));
         const Dreambox::State& d = Dreambox::state();

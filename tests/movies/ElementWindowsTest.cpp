@@ -9,6 +9,7 @@
 #include "movies/wMovie.h"
 #include "movies/wMovieDownloadManager.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/ProgressBar.h"
 #include "ui/PictureButtons.h"
 
@@ -129,7 +130,9 @@ TEST_F(DownloadManagerTest, ScrollsWhenTheElementsDoNotFit) {
     EXPECT_FALSE(w->sbElements->isVisible());
     EXPECT_EQ(w->sbElements->value(), 0);
     EXPECT_EQ(w->cvElements->width(), 330);
-    w->close();
+    // File > Close reaches the sheet, which blocks the main window's menu bar.
+    EXPECT_TRUE(MenuCommands::dispatchFrom(w, "FileClose"));
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(DownloadManagerTest, CleanUpReopensWithTheWaitingOnes) {

@@ -4,6 +4,7 @@
 
 #include "movies/wEditMovieLocation.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/MenuCommands.h"
 #include "receiver/InputModule.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -44,10 +45,14 @@ protected:
             n += p.startsWith(start);
         return n;
     }
-    QString closeAndAnswer() {
+    // Closes the editor as the Close button does, or through File > Close.
+    QString closeAndAnswer(bool fileClose = false) {
         QString answer = "unset";
         QObject::connect(editor, &wEditMovieLocation::closedWith, [&](const QString& a) { answer = a; });
-        editor->close();
+        if (fileClose)
+            EXPECT_TRUE(MenuCommands::dispatchFrom(editor->lbLocations, "FileClose"));
+        else
+            editor->close();
         editor = nullptr;
         return answer;
     }
@@ -87,8 +92,14 @@ TEST_F(LocationEditorTest, ListsAddsAndRemoves) {
     EXPECT_EQ(InputModule::state().InputText, "hasChanged");
 }
 
-TEST_F(LocationEditorTest, AnAddThatChangesNothingReportsNoChange) {
-    // The folder exists and is a location already: the request goes out, the receiver says no.
+TEST_F(LocationEditorTest, CancelChangesNothingAndAConfirmedAddCountsWhateverTheAnswer) {
+    // Cancel in the path dialog sends nothing and marks nothing.
+    editor->askPath = [](const QString&) { return QString(); };
+    editor->AddMovieLocation();
+    EXPECT_FALSE(editor->hasChanged());
+    EXPECT_EQ(webRequests("/web/addlocation"), 0);
+    // The folder exists and is a location already: the request goes out, the receiver says no,
+    // and the opener reads its locations again all the same.
     editor->askPath = [](const QString&) { return QStringLiteral("/media/usb/movie"); };
     QSignalSpy done(editor, &wEditMovieLocation::requestDone);
     editor->AddMovieLocation();
@@ -96,12 +107,9 @@ TEST_F(LocationEditorTest, AnAddThatChangesNothingReportsNoChange) {
     EXPECT_EQ(webRequests("/web/addlocation"), 1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("already")) << messages.first().toStdString();
-    // Cancel in the path dialog sends nothing.
-    editor->askPath = [](const QString&) { return QString(); };
-    editor->AddMovieLocation();
-    EXPECT_EQ(closeAndAnswer(), "");
-    EXPECT_EQ(webRequests("/web/addlocation"), 1);
+    EXPECT_EQ(closeAndAnswer(true), "hasChanged") << "File > Close hands back the marker";
 }
+
 
 TEST_F(LocationEditorTest, ARefusedTelnetLoginIsShownAndAddsNothing) {
     Dreambox::state().BoxPassword = "wrong";
@@ -112,7 +120,7 @@ TEST_F(LocationEditorTest, ARefusedTelnetLoginIsShownAndAddsNothing) {
     EXPECT_EQ(messages, QStringList{"Error: 10 (Login incorrect)"});
     EXPECT_EQ(webRequests("/web/addlocation"), 0);
     EXPECT_FALSE(QDir(box.rootPath("/media/hdd/never")).exists());
-    EXPECT_EQ(closeAndAnswer(), "");
+    EXPECT_EQ(closeAndAnswer(), "hasChanged") << "the path was confirmed";
 }
 
 } // namespace

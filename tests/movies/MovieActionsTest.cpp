@@ -2,6 +2,7 @@
 // as files, the context menu, conversion presets from outside and export to the queue.
 #include "MoviesTestUtil.h"
 
+#include "core/GlobalsHooks.h"
 #include "core/GlobalsStrings.h"
 #include "movies/ConversionPresets.h"
 #include "movies/MovieShellJobs.h"
@@ -262,6 +263,37 @@ TEST_F(MovieActionsTest, ExportOpensTheDialogPerRecordingUntilCancel) {
     wMovie::hooks().exportMovie = nullptr;
     pane->doExportMovie();
     EXPECT_EQ(messages, QStringList{"Converting recordings is not available."});
+}
+
+TEST_F(MovieActionsTest, PlayersReadTheRelayOrTheEnigma1FtpServerWhenScrubbingIsAllowed) {
+    MoviesClass movie;
+    movie.FileName = "/hdd/movie/Tom & Jerry.ts";
+    bool scrub = false;
+    const auto savedControl = Globals::hooks().prefsControl;
+    Globals::hooks().prefsControl = [&](const QString& name) {
+        return name == "rbAllowVlcScrubYes" ? QVariant(scrub) : QVariant();
+    };
+    struct Case {
+        bool enigma1;
+        bool scrub;
+        bool ftp;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "enigma1 " << c.enigma1 << ", scrubbing " << c.scrub);
+        aimAt(box, c.enigma1 ? "enigma1" : "enigma2");
+        ReceiverInfo info;
+        info.enigma1 = c.enigma1;
+        info.enigma2 = !c.enigma1;
+        pane->initForReceiver(info);
+        scrub = c.scrub;
+        const Dreambox::State& d = Dreambox::state();
+        if (c.ftp)
+            EXPECT_EQ(pane->playerAddress(movie),
+                      "ftp://" + d.BoxUserName + ":" + d.BoxPassword + "@" + d.BoxIP + "/hdd/movie/Tom%20%26%20Jerry.ts");
+        else
+            EXPECT_EQ(pane->playerAddress(movie), movie.UnixPath());
+    }
+    Globals::hooks().prefsControl = savedControl;
 }
 
 } // namespace

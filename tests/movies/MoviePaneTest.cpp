@@ -2,6 +2,8 @@
 // download, move, upload and the drive line.
 #include "MoviesTestUtil.h"
 
+#include "core/GlobalsHooks.h"
+#include "core/GlobalsWindows.h"
 #include "ui/MenuInputs.h"
 #include "ui/QuitChecks.h"
 #include "movies/DownloadSocket.h"
@@ -75,13 +77,37 @@ TEST_F(MoviePaneTest, ALocationIsReadByItsRealPathWhateverItShows) {
     ASSERT_GE(row, 0);
     EXPECT_EQ(pane->lbMovieLocations->Cell(row, 0), "/media/hdd/Tom &&&& Jerry && Co/");
     pane->lbMovieLocations->setListIndex(row);
+    QStringList infos;
+    const auto savedInfo = Globals::hooks().showInfoWindow;
+    Globals::hooks().showInfoWindow = [&](const Globals::InfoRequest& r) { infos << r.text; };
     QSignalSpy loaded(pane, &wMovie::movieListLoaded);
     pane->GetMovieList();
     ASSERT_TRUE(waitFor(loaded));
+    Globals::hooks().showInfoWindow = savedInfo;
+    // The info window names the location as the list shows it.
+    EXPECT_EQ(infos, QStringList{"Getting movie list...  (/media/hdd/Tom &&&& Jerry && Co/)\n"
+                                 "(this can take a while)"});
     ASSERT_EQ(pane->lbMovies->ListCount(), 1);
     EXPECT_EQ(pane->movieAt(0)->MovieLocation(), path);
     EXPECT_TRUE(
         box.httpPaths().contains("/web/movielist?dirname=/media/hdd/Tom%20%26%26%20Jerry%20%26%20Co/"));
+}
+
+TEST_F(MoviePaneTest, WithoutAutomaticReadingTheLocationsComeUnselectedAndNoListIsRead) {
+    const auto savedControl = Globals::hooks().prefsControl;
+    Globals::hooks().prefsControl = [](const QString& name) {
+        return name == "cbGetMovieListAuto" ? QVariant(false) : QVariant();
+    };
+    QSignalSpy read(pane, &wMovie::locationsLoaded);
+    pane->showPane();
+    ASSERT_TRUE(waitFor(read));
+    Globals::hooks().prefsControl = savedControl;
+    EXPECT_EQ(pane->lbMovieLocations->ListCount(), 2);
+    EXPECT_EQ(Globals::SelectCount(*pane->lbMovieLocations), 0);
+    ReceiverQueue::waitForIdle();
+    EXPECT_EQ(pane->lbMovies->ListCount(), 0);
+    for (const QString& p : box.httpPaths())
+        EXPECT_FALSE(p.startsWith("/web/movielist")) << p.toStdString();
 }
 
 TEST_F(MoviePaneTest, TheLocationHeadingOpensTheEditor) {
