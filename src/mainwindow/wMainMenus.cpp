@@ -125,6 +125,9 @@ void wMain::Event_EnableMenuItems() {
             a->setVisible(true);
     m_trimmedForAbout.clear();
     MenuEnabling::apply(menuBar(), MenuEnabling::compute(menuInputs()));
+    // Then the focused control and its parents, the focused one last: a list enables its
+    // Rename, the movie list names its Copy.
+    MenuCommands::runEnablers();
     if (!m_toolMenusShown)
         trimMenusForAboutPage();
 }

@@ -1,12 +1,18 @@
 #include "AppFixture.h"
 
 #include "app/Application.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/wMain.h"
+#include "movies/wMovie.h"
+#include "platform/ui/TabPanel.h"
+#include "ui/DropOnRowListbox.h"
 #include "platform/sys/Paths.h"
 #include "receiver/Debug.h"
 #include "support/FakeBox.h"
 #include "support/TestHttpServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -331,4 +337,29 @@ TEST_F(HelpDocuments, MissingFolderSaysSoAndQuits) {
     EXPECT_EQ(messages, QStringList{"\"Docs\" folder is missing!\n\nVeltrano will now quit!"});
     EXPECT_TRUE(app->quitRequested());
     EXPECT_TRUE(Globals::state().BoxesPrefsString.isEmpty()); // the start-up went no further
+}
+
+// The menu bar asks the focused control after the main window: the movie list names its Copy
+// and enables Rename while a recording is selected.
+TEST_F(AppMenus, TheFocusedMovieListSetsItsOwnItems) {
+    ::wMain* w = ::wMain::instance();
+    w->show();
+    w->ToolsPanel->setValue(::wMain::Movies);
+    QApplication::setActiveWindow(w);
+    auto* movies = dynamic_cast<wMovie*>(w->wMovie1());
+    ASSERT_TRUE(movies);
+    auto news = std::make_shared<MoviesClass>();
+    news->Title = "News";
+    news->FileName = "/hdd/movie/News.ts";
+    movies->showMovies({news});
+    movies->lbMovies->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == movies->lbMovies; }));
+    QAction* rename = MenuBar1::item(w->menuBar(), "EditRename");
+    ASSERT_TRUE(rename);
+    w->Event_EnableMenuItems();
+    EXPECT_FALSE(rename->isEnabled());
+    movies->lbMovies->setListIndex(0);
+    w->Event_EnableMenuItems();
+    EXPECT_TRUE(rename->isEnabled());
+    EXPECT_EQ(MenuBar1::item(w->menuBar(), "EditCopy")->text(), "Copy (Stream URL)");
 }
