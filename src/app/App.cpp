@@ -20,6 +20,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/HelpTags.h"
 
 #include <QAction>
 #include <QApplication>
@@ -313,6 +314,7 @@ void App::SetShowToolTips(bool show) {
 }
 
 void App::applyToolTips() {
+    HelpTags::setUserChoice(ShowToolTips);
     if (!ShowToolTips && qobject_cast<QApplication*>(QCoreApplication::instance()))
         QToolTip::hideText();
 }
@@ -320,7 +322,8 @@ void App::applyToolTips() {
 bool App::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ToolTip:
-        if (!ShowToolTips)
+        // Off by the user's choice, unless a window shows its own while the pointer is over it.
+        if (!HelpTags::displayed())
             return true;
         break;
     case QEvent::MouseButtonPress:

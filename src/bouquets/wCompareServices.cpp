@@ -1,5 +1,6 @@
 #include "bouquets/wCompareServices.h"
 
+#include <QEnterEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QShortcut>
@@ -15,6 +16,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/Placement.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
@@ -254,4 +256,22 @@ void wCompareServices::findInAllChannels() {
 void wCompareServices::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     cButtons->move(width() / 2 - cButtons->width() / 2, cButtons->y());
+}
+
+// The type column's tooltips tell the type numbers: they show here even when the user has
+// switched tooltips off.
+void wCompareServices::enterEvent(QEnterEvent* e) {
+    HelpTags::setDisplayed(true);
+    QWidget::enterEvent(e);
+}
+
+void wCompareServices::leaveEvent(QEvent* e) {
+    HelpTags::restore();
+    QWidget::leaveEvent(e);
+}
+
+void wCompareServices::closeEvent(QCloseEvent* e) {
+    // Closed under the pointer, the window gets no leave.
+    HelpTags::restore();
+    QWidget::closeEvent(e);
 }

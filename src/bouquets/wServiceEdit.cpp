@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QShortcut>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolTip>
 
 #include "bouquets/BouquetDialogs.h"
@@ -20,16 +21,19 @@
 #include "channels/ServiceReferenceClass.h"
 #include "core/ChannelFiles.h"
 #include "core/GlobalsFilters.h"
+#include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
-#include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/ControlLook.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/GroupBox.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/Dreambox.h"
 #include "ui/BevelButtons.h"
@@ -136,10 +140,15 @@ void wServiceEdit::CreateControls() {
     place(GroupBox3, 29, 138, 348, 59);
     GroupBox1[1] = new GroupBox(L::kSatellite(), this);
     place(GroupBox1[1], 16, 268, 371, 138);
+    for (GroupBox* g : {GroupBox1[0], GroupBox2, GroupBox3, GroupBox1[1]})
+        ControlLook::setTextSize(g, 10);
+    for (GroupBox* g : {GroupBox1[0], GroupBox1[1]})
+        ControlLook::setBold(g, true);
 
     const auto flag = [this](const QString& caption, qint32 bit, int left, int width, const QString& tip) {
         auto* b = new ServiceFlagBox(caption, bit, this);
         place(b, left, 226, width, 20);
+        ControlLook::setTextSize(b, 10);
         b->setToolTip(tip);
         return b;
     };
@@ -157,15 +166,18 @@ void wServiceEdit::CreateControls() {
     label(QStringLiteral("StaticText1_3"), QStringLiteral("ID"), 29, 88, 51, 20, 10, false);
     label(QStringLiteral("StaticText1_5"), L::kNumber(), 190, 87, 65, 20, 10, false, Label::AlignRight);
     label(QStringLiteral("StaticText1_14"), L::kReference(), 29, 114, 61, 20, 10, false);
-    stServiceRef = label(QStringLiteral("stServiceRef"), QString(), 101, 113, 286, 20, 0, true);
-    stServiceType = label(QStringLiteral("stServiceType"), QString(), 139, 63, 110, 20, 0, true);
-    stName = label(QStringLiteral("stName"), QString(), 101, 15, 252, 20, 0, true);
-    stProvider = label(QStringLiteral("stProvider"), QString(), 101, 39, 252, 20, 0, true);
-    stServiceTypeNr = label(QStringLiteral("stServiceTypeNr"), QString(), 101, 63, 35, 20, 0, true);
-    stServiceID = label(QStringLiteral("stServiceID"), QString(), 101, 87, 70, 20, 0, true);
-    stServiceNumber = label(QStringLiteral("stServiceNumber"), QString(), 267, 86, 70, 20, 0, true);
-    stFlagsNr = label(QStringLiteral("stFlagsNr"), QString(), 201, 204, 50, 14, 10, false);
-    stFlags = label(QStringLiteral("stFlags"), QString(), 135, 204, 50, 14, 10, false);
+    stServiceRef = label(QStringLiteral("stServiceRef"), QStringLiteral("1:0:1:13:11:85:C00000:0:0:0:"), 101,
+                         113, 286, 20, 0, true);
+    stServiceType =
+        label(QStringLiteral("stServiceType"), QStringLiteral("(Radio)"), 139, 63, 110, 20, 0, true);
+    stName = label(QStringLiteral("stName"), QStringLiteral("ZDF"), 101, 15, 252, 20, 0, true);
+    stProvider = label(QStringLiteral("stProvider"), QStringLiteral("zdf vision"), 101, 39, 252, 20, 0, true);
+    stServiceTypeNr =
+        label(QStringLiteral("stServiceTypeNr"), QStringLiteral("201"), 101, 63, 35, 20, 0, true);
+    stServiceID = label(QStringLiteral("stServiceID"), QStringLiteral("2B5C"), 101, 87, 70, 20, 0, true);
+    stServiceNumber = label(QStringLiteral("stServiceNumber"), QStringLiteral("4"), 267, 86, 70, 20, 0, true);
+    stFlagsNr = label(QStringLiteral("stFlagsNr"), QStringLiteral("Untitled"), 201, 204, 50, 14, 10, false);
+    stFlags = label(QStringLiteral("stFlags"), QStringLiteral("Untitled"), 135, 204, 50, 14, 10, false);
     stFlagsNr->hide();
     stFlags->hide();
 
@@ -174,30 +186,50 @@ void wServiceEdit::CreateControls() {
     label(QStringLiteral("StaticText1_9"), L::kTeletext(), 157, 154, 55, 20, 10, false, Label::AlignCenter);
     label(QStringLiteral("StaticText1_8"), L::kAudio(), 92, 154, 55, 20, 10, false, Label::AlignCenter);
     label(QStringLiteral("StaticText1_7"), L::kVideo(), 34, 154, 46, 20, 10, false, Label::AlignCenter);
-    stVideoPid = label(QStringLiteral("stVideoPid"), QString(), 29, 169, 55, 20, 0, true, Label::AlignCenter);
-    stAudioPid = label(QStringLiteral("stAudioPid"), QString(), 92, 169, 55, 20, 0, true, Label::AlignCenter);
-    stTeletextPid = label(QStringLiteral("stTeletextPid"), QString(), 157, 169, 55, 20, 0, true, Label::AlignCenter);
-    stPcrPid = label(QStringLiteral("stPcrPid"), QString(), 221, 169, 55, 20, 0, true, Label::AlignCenter);
-    stAc3Pid = label(QStringLiteral("stAc3Pid"), QString(), 288, 169, 55, 20, 0, true, Label::AlignCenter);
+    stVideoPid = label(QStringLiteral("stVideoPid"), QStringLiteral("2B5C"), 29, 169, 55, 20, 0, true,
+                       Label::AlignCenter);
+    stAudioPid = label(QStringLiteral("stAudioPid"), QStringLiteral("2B5C"), 92, 169, 55, 20, 0, true,
+                       Label::AlignCenter);
+    stTeletextPid = label(QStringLiteral("stTeletextPid"), QStringLiteral("2B5C"), 157, 169, 55, 20, 0, true,
+                          Label::AlignCenter);
+    stPcrPid = label(QStringLiteral("stPcrPid"), QStringLiteral("2B5C"), 221, 169, 55, 20, 0, true,
+                     Label::AlignCenter);
+    stAc3Pid = label(QStringLiteral("stAc3Pid"), QStringLiteral("2B5C"), 288, 169, 55, 20, 0, true,
+                     Label::AlignCenter);
 
     lSatName = label(QStringLiteral("lSatName"), L::kName(), 24, 284, 39, 20, 10, false);
     lSatPosition = label(QStringLiteral("lSatPosition"), L::kPosition(), 305, 284, 72, 20, 10, false);
-    stSatPosition = label(QStringLiteral("stSatPosition"), QString(), 306, 298, 75, 20, 12, true);
-    stSatName = label(QStringLiteral("stSatName"), QString(), 24, 298, 272, 20, 12, true);
-    stPolarisation = label(QStringLiteral("stPolarisation"), QString(), 294, 380, 79, 20, 0, true);
+    stSatPosition =
+        label(QStringLiteral("stSatPosition"), QStringLiteral("Untitled"), 306, 298, 75, 20, 12, true);
+    stSatName = label(QStringLiteral("stSatName"), QStringLiteral("Untitled"), 24, 298, 272, 20, 12, true);
+    stPolarisation = label(QStringLiteral("stPolarisation"), QStringLiteral("H"), 294, 380, 79, 20, 0, true);
     lPolarisation = label(QStringLiteral("lPolarisation"), L::kPolarisation(), 294, 364, 70, 20, 10, false);
-    stFEC = label(QStringLiteral("stFEC"), QString(), 223, 380, 43, 20, 0, true);
+    stFEC = label(QStringLiteral("stFEC"), QStringLiteral("auto"), 223, 380, 43, 20, 0, true);
     lFEC = label(QStringLiteral("lFEC"), QStringLiteral("FEC:"), 223, 364, 43, 20, 10, false);
-    stSymbolRate = label(QStringLiteral("stSymbolRate"), QString(), 122, 380, 89, 20, 0, true);
+    stSymbolRate =
+        label(QStringLiteral("stSymbolRate"), QStringLiteral("11361750"), 122, 380, 89, 20, 0, true);
     lSymbolRate = label(QStringLiteral("lSymbolRate"), L::kSymbolrate(), 122, 364, 86, 20, 10, false);
-    stFrequency = label(QStringLiteral("stFrequency"), QString(), 24, 380, 81, 20, 0, true);
+    stFrequency = label(QStringLiteral("stFrequency"), QStringLiteral("11361750"), 24, 380, 81, 20, 0, true);
     lFrequency = label(QStringLiteral("lFrequency"), L::kFrequency(), 24, 364, 81, 20, 10, false);
     lTransponder = label(QStringLiteral("lTransponder"), QStringLiteral("Transponder ID:"), 24, 321, 86, 20, 10, false);
     lNamespace = label(QStringLiteral("lNamespace"), L::kNamespace(), 122, 321, 86, 20, 10, false);
-    stTransponderID = label(QStringLiteral("stTransponderID"), QString(), 24, 335, 81, 20, 0, true);
-    stNameSpace = label(QStringLiteral("stNameSpace"), QString(), 122, 335, 81, 20, 0, true);
+    stTransponderID =
+        label(QStringLiteral("stTransponderID"), QStringLiteral("11361750"), 24, 335, 81, 20, 0, true);
+    stNameSpace = label(QStringLiteral("stNameSpace"), QStringLiteral("11361750"), 122, 335, 81, 20, 0, true);
     label(QStringLiteral("StaticText1_21"), L::kNetworkID(), 223, 321, 86, 20, 10, false);
-    stNetworkID = label(QStringLiteral("stNetworkID"), QString(), 223, 335, 81, 20, 0, true);
+    stNetworkID = label(QStringLiteral("stNetworkID"), QStringLiteral("00001"), 223, 335, 81, 20, 0, true);
+
+    // Parked outside the window and never shown: nothing reads or sets them.
+    StaticText1_4 =
+        label(QStringLiteral("StaticText1_4"), QStringLiteral("Parental Lock"), 501, 195, 92, 20, 10, false);
+    StaticText1_4->hide();
+    PopupMenu1 = new PopupMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->AddRows({QStringLiteral("disabled"), QStringLiteral("enabled")});
+    PopupMenu1->setListIndex(0);
+    place(PopupMenu1, 600, 193, 121, 19);
+    PopupMenu1->setEnabled(false);
+    PopupMenu1->hide();
 
     CancelButton = new PushButton(L::kClose(), this);
     place(CancelButton, -4, 579, 80, 20, LockBottom);
@@ -235,7 +267,8 @@ void wServiceEdit::CreateControls() {
     pbSave->setEnabled(false);
     connect(pbSave, &PushButton::Action, this, &wServiceEdit::pbSave_Action);
 
-    stDBService = label(QStringLiteral("stDBService"), QString(), 15, 476, 362, 37, 10, true);
+    stDBService = label(QStringLiteral("stDBService"), QStringLiteral("Zeile 1\rZeile 2\rZeile 3\r"), 15, 476,
+                        362, 37, 10, true);
     stDBService->setMultiline(true);
     Placement::place(stDBService, 15, 476, 362, 37, LockBottom);
     stDBService->hide();
@@ -262,20 +295,21 @@ void wServiceEdit::CreateControls() {
         Label* field = e.field;
         const auto kind = e.kind;
         const QString prompt = e.prompt;
-        field->onMouseDown = [this, field, kind, prompt](int, int) {
+        // The name keeps no press; the others keep it unless an entry was taken.
+        const bool name = kind == ServiceEditFields::Entry::Name;
+        field->onMouseDown = [this, field, kind, prompt, name](int, int) {
             if (!myService)
-                return true;
+                return !name;
             if (BouquetDialogs::optionKey()) {
                 field->setText(QString());
                 ServiceChanged(true);
-                return kind != ServiceEditFields::Entry::Name;
+                return !name;
             }
-            if (kind == ServiceEditFields::Entry::Name) {
+            if (name) {
                 DoChangeName();
                 return false;
             }
-            editField(field, kind, prompt, true);
-            return false;
+            return !editField(field, kind, prompt);
         };
         connect(field, &Label::MouseEnter, this, [this, field] {
             field->setUnderline(true);
@@ -390,17 +424,18 @@ void wServiceEdit::linkLabel(Label* caption, Label* value, bool needsServiceOnly
     };
 }
 
-void wServiceEdit::editField(Label* field, ServiceEditFields::Entry kind, const QString& prompt, bool) {
+bool wServiceEdit::editField(Label* field, ServiceEditFields::Entry kind, const QString& prompt) {
     const auto answer = BouquetDialogs::askText(this, prompt, field->Text(), 274);
     if (!answer)
-        return;
+        return false;
     const QString problem = ServiceEditFields::checkEntry(kind, *answer);
     if (!problem.isEmpty()) {
         BouquetDialogs::showMessage(this, problem);
-        return;
+        return false;
     }
     field->setText(*answer);
     ServiceChanged(true);
+    return true;
 }
 
 bool wServiceEdit::stServiceTypeNr_MouseDown() {
@@ -753,7 +788,8 @@ void wServiceEdit::paintEvent(QPaintEvent* e) {
         return;
     QPainter p(this);
     const QRect r = MouseOnLabel->geometry();
-    p.drawLine(r.left() + 10, r.bottom() - 4, r.right() - 10, r.bottom() - 4);
+    const int y = r.y() + r.height() - 4;
+    p.drawLine(r.x() + 10, y, r.x() + r.width() - 10, y);
 }
 
 void wServiceEdit::showEvent(QShowEvent* e) {
@@ -768,7 +804,21 @@ void wServiceEdit::showEvent(QShowEvent* e) {
         pane->bbExpert->setValue(true);
 }
 
+// The labels' tooltips carry what they cannot show (a long reference, the declared type
+// numbers, what a flag means): they show here even when the user has switched tooltips off.
+void wServiceEdit::enterEvent(QEnterEvent* e) {
+    HelpTags::setDisplayed(true);
+    QWidget::enterEvent(e);
+}
+
+void wServiceEdit::leaveEvent(QEvent* e) {
+    HelpTags::restore();
+    QWidget::leaveEvent(e);
+}
+
 void wServiceEdit::closeEvent(QCloseEvent* e) {
+    // Closed under the pointer, the window gets no leave.
+    HelpTags::restore();
     Globals::state().ServiceEditWindowIsOpen = false;
     if (auto* pane = wBouquets::instance()) {
         QSignalBlocker quiet(pane->bbExpert);

@@ -11,6 +11,7 @@
 class DropOnRowListbox;
 class GroupBox;
 class Label;
+class PopupMenu;
 class PushButton;
 class wBouquets;
 
@@ -104,6 +105,8 @@ public:
     Label* stNameSpace;
     Label* stNetworkID;
     Label* stDBService;
+    Label* StaticText1_4;
+    PopupMenu* PopupMenu1;
     PushButton* CancelButton;
     PushButton* pbSave;
     DropOnRowListbox* lbPrensentInBouquets;
@@ -112,13 +115,16 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
 
 private:
     wServiceEdit();
     Label* label(const QString& name, const QString& text, int l, int t, int w, int h, int size, bool bold,
                  int align = 0);
     void CreateControls();
-    void editField(Label* field, ServiceEditFields::Entry kind, const QString& prompt, bool emptiable);
+    // Asks for the field's new text; true when one was taken.
+    bool editField(Label* field, ServiceEditFields::Entry kind, const QString& prompt);
     bool stServiceTypeNr_MouseDown();
     void linkLabel(Label* caption, Label* value, bool needsServiceOnly,
                    const std::function<void(wBouquets& pane)>& view);

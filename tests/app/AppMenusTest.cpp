@@ -7,6 +7,7 @@
 #include "platform/ui/TabPanel.h"
 #include "ui/DropOnRowListbox.h"
 #include "platform/sys/Paths.h"
+#include "platform/ui/HelpTags.h"
 #include "receiver/Debug.h"
 #include "support/FakeBox.h"
 #include "support/TestHttpServer.h"
@@ -208,6 +209,10 @@ TEST_F(AppMenus, ShowTooltipsTogglesAndHidesTips) {
     w.setToolTip("tip");
     QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     EXPECT_TRUE(app->eventFilter(&w, &tip)) << "a tool tip is swallowed while tips are off";
+    HelpTags::setDisplayed(true);
+    EXPECT_FALSE(app->eventFilter(&w, &tip)) << "a window that shows its own tips lets them through";
+    HelpTags::restore();
+    EXPECT_TRUE(app->eventFilter(&w, &tip));
 
     item("HelpShowTooltips")->trigger();
     EXPECT_TRUE(app->ShowToolTips);

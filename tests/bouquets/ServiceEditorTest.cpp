@@ -1,9 +1,12 @@
 // The service editor window against the bouquet editor pane and a small channel database.
 #include "ChannelViewsSupport.h"
 
+#include "bouquets/wCompareServices.h"
 #include "bouquets/wServiceEdit.h"
 #include "bouquets/wServiceTypeDeclaration.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 
 namespace {
@@ -27,6 +30,43 @@ protected:
     }
     QPointer<wServiceEdit> editor;
 };
+
+TEST_F(ServiceEditorTest, BeforeALoadThePlaceholdersShowAndTheParkedControlsNever) {
+    EXPECT_EQ(editor->stName->Text(), "ZDF");
+    EXPECT_EQ(editor->stProvider->Text(), "zdf vision");
+    EXPECT_EQ(editor->stVideoPid->Text(), "2B5C");
+    EXPECT_EQ(editor->lbPrensentInBouquets->ListCount(), 0);
+    EXPECT_FALSE(editor->pbSave->isEnabled());
+    EXPECT_EQ(editor->StaticText1_4->Text(), "Parental Lock");
+    EXPECT_EQ(editor->PopupMenu1->ListCount(), 2);
+    EXPECT_EQ(editor->PopupMenu1->Text(), "disabled");
+    EXPECT_FALSE(editor->PopupMenu1->isEnabled());
+    for (QWidget* parked :
+         {static_cast<QWidget*>(editor->StaticText1_4), static_cast<QWidget*>(editor->PopupMenu1),
+          static_cast<QWidget*>(editor->CancelButton), static_cast<QWidget*>(editor->stDBService),
+          static_cast<QWidget*>(editor->stFlags), static_cast<QWidget*>(editor->stFlagsNr)})
+        EXPECT_FALSE(parked->isVisible()) << parked->objectName().toStdString();
+    editor->init(QString());
+    EXPECT_TRUE(editor->stName->Text().isEmpty());
+}
+
+TEST_F(ServiceEditorTest, TooltipsShowOverTheEditorAndTheComparisonEvenWhenSwitchedOff) {
+    HelpTags::setUserChoice(false);
+    QPointer<wCompareServices> comparison(wCompareServices::instance());
+    comparison->show();
+    for (QWidget* window : {static_cast<QWidget*>(editor.data()), static_cast<QWidget*>(comparison.data())}) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(window, &enter);
+        EXPECT_TRUE(HelpTags::displayed()) << window->objectName().toStdString();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(window, &leave);
+        EXPECT_FALSE(HelpTags::displayed()) << "back to the user's choice";
+        QCoreApplication::sendEvent(window, &enter);
+        window->close();
+        EXPECT_FALSE(HelpTags::displayed()) << "a window closed under the pointer gives the choice back";
+    }
+    HelpTags::setUserChoice(true);
+}
 
 TEST_F(ServiceEditorTest, LoadShowsTheServiceAndEmptyInputsClear) {
     editor->init(refOf("Zeta").toLower() + ":My own name");
@@ -72,6 +112,12 @@ TEST_F(ServiceEditorTest, SaveWritesTheEditedFieldsAndLeavesTheRest) {
 }
 
 TEST_F(ServiceEditorTest, RefusedEntriesLeaveTheField) {
+    // Without a service no click does anything; the name keeps no press.
+    editor->init(QString());
+    textAnswers = {"1ff"};
+    EXPECT_TRUE(editor->stVideoPid->onMouseDown(1, 1));
+    EXPECT_FALSE(editor->stName->onMouseDown(1, 1));
+    EXPECT_EQ(textAnswers.size(), 1) << "no dialog";
     editor->init(refOf("Alpha"));
     for (const char* bad : {"12345", "1f,f:9", "x"}) {
         editLabel(editor->stVideoPid, bad);
@@ -83,10 +129,13 @@ TEST_F(ServiceEditorTest, RefusedEntriesLeaveTheField) {
     EXPECT_EQ(editor->stServiceTypeNr->Text(), "1");
     EXPECT_EQ(sheets.size(), 5);
     EXPECT_FALSE(editor->pbSave->isEnabled());
-    // A cancelled dialog changes nothing either.
+    // A cancelled dialog changes nothing either, and keeps the press; a taken entry does not.
     textAnswers.clear();
-    editor->stProvider->onMouseDown(1, 1);
+    EXPECT_TRUE(editor->stProvider->onMouseDown(1, 1));
     EXPECT_EQ(editor->stProvider->Text(), "ProvA");
+    textAnswers = {"1FF"};
+    EXPECT_FALSE(editor->stAudioPid->onMouseDown(1, 1));
+    EXPECT_EQ(editor->stAudioPid->Text(), "1FF") << "kept as typed until the save";
 }
 
 TEST_F(ServiceEditorTest, TypeChangeMovesEveryBouquetEntryRenamedOnesToo) {
