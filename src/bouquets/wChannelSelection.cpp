@@ -14,6 +14,8 @@
 #include "platform/ui/PushButton.h"
 #include "receiver/Dreambox.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/SheetMenus.h"
+#include "ui/SlideRectControl.h"
 #include "ui/ccOkCancel.h"
 
 namespace L = LanguageConstants;
@@ -30,6 +32,16 @@ wChannelSelection::wChannelSelection(QWidget* parent) : ResizeableSheetWindow(pa
     lbChannelsSelection = new DropOnRowListbox(this);
     lbChannelsSelection->setObjectName(QStringLiteral("lbChannelsSelection"));
     place(lbChannelsSelection, 278, 14, 308, 334, LockLeft | LockTop | LockRight | LockBottom);
+    // The bar between the lists; it keeps its place for the next picker.
+    SlideRectControl1 = new SlideRectControl(this);
+    SlideRectControl1->setObjectName(QStringLiteral("SlideRectControl1"));
+    place(SlideRectControl1, 260, 14, 6, 334, LockTop | LockBottom);
+    SlideRectControl1->Horizontal = true;
+    SlideRectControl1->RememberState = true;
+    SlideRectControl1->MinSize = 200;
+    SlideRectControl1->MaxOffset = 150;
+    SlideRectControl1->RectControl1 = {lbBouquetsSelection};
+    SlideRectControl1->RectControl2 = {lbChannelsSelection};
     QString channels = L::kChannels();
     channels.remove(channels.indexOf(QLatin1Char(':')), channels.contains(QLatin1Char(':')) ? 1 : 0);
     const QString headings[] = {L::kBouquets(), channels};
@@ -80,6 +92,11 @@ wChannelSelection::wChannelSelection(QWidget* parent) : ResizeableSheetWindow(pa
     kind(bbRadioChannelSelector, bbTVChannelSelector);
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wChannelSelection::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, [this] { reject(); });
+    // The find window of a list opens over this sheet, which blocks the main window.
+    for (DropOnRowListbox* list : {lbBouquetsSelection, lbChannelsSelection})
+        list->onFindParentWindow = [this] { return static_cast<QWidget*>(this); };
+    SheetMenus::bind(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
+                            QStringLiteral("TextsizeSmaller"), QStringLiteral("EditFind")});
     QuarnPrefs::GetPref(QStringLiteral("wChannelSelection"), this, true, true, true, true);
 }
 

@@ -6,6 +6,7 @@
 
 class BevelButton;
 class DropOnRowListbox;
+class SlideRectControl;
 class ccOkCancel;
 
 // Picks one channel of the receiver's TV or radio user bouquets: bouquets on the left, the
@@ -29,6 +30,7 @@ public:
     std::optional<ChannelClass> answer;
     DropOnRowListbox* lbBouquetsSelection;
     DropOnRowListbox* lbChannelsSelection;
+    SlideRectControl* SlideRectControl1;
     BevelButton* bbTVChannelSelector;
     BevelButton* bbRadioChannelSelector;
     ccOkCancel* ccOkCancel1;

@@ -10,8 +10,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
-#include "ui/UndoEditField.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/SheetMenus.h"
+#include "ui/UndoEditField.h"
 
 namespace L = LanguageConstants;
 
@@ -57,6 +58,8 @@ wDeleteSatTer::wDeleteSatTer(QWidget* parent) : ResizeableSheetWindow(parent) {
     connect(bbBouquetsNone, &BevelButton::Action, this, [checkAll] { checkAll(false); });
     connect(pbCancel, &PushButton::Action, this, [this] { close(); });
     connect(pbRemove, &PushButton::Action, this, &wDeleteSatTer::pbRemove_Action);
+    SheetMenus::bind(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
+                            QStringLiteral("TextsizeSmaller")});
     QuarnPrefs::GetPref(QStringLiteral("SeleteSatTerWindow"), this, true, true, true, true);
 }
 

@@ -23,6 +23,7 @@
 #include "core/QuarnPrefs.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
@@ -31,9 +32,9 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverBackups.h"
 #include "receiver/ReceiverQueue.h"
+#include "ui/SheetMenus.h"
 #include "ui/UndoEditField.h"
 #include "ui/wBoxTransfer.h"
-#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -116,13 +117,18 @@ wEditFile::wEditFile(QWidget* parent) : ResizeableSheetWindow(parent) {
     connect(bbGet, &BevelButton::Action, this, &wEditFile::bbGet_Action);
     connect(bbEdit, &BevelButton::Action, this, &wEditFile::bbEdit_Action);
     connect(PushButton1, &PushButton::Action, this, [this] { close(); });
-    bbGet->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(bbGet, &QWidget::customContextMenuRequested, this, [this] {
+    // A contextual click offers the program's own file and never gets from the receiver.
+    bbGet->onMouseDown = [this](int, int) {
+        if (!Mouse::IsContextualClick())
+            return false;
         const QString tag = BouquetDialogs::popMenu(
             {MenuEntry{QStringLiteral("Veltrano \"satellites.xml\""), QStringLiteral("builtin"), true, {}, {}}});
         if (tag == QLatin1String("builtin"))
             getBuiltInSatellites();
-    });
+        return true;
+    };
+    // File > Close asks as the Close button does (done()).
+    SheetMenus::bind(this, {QStringLiteral("FileClose")});
     QuarnPrefs::GetPref(QStringLiteral("EditBoxFiles"), this, true, true, true, true);
 }
 

@@ -19,6 +19,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/SheetMenus.h"
 #include "ui/ccOkCancel.h"
 
 namespace L = LanguageConstants;
@@ -76,6 +77,8 @@ wImportBouquet::wImportBouquet(QWidget* parent) : ResizeableSheetWindow(parent) 
     connect(bbBouquetsNone, &BevelButton::Action, this, [checkAll] { checkAll(false); });
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wImportBouquet::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, [this] { close(); });
+    SheetMenus::bind(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
+                            QStringLiteral("TextsizeSmaller")});
     QuarnPrefs::GetPref(QStringLiteral("ImportBouquetWindow"), this, true, true, true, true);
     PlaceListBoxes();
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/SheetMenus.h"
 
 namespace L = LanguageConstants;
 
@@ -91,6 +92,8 @@ wRemoveSatellites::wRemoveSatellites(QWidget* parent) : ResizeableSheetWindow(pa
     });
     connect(pbCancel, &PushButton::Action, this, [this] { close(); });
     connect(pbRemove, &PushButton::Action, this, &wRemoveSatellites::pbRemove_Action);
+    SheetMenus::bind(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
+                            QStringLiteral("TextsizeSmaller")});
 }
 
 void wRemoveSatellites::SatelliteIsChecked() {

@@ -6,6 +6,7 @@
 #include "platform/ui/PushButton.h"
 #include "receiver/InputModule.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/SheetMenus.h"
 #include "ui/ccLiveSearch.h"
 #include "ui/ccOkCancel.h"
 
@@ -53,6 +54,9 @@ wSelectProviderOrSatellite::wSelectProviderOrSatellite(QWidget* parent) : Resize
     });
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, [this] { finish(QString()); });
     connect(pbAll, &PushButton::Action, this, [this] { finish(AllValue); });
+    // File > Close answers nothing, as Cancel does.
+    SheetMenus::bind(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
+                            QStringLiteral("TextsizeSmaller")});
     InputModule::state().InputText.clear();
     ccLiveSearchProviderOrSatellite->SetFocusToTextField();
 }

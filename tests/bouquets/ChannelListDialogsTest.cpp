@@ -2,17 +2,25 @@
 // channel picker, upload question and the service-type declarations sheet.
 #include "ChannelViewsSupport.h"
 
+#include <QAction>
+#include <QTest>
+
 #include "bouquets/wAskSettingsUpload.h"
 #include "bouquets/wChannelSelection.h"
 #include "bouquets/wCompareServices.h"
+#include "bouquets/wDeleteSatTer.h"
+#include "bouquets/wEditFile.h"
+#include "bouquets/wImportBouquet.h"
 #include "bouquets/wRemoveSatellites.h"
 #include "bouquets/wSelectProviderOrSatellite.h"
-#include "ui/ccLiveSearch.h"
 #include "bouquets/wServiceTypeDeclaration.h"
 #include "core/GlobalsFilters.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/PushButton.h"
+#include "ui/SlideRectControl.h"
+#include "ui/ccLiveSearch.h"
 #include "ui/ccOkCancel.h"
 
 namespace {
@@ -101,6 +109,84 @@ TEST_F(ChannelListDialogsTest, PickerPreselectsAndAnswersOnlyChannels) {
     other.init("1:0:1:FFFF:1:1:C00000:0:0:0:");
     EXPECT_EQ(other.lbBouquetsSelection->ListIndex(), 0);
     EXPECT_EQ(other.lbChannelsSelection->ListIndex(), 0);
+}
+
+TEST_F(ChannelListDialogsTest, PickerBarBetweenTheListsKeepsItsPlace) {
+    tvBouquet({{"Alpha", refOf("Alpha")}});
+    {
+        wChannelSelection w(nullptr);
+        w.init(QString());
+        w.show();
+        ASSERT_EQ(w.SlideRectControl1->RectControl1.value(0), w.lbBouquetsSelection);
+        w.SlideRectControl1->setToPosition(320);
+        EXPECT_EQ(w.lbBouquetsSelection->width(), 320 - 8);
+        EXPECT_EQ(w.lbChannelsSelection->x(), 326);
+        EXPECT_EQ(w.lbChannelsSelection->x() + w.lbChannelsSelection->width(), 586) << "the right edge stays";
+    }
+    wChannelSelection again(nullptr);
+    again.init(QString());
+    again.show();
+    EXPECT_EQ(again.SlideRectControl1->x(), 320);
+    EXPECT_EQ(again.lbChannelsSelection->x(), 326);
+}
+
+// The sheets block the main window's menu bar: each takes the keys of the items it answers.
+class ChannelSheetKeysTest : public ChannelViews::Fixture {
+protected:
+    void SetUp() override {
+        ChannelViews::Fixture::SetUp();
+        const std::pair<const char*, QKeySequence> keys[] = {
+            {"FileClose", QKeySequence(Qt::CTRL | Qt::Key_W)},
+            {"TextsizeBigger", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        };
+        for (const auto& [name, key] : keys) {
+            auto* a = new QAction(QString::fromLatin1(name), &items);
+            a->setShortcut(key);
+            MenuCommands::registerItem(QString::fromLatin1(name), a);
+        }
+    }
+    void TearDown() override {
+        for (const char* name : {"FileClose", "TextsizeBigger"})
+            MenuCommands::registerItem(QString::fromLatin1(name), nullptr);
+        ChannelViews::Fixture::TearDown();
+    }
+    bool press(QWidget* window, Qt::Key key) {
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key, Qt::ControlModifier);
+        return true;
+    }
+    QObject items;
+};
+
+TEST_F(ChannelSheetKeysTest, FileCloseClosesEverySheetAndTextSizeReachesItsList) {
+    auto* chooser = new wSelectProviderOrSatellite(nullptr);
+    chooser->initProvider({"ARD", "ZDF"}, QString());
+    chooser->show(); // the list takes its stored row height as it opens
+    chooser->lbList->setFocus();
+    const int height = chooser->lbList->DefaultRowHeight();
+    if (!press(chooser, Qt::Key_Plus))
+        GTEST_SKIP() << "this platform plugin does not activate windows";
+    EXPECT_EQ(chooser->lbList->DefaultRowHeight(), height + 1);
+
+    auto* picker = new wChannelSelection(nullptr);
+    const QList<QPointer<QDialog>> sheets{chooser,
+                                          picker,
+                                          new wRemoveSatellites(nullptr),
+                                          new wImportBouquet(nullptr),
+                                          new wDeleteSatTer(nullptr),
+                                          new wEditFile(nullptr)};
+    for (const QPointer<QDialog>& sheet : sheets) {
+        ASSERT_TRUE(press(sheet, Qt::Key_W)) << sheet->objectName().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull() || !sheet->isVisible(); }, 600000))
+            << sheet->objectName().toStdString();
+    }
+    EXPECT_TRUE(chooser->answer().isEmpty()) << "closed like Cancel";
+    EXPECT_FALSE(picker->answer.has_value());
+    for (const QPointer<QDialog>& sheet : sheets)
+        delete sheet.data();
 }
 
 TEST_F(ChannelListDialogsTest, UploadQuestionAnswersAndKeepsTheRestartChoice) {

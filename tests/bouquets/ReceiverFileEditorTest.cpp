@@ -2,8 +2,10 @@
 #include "BouquetsTestSupport.h"
 
 #include <QDirIterator>
+#include <QTest>
 
 #include "bouquets/SatellitesXmlText.h"
+#include "bouquets/wBouquets.h"
 #include "bouquets/wDeleteSatTer.h"
 #include "bouquets/wEditFile.h"
 #include "core/GlobalsFiles.h"
@@ -91,6 +93,36 @@ TEST_F(ReceiverFileEditorTest, OptionGetTakesTheBuiltInFileOnlyForSatellitesXml)
     editor->init("terrestrial.xml", "/etc/tuxbox/");
     ASSERT_TRUE(get());
     EXPECT_NE(editor->efEdit->Text(), "<satellites>built in</satellites>");
+}
+
+TEST_F(ReceiverFileEditorTest, AContextualClickOnGetOffersTheProgramsFileAndNeverGets) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAt(box);
+    ChannelContext::overrides().builtInSatellitesXml = QStringLiteral("<satellites>built in</satellites>");
+    editor->init("terrestrial.xml", "/etc/tuxbox/");
+    QString offered;
+    QString answer;
+    wBouquets::hooks().contextMenu = [&](const MenuEntries& entries, bool) {
+        offered = entries.value(0).caption;
+        return answer;
+    };
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        const Qt::KeyboardModifiers keys = button == Qt::LeftButton ? Qt::MetaModifier : Qt::NoModifier;
+        answer.clear();
+        QTest::mouseClick(editor->bbGet, button, keys);
+        EXPECT_EQ(offered, "Veltrano \"satellites.xml\"");
+        EXPECT_TRUE(editor->efEdit->Text().isEmpty()) << "dismissed: nothing";
+        EXPECT_TRUE(editor->bbGet->isEnabled()) << "no get started";
+        answer = "builtin";
+        QTest::mouseClick(editor->bbGet, button, keys);
+        EXPECT_EQ(editor->efEdit->Text(), "<satellites>built in</satellites>");
+        EXPECT_TRUE(editor->HasChanged);
+        EXPECT_TRUE(editor->bbEdit->isEnabled());
+        editor->efEdit->setText(QString());
+    }
+    EXPECT_FALSE(box.httpPaths().join(' ').contains("terrestrial.xml")) << "no get from the receiver";
+    wBouquets::hooks().contextMenu = nullptr;
 }
 
 TEST_F(ReceiverFileEditorTest, RemovingASatelliteAndPuttingItBackKeepsABackup) {
