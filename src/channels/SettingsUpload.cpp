@@ -178,12 +178,12 @@ void SettingsUpload::onListReceived(const FTPListing& listing, bool) {
     for (const auto& entry : listing.Items()) {
         if (entry->IsDirectory() || uploaded.contains(entry->Name()))
             continue;
-        // Old files of the set only: bouquet and alternatives files, never the ones the
-        // receiver keeps for deleted bouquets (".del") or other files.
+        // Old files of the set only: every TV and radio bouquet file (whatever tool named
+        // it) and the alternatives files, never the ones the receiver keeps for deleted
+        // bouquets (".del") or other files.
         const QString& name = entry->Name();
         const bool alternatives = name.startsWith(QLatin1String("alternatives."));
-        const bool bouquet = name.startsWith(QLatin1String("userbouquet.")) &&
-                             (name.endsWith(QLatin1String(".tv")) || name.endsWith(QLatin1String(".radio")));
+        const bool bouquet = name.endsWith(QLatin1String(".tv")) || name.endsWith(QLatin1String(".radio"));
         const bool old = alternatives || (m_deleteAllBouquets && bouquet);
         if (old)
             queue->Delete(FTPModule::JoinPath(m_deleteDirectory, name), false);

@@ -120,6 +120,7 @@ TEST_F(SettingsUploadTest, NewFilesGoInPlaceThenOnlyOldAlternativesGo) {
 TEST_F(SettingsUploadTest, WithThePreferenceEveryOldBouquetFileGoes) {
     ChannelContext::overrides().deleteBouquetsBeforeUpload = true;
     writeBytes(remote("/etc/enigma2/userbouquet.old.radio"), "#NAME old\n");
+    writeBytes(remote("/etc/enigma2/subbouquet.sport.tv"), "#NAME another tool's name\n");
     writeBytes(remote("/etc/enigma2/userbouquet.gone.tv.del"), "#NAME deleted\n");
     writeBytes(remote("/etc/enigma2/settings"), "receiver's own\n");
     // Files beside the set in the local folder stay at home.
@@ -128,6 +129,7 @@ TEST_F(SettingsUploadTest, WithThePreferenceEveryOldBouquetFileGoes) {
     ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
     const auto there = filesOf(remote("/etc/enigma2"));
     EXPECT_FALSE(there.contains("userbouquet.old.radio"));
+    EXPECT_FALSE(there.contains("subbouquet.sport.tv")) << "every *.tv goes, whatever its name";
     EXPECT_FALSE(there.contains("userbouquet.LastScanned.tv"));
     EXPECT_TRUE(there.contains("userbouquet.favourites.tv"));
     EXPECT_EQ(there.value("userbouquet.gone.tv.del"), "#NAME deleted\n");
