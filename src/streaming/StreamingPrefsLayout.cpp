@@ -1,6 +1,8 @@
 // The Streaming page's controls. Positions are given in the preferences pane's coordinates.
 #include "streaming/StreamingPrefsPage.h"
 
+#include <QApplication>
+
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
@@ -30,6 +32,14 @@ void StreamingPrefsPage::put(QWidget* w, int left, int top, int width, int heigh
     const QPoint o = m_origins.value(w->parentWidget());
     place(w, left - o.x(), top - o.y(), width, height);
     m_origins[w] = QPoint(left, top);
+    // A group's bold caption is not its controls' font: they take the plain system font
+    // unless they set their own.
+    if (qobject_cast<GroupBox*>(w->parentWidget())) {
+        QFont plain = QApplication::font(w);
+        plain.setBold(false);
+        plain.setPointSizeF(QApplication::font(w).pointSizeF());
+        w->setFont(plain);
+    }
 }
 
 void StreamingPrefsPage::CreateControls() {

@@ -137,6 +137,17 @@ TEST_F(StreamingPrefsPageTest, FirstStartShowsTheDefaults) {
     EXPECT_EQ(QuarnPrefs::GetPref("KeepVeltranoinFocus", QString()), "True");
     EXPECT_TRUE(Globals::state().KeepVeltranoinFocus);
     EXPECT_EQ(p->bbVLCPath->Caption(), "VLC Path");
+    // The groups' captions are bold; what stands in them is plain unless its row says bold.
+    for (QWidget* plain : {static_cast<QWidget*>(p->rbPrefStreamChannelTo(0)), static_cast<QWidget*>(p->bbVLCPath),
+                           static_cast<QWidget*>(p->rbStreamAudioTracks(1)),
+                           static_cast<QWidget*>(p->efNetWorkVideoBitRate),
+                           static_cast<QWidget*>(p->cbNetworkDeinterlaced), static_cast<QWidget*>(p->rbAudioMono),
+                           static_cast<QWidget*>(p->pmNetworkStreamPreset),
+                           static_cast<QWidget*>(p->efNetworkStreamPort)})
+        EXPECT_FALSE(plain->font().bold()) << plain->objectName().toStdString();
+    EXPECT_TRUE(p->StaticText4(4)->font().bold());
+    EXPECT_TRUE(p->gbStreamButtons->font().bold());
+    EXPECT_EQ(p->rbPrefStreamChannelTo(0)->font().pointSizeF(), 12);
 
     // The Network tab: three presets, the first applied and rewritten in the written form.
     ASSERT_EQ(p->pmNetworkStreamPreset->ListCount(), 5);
