@@ -82,10 +82,10 @@ wServiceTypeDeclaration::wServiceTypeDeclaration(QWidget* parent) : ResizeableSh
             }
             return false;
         };
-        list->onKeyDown = [list](const QString& key) {
-            if (list->ListIndex() >= 0 && (key == KeyText::chr(KeyText::Backspace) ||
-                                            key == KeyText::chr(KeyText::ForwardDelete)))
-                list->RemoveRow(list->ListIndex());
+        list->onKeyDown = [this, i](const QString& key) {
+            if (lbType[i]->ListIndex() >= 0 &&
+                (key == KeyText::chr(KeyText::Backspace) || key == KeyText::chr(KeyText::ForwardDelete)))
+                removeRow(i, lbType[i]->ListIndex());
             return false;
         };
         list->onCellKeyDown = [this, i](int row, int, const QString& key) { return cellKey(i, row, key); };
@@ -94,8 +94,10 @@ wServiceTypeDeclaration::wServiceTypeDeclaration(QWidget* parent) : ResizeableSh
         bbRemoveType[i] = new BevelButton(QStringLiteral("-"), this);
         place(bbRemoveType[i], lefts[i] + 19, 193, 20, 20, LockLeft | LockBottom);
         bbRemoveType[i]->setEnabled(false);
-        for (BevelButton* b : {bbAddType[i], bbRemoveType[i]})
+        for (BevelButton* b : {bbAddType[i], bbRemoveType[i]}) {
             b->setFocusPolicy(Qt::NoFocus);
+            b->setBold(true);
+        }
         connect(list, &Listbox::Change, this, [this, i] { bbRemoveType[i]->setEnabled(lbType[i]->ListIndex() >= 0); });
         connect(list, &Listbox::DoubleClick, this, [list] {
             if (list->ListIndex() >= 0) {
@@ -107,7 +109,7 @@ wServiceTypeDeclaration::wServiceTypeDeclaration(QWidget* parent) : ResizeableSh
         connect(bbAddType[i], &BevelButton::Action, this, [this, i] { AddType(i); });
         connect(bbRemoveType[i], &BevelButton::Action, this, [this, i] {
             if (lbType[i]->ListIndex() >= 0)
-                lbType[i]->RemoveRow(lbType[i]->ListIndex());
+                removeRow(i, lbType[i]->ListIndex());
         });
     }
     ccOkCancel1 = new ccOkCancel(this);
@@ -120,7 +122,7 @@ wServiceTypeDeclaration::wServiceTypeDeclaration(QWidget* parent) : ResizeableSh
 bool wServiceTypeDeclaration::cellKey(int index, int row, const QString& key) {
     const char16_t c = key.isEmpty() ? 0 : key.at(0).unicode();
     if (c == KeyText::ForwardDelete) {
-        lbType[index]->RemoveRow(row);
+        removeRow(index, row);
         return true;
     }
     const bool editing = (c >= 28 && c <= 31) || c == KeyText::Backspace || c == KeyText::Tab ||
@@ -129,6 +131,13 @@ bool wServiceTypeDeclaration::cellKey(int index, int row, const QString& key) {
         return false;
     Beep::beep();
     return true;
+}
+
+void wServiceTypeDeclaration::removeRow(int index, int row) {
+    // The list would select a neighbour of a removed row; here a removal leaves none selected.
+    lbType[index]->RemoveRow(row);
+    lbType[index]->setListIndex(-1);
+    bbRemoveType[index]->setEnabled(false);
 }
 
 void wServiceTypeDeclaration::AddType(int index) {
@@ -142,10 +151,10 @@ void wServiceTypeDeclaration::AddType(int index) {
 }
 
 void wServiceTypeDeclaration::RemoveEmptyRows() {
-    for (Listbox* list : lbType)
-        for (int row = 0; row < list->ListCount();)
-            if (list->Cell(row, 0).isEmpty())
-                list->RemoveRow(row);
+    for (int i = 0; i < 4; ++i)
+        for (int row = 0; row < lbType[i]->ListCount();)
+            if (lbType[i]->Cell(row, 0).isEmpty())
+                removeRow(i, row);
             else
                 ++row;
 }

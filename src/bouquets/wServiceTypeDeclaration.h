@@ -41,4 +41,5 @@ protected:
 private:
     explicit wServiceTypeDeclaration(QWidget* parent);
     bool cellKey(int index, int row, const QString& key);
+    void removeRow(int index, int row);
 };

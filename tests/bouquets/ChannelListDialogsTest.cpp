@@ -15,8 +15,10 @@
 #include "bouquets/wSelectProviderOrSatellite.h"
 #include "bouquets/wServiceTypeDeclaration.h"
 #include "core/GlobalsFilters.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/KeyText.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/PushButton.h"
 #include "ui/SlideRectControl.h"
@@ -24,6 +26,13 @@
 #include "ui/ccOkCancel.h"
 
 namespace {
+
+QStringList listRows(Listbox* list) {
+    QStringList out;
+    for (int r = 0; r < list->ListCount(); ++r)
+        out << list->Cell(r, 0);
+    return out;
+}
 
 using ChannelListDialogsTest = ChannelViews::Fixture;
 
@@ -241,16 +250,38 @@ TEST_F(ChannelListDialogsTest, TypeDeclarationsOkAppliesOrRefuses) {
     EXPECT_FALSE(Globals::state().wServiceTypeDeclarationIsOpen);
 }
 
+TEST_F(ChannelListDialogsTest, TypeDeclarationsListsTakeDigitsAndLoseRowsByKeyOrButton) {
+    Globals::state().FilterHdTv = {"25", "19"};
+    QPointer<wServiceTypeDeclaration> w(wServiceTypeDeclaration::instance(nullptr));
+    Listbox* hd = w->lbType[1];
+    w->AddType(1);
+    w->AddType(1);
+    EXPECT_EQ(hd->ListCount(), 3) << "a second + only opens the empty last row again";
+    const int beeps = Beep::count();
+    EXPECT_TRUE(hd->onCellKeyDown(2, 0, "a")) << "a letter is kept from the cell";
+    EXPECT_TRUE(hd->onCellKeyDown(2, 0, "-"));
+    EXPECT_EQ(Beep::count(), beeps + 2);
+    for (const QString& passes : {QStringLiteral("7"), KeyText::chr(KeyText::Backspace), KeyText::chr(KeyText::Tab)})
+        EXPECT_FALSE(hd->onCellKeyDown(2, 0, passes));
+    EXPECT_TRUE(hd->onCellKeyDown(2, 0, KeyText::chr(KeyText::ForwardDelete)));
+    EXPECT_EQ(hd->ListCount(), 2) << "forward delete in the cell removes its row";
+
+    EXPECT_FALSE(w->bbRemoveType[1]->isEnabled());
+    hd->setListIndex(1);
+    EXPECT_TRUE(w->bbRemoveType[1]->isEnabled());
+    w->bbRemoveType[1]->click();
+    EXPECT_EQ(listRows(hd), QStringList{"25"});
+    EXPECT_FALSE(w->bbRemoveType[1]->isEnabled()) << "no row selected any more";
+    hd->setListIndex(0);
+    hd->onKeyDown(KeyText::chr(KeyText::Backspace));
+    EXPECT_EQ(hd->ListCount(), 0);
+    EXPECT_FALSE(w->bbRemoveType[1]->isEnabled());
+    w->close();
+}
+
 } // namespace
 
 namespace {
-
-QStringList listRows(Listbox* list) {
-    QStringList out;
-    for (int r = 0; r < list->ListCount(); ++r)
-        out << list->Cell(r, 0);
-    return out;
-}
 
 TEST(SatelliteProviderChooserTest, PreselectsSortsSearchesAndAnswers) {
     wSelectProviderOrSatellite sats(nullptr);
