@@ -1,14 +1,17 @@
 // The two internet-stream entries of the Special menu (the Debug module's window part).
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QInputDialog>
-#include <QLineEdit>
+
+#include <memory>
 
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "platform/ui/TextField.h"
 #include "receiver/Debug.h"
-#include "tools/DebugQuickStream.h"
+#include "receiver/InputModule.h"
 #include "receiver/ReceiverQueue.h"
+#include "tools/DebugQuickStream.h"
+#include "ui/InputWindow.h"
 
 namespace Debug {
 
@@ -31,21 +34,23 @@ void QuickStream() {
     const QString clip = QGuiApplication::clipboard()->text();
     const QString preset = QuickStreamDefault(clip);
     QWidget* main = Globals::mainWindowIfAny();
-    QInputDialog dialog(main);
-    dialog.setWindowModality(main ? Qt::WindowModal : Qt::ApplicationModal);
-    dialog.setWindowTitle(LanguageConstants::kPlayInternetMovie() + ":");
-    dialog.setLabelText(LanguageConstants::kMovie() + " URL:");
-    dialog.setTextValue(preset);
-    dialog.resize(600, dialog.height());
-    if (auto* field = dialog.findChild<QLineEdit*>()) {
-        if (preset == clip)
-            field->selectAll();
-        else
-            field->setCursorPosition(int(preset.size()));
+    InputWindow* w = InputWindow::instance(main);
+    w->init(LanguageConstants::kPlayInternetMovie() + ":", LanguageConstants::kMovie() + " URL:", preset,
+            600);
+    // A bare "http://" is to be typed on; an address from the clipboard to be kept or replaced.
+    // Getting the focus selects the whole field again: the cursor goes to the end after it.
+    if (preset != clip) {
+        TextField* field = w->efInputField;
+        const int end = int(preset.size());
+        field->setCursorPosition(end);
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(field, &TextField::GotFocus, field, [field, end, once] {
+            QObject::disconnect(*once);
+            field->setCursorPosition(end);
+        });
     }
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString url = dialog.textValue();
+    w->showModalWithin(main);
+    const QString url = InputModule::state().InputText;
     if (!url.isEmpty())
         playLater(url);
 }
