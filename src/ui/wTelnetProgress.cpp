@@ -30,7 +30,7 @@ wTelnetProgress* wTelnetProgress::instance() {
     return g_telnetProgress;
 }
 
-wTelnetProgress::wTelnetProgress(QWidget* parent) : QDialog(parent) {
+wTelnetProgress::wTelnetProgress(QWidget* parent) : ResizeableSheetWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     resize(399, 150);
@@ -178,13 +178,13 @@ void wTelnetProgress::PushButton1_Action() {
 
 void wTelnetProgress::closeEvent(QCloseEvent* e) {
     Event_Close();
-    QDialog::closeEvent(e);
+    ResizeableSheetWindow::closeEvent(e);
 }
 
 void wTelnetProgress::reject() {
     // Escape hides a dialog without a close event.
     Event_Close();
-    QDialog::reject();
+    ResizeableSheetWindow::reject();
     if (testAttribute(Qt::WA_DeleteOnClose))
         deleteLater();
 }
@@ -193,6 +193,10 @@ void wTelnetProgress::Event_Close() {
     if (m_closed)
         return;
     m_closed = true;
+    // A closed window is gone for good: the next command gets a fresh one, even before this
+    // one is deleted.
+    if (g_telnetProgress == this)
+        g_telnetProgress = nullptr;
     myFtpTimer->setMode(Timer::ModeOff);
     myFTPSocket->Close(); // never the telnet session: the queue goes on
 }

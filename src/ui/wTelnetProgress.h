@@ -1,11 +1,11 @@
 #pragma once
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
 #include "receiver/TelnetQueue.h"
+#include "ui/ResizeableSheetWindow.h"
 
 class FTPListing;
 class FTPSocket;
@@ -20,7 +20,7 @@ class Timer;
 // file's size once, then lists the destination folder every second and shows the growing
 // destination file. Callers (movie manager, FTP browser) call init from the socket's
 // QueueChanged event and show the window; they close it at QueueCompleted.
-class wTelnetProgress : public QDialog {
+class wTelnetProgress : public ResizeableSheetWindow {
     Q_OBJECT
 public:
     // The open window, or a new one (on the main window) when none is open.

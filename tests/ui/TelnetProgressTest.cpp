@@ -199,3 +199,20 @@ TEST_F(TelnetProgressTest, StopWithOptionKeyOnlyClosesTheWindow) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(box.rootPath("/tmp/second")); }, 10000));
 }
+
+// A sheet with its own grip, wider but never taller; once closed, the accessor makes a new one
+// even before the old one is gone.
+TEST_F(TelnetProgressTest, AClosedWindowIsNeverHandedOutAgain) {
+    QPointer<wTelnetProgress> first = wTelnetProgress::instance();
+    EXPECT_EQ(wTelnetProgress::instance(), first.data());
+    EXPECT_TRUE(first->Resizeable);
+    EXPECT_EQ(first->minimumSize(), QSize(399, 150));
+    EXPECT_EQ(first->maximumSize(), QSize(32000, 150));
+    first->show();
+    first->close();
+    ASSERT_FALSE(first.isNull());
+    QPointer<wTelnetProgress> second = wTelnetProgress::instance();
+    EXPECT_NE(second.data(), first.data());
+    second->close();
+    EXPECT_TRUE(waitUntil([&] { return first.isNull() && second.isNull(); }));
+}
