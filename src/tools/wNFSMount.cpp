@@ -536,6 +536,7 @@ void wNFSMount::myTelnetSocket_Output(const QString& text) {
 void wNFSMount::AddMovieLocations() {
     showProgress(LanguageConstants::kNfsAddingMovieLocations());
     QStringList names;
+    // The name as the map line has it, so the location is the folder the receiver mounts.
     for (int row = 0; row < lbMounts->ListCount(); ++row)
         if (lbMounts->CellCheck(row, 2))
             names << AutoNetworkClass::CleanMountName(lbMounts->Cell(row, 1));

@@ -306,3 +306,25 @@ TEST(NfsMountFtp, RefusedFtpLoginIsToldAndNothingFollows) {
     EXPECT_TRUE(box.requests("telnet").isEmpty());
     Dreambox::reset();
 }
+
+// OK with every row removed, on a computer that exported nothing before: this computer's old
+// line leaves the map, the network restarts, no location is added, and the first-mount
+// notice comes before the sheet closes.
+TEST_F(NfsMountTest, OkWithAnEmptyListOnAFirstMount) {
+    Sheet s(dir, dir.filePath("no-exports-yet"));
+    ASSERT_TRUE(s.open());
+    EXPECT_TRUE(s.w->FirstMounting);
+    ASSERT_EQ(s.w->lbMounts->ListCount(), 0);
+    const int addedBefore = int(webPaths(box, "/web/addlocation").size());
+    s.w->pbOk->Push();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 30000)) << s.messages.join(" | ").toStdString();
+    EXPECT_EQ(readText(box.rootPath("/etc/auto.network")), "NAS -fstype=cifs,rw ://192.168.1.20/x");
+    QStringList telnet;
+    for (const QJsonObject& e : box.requests("telnet"))
+        telnet << e.value("line").toString();
+    EXPECT_TRUE(telnet.contains("/etc/init.d/networking restart"));
+    EXPECT_EQ(webPaths(box, "/web/removelocation").size(), 2); // the old mount's two forms
+    EXPECT_EQ(webPaths(box, "/web/addlocation").size(), addedBefore);
+    ASSERT_FALSE(s.messages.isEmpty());
+    EXPECT_EQ(s.messages.last(), LanguageConstants::kFirstMacMountInfo());
+}
