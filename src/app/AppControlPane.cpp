@@ -27,6 +27,10 @@ void install() {
         if (wMain::exists())
             wMain::instance()->ToolsPanel->setValue(wMain::FTP);
     };
+    h.telnetInTerminal = [] {
+        if (wMain::exists())
+            wMain::instance()->doTelnetInTerminal();
+    };
     h.revealInFtp = [](const QString& folder, const QString& name) {
         if (!wMain::exists())
             return;

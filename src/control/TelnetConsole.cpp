@@ -70,6 +70,7 @@ void TelnetConsole::startSession(bool ftp, bool withTrigger) {
     }
     c.out->setText(QString());
     m_forcedEnd = false;
+    m_password = Dreambox::state().BoxPassword;
     if (ftp) {
         if (m_options.paneConsole)
             c.out->setText(QStringLiteral("\n\n***STARTING FTP-SESSION:***\n"));
@@ -105,14 +106,22 @@ void TelnetConsole::executeCommand() {
         m_session->sendLine(text);
     } else if (!text.trimmed().isEmpty()) {
         m_forcedEnd = false;
+        m_password = Dreambox::state().BoxPassword;
         m_session->startLocal(text);
     }
     c.in->setText(QString());
 }
 
+QString TelnetConsole::masked(const QString& text) const {
+    if (m_password.isEmpty() || !text.contains(m_password))
+        return text;
+    QString shown = text;
+    return shown.replace(m_password, QString(m_password.size(), QLatin1Char('*')));
+}
+
 void TelnetConsole::showOutput(const QString& text) {
     // The area takes a CR as a line of its own: one line end is one line.
-    QString shown = text;
+    QString shown = masked(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.remove(QLatin1Char('\r'));
     Globals::PutTextInTelnetOutField(shown, c.out);
@@ -266,7 +275,9 @@ void TelnetConsole::lbQuickCommands_Change() {
         c.in->setText(command);
         c.in->setSelStart(int(command.size()));
     } else {
-        InsertLastUsedTelnetCommand(command);
+        // The page keeps a sent quick command in its history; a console window does not.
+        if (m_options.paneConsole)
+            InsertLastUsedTelnetCommand(command);
         m_session->sendLine(command);
     }
     c.quickList->setListIndex(-1);
@@ -289,8 +300,13 @@ bool TelnetConsole::lbQuickCommands_MouseDown(int x, int y) {
             edit = menu.addAction(LC::kEditShort() + QStringLiteral(": ") + text);
             menu.addSeparator();
             remove = menu.addAction(LC::kRemove() + QStringLiteral(": ") + text);
+            // The row the menu is about stays marked while it is open.
+            c.quickList->DisabledDragRow = row;
+            c.quickList->viewport()->update();
         }
         const QAction* chosen = Popup::execAtMouse(&menu);
+        c.quickList->DisabledDragRow = -1;
+        c.quickList->viewport()->update();
         if (chosen && chosen == editor)
             doShowEditTelnetCommands(-1);
         else if (chosen && chosen == edit)
@@ -298,6 +314,11 @@ bool TelnetConsole::lbQuickCommands_MouseDown(int x, int y) {
         else if (chosen && chosen == remove)
             removeQuickCommand(row);
         return true;
+    }
+    if (Keyboard::commandKey()) {
+        // The list takes the keys (Home, End, arrows) from here on; the click selects as usual.
+        c.quickList->setFocus();
+        return false;
     }
     if (y < c.quickList->HeadingHeight() && c.quickList->HasHeading()) {
         doShowEditTelnetCommands(-1);
@@ -324,7 +345,10 @@ bool TelnetConsole::bbTelnetFastMenu_MouseDown(int, int) {
     QMenu menu;
     QList<QAction*> entries;
     for (const QString& command : items) {
-        QAction* a = menu.addAction(removing ? LC::kRemove() + QStringLiteral(": ") + command : command);
+        // The page names a removal "Remove: ls", a console window "Remove ls".
+        const QString removal =
+            LC::kRemove() + (m_options.paneConsole ? QStringLiteral(": ") : QStringLiteral(" "));
+        QAction* a = menu.addAction(removing ? removal + command : command);
         a->setEnabled(removing || m_session->isRunning());
         entries << a;
     }

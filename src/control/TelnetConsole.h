@@ -107,6 +107,8 @@ protected:
 private:
     void sessionEnded();
     void appendPlain(const QString& text);
+    // The receiver's password of the session: never shown, in any output of it.
+    QString masked(const QString& text) const;
     void addQuickCommand(const QString& text);
     void removeQuickCommand(int index);
     Controls c;
@@ -114,5 +116,6 @@ private:
     ConsoleSession* m_session;
     // The session was ended from here (Option + Close Session, a restart): no banner twice.
     bool m_forcedEnd = false;
+    QString m_password;
     Qt::KeyboardModifiers m_keyModifiers;
 };

@@ -1,5 +1,6 @@
 #include "control/TelnetDisplay.h"
 
+#include "core/BundleResourcesCursors.h"
 #include "core/GlobalsLog.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
@@ -23,8 +24,15 @@ void setColours(EditFieldQNL* out, const QColor& back, const QColor& text) {
     p.setColor(QPalette::Base, back);
     p.setColor(QPalette::Text, text);
     out->setPalette(p);
+    followBackground(out);
     QuarnPrefs::SetPref(kBackKey(), back);
     QuarnPrefs::SetPref(kTextKey(), text);
+}
+
+void followBackground(EditFieldQNL* out) {
+    // The system's I-beam is black: on an inverted output it would not be seen.
+    const bool black = out->palette().color(QPalette::Base) == QColor(0, 0, 0);
+    out->viewport()->setCursor(black ? iBeamCursorWhite() : QCursor(Qt::IBeamCursor));
 }
 
 void applyStoredColours(EditFieldQNL* out) {
@@ -32,6 +40,7 @@ void applyStoredColours(EditFieldQNL* out) {
     p.setColor(QPalette::Base, QuarnPrefs::GetPref(kBackKey(), defaultBack()));
     p.setColor(QPalette::Text, QuarnPrefs::GetPref(kTextKey(), defaultText()));
     out->setPalette(p);
+    followBackground(out);
 }
 
 void invert(EditFieldQNL* out, bool on, bool green) {

@@ -15,7 +15,10 @@ inline QString kTextKey() { return QStringLiteral("TelnetOutTextColor"); }
 inline QColor defaultBack() { return QColor(0xF0, 0xF0, 0xF0); }
 inline QColor defaultText() { return QColor(0, 0, 0); }
 
+// Sets the colours and stores them; the pointer over the output follows the background.
 void setColours(EditFieldQNL* out, const QColor& back, const QColor& text);
+// The I-beam over the output: white on a black background, the system's otherwise.
+void followBackground(EditFieldQNL* out);
 // The stored colours (defaults light grey and black).
 void applyStoredColours(EditFieldQNL* out);
 // Invert on: white (green with Option) on black; off: black on light grey. Both stored.

@@ -140,13 +140,12 @@ void wControl::closePane() {
 
 void wControl::Event_Open() {
     PlaceRemote();
-    Globals::State& g = Globals::state();
-    g.TelnetFastMenuItems = QuarnPrefs::GetPref(QStringLiteral("TelnetFastMenuItems"), g.TelnetFastMenuItems);
+    TelnetFastMenu::load();
     UpdateTelnetQuickCommands();
 }
 
 void wControl::Event_Close() {
-    QuarnPrefs::SetPref(QStringLiteral("TelnetFastMenuItems"), Globals::state().TelnetFastMenuItems);
+    TelnetFastMenu::save();
 }
 
 

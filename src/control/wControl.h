@@ -97,6 +97,9 @@ public:
         // selects name once the listing arrives.
         std::function<void()> showFtpPane;
         std::function<void(const QString& folder, const QString& name)> revealInFtp;
+        // A telnet session to the receiver in the user's terminal (the main window's, which
+        // tells the user when no terminal can be opened).
+        std::function<void()> telnetInTerminal;
     };
     static Hooks& hooks();
 

@@ -149,7 +149,7 @@ void wControl::cForCursor2_Open() {
 }
 
 void wControl::cForCursor_MouseEnter() {
-    efShellOut->viewport()->setCursor(Qt::IBeamCursor);
+    TelnetDisplay::followBackground(efShellOut);
 }
 
 void wControl::cForCursor_Open() {
@@ -241,7 +241,7 @@ bool wControl::bbStartTelnet_MouseDown(int, int) {
     else if (tag == QLatin1String("FTP"))
         telnetConsole->startSession(true, false);
     else if (tag == QLatin1String("TelnetTerminal"))
-        TelnetDisplay::telnetInTerminal();
+        hooks().telnetInTerminal ? hooks().telnetInTerminal() : TelnetDisplay::telnetInTerminal();
     else if (tag == QLatin1String("NewWindow"))
         wSecretTelnet::openNew();
     return true;

@@ -8,18 +8,22 @@
 #include "control/wEditTelnetFastMenu.h"
 #include "control/wSecretTelnet.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/KeyText.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QTest>
-#include <algorithm>
 #include <QFile>
 #include <QJsonObject>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -138,6 +142,10 @@ TEST_F(ControlPaneTest, ConsoleLogsInRunsLinesAndEndsWithTheBanner) {
     const QString out = pane->efShellOut->Text();
     EXPECT_FALSE(out.contains("dreambox"));
     EXPECT_FALSE(console->history.entries.join("\n").contains("dreambox"));
+    // Whatever brings the password back shows asterisks in its place.
+    typeLine(pane->efShellIn, "echo dreambox");
+    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("\n********\n"); }));
+    EXPECT_FALSE(pane->efShellOut->Text().contains("dreambox"));
 
     pane->bbExit->click();
     ASSERT_TRUE(waitUntil([&] { return !console->isRunning(); }));
@@ -355,4 +363,111 @@ TEST_F(ControlPaneTest, FtpSessionSendsRawCommandsAndShowsTheReplies) {
     typeLine(pane->efShellIn, "quit");
     ASSERT_TRUE(waitUntil([&] { return !console->isRunning(); }));
     EXPECT_TRUE(pane->efShellOut->Text().contains("SESSION CLOSED"));
+}
+
+// A console window sends a quick command without keeping it in its history; the row a
+// context menu is about stays marked while the menu is open, and a removal there reaches
+// every list.
+TEST_F(ControlPaneTest, ConsoleWindowQuickCommandsAndTheirContextMenu) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    receiver(box);
+    Globals::state().TelnetFastMenuItems = {"uptime", "free"};
+    pane->UpdateTelnetQuickCommands();
+    wSecretTelnet* w = wSecretTelnet::openNew();
+    w->bbStartTelnet->click();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(w->console()); }));
+    w->lbQuickCommands->setListIndex(0);
+    ASSERT_TRUE(waitUntil([&] { return telnetLines(box).contains("uptime"); }));
+    EXPECT_TRUE(w->console()->history.entries.isEmpty());
+
+    int marked = -2;
+    QStringList entries;
+    Popup::setRunnerForTest([&](QMenu* menu) -> QAction* {
+        marked = w->lbQuickCommands->DisabledDragRow;
+        QAction* remove = nullptr;
+        for (QAction* a : menu->actions()) {
+            entries << a->text();
+            if (a->text().startsWith("Remove"))
+                remove = a;
+        }
+        return remove;
+    });
+    const QRect row1 = w->lbQuickCommands->visualRect(w->lbQuickCommands->model()->index(1, 0));
+    QTest::mouseClick(w->lbQuickCommands->viewport(), Qt::RightButton, {}, row1.center());
+    Popup::setRunnerForTest(nullptr);
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(w->lbQuickCommands->DisabledDragRow, -1);
+    EXPECT_EQ(entries, (QStringList{"Edit: free", "", "Remove: free"}));
+    EXPECT_EQ(Globals::state().TelnetFastMenuItems, QStringList{"uptime"});
+    EXPECT_EQ(pane->lbQuickCommands->ListCount(), 1);
+    EXPECT_EQ(w->lbQuickCommands->ListCount(), 1);
+    w->close();
+}
+
+// Invert: white on black (green with Option), back to black on light grey; the pointer over
+// the output is white on black; the colours and the box come back with the next start.
+TEST_F(ControlPaneTest, InvertColoursAndThePointerComeBackAtTheNextStart) {
+    makePane();
+    const auto colours = [this] {
+        const QPalette p = pane->efShellOut->palette();
+        return std::pair{p.color(QPalette::Base), p.color(QPalette::Text)};
+    };
+    pane->cbInvert->setValue(true);
+    EXPECT_EQ(colours(), (std::pair{QColor(Qt::black), QColor(Qt::white)}));
+    EXPECT_NE(pane->efShellOut->viewport()->cursor().shape(), Qt::IBeamCursor);
+    remakePane();
+    EXPECT_TRUE(pane->cbInvert->Value());
+    EXPECT_EQ(colours(), (std::pair{QColor(Qt::black), QColor(Qt::white)}));
+    EXPECT_NE(pane->efShellOut->viewport()->cursor().shape(), Qt::IBeamCursor);
+    pane->cbInvert->setValue(false);
+    EXPECT_EQ(colours(), (std::pair{QColor(0xF0, 0xF0, 0xF0), QColor(Qt::black)}));
+    EXPECT_EQ(pane->efShellOut->viewport()->cursor().shape(), Qt::IBeamCursor);
+    wSecretTelnet* w = wSecretTelnet::openNew();
+    EXPECT_EQ(w->efShellOut->palette().color(QPalette::Base), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(w->efShellOut->viewport()->cursor().shape(), Qt::IBeamCursor);
+    w->close();
+}
+
+// The start button's menu: off while the receiver is offline; its terminal entry is the main
+// window's telnet in a terminal, its window entry opens one more console window.
+TEST_F(ControlPaneTest, StartMenuEntriesFollowTheReceiverAndReachTheirTargets) {
+    makePane();
+    int terminals = 0;
+    wControl::hooks().telnetInTerminal = [&terminals] { ++terminals; };
+    QStringList enabled;
+    QString choose;
+    Popup::setRunnerForTest([&](QMenu* menu) -> QAction* {
+        enabled.clear();
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->isEnabled())
+                enabled << a->data().toString();
+            if (a->data().toString() == choose)
+                chosen = a;
+        }
+        return chosen;
+    });
+    const auto contextClick = [this] {
+        QTest::mouseClick(pane->bbStartTelnet, Qt::RightButton, {}, QPoint(5, 5));
+    };
+
+    Dreambox::state().OFFLINE = true;
+    contextClick();
+    EXPECT_TRUE(enabled.isEmpty());
+    Dreambox::state().OFFLINE = false;
+    choose = "TelnetTerminal";
+    contextClick();
+    EXPECT_EQ(enabled, (QStringList{"Telnet", "TelnetTerminal", "NewWindow", "FTP"}));
+    EXPECT_EQ(terminals, 1);
+    EXPECT_FALSE(pane->telnetConsole->isRunning());
+    choose = "NewWindow";
+    const qsizetype windows = wSecretTelnet::openWindows().size();
+    contextClick();
+    ASSERT_EQ(wSecretTelnet::openWindows().size(), windows + 1);
+    wSecretTelnet::openWindows().last()->close();
+    Popup::setRunnerForTest(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "app/AppControlPane.h"
+#include "control/wControl.h"
 #include "core/LanguageConstants.h"
 #include "mainwindow/PreferencesPane.h"
 #include "platform/ui/GroupBox.h"
@@ -167,6 +169,18 @@ TEST_F(MainWindowTest, InitGuiOnTheBouquetTabChecksUnlessAboutIsToBeShown) {
     Globals::state().ShowAbout = false;
     BoxesTable::instance().setListIndex(0);
     EXPECT_TRUE(log.contains("check receiver"));
+}
+
+// The Telnet page's "in Terminal" entry goes through this window, which tells the user when
+// no terminal can be opened.
+TEST_F(MainWindowTest, TheTelnetPagesTerminalEntryIsTheMainWindows) {
+    AppControlPane::install();
+    Dreambox::state().BoxIP = "192.168.1.5";
+    Dreambox::state().BoxOS = "enigma2";
+    ASSERT_TRUE(wControl::hooks().telnetInTerminal);
+    wControl::hooks().telnetInTerminal();
+    EXPECT_EQ(entries("start").value(0), "start x-terminal-emulator -e telnet 192.168.1.5");
+    wControl::hooks() = wControl::Hooks();
 }
 
 TEST_F(MainWindowTest, TelnetInTheTerminalIsAnArgumentListWithoutPassword) {
