@@ -183,7 +183,8 @@ void SetParentalBouquetLock(const std::shared_ptr<Bouquet>& bouquet) {
     auto& box = Dreambox::state();
     const QString& list = box.ParentalUseWhitelist ? box.ParentalWhitelist : box.ParentalBlacklist;
     const QString key = bouquet->Service.left(2) + QLatin1Char('0') + bouquet->Service.mid(3);
-    // A whole line of the list, not a part of one.
+    // A whole line of the list, as the receiver reads it: a short reference such as
+    // "1:0:1:0:0:0:0:0:0:0:" would otherwise lock every bouquet whose line begins with it.
     bouquet->isLocked = isListedLine(list, key);
     if (bouquet->isLocked)
         box.LockedBouquets.append(bouquet);

@@ -258,13 +258,15 @@ TEST_F(TelnetSocketTest, BannerWithoutLoginPromptTimesOut) {
     EXPECT_FALSE(socket.IsConnected());
 }
 
-// Prompts cut anywhere: "login: ", "Password:" and the shell prompt after a command.
+// Prompts cut anywhere: "login: ", "Password:" and the shell prompt after a command. Blank
+// lines before the first prompt are no prompt: the one that follows them is.
 TEST_F(TelnetSocketTest, PromptsSplitAcrossChunksAreRecognised) {
     ScriptedPeer peer({
         {0, "\r\nDM8000 LOG"},
         {0, "IN: "},
         {1, "Pass"},
         {1, "word: "},
+        {2, "\r\n"},
         {2, "\r\n"},
         {2, "root@dm8000:~# "},
         {3, "echo one\r\none\r\nroot@dm"}, // the prompt after the first command, cut in two
