@@ -10,6 +10,12 @@ bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+// Names read from web answers arrive with entities; the shell needs the characters. They are
+// decoded before quoting: decoded after it, "&amp;#39" would become a quote that ends the quoting.
+QString arg(const QString& text) {
+    return Globals::ShellQuoted(Globals::ClearAmp(text));
+}
+
 // Quoted arguments keep their line breaks until here, so one check covers every builder.
 QString oneLine(const QString& command) {
     return hasLineBreak(command) ? TelnetQueue::RefusedCommand() : command;
@@ -27,13 +33,13 @@ void TelnetQueue::append(const QString& command, const QString& action, const QS
 
 void TelnetQueue::AddCommand(const QString& command, const QString& action, const QString& path,
                              const QString& destination) {
-    // Names read from web answers arrive with entities; the shell needs the characters.
-    // "&&" stays as it is: it is the shell's own operator.
-    append(Globals::ClearAmp(command), action, Globals::ClearAmp(path), Globals::ClearAmp(destination));
+    // The command's arguments are decoded already (arg); the paths are decoded for the progress
+    // displays. "&&" stays as it is: it is the shell's own operator.
+    append(command, action, Globals::ClearAmp(path), Globals::ClearAmp(destination));
 }
 
 void TelnetQueue::CopyFile(const QString& source, const QString& destination) {
-    AddCommand("cp -f -R " + Globals::ShellQuoted(source) + " " + Globals::ShellQuoted(destination),
+    AddCommand("cp -f -R " + arg(source) + " " + arg(destination),
                QStringLiteral("Copy: "), source, destination);
 }
 
@@ -42,7 +48,7 @@ void TelnetQueue::MoveFile(const QString& source, const QString& destination, bo
         CopyFile(source, destination);
         return;
     }
-    AddCommand("mv -f " + Globals::ShellQuoted(source) + " " + Globals::ShellQuoted(destination),
+    AddCommand("mv -f " + arg(source) + " " + arg(destination),
                QStringLiteral("Move: "), source, destination);
 }
 
@@ -74,7 +80,7 @@ QStringList TelnetQueue::ExistingTargets(const QString& sessionText) {
 }
 
 void TelnetQueue::CreateDirectory(const QString& path) {
-    AddCommand("mkdir " + Globals::ShellQuoted(path), QStringLiteral("Create Directory: "), path, QString());
+    AddCommand("mkdir " + arg(path), QStringLiteral("Create Directory: "), path, QString());
 }
 
 void TelnetQueue::RestartEnigma2autoNetwork() {
@@ -90,16 +96,16 @@ void TelnetQueue::Find(const QString& name, bool caseSensitive, bool exact) {
 }
 
 void TelnetQueue::getDriveInfo(const QString& path) {
-    AddCommand("df " + Globals::ShellQuoted(path), QStringLiteral("Drive Info"), QString(), QString());
+    AddCommand("df " + arg(path), QStringLiteral("Drive Info"), QString(), QString());
 }
 
 void TelnetQueue::RemoveIPKG(const QString& package) {
-    AddCommand("opkg remove " + Globals::ShellQuoted(package), LanguageConstants::kRemove() + ": ", package,
+    AddCommand("opkg remove " + arg(package), LanguageConstants::kRemove() + ": ", package,
                QString());
 }
 
 void TelnetQueue::CheckPathExists(const QString& path) {
-    AddCommand("if [ -f " + Globals::ShellQuoted(path) +
+    AddCommand("if [ -f " + arg(path) +
                    " ]; then echo \"<true>\"; else echo \"<false>\"; fi",
                QStringLiteral("Check Path "), path, QString());
 }
@@ -115,7 +121,7 @@ void TelnetQueue::opkgUpdate() {
 }
 
 void TelnetQueue::doCommand(const QString& command) {
-    AddCommand(command, QString(), QString(), QString());
+    AddCommand(Globals::ClearAmp(command), QString(), QString(), QString());
 }
 
 void TelnetQueue::doCommandAsIs(const QString& command, const QString& action, const QString& path,

@@ -1,5 +1,7 @@
 // Command lines of the telnet queue: quoting, entity decoding, labels, one line per command.
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -112,5 +114,31 @@ TEST(TelnetQueue, QuotedArgumentsReachTheShellLiterally) {
         sh.start("/bin/sh", {"-c", "printf '%s' " + Globals::ShellQuoted(name)});
         ASSERT_TRUE(sh.waitForFinished(5000));
         EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), name);
+    }
+}
+
+// Names from web answers hold entities; decoded, a name is still one literal argument, even
+// when an entity decodes to a quote or a redirection.
+TEST(TelnetQueue, DecodedNamesStayOneArgument) {
+    const struct {
+        QString given, made;
+    } cases[] = {
+        {"it&amp;#39s; touch pwned #", "it's; touch pwned #"},
+        {"&amp;#39$(touch pwned)&amp;#39", "'$(touch pwned)'"},
+        {"a &gt;pwned &lt;b", "a >pwned <b"},
+        {"Tom %26amp%3B Jerry", "Tom & Jerry"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TelnetQueue q;
+        q.CreateDirectory(c.given);
+        EXPECT_EQ(q.myPaths[0], c.made);
+        QProcess sh;
+        sh.setWorkingDirectory(dir.path());
+        sh.start("/bin/sh", {"-c", q.myCommands[0]});
+        ASSERT_TRUE(sh.waitForFinished(5000));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{c.made})
+            << q.myCommands[0].toStdString();
     }
 }
