@@ -586,6 +586,10 @@ void wNFSMount::Event_Close() {
     if (m_closed)
         return;
     m_closed = true;
+    // A closed sheet is gone for good: the next use gets a fresh one, even before this one is
+    // deleted.
+    if (g_nfsMount == this)
+        g_nfsMount = nullptr;
     lbMounts_Close();
     QuarnPrefs::SetPref(kBoundsKey, this);
     myTelnetSocket->ShutDown();

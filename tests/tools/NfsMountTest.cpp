@@ -328,3 +328,15 @@ TEST_F(NfsMountTest, OkWithAnEmptyListOnAFirstMount) {
     ASSERT_FALSE(s.messages.isEmpty());
     EXPECT_EQ(s.messages.last(), LanguageConstants::kFirstMacMountInfo());
 }
+
+// Once closed, the accessor makes a new sheet even before the old one is gone.
+TEST_F(NfsMountTest, AClosedSheetIsNeverHandedOutAgain) {
+    QPointer<wNFSMount> first = wNFSMount::instance();
+    EXPECT_EQ(wNFSMount::instance(), first.data());
+    first->close();
+    ASSERT_FALSE(first.isNull());
+    QPointer<wNFSMount> second = wNFSMount::instance();
+    EXPECT_NE(second.data(), first.data());
+    second->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() && second.isNull(); }, 5000));
+}
