@@ -44,6 +44,7 @@ wEditTelnetFastMenu::wEditTelnetFastMenu(QWidget* parent) : ResizeableSheetWindo
     setDesignSize(this, QSize(450, 279));
     resize(450, 279);
     setMinimumSize(450, 279);
+    setMaximumSize(32000, 32000);
 
     StaticText1 = new Label(LanguageConstants::kEditTelnetCommands(), this);
     place(StaticText1, 18, 5, 412, 20, LockLeft | LockRight);

@@ -24,7 +24,7 @@ public:
 
     void AddNewTelnetCommand();
     void EditTelnetCommand(int row);
-    // The rows as they stand (an open cell editor's text included).
+    // The rows as they stand (a cell being edited counts once its editing ends).
     QStringList rows() const;
 
     void ccOkCancel1_OkAction();

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -318,6 +319,41 @@ TEST_F(ControlPaneTest, EditorKeepsBlanksInsideDropsBlankRowsAndCancelChangesNot
     editor->AddNewTelnetCommand();
     editor->ccOkCancel1_CancelAction();
     EXPECT_EQ(Globals::state().TelnetFastMenuItems, (QStringList{"ls", "  top -n 1 ", "ls"}));
+}
+
+// "-", Backspace and Delete remove exactly the selected rows; in a cell being edited the keys
+// edit the text.
+TEST_F(ControlPaneTest, EditorRemovesTheSelectedRowsWhereverTheyAre) {
+    makePane();
+    Globals::state().TelnetFastMenuItems = {"a", "b", "c", "d", "e", "f"};
+    auto* editor = new wEditTelnetFastMenu(window.get());
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    Listbox* list = editor->lbTelnetCommands;
+    for (int row : {0, 2, 5})
+        list->setSelected(row, true);
+    QTest::mouseClick(editor->bbRemoveCommand, Qt::LeftButton);
+    EXPECT_EQ(editor->rows(), (QStringList{"b", "d", "e"}));
+
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        list->setFocus();
+        list->setSelected(0, false);
+        list->setSelected(1, true);
+        QTest::keyClick(list, key);
+    }
+    EXPECT_EQ(editor->rows(), QStringList{"b"});
+
+    editor->EditTelnetCommand(0);
+    QLineEdit* cell = list->ActiveCell();
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    cell->setCursorPosition(1);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClicks(cell, "ls");
+    QTest::keyClick(cell, Qt::Key_Delete);
+    EXPECT_EQ(list->ListCount(), 1);
+    editor->ccOkCancel1_OkAction();
+    EXPECT_EQ(Globals::state().TelnetFastMenuItems, QStringList{"ls"});
 }
 
 TEST_F(ControlPaneTest, EditorExportsAndImportsTheRows) {
