@@ -37,6 +37,12 @@ TelnetConsole::TelnetConsole(const Controls& controls, Options options, QObject*
     : QObject(parent), c(controls), m_options(std::move(options)), m_session(new ConsoleSession(this)) {
     consoles() << this;
     c.in->installEventFilter(this);
+    // A click on the heading opens the editor; the list keeps the order of the commands.
+    if (c.quickList)
+        c.quickList->onHeaderPressed = [this](int) {
+            doShowEditTelnetCommands(-1);
+            return true;
+        };
     connect(m_session, &ConsoleSession::output, this, &TelnetConsole::showOutput);
     connect(m_session, &ConsoleSession::ended, this, &TelnetConsole::sessionEnded);
 }

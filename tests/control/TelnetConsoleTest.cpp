@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
@@ -380,6 +381,30 @@ TEST_F(ControlPaneTest, EditorExportsAndImportsTheRows) {
     editor->ccOkCancel1_CancelAction();
     wEditTelnetFastMenu::chooseSaveFile() = savedSave;
     wEditTelnetFastMenu::chooseOpenFile() = savedOpen;
+}
+
+// A click on the quick-command heading opens the editor, on the page and in a console window;
+// the commands keep their order.
+TEST_F(ControlPaneTest, AClickOnTheQuickCommandHeadingOpensTheEditor) {
+    makePane();
+    Globals::state().TelnetFastMenuItems = {"uptime", "free"};
+    pane->UpdateTelnetQuickCommands();
+    wSecretTelnet* w = wSecretTelnet::openNew();
+    for (DropOnRowListbox* list : {pane->lbQuickCommands, w->lbQuickCommands}) {
+        QHeaderView* heading = list->header();
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                          QPoint(heading->sectionViewportPosition(0) + 5, heading->height() / 2));
+        wEditTelnetFastMenu* editor = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* e = qobject_cast<wEditTelnetFastMenu*>(top); e && e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr) << list->window()->objectName().toStdString();
+        EXPECT_EQ(editor->rows(), (QStringList{"uptime", "free"}));
+        EXPECT_EQ(list->SortedColumn(), -1);
+        EXPECT_EQ(list->Cell(0, 0), "uptime");
+        editor->ccOkCancel1_CancelAction();
+    }
+    w->close();
 }
 
 TEST_F(ControlPaneTest, FtpSessionSendsRawCommandsAndShowsTheReplies) {
