@@ -167,6 +167,10 @@ QString eplLineFileName(const QString& line) {
     return GetLastNthFieldString(line, QStringLiteral("/"), 0);
 }
 
+qsizetype firstEntryLine(const QStringList& lines) {
+    return !lines.isEmpty() && lines.first().startsWith(QLatin1String("#NAME"), Qt::CaseInsensitive) ? 1 : 0;
+}
+
 QString indexLineFileName(const QString& line) {
     QString s = line;
     s.remove(QLatin1Char('"'));
@@ -416,7 +420,7 @@ bool OpenBouqetsTvRadioFile(const QString& folder, const QString& kind) {
         return false;
     auto& box = Dreambox::state();
     BouquetList& target = tv ? box.UserTvBouquet : box.UserRadioBouquet;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    for (qsizetype i = detail::firstEntryLine(lines); i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         if (line.isEmpty())
             continue;
@@ -464,7 +468,7 @@ bool OpenEplTvRadioFile(const QString& folder, const QString& kind) {
         return false;
     auto& box = Dreambox::state();
     BouquetList& target = tv ? box.UserTvBouquet : box.UserRadioBouquet;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    for (qsizetype i = detail::firstEntryLine(lines); i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         if (!line.left(10).startsWith(QLatin1String("#SERVICE: "), Qt::CaseInsensitive))
             continue;

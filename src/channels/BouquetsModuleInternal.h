@@ -21,6 +21,9 @@ bool createTvRadioEpl(const QString& folder, bool* tvWritten);
 // The bouquet file an index line names ("userbouquet." / "autobouquet." on); empty when it
 // names none.
 QString indexLineFileName(const QString& line);
+// Where a list's entries begin: after its "#NAME" heading, or at its first line when it was
+// written without one (that line names a bouquet, which must not be lost).
+qsizetype firstEntryLine(const QStringList& lines);
 // The bouquet file an Enigma1 list line names (its last "/"-field).
 QString eplLineFileName(const QString& line);
 

@@ -40,7 +40,7 @@ QStringList namedBouquetFiles(const QString& folder, bool enigma1) {
             continue;
         text.remove(QLatin1Char('\r'));
         const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 1; i < lines.size(); ++i) {
+        for (qsizetype i = detail::firstEntryLine(lines); i < lines.size(); ++i) {
             const QString name =
                 enigma1 ? (lines.at(i).startsWith(QLatin1String("#SERVICE: "), Qt::CaseInsensitive)
                                ? detail::eplLineFileName(lines.at(i))

@@ -133,7 +133,8 @@ QByteArray bytesInForm(const QString& text, const Form* form, const Layout& layo
     LineEnd end = LineEnd::LF;
     if (layout.lines && form) {
         end = form->lineEnd;
-        if (layout.heading) {
+        // A list read without a heading gets the writer's: its first line was an entry.
+        if (layout.heading && form->heading.startsWith(QLatin1String("#NAME"), Qt::CaseInsensitive)) {
             const qsizetype lf = t.indexOf(QLatin1Char('\n'));
             t = form->heading + (lf < 0 ? QString() : t.mid(lf));
         }

@@ -350,20 +350,19 @@ TEST_F(BouquetFilesTest, IndexFiles) {
 
     const QString folder = makeFolder(
         "index", {{"bouquets.tv",
-                   "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.first.tv\" ORDER BY bouquet\r\n"
+                   "#NAME Bouquets (TV)\r\n"
                    "#SERVICE: 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet\r\n"
                    "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"autobouquet.b.tv\" ORDER BY bouquet\r\n"
                    "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"favourites.tv\" ORDER BY bouquet\r\n"
                    "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.gone.tv\" ORDER BY bouquet\r\n"
                    "\r\n"},
-                  {"userbouquet.first.tv", "#NAME First\n"},
                   {"userbouquet.a.tv", "#NAME A\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"},
                   {"autobouquet.b.tv", "#NAME B\n"}});
     Dreambox::state().UserTvBouquet.clear();
     host.tvDown = true;
     OpenBouqetsTvRadioFile(folder, "tv");
     const auto& tv = Dreambox::state().UserTvBouquet;
-    ASSERT_EQ(tv.size(), 2) << "the first line is never a bouquet, missing files are dropped";
+    ASSERT_EQ(tv.size(), 2) << "the heading is no bouquet, missing files are dropped";
     EXPECT_EQ(tv.at(0)->Name, "A");
     EXPECT_EQ(tv.at(0)->Service, "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet");
     EXPECT_EQ(tv.at(1)->Name, "B");
@@ -417,12 +416,11 @@ TEST_F(BouquetFilesTest, EplListsAndConversions) {
 
     const QString folder = makeFolder(
         "epl", {{"userbouquets.tv.epl",
-                 "#SERVICE: 4097:7:0:1:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.1.tv\n"
+                 "#NAME User - bouquets (TV)\n"
                  "#service: " +
                      kE1Ref.toUtf8() +
                      "\n#TYPE 16385\n/var/tuxbox/config/enigma/userbouquet.33fc5.tv\n"
                      "#SERVICE:4097:7:0:2:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.2.tv\n"},
-                {"userbouquet.1.tv", "#NAME one\n"},
                 {"userbouquet.2.tv", "#NAME two\n"},
                 {"userbouquet.33fc5.tv", "#NAME E1 bouquet\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"}});
     Dreambox::state().UserTvBouquet.clear();

@@ -311,6 +311,37 @@ TEST_F(SettingsSaveTest, EachFileKeepsItsForm) {
 
 // A save into another folder (the copy an upload sends) does not make that folder the set's:
 // the folder opened still has its files kept when saved later, whatever became of the copy.
+// Lists written without their "#NAME" heading (by hand or by other tools) name a bouquet on
+// their first line: it is read, and a save after an edit puts a heading before it.
+TEST_F(SettingsSaveTest, AListWithoutItsHeadingKeepsItsFirstBouquet) {
+    const QByteArray ref = "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.%1.tv\" ORDER BY bouquet\n";
+    auto line = [&](const char* id) { return QByteArray(ref).replace("%1", id); };
+    const QString folder = makeFolder(
+        "set", {{"lamedb", "eDVB services /4/\ntransponders\nend\nservices\n"
+                           "0082:00c00000:0401:0001:1:0\nDas Erste\np:ARD\nend\n"},
+                {"bouquets.tv", line("a") + line("b")},
+                {"bouquets.radio", "#NAME Bouquets (Radio)\n"},
+                {"userbouquet.a.tv", "#NAME A\n#SERVICE 1:0:1:82:401:1:C00000:0:0:0:\n"},
+                {"userbouquet.b.tv", "#NAME B\n#SERVICE 1:0:1:82:401:1:C00000:0:0:0:\n"}});
+    const Files read = filesOf(folder);
+    OpenSettingsFolder(folder, false);
+    ASSERT_EQ(Dreambox::state().UserTvBouquet.size(), 2);
+    EXPECT_EQ(Dreambox::state().UserTvBouquet.first()->Name, "A");
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    Files saved = filesOf(folder);
+    for (const char* name : {"bouquets.tv", "userbouquet.a.tv", "userbouquet.b.tv"})
+        EXPECT_EQ(saved.value(name), read.value(name)) << name;
+
+    Dreambox::state().UserTvBouquet.removeLast();
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    saved = filesOf(folder);
+    EXPECT_EQ(saved.value("bouquets.tv"), "#NAME User - bouquets (TV)\n" + line("a"));
+    EXPECT_EQ(saved.value("userbouquet.a.tv"), read.value("userbouquet.a.tv"));
+    EXPECT_FALSE(saved.contains("userbouquet.b.tv"));
+}
+
 TEST_F(SettingsSaveTest, ASaveElsewhereLeavesTheOpenedFolderTheOneToKeep) {
     const QString folder = copySet(fixtures() + "/e2-4253-crlf", path("set"));
     const Files read = filesOf(folder);
