@@ -12,6 +12,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
@@ -20,6 +21,7 @@
 #include "ui/CaptionButtons.h"
 #include "platform/sys/Paths.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -137,6 +139,12 @@ wStreamURL::wStreamURL(QWidget* parent) : ResizeableSheetWindow(parent) {
     connect(efDynDNS, &TextField::TextChange, this, &wStreamURL::efDynDNS_TextChange);
     connect(pbCopy, &PushButton::Action, this, &wStreamURL::pbCopy_Action);
     connect(pbEmail, &PushButton::Action, this, &wStreamURL::SendUrlByEmail);
+    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
+    MenuCommands::bindEnabler(this, [] {
+        if (QAction* a = MenuCommands::item(QStringLiteral("FileClose")))
+            a->setEnabled(true);
+    });
+    MenuCommands::bindKeys(this, {QStringLiteral("FileClose")});
 
     // The controls' Open: the stored choices and the shared host name.
     const bool useDynDNS = QuarnPrefs::GetPref("rbUseDynDNS", true);
@@ -221,6 +229,11 @@ void wStreamURL::GetCurrentIP() {
         efCurrentIP->setText(address.isEmpty() ? QStringLiteral("unknown") : address);
         emit currentIPArrived();
     });
+}
+
+bool wStreamURL::_FileClose_Action() {
+    reject();
+    return true;
 }
 
 void wStreamURL::pbCopy_Action() {

@@ -5,6 +5,7 @@
 #include "core/GlobalsState.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TextField.h"
 #include "support/QtPrinting.h"
@@ -124,6 +125,15 @@ TEST_F(wStreamURLTest, AFailedExportKeepsTheSheetOpenAndEmailCloses) {
     EXPECT_EQ(mails, QStringList{"mailto:?subject=VLC%20Stream%20URL"
                                  "&body=http%3A%2F%2Fviewer%3ASecret.9%40home.example.org%3A8181"});
     EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(wStreamURLTest, FileCloseClosesTheSheetAndKeepsTheChoices) {
+    openSheet();
+    sheet->cbIncludeLogin->setValue(false);
+    // From any control of the sheet, as the menu bar offers it.
+    EXPECT_TRUE(MenuCommands::dispatchFrom(sheet->efDynDNS, "FileClose"));
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(QuarnPrefs::GetPref("cbIncludeLogin", QString()), "False");
 }
 
 } // namespace
