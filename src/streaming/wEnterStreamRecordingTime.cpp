@@ -119,18 +119,12 @@ wEnterStreamRecordingTime::wEnterStreamRecordingTime(QWidget* parent) : Resizeab
     connect(pbClose, &PushButton::Action, this, &wEnterStreamRecordingTime::pbClose_Action);
     connect(pbClose1, &PushButton::Action, this, &wEnterStreamRecordingTime::pbClose1_Action);
 
-    // Only the place: the sheet's size is fixed.
-    const QStringList bounds = QuarnPrefs::GetPref(QLatin1String(kRecordingTimeKey), QString()).split(QLatin1Char(','));
-    if (bounds.size() == 4)
-        move(bounds[0].toInt(), bounds[1].toInt());
+    // Only the place: the sheet's size is fixed. Control and Command held keep the default place.
+    QuarnPrefs::GetPref(QLatin1String(kRecordingTimeKey), this, true, true, false, false);
 }
 
 wEnterStreamRecordingTime::~wEnterStreamRecordingTime() {
-    QuarnPrefs::SetPref(QLatin1String(kRecordingTimeKey), QStringLiteral("%1,%2,%3,%4")
-                                                               .arg(x())
-                                                               .arg(y())
-                                                               .arg(width())
-                                                               .arg(height()));
+    QuarnPrefs::SetPref(QLatin1String(kRecordingTimeKey), static_cast<QWidget*>(this));
 }
 
 void wEnterStreamRecordingTime::init(const VLCShell& recording, const QDateTime& selectedEventEnd) {

@@ -133,4 +133,21 @@ TEST_F(wEnterStreamRecordingTimeTest, TheSheetClosedFromOutsideAnswersNothing) {
     EXPECT_EQ(wEnterStreamRecordingTime::ask(*recording, QDateTime(QDate(2024, 12, 17), QTime(21, 0)), nullptr), 46);
 }
 
+// The sheet comes back where it was, unless Control and Command are held as it opens.
+TEST_F(wEnterStreamRecordingTimeTest, ThePlaceComesBackUnlessControlAndCommandAreHeld) {
+    QPoint stored;
+    {
+        wEnterStreamRecordingTime s;
+        s.move(130, 140);
+        stored = s.geometry().topLeft();
+    }
+    for (const bool held : {false, true}) {
+        QuarnPrefs::state().controlCommandHeld = [held] { return held; };
+        wEnterStreamRecordingTime s;
+        EXPECT_EQ(s.geometry().topLeft() == stored, !held) << held;
+        EXPECT_EQ(s.size(), QSize(418, 195));
+    }
+    QuarnPrefs::state().controlCommandHeld = nullptr;
+}
+
 } // namespace
