@@ -112,10 +112,11 @@ QString ChooseFolder(QWidget* parent, const QString& caption, const QString& sta
                                 : FileDialogs::getExistingDirectory(parent, caption, start);
 }
 
-QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed) {
-    return isMovieFolder(QFileInfo(proposed).absolutePath()) && !QFileInfo(proposed).isRelative()
-               ? FileDialogs::getSaveFileNameMaking(parent, caption, proposed)
-               : FileDialogs::getSaveFileName(parent, caption, proposed);
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed, const QString& button) {
+    if (isMovieFolder(QFileInfo(proposed).absolutePath()) && !QFileInfo(proposed).isRelative())
+        return FileDialogs::getSaveFileNameMaking(parent, caption, proposed, QString(), button);
+    return button.isEmpty() ? FileDialogs::getSaveFileName(parent, caption, proposed)
+                            : FileDialogs::getSaveFileNameLabelled(parent, caption, proposed, button);
 }
 
 QString MovieTagsPath() {

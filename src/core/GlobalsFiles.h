@@ -32,7 +32,8 @@ bool ReadySaveFolder(const QString& folder);
 // The program's movie folder, not made yet, is offered all the same: made for the dialog, it
 // stays when the user chooses it and goes again when not.
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start);
-QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed);
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed,
+                       const QString& button = QString());
 // The receiver's movie-tag file (a path on the receiver).
 QString MovieTagsPath();
 

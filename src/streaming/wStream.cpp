@@ -69,7 +69,7 @@ wStream::Hooks& wStream::hooks() {
         d.beep = [] { Beep::beep(); };
         d.chooseRecordingFile = [](const QString& name, const QString& folder) {
             return Globals::ChooseSaveFile(Globals::mainWindowIfAny(), LanguageConstants::kStreamToDisk(),
-                                           folder + QLatin1Char('/') + name);
+                                           folder + QLatin1Char('/') + name, LanguageConstants::kStartStream());
         };
         d.chooseMovieFile = [] {
             return FileDialogs::getOpenFileName(Globals::mainWindowIfAny(),

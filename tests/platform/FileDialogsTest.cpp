@@ -4,9 +4,12 @@
 #include "platform/sys/Paths.h"
 #include "platform/ui/FileDialogs.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,26 @@ TEST_F(DialogsTest, TheMovieFolderIsMadeWhenTheUserChoosesIt) {
     EXPECT_EQ(Globals::ChooseFolder(nullptr, {}, movies), movies);
     EXPECT_TRUE(QFileInfo(movies).isDir());
     EXPECT_EQ(opened, (QStringList{"folder " + movies, "save " + movies + "/Tatort.ts", "folder " + movies}));
+}
+
+// A save dialog with a button of its own says so in the movie folder and anywhere else, and
+// still proposes the name.
+TEST_F(DialogsTest, ASaveDialogShowsTheButtonItIsGiven) {
+    FileDialogs::setRunnerForTest(nullptr);
+    for (const QString& folder : {Globals::VeltranoMovieFolder(), elsewhere.path()}) {
+        QString button, name;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            button = dialog->labelText(QFileDialog::Accept);
+            name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+        });
+        EXPECT_TRUE(Globals::ChooseSaveFile(nullptr, "Stream recording to disk", folder + "/Tatort.ts", "Start Stream")
+                        .isEmpty());
+        EXPECT_EQ(button, "Start Stream") << folder.toStdString();
+        EXPECT_EQ(name, "Tatort.ts") << folder.toStdString();
+    }
 }
 
 } // namespace

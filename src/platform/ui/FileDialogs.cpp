@@ -145,12 +145,16 @@ QString getExistingDirectoryMaking(QWidget* parent, const QString& caption, cons
 }
 
 QString getSaveFileNameMaking(QWidget* parent, const QString& caption, const QString& proposed,
-                              const QString& filter) {
+                              const QString& filter, const QString& button) {
+    const auto ask = [&] {
+        return button.isEmpty() ? getSaveFileName(parent, caption, proposed, filter)
+                                : getSaveFileNameLabelled(parent, caption, proposed, button, filter);
+    };
     if (QFileInfo(proposed).isRelative())
-        return getSaveFileName(parent, caption, proposed, filter);
+        return ask();
     const QString own = folderOf(proposed);
     const bool made = !QFileInfo::exists(own) && QDir().mkpath(own);
-    const QString chosen = getSaveFileName(parent, caption, proposed, filter);
+    const QString chosen = ask();
     if (made && (chosen.isEmpty() || folderOf(chosen) != own))
         QDir().rmdir(own);
     return chosen;

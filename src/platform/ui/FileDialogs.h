@@ -38,7 +38,7 @@ QString getSaveFileNameLabelled(QWidget* parent, const QString& caption, const Q
 // chooses another or none. proposed may also name a file in that folder (a save dialog).
 QString getExistingDirectoryMaking(QWidget* parent, const QString& caption, const QString& folder);
 QString getSaveFileNameMaking(QWidget* parent, const QString& caption, const QString& proposed,
-                              const QString& filter = {});
+                              const QString& filter = {}, const QString& button = {});
 
 // For a dialog built by hand: its folder and proposed name; remember() what it gave.
 void prepare(QFileDialog& dialog, const QString& proposed);
