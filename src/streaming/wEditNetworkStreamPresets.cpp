@@ -4,6 +4,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "streaming/NetworkStreamPresets.h"
 #include "ui/DropOnRowListbox.h"
@@ -74,6 +75,9 @@ wEditNetworkStreamPresets::wEditNetworkStreamPresets(const QStringList& presets,
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wEditNetworkStreamPresets::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this,
             &wEditNetworkStreamPresets::ccOkCancel1_CancelAction);
+    // The sheet blocks the menu bar: the list's find and text size keys work from here.
+    MenuCommands::bindKeys(this, {QStringLiteral("EditFind"), QStringLiteral("EditFindNext"),
+                                  QStringLiteral("TextsizeBigger"), QStringLiteral("TextsizeSmaller")});
 
     // Opening: one row per preset, its name showing, its record kept beside it.
     for (const QString& record : presets) {

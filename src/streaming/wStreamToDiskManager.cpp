@@ -8,6 +8,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
@@ -119,6 +120,8 @@ wStreamToDiskManager::wStreamToDiskManager(QWidget* parent) : ResizeableSheetWin
     connect(lbRecordings, &Listbox::Close, this,
             [this] { QuarnPrefs::SetPref(kWidthsKey, lbRecordings->ColumnWidths()); });
     connect(PushButton1, &PushButton::Action, this, &QDialog::close);
+    // The sheet blocks the menu bar: the list's text size keys work from here.
+    MenuCommands::bindKeys(this, {QStringLiteral("TextsizeBigger"), QStringLiteral("TextsizeSmaller")});
     lbRecordings->open();
 }
 

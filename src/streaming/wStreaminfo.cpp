@@ -2,12 +2,14 @@
 
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/VLCShell.h"
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
 
+#include <QFontDatabase>
 #include <QPointer>
 
 namespace {
@@ -52,7 +54,8 @@ wStreaminfo::wStreaminfo(QWidget* parent) : ResizeableSheetWindow(parent) {
     place(PushButton1, 260, 233, 120, 20, Locks(LockRight | LockBottom));
     DebugField = new EditFieldQNL(this);
     DebugField->setObjectName(QStringLiteral("DebugField"));
-    DebugField->setFont(QFont(QStringLiteral("Monaco")));
+    // VLC's output lines up in columns: the system's fixed-width font.
+    DebugField->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     place(DebugField, 20, 14, 371, 207, Locks(LockLeft | LockTop | LockRight | LockBottom));
     pbUpdate = new PushButton(LanguageConstants::kRefresh(), this);
     pbUpdate->setObjectName(QStringLiteral("pbUpdate"));
@@ -62,6 +65,8 @@ wStreaminfo::wStreaminfo(QWidget* parent) : ResizeableSheetWindow(parent) {
 
     connect(PushButton1, &PushButton::Action, this, &QDialog::close);
     connect(pbUpdate, &PushButton::Action, this, &wStreaminfo::ReadText);
+    // The sheet blocks the menu bar: the text field's size keys work from here.
+    MenuCommands::bindKeys(this, {QStringLiteral("TextsizeBigger"), QStringLiteral("TextsizeSmaller")});
 }
 
 wStreaminfo::~wStreaminfo() = default;
