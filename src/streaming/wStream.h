@@ -140,6 +140,7 @@ public:
     Timer* RefreshTimer = nullptr;
     SlideRectControl* SlideRectControlStream = nullptr;
     Timer* stopRecordingTimer = nullptr;
+    Timer* TimerExportPlaylist = nullptr;
     GroupBox* gbStreaming = nullptr;
     BevelButton* bbStreamToVlc = nullptr;
     BevelButton* bbStreamToDisk = nullptr;
@@ -213,6 +214,7 @@ public:
     void runContextMenuItem(const QString& tag);
     void doOpenFile();
     void ExportVlcPlaylist();
+    void TimerExportPlaylist_Action();
     QImage getDockItemStatusPic() const;
     void setPicon(bool show);
 

@@ -226,6 +226,12 @@ void wStream::CreateControls() {
     stopRecordingTimer->setPeriod(10000);
     stopRecordingTimer->setMode(Timer::ModeMultiple);
 
+    // Off, and nothing switches it on: File > Export is the way to the stream address.
+    TimerExportPlaylist = new Timer(this);
+    TimerExportPlaylist->setObjectName("TimerExportPlaylist");
+    TimerExportPlaylist->setPeriod(10);
+    TimerExportPlaylist->setMode(Timer::ModeOff);
+
     CreateControlsLower();
 }
 
@@ -400,6 +406,7 @@ void wStream::bindEvents() {
 
     connect(RefreshTimer, &Timer::Action, this, [this] { RefreshTimer_Action(); });
     connect(stopRecordingTimer, &Timer::Action, this, [this] { stopRecordingTimer_Action(); });
+    connect(TimerExportPlaylist, &Timer::Action, this, [this] { TimerExportPlaylist_Action(); });
     connect(SlideRectControlStream, &SlideRectControl::MouseDownAction, this,
             [this] { RefreshTimer->setMode(Timer::ModeOff); });
     connect(SlideRectControlStream, &SlideRectControl::MouseUpAction, this,

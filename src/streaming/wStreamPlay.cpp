@@ -515,3 +515,7 @@ void wStream::ExportVlcPlaylist() {
     }
     message(LanguageConstants::kNoStreamToNetworkInProgress());
 }
+
+void wStream::TimerExportPlaylist_Action() {
+    ExportVlcPlaylist();
+}

@@ -336,6 +336,14 @@ TEST_F(wStreamPaneTest, NothingRunningShowsIdleButtonsAndTheTrayStrip) {
     pane->command("FileExport");
     EXPECT_EQ(shownAddress, 1);
     EXPECT_EQ(messages.last(), "No stream to network in progress!");
+
+    // The export timer is made switched off; when it fires, it runs the same export.
+    EXPECT_EQ(pane->TimerExportPlaylist->Mode(), Timer::ModeOff);
+    EXPECT_EQ(pane->TimerExportPlaylist->interval(), 10);
+    messages.clear();
+    emit pane->TimerExportPlaylist->Action();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), "No stream to network in progress!");
 }
 
 } // namespace
