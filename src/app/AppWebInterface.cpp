@@ -43,6 +43,7 @@ void install() {
         return pane ? pane->getNetworkStreamURL() : QString();
     };
     wStream::hooks().webClientAddress = [] { return WebIfModule::shared().PassedIP; };
+    wStream::hooks().streamCameraToNetwork = [] { return WebIfMobileModule::StreamCameraToNetwork(); };
 
     wWebInterfaceInfo::install();
     wMain::setToolWindow(QStringLiteral("wWebInterfaceInfo"), [](const QString& action, const QVariant&) {

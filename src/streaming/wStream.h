@@ -99,6 +99,8 @@ public:
         std::function<void(const QString& site, const QString& title)> webSearch;
         // 3D playback; unset: there is no 3D player and its items are left out.
         std::function<void(const QString& address, const QString& title, bool twoD)> play3D;
+        // Streams this computer's camera to the network; why it did not start, empty when it did.
+        std::function<QString()> streamCameraToNetwork;
         std::function<bool()> live3DPreferences;
         // The web client logged in to the built-in web server (empty when none).
         std::function<QString()> webClientAddress;

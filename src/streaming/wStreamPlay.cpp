@@ -470,6 +470,16 @@ void wStream::bbStreamToNetwork_Action() {
 }
 
 bool wStream::bbStreamToNetwork_MouseDown(int, int) {
+    if (hooks().optionKey && hooks().optionKey() && hooks().commandKey && hooks().commandKey()) {
+        // The camera stream takes the network stream's port: a running one is stopped first,
+        // after the same question as for a channel.
+        if (hooks().streamCameraToNetwork && askReplaceNetworkStream()) {
+            const QString why = hooks().streamCameraToNetwork();
+            if (!why.isEmpty())
+                message(why);
+        }
+        return true;
+    }
     if (!Mouse::IsContextualClick())
         return false;
     const std::shared_ptr<EpgClass> e = selectedEvent();

@@ -140,4 +140,9 @@ QString StreamURLAndroid(const QString& client);
 // The stream's HTTP address with the session's login, as "PlayStream.m3u" answers it.
 QString networkStreamAddress(const QString& client);
 
+// The computer's camera as a network stream started from the desktop (the streaming pane's
+// "Net" button), with the Streaming page's settings and login; nothing for a receiver reached
+// over the internet. Why it did not start; empty when it did (or when nothing was to start).
+QString StreamCameraToNetwork();
+
 } // namespace WebIfMobileModule

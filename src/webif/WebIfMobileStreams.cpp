@@ -584,3 +584,28 @@ void fileBrowser(const CallPtr& call) {
 }
 
 } // namespace WebIfMobileModule::detail
+
+namespace WebIfMobileModule {
+
+QString StreamCameraToNetwork() {
+    if (Dreambox::state().BoxIsInternet)
+        return QString();
+    // The viewers' login is the Streaming page's, as for the pane's own network stream.
+    const Globals::NetworkStreamArgs checked = Globals::GetNetworkStreamArgs(false);
+    if (!checked.ok())
+        return checked.error;
+    const MobileStreamArgs::Args a =
+        MobileStreamArgs::camera(MobileStreamArgs::Device::Other, MobileStreamArgs::fromPreferences());
+    if (!a.ok())
+        return a.error;
+    auto shell = VLCShell::create();
+    if (!shell->setStreamLogin(checked.user, checked.password))
+        return QStringLiteral("The stream's login cannot be used.");
+    shell->StreamToNetwork = true;
+    if (!shell->Execute(VLCShell::program(), a.args))
+        return shell->ErrorLog;
+    VLCRuns::instance().append(shell);
+    return QString();
+}
+
+} // namespace WebIfMobileModule

@@ -350,6 +350,41 @@ TEST_F(wStreamPaneTest, NothingRunningShowsIdleButtonsAndTheTrayStrip) {
 
 namespace {
 
+// Option and Command held on "Net": the computer's camera goes to the network; a running
+// network stream, which holds the port, is stopped first after the usual question.
+TEST_F(wStreamPaneTest, OptionCommandOnNetStreamsTheCameraAfterTheQuestion) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+    QStringList cameraRuns;
+    wStream::hooks().streamCameraToNetwork = [&] {
+        cameraRuns << "camera";
+        return QString("No camera was found.");
+    };
+    wStream::hooks().optionKey = [] { return true; };
+    wStream::hooks().commandKey = [] { return true; };
+
+    EXPECT_TRUE(pane->bbStreamToNetwork_MouseDown(5, 5));
+    EXPECT_EQ(cameraRuns, QStringList{"camera"});
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(messages.last(), "No camera was found.");
+
+    auto net = VLCShell::create();
+    net->StreamToNetwork = true;
+    net->sRef = kPaneArd;
+    ASSERT_TRUE(net->Execute("/bin/sleep", {"600"}));
+    VLCRuns::instance().append(net);
+    answer = false;
+    EXPECT_TRUE(pane->bbStreamToNetwork_MouseDown(5, 5));
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(net->IsRunning());
+    EXPECT_EQ(cameraRuns, QStringList{"camera"});
+    answer = true;
+    EXPECT_TRUE(pane->bbStreamToNetwork_MouseDown(5, 5));
+    EXPECT_FALSE(net->IsRunning());
+    EXPECT_EQ(cameraRuns, (QStringList{"camera", "camera"}));
+}
+
 TEST_F(wStreamPaneTest, ThePiconChoiceShowsOrHidesThePiconArea) {
     auto box = startBox();
     pointAt(*box, "Living room");

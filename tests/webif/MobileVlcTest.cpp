@@ -249,4 +249,29 @@ TEST_F(MobileVlcTest, PictureBecomesAVideoAndCameraAndScreenNeedTheDesktopsYes) 
     EXPECT_FALSE(questions.isEmpty());
 }
 
+// Started from the desktop, the camera stream uses the Streaming page's checked settings;
+// a receiver reached over the internet starts nothing.
+TEST_F(MobileVlcTest, TheDesktopStreamsTheCameraWithTheStreamingSettings) {
+    QuarnPrefs::SetPref("efNetworkStreamPort", QString("81x"));
+    EXPECT_FALSE(WebIfMobileModule::StreamCameraToNetwork().isEmpty());
+    EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
+
+    QuarnPrefs::SetPref("efNetworkStreamPort", QString("18181"));
+    QuarnPrefs::SetPref("efNetworkStreamUsername", QString("viewer"));
+    QuarnPrefs::SetPref("efNetworkStreamPassword", QString("Secret.9"));
+    Dreambox::state().BoxIsInternet = true;
+    EXPECT_TRUE(WebIfMobileModule::StreamCameraToNetwork().isEmpty());
+    EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
+
+    Dreambox::state().BoxIsInternet = false;
+    EXPECT_EQ(WebIfMobileModule::StreamCameraToNetwork(), QString());
+    const auto run = lastRun();
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->StreamToNetwork);
+    // VLC names the source it opens; the login never shows.
+    EXPECT_TRUE(waitUntil([&] { return run->ErrorLog.contains("v4l2"); })) << run->ErrorLog.toStdString();
+    EXPECT_FALSE(run->ErrorLog.contains("Secret.9"));
+    run->KillStream();
+}
+
 } // namespace
