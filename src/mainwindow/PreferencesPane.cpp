@@ -30,9 +30,12 @@ int PreferencesPane::subTab() const {
 }
 
 void PreferencesPane::setSubTab(int tab) {
-    if (m_prefs->tpPrefs)
+    if (m_prefs->tpPrefs) {
+        // The tab panel restores its stored page when it opens; asked for a page before the
+        // pane was ever shown (the start-up after an update, a menu), that must not win.
+        m_prefs->tpPrefs->open();
         m_prefs->tpPrefs->setValue(tab);
-    else
+    } else
         MainPane::setSubTab(tab);
 }
 

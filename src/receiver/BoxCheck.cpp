@@ -48,6 +48,8 @@ void takeInfo(Result& r, const QString& os, const QString& answer, const InfoTag
 } // namespace
 
 QString CleanValue(const QString& value) {
+    // "not!found" is the tag parser's marker, not something the receiver said: stored, it
+    // would show in the sheet and the Boxes page as if it were the model or a version.
     if (value == Globals::NotFound())
         return QStringLiteral("UNKNOWN");
     QString v = value;

@@ -136,7 +136,10 @@ void wPreferences::Event_Close() {
     if (m_closed)
         return;
     m_closed = true;
-    dtBoxInfo_Close();
+    // The triangle takes its stored state when the pane first shows; a pane that never showed
+    // keeps the stored state as it is.
+    if (m_opened)
+        dtBoxInfo_Close();
     storePages();
     CreateBoxesPrefString();
     BoxesTable::instance().StoreLastUsedBox();

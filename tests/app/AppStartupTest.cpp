@@ -175,6 +175,7 @@ TEST_F(AppStartup, QuitWritesTheFileAndTheNextStartRestoresIt) {
     Globals::state().FtpTabCount = 3;
     Globals::state().ShowAbout = false; // the About page's OK
     app->ShowToolTips = false;
+    QuarnPrefs::SetPref("tpPrefs", 3);
     const QString temp = Paths::tempFolder();
     QFile(temp + "/scratch").open(QIODevice::WriteOnly);
     app->Event_Close();
@@ -192,6 +193,11 @@ TEST_F(AppStartup, QuitWritesTheFileAndTheNextStartRestoresIt) {
     EXPECT_EQ(AppMainWindow::toolsPanelValue(), 0);
     EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
     EXPECT_EQ(QuarnPrefs::GetPref("LastUsedVersion", QString()), App::AppVersion());
+    // The preferences show the page they showed at the last run.
+    AppMainWindow::setToolsPanelValue(wMain::Preferences);
+    AppMainWindow::Open();
+    AppMainWindow::setMainPanelValue(1);
+    EXPECT_EQ(AppMainWindow::preferencesPage(), 3);
 }
 
 // A quit from the menu closes no window: the shell's quit sequence itself must store the
@@ -257,6 +263,7 @@ TEST_F(AppStartup, AnotherVersionShowsAboutAgainAndChecksTheReceiver) {
     QuarnPrefs::SetPref("LastUsedVersion", QString("0.0.1"));
     QuarnPrefs::SetPref("BoxesPrefsString", QString("A,10.0.0.1,80,root,\rB,10.0.0.2,8080,admin,pw"));
     QuarnPrefs::SetPref("LastUsedBox", 1);
+    QuarnPrefs::SetPref("tpPrefs", 3);
     ASSERT_TRUE(QuarnPrefs::WritePrefFile());
 
     restart();
@@ -265,6 +272,10 @@ TEST_F(AppStartup, AnotherVersionShowsAboutAgainAndChecksTheReceiver) {
     // The about pane shows the program's icon, the edition's picture from the bundle.
     EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
     EXPECT_EQ(AppMainWindow::toolsPanelValue(), 6);
+    // Past the About page the preferences show the Boxes page, not the page stored at the
+    // last run.
+    AppMainWindow::Open();
+    AppMainWindow::setMainPanelValue(1);
     EXPECT_EQ(AppMainWindow::preferencesPage(), 0);
     EXPECT_TRUE(receiverCalls.contains("CheckBoxAvailable"));
     EXPECT_EQ(AppMainWindow::selectedBox(), 1);

@@ -7,6 +7,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Listbox.h"
@@ -303,6 +304,21 @@ TEST_F(wPreferencesTest, ClosingStoresTheListAndTheSelectedRow) {
     EXPECT_TRUE(Globals::state().BoxesPrefsString.contains("Renamed%2C with comma"));
     BoxesTable::instance().ReCreateBoxesFromPrefString();
     EXPECT_EQ(cell(1, 0), "Renamed, with comma");
+}
+
+TEST_F(wPreferencesTest, OnlyAPaneThatShowedStoresTheBoxInfoTriangle) {
+    pane->dtBoxInfo->setValue(true);
+    pane->Event_Close();
+    EXPECT_TRUE(QuarnPrefs::GetPref("dtBoxInfo", false));
+
+    // A pane whose page the program chose before it ever showed never read the triangle's
+    // state, so it must not store its own over it.
+    delete pane;
+    pane = new wPreferences;
+    pane->tpPrefs->open();
+    pane->tpPrefs->setValue(0);
+    pane->Event_Close();
+    EXPECT_TRUE(QuarnPrefs::GetPref("dtBoxInfo", false));
 }
 
 TEST_F(wPreferencesTest, DraggingARowMovesTheReceiverAndKeepsItSelected) {
