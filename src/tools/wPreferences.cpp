@@ -79,6 +79,8 @@ void wPreferences::connectTable() {
         connect(f, &NumbersLettersOnlyEditField::InvalidKeyPressed, this, [] {});
     }
     connect(tpPrefs, &TabPanel::Open, this, &wPreferences::tpPrefs_Open);
+    // A page that was not in front takes the pane's size only when it is chosen.
+    connect(tpPrefs, &TabPanel::Change, this, &wPreferences::PlaceGroupbox);
     // The tab panel closes with the window: the pane's own close work goes with it.
     connect(tpPrefs, &TabPanel::Close, this, [this] {
         tpPrefs_Close();
@@ -146,14 +148,17 @@ void wPreferences::Event_Close() {
 }
 
 void wPreferences::PlaceGroupbox() {
+    // Centred in the pane; the pages start a little to the right of the pane. Every page lies
+    // where the tab panel puts its pages: a page not in front keeps an old size and place
+    // until it is chosen, so its own geometry cannot be asked.
+    const int pageLeft =
+        tpPrefs ? tpPrefs->mapTo(this, QPoint(0, 0)).x() + tpPrefs->pageRect(tpPrefs->size()).x() : 0;
     for (QWidget* g : {static_cast<QWidget*>(gbNetwork), static_cast<QWidget*>(cStreamingPref),
                        static_cast<QWidget*>(cGeneralPref), static_cast<QWidget*>(cBouquetPref),
                        static_cast<QWidget*>(cEPGTimerPref), static_cast<QWidget*>(cMoviesPref),
                        static_cast<QWidget*>(cFTPPref), static_cast<QWidget*>(cWebinterfacePref)}) {
         if (!g || !g->parentWidget())
             continue;
-        // Centred in the pane; the page itself starts a little to the right of the pane.
-        const int pageLeft = g->parentWidget()->mapTo(this, QPoint(0, 0)).x();
         g->move(width() / 2 - g->width() / 2 - pageLeft, g->y());
     }
 }

@@ -106,11 +106,22 @@ TEST_F(wPreferencesTest, FieldArrayHasTheReceiverColumns) {
 }
 
 TEST_F(wPreferencesTest, PagesStayCentredWhenThePaneGrows) {
+    // Each page in the order of the tabs; the pages not in front are centred too, so that
+    // they show centred when their tab is chosen later.
+    QWidget* const containers[] = {pane->gbNetwork,    pane->cGeneralPref,  pane->cBouquetPref,
+                                   pane->cStreamingPref, pane->cEPGTimerPref, pane->cMoviesPref,
+                                   pane->cFTPPref,     pane->cWebinterfacePref};
     for (int w : {631, 900}) {
+        pane->tpPrefs->setValue(0);
         pane->resize(w, 486);
         QCoreApplication::processEvents();
-        const QRect r(pane->gbNetwork->mapTo(pane, QPoint(0, 0)), pane->gbNetwork->size());
-        EXPECT_LE(std::abs(r.center().x() - pane->width() / 2), 1) << w;
+        for (int page = 0; page < 8; ++page) {
+            pane->tpPrefs->setValue(page);
+            QCoreApplication::processEvents();
+            QWidget* g = containers[page];
+            const QRect r(g->mapTo(pane, QPoint(0, 0)), g->size());
+            EXPECT_LE(std::abs(r.center().x() - pane->width() / 2), 1) << w << " page " << page;
+        }
     }
 }
 
