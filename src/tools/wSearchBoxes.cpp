@@ -154,7 +154,6 @@ void wSearchBoxes::ended(bool cancelled) {
     pbProgress->hide();
     if (cancelled)
         return;
-    StaticText1->setText(LanguageConstants::kSearchResult());
     stHeading->setBold(true);
     if (lbNewBoxes->ListCount() == 0) {
         Beep::beep();

@@ -62,7 +62,7 @@ TEST_F(wSearchBoxesTest, FoundReceiverCanGiveItsAddressToTheSelectedBox) {
     ASSERT_EQ(w->lbNewBoxes->ListCount(), 1);
     EXPECT_EQ(w->lbNewBoxes->Cell(0, 1), "DM7080");
     EXPECT_EQ(w->stHeading->Text(), LanguageConstants::kNewBoxFound());
-    EXPECT_EQ(w->StaticText1->Text(), LanguageConstants::kSearchResult());
+    EXPECT_EQ(w->StaticText1->Text(), LanguageConstants::kSearchingForBoxes());
     EXPECT_EQ(w->height(), 240);
     EXPECT_TRUE(w->pbUseIP->isVisibleTo(w));
     EXPECT_TRUE(w->pbUseIP->isEnabled());
@@ -104,7 +104,7 @@ TEST_F(wSearchBoxesTest, NothingNewEndsWithClose) {
     wSearchBoxes* w = open(9);
     EXPECT_EQ(w->lbNewBoxes->ListCount(), 0);
     EXPECT_EQ(w->stHeading->Text(), LanguageConstants::kNoNewBoxFound());
-    EXPECT_EQ(w->StaticText1->Text(), LanguageConstants::kSearchResult());
+    EXPECT_EQ(w->StaticText1->Text(), LanguageConstants::kSearchingForBoxes());
     EXPECT_TRUE(w->stHeading->Bold());
     EXPECT_EQ(w->pbCancel->Caption(), LanguageConstants::kClose());
     EXPECT_EQ(w->height(), 111);
