@@ -41,6 +41,7 @@ namespace {
 // it), and counts how many there were.
 struct AlertCloser {
     int seen = 0;
+    QString text; // of the last one
     bool accept = false;
     QTimer timer;
     void arm() {
@@ -51,6 +52,7 @@ struct AlertCloser {
                 if (!box || !box->isVisible())
                     continue;
                 ++seen;
+                text = box->text();
                 if (accept && box->defaultButton())
                     box->defaultButton()->click();
                 else if (box->escapeButton())
@@ -330,6 +332,25 @@ TEST_F(wPreferencesTest, OnlyAPaneThatShowedStoresTheBoxInfoTriangle) {
     pane->tpPrefs->setValue(0);
     pane->Event_Close();
     EXPECT_TRUE(QuarnPrefs::GetPref("dtBoxInfo", false));
+}
+
+TEST_F(wPreferencesTest, ChoosingAnotherRowStopsARunningChannelLoggingAndSaysSo) {
+    pane->lbBoxes->setListIndex(0);
+    bool logging = true;
+    BoxesTable::instance().hooks.stopChannelLogging = [&logging] {
+        const bool was = logging;
+        logging = false;
+        return was;
+    };
+    AlertCloser closer;
+    closer.arm();
+    for (int row : {1, 0}) {
+        pane->lbBoxes->setListIndex(row);
+        EXPECT_EQ(BoxesTable::instance().ListIndex(), row);
+    }
+    EXPECT_EQ(closer.seen, 1);
+    EXPECT_EQ(closer.text, "Channel Logging has been stopped!");
+    EXPECT_FALSE(logging);
 }
 
 TEST_F(wPreferencesTest, DraggingARowMovesTheReceiverAndKeepsItSelected) {
