@@ -403,7 +403,8 @@ void wBouquets::showTooltip(const QString& text) {
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(QCursor::pos() + QPoint(15, 15), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+        QToolTip::showText(QCursor::pos() + QPoint(15, 15),
+                           Globals::PlainToolTip(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))),
                            this);
 }
 

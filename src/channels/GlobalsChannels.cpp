@@ -160,8 +160,10 @@ QString GetFirstServiceRefFromAlternatives(const QString& serviceReference) {
     // The name comes from a reference: it must stay a file of /etc/enigma2.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QStringLiteral("..")))
         return QString();
-    const QString text = Dreambox::getFile(QStringLiteral("/etc/enigma2/") + name);
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const Dreambox::FileText file = Dreambox::getFile(QStringLiteral("/etc/enigma2/") + name);
+    if (!file.ok())
+        return QString();
+    const QStringList lines = file.text.split(QLatin1Char('\n'));
     if (lines.size() < 2)
         return QString();
     return Remove(lines.at(1), QStringLiteral("#SERVICE")).trimmed().toUpper();

@@ -30,7 +30,7 @@ QString shownText(const QString& s) {
 }
 
 QString stateText(const QString& answer) {
-    return Globals::ParseKey(QStringLiteral("e2statetext"), answer);
+    return Globals::ParseText(QStringLiteral("e2statetext"), answer);
 }
 
 } // namespace MessageAnswer

@@ -265,13 +265,9 @@ void wControl::initForReceiver(const ReceiverInfo& info) {
     namespace LC = LanguageConstants;
     // Control page.
     cScreenshotWidth->setVisible(info.enigma2 && !info.openWebif);
-    if (info.enigma1) {
-        m_rbScreenShotType[1]->setCaption(LC::kOSDonly());
-        m_rbScreenShotType[2]->setCaption(LC::kLcdShot());
-    } else if (info.enigma2) {
-        m_rbScreenShotType[1]->setCaption(LC::kVideoOnly());
-        m_rbScreenShotType[2]->setCaption(LC::kOSDonly());
-    }
+    if (info.enigma1 || info.enigma2)
+        for (int i = 1; i < m_rbScreenShotType.size(); ++i)
+            m_rbScreenShotType[i]->setCaption(screenshotTypeCaption(i, info.enigma1));
     Globals::state().ScreenshotPic = QImage();
     // A grab under way belongs to the receiver left behind; its picture is not shown.
     m_grabRunning = false;

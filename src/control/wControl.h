@@ -276,6 +276,9 @@ public:
     bool grabRunning() const { return m_grabRunning; }
     // The screenshot type chosen (0-2), -1 when none is selected.
     int screenshotType() const;
+    // The caption of type button index: Enigma1 receivers grab the OSD and the LCD where
+    // Enigma2 receivers grab the video alone and the OSD.
+    static QString screenshotTypeCaption(int index, bool enigma1);
     // The screenshot as the picture export and the clipboard get it.
     QImage screenshotForExport() const;
     // Writes the screenshot to a file of the user's choice (PNG or a format the name asks

@@ -16,6 +16,7 @@
 #include "core/GlobalsLog.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/ftp/FTPListing.h"
 #include "platform/ftp/FTPSocket.h"
@@ -105,7 +106,14 @@ void wControl::myFTPSocketPlugins_ListReceived(const FTPListing& listing, bool) 
         this,
         [names, readControls, folder, all] {
             return groupInstalled(names, all, [readControls, folder](const QString& package) {
-                return readControls ? Dreambox::getFile(folder + package + QStringLiteral(".control")) : QString();
+                if (!readControls)
+                    return QString();
+                const QString path = folder + package + QStringLiteral(".control");
+                const Dreambox::FileText file = Dreambox::getFile(path);
+                // Unread, the package is filed by its name alone; the log says why.
+                if (!file.ok())
+                    Globals::WriteToDebugWindow(file.failure(path));
+                return file.text;
             });
         },
         [this](const InstalledPackages& packages) { showInstalledPackages(packages); });
@@ -230,9 +238,17 @@ void wControl::lbPluginFiles_Change() {
     const int generation = ++m_pluginFileGeneration;
     ReceiverQueue::post(
         this, [path] { return Dreambox::getFile(path); },
-        [this, generation, lines, kind, p](const QString& text) {
+        [this, generation, lines, kind, p, path](const Dreambox::FileText& file) {
             if (generation != m_pluginFileGeneration)
                 return; // another file was chosen meanwhile
+            if (!file.ok()) {
+                lbPluginListFiles->DeleteAllRows();
+                lbPluginListFiles->setVisible(false);
+                taInfo->setVisible(true);
+                taInfo->setText(file.failure(path));
+                return;
+            }
+            const QString& text = file.text;
             if (lines) {
                 lbPluginListFiles->DeleteAllRows();
                 QStringList rows = text.split(QLatin1Char('\n'));
@@ -489,7 +505,7 @@ void wControl::e2PluginInstall(const QStringList& files) {
                                ? QStringLiteral("\n\"") + QFileInfo(files.first()).fileName() + QStringLiteral("\" ?")
                                : QStringLiteral(" ") + QString::number(files.size()) + QLatin1Char(' ') +
                                      LC::kObjects() + QStringLiteral(" (.ipk) ?");
-    wPluginInstallDialog::ask(LC::kReallyInstall() + QStringLiteral(": ") + detail, mainWindow(),
+    wPluginInstallDialog::ask(Globals::WithColon(LC::kReallyInstall()) + detail, mainWindow(),
                               QStringLiteral("install"), [this, files](bool yes, const QString& options) {
                                   if (yes)
                                       wPluginInstall::run(PackageJob::Kind::Files, files, options, mainWindow(),

@@ -103,8 +103,19 @@ void wControl::gbScreenshot_Open() {
     gbScreenshot->setCaption(LC::kScreenshot() + QLatin1Char(':'));
 }
 
+QString wControl::screenshotTypeCaption(int index, bool enigma1) {
+    switch (index) {
+    case 0:
+        return LC::kVideoAndOSD();
+    case 1:
+        return enigma1 ? LC::kOSDonly() : LC::kVideoOnly();
+    default:
+        return enigma1 ? LC::kLcdShot() : LC::kOSDonly();
+    }
+}
+
 void wControl::rbScreenShotType_Open(RadioButton* sender) {
-    sender->setCaption(LC::kVideoAndOSD());
+    sender->setCaption(screenshotTypeCaption(int(m_rbScreenShotType.indexOf(sender)), Dreambox::isEnigma1()));
     if (m_rbScreenShotType.indexOf(sender) == QuarnPrefs::GetPref(QStringLiteral("ScreenShotType"), 0))
         sender->setValue(true);
 }

@@ -16,6 +16,7 @@
 #include "core/GlobalsLog.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
@@ -49,6 +50,13 @@ QPointer<wPluginFeed>& g_feedWindow() {
     return w;
 }
 const QString kFeedBoundsKey = QStringLiteral("wPluginFeed");
+
+// The feeds as read on the work queue, and what could not be read.
+struct FeedsRead {
+    QList<std::shared_ptr<FeedPluginClass>> feeds;
+    OfferedPackages offered;
+    QStringList unread;
+};
 } // namespace
 
 std::function<QString(QWidget*)>& wPluginFeed::chooseFolder() {
@@ -268,21 +276,30 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
             this,
             [feeds, installed, mark, all, tell] {
                 namespace LC = LanguageConstants;
-                QList<std::shared_ptr<FeedPluginClass>> read;
+                FeedsRead result;
                 for (const FeedClass& f : feeds) {
                     tell(LC::kReading() + QLatin1Char('"') + f.Name.section(QLatin1Char('/'), -1) +
                          QLatin1Char('"'));
                     auto feed = std::make_shared<FeedPluginClass>(f.Name, f.Path);
-                    feed->CreateMyPlugins(Dreambox::getFile(f.Name));
-                    read << feed;
+                    const Dreambox::FileText list = Dreambox::getFile(f.Name);
+                    if (list.ok())
+                        feed->CreateMyPlugins(list.text);
+                    else
+                        result.unread << list.failure(f.Name);
+                    result.feeds << feed;
                 }
                 if (mark)
                     tell(LC::kMarkingIstalledPlugins() + QLatin1Char('\n'));
-                return std::make_pair(read, groupOffered(read, all, mark ? &installed : nullptr));
+                result.offered = groupOffered(result.feeds, all, mark ? &installed : nullptr);
+                return result;
             },
-            [this](const std::pair<QList<std::shared_ptr<FeedPluginClass>>, OfferedPackages>& result) {
-                myFeeds = result.first;
-                showFeeds(result.second);
+            [this](const FeedsRead& result) {
+                myFeeds = result.feeds;
+                showFeeds(result.offered);
+                // A feed that could not be read is said so, not shown as a feed without packages.
+                if (!result.unread.isEmpty())
+                    showMessage()(LanguageConstants::kFeedsNotRead(), result.unread.join(QLatin1Char('\n')),
+                                  this);
             });
     });
 }
@@ -387,9 +404,10 @@ void wPluginFeed::DoInstall() {
         names << p->Package;
     namespace LC = LanguageConstants;
     const QString question =
-        LC::kReallyInstall() + QStringLiteral(": ") +
-        (names.size() == 1 ? QStringLiteral("\n\"") + names.first() + QStringLiteral("\" ?")
-                           : QStringLiteral(" %1 ").arg(names.size()) + LC::kObjects() + QStringLiteral("  ?"));
+        Globals::WithColon(LC::kReallyInstall()) +
+        (names.size() == 1
+             ? QStringLiteral("\n\"") + names.first() + QStringLiteral("\" ?")
+             : QStringLiteral(" %1 ").arg(names.size()) + LC::kObjects() + QStringLiteral("  ?"));
     QPointer<wPluginFeed> self(this);
     wPluginInstallDialog::ask(question, this, QStringLiteral("install"), [self, names](bool yes, const QString& options) {
         if (!yes || !self)

@@ -51,7 +51,8 @@ wPluginInstall* wPluginInstall::run(PackageJob::Kind kind, const QStringList& it
 wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, const QString& options,
                                QWidget* parent)
     : ResizeableSheetWindow(parent), m_job(new PackageJob(kind, items, options, this)), m_blink(new QTimer(this)) {
-    setWindowTitle(QStringLiteral("Plugin Installation"));
+    const bool removal = kind == PackageJob::Kind::Remove;
+    setWindowTitle(removal ? QStringLiteral("Plugin Removal") : QStringLiteral("Plugin Installation"));
     using namespace Placement;
     namespace LC = LanguageConstants;
     setObjectName(QStringLiteral("wPluginInstall"));
@@ -73,8 +74,8 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
         pal.setColor(QPalette::Text, Qt::black);
         taPluginInstallOut->setPalette(pal);
     }
-    stHeading = new Label(kind == PackageJob::Kind::Remove ? LC::kUninstall() + QStringLiteral(" Plugins:")
-                                                           : QStringLiteral("Plugin installation:"),
+    stHeading = new Label(removal ? LC::kUninstall() + QStringLiteral(" Plugins:")
+                                  : QStringLiteral("Plugin installation:"),
                           this);
     place(stHeading, 19, 9, 425, 20, LockLeft | LockRight);
     stHeading->setBold(true);
@@ -155,7 +156,9 @@ void wPluginInstall::jobFinished(bool ok, const QString& summary) {
     pbClose->setCaption(LC::kClose());
     pbClose->setDefault(true);
     pbClose->setCancel(true);
-    setSaveAsText(QStringLiteral("Save inastallation log as text..."));
+    setSaveAsText(m_job->kind() == PackageJob::Kind::Remove
+                      ? QStringLiteral("Save removal log as text...")
+                      : QStringLiteral("Save installation log as text..."));
 }
 
 void wPluginInstall::pbClose_Action() {

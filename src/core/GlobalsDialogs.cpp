@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,9 +42,14 @@ struct DialogSpec {
 int runMessageDialog(const QString& message, const QString& explanation, QWidget* window,
                      const DialogSpec& spec) {
     QMessageBox box(window);
+    // Messages carry names and titles from outside: shown as text, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
-    if (!explanation.isEmpty())
+    if (!explanation.isEmpty()) {
         box.setInformativeText(explanation);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
     QPushButton* action = box.addButton(spec.action, QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
     QPushButton* alternate = nullptr;
@@ -214,6 +220,12 @@ void CloseInfoWindow() {
     }
     if (fallbackInfo())
         fallbackInfo()->closeQuietly();
+}
+
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window) {

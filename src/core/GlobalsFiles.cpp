@@ -232,8 +232,8 @@ QString getTextFromFile(const QString& path) {
 
 QString m3uFile(const QString& url, const QString& title) {
     const QString name = QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral(".m3u");
-    const QString content = QStringLiteral("#EXTM3U\r#EXTINF:0,Veltrano - ") + ClearAmp(title) +
-                            QLatin1Char('\r') + ClearAmp(url);
+    const QString content =
+        QStringLiteral("#EXTM3U\r#EXTINF:0,Veltrano - ") + title + QLatin1Char('\r') + url;
     const QString path = TempFolder() + QLatin1Char('/') + name;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

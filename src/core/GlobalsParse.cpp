@@ -110,6 +110,14 @@ QString ParseKey(const QString& key, const QString& text) {
     return ParseKey(key, text, false, start);
 }
 
+QString ParseText(const QString& key, const QString& text) {
+    return ClearAmp(ParseKey(key, text));
+}
+
+QString TagParser::Text(const QString& key) {
+    return ClearAmp(ParseKey(key));
+}
+
 QString HtmlString(const QString& text) {
     QString s = text;
     s.replace(QStringLiteral("&amp;#39,"), QStringLiteral("%39"), Qt::CaseInsensitive);
@@ -121,23 +129,90 @@ QString HtmlString(const QString& text) {
     return s;
 }
 
+namespace {
+
+// The character a reference at text[at] ("&name;", "&#n;", "&#xh;") stands for, and its length;
+// 0 when there is none there.
+char32_t referenceAt(const QString& text, qsizetype at, qsizetype* length) {
+    const qsizetype semi = text.indexOf(QLatin1Char(';'), at + 1);
+    // The longest reference read here is "&#x10FFFF;".
+    if (semi < 0 || semi - at > 9)
+        return 0;
+    const QStringView name = QStringView(text).mid(at + 1, semi - at - 1);
+    char32_t code = 0;
+    if (name.startsWith(QLatin1Char('#'))) {
+        const bool hex =
+            name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
+        const QStringView digits = name.mid(hex ? 2 : 1);
+        bool ok = !digits.isEmpty();
+        for (QChar c : digits) {
+            const char16_t u = c.unicode();
+            const bool digit = u >= '0' && u <= '9';
+            const bool letter = (u | 0x20) >= 'a' && (u | 0x20) <= 'f';
+            ok = ok && (digit || (hex && letter));
+        }
+        const uint n = ok ? digits.toUInt(&ok, hex ? 16 : 10) : 0;
+        // No control characters but tab and line ends, no surrogates, nothing beyond Unicode.
+        if (ok && (n >= 0x20 || n == 9 || n == 10 || n == 13) && n <= 0x10FFFF && (n < 0xD800 || n > 0xDFFF))
+            code = n;
+    } else {
+        static const struct {
+            const char* name;
+            char32_t code;
+        } kNamed[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        for (const auto& e : kNamed)
+            if (name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0)
+                code = e.code;
+    }
+    if (code != 0)
+        *length = semi - at + 1;
+    return code;
+}
+
+bool startsWithAt(const QString& text, qsizetype at, QLatin1String pattern) {
+    return QStringView(text).mid(at).startsWith(pattern, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QString ClearAmp(const QString& text) {
-    // Every pattern starts with '&' or '%': most texts have neither and are kept as they are.
+    // Most texts hold no reference and are kept as they are.
     if (!text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('%')))
         return text;
-    QString s = text;
-    // In this order: an "&amp;" that "%26amp%3B" leaves is decoded too. A replace is only run
-    // for a pattern that is there (setting up its search costs more than the short text).
-    const auto decode = [&s](const QString& pattern, const QString& by) {
-        if (s.contains(pattern, Qt::CaseInsensitive))
-            s.replace(pattern, by, Qt::CaseInsensitive);
-    };
-    decode(QStringLiteral("&amp;#39"), QStringLiteral("'"));
-    decode(QStringLiteral("&lt;"), QStringLiteral("<"));
-    decode(QStringLiteral("&gt;"), QStringLiteral(">"));
-    decode(QStringLiteral("%26amp%3B"), QStringLiteral("&"));
-    decode(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return s;
+    QString out;
+    out.reserve(text.size());
+    // One pass: what a reference stands for is never read again, so "&amp;lt;" gives "&lt;".
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('%') && startsWithAt(text, i, QLatin1String("%26amp%3B"))) {
+            out += QLatin1Char('&');
+            i += 9;
+            continue;
+        }
+        if (c != QLatin1Char('&')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        // Some web interfaces escape the apostrophe's reference once more.
+        if (startsWithAt(text, i, QLatin1String("&amp;#39"))) {
+            out += QLatin1Char('\'');
+            i += 8;
+            if (i < text.size() && text.at(i) == QLatin1Char(';'))
+                ++i;
+            continue;
+        }
+        qsizetype length = 0;
+        const char32_t code = referenceAt(text, i, &length);
+        if (code == 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        out += QString::fromUcs4(&code, 1);
+        i += length;
+    }
+    return out;
 }
 
 QString ClearHex(const QString& text) {

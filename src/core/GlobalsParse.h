@@ -20,6 +20,8 @@ QString ParseKey(const QString& key, const QString& text, bool resume, int& pars
 
 // A single value: the first <key> element of text, or NotFound().
 QString ParseKey(const QString& key, const QString& text);
+// The same with its character references decoded (ClearAmp): for an element holding text.
+QString ParseText(const QString& key, const QString& text);
 
 // One parse of one answer: the text and its resumable position together.
 //   Globals::TagParser p(answer);
@@ -38,6 +40,8 @@ public:
     // Resumed search by default; resume false starts from the beginning of the text and leaves
     // the record.
     QString ParseKey(const QString& key, bool resume = true);
+    // The resumed ParseKey of an element holding text, its character references decoded.
+    QString Text(const QString& key);
     // Steps to the next <record> element (attributes allowed); ParseKey then searches only
     // inside it. False when no further record follows, or when it is cut off (the answer ended
     // inside it; every further search ends as well).
@@ -63,7 +67,10 @@ private:
 
 // Escapes the command of a receiver request (path and query) before it goes into the URL.
 QString HtmlString(const QString& text);
-// Undoes the entity escaping of a value read from a receiver answer (one level only).
+// Decodes the character references of a value read from a receiver answer, once: "&amp;",
+// "&lt;", "&gt;", "&quot;", "&apos;", "&#n;" and "&#xh;", the apostrophe some web interfaces
+// escape twice ("&amp;#39;") and an ampersand sent as "%26amp%3B". Anything else, an unknown
+// or unfinished reference included, stays as it is. Apply it once, where the answer is read.
 QString ClearAmp(const QString& text);
 // A hexadecimal field without leading zeros; "0" when nothing is left.
 QString ClearHex(const QString& text);

@@ -222,6 +222,13 @@ QString BracketString(const QString& text) {
     return QLatin1Char('(') + text + QLatin1Char(')');
 }
 
+QString WithColon(const QString& label) {
+    QString s = label.trimmed();
+    if (!s.endsWith(QLatin1Char(':')))
+        s += QLatin1Char(':');
+    return s + QLatin1Char(' ');
+}
+
 QString FillUpString(const QString& text, qsizetype length, const QString& fill, bool inFront) {
     if (text.size() == length)
         return text;

@@ -51,6 +51,8 @@ QString QuotedString(const QString& text, bool single);
 // becoming '\''.
 QString ShellQuoted(const QString& text);
 QString BracketString(const QString& text);
+// A label and ": ", with one colon whether or not the label (a translation) ends in one.
+QString WithColon(const QString& label);
 QString FillUpString(const QString& text, qsizetype length, const QString& fill, bool inFront);
 QString FormatHex(const QString& hexText, qsizetype width);
 // Shortens text with an ellipsis so that it fits width pixels in font (the application's

@@ -38,9 +38,9 @@ bool isMarker(const QString& reference) {
 }
 
 QString showText(const EpgClass& e, bool withShortDescription) {
-    QString text = Globals::ClearAmp(e.Title);
+    QString text = e.Title;
     if (withShortDescription) {
-        const QString description = Globals::ClearAmp(e.Description);
+        const QString& description = e.Description;
         if (!description.isEmpty() && !isNone(description))
             text += " (" + description + ")";
     }
@@ -92,7 +92,6 @@ Row RowMaker::channelRow(EpgClass& e, const QString& channelCaption) {
 }
 
 Row RowMaker::bouquetRow(EpgClass& e) {
-    e.ServiceName = Globals::ClearAmp(e.ServiceName);
     Row row;
     row.cells = {e.ServiceName, QString(), QString(), QString()};
     if (e.isMarker()) {
@@ -128,7 +127,7 @@ QString descriptionText(const EpgClass& e) {
     const qint64 minutes = qint64(std::llround(double(seconds) / 60.0));
     lines << e.StartTime() + " - " + e.EndShortTime() + " (" + QString::number(minutes) + " min.)";
     lines << QString() << lineBreaks(e.DescriptionExtended);
-    return Globals::ClearAmp(lines.join('\n'));
+    return lines.join('\n');
 }
 
 QString infoText(const EpgClass& e) {

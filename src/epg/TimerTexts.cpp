@@ -12,12 +12,7 @@ namespace TimerTexts {
 namespace L = LanguageConstants;
 
 QStringList rowCells(const TimerClass& t) {
-    return {t.StartDate(),
-            t.StartTime(),
-            t.EndTime(),
-            Globals::ClearAmp(t.ServiceName),
-            Globals::ClearAmp(t.NameOfTvShow),
-            sortKey(t)};
+    return {t.StartDate(), t.StartTime(), t.EndTime(), t.ServiceName, t.NameOfTvShow, sortKey(t)};
 }
 
 QString sortKey(const TimerClass& t) {

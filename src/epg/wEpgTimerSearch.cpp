@@ -16,7 +16,7 @@ namespace L = LanguageConstants;
 
 std::optional<QString> wEpgTimer::askSearchText(const QString& title) {
     const std::shared_ptr<EpgClass> e = selectedEvent();
-    const QString proposal = e ? Globals::ClearAmp(e->Title) : QString();
+    const QString proposal = e ? e->Title : QString();
     if (!hooks().askText)
         return std::nullopt;
     const std::optional<QString> text = hooks().askText(title, L::kFindShort() + ":", proposal, window());

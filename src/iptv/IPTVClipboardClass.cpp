@@ -256,7 +256,7 @@ void IPTVClipboardClass::CreateEnigmaFormat(IptvChannelList* list) {
         if (!list->isSelected(i))
             continue;
         const QString reference = list->reference(i);
-        if (!ServiceModul::isIPTV(reference) && !isMarker(reference))
+        if (!isExported(reference, QStringLiteral("enigma")))
             continue;
         text += QStringLiteral("#SERVICE ") + reference + QLatin1Char('\n');
         text += QStringLiteral("#DESCRIPTION ") + list->name(i) + QLatin1Char('\n');
@@ -272,7 +272,7 @@ void IPTVClipboardClass::CreateM3UFormat(IptvChannelList* list) {
         if (!list->isSelected(i))
             continue;
         const QString reference = list->reference(i);
-        if (!ServiceModul::isIPTV(reference) || isMarker(reference))
+        if (!isExported(reference, QStringLiteral("m3u")))
             continue;
         QString name = list->name(i);
         name.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -307,4 +307,12 @@ QString IPTVClipboardClass::streamAddress(const QString& reference) {
 
 bool IPTVClipboardClass::isMarker(const QString& reference) {
     return BouquetsModule::isMarker(reference);
+}
+
+bool IPTVClipboardClass::isExported(const QString& reference, const QString& format) {
+    if (format.compare(QLatin1String("enigma"), Qt::CaseInsensitive) == 0)
+        return ServiceModul::isIPTV(reference) || isMarker(reference);
+    if (format.compare(QLatin1String("m3u"), Qt::CaseInsensitive) == 0)
+        return ServiceModul::isIPTV(reference) && !isMarker(reference);
+    return true;
 }

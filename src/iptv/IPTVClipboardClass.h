@@ -52,6 +52,9 @@ public:
     // comma inside double quotes belongs to its attribute), without ";", trimmed, ":" as "-".
     static QString m3uTitle(const QString& row);
     static bool isMarker(const QString& reference);
+    // Whether the format writes the row: the enigma form IPTV services and markers, m3u IPTV
+    // services only, the html page every row.
+    static bool isExported(const QString& reference, const QString& format);
 
 private:
     void wl(const QString& text, bool emptyLine = false);

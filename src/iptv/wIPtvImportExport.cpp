@@ -261,15 +261,23 @@ void wIPtvImportExport::init() {
         myExportIPTVClass->ChannelText = getHtmlText();
     bbClipboardImport->setEnabled(myIPTVClass->ServiceCount() > 0);
     lChannelInputInfo->setText(countsText(*myIPTVClass));
-    lClipboardErrors->setText(errorsText(*myIPTVClass));
+    // A clipboard that holds no list is nothing the user did wrong: no error count for it.
+    lClipboardErrors->setText(myIPTVClass->FormatType.isEmpty() ? QString() : errorsText(*myIPTVClass));
+    // Only rows the format can write count; a satellite channel has no address to export.
+    int selected = 0;
     int n = 0;
     if (myListbox)
         for (int i = 0; i < myListbox->rowCount(); ++i)
-            n += myListbox->isSelected(i) ? 1 : 0;
+            if (myListbox->isSelected(i)) {
+                ++selected;
+                n += IPTVClipboardClass::isExported(myListbox->reference(i), format()) ? 1 : 0;
+            }
     const QString word = n == 1 ? LanguageConstants::kChannel() : LanguageConstants::kChannels().remove(QLatin1Char(':'));
     gbExport->setTitle(LanguageConstants::kExport().remove(QLatin1Char('.')) + QStringLiteral(": ") +
                        QString::number(n) + QLatin1Char(' ') + word);
     gbExport->setEnabled(n > 0);
+    lNoChannelSelected->setText(selected == 0 ? LanguageConstants::kNoChannelSelected()
+                                              : LanguageConstants::kNoIptvChannelSelected());
     lNoChannelSelected->setVisible(n == 0);
 }
 

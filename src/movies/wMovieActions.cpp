@@ -76,7 +76,7 @@ void wMovie::deleteNext(const MovieList& movies, int index, const QStringList& r
         [this, movies, index, refused](const Answer& a) {
             QStringList names = refused;
             if (!a.done)
-                names << quoted(Globals::ClearAmp(movies[index]->Title)) +
+                names << quoted(movies[index]->Title) +
                              (a.reason.isEmpty() ? QString() : " (" + a.reason + ")");
             deleteNext(movies, index + 1, names);
         });

@@ -87,7 +87,7 @@ bool wMovie::lbMovies_SortColumn(int column) {
 
 QString wMovie::descriptionText(const MoviesClass& m) const {
     const QString nl = QStringLiteral("\n");
-    QString text = Globals::ClearAmp(m.Title);
+    QString text = m.Title;
     if (!m.ServiceName.isEmpty())
         text += " (" + m.ServiceName + ")";
     text += nl;
@@ -177,7 +177,8 @@ void wMovie::ShowMovieToolTip(int x, int y) {
         return;
     }
     if (const auto movie = movieAt(row))
-        QToolTip::showText(lbMovies->mapToGlobal(QPoint(x + 15, y + 15)), getMovieInfo(*movie), lbMovies);
+        QToolTip::showText(lbMovies->mapToGlobal(QPoint(x + 15, y + 15)),
+                           Globals::PlainToolTip(getMovieInfo(*movie)), lbMovies);
 }
 
 // ---- drags and drops -------------------------------------------------------------------------
@@ -237,7 +238,7 @@ void wMovie::lbMovies_CellAction(int row, int) {
 void wMovie::lbMovies_InfoAction() {
     const auto movie = movieAt(lbMovies->ListIndex());
     if (movie)
-        Globals::ShowInfo(Globals::ClearAmp(movie->Title) + "\r" + movie->FileName, true);
+        Globals::ShowInfo(movie->Title + "\r" + movie->FileName, true);
 }
 
 QString wMovie::MovieStreamURL(int row) const {

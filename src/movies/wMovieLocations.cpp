@@ -179,7 +179,9 @@ void wMovie::MoveMovieToOtherLocaten(const QString& location, bool copy) {
     QStringList refused;
     for (const auto& m : selectedMovies()) {
         if (broken(m->FileName) || broken(location))
-            refused << Globals::ClearAmp(m->RealFileName()).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+            refused << m->RealFileName()
+                           .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                           .replace(QLatin1Char('\r'), QLatin1Char(' '));
         else
             movies << m;
     }

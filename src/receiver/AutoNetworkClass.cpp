@@ -69,10 +69,14 @@ QStringList AutoNetworkClass::LocationsOf(const QString& mountName) {
     return {"/media/net/" + mountName + "/", "/media/net/autofs/" + mountName + "/"};
 }
 
-AutoNetworkClass::MapAnswer AutoNetworkClass::Classify(const QString& answer) {
+AutoNetworkClass::MapAnswer AutoNetworkClass::Classify(int status, const QString& answer) {
+    if (status == 404)
+        return MapAnswer::Missing;
+    if (status != 200 && status != 206)
+        return MapAnswer::Failed;
     const QString t = answer.trimmed();
     if (t.isEmpty())
-        return MapAnswer::Failed; // no answer at all (or an empty file: cannot tell)
+        return MapAnswer::Text; // an empty map
     if (t.startsWith(QStringLiteral("File '"), Qt::CaseInsensitive) &&
         t.contains(QStringLiteral("not found"), Qt::CaseInsensitive) && !t.contains(QLatin1Char('\n')))
         return MapAnswer::Missing;

@@ -34,7 +34,7 @@ struct InfoTags {
 
 void takeInfo(Result& r, const QString& os, const QString& answer, const InfoTags& tags) {
     const auto value = [&answer](const char* tag) {
-        return Globals::ParseKey(QString::fromLatin1(tag), answer);
+        return Globals::ParseText(QString::fromLatin1(tag), answer);
     };
     r.found = true;
     r.os = os;

@@ -96,7 +96,7 @@ QString BoxSearch::CheckIfIPisABox(const QString& address, const QString& port, 
     const QChar sep(0);
     // Any host may answer: a model that held the separator would shift the fields after it.
     const auto model = [sep](const QString& key, const QString& answer) {
-        return Globals::ParseKey(key, answer).toUpper().remove(sep);
+        return Globals::ParseText(key, answer).toUpper().remove(sep);
     };
     const QString e1 = Dreambox::getUrlTextFromBox(QStringLiteral("/xml/boxinfo"), 5);
     if (Globals::Contains(e1, QStringLiteral("<?xml")))

@@ -158,9 +158,19 @@ void SetDreamboxLogin(HttpClient::Request& request);
 // told once).
 bool CheckReceiverKey(const HttpClient::Request& request, const HttpClient::Response& response);
 
-// A file of the receiver's file system by its absolute path; empty for neither generation.
-QString getFile(const QString& path);
-// The same read with the answer's HTTP status: 200 the file, 404 none there, 0 no answer.
+// A text file of the receiver's file system by its absolute path. Only a file the receiver
+// sent counts: otherwise the text is empty (never the receiver's error page) and status says
+// why, 404 for a file that is not there, 0 for no answer (or neither generation).
+struct FileText {
+    int status = 0;
+    QString text;
+    bool ok() const { return status == 200 || status == 206; }
+    // What to tell the user when it is not ok: the path and why it could not be read.
+    QString failure(const QString& path) const;
+};
+FileText getFile(const QString& path);
+// The same read as bytes, with the answer's HTTP status: 200 the file, 404 none there, 0 no
+// answer.
 struct FileAnswer {
     int status = 0;
     QByteArray data;
@@ -172,9 +182,8 @@ int FileThere(const QString& path);
 bool HasPassword();
 
 // Percent-encodes a value for a query ("&", "#", "%", "+", blanks and everything outside
-// unreserved ASCII); XML entities of values read from an answer ("&amp;", "&quot;", ...)
-// are taken as their characters first. ":" and "/"
-// stay, so service references stay readable.
+// unreserved ASCII) as it stands: values read from answers are decoded where they are read.
+// ":" and "/" stay, so service references stay readable.
 QString QueryValue(const QString& value);
 
 // Tests whether the receiver answers (a ping, passed at once over the internet) and goes

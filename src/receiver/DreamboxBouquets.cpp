@@ -33,12 +33,12 @@ BouquetList readServiceList(const QString& answer) {
     BouquetList out;
     Globals::TagParser p(answer);
     while (p.NextRecord(QStringLiteral("e2service"))) {
-        const QString ref = p.ParseKey("e2servicereference");
-        const QString name = p.ParseKey("e2servicename");
+        const QString ref = p.Text("e2servicereference");
+        const QString name = p.Text("e2servicename");
         if (ref == notFound())
             continue;
         auto b = std::make_shared<Bouquet>();
-        b->Name = Globals::ClearAmp(name);
+        b->Name = name;
         b->Service = ref;
         out << b;
     }
@@ -54,9 +54,49 @@ void readBouquetsE2(BouquetList& list, const QString& firstInfo, const char* req
     getChannelFromBouquet(list);
 }
 
+bool isBouquetLine(const QString& line) {
+    return line.startsWith("4097:7:0:");
+}
+
+void readBouquetsE1(BouquetList& list, const QString& info, const QString& request) {
+    list.clear();
+    guiShowInfo(info);
+    const QStringList lines = getUrlTextFromBox(request, 60).split('\n');
+    if (lines.isEmpty() || !isBouquetLine(lines.first()))
+        return;
+    auto open = [&](const QString& line) {
+        auto b = std::make_shared<Bouquet>();
+        const QStringList f = e1ListFields(line);
+        b->Service = f.value(0);
+        b->Name = Globals::ClearAmp(f.value(1));
+        return b;
+    };
+    std::shared_ptr<Bouquet> current = open(lines.first());
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const bool last = i == lines.size() - 1;
+        if (isBouquetLine(line) || last) {
+            if (current)
+                list << current;
+            current = isBouquetLine(line) && !last ? open(line) : nullptr;
+            continue;
+        }
+        const QStringList f = e1ListFields(line);
+        auto c = std::make_shared<Bouquet>();
+        c->Service = f.value(0);
+        c->Name = Globals::ClearAmp(f.value(1));
+        c->Provider = f.value(2);
+        c->SatPosition = f.value(3);
+        if (current)
+            current->Channels << c;
+    }
+}
+
+} // namespace
+
 // The ";"-separated fields of an Enigma1 list line; the ";" that ends an entity such as
 // "&amp;" belongs to the field.
-QStringList lineFields(const QString& line) {
+QStringList e1ListFields(const QString& line) {
     static const QRegularExpression entity(QStringLiteral("^&(#?[A-Za-z0-9]+);"));
     QStringList fields;
     QString field;
@@ -80,46 +120,6 @@ QStringList lineFields(const QString& line) {
     fields << field;
     return fields;
 }
-
-bool isBouquetLine(const QString& line) {
-    return line.startsWith("4097:7:0:");
-}
-
-void readBouquetsE1(BouquetList& list, const QString& info, const QString& request, bool decodeBouquetNames) {
-    list.clear();
-    guiShowInfo(info);
-    const QStringList lines = getUrlTextFromBox(request, 60).split('\n');
-    if (lines.isEmpty() || !isBouquetLine(lines.first()))
-        return;
-    auto open = [&](const QString& line) {
-        auto b = std::make_shared<Bouquet>();
-        const QStringList f = lineFields(line);
-        b->Service = f.value(0);
-        b->Name = decodeBouquetNames ? Globals::ClearAmp(f.value(1)) : f.value(1);
-        return b;
-    };
-    std::shared_ptr<Bouquet> current = open(lines.first());
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const bool last = i == lines.size() - 1;
-        if (isBouquetLine(line) || last) {
-            if (current)
-                list << current;
-            current = isBouquetLine(line) && !last ? open(line) : nullptr;
-            continue;
-        }
-        const QStringList f = lineFields(line);
-        auto c = std::make_shared<Bouquet>();
-        c->Service = f.value(0);
-        c->Name = Globals::ClearAmp(f.value(1));
-        c->Provider = f.value(2);
-        c->SatPosition = f.value(3);
-        if (current)
-            current->Channels << c;
-    }
-}
-
-} // namespace
 
 void getUserTvBouquets() {
     return forGeneration(getUserTvBouquestE1, getUserTvBouquestE2);
@@ -148,12 +148,12 @@ void getUserRadioBouquestE2() {
 
 void getUserTvBouquestE1() {
     readBouquetsE1(state().UserTvBouquet, LanguageConstants::kGettingTvBouquets(),
-                   "/cgi-bin/getServices?ref=4097:7:0:6:0:0:0:0:0:0:&listContent=true", true);
+                   "/cgi-bin/getServices?ref=4097:7:0:6:0:0:0:0:0:0:&listContent=true");
 }
 
 void getUserRadioBouquestE1() {
     readBouquetsE1(state().UserRadioBouquet, LanguageConstants::kGettingRadioBouquets(),
-                   "/cgi-bin/getServices?ref=4097:7:0:4:0:0:0:0:0:0:&listContent=true", false);
+                   "/cgi-bin/getServices?ref=4097:7:0:4:0:0:0:0:0:0:&listContent=true");
 }
 
 void getChannelFromBouquet(const QList<std::shared_ptr<Bouquet>>& bouquets) {
@@ -175,8 +175,8 @@ void GetCurrentSubChannels(Bouquet& bouquet) {
 void GetCurrentSubChannelsE2(Bouquet& bouquet) {
     Globals::TagParser p(getUrlTextFromBox("/web/subservices", 60));
     while (p.NextRecord(QStringLiteral("e2service"))) {
-        const QString ref = p.ParseKey("e2servicereference");
-        const QString name = p.ParseKey("e2servicename");
+        const QString ref = p.Text("e2servicereference");
+        const QString name = p.Text("e2servicename");
         if (ref == notFound())
             continue;
         auto c = std::make_shared<Bouquet>();
@@ -208,7 +208,8 @@ void GetCurrentSubChannelsE1(Bouquet& bouquet) {
         c->Service = q2 < 0 ? QString() : piece.mid(q1 + 1, q2 - q1 - 1);
         const qsizetype gt = piece.indexOf('>');
         const qsizetype lt = gt < 0 ? -1 : piece.indexOf('<', gt + 1);
-        c->Name = withoutDvbControls(gt < 0 ? QString() : piece.mid(gt + 1, lt < 0 ? -1 : lt - gt - 1));
+        c->Name = withoutDvbControls(
+            Globals::ClearAmp(gt < 0 ? QString() : piece.mid(gt + 1, lt < 0 ? -1 : lt - gt - 1)));
         c->isSelected = piece.contains("selected value=");
         bouquet.Channels << c;
     }
@@ -240,7 +241,7 @@ EpgList GetPlayableServices(const QString& reference) {
         return out;
     Globals::TagParser p(getUrlTextFromBox("/web/servicelistplayable?sRef=" + QueryValue(reference), 60));
     while (p.NextRecord(QStringLiteral("e2serviceplayable"))) {
-        const QString ref = p.ParseKey("e2servicereference");
+        const QString ref = p.Text("e2servicereference");
         const QString playable = p.ParseKey("e2isplayable");
         if (ref == notFound())
             continue;
@@ -283,10 +284,10 @@ std::shared_ptr<TunerClass> GetTuner(const QString& about) {
     auto tuners = std::make_shared<TunerClass>();
     Globals::TagParser p(Globals::ParseKey("e2tunerinfo", about));
     for (;;) {
-        const QString name = p.ParseKey("name");
+        const QString name = p.Text("name");
         if (name == notFound())
             break;
-        tuners->AddTuner(name, p.ParseKey("type"));
+        tuners->AddTuner(name, p.Text("type"));
     }
     return tuners;
 }

@@ -280,7 +280,7 @@ AudioTracksClass getAudioTracksE2() {
     AudioTracksClass tracks;
     Globals::TagParser p(getUrlTextFromBox("/web/getaudiotracks", 60));
     while (p.NextRecord(QStringLiteral("e2audiotrack"))) {
-        const QString description = p.ParseKey("e2audiotrackdescription");
+        const QString description = p.Text("e2audiotrackdescription");
         const QString id = p.ParseKey("e2audiotrackid");
         const QString pid = p.ParseKey("e2audiotrackpid");
         const QString active = p.ParseKey("e2audiotrackactive");
@@ -310,7 +310,7 @@ AudioTracksClass getAudioTracksE1() {
         const QString option = page.mid(at + 1, end < 0 ? -1 : end - at - 1);
         const qsizetype v = option.indexOf("value=", 0, Qt::CaseInsensitive);
         tracks.Value << (v < 0 ? QString() : option.mid(v + 7, 6));
-        tracks.Name << embedded(option, ">", "<");
+        tracks.Name << Globals::ClearAmp(embedded(option, ">", "<"));
         tracks.ID << 0;
         tracks.Pid << 0;
         tracks.isActive << option.contains("option selected", Qt::CaseInsensitive);

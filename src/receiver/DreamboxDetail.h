@@ -2,6 +2,7 @@
 // Shared by the Dreambox sources only.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "core/GlobalsParse.h"
 #include "receiver/Dreambox.h"
@@ -35,6 +36,10 @@ inline QString withoutDvbControls(QString name) {
     name.remove(QChar(0x87));
     return name;
 }
+
+// The ";"-separated fields of an Enigma1 list line ("/cgi-bin/getServices"); the ";" that
+// ends a reference such as "&amp;" belongs to its field.
+QStringList e1ListFields(const QString& line);
 
 // A flag as receivers write it ("True", "true\t").
 inline bool isTrueText(const QString& value) {

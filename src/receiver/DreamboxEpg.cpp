@@ -25,11 +25,11 @@ struct EventTexts {
         id = p.ParseKey("e2eventid");
         start = p.ParseKey("e2eventstart");
         duration = p.ParseKey("e2eventduration");
-        title = p.ParseKey("e2eventtitle");
-        description = p.ParseKey("e2eventdescription");
-        extended = p.ParseKey("e2eventdescriptionextended");
-        service = p.ParseKey("e2eventservicereference");
-        serviceName = p.ParseKey("e2eventservicename");
+        title = p.Text("e2eventtitle");
+        description = p.Text("e2eventdescription");
+        extended = p.Text("e2eventdescriptionextended");
+        service = p.Text("e2eventservicereference");
+        serviceName = p.Text("e2eventservicename");
         return id != notFound();
     }
 };
@@ -40,22 +40,14 @@ void fill(EpgClass& e, const EventTexts& t, EpgCleanup cleanup) {
     e.Duration = leadingInt(t.duration);
     e.Service = t.service;
     e.ServiceName = t.serviceName;
-    switch (cleanup) {
-    case EpgCleanup::AsSent:
-        e.Title = t.title;
+    e.Title = t.title;
+    // Texts are decoded as they are read; only the DVB line breaks differ by request.
+    if (cleanup == EpgCleanup::AsSent) {
         e.Description = t.description;
         e.DescriptionExtended = t.extended;
-        break;
-    case EpgCleanup::LineBreaks:
-        e.Title = t.title;
+    } else {
         e.Description = lineBreaks(t.description);
         e.DescriptionExtended = lineBreaks(t.extended);
-        break;
-    case EpgCleanup::NowNext:
-        e.Title = Globals::ClearAmp(t.title);
-        e.Description = Globals::ClearAmp(lineBreaks(t.description));
-        e.DescriptionExtended = lineBreaks(t.extended);
-        break;
     }
 }
 
@@ -230,9 +222,9 @@ void getEpgFromServiceE1(EpgList& list, const QString& reference) {
         const QString date = p.ParseKey("date");
         p.ParseKey("time");
         const QString duration = p.ParseKey("duration");
-        const QString description = p.ParseKey("description");
+        const QString description = p.Text("description");
         const QString start = p.ParseKey("start");
-        const QString details = p.ParseKey("details");
+        const QString details = p.Text("details");
         if (date == notFound() || cutOff(p))
             break;
         auto e = std::make_shared<EpgClass>();

@@ -23,8 +23,7 @@ QString lineAt(const QString& text, qsizetype at) {
 }
 
 QString locationRequest(const QString& command, const QString& path) {
-    return Globals::ClearAmp(
-        Globals::ParseKey("e2statetext", getUrlTextFromBox(command + QueryValue(path), 60)));
+    return Globals::ParseText("e2statetext", getUrlTextFromBox(command + QueryValue(path), 60));
 }
 
 } // namespace
@@ -46,15 +45,15 @@ void getMovieListE2(MovieList& list, const QString& location) {
 void parseMovieListE2(const QString& answer, MovieList& list) {
     Globals::TagParser p(answer);
     while (p.NextRecord(QStringLiteral("e2movie"))) {
-        const QString ref = p.ParseKey("e2servicereference");
-        const QString title = p.ParseKey("e2title");
-        const QString description = p.ParseKey("e2description");
-        const QString extended = p.ParseKey("e2descriptionextended");
-        const QString serviceName = p.ParseKey("e2servicename");
+        const QString ref = p.Text("e2servicereference");
+        const QString title = p.Text("e2title");
+        const QString description = p.Text("e2description");
+        const QString extended = p.Text("e2descriptionextended");
+        const QString serviceName = p.Text("e2servicename");
         const QString time = p.ParseKey("e2time");
         const QString length = p.ParseKey("e2length");
-        const QString tags = p.ParseKey("e2tags");
-        const QString fileName = p.ParseKey("e2filename");
+        const QString tags = p.Text("e2tags");
+        const QString fileName = p.Text("e2filename");
         const QString fileSize = p.ParseKey("e2filesize");
         if (ref == notFound())
             continue;
@@ -64,12 +63,12 @@ void parseMovieListE2(const QString& answer, MovieList& list) {
         m->Description = description;
         QString ext = extended;
         ext.replace(QChar(0x8A), QChar('\r'));
-        m->DescriptionExtended = Globals::ClearAmp(ext);
+        m->DescriptionExtended = ext;
         m->ServiceName = serviceName;
         m->Time = leadingInt(time);
         m->Length = length;
         m->Tags = tags;
-        m->FileName = Globals::ClearAmp(fileName);
+        m->FileName = fileName;
         m->FileSize = Globals::Val(fileSize);
         list << m;
     }
@@ -84,7 +83,7 @@ void getMovieListE1(MovieList& list, const QString&) {
         const QStringList f = lines[i].split(';');
         auto m = std::make_shared<MoviesClass>();
         m->ServiceRef = f.value(0);
-        m->Title = f.value(1);
+        m->Title = Globals::ClearAmp(f.value(1));
         const qsizetype slash = m->ServiceRef.indexOf('/');
         m->FileName = slash < 0 ? QString() : m->ServiceRef.mid(slash);
         list << m;
@@ -115,7 +114,7 @@ bool DeleteMovie(const QString& reference, QString* reason) {
         done = Globals::ParseKey("e2state", answer).trimmed().compare(QLatin1String("True"),
                                                                       Qt::CaseInsensitive) == 0;
         if (!done)
-            why = Globals::ClearAmp(Globals::ParseKey("e2statetext", answer));
+            why = Globals::ParseText("e2statetext", answer);
     }
     if (reason)
         *reason = why;
@@ -127,10 +126,10 @@ void GetMovieLocations(QStringList& list) {
         return;
     Globals::TagParser p(Globals::ParseKey("e2locations", getUrlTextFromBox("/web/getlocations", 60)));
     for (;;) {
-        const QString location = p.ParseKey("e2location");
+        const QString location = p.Text("e2location");
         if (location == notFound() || cutOff(p))
             break;
-        list << Globals::ClearAmp(location);
+        list << location;
     }
 }
 
@@ -140,7 +139,7 @@ QString GetCurrentMovieLocation() {
     const QString answer = getUrlTextFromBox("/web/getcurrlocation", 60);
     if (answer.isEmpty())
         return {};
-    return Globals::ClearAmp(Globals::ParseKey("e2location", answer));
+    return Globals::ParseText("e2location", answer);
 }
 
 QString AddMovieLocation(const QString& path) {
@@ -157,9 +156,9 @@ QString HardDriveInfo() {
         // A receiver without a disk (or an answer without the element) has nothing to show.
         if (hdd.trimmed().isEmpty() || hdd == notFound())
             return {};
-        return "Model: " + Globals::ParseKey("model", hdd) +
-               "   capacity: " + Globals::ParseKey("capacity", hdd) +
-               "   free: " + Globals::ParseKey("free", hdd);
+        return "Model: " + Globals::ParseText("model", hdd) +
+               "   capacity: " + Globals::ParseText("capacity", hdd) +
+               "   free: " + Globals::ParseText("free", hdd);
     }
     if (isEnigma1()) {
         const QString page = getUrlTextFromBox("/data", 60);

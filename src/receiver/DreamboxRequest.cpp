@@ -3,6 +3,7 @@
 
 #include "core/GlobalsLog.h"
 #include "core/GlobalsParse.h"
+#include "core/LanguageConstants.h"
 #include "receiver/DreamboxDetail.h"
 #include "receiver/ReceiverCertificates.h"
 
@@ -90,14 +91,8 @@ void setLogSink(LogSink sink) {
 }
 
 QString QueryValue(const QString& value) {
-    // Values read from an XML answer may still carry its entities.
-    QString v = value;
-    v.replace("&quot;", "\"", Qt::CaseInsensitive);
-    v.replace("&apos;", "'", Qt::CaseInsensitive);
-    v.replace("&lt;", "<", Qt::CaseInsensitive);
-    v.replace("&gt;", ">", Qt::CaseInsensitive);
-    v.replace("&amp;", "&", Qt::CaseInsensitive);
-    return QString::fromLatin1(QUrl::toPercentEncoding(v, ":/"));
+    // Values read from answers are decoded already: an "&amp;" here is part of the value.
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, ":/"));
 }
 
 bool CheckReceiverKey(const HttpClient::Request& request, const HttpClient::Response& response) {
@@ -186,16 +181,25 @@ QString getUrlTextFromBox(const QString& command, qint32 timeout) {
     return QString::fromUtf8(getBytesFromBox(command, timeout));
 }
 
-QString getFile(const QString& path) {
-    // The path is encoded as a whole, so that "&", "#", "%" or "?" in a file name stay part of it.
-    if (isEnigma1())
-        return getUrlTextFromBox("/root" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), 10);
-    if (isEnigma2())
-        return getUrlTextFromBox("/file?file=" + QueryValue(path), 10);
-    return {};
+QString FileText::failure(const QString& path) const {
+    if (status == 404)
+        return LanguageConstants::kFileNotOnReceiver().arg(path);
+    if (status == 0)
+        return LanguageConstants::kFileNoAnswer().arg(path);
+    return LanguageConstants::kFileNotRead().arg(path).arg(status);
+}
+
+FileText getFile(const QString& path) {
+    const FileAnswer a = getFileAnswer(path);
+    FileText f;
+    f.status = a.status;
+    if (f.ok())
+        f.text = QString::fromUtf8(a.data);
+    return f;
 }
 
 FileAnswer getFileAnswer(const QString& path) {
+    // The path is encoded as a whole, so that "&", "#", "%" or "?" in a file name stay part of it.
     HttpClient::Response r;
     if (isEnigma1())
         r = askBox("/root" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), 10);
@@ -229,7 +233,8 @@ bool HasPassword() {
         file = "/var/etc/passwd";
     else if (isEnigma2())
         file = "/etc/passwd";
-    return !getFile(file).startsWith("root::", Qt::CaseInsensitive);
+    // A file that could not be read shows no password-less root.
+    return !getFile(file).text.startsWith("root::", Qt::CaseInsensitive);
 }
 
 } // namespace Dreambox

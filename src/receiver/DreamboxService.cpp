@@ -54,12 +54,11 @@ QDateTime withClock(const QDateTime& now, const QString& hhmm, int seconds) {
 void setCurrentValuesE2() {
     State& s = state();
     const QString a = getUrlTextFromBox("/web/getcurrent", 60);
-    s.CurrenteServiceReference = Globals::ParseKey("e2servicereference", a);
-    s.CurrentServiceName = Globals::ParseKey("e2servicename", a);
-    s.CurrentEventName = Globals::ClearAmp(Globals::ParseKey("e2eventname", a));
-    s.CurrentEventDescription = Globals::ClearAmp(Globals::ParseKey("e2eventdescription", a));
-    s.CurrentEventDescriptionExtended =
-        Globals::ClearAmp(dvbLineBreaks(Globals::ParseKey("e2eventdescriptionextended", a)));
+    s.CurrenteServiceReference = Globals::ParseText("e2servicereference", a);
+    s.CurrentServiceName = Globals::ParseText("e2servicename", a);
+    s.CurrentEventName = Globals::ParseText("e2eventname", a);
+    s.CurrentEventDescription = Globals::ParseText("e2eventdescription", a);
+    s.CurrentEventDescriptionExtended = dvbLineBreaks(Globals::ParseText("e2eventdescriptionextended", a));
     const qint32 start = leadingInt(Globals::ParseKey("e2eventstart", a));
     s.CurrentEventStartDate = Globals::UnixTimeStampToDate(start);
     s.CurrentEventStart = shortTime(s.CurrentEventStartDate);
@@ -70,14 +69,14 @@ void setCurrentValuesE2() {
     // The next event: everything from the first event's end on.
     const qsizetype end = a.indexOf("</e2event>", 0, Qt::CaseInsensitive);
     const QString b = end < 0 ? QString() : a.mid(end, a.size() - end - 1);
-    s.NextEventName = Globals::ClearAmp(Globals::ParseKey("e2eventname", b)).replace("&", "&&");
-    s.NextEventDescription = Globals::ParseKey("e2eventdescription", b);
+    s.NextEventName = Globals::ParseText("e2eventname", b);
+    s.NextEventDescription = Globals::ParseText("e2eventdescription", b);
     const qint32 next = leadingInt(Globals::ParseKey("e2eventstart", b));
     s.NextEventStartDate = Globals::UnixTimeStampToDate(next);
     s.NextEventStart = shortTime(s.NextEventStartDate);
     s.NextEventDuration = leadingInt(Globals::ParseKey("e2eventduration", b));
     s.NextEventEndDate = Globals::UnixTimeStampToDate(double(next) + s.NextEventDuration);
-    s.NextEventDescriptionExtended = Globals::ClearAmp(Globals::ParseKey("e2eventdescriptionextended", b));
+    s.NextEventDescriptionExtended = Globals::ParseText("e2eventdescriptionextended", b);
 
     if (s.CurrentServiceName.compare(notFound(), Qt::CaseInsensitive) == 0) {
         for (QString* t : {&s.CurrentServiceName, &s.CurrentEventName, &s.CurrentEventDescription,

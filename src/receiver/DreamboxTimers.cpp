@@ -65,19 +65,19 @@ TimerList getTimerListE2() {
     TimerList list;
     Globals::TagParser p(getUrlTextFromBox("/web/timerlist", 30));
     while (p.NextRecord(QStringLiteral("e2timer"))) {
-        const QString ref = p.ParseKey("e2servicereference");
-        const QString serviceName = p.ParseKey("e2servicename");
-        const QString name = p.ParseKey("e2name");
-        const QString description = p.ParseKey("e2description");
-        const QString extended = p.ParseKey("e2descriptionextended");
+        const QString ref = p.Text("e2servicereference");
+        const QString serviceName = p.Text("e2servicename");
+        const QString name = p.Text("e2name");
+        const QString description = p.Text("e2description");
+        const QString extended = p.Text("e2descriptionextended");
         const QString disabled = p.ParseKey("e2disabled");
         const QString begin = p.ParseKey("e2timebegin");
         const QString duration = p.ParseKey("e2duration");
         const QString justplay = p.ParseKey("e2justplay");
         const QString afterevent = p.ParseKey("e2afterevent");
-        const QString location = p.ParseKey("e2location");
-        const QString tags = p.ParseKey("e2tags");
-        const QString log = p.ParseKey("e2logentries");
+        const QString location = p.Text("e2location");
+        const QString tags = p.Text("e2tags");
+        const QString log = p.Text("e2logentries");
         const QString stateText = p.ParseKey("e2state");
         const QString repeated = p.ParseKey("e2repeated");
         const QString cancelled = p.ParseKey("e2cancled");
@@ -117,13 +117,13 @@ TimerList getTimerListE1() {
         const QString action = p.ParseKey("action");
         const QString postaction = p.ParseKey("postaction");
         const QString status = p.ParseKey("status");
-        const QString typedata = p.ParseKey("typedata");
-        const QString ref = p.ParseKey("reference");
-        const QString name = p.ParseKey("name");
+        const QString typedata = p.Text("typedata");
+        const QString ref = p.Text("reference");
+        const QString name = p.Text("name");
         const QString start = p.ParseKey("start");
         const QString duration = p.ParseKey("duration");
-        const QString description = p.ParseKey("description");
-        const QString extrapath = p.ParseKey("extrapath");
+        const QString description = p.Text("description");
+        const QString extrapath = p.Text("extrapath");
         if (ref == notFound() || cutOff(p))
             break;
         auto t = std::make_shared<TimerClass>();

@@ -79,12 +79,12 @@ qint32 MacTimerClass::Status(double now) const {
 }
 
 void MacTimerClass::GetValuesFromEPG(const EpgClass& e) {
-    ChannelName = Globals::ClearAmp(e.ServiceName);
+    ChannelName = e.ServiceName;
     sRef = e.Service;
     StartDate = Globals::UnixTimeStampToDate(e.Start).addSecs(Globals::MacTimerStartOffset());
     EndDate =
         Globals::UnixTimeStampToDate(double(e.Start) + e.Duration).addSecs(Globals::MacTimerEndOffset());
-    EventName = Globals::ClearAmp(e.Title);
+    EventName = e.Title;
 }
 
 bool MacTimerClass::inRecordingWindow(double now) const {

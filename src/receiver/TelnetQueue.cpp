@@ -10,10 +10,9 @@ bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-// Names read from web answers arrive with entities; the shell needs the characters. They are
-// decoded before quoting: decoded after it, "&amp;#39" would become a quote that ends the quoting.
+// Names arrive decoded where they were read; quoting keeps each one a literal argument.
 QString arg(const QString& text) {
-    return Globals::ShellQuoted(Globals::ClearAmp(text));
+    return Globals::ShellQuoted(text);
 }
 
 // Quoted arguments keep their line breaks until here, so one check covers every builder.
@@ -31,15 +30,8 @@ void TelnetQueue::append(const QString& command, const QString& action, const QS
     myDestinations.append(destination);
 }
 
-void TelnetQueue::AddCommand(const QString& command, const QString& action, const QString& path,
-                             const QString& destination) {
-    // The command's arguments are decoded already (arg); the paths are decoded for the progress
-    // displays. "&&" stays as it is: it is the shell's own operator.
-    append(command, action, Globals::ClearAmp(path), Globals::ClearAmp(destination));
-}
-
 void TelnetQueue::CopyFile(const QString& source, const QString& destination) {
-    AddCommand("cp -f -R " + arg(source) + " " + arg(destination),
+    append("cp -f -R " + arg(source) + " " + arg(destination),
                QStringLiteral("Copy: "), source, destination);
 }
 
@@ -48,7 +40,7 @@ void TelnetQueue::MoveFile(const QString& source, const QString& destination, bo
         CopyFile(source, destination);
         return;
     }
-    AddCommand("mv -f " + arg(source) + " " + arg(destination),
+    append("mv -f " + arg(source) + " " + arg(destination),
                QStringLiteral("Move: "), source, destination);
 }
 
@@ -80,11 +72,11 @@ QStringList TelnetQueue::ExistingTargets(const QString& sessionText) {
 }
 
 void TelnetQueue::CreateDirectory(const QString& path) {
-    AddCommand("mkdir " + arg(path), QStringLiteral("Create Directory: "), path, QString());
+    append("mkdir " + arg(path), QStringLiteral("Create Directory: "), path, QString());
 }
 
 void TelnetQueue::RestartEnigma2autoNetwork() {
-    AddCommand(QStringLiteral("/etc/init.d/networking restart"), QStringLiteral("Restart Network"),
+    append(QStringLiteral("/etc/init.d/networking restart"), QStringLiteral("Restart Network"),
                QStringLiteral("/"), QStringLiteral("/"));
 }
 
@@ -96,32 +88,32 @@ void TelnetQueue::Find(const QString& name, bool caseSensitive, bool exact) {
 }
 
 void TelnetQueue::getDriveInfo(const QString& path) {
-    AddCommand("df " + arg(path), QStringLiteral("Drive Info"), QString(), QString());
+    append("df " + arg(path), QStringLiteral("Drive Info"), QString(), QString());
 }
 
 void TelnetQueue::RemoveIPKG(const QString& package) {
-    AddCommand("opkg remove " + arg(package), LanguageConstants::kRemove() + ": ", package,
+    append("opkg remove " + arg(package), LanguageConstants::kRemove() + ": ", package,
                QString());
 }
 
 void TelnetQueue::CheckPathExists(const QString& path) {
-    AddCommand("if [ -f " + arg(path) +
+    append("if [ -f " + arg(path) +
                    " ]; then echo \"<true>\"; else echo \"<false>\"; fi",
                QStringLiteral("Check Path "), path, QString());
 }
 
 void TelnetQueue::StartE2logging() {
-    AddCommand(QStringLiteral("init 5 | enigma2"), QStringLiteral("enigma2 logging"), QStringLiteral("/"),
+    append(QStringLiteral("init 5 | enigma2"), QStringLiteral("enigma2 logging"), QStringLiteral("/"),
                QStringLiteral("/"));
 }
 
 void TelnetQueue::opkgUpdate() {
-    AddCommand(QStringLiteral("opkg update"), QStringLiteral("opkg update"), QStringLiteral("/"),
+    append(QStringLiteral("opkg update"), QStringLiteral("opkg update"), QStringLiteral("/"),
                QStringLiteral("/"));
 }
 
 void TelnetQueue::doCommand(const QString& command) {
-    AddCommand(Globals::ClearAmp(command), QString(), QString(), QString());
+    append(command, QString(), QString(), QString());
 }
 
 void TelnetQueue::doCommandAsIs(const QString& command, const QString& action, const QString& path,
@@ -130,6 +122,6 @@ void TelnetQueue::doCommandAsIs(const QString& command, const QString& action, c
 }
 
 void TelnetQueue::opkg_list_upgradable() {
-    AddCommand(QStringLiteral("opkg list-upgradable"), QStringLiteral("opkg_list-upgradable"),
+    append(QStringLiteral("opkg list-upgradable"), QStringLiteral("opkg_list-upgradable"),
                QStringLiteral("/"), QStringLiteral("/"));
 }

@@ -43,8 +43,7 @@ public:
     void opkgUpdate();
     // A ready command line, sent as it is ("&&" included).
     void doCommand(const QString& command);
-    // The same for a line built from names that are no web text (FTP listings): entities such
-    // as "&amp;" stay as they are.
+    // The same with a label and the paths it works on.
     void doCommandAsIs(const QString& command, const QString& action = {}, const QString& path = {},
                        const QString& destination = {});
     void opkg_list_upgradable();
@@ -53,8 +52,6 @@ public:
     static QString RefusedCommand() { return QStringLiteral("false"); }
 
 private:
-    void AddCommand(const QString& command, const QString& action, const QString& path,
-                    const QString& destination);
     void append(const QString& command, const QString& action, const QString& path,
                 const QString& destination);
 };

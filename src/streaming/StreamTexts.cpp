@@ -30,12 +30,6 @@ QString eventNameLabel(const QString& name, const QString& description) {
     return label;
 }
 
-QString undoubledAmpersands(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1String("&&"), QLatin1String("&"));
-    return out;
-}
-
 QString minutesText(qint64 seconds, bool atLeastZero) {
     qint64 minutes = qint64(std::llround(double(seconds) / 60.0));
     if (atLeastZero && minutes < 0)
@@ -56,13 +50,13 @@ QString selectedEventText(const EpgClass& e, const QDateTime& now) {
         text += QLatin1Char('\n') + e.StartTime() + QStringLiteral(" - ") + e.EndShortTime() + QStringLiteral(" (") +
                 QString::number(left / 60) + QStringLiteral(" min.)");
     text += QStringLiteral("\n\n") + e.DescriptionExtended;
-    return Globals::ClearAmp(withLineBreaks(text));
+    return withLineBreaks(text);
 }
 
 QString eventInfoText(const EpgClass& e) {
-    return Globals::ClearAmp(e.Title) + QStringLiteral(" (") + e.ServiceName + QStringLiteral(")\n") + e.StartTime() +
-           QStringLiteral(" - ") + e.EndShortTime() + QStringLiteral(" (") + QString::number(double(e.Duration) / 60.0) +
-           QStringLiteral(" min)\n") + Globals::ClearAmp(e.Description);
+    return e.Title + QStringLiteral(" (") + e.ServiceName + QStringLiteral(")\n") + e.StartTime() +
+           QStringLiteral(" - ") + e.EndShortTime() + QStringLiteral(" (") +
+           QString::number(double(e.Duration) / 60.0) + QStringLiteral(" min)\n") + e.Description;
 }
 
 QString eventToolTip(const EpgClass& e) {
@@ -84,7 +78,7 @@ QString eventToolTip(const EpgClass& e) {
 }
 
 QString suggestedRecordingName(const QString& title) {
-    QString name = Globals::ClearAmp(title);
+    QString name = title;
     name.replace(QLatin1Char('&'), QLatin1Char('+'));
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     name.replace(QLatin1Char(':'), QLatin1Char('-'));

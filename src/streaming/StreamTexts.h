@@ -11,9 +11,8 @@ class EpgClass;
 namespace StreamTexts {
 
 // "Tom & Jerry (Cartoon)". The labels show their text as it stands, so an "&" is not doubled
-// for them (and the receiver client's doubled "&&" of the next event becomes one again).
+// for them.
 QString eventNameLabel(const QString& name, const QString& description);
-QString undoubledAmpersands(const QString& text);
 // Seconds as rounded minutes, "90 min"; atLeastZero: a negative value shows "0 min".
 QString minutesText(qint64 seconds, bool atLeastZero = false);
 // The receiver's line break inside event texts (U+008A) as a line end.

@@ -109,7 +109,7 @@ wStream::Hooks& wStream::hooks() {
             if (text.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(at, text);
+                QToolTip::showText(at, Globals::PlainToolTip(text));
         };
         d.webSearch = [](const QString& site, const QString& title) {
             if (site == QLatin1String("imdb"))
@@ -251,7 +251,7 @@ void wStream::applyRunningService(bool fromThread) {
     stEventRemaining->setText(StreamTexts::minutesText(d.CurrentEventRemaining, true));
     EventProgress->Maximum = d.CurrentEventDuration;
     EventProgress->setValue(d.CurrentEventDuration - d.CurrentEventRemaining);
-    stNextEventName->setText(StreamTexts::undoubledAmpersands(d.NextEventName));
+    stNextEventName->setText(d.NextEventName);
     stNextEventStart->setText(d.NextEventStart);
     stNextEventDuration->setText(StreamTexts::minutesText(d.NextEventDuration));
 }
@@ -538,6 +538,6 @@ bool wStream::playChannel(int row) {
     const std::shared_ptr<EpgClass> e = rowEvent(row);
     if (!e || isMarker(e->Service))
         return false;
-    StreamToVLC(e->Service, false, Globals::ClearAmp(e->ServiceName) + QStringLiteral(": ") + e->Title);
+    StreamToVLC(e->Service, false, e->ServiceName + QStringLiteral(": ") + e->Title);
     return true;
 }

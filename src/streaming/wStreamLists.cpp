@@ -178,8 +178,7 @@ void wStream::fillChannelRows(const EpgList& events) {
     rows.reserve(events.size());
     for (const std::shared_ptr<EpgClass>& e : events) {
         const bool marker = isMarker(e->Service);
-        rows << QStringList{Globals::ClearAmp(e->ServiceName),
-                            marker ? QString() : Globals::ClearAmp(e->ProzentRunningTime() + e->Title)};
+        rows << QStringList{e->ServiceName, marker ? QString() : e->ProzentRunningTime() + e->Title};
     }
     lbStreamEpgDescription->AddRows(rows);
     for (int i = 0; i < events.size(); ++i) {
@@ -220,7 +219,7 @@ void wStream::refreshEventsInPlace(const EpgList& events) {
             continue;
         lbStreamEpgDescription->setCellTag(row, 0, QVariant::fromValue(StreamRowTag{e}));
         lbStreamEpgDescription->setCell(row, 0, e->ServiceName);
-        lbStreamEpgDescription->setCell(row, 1, Globals::ClearAmp(e->ProzentRunningTime() + e->Title));
+        lbStreamEpgDescription->setCell(row, 1, e->ProzentRunningTime() + e->Title);
     }
 }
 

@@ -121,7 +121,7 @@ void wStream::startPlayback(const QString& reference, const QString& address, co
     auto shell = VLCShell::create();
     shell->StreamToVLC = true;
     shell->sRef = reference;
-    const QString input = shell->input(address, QStringLiteral("Veltrano - ") + Globals::ClearAmp(title));
+    const QString input = shell->input(address, QStringLiteral("Veltrano - ") + title);
     if (input.isEmpty() || !shell->Execute(VLCShell::program(), QStringList{input} + Globals::VLCOptions())) {
         message(shell->ErrorLog);
         return;

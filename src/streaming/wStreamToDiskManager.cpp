@@ -171,12 +171,15 @@ QString wStreamToDiskManager::dateText(const QDateTime& date) {
 void wStreamToDiskManager::init() {
     myVLCShells = VLCRuns::instance().runningDiskRecordings();
     lbRecordings->DeleteAllRows();
-    for (const auto& shell : std::as_const(myVLCShells)) {
+    for (int i = 0; i < myVLCShells.size(); ++i) {
+        const auto& shell = myVLCShells.at(i);
         lbRecordings->AddRow(QStringList{
             shell->BoxName, QFileInfo(shell->StreamFolderItem).fileName(),
             shell->CreationDate.isValid() ? dateText(shell->CreationDate) : QStringLiteral("unknown"),
             shell->EndDate.isValid() ? dateText(shell->EndDate) : QStringLiteral("endless"),
             shell->Type.isEmpty() ? QStringLiteral("Manual") : shell->Type});
+        // Rows move when the user sorts by a column; each keeps its recording.
+        lbRecordings->setRowTag(lbRecordings->LastIndex(), i);
     }
     if (lbRecordings->ListCount() > 0)
         lbRecordings->setListIndex(0);
@@ -185,7 +188,11 @@ void wStreamToDiskManager::init() {
 
 std::shared_ptr<VLCShell> wStreamToDiskManager::selectedShell() const {
     const int row = lbRecordings->ListIndex();
-    return row >= 0 && row < myVLCShells.size() ? myVLCShells.at(row) : nullptr;
+    if (row < 0)
+        return nullptr;
+    bool ok = false;
+    const int index = lbRecordings->RowTag(row).toInt(&ok);
+    return ok && index >= 0 && index < myVLCShells.size() ? myVLCShells.at(index) : nullptr;
 }
 
 void wStreamToDiskManager::lbRecordings_Change() {

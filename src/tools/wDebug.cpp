@@ -113,7 +113,10 @@ void wDebug::bbGetURL_Action() {
 
 void wDebug::bbGetFile_Action() {
     const QString path = efWebCommand->Text();
-    ask([path] { return Dreambox::getFile(path); });
+    ask([path] {
+        const Dreambox::FileText file = Dreambox::getFile(path);
+        return file.ok() ? file.text : file.failure(path);
+    });
 }
 
 void wDebug::closeEvent(QCloseEvent* e) {

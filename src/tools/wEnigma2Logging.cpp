@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QSaveFile>
+#include <QScrollBar>
+
+#include <utility>
 
 #include "channels/ChannelContext.h"
 #include "core/GlobalsDialogs.h"
@@ -84,6 +87,14 @@ wEnigma2Logging::wEnigma2Logging() : QDialog(nullptr, Qt::Window) {
     connect(pbStop, &PushButton::Action, this, &wEnigma2Logging::pbStop_Action);
     connect(pbSave, &PushButton::Action, this, &wEnigma2Logging::DoSave);
     connect(pbClose, &PushButton::Action, this, &QDialog::close);
+    // New lines are followed while the end is in view; a user reading further up stays there.
+    QScrollBar* bar = taE2log->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_follow = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_follow)
+            bar->setValue(maximum);
+    });
     // Each Find opens a further find bar over the log.
     MenuCommands::bind(this, QStringLiteral("EditFind"), [this] {
         auto* bar = new wFindText(nullptr);
@@ -131,16 +142,53 @@ QString wEnigma2Logging::footer(const QString& stamp, const QString& version, co
            version + QStringLiteral(" by ") + address;
 }
 
-QString wEnigma2Logging::cleaned(const QString& text) {
-    QString t = text;
-    return t.remove(QStringLiteral("[6n"), Qt::CaseInsensitive);
+QString wEnigma2Logging::cleaned(const QString& text, QString* carry) {
+    const QString t = carry ? std::exchange(*carry, QString()) + text : text;
+    QString out;
+    out.reserve(t.size());
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c == 0x1B) {
+            // ESC "[" parameters, intermediates and a final byte; ESC and one character else.
+            qsizetype j = i + 1;
+            if (j < n && t.at(j) == QLatin1Char('[')) {
+                ++j;
+                while (j < n && t.at(j).unicode() >= 0x20 && t.at(j).unicode() <= 0x3F)
+                    ++j;
+            }
+            if (j >= n) {
+                if (carry)
+                    *carry = t.mid(i);
+                break;
+            }
+            i = j;
+            continue;
+        }
+        if (c == u'\r') {
+            if (i + 1 == n) {
+                if (carry)
+                    *carry = QStringLiteral("\r");
+                break;
+            }
+            if (t.at(i + 1) != QLatin1Char('\n'))
+                out += QLatin1Char('\n');
+            continue;
+        }
+        if (c < 0x20 && c != u'\n' && c != u'\t')
+            continue;
+        out += QChar(c);
+    }
+    // An old receiver's query without its escape character.
+    return out.remove(QStringLiteral("[6n"), Qt::CaseInsensitive);
 }
 
 void wEnigma2Logging::pbStart_Action() {
     if (m_stage != Stage::Ready || !loggedIn())
         return;
-    taE2log->setText(header(timeStamp()) + QStringLiteral("init 5"));
+    taE2log->setText(header(timeStamp()) + QStringLiteral("init 5\n"));
     m_sinceSend.clear();
+    m_carry.clear();
     setStage(Stage::Starting);
     m_socket->WriteLine(QStringLiteral("init 5"));
     pbClose->setEnabled(false);
@@ -170,7 +218,7 @@ void wEnigma2Logging::pbStop_Action() {
 void wEnigma2Logging::output(const QString& text) {
     m_sinceSend += text;
     if (doOutput)
-        taE2log->AppendText(cleaned(text));
+        taE2log->AppendText(cleaned(text, &m_carry));
     else
         Globals::WriteToDebugWindow(text);
     if (!atPrompt(m_sinceSend))

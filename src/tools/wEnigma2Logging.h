@@ -11,8 +11,9 @@ class TelnetSocketQNL;
 
 // Captures what an Enigma2 receiver's GUI prints: over the program's telnet client it runs
 // "init 5", then "enigma2" in the foreground, and appends its output (less the terminal's
-// "[6n" queries) between a header and a footer; Stop sends Ctrl-C and "init 3 ". Each line
-// goes after the shell's prompt. Closing while logging stops the GUI the same way first.
+// control sequences) between a header and a footer, following new lines while the view is
+// at the end; Stop sends Ctrl-C and "init 3 ". Each line goes after the shell's prompt.
+// Closing while logging stops the GUI the same way first.
 class wEnigma2Logging : public QDialog {
     Q_OBJECT
 public:
@@ -37,8 +38,10 @@ public:
 
     static QString header(const QString& timeStamp);
     static QString footer(const QString& timeStamp, const QString& version, const QString& address);
-    // The log text of one read: every "[6n" (any case) removed.
-    static QString cleaned(const QString& text);
+    // The log text of one read: terminal control sequences ("\x1b[6n", colours) and other
+    // control characters removed, line ends as "\n". carry holds what a read left unfinished
+    // (a sequence cut at its end) and takes it up again at the next read.
+    static QString cleaned(const QString& text, QString* carry = nullptr);
 
     // Where Save As writes (empty: cancelled); tests replace it.
     static std::function<QString(QWidget* parent, const QString& suggestedName)>& chooseSaveFile();
@@ -56,5 +59,7 @@ private:
     static QString timeStamp();
     QPointer<TelnetSocketQNL> m_socket;
     QString m_sinceSend;
+    QString m_carry;
+    bool m_follow = true;
     Stage m_stage = Stage::Connecting;
 };

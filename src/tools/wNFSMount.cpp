@@ -42,7 +42,7 @@ const QString kBoundsKey = QStringLiteral("NFS MacMounts");
 const QString kWidthsKey = QStringLiteral("lbMountscWidths");
 
 struct Opening {
-    QString map;
+    Dreambox::FileText map;
     QStringList locations;
 };
 
@@ -261,10 +261,10 @@ void wNFSMount::Event_Open() {
         });
 }
 
-void wNFSMount::getAutoNetworkFile(const QString& answer) {
-    MapState = AutoNetworkClass::Classify(answer);
+void wNFSMount::getAutoNetworkFile(const Dreambox::FileText& answer) {
+    MapState = AutoNetworkClass::Classify(answer.status, answer.text);
     myAutoNetwork = std::make_unique<AutoNetworkClass>(
-        MapState == AutoNetworkClass::MapAnswer::Text ? answer : QString());
+        MapState == AutoNetworkClass::MapAnswer::Text ? answer.text : QString());
     myAutoNetwork->LocalIP = LocalIP;
 }
 

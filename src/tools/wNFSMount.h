@@ -11,6 +11,10 @@
 #include "receiver/AutoNetworkClass.h"
 #include "receiver/TelnetQueue.h"
 
+namespace Dreambox {
+struct FileText;
+}
+
 class BevelButton;
 class DropOnRowListbox;
 class FTPSocket;
@@ -93,7 +97,7 @@ public:
     void myFTPSocket_QueueCompleted();
     bool _FileClose_Action();
     bool _FileNew_Action();
-    void getAutoNetworkFile(const QString& answer);
+    void getAutoNetworkFile(const Dreambox::FileText& answer);
     void UploadAutoNetworkFile();
     void ConnectMyFTPSocket();
     void RestartNetwork();

@@ -1,5 +1,6 @@
 #include "ui/NumbersLettersOnlyEditField.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "platform/ui/Beep.h"
@@ -48,6 +49,17 @@ bool NumbersLettersOnlyEditField::filterKey(const QString& key) {
         Beep::beep();
     emit InvalidKeyPressed(key);
     return false;
+}
+
+void NumbersLettersOnlyEditField::keyPressEvent(QKeyEvent* e) {
+    for (const auto shortcut : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (e->matches(shortcut)) {
+            QLineEdit::keyPressEvent(e);
+            return;
+        }
+    }
+    TextField::keyPressEvent(e);
 }
 
 void NumbersLettersOnlyEditField::Event_GotFocus() {

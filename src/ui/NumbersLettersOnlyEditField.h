@@ -5,7 +5,8 @@
 
 // A one-line field that lets only some typed keys through (switches per field); a refused key
 // may beep and is reported by InvalidKeyPressed. Return/Enter and Escape become events of
-// their own (answer true to swallow the key). Text pasted or set from code is not filtered.
+// their own (answer true to swallow the key). Text pasted or set from code is not filtered, and
+// the editing shortcuts (select all, copy, cut, paste, undo, redo) always work.
 class NumbersLettersOnlyEditField : public TextField {
     Q_OBJECT
 public:
@@ -36,5 +37,6 @@ signals:
 
 protected:
     bool Event_KeyDown(const QString& key) override { return !filterKey(key); }
+    void keyPressEvent(QKeyEvent* e) override;
     void Event_GotFocus() override;
 };

@@ -43,8 +43,13 @@ void ProgressbarQNL::Event_Paint(Graphics& g) {
         g.DrawString(myText, 0, 13);
 }
 
-bool ProgressbarQNL::Event_MouseDown(int, int) {
-    return Addjustable;
+bool ProgressbarQNL::Event_MouseDown(int x, int) {
+    if (!Addjustable)
+        return false;
+    // A click sets the value under the pointer, as the start of a drag does.
+    m_lastX = valueAt(x, Maximum, width());
+    emit ClickAction(m_lastX);
+    return true;
 }
 
 void ProgressbarQNL::Event_MouseDrag(int x, int) {

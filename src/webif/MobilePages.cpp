@@ -39,48 +39,6 @@ QString field(const QString& query, const QString& key) {
     return found;
 }
 
-QString decoded(const QString& text) {
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    static const struct {
-        const char* name;
-        char32_t code;
-    } kNamed[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
-        const qsizetype semi = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
-        if (semi < 0 || semi - i > 10) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const QString name = text.mid(i + 1, semi - i - 1);
-        char32_t code = 0;
-        if (name.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            const bool hex = name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
-            const uint n = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-            if (ok && n > 0 && n <= 0x10FFFF && (n < 0xD800 || n > 0xDFFF))
-                code = n;
-        } else {
-            for (const auto& e : kNamed)
-                if (name == QLatin1String(e.name))
-                    code = e.code;
-        }
-        if (code == 0) {
-            out += c;
-            ++i;
-            continue;
-        }
-        out += QString::fromUcs4(&code, 1);
-        i = semi + 1;
-    }
-    return out;
-}
-
 QString formDecoded(const QString& value) {
     QString v = value;
     v.replace(QLatin1Char('+'), QLatin1Char(' '));
@@ -244,7 +202,7 @@ QString bouquetList(const QString& appName, const QString& boxName, const Bouque
     QString list = tableStart();
     for (qint32 n = 0; n < bouquets.size(); ++n)
         list += bouquetRow(QStringLiteral("selectBouquet?selected=") + QString::number(n),
-                           decoded(bouquets.at(n)->Name), iTunesColor(n, false));
+                           bouquets.at(n)->Name, iTunesColor(n, false));
     list += QStringLiteral("</table><hr>") +
             MobileBackButton(QStringLiteral("mobilePortal.html"), QStringLiteral("bBackMobile.gif"));
     return listPage(MobileMainTimerMenu(), boxName, L::kSelectABouquet(),
@@ -274,7 +232,7 @@ QString channelList(const QString& appName, const QString& boxName, const EpgLis
             piece += QStringLiteral(
                          "</table><br><div style=\"background-color:#6278FF;color:#ffffff;font-size:110%;"
                          "font-family:'Arial';font-weight:bold\">") +
-                     Globals::StringToHTML(decoded(e.ServiceName)) + QStringLiteral("</div><br>") + tableStart();
+                     Globals::StringToHTML(e.ServiceName) + QStringLiteral("</div><br>") + tableStart();
         } else {
             MarkerTemplate row(mobileChannelValueTXT());
             row.fill(QStringLiteral("#bkg_color#"), iTunesColor(n, false))
@@ -284,14 +242,14 @@ QString channelList(const QString& appName, const QString& boxName, const EpgLis
                       QStringLiteral("selectEpg?selected=") + QString::number(n))
                 .fill(QStringLiteral("#zap_link#"),
                       QStringLiteral("selectChannel?selected=") + QString::number(n))
-                .fillHtml(QStringLiteral("#channel_name#"), decoded(e.ServiceName));
+                .fillHtml(QStringLiteral("#channel_name#"), e.ServiceName);
             if (hasEvent(e)) {
                 QString width = e.ProzentRunningTime();
                 width.remove(width.indexOf(QLatin1Char('(')), width.contains(QLatin1Char('(')) ? 1 : 0);
                 width.remove(width.indexOf(QLatin1Char(')')), width.contains(QLatin1Char(')')) ? 1 : 0);
-                row.fill(QStringLiteral("#description_text#"),
-                         QStringLiteral("<span class=\"event\">") +
-                             Globals::StringToHTML(decoded(e.Title)) + QStringLiteral("</span><br>"))
+                row.fill(QStringLiteral("#description_text#"), QStringLiteral("<span class=\"event\">") +
+                                                                   Globals::StringToHTML(e.Title) +
+                                                                   QStringLiteral("</span><br>"))
                     .fill(QStringLiteral("#date_text#"),
                           QStringLiteral("<span class=\"date\">") +
                               Globals::StringToHTML(e.StartTime() + QStringLiteral(" - ") + e.EndShortTime() +
@@ -327,7 +285,7 @@ QString SelectSubchannels(const QString& appName, const QString& boxName, const 
     QString list = tableStart();
     for (qint32 n = 0; n < subChannels.size(); ++n)
         list += bouquetRow(QStringLiteral("selectSubChannel?selected=") + QString::number(n),
-                           decoded(subChannels.at(n)->Name), iTunesColor(n, false));
+                           subChannels.at(n)->Name, iTunesColor(n, false));
     list += QStringLiteral("</table><hr>") +
             MobileBackButton(QStringLiteral("ShowLastChannels"), QStringLiteral("bBackMobile.gif"));
     return listPage(MobileMainMenu(), boxName, L::kSelectAsubchannel(),
@@ -353,9 +311,9 @@ QString sourceMenu(Source source) {
 QString ReadyToStream(Source source, const ReadyValues& v) {
     MarkerTemplate page(mobileReadyToStream());
     page.fill(QStringLiteral("#head_menu#"), sourceMenu(source))
-        .fillHtml(QStringLiteral("#channel_name#"), decoded(v.channelName))
-        .fillHtml(QStringLiteral("#event_name#"), decoded(v.eventName))
-        .fillHtml(QStringLiteral("#long_description#"), decoded(v.description))
+        .fillHtml(QStringLiteral("#channel_name#"), v.channelName)
+        .fillHtml(QStringLiteral("#event_name#"), v.eventName)
+        .fillHtml(QStringLiteral("#long_description#"), v.description)
         .fill(QStringLiteral("#movie_start#"),
               source == Source::File ? QStringLiteral("<form action=\"setMovieStart\"><input type=\"image\" "
                                                       "src=\"bMovieStart.gif\"></form></td><td>")
@@ -410,7 +368,7 @@ QString getAudioTracks(const QString& appName, const QString& serviceName, const
     if (tracks) {
         for (qint32 i = 0; i < tracks->TrackCount(); ++i)
             list += selectedRow(QStringLiteral("setAudioTrack?track=") + QString::number(i),
-                                decoded(tracks->Name.at(i)), tracks->isActive.value(i, false), i);
+                                tracks->Name.at(i), tracks->isActive.value(i, false), i);
     } else {
         for (qint32 i = 0; i < 3; ++i)
             list +=
@@ -426,7 +384,7 @@ QString getAudioTracks(const QString& appName, const QString& serviceName, const
 QString ShowMovieLocations(const QString& appName, const QString& boxName, const QStringList& locations) {
     QString list = tableStart();
     for (qint32 i = 0; i < locations.size(); ++i)
-        list += bouquetRow(QStringLiteral("GetMovieList?selected=") + QString::number(i), decoded(locations.at(i)),
+        list += bouquetRow(QStringLiteral("GetMovieList?selected=") + QString::number(i), locations.at(i),
                            i % 2 == 0 ? QStringLiteral("eeeeff") : QStringLiteral("ffffff"));
     list += QStringLiteral("</table><hr>") +
             MobileBackButton(QStringLiteral("mobilePortal.html"), QStringLiteral("bBackMobile.gif"));
@@ -437,9 +395,9 @@ QString ShowMovieLocations(const QString& appName, const QString& boxName, const
 QString GetMovieList(const QString& boxName, const MovieList& movies) {
     QString list = tableStart();
     for (qint32 i = 0; i < movies.size(); ++i)
-        list += bouquetRow(QStringLiteral("ReadyToStreamMovie?selected=") + QString::number(i),
-                           decoded(movies.at(i)->Title),
-                           i % 2 == 0 ? QStringLiteral("eeeeff") : QStringLiteral("ffffff"));
+        list +=
+            bouquetRow(QStringLiteral("ReadyToStreamMovie?selected=") + QString::number(i),
+                       movies.at(i)->Title, i % 2 == 0 ? QStringLiteral("eeeeff") : QStringLiteral("ffffff"));
     list += QStringLiteral("</table><hr>");
     if (movies.isEmpty())
         list = QStringLiteral("<h3>No movies found</h3><hr>\n");
@@ -477,14 +435,14 @@ QString showMobileBoxControl(const BoxNowNext& v) {
     return MarkerTemplate(MobileBoxControlHTML())
         .fill(QStringLiteral("#head_menu#"), MobileControlMenu())
         .fillHtml(QStringLiteral("#box_name#"), v.boxName)
-        .fillHtml(QStringLiteral("#now_channel#"), decoded(v.serviceName))
-        .fillHtml(QStringLiteral("#now_event#"), decoded(v.eventName))
-        .fillHtml(QStringLiteral("#now_short_descryption#"), decoded(v.eventDescription))
+        .fillHtml(QStringLiteral("#now_channel#"), v.serviceName)
+        .fillHtml(QStringLiteral("#now_event#"), v.eventName)
+        .fillHtml(QStringLiteral("#now_short_descryption#"), v.eventDescription)
         .fill(QStringLiteral("#now_time#"), shortTime(v.start) + QStringLiteral(" - ") + shortTime(v.end) +
                                                 QStringLiteral(" (") +
                                                 QString::number(v.remainingSeconds / 60) + QLatin1Char(')'))
-        .fillHtml(QStringLiteral("#next_event#"), decoded(v.nextName))
-        .fillHtml(QStringLiteral("#next_short_descryption#"), decoded(v.nextDescription))
+        .fillHtml(QStringLiteral("#next_event#"), v.nextName)
+        .fillHtml(QStringLiteral("#next_short_descryption#"), v.nextDescription)
         .fill(QStringLiteral("#next_time#"),
               shortTime(v.nextStart) + QStringLiteral(" - ") + shortTime(v.nextEnd))
         .text();
@@ -553,7 +511,7 @@ QString SelectEpgMobile(const QString& boxName, const QString& channelName, cons
                     .fill(QStringLiteral("#bkg_color#"),
                           i % 2 == 0 ? QStringLiteral("eeeeff") : QStringLiteral("ffffff"))
                     .fillHtml(QStringLiteral("#date_text#"), eventDate(e))
-                    .fillHtml(QStringLiteral("#title_text#"), decoded(e.Title))
+                    .fillHtml(QStringLiteral("#title_text#"), e.Title)
                     .fill(QStringLiteral("#clock_link#"),
                           QStringLiteral("setTimer?selected=") + QString::number(i))
                     .fill(QStringLiteral("#epg_link#"),
@@ -562,7 +520,7 @@ QString SelectEpgMobile(const QString& boxName, const QString& channelName, cons
                           e.Description.isEmpty()
                               ? QString()
                               : QStringLiteral("<span class=\"genre\">") +
-                                    Globals::StringToHTML(decoded(e.Description)) + QStringLiteral("</span>"))
+                                    Globals::StringToHTML(e.Description) + QStringLiteral("</span>"))
                     .text();
     }
     if (list.isEmpty())
@@ -572,7 +530,7 @@ QString SelectEpgMobile(const QString& boxName, const QString& channelName, cons
     page.fill(QStringLiteral("#list_values#"), list)
         .fill(QStringLiteral("#head_menu#"), MobileMainTimerMenu())
         .fillHtml(QStringLiteral("#box_name#"), boxName)
-        .fillHtml(QStringLiteral("#heading#"), decoded(channelName) + QStringLiteral(" - EPG"))
+        .fillHtml(QStringLiteral("#heading#"), channelName + QStringLiteral(" - EPG"))
         .fill(QStringLiteral("#title#"), QStringLiteral("Veltrano mobile - Channel EPG"));
     return page.text();
 }
@@ -588,15 +546,15 @@ QString EpgDescription(const QString& appName, const QString& boxName, const Epg
         .fillHtml(QStringLiteral("#title#"), appName + QStringLiteral(" mobile - Bouquet Selection"))
         .fill(QStringLiteral("#epg_description#"),
               extended.isEmpty() ? QStringLiteral("<h4>- no description available -</h4>")
-                                 : Globals::StringToHTML(decoded(extended)))
+                                 : Globals::StringToHTML(extended))
         .fill(QStringLiteral("#event_titel#"), font + QStringLiteral("bold\">") +
-                                                   Globals::StringToHTML(decoded(event.Title)) +
+                                                   Globals::StringToHTML(event.Title) +
                                                    QStringLiteral("</span>"))
         .fill(QStringLiteral("#epg_short_description#"),
-              event.Description.isEmpty() ? QString()
-                                          : QStringLiteral("<br>") + font + QStringLiteral("normal\">") +
-                                                Globals::StringToHTML(decoded(event.Description)) +
-                                                QStringLiteral("</span>"))
+              event.Description.isEmpty()
+                  ? QString()
+                  : QStringLiteral("<br>") + font + QStringLiteral("normal\">") +
+                        Globals::StringToHTML(event.Description) + QStringLiteral("</span>"))
         .fillHtml(QStringLiteral("#event_date#"), eventDate(event))
         .text();
 }
@@ -611,10 +569,10 @@ QString ShowTimerList(const QString& boxName, const TimerList& timers) {
                               QLocale().toString(t.Start_Date().date(), QLocale::ShortFormat) +
                                   QStringLiteral("  ") + shortTime(t.Start_Date()) + QStringLiteral(" - ") +
                                   shortTime(t.End_Date()))
-                    .fillHtml(QStringLiteral("#channel_text#"), decoded(t.ServiceName))
+                    .fillHtml(QStringLiteral("#channel_text#"), t.ServiceName)
                     .fill(QStringLiteral("#delete_link#"),
                           QStringLiteral("deleteTimer?selected=") + QString::number(i))
-                    .fillHtml(QStringLiteral("#event_text#"), decoded(t.NameOfTvShow))
+                    .fillHtml(QStringLiteral("#event_text#"), t.NameOfTvShow)
                     .text();
     }
     MarkerTemplate page(mobileTimerList());

@@ -13,8 +13,8 @@
 
 // The pages of the phone web interface, built from the bundle's templates. Every builder is
 // GUI-free and works only on the values it is given; outside text (names, titles, answers,
-// paths) goes into a page HTML-safe, receiver entities decoded first where the receiver
-// sends them.
+// paths) goes into a page HTML-safe; receiver texts arrive decoded from the receiver layer
+// and are escaped once here.
 namespace MobilePages {
 
 // ---- query reading --------------------------------------------------------------------
@@ -25,9 +25,6 @@ qint32 firstNumber(const QString& query);
 // The value of key in a query of "&"-separated fields (key case ignored, the last one wins);
 // null when the key is not there. Not percent-decoded.
 QString field(const QString& query, const QString& key);
-// A receiver's text with its character references (&amp; &lt; &gt; &quot; &apos; &#n; &#xh;)
-// decoded, in one pass: pages escape it once as they put it in.
-QString decoded(const QString& text);
 // Percent-decoding of a form value ("+" as a blank), once.
 QString formDecoded(const QString& value);
 

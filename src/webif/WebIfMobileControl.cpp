@@ -167,7 +167,7 @@ void askForAnswer(const std::shared_ptr<AnswerWait>& wait) {
         [sendExit] {
             const QString answer =
                 Dreambox::getUrlTextFromBox(QStringLiteral("/web/messageanswer?getanswer=now"), 60);
-            QString stateText = Globals::ParseKey(QStringLiteral("e2statetext"), answer);
+            QString stateText = Globals::ParseText(QStringLiteral("e2statetext"), answer);
             if (sendExit && !stateText.contains(QStringLiteral("answer is"), Qt::CaseInsensitive))
                 Dreambox::RemoteControlKey(QStringLiteral("174"));
             return stateText;

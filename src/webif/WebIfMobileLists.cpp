@@ -130,8 +130,7 @@ void selectChannel(const CallPtr& call) {
     s.mysRef = e.Service;
     log(call, QStringLiteral("zapped channel to: ") + e.ServiceName);
     const QString message =
-        (zapsReceiver() ? L::kZapChannelTo() : L::kPrepareForStream()) +
-        Globals::StringToHTML(MobilePages::decoded(e.ServiceName));
+        (zapsReceiver() ? L::kZapChannelTo() : L::kPrepareForStream()) + Globals::StringToHTML(e.ServiceName);
     call->answer(MobilePages::waiting_for_something(message, QStringLiteral("ReadyToStream")));
 }
 
@@ -146,7 +145,7 @@ void selectSubChannel(const CallPtr& call) {
     const Bouquet& sub = *s.mySubChannels->Channels.at(n);
     s.mysRef = sub.Service;
     log(call, QStringLiteral("zapped sub channel to: ") + sub.Name);
-    call->answer(MobilePages::waiting_for_something(L::kZapChannelTo() + Globals::StringToHTML(MobilePages::decoded(sub.Name)),
+    call->answer(MobilePages::waiting_for_something(L::kZapChannelTo() + Globals::StringToHTML(sub.Name),
                                                     QStringLiteral("ReadyToStreamSubChannel")));
 }
 

@@ -99,7 +99,7 @@ QString streamMovie(qint64 startSeconds) {
     if (Dreambox::isEnigma1() && Globals::detail::controlBool(QStringLiteral("rbAllowVlcScrubYes"), false)) {
         address = Dreambox::getMovieFtpAddress(movie->FileName);
     } else {
-        address = Dreambox::getMovieFileAddress(Globals::ClearAmp(movie->FileName));
+        address = Dreambox::getMovieFileAddress(movie->FileName);
         const Dreambox::State& d = Dreambox::state();
         address = BoxAddress::insertLogin(
             address, d.BoxUsingHTTPS ? QStringLiteral("https://") : QStringLiteral("http://"), d.BoxUserName,

@@ -41,7 +41,10 @@ TEST_F(ControlPaneTest, TabsControlsAndTheirPlacesInThePane) {
     EXPECT_EQ(paneRect(pane->tfScreenshotWidth), QRect(532, 429, 65, 22));
     EXPECT_EQ(paneRect(pane->rbScreenShotType(2)), QRect(387, 431, 141, 20));
     EXPECT_EQ(pane->bbRecord->Caption(), "Record");
+    // At open each type button reads its own kind.
     EXPECT_EQ(pane->rbScreenShotType(0)->Caption(), "Video and OSD");
+    EXPECT_EQ(pane->rbScreenShotType(1)->Caption(), "Video only");
+    EXPECT_EQ(pane->rbScreenShotType(2)->Caption(), "OSD only");
     EXPECT_TRUE(pane->rbScreenShotType(0)->Value());
     EXPECT_EQ(pane->tfScreenshotWidth->Text(), "");
     EXPECT_EQ(pane->gbScreenshot->Caption(), "Screenshot:");

@@ -164,7 +164,8 @@ TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
     chosenOptions = " --force-reinstall";
     pane->e2PluginInstall({ipk});
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.first(), "install: Really install:: \n\"enigma2-plugin-extensions-basesetup_0.1.4_all.ipk\" ?");
+    EXPECT_EQ(asked.first(),
+              "install: Really install: \n\"enigma2-plugin-extensions-basesetup_0.1.4_all.ipk\" ?");
     wPluginInstall* sheet = finishJob();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->succeeded()) << sheet->taPluginInstallOut->Text().toStdString();
@@ -271,6 +272,7 @@ TEST_F(PluginManagerTest, UpgradesAreMarkedAndRemovalRemoves) {
     EXPECT_TRUE(sheet->succeeded());
     EXPECT_TRUE(telnetCommands(box).filter("opkg remove 'busybox'").size() == 1);
     EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains(">>>>>>>>>>>> UNINSTALL COMPLETE <<<<<<<<<<<<"));
+    EXPECT_EQ(sheet->windowTitle(), "Plugin Removal"); // a removal is not called an installation
     sheet->pbClose->click();
     ASSERT_TRUE(waitUntil([&] {
         return pane->lbPluginName->ListCount() > 0 && !rowsOf(pane->lbPluginName).contains("busybox");

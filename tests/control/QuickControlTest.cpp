@@ -55,6 +55,15 @@ TEST_F(ControlPaneTest, QuickWindowShowsTheReceiversStateAndFollowsTheMuteAnswer
               (QStringList{"/web/vol?set=set100", "/web/vol?set=set0"}));
     EXPECT_EQ(q->pbVolume->Value(), 0);
 
+    // A click on the track sends the value under the pointer, as a drag does.
+    const int x = q->pbVolume->width() * 3 / 4;
+    QTest::mouseClick(q->pbVolume, Qt::LeftButton, {}, QPoint(x, q->pbVolume->height() / 2));
+    ReceiverQueue::waitForIdle(30000);
+    const int chosen = ProgressbarQNL::valueAt(x, 100, q->pbVolume->width());
+    EXPECT_GT(chosen, 50);
+    EXPECT_EQ(pathsStarting(box, "/web/vol?set=set").value(2), "/web/vol?set=set" + QString::number(chosen));
+    EXPECT_EQ(q->pbVolume->Value(), chosen);
+
     // Keys go to the receiver, Escape and Return too; the window stays.
     QTest::keyClick(q, Qt::Key_Escape);
     QTest::keyClick(q, Qt::Key_X);

@@ -123,6 +123,31 @@ TEST_F(ControlPaneTest, OneGrabAtATime) {
     EXPECT_EQ(grabRequests(box).size(), 1);
 }
 
+// A grab still under way when the user switches receivers belongs to the receiver left
+// behind: its picture never shows, and the new receiver can be grabbed at once.
+TEST_F(ControlPaneTest, AGrabUnderWayAtASwitchShowsNothing) {
+    FakeBox::Options o;
+    o.delay = 1.0;
+    FakeBox slow(o);
+    FakeBox other;
+    ASSERT_TRUE(slow.started());
+    ASSERT_TRUE(other.started());
+    makePane();
+    receiver(slow);
+    pane->doGrabImage();
+    receiver(other);
+    EXPECT_FALSE(pane->grabRunning());
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_EQ(grabRequests(slow).size(), 1);
+    EXPECT_TRUE(Globals::state().ScreenshotPic.isNull());
+    EXPECT_EQ(pane->gbScreenshot->Caption(), "Screenshot:");
+
+    pane->doGrabImage();
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_EQ(grabRequests(other).size(), 1);
+    EXPECT_FALSE(Globals::state().ScreenshotPic.isNull());
+}
+
 TEST_F(ControlPaneTest, SaveNamesComeFromTheEventTitleAndStayInTheFolder) {
     const struct {
         const char* title;

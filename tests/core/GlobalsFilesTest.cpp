@@ -183,14 +183,16 @@ TEST(GlobalsFiles, MovieFolderIsMadeOnlyWhenSomethingIsSaved) {
 }
 
 TEST(GlobalsFiles, M3uPlaylist) {
-    const QString path = m3uFile("http://box/web/stream?ref=1&amp;x=2", "Tom &amp; Jerry &lt;HD&gt;");
+    // Title and address as they stand: receiver texts are decoded where they are read.
+    const QString path = m3uFile("http://box/web/stream?ref=1&x=2", "Tom & Jerry <HD> &amp;");
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.endsWith(".m3u"));
     EXPECT_EQ(QFileInfo(path).absolutePath(), TempFolder());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(),
-              QByteArray("#EXTM3U\r#EXTINF:0,Veltrano - Tom & Jerry <HD>\rhttp://box/web/stream?ref=1&x=2"));
+    EXPECT_EQ(
+        f.readAll(),
+        QByteArray("#EXTM3U\r#EXTINF:0,Veltrano - Tom & Jerry <HD> &amp;\rhttp://box/web/stream?ref=1&x=2"));
     EXPECT_EQ(getTextFromFile(path).left(7), "#EXTM3U");
     EXPECT_EQ(getTextFromFile("/nonexistent/file"), "");
 }

@@ -138,15 +138,24 @@ TEST(GlobalsHtmlString, EscapesRequestCommands) {
         EXPECT_EQ(HtmlString(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
-TEST(GlobalsClearAmp, RemovesOneLevelOfEscaping) {
+// Receiver texts are decoded once where they are read: every reference is read in one pass,
+// so what a reference stands for is never read again.
+TEST(GlobalsClearAmp, DecodesEveryReferenceOnce) {
     const Conversion cases[] = {
         {"Tom &amp; Jerry", "Tom & Jerry"},
         {"A &amp;amp; B", "A &amp; B"},
-        {"it&amp;#39;s", "it';s"},
-        {"&lt;b&gt;", "<b>"},
-        {"&LT;b&GT;", "<b>"},
+        {"&amp;lt;b&amp;gt;", "&lt;b&gt;"},
+        {"&lt;b&gt; &LT;i&GT;", "<b> <i>"},
+        {"&quot;Tatort&quot; &apos;s", "\"Tatort\" 's"},
+        {"&#39;a&#x27; &#X41;&#228;&#x1F4FA;", "'a' A\xC3\xA4\xF0\x9F\x93\xBA"},
+        {"it&amp;#39;s", "it's"},
+        {"it&amp;#39s", "it's"},
         {"x%26amp%3By", "x&y"},
-        {"&quot;q&quot;", "&quot;q&quot;"},
+        {"%26amp%3Bamp;", "&amp;"},
+        // No reference: kept as it stands.
+        {"& x &bogus; &#; &#x; &#12a; &amp", "& x &bogus; &#; &#x; &#12a; &amp"},
+        {"&#0; &#8; &#xD800; &#x110000;", "&#0; &#8; &#xD800; &#x110000;"},
+        {"100% &#9;", "100% \t"},
         {"", ""},
     };
     for (const auto& c : cases)

@@ -199,6 +199,50 @@ TEST(IptvWindowsTest, ImportTakesThePagesOwnReading) {
     EXPECT_FALSE(Globals::state().wIPTvIsOpen);
 }
 
+// Opened with nothing to read and a satellite channel chosen: no error shows, and the export
+// says there is nothing it can write rather than writing a list without channels.
+TEST(IptvWindowsTest, NothingToReadOrExportIsSaidSo) {
+    IptvTestRows rows = threeRows();
+    rows.add(QStringLiteral("Das Erste"), QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:"), true);
+    QGuiApplication::clipboard()->setText(QString());
+    QPointer<wIPtvImportExport> w = wIPtvImportExport::instance(&rows);
+    EXPECT_EQ(w->lClipboardErrors->Text(), "");
+    EXPECT_FALSE(w->bbClipboardImport->isEnabled());
+    for (const char* format : {"enigma", "m3u"}) {
+        w->setFormat(QString::fromLatin1(format));
+        w->init();
+        EXPECT_EQ(w->gbExport->title(), "Export: 0 Channels") << format;
+        EXPECT_FALSE(w->gbExport->isEnabled()) << format;
+        EXPECT_FALSE(w->lNoChannelSelected->isHidden()) << format;
+        EXPECT_EQ(w->lNoChannelSelected->Text(), "No IPTV channel selected.") << format;
+    }
+    // The html page lists every channel, with a link where there is an address.
+    w->setFormat(QStringLiteral("html"));
+    w->init();
+    EXPECT_EQ(w->gbExport->title(), "Export: 1 Channel");
+    EXPECT_TRUE(w->lNoChannelSelected->isHidden());
+
+    // The marker goes into the enigma form only, with the IPTV channel it counts.
+    rows.rows[1].selected = true;
+    rows.rows[2].selected = true;
+    w->setFormat(QStringLiteral("enigma"));
+    w->init();
+    EXPECT_EQ(w->gbExport->title(), "Export: 2 Channels");
+    w->setFormat(QStringLiteral("m3u"));
+    w->init();
+    EXPECT_EQ(w->gbExport->title(), "Export: 1 Channel");
+
+    // A clipboard with some text but no list: no error count either.
+    QGuiApplication::clipboard()->setText(QStringLiteral("just some text"));
+    w->init();
+    EXPECT_EQ(w->lClipboardErrors->Text(), "");
+    QGuiApplication::clipboard()->setText(QStringLiteral("#SERVICE 1:0:1:0:0:0:0:0:0:0:\n#NAME x\n"));
+    w->init();
+    EXPECT_EQ(w->lClipboardErrors->Text(), "Errors: 1");
+    w->close();
+    EXPECT_TRUE(waitUntil([&] { return w.isNull(); }));
+}
+
 TEST(IptvWindowsTest, ExportsToClipboardAndFile) {
     IptvTestRows rows = threeRows();
     rows.bouquet = QStringLiteral("Ünï/code");

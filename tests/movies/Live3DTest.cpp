@@ -47,19 +47,45 @@ TEST(Live3DArgumentsTest, Table) {
         QString in, out;
         QStringList args;
     };
-    const QString hostile = "Tom \"&amp;\" Jerry's $HOME `id`; \\ &lt;3&gt;";
-    const QString decoded = "Tom \"&\" Jerry's $HOME `id`; \\ <3>";
+    // Titles come decoded from the receiver; the title is passed on as it stands.
+    const QString hostile = "Tom \"&\" Jerry's $HOME `id`; \\ <3>";
     const Case cases[] = {
-        {"3D with the defaults", "News", false, defaults, "sbsl", "arcd",
+        {"3D with the defaults",
+         "News",
+         false,
+         defaults,
+         "sbsl",
+         "arcd",
          {src, "-window_title", "News", "-fs", "-vf", "stereo3d=sbsl:arcd,setdar=16:9", "-ac", "2"}},
-        {"3D windowed, deinterlaced, no mixdown", "News", false, windowed, "sbs2l", "irl",
-         {src, "-window_title", "News", "-x", "720", "-y", "405", "-vf", "stereo3d=sbs2l:irl,setdar=16:9,yadif=1"}},
-        {"2D deinterlaced", "News", true, flatDeinterlaced, "sbsl", "arcd",
+        {"3D windowed, deinterlaced, no mixdown",
+         "News",
+         false,
+         windowed,
+         "sbs2l",
+         "irl",
+         {src, "-window_title", "News", "-x", "720", "-y", "405", "-vf",
+          "stereo3d=sbs2l:irl,setdar=16:9,yadif=1"}},
+        {"2D deinterlaced",
+         "News",
+         true,
+         flatDeinterlaced,
+         "sbsl",
+         "arcd",
          {src, "-window_title", "News", "-fs", "-vf", "yadif=1,setdar=1.777778", "-ac", "2"}},
-        {"2D without deinterlacing has no filter", "News", true, flatPlain, "sbsl", "arcd",
+        {"2D without deinterlacing has no filter",
+         "News",
+         true,
+         flatPlain,
+         "sbsl",
+         "arcd",
          {src, "-window_title", "News", "-fs", "-ac", "2"}},
-        {"a hostile title stays one argument, entities decoded", hostile, false, defaults, "sbsl", "arcd",
-         {src, "-window_title", decoded, "-fs", "-vf", "stereo3d=sbsl:arcd,setdar=16:9", "-ac", "2"}},
+        {"a hostile title stays one argument",
+         hostile,
+         false,
+         defaults,
+         "sbsl",
+         "arcd",
+         {src, "-window_title", hostile, "-fs", "-vf", "stereo3d=sbsl:arcd,setdar=16:9", "-ac", "2"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Live3DModul::arguments(src, c.title, c.flat, c.options, c.in, c.out), c.args) << c.name;

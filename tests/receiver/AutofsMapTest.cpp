@@ -116,12 +116,25 @@ TEST(AutofsMap, MountNameOfTheFirstNonCommentLineHoldingTheText) {
 
 TEST(AutofsMap, ClassifiesWebAnswers) {
     using A = AutoNetworkClass::MapAnswer;
-    EXPECT_EQ(AutoNetworkClass::Classify("Mac_A -fstype=nfs 1.2.3.4:/a\n"), A::Text);
-    EXPECT_EQ(AutoNetworkClass::Classify("File '/etc/auto.network' not found"), A::Missing);
-    EXPECT_EQ(AutoNetworkClass::Classify(""), A::Failed);
-    EXPECT_EQ(AutoNetworkClass::Classify("<html><head><title>404 - No Such Resource</title>"), A::Failed);
-    EXPECT_EQ(AutoNetworkClass::Classify("Unauthorized"), A::Failed);
-    EXPECT_EQ(AutoNetworkClass::Classify("<?xml version=\"1.0\"?><e2simplexmlresult>"), A::Failed);
+    const struct {
+        int status;
+        const char* text;
+        A answer;
+    } cases[] = {
+        {200, "Mac_A -fstype=nfs 1.2.3.4:/a\n", A::Text},
+        {200, "", A::Text}, // the file is there and empty
+        {404, "File '/etc/auto.network' not found", A::Missing},
+        {200, "File '/etc/auto.network' not found", A::Missing},
+        {0, "", A::Failed},
+        {401, "Unauthorized", A::Failed},
+        {500, "Mac_A -fstype=nfs 1.2.3.4:/a\n", A::Failed},
+        {200, "<html><head><title>404 - No Such Resource</title>", A::Failed},
+        {200, "Unauthorized", A::Failed},
+        {200, "<?xml version=\"1.0\"?><e2simplexmlresult>", A::Failed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AutoNetworkClass::Classify(c.status, QString::fromUtf8(c.text)), c.answer)
+            << c.status << c.text;
 }
 
 namespace {

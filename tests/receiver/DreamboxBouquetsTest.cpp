@@ -111,9 +111,9 @@ TEST_F(DreamboxBouquetsTest, Enigma1LinesMakeBouquetsAndChannels) {
     ASSERT_EQ(tv.size(), 2);
     EXPECT_EQ(tv[1]->Channels.size(), 0);
 
-    // Radio names keep their entities.
+    // Radio bouquet names are decoded as well.
     Dreambox::getUserRadioBouquets();
-    EXPECT_EQ(Dreambox::state().UserRadioBouquet.value(0)->Name, "Fav &amp; more");
+    EXPECT_EQ(Dreambox::state().UserRadioBouquet.value(0)->Name, "Fav & more");
 
     box.set("/cgi-bin/getServices", "4097:7:0:6:0:0:0:0:0:0:/x;Only");
     Dreambox::getUserTvBouquets();

@@ -139,13 +139,13 @@ TEST_F(DreamboxEpgTest, TextsCleanedByForm) {
     EpgList service;
     Dreambox::getEpgFromService(service, "1:0:1:1:");
     ASSERT_EQ(service.size(), 2);
-    EXPECT_EQ(service[0]->Title, "A &amp; B");
+    EXPECT_EQ(service[0]->Title, "A & B");
     EXPECT_EQ(service[0]->Description, "d1" + QString(QChar(0x8A)) + "d2");
     EXPECT_EQ(closes, 1);
 
     const EpgList multi = Dreambox::getMultiEpgE2("b", 0);
     ASSERT_EQ(multi.size(), 2);
-    EXPECT_EQ(multi[0]->Title, "A &amp; B");
+    EXPECT_EQ(multi[0]->Title, "A & B");
     EXPECT_EQ(multi[0]->DescriptionExtended, "d1\nd2");
 
     EpgList nowNext;
@@ -291,7 +291,7 @@ TEST_F(DreamboxEpgTest, Enigma1ServiceEpg) {
     EXPECT_EQ(list[0]->ID, -1);
     EXPECT_EQ(list[0]->Start, 1000);
     EXPECT_EQ(list[0]->Duration, 5400);
-    EXPECT_EQ(list[1]->Title, "Two &amp; more");
+    EXPECT_EQ(list[1]->Title, "Two & more");
     EXPECT_EQ(list[1]->Description, "");
     EXPECT_EQ(list[1]->DescriptionExtended, "long two");
     EXPECT_EQ(list[1]->Service, "1:0:1:6dca:44d:1:c00000:0:0:0:");

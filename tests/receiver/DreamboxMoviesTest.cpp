@@ -79,7 +79,8 @@ TEST_F(DreamboxMoviesTest, Enigma2ListFields) {
     box.select("enigma2");
     box.set("/web/movielist",
             "<e2movielist><e2movie><e2servicereference>1:0:0:0:0:0:0:0:0:0:/media/hdd/movie/a &amp; b.ts"
-            "</e2servicereference><e2title>A &amp; B</e2title><e2description>d</e2description>"
+            "</e2servicereference><e2title>A &amp; B &quot;C&quot; "
+            "&amp;amp;</e2title><e2description>d</e2description>"
             "<e2descriptionextended>l1\xC2\x8Al2 &amp; more</e2descriptionextended><e2servicename>ARD"
             "</e2servicename><e2time>1700000000</e2time><e2length>44:59</e2length><e2tags>x y</e2tags>"
             "<e2filename>/media/hdd/movie/a &amp; b.ts</e2filename><e2filesize>1234567890</e2filesize>"
@@ -88,7 +89,9 @@ TEST_F(DreamboxMoviesTest, Enigma2ListFields) {
     Dreambox::getMovieList(list, "/media/hdd/movie/");
     ASSERT_EQ(list.size(), 1);
     const auto& m = list[0];
-    EXPECT_EQ(m->Title, "A &amp; B");
+    // Every text decoded once where it is read: a name that reads "&amp;" keeps it.
+    EXPECT_EQ(m->Title, "A & B \"C\" &amp;");
+    EXPECT_EQ(m->ServiceRef, "1:0:0:0:0:0:0:0:0:0:/media/hdd/movie/a & b.ts");
     EXPECT_EQ(m->DescriptionExtended, "l1\rl2 & more");
     EXPECT_EQ(m->FileName, "/media/hdd/movie/a & b.ts");
     EXPECT_EQ(m->FileSize, 1234567890.0);

@@ -171,7 +171,7 @@ TEST_F(DreamboxRequestTest, LongBodiesAndFileReadsAreNotLogged) {
     }
     {
         LogCapture log;
-        EXPECT_EQ(Dreambox::getFile("/etc/passwd"), "root:x:0:0::/home/root:/bin/sh\n");
+        EXPECT_EQ(Dreambox::getFile("/etc/passwd").text, "root:x:0:0::/home/root:/bin/sh\n");
         EXPECT_TRUE(log.all().contains("###FILE DATA###"));
         EXPECT_FALSE(log.all().contains("/bin/sh"));
     }
@@ -184,11 +184,43 @@ TEST_F(DreamboxRequestTest, GetFileEncodesThePathOnce) {
     Dreambox::state().BoxOS = "enigma1";
     Dreambox::getFile("/var/etc/my file");
     Dreambox::state().BoxOS = "";
-    EXPECT_EQ(Dreambox::getFile("/etc/passwd"), "");
+    EXPECT_FALSE(Dreambox::getFile("/etc/passwd").ok());
     const auto reqs = server.requests();
     ASSERT_EQ(reqs.size(), 2);
     EXPECT_EQ(reqs[0].target, "/file?file=/media/hdd/my%20movie%26more.ts");
     EXPECT_EQ(reqs[1].target, "/root/var/etc/my%20file");
+}
+
+// A file that could not be read is no empty file and no error page: the caller learns why.
+TEST_F(DreamboxRequestTest, AFileThatCannotBeReadSaysWhy) {
+    int status = 200;
+    TestHttpServer server([&](const TestHttpServer::Request& r) {
+        TestHttpServer::Reply reply;
+        reply.status = status;
+        reply.body = status == 200 ? QByteArray() : "File '" + r.target.mid(11) + "' not found";
+        return reply;
+    });
+    pointAt(server);
+    const Dreambox::FileText empty = Dreambox::getFile("/etc/empty");
+    EXPECT_TRUE(empty.ok());
+    EXPECT_EQ(empty.text, "");
+    const struct {
+        int status;
+        const char* failure;
+    } cases[] = {{404, "The file /etc/x is not on the receiver."},
+                 {500, "The receiver could not send /etc/x (HTTP status 500)."}};
+    for (const auto& c : cases) {
+        status = c.status;
+        const Dreambox::FileText f = Dreambox::getFile("/etc/x");
+        EXPECT_FALSE(f.ok()) << c.status;
+        EXPECT_EQ(f.status, c.status);
+        EXPECT_EQ(f.text, "") << c.status;
+        EXPECT_EQ(f.failure("/etc/x"), c.failure);
+    }
+    Dreambox::state().OFFLINE = true;
+    const Dreambox::FileText none = Dreambox::getFile("/etc/x");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.failure("/etc/x"), "The receiver did not answer when /etc/x was read.");
 }
 
 TEST_F(DreamboxRequestTest, HasPasswordReadsTheRootEntry) {
@@ -232,12 +264,13 @@ TEST_F(DreamboxRequestTest, QueryValueKeepsValuesWhole) {
         const char* out;
     } cases[] = {
         {"Tom & Jerry", "Tom%20%26%20Jerry"},
-        {"Tom &amp; Jerry", "Tom%20%26%20Jerry"},
+        // Values come decoded from the answers: what reads "&amp;" now is meant so.
+        {"Tom &amp; Jerry", "Tom%20%26amp%3B%20Jerry"},
         {"50% #1+2", "50%25%20%231%2B2"},
         {"1:0:19:2B66:3F3:1:C00000:0:0:0:", "1:0:19:2B66:3F3:1:C00000:0:0:0:"},
         {"4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Name", "4097:0:1:0:0:0:0:0:0:0:http%253a//x/y:Name"},
         {"Größe", "Gr%C3%B6%C3%9Fe"},
-        {"FROM BOUQUET &quot;a.tv&quot;", "FROM%20BOUQUET%20%22a.tv%22"},
+        {"FROM BOUQUET \"a.tv\"", "FROM%20BOUQUET%20%22a.tv%22"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Dreambox::QueryValue(QString::fromUtf8(c.in)), c.out) << c.in;

@@ -17,7 +17,7 @@ using DreamboxServiceTest = ReceiverStateTest;
 const QByteArray kGetCurrent =
     R"(<?xml version="1.0" encoding="UTF-8"?>
 <e2currentserviceinformation><e2service><e2servicereference>1:0:19:283D:3FB:1:C00000:0:0:0:</e2servicereference>
-<e2servicename>Das Erste HD</e2servicename></e2service><e2eventlist>
+<e2servicename>Das Erste &amp; HD</e2servicename></e2service><e2eventlist>
 <e2event><e2eventid>1</e2eventid><e2eventname>Tom &amp; Jerry</e2eventname><e2eventdescription>A &amp; B</e2eventdescription>
 <e2eventstart>1700000000</e2eventstart><e2eventduration>3600</e2eventduration><e2eventremaining>1200</e2eventremaining>
 <e2eventdescriptionextended>line1)"
@@ -37,11 +37,11 @@ TEST_F(DreamboxServiceTest, CurrentValuesEnigma2) {
     Dreambox::setCurrentValues();
     const auto& s = Dreambox::state();
     EXPECT_EQ(s.CurrenteServiceReference, "1:0:19:283D:3FB:1:C00000:0:0:0:");
-    EXPECT_EQ(s.CurrentServiceName, "Das Erste HD");
+    EXPECT_EQ(s.CurrentServiceName, "Das Erste & HD");
     EXPECT_EQ(s.CurrentEventName, "Tom & Jerry");
-    EXPECT_EQ(s.NextEventName, "Tom && Jerry");
+    EXPECT_EQ(s.NextEventName, "Tom & Jerry");
     EXPECT_EQ(s.CurrentEventDescription, "A & B");
-    EXPECT_EQ(s.NextEventDescription, "C &amp; D");
+    EXPECT_EQ(s.NextEventDescription, "C & D");
     EXPECT_EQ(s.CurrentEventDescriptionExtended, "line1\rline2");
     EXPECT_EQ(s.NextEventDescriptionExtended, QString("next1") + QChar(0x8A) + "next2");
     EXPECT_EQ(s.CurrentEventDuration, 3600);
@@ -57,7 +57,7 @@ TEST_F(DreamboxServiceTest, CurrentValuesEnigma2) {
 TEST_F(DreamboxServiceTest, CurrentValuesEnigma2WithoutServiceOrAnswer) {
     CannedBox box;
     QByteArray noName = kGetCurrent;
-    noName.replace("<e2servicename>Das Erste HD</e2servicename>", "");
+    noName.replace("<e2servicename>Das Erste &amp; HD</e2servicename>", "");
     box.set("/web/getcurrent", noName);
     box.select("enigma2");
     Dreambox::setCurrentValues();
@@ -81,7 +81,7 @@ TEST_F(DreamboxServiceTest, CurrentValuesEnigma2WithoutServiceOrAnswer) {
     s.OFFLINE = false;
     box.set("/web/getcurrent", kGetCurrent.left(kGetCurrent.indexOf("<e2eventstart>") + 20));
     Dreambox::setCurrentValues();
-    EXPECT_EQ(s.CurrentServiceName, "Das Erste HD");
+    EXPECT_EQ(s.CurrentServiceName, "Das Erste & HD");
     EXPECT_EQ(s.CurrentEventDuration, 0);
 }
 

@@ -101,7 +101,7 @@ TEST_F(DreamboxTimersTest, Enigma2RequestLayout) {
     t.ServiceRef = "1:0:1:1:";
     t.Start = 1000;
     t.Duration = 60;
-    t.NameOfTvShow = "A &amp; B";
+    t.NameOfTvShow = "A & B";
     t.Repeat = 5;
     t.MovieTags = "x y";
     EXPECT_EQ(Dreambox::AddTimerEvent(t), "Timer 'A & B' added");

@@ -266,12 +266,13 @@ TEST_F(MacTimerClassTest, ValuesFromEpgAndTheCopiedReceiver) {
     EpgClass e;
     e.Start = 1'700'000'000;
     e.Duration = 3600;
-    e.Title = "Tom &amp; Jerry";
+    // Event texts arrive decoded: the timer takes them as they are.
+    e.Title = "Tom & Jerry";
     e.ServiceName = "Kids &amp; Co";
     e.Service = "1:0:1:1:";
     t.GetValuesFromEPG(e);
     EXPECT_EQ(t.EventName, "Tom & Jerry");
-    EXPECT_EQ(t.ChannelName, "Kids & Co");
+    EXPECT_EQ(t.ChannelName, "Kids &amp; Co");
     EXPECT_EQ(t.sRef, "1:0:1:1:");
     EXPECT_EQ(t.StartDate.toSecsSinceEpoch(), 1'700'000'000 - 120);
     EXPECT_EQ(t.EndDate.toSecsSinceEpoch(), 1'700'003'600 + 300);

@@ -94,6 +94,21 @@ TEST_F(wEnterStreamRecordingTimeTest, LengthAndEndStayInStepAcrossMidnightAndThe
     EXPECT_EQ(s.efLength->Text(), "-1");
 }
 
+// Select All (Ctrl+A) takes the whole length, so typing replaces it.
+TEST_F(wEnterStreamRecordingTimeTest, SelectAllThenTypingReplacesTheLength) {
+    wEnterStreamRecordingTime s;
+    s.init(*recording, QDateTime());
+    s.show();
+    s.efLength->setFocus();
+    s.efLength->setCursorPosition(0);
+    QTest::keyClick(s.efLength, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(s.efLength->selectedText(), "10");
+    QTest::keyClicks(s.efLength, "1");
+    EXPECT_EQ(s.efLength->Text(), "1");
+    EXPECT_EQ(endFields(s), (QStringList{"17", "12", "2024", "20", "15"}));
+    EXPECT_EQ(Beep::count(), 1); // the proposal's beep only
+}
+
 TEST_F(wEnterStreamRecordingTimeTest, OkRefusesANegativeLengthAndGivesItsOwnAnswer) {
     struct Case {
         const char* length;

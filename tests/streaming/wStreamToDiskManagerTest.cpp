@@ -135,6 +135,38 @@ TEST_F(wStreamToDiskManagerTest, StoppingStopsOnlyTheChosenRecording) {
     EXPECT_EQ(revealed, QStringList{dir.filePath("Das Erste.ts")});
 }
 
+// Sorted by a column, each row still acts on its own recording.
+TEST_F(wStreamToDiskManagerTest, ActionsFollowTheRowAfterSorting) {
+    auto kitchen = recording("Kitchen", "A.ts");
+    auto living = recording("Living room", "B.ts");
+    auto bedroom = recording("Bedroom", "C.ts");
+    openSheet();
+    Listbox* list = sheet->lbRecordings;
+    list->setSortedColumn(0);
+    list->setColumnSortDirection(0, Listbox::SortAscending);
+    list->Sort();
+    ASSERT_EQ(row(0).mid(0, 2), (QStringList{"Bedroom", "C.ts"}));
+
+    list->setListIndex(0);
+    sheet->doRevealeFile();
+    EXPECT_EQ(revealed, QStringList{dir.filePath("C.ts")});
+    newEnd = QDateTime(QDate(2031, 1, 1), QTime(1, 2));
+    sheet->doSetEndTime();
+    EXPECT_EQ(bedroom->EndDate, newEnd);
+    EXPECT_FALSE(kitchen->EndDate.isValid());
+
+    list->setSortedColumn(1);
+    list->setColumnSortDirection(1, Listbox::SortDescending);
+    list->Sort();
+    ASSERT_EQ(row(0).mid(0, 2), (QStringList{"Bedroom", "C.ts"}));
+    list->setListIndex(1);
+    sheet->doStopRecording();
+    EXPECT_EQ(questions, QStringList{"Really stop stream to disk? (Living room)\nB.ts"});
+    EXPECT_FALSE(living->IsRunning());
+    EXPECT_TRUE(kitchen->IsRunning());
+    EXPECT_TRUE(bedroom->IsRunning());
+}
+
 TEST_F(wStreamToDiskManagerTest, QStopsOnlyTheLastPlayerStartedHere) {
     Globals::state().VlcPath = TestScript::argsRecorder(dir.filePath("vlc"), dir.filePath("args"));
     Globals::state().StreamDeinterlacedToVLC = true;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "support/ReceiverStateTest.h"
@@ -212,13 +213,27 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     w->pbStart_Action();
     EXPECT_FALSE(w->pbClose->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return w->taE2log->Text().contains("[Skin] processing screen"); }));
+    // New lines are followed while the end is in view; scrolled up, the view stays.
+    QScrollBar* bar = w->taE2log->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->setValue(0);
+    const int lineCount = w->taE2log->document()->blockCount();
+    ASSERT_TRUE(waitUntil([&] { return w->taE2log->document()->blockCount() > lineCount + 2; }));
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    const int moreLines = w->taE2log->document()->blockCount();
+    ASSERT_TRUE(waitUntil([&] { return w->taE2log->document()->blockCount() > moreLines + 2; }));
+    EXPECT_EQ(bar->value(), bar->maximum());
     w->pbStop_Action();
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
     const QString log = w->taE2log->Text();
     EXPECT_TRUE(log.startsWith(QString(53, '*') + "\n*    start enigma2 logging: "));
-    EXPECT_TRUE(log.contains("*\n" + QString(53, '*') + "\ninit 5"));
+    EXPECT_TRUE(log.contains("*\n" + QString(53, '*') + "\ninit 5\nenigma2\n"));
     EXPECT_FALSE(log.contains("[6n", Qt::CaseInsensitive));
-    EXPECT_TRUE(log.contains("[Skin] processing screen InfoBar"));
+    EXPECT_FALSE(log.contains(QChar(0x1B)));
+    EXPECT_FALSE(log.contains(QChar('\r')));
+    EXPECT_TRUE(log.contains("\n[Skin] processing screen InfoBar\n"));
     EXPECT_TRUE(log.contains("*     stop enigma2 logging: "));
     EXPECT_TRUE(log.contains(QRegularExpression("logged with Veltrano v\\S+ by \\S+$")));
     EXPECT_TRUE(w->pbSave->isEnabled());
@@ -260,8 +275,30 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     w->close();
     EXPECT_TRUE(waitUntil([&] { return telnetLines(box).count("init 3 ") == restarts + 1; }));
 
-    for (const auto& [in, out] : {std::pair{"a\x1b[6nb", "a\x1b" "b"}, std::pair{"[6N[6n", ""}, std::pair{"[6", "[6"}})
-        EXPECT_EQ(wEnigma2Logging::cleaned(QString::fromLatin1(in)), QString::fromLatin1(out));
+    // Terminal control sequences go, also when a read ends inside one; line ends become "\n".
+    const struct {
+        const char* first;
+        const char* second;
+        const char* out;
+    } cases[] = {
+        {"a\x1b[6nb", "", "ab"},
+        {"\x1b[1;32mOK\x1b[0m\r\n", "", "OK\n"},
+        {"[6N[6n", "", ""},
+        {"[6", "", "[6"},
+        {"a\x1b", "[6nb", "ab"},
+        {"a\x1b[", "6nb", "ab"},
+        {"x\r", "\ny", "x\ny"},
+        {"x\ry\x07\x1b"
+         "c",
+         "", "x\ny"},
+        {"tab\there", "", "tab\there"},
+    };
+    for (const auto& c : cases) {
+        QString carry;
+        QString out = wEnigma2Logging::cleaned(QString::fromLatin1(c.first), &carry);
+        out += wEnigma2Logging::cleaned(QString::fromLatin1(c.second), &carry);
+        EXPECT_EQ(out, QString::fromLatin1(c.out)) << c.first;
+    }
 }
 
 TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {

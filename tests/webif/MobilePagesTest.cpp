@@ -44,20 +44,19 @@ TEST(MobilePagesTest, OutsideTextBecomesTextNotMarkup) {
         QString page;
         const char* mustHave;
     };
-    const EpgList channels{
-        entry("1:0:1:1:1:1:C00000:0:0:0:", "A&B <i>", "&lt;script&gt;alert(1)&lt;/script&gt;")};
+    const EpgList channels{entry("1:0:1:1:1:1:C00000:0:0:0:", "A&B <i>", "<script>alert(1)</script>")};
     auto movie = std::make_shared<MoviesClass>();
-    movie->Title = "Tom &amp; Jerry";
+    movie->Title = "Tom & Jerry";
     auto timer = std::make_shared<TimerClass>();
     timer->ServiceName = "<b>ZDF</b>";
-    timer->NameOfTvShow = "Q&amp;A";
+    timer->NameOfTvShow = "Q&A";
     const Case cases[] = {
         {"bouquet name", MobilePages::bouquetList("Veltrano", "Box <1>", {bouquet("News & <Sport>")}),
          "News &amp; &lt;Sport&gt;"},
         {"receiver name", MobilePages::bouquetList("Veltrano", "Box <1>", {}), "Box &lt;1&gt;"},
         {"channel name", MobilePages::channelList("Veltrano", "Box", channels, false, false, {}),
          "A&amp;B &lt;i&gt;"},
-        // Receiver entities decoded, then escaped once: the page shows the tags as text.
+        // Escaped once: the page shows the tags as text.
         {"event title", MobilePages::channelList("Veltrano", "Box", channels, false, false, {}),
          "&lt;script&gt;alert(1)&lt;/script&gt;"},
         {"movie title", MobilePages::GetMovieList("Box", {movie}), "Tom &amp; Jerry"},
@@ -80,35 +79,28 @@ TEST(MobilePagesTest, OutsideTextBecomesTextNotMarkup) {
     }
 }
 
-// A receiver sends names as XML: each character reference is read once, and the page escapes
-// the text once, so "&", '"' and "<" show as themselves.
-TEST(MobilePagesTest, ReceiverTextsShowOnceDecodedOnceEscaped) {
-    EXPECT_EQ(MobilePages::decoded("M.CineDoc&amp;Roll &quot;Tatort&quot; &lt;b&gt; &#39;a&#x27; &apos;"),
-              "M.CineDoc&Roll \"Tatort\" <b> 'a' '");
-    // One pass: an escaped entity stays an entity; what is no reference stays as it is.
-    EXPECT_EQ(MobilePages::decoded("&amp;lt; &bogus; & x &#0; &#xD800; &#x1F4FA;"),
-              QString("&lt; &bogus; & x &#0; &#xD800; ") + QString::fromUcs4(U"\U0001F4FA"));
-    const EpgList channels{entry("1:0:1:1:1:1:C00000:0:0:0:", "M.CineDoc&amp;Roll",
-                                 "&quot;Tatort&quot; &amp; &lt;Krimi&gt;")};
+// Receiver texts come decoded from the receiver layer; a page escapes them once and decodes
+// nothing again: a name that reads "&amp;" (the receiver sent "&amp;amp;") shows just so.
+TEST(MobilePagesTest, ReceiverTextsAreEscapedOnceAndNeverDecodedAgain) {
+    const EpgList channels{entry("1:0:1:1:1:1:C00000:0:0:0:", "M.CineDoc&amp;Roll", "\"Tatort\" & <Krimi>")};
     auto timer = std::make_shared<TimerClass>();
     timer->ServiceName = "M.CineDoc&amp;Roll";
-    timer->NameOfTvShow = "&quot;Tatort&quot;";
+    timer->NameOfTvShow = "\"Tatort\"";
     const QString pages[] = {
-        MobilePages::bouquetList("Veltrano", "Box", {bouquet("Sport &amp; &quot;Co&quot;")}),
+        MobilePages::bouquetList("Veltrano", "Box", {bouquet("Sport &amp; \"Co\"")}),
         MobilePages::channelList("Veltrano", "Box", channels, false, false, {}),
         MobilePages::SelectEpgMobile("Box", "M.CineDoc&amp;Roll", channels, QString()),
         MobilePages::EpgDescription("Veltrano", "Box", *channels.first()),
         MobilePages::ShowTimerList("Box", {timer}),
     };
-    for (const QString& page : pages) {
-        EXPECT_FALSE(page.contains("&amp;amp;") || page.contains("&amp;quot;") || page.contains("&amp;lt;"))
-            << page.toStdString();
-        EXPECT_FALSE(page.contains("<Krimi>"));
-    }
-    EXPECT_TRUE(pages[0].contains("Sport &amp; &quot;Co&quot;"));
-    EXPECT_TRUE(pages[1].contains("M.CineDoc&amp;Roll"));
+    for (const QString& page : pages)
+        EXPECT_FALSE(page.contains("<Krimi>")) << page.toStdString();
+    EXPECT_TRUE(pages[0].contains("Sport &amp;amp; &quot;Co&quot;"));
+    EXPECT_TRUE(pages[1].contains("M.CineDoc&amp;amp;Roll"));
     EXPECT_TRUE(pages[1].contains("&quot;Tatort&quot; &amp; &lt;Krimi&gt;"));
-    EXPECT_TRUE(pages[2].contains("M.CineDoc&amp;Roll - EPG"));
+    EXPECT_TRUE(pages[2].contains("M.CineDoc&amp;amp;Roll - EPG"));
+    EXPECT_TRUE(pages[3].contains("&quot;Tatort&quot; &amp; &lt;Krimi&gt;"));
+    EXPECT_TRUE(pages[4].contains("M.CineDoc&amp;amp;Roll"));
     EXPECT_TRUE(pages[4].contains("&quot;Tatort&quot;"));
 }
 
@@ -220,7 +212,7 @@ TEST(MobilePagesTest, ReadyPageBySource) {
     MobilePages::ReadyValues v{"a.mkv", "", "/films/a.mkv", {}, {}};
     const QString file = MobilePages::ReadyToStream(MobilePages::Source::File, v);
     EXPECT_TRUE(file.contains("action=\"setMovieStart\""));
-    v = {"Tom & Jerry", "ZDF &amp; more", "", {}, {}};
+    v = {"Tom & Jerry", "ZDF & more", "", {}, {}};
     const QString movie = MobilePages::ReadyToStream(MobilePages::Source::Movie, v);
     EXPECT_FALSE(movie.contains("action=\"setMovieStart\""));
     EXPECT_TRUE(movie.contains("<h2>Tom &amp; Jerry</h2>"));

@@ -50,7 +50,7 @@ Options storedOptions() {
 
 QStringList arguments(const QString& source, const QString& title, bool flat, const Options& options,
                       const QString& input, const QString& output) {
-    QStringList args{source, QStringLiteral("-window_title"), Globals::ClearAmp(title)};
+    QStringList args{source, QStringLiteral("-window_title"), title};
     if (options.fullscreen)
         args << QStringLiteral("-fs");
     else
