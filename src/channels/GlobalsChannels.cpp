@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QTimer>
 
 #include <functional>
 
@@ -53,14 +54,29 @@ void addBouquetsWithChannels(QMenu* menu, const BouquetList& list) {
     }
 }
 
-std::optional<ChannelClass> popUp(QMenu& menu) {
-    QAction* chosen = menu.exec(QCursor::pos());
-    if (!chosen)
-        return std::nullopt;
-    ChannelClass c;
-    c.ServiceRef = chosen->data().toString();
-    c.Name = chosen->property("plainName").toString();
-    return c;
+// Pops the menu up at the mouse and returns at once; done gets the choice (nothing when the
+// menu is dismissed) once the menu has closed.
+void popUp(QMenu* menu, ChannelChoice done) {
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto chosen = std::make_shared<std::optional<ChannelClass>>();
+    // Items of submenus are reported by the top menu too.
+    QObject::connect(menu, &QMenu::triggered, menu, [chosen](QAction* a) {
+        ChannelClass c;
+        c.ServiceRef = a->data().toString();
+        c.Name = a->property("plainName").toString();
+        *chosen = c;
+    });
+    // The chosen item is triggered after the menu has begun to hide: answer after both.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [chosen, answered, done = std::move(done)] {
+        if (std::exchange(*answered, true))
+            return;
+        QTimer::singleShot(0, QCoreApplication::instance(), [chosen, done] {
+            if (done)
+                done(*chosen);
+        });
+    });
+    menu->popup(QCursor::pos());
 }
 
 bool haveGui() {
@@ -71,14 +87,14 @@ bool haveGui() {
 void channelMenu(QObject* context, bool prepare, std::function<void(QMenu&)> fill, ChannelChoice done) {
     withLoadedUserBouquets(context, [prepare, fill = std::move(fill), done = std::move(done)] {
         CloseInfoWindow();
-        std::optional<ChannelClass> chosen;
-        if (!prepare && haveGui()) {
-            QMenu menu;
-            fill(menu);
-            chosen = popUp(menu);
+        if (prepare || !haveGui()) {
+            if (done)
+                done(std::nullopt);
+            return;
         }
-        if (done)
-            done(chosen);
+        auto* menu = new QMenu;
+        fill(*menu);
+        popUp(menu, done);
     });
 }
 } // namespace
@@ -130,10 +146,13 @@ void GetUserBouquetChannelFromContextMenu(QObject* context, bool prepare, Channe
         std::move(done));
 }
 
-std::optional<ChannelClass> GetBouquetFromContextMenu() {
-    if (!haveGui())
-        return std::nullopt;
-    QMenu menu;
+void GetBouquetFromContextMenu(ChannelChoice done) {
+    if (!haveGui()) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    auto* menu = new QMenu;
     auto addList = [](QMenu* sub, const BouquetList& list) {
         for (const auto& b : list) {
             if (!b)
@@ -143,9 +162,9 @@ std::optional<ChannelClass> GetBouquetFromContextMenu() {
             a->setProperty("plainName", b->Name);
         }
     };
-    addList(menu.addMenu(QStringLiteral("TV")), Dreambox::state().UserTvBouquet);
-    addList(menu.addMenu(QStringLiteral("Radio")), Dreambox::state().UserRadioBouquet);
-    return popUp(menu);
+    addList(menu->addMenu(QStringLiteral("TV")), Dreambox::state().UserTvBouquet);
+    addList(menu->addMenu(QStringLiteral("Radio")), Dreambox::state().UserRadioBouquet);
+    popUp(menu, std::move(done));
 }
 
 bool isAlternative(const QString& serviceReference) {

@@ -30,8 +30,9 @@ using ChannelChoice = std::function<void(const std::optional<ChannelClass>& chos
 void getChannelFromPopupMenu(QObject* context, bool prepare, ChannelChoice done);
 // "TV" and "Radio", each with one submenu per bouquet holding its channels.
 void GetUserBouquetChannelFromContextMenu(QObject* context, bool prepare, ChannelChoice done);
-// "TV" and "Radio" with one item per bouquet (nothing is loaded).
-std::optional<ChannelClass> GetBouquetFromContextMenu();
+// "TV" and "Radio" with one item per bouquet (nothing is loaded); returns at once, and done
+// gets the choice when the menu has closed.
+void GetBouquetFromContextMenu(ChannelChoice done);
 
 // The second field of the reference is "134".
 bool isAlternative(const QString& serviceReference);

@@ -629,9 +629,9 @@ public:
     void lGifSize_Open();
     void bbDownloadSpinner_Action();
     void bbOpen_Open();
-    bool bbOpen_MouseDown(int x, int y);
+    void bbOpen_Action();
     void bbOpen_Close();
-    bool bbSaveSpinner_MouseDown(int x, int y);
+    void bbSaveSpinner_Action();
     void cbSpinner8Bit_Open();
     void cbSpinner8Bit_Close();
 

@@ -96,9 +96,10 @@ void wControl::bindSpinnerPage() {
     connect(lGifSize, &Label::Open, this, &wControl::lGifSize_Open);
     connect(bbDownloadSpinner, &BevelButton::Action, this, &wControl::bbDownloadSpinner_Action);
     connect(bbOpen, &BevelButton::Open, this, &wControl::bbOpen_Open);
-    bbOpen->onMouseDown = [this](int x, int y) { return bbOpen_MouseDown(x, y); };
+    // The menus open on a click, once the button is released.
+    connect(bbOpen, &BevelButton::Action, this, &wControl::bbOpen_Action);
     connect(bbOpen, &BevelButton::Close, this, &wControl::bbOpen_Close);
-    bbSaveSpinner->onMouseDown = [this](int x, int y) { return bbSaveSpinner_MouseDown(x, y); };
+    connect(bbSaveSpinner, &BevelButton::Action, this, &wControl::bbSaveSpinner_Action);
     connect(cbSpinner8Bit, &BevelButton::Open, this, &wControl::cbSpinner8Bit_Open);
     connect(cbSpinner8Bit, &BevelButton::Close, this, &wControl::cbSpinner8Bit_Close);
 }

@@ -445,7 +445,7 @@ bool wControl::runSpinnerCommand(const QString& tag) {
     return true;
 }
 
-bool wControl::bbOpen_MouseDown(int, int) {
+void wControl::bbOpen_Action() {
     Globals::ValueAndRefresh(bbOpen, true);
     QMenu menu(this);
     addSpinnerOpenItems(&menu, QStringLiteral("OpenGifFile"));
@@ -453,10 +453,9 @@ bool wControl::bbOpen_MouseDown(int, int) {
     Globals::ValueAndRefresh(bbOpen, false);
     if (chosen)
         runSpinnerCommand(chosen->data().toString());
-    return true;
 }
 
-bool wControl::bbSaveSpinner_MouseDown(int, int) {
+void wControl::bbSaveSpinner_Action() {
     Globals::ValueAndRefresh(bbSaveSpinner, true);
     QMenu menu(this);
     menu.addAction(LC::kAnimatedGifFile())->setData(QStringLiteral("SaveAnimGif"));
@@ -466,7 +465,6 @@ bool wControl::bbSaveSpinner_MouseDown(int, int) {
     Globals::ValueAndRefresh(bbSaveSpinner, false);
     if (chosen)
         runSpinnerCommand(chosen->data().toString());
-    return true;
 }
 
 void wControl::cbSpinner8Bit_Open() {

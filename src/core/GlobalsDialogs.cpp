@@ -38,10 +38,8 @@ struct DialogSpec {
     QString alternate;
 };
 
-// Runs one message dialog; answers 0 for the action button, 1 cancel, 2 alternate, -1 else.
-int runMessageDialog(const QString& message, const QString& explanation, QWidget* window,
-                     const DialogSpec& spec) {
-    QMessageBox box(window);
+// Fills a message dialog with its texts.
+void setTexts(QMessageBox& box, const QString& message, const QString& explanation) {
     // Messages carry names and titles from outside: shown as text, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
@@ -50,6 +48,13 @@ int runMessageDialog(const QString& message, const QString& explanation, QWidget
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
             label->setTextFormat(Qt::PlainText);
     }
+}
+
+// Runs one message dialog; answers 0 for the action button, 1 cancel, 2 alternate, -1 else.
+int runMessageDialog(const QString& message, const QString& explanation, QWidget* window,
+                     const DialogSpec& spec) {
+    QMessageBox box(window);
+    setTexts(box, message, explanation);
     QPushButton* action = box.addButton(spec.action, QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
     QPushButton* alternate = nullptr;
@@ -173,12 +178,53 @@ qint32 AskWithTreeOptions(const QString& message, const QString& actionCaption, 
     return r < 0 ? 0 : r;
 }
 
+namespace {
+// A message that asks nothing: it stays up on its own and the caller goes on. When the window
+// it was shown on goes away first (a sheet that closes after its failure is told), the message
+// moves to the main window instead of going with it.
+class InfoBox : public QMessageBox {
+public:
+    explicit InfoBox(QWidget* window) : QMessageBox(window) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        if (window)
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // At once: a sheet that closes may be deleted right after, and this message with it.
+        if (watched == parentWidget() && e->type() == QEvent::Hide &&
+            !static_cast<QHideEvent*>(e)->spontaneous())
+            moveOn();
+        return QMessageBox::eventFilter(watched, e);
+    }
+
+private:
+    void moveOn() {
+        QWidget* from = parentWidget();
+        if (!from || !isVisible())
+            return;
+        from->removeEventFilter(this);
+        QWidget* main = detail::mainWindow();
+        QWidget* to = main && main != from && main->isVisible() ? main : nullptr;
+        setParent(to, windowFlags());
+        setWindowModality(to ? Qt::WindowModal : Qt::ApplicationModal);
+        if (to)
+            to->installEventFilter(this);
+        show();
+    }
+};
+} // namespace
+
 void ShowInfo(const QString& message, QWidget* window, const QString& explanation) {
-    DialogSpec spec;
-    spec.action = QStringLiteral("Ok");
-    spec.cancelState = Button::Hidden;
-    spec.alternateState = Button::Hidden;
-    runMessageDialog(message, explanation, window, spec);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QWidget* owner = window ? window->window() : nullptr;
+    auto* box = new InfoBox(owner);
+    setTexts(*box, message, explanation);
+    box->setDefaultButton(box->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole));
+    box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    box->show();
 }
 
 void ShowInfo(const QString& message, bool withButton) {

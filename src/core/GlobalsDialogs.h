@@ -8,7 +8,8 @@ class QWidget;
 
 // Questions, messages, the floating info window, the timed wait window and the short
 // pause of telnet dialogues. With a window the dialog is a sheet (window-modal) on it;
-// with nullptr it is application-modal. The questions return after the answer.
+// with nullptr it is application-modal. The questions return after the answer; a message
+// returns at once.
 namespace Globals {
 
 // true for Yes; false for No and any other way of closing.
@@ -22,10 +23,11 @@ qint32 AskUser(const QString& message, const QString& explanation, QWidget* wind
 qint32 AskWithTreeOptions(const QString& message, const QString& actionCaption, const QString& cancelCaption,
                           const QString& alternateCaption, const QString& explanation, QWidget* window);
 
-// A message with one "Ok" button; returns after Ok.
+// A message with one "Ok" button, a sheet on window; returns at once and the message stays
+// until Ok (it asks nothing, so no one waits for it).
 void ShowInfo(const QString& message, QWidget* window, const QString& explanation);
 // With the button: as above on the main window. Without: the floating info window, 96
-// pixels high, no button; returns at once.
+// pixels high, no button. Returns at once.
 void ShowInfo(const QString& message, bool withButton);
 // The floating info window within window (width 0 keeps its width); returns at once.
 void ShowInfo(const QString& message, bool withButton, QWidget* window, qint32 width);

@@ -39,8 +39,10 @@ bool wEpgTimer::bbMultiEPG_MouseDown() {
     if (!Dreambox::isEnigma1())
         return false;
     // Enigma1 shows its multi EPG on a page of its own; the button never stays down.
-    if (const auto chosen = Globals::GetBouquetFromContextMenu())
-        Dreambox::ShowE1MultiEPG(chosen->ServiceRef);
+    Globals::GetBouquetFromContextMenu([](const std::optional<ChannelClass>& chosen) {
+        if (chosen)
+            Dreambox::ShowE1MultiEPG(chosen->ServiceRef);
+    });
     return true;
 }
 

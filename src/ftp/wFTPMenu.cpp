@@ -395,10 +395,8 @@ void wFTP::doZap() {
 }
 
 void wFTP::doAddMovieLocation(const QString& name) {
-    // The request reads entities in the path (its other callers pass values of XML answers):
-    // each "&" of the raw name goes as "&amp;" and so arrives as it stands.
-    QString path = withSlash(myPath) + name;
-    path.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    // Listing names are raw and go as they stand.
+    const QString path = withSlash(myPath) + name;
     ReceiverQueue::post(
         this, [path] { return Dreambox::AddMovieLocation(path); },
         [this](const QString& answer) {

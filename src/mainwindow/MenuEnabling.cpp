@@ -1,5 +1,6 @@
 #include "mainwindow/MenuEnabling.h"
 
+#include "core/AppTexts.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "mainwindow/MenuBar1.h"
@@ -77,7 +78,12 @@ MenuStates compute(const MenuInputs& in) {
     b.enabled("Specialenigma2logging", e2 && online);
     b.visible("FileNewTab", pane == 5);
 
-    // 6. Defaults of the File and Edit items.
+    // 6. Defaults of the File and Edit items. Undo and Redo are off until an undo-capable
+    // field with the focus names its step.
+    b.text("EditUndo", AppTexts::kUndo());
+    b.enabled("EditUndo", false);
+    b.text("EditRedo", AppTexts::kRedo());
+    b.enabled("EditRedo", false);
     b.text("FileSaveAs", L::kSaveAs());
     b.enabled("FileSaveAs", false);
     b.enabled("FileSave", false);

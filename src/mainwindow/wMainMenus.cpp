@@ -9,6 +9,7 @@
 #include "platform/ui/TabPanel.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
+#include "ui/UndoEditField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,6 +129,9 @@ void wMain::Event_EnableMenuItems() {
     // Then the focused control and its parents, the focused one last: a list enables its
     // Rename, the movie list names its Copy.
     MenuCommands::runEnablers();
+    if (auto* field = qobject_cast<UndoEditField*>(QApplication::focusWidget());
+        field && field->window() == this)
+        field->enableMenuItems();
     if (!m_toolMenusShown)
         trimMenusForAboutPage();
 }

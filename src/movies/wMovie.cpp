@@ -362,8 +362,8 @@ void wMovie::readMoviesFrom(const QStringList& locations, int index, const Movie
 }
 
 QStringList wMovie::rowCells(const MoviesClass& m) const {
-    QString title = m.Title;
-    title.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    // Decoded where the list was read: a title that reads "&amp;" is meant so.
+    const QString& title = m.Title;
     if (m_enigma1)
         return {title, QString(), QString()};
     return {title, m.TimeStamp(), QStringLiteral("%1").arg(m.Time, 14, 10, QLatin1Char('0'))};

@@ -46,7 +46,7 @@ QList<BoxTransfer::Target> BoxTransfer::targets(const QString& localItem, const 
     const QFileInfo info(localItem);
     if (info.isFile()) {
         // A single file goes right behind the directory text, as the callers give it.
-        out.append({info.absoluteFilePath(), directory + info.fileName()});
+        out.append({info.absoluteFilePath(), directory + Globals::ClearAmp(info.fileName())});
         return out;
     }
     if (!info.isDir())

@@ -136,7 +136,11 @@ TEST_F(GlobalsChannels, TvAndRadioMenus) {
     EXPECT_EQ(seen.top, QStringList({"TV", "Radio"}));
 
     chooseInMenu({"TV", "News"});
-    const auto bouquet = GetBouquetFromContextMenu();
+    std::optional<std::optional<ChannelClass>> delivered;
+    GetBouquetFromContextMenu([&](const std::optional<ChannelClass>& c) { delivered = c; });
+    EXPECT_FALSE(delivered.has_value()); // the menu is up; nothing waits for it
+    ASSERT_TRUE(waitUntil([&] { return delivered.has_value(); }));
+    const auto bouquet = *delivered;
     ASSERT_TRUE(bouquet.has_value());
     EXPECT_EQ(bouquet->Name, "News");
     EXPECT_TRUE(bouquet->ServiceRef.contains("userbouquet.news.tv"));

@@ -184,3 +184,30 @@ TEST_F(LogoPaneTest, RefusedSpinnerUploadLeavesTheOldSpinner) {
         QDir(wControl::receiverBackupFolder("Spinner")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
         1);
 }
+
+// The Open and Save menus open on a click, once the button is up again, and stay until chosen.
+TEST_F(LogoPaneTest, OpenAndSaveMenusOpenOnAClick) {
+    makePane();
+    pane->tpControl->setValue(wControl::PageSpinner);
+    window->show();
+    int shown = 0;
+    ControlDialogs::hooks().chooseMenuItem = [&](QMenu* menu, bool) -> QAction* {
+        ++shown;
+        menuEntries.clear();
+        collect(menu);
+        return nullptr;
+    };
+    const QPoint middle(pane->bbOpen->width() / 2, pane->bbOpen->height() / 2);
+    QTest::mousePress(pane->bbOpen, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(shown, 0);
+    QTest::mouseRelease(pane->bbOpen, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(menuEntries.keys(),
+              (QStringList{"'spinner' folder...", "Animated GIF File", "Animated GIF File folder..."}));
+    EXPECT_FALSE(pane->bbOpen->Value()); // up again once the menu is gone
+
+    pane->bbSaveSpinner->setEnabled(true);
+    QTest::mouseClick(pane->bbSaveSpinner, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(menuEntries.contains("Animated GIF File"));
+}

@@ -3,6 +3,7 @@
 #include "core/GlobalsHooks.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsTelnet.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -125,10 +126,16 @@ TEST(GlobalsDialogs, ThreeWayQuestions) {
 }
 
 TEST(GlobalsDialogs, ShowInfoForms) {
-    Seen seen;
-    answerWith("Ok", &seen);
-    ShowInfo("Done", nullptr, "");
-    EXPECT_EQ(seen.buttons, QStringList({"Ok"}));
+    // A message asks nothing: it returns at once and stays up until Ok, shown as plain text.
+    ShowInfo("<b>Done</b>", nullptr, "");
+    QMessageBox* box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "<b>Done</b>");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().first()->text(), "Ok");
+    box->buttons().first()->click();
+    EXPECT_TRUE(waitUntil([] { return openBox() == nullptr; }));
 
     // The floating info window: non-blocking, through its hook when installed.
     QList<InfoRequest> shown;
@@ -150,13 +157,27 @@ TEST(GlobalsDialogs, ShowInfoForms) {
     EXPECT_EQ(shown[2].width, 400);
     EXPECT_EQ(shown[2].height, 96);
 
-    // With the button: a sheet on the main window that waits.
+    // With the button: a sheet on the main window.
     main.show();
-    Seen sheet;
-    answerWith("Ok", &sheet);
     ShowInfo("Saved", true);
-    EXPECT_EQ(sheet.parent, &main);
-    EXPECT_TRUE(sheet.windowModal);
+    box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), &main);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+
+    // Told on a sheet that closes right after: the message moves to the main window and stays.
+    box->close();
+    ASSERT_TRUE(waitUntil([] { return openBox() == nullptr; }));
+    auto* sheet = new QWidget(&main, Qt::Sheet);
+    sheet->show();
+    ShowInfo("The transfer failed.", sheet, "");
+    sheet->close();
+    delete sheet;
+    box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "The transfer failed.");
+    EXPECT_EQ(box->parentWidget(), &main);
+    box->close();
     hooks().showInfoWindow = nullptr;
     hooks().mainWindow = nullptr;
 }

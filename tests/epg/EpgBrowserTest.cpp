@@ -32,7 +32,7 @@ TEST_F(EpgPaneTest, OneChannelOnEnigma2AndEnigma1) {
         EXPECT_EQ(pane->lbEpg->Cell(0, 0), e1 ? "Erstes" : "Das Erste HD");
         EXPECT_EQ(eventAt(0)->ServiceName, pane->lbEpg->Cell(0, 0));
         EXPECT_EQ(pane->lbEpg->ListIndex(), 0);
-        EXPECT_TRUE(pane->efDescription->toPlainText().startsWith(Globals::ClearAmp(eventAt(0)->Title)));
+        EXPECT_TRUE(pane->efDescription->toPlainText().startsWith(eventAt(0)->Title));
         EXPECT_TRUE(pane->bbAddTimerEvent->isEnabled());
         EXPECT_EQ(pane->bbSimilar->isEnabled(), !e1);
         EXPECT_FALSE(pane->SearchBefore);
@@ -47,11 +47,11 @@ TEST_F(EpgPaneTest, ShortDescriptionSettingFromThePageOrFromTheStore) {
     pane->getEPG(kArd, "ARD");
     idle();
     const auto e = eventAt(0);
-    EXPECT_EQ(pane->lbEpg->Cell(0, 3), Globals::ClearAmp(e->Title) + " (" + Globals::ClearAmp(e->Description) + ")");
+    EXPECT_EQ(pane->lbEpg->Cell(0, 3), e->Title + " (" + e->Description + ")");
     QuarnPrefs::SetPref("cbShowshortdescriptioninEPGlist", false);
     pane->doEpgRefresh();
     idle();
-    EXPECT_EQ(pane->lbEpg->Cell(0, 3), Globals::ClearAmp(e->Title));
+    EXPECT_EQ(pane->lbEpg->Cell(0, 3), e->Title);
     controls["cbShowshortdescriptioninEPGlist"] = true;
     pane->doEpgRefresh();
     idle();
@@ -158,7 +158,7 @@ TEST_F(EpgPaneTest, EnteringTheMultiEpgPicksTheFirstBouquetHoldingTheChannel) {
     idle();
     EXPECT_EQ(pane->PagePanel1->Value(), 0);
     EXPECT_EQ(pane->CurrentEpgService, channel->Service);
-    EXPECT_EQ(pane->bbChannelSelect->Caption(), Globals::ClearAmp(channel->Name));
+    EXPECT_EQ(pane->bbChannelSelect->Caption(), channel->Name);
 }
 
 TEST_F(EpgPaneTest, BouquetRowsMarkersAndChannelsWithoutGuide) {

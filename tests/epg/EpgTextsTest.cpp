@@ -33,12 +33,13 @@ TEST_F(EpgTextsTest, ChannelRowsShowTheTitleAndTheShortDescriptionWhenWanted) {
         bool wanted;
         const char* shown;
     } cases[] = {
-        {"Tom &amp; Jerry", "Zeichentrick", true, "Tom & Jerry (Zeichentrick)"},
-        {"Tom &amp; Jerry", "Zeichentrick", false, "Tom & Jerry"},
+        // Texts come decoded from the receiver and are shown as they stand.
+        {"Tom & Jerry", "Zeichentrick", true, "Tom & Jerry (Zeichentrick)"},
+        {"Tom &amp; Jerry", "Zeichentrick", false, "Tom &amp; Jerry"},
         {"Tatort", "none", true, "Tatort"},
         {"Tatort", "NoNe", true, "Tatort"},
         {"Tatort", "", true, "Tatort"},
-        {"Konzert &lt;live&gt;", "Klassik &amp; mehr", true, "Konzert <live> (Klassik & mehr)"},
+        {"Konzert <live>", "Klassik & mehr", true, "Konzert <live> (Klassik & mehr)"},
     };
     for (const Case& c : cases) {
         EpgClass e = event(c.title, c.description);
@@ -90,8 +91,7 @@ TEST_F(EpgTextsTest, BouquetRowsMarkersNoEpgAndEventsWithoutLength) {
     }
     EpgClass named = event("x", "");
     named.ServiceName = "Arte &amp; Co";
-    EpgTexts::bouquetRow(named, true);
-    EXPECT_EQ(named.ServiceName, "Arte & Co");
+    EXPECT_EQ(EpgTexts::bouquetRow(named, true).cells.value(0), "Arte &amp; Co"); // never decoded twice
 }
 
 // One maker for a whole list formats each day and time once; every row still reads as the
@@ -120,8 +120,9 @@ TEST_F(EpgTextsTest, OneMakerForAListGivesEachEventItsOwnDayAndTimes) {
 
 TEST_F(EpgTextsTest, DescriptionInfoAndToolTip) {
     EpgClass e = event("Tom &amp; Jerry", "Zeichentrick");
-    e.DescriptionExtended = QString("Folge 1") + QChar(0x8A) + "Mit &amp; ohne";
-    EXPECT_EQ(EpgTexts::descriptionText(e), "Tom & Jerry\nZeichentrick\n20:15 - 21:00 (45 min.)\n\nFolge 1\nMit & ohne");
+    e.DescriptionExtended = QString("Folge 1") + QChar(0x8A) + "Mit & ohne";
+    EXPECT_EQ(EpgTexts::descriptionText(e),
+              "Tom &amp; Jerry\nZeichentrick\n20:15 - 21:00 (45 min.)\n\nFolge 1\nMit & ohne");
 
     e.Duration = 5430;
     EXPECT_EQ(EpgTexts::infoText(e), "Tom &amp; Jerry\nStation: Das Erste HD\n\nDuration: 90.5 min.\nStart: 20:15\nEnd: "

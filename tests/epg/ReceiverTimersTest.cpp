@@ -54,7 +54,7 @@ TEST_F(ReceiverTimersTest, AddFromTheGuideWithTheMargins) {
     const auto e = eventAt(2);
     pane->AddTimerEventFromEPG();
     idle();
-    EXPECT_EQ(messages.last(), "Timer '" + Globals::ClearAmp(e->Title) + "' added");
+    EXPECT_EQ(messages.last(), "Timer '" + e->Title + "' added");
     const QString sent = paths("/web/timeradd").value(0);
     EXPECT_TRUE(sent.contains("&dirname=/hdd/movie/&disabled=0&afterevent=3&justplay=0&repeated=0&begin=" +
                               QString::number(e->Start - 300) + "&end=" + QString::number(e->EndT() + 600)))
@@ -208,7 +208,7 @@ TEST_F(ReceiverTimersTest, AChangeKeepsDescriptionTagsAndAnUnlistedFolder) {
     ASSERT_EQ(timers.size(), 1);
     EXPECT_EQ(timers[0]->Start, moved);
     EXPECT_EQ(timers[0]->NameOfTvShow, "Krimi, neu");
-    EXPECT_EQ(Globals::ClearAmp(timers[0]->Description), "Kurz & knapp");
+    EXPECT_EQ(timers[0]->Description, "Kurz & knapp");
     EXPECT_EQ(timers[0]->MovieTags, "Film Serie");
     EXPECT_EQ(timers[0]->RecordPath, "/media/usb/rec/");
     // A change shows no answer; the list is read again.

@@ -15,8 +15,8 @@ protected:
         TimerClass t;
         t.Start = qint32(QDateTime(QDate(2024, 12, 10), QTime(20, 15), Qt::UTC).toSecsSinceEpoch());
         t.Duration = 5400;
-        t.ServiceName = "Arte &amp; Co";
-        t.NameOfTvShow = "Tom &amp; Jerry";
+        t.ServiceName = "Arte & Co";
+        t.NameOfTvShow = "Tom & Jerry";
         t.EventAction = 1;
         t.RecordPath = "/media/hdd/movie/";
         return t;
@@ -65,14 +65,21 @@ TEST_F(TimerTextsTest, ToolTips) {
         qint32 duration;
         QStringList lines;
     } cases[] = {
-        {"Film+Kinder", 1, 5400,
-         {"Tom &amp; Jerry", "Arte &amp; Co", "Tags: Film,Kinder", QString::fromUtf8("10.12.24 \u00B7 20:15 (90 min)"),
-          "Record: /media/hdd/movie/", L::kAfterEvent() + ": " + L::kDoNothing()}},
-        {"   ", 0, 5430,
-         {"Tom &amp; Jerry", "Arte &amp; Co", QString::fromUtf8("10.12.24 \u00B7 20:15 (90.5 min)"), "Switch",
+        {"Film+Kinder",
+         1,
+         5400,
+         {"Tom & Jerry", "Arte & Co", "Tags: Film,Kinder",
+          QString::fromUtf8("10.12.24 \u00B7 20:15 (90 min)"), "Record: /media/hdd/movie/",
           L::kAfterEvent() + ": " + L::kDoNothing()}},
-        {"", 2, 5400,
-         {"Tom &amp; Jerry", "Arte &amp; Co", QString::fromUtf8("10.12.24 \u00B7 20:15 (90 min)"),
+        {"   ",
+         0,
+         5430,
+         {"Tom & Jerry", "Arte & Co", QString::fromUtf8("10.12.24 \u00B7 20:15 (90.5 min)"), "Switch",
+          L::kAfterEvent() + ": " + L::kDoNothing()}},
+        {"",
+         2,
+         5400,
+         {"Tom & Jerry", "Arte & Co", QString::fromUtf8("10.12.24 \u00B7 20:15 (90 min)"),
           L::kAfterEvent() + ": " + L::kDoNothing()}},
     };
     for (const Case& c : cases) {
@@ -86,7 +93,8 @@ TEST_F(TimerTextsTest, ToolTips) {
 
 TEST_F(TimerTextsTest, QuestionsAndReports) {
     namespace L = LanguageConstants;
-    EXPECT_EQ(TimerTexts::deleteQuestion(timer()), L::kReallyDeleteTimerEvent() + "\n\"10.12.24 20:15 Tom &amp; Jerry\" ?");
+    EXPECT_EQ(TimerTexts::deleteQuestion(timer()),
+              L::kReallyDeleteTimerEvent() + "\n\"10.12.24 20:15 Tom & Jerry\" ?");
     EXPECT_EQ(TimerTexts::deleteQuestion(3), "Really delete Timer-Event: 3 ?");
     EXPECT_EQ(TimerTexts::manyProgress(L::kDeleting(), 3), "Deleting 3 Timer...");
     EXPECT_EQ(TimerTexts::oneProgress(L::kAdding(), "Say \"hi\""), "Adding: \"Say \"hi\"\"");

@@ -1,10 +1,12 @@
 #include "MainWindowFixture.h"
 
 #include "platform/ui/MenuCommands.h"
+#include "ui/UndoEditField.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -138,6 +140,34 @@ TEST_F(MainWindowTest, CommandsGoToTheFocusedControlFirstThenTheWindow) {
 
     // Nobody answers: false, nothing else runs.
     EXPECT_FALSE(w->routeCommand("EditUndo"));
+}
+
+// Undo and Redo are on only while an undo-capable field with the focus has a step to take.
+TEST_F(MainWindowTest, UndoIsOffUnlessTheFocusedFieldCanUndo) {
+    QApplication::setActiveWindow(w);
+    w->ToolsPanel->setValue(wMain::Bouquets);
+    auto* list = new QLineEdit(panes[0]);
+    list->setFocus();
+    QApplication::processEvents();
+    w->refreshMenus();
+    EXPECT_FALSE(item("EditUndo")->isEnabled());
+    EXPECT_FALSE(item("EditRedo")->isEnabled());
+    EXPECT_EQ(item("EditUndo")->text(), "Undo");
+
+    auto* field = new UndoEditField(panes[0]);
+    field->show();
+    field->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(field, "abc");
+    w->refreshMenus();
+    EXPECT_TRUE(item("EditUndo")->isEnabled());
+    EXPECT_EQ(item("EditUndo")->text(), "Undo Typing");
+
+    list->setFocus();
+    QApplication::processEvents();
+    w->refreshMenus();
+    EXPECT_FALSE(item("EditUndo")->isEnabled());
+    EXPECT_EQ(item("EditUndo")->text(), "Undo");
 }
 
 TEST_F(MainWindowTest, DisabledItemsDoNotFireTheirShortcutCommand) {

@@ -2,7 +2,6 @@
 
 #include "BoxEmulator.h"
 #include "CannedBox.h"
-#include "core/GlobalsParse.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsTime.h"
 #include "support/QtPrinting.h"
@@ -33,18 +32,18 @@ TEST_F(DreamboxTimersTest, AddChangeDeleteCleanupOnEnigma2) {
         t.ServiceRef = "1:0:19:283D:3FB:1:C00000:0:0:0:";
         t.Start = now + 3600;
         t.Duration = 1800;
-        t.NameOfTvShow = "Tom & Jerry #1 100%";
+        t.NameOfTvShow = "Tom & Jerry #1 100% <live> \"x\"";
         t.Description = "Cat + mouse";
         t.EventAction = 1;
         t.AfterEventAction = 3;
         t.RecordPath = "/media/hdd/movie/";
         t.MovieTags = "Kids Cartoon";
-        EXPECT_EQ(Dreambox::AddTimerEvent(t), "Timer 'Tom & Jerry #1 100%' added");
+        EXPECT_EQ(Dreambox::AddTimerEvent(t), "Timer 'Tom & Jerry #1 100% <live> \"x\"' added");
 
         TimerList list = Dreambox::getTimerList();
         ASSERT_EQ(list.size(), 1);
         auto listed = list[0];
-        EXPECT_EQ(Globals::ClearAmp(listed->NameOfTvShow), "Tom & Jerry #1 100%");
+        EXPECT_EQ(listed->NameOfTvShow, "Tom & Jerry #1 100% <live> \"x\"");
         EXPECT_EQ(listed->Start, t.Start);
         EXPECT_EQ(listed->Duration, 1800);
         EXPECT_EQ(listed->EventAction, 1);
@@ -53,7 +52,8 @@ TEST_F(DreamboxTimersTest, AddChangeDeleteCleanupOnEnigma2) {
         EXPECT_EQ(listed->Status, 0);
         EXPECT_EQ(listed->ServiceName, "Das Erste HD");
 
-        // Change: the listed values become the old ones; the name comes back as the receiver wrote it.
+        // Change: the listed values become the old ones; the name, read decoded, goes back as it
+        // reads and comes back unchanged (an escaped name sent back would be stored escaped).
         TimerClass changed = *listed;
         changed.OldChannel = listed->ServiceRef;
         changed.OldStartTime = QString::number(listed->Start);
@@ -65,7 +65,7 @@ TEST_F(DreamboxTimersTest, AddChangeDeleteCleanupOnEnigma2) {
         ASSERT_EQ(list.size(), 1);
         EXPECT_EQ(list[0]->Start, t.Start + 600);
         EXPECT_TRUE(list[0]->Disabled);
-        EXPECT_EQ(Globals::ClearAmp(list[0]->NameOfTvShow), "Tom & Jerry #1 100%");
+        EXPECT_EQ(list[0]->NameOfTvShow, "Tom & Jerry #1 100% <live> \"x\"");
         list[0]->CreateMyLogentries();
         EXPECT_FALSE(list[0]->myLogentries.isEmpty());
 
@@ -240,7 +240,7 @@ TEST_F(DreamboxTimersTest, Enigma1TimersOnTheEmulator) {
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0]->Start, start);
     EXPECT_EQ(list[0]->Duration, 1800);
-    EXPECT_EQ(Globals::ClearAmp(list[0]->NameOfTvShow), "Krimi & Co");
+    EXPECT_EQ(list[0]->NameOfTvShow, "Krimi & Co");
     EXPECT_EQ(list[0]->Type, 0);
 
     TimerClass changed = *list[0];

@@ -50,9 +50,10 @@ TEST(TelnetQueue, BuildersWriteTheirCommandLineLabelAndPaths) {
         {"upgradable", [](TelnetQueue& q) { q.opkg_list_upgradable(); }, "opkg list-upgradable",
          "opkg_list-upgradable", "/", "/"},
         {"command", [](TelnetQueue& q) { q.doCommand("ls /hdd && df -h"); }, "ls /hdd && df -h", "", "", ""},
-        // Entities of web answers become their characters; "&&" stays the shell's operator.
-        {"entities", [](TelnetQueue& q) { q.CopyFile("/m/Tom &amp; Jerry&lt;1&gt;.ts", "/n/a&&b.ts"); },
-         "cp -f -R '/m/Tom & Jerry<1>.ts' '/n/a&&b.ts'", "Copy: ", "/m/Tom & Jerry<1>.ts", "/n/a&&b.ts"},
+        // Names arrive decoded: what reads like an entity is part of the name, "&&" too.
+        {"entities", [](TelnetQueue& q) { q.CopyFile("/m/Tom &amp; Jerry<1>.ts", "/n/a&&b.ts"); },
+         "cp -f -R '/m/Tom &amp; Jerry<1>.ts' '/n/a&&b.ts'", "Copy: ", "/m/Tom &amp; Jerry<1>.ts",
+         "/n/a&&b.ts"},
         {"specials", [](TelnetQueue& q) { q.CreateDirectory(R"(/m/"$HOME" `id` \x)"); },
          R"(mkdir '/m/"$HOME" `id` \x')", "Create Directory: ", R"(/m/"$HOME" `id` \x)", ""},
     };

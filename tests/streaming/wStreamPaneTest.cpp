@@ -1,6 +1,5 @@
 #include "StreamPaneFixture.h"
 
-#include "core/GlobalsParse.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
@@ -58,7 +57,7 @@ TEST_F(wStreamPaneTest, ShowsBouquetsChannelsWithNowNextAndTheRunningChannel) {
             sawEvent = true;
             // The running-time prefix ("(nn%) " or blanks when the event is not running now).
             const QString cell = pane->lbStreamEpgDescription->Cell(row, 1);
-            EXPECT_TRUE(cell.endsWith(Globals::ClearAmp(e->Title))) << cell.toStdString();
+            EXPECT_TRUE(cell.endsWith(e->Title)) << cell.toStdString();
             EXPECT_TRUE(cell.startsWith('(') || cell.startsWith(QString(9, ' '))) << cell.toStdString();
         }
     }
