@@ -66,6 +66,17 @@ struct AlertCloser {
     }
 };
 
+// The messages on screen (a message does not wait for its Ok), closed after they are read.
+QStringList takeMessages() {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+            texts << box->text();
+            box->close();
+        }
+    return texts;
+}
+
 class wPreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -207,12 +218,10 @@ TEST_F(wPreferencesTest, LeavingAFieldFillsDefaultsAndRefusesImpossiblePorts) {
     EXPECT_EQ(cell(1, BoxesPrefs::PiconPath), "/media/picon/");
     EXPECT_EQ(Dreambox::state().BoxPiconPath, "/media/picon/");
 
-    AlertCloser closer;
-    closer.arm();
     pane->efBoxData(2)->setText("70000");
     pane->efBoxData(9)->setText("99999");
     pane->efBoxData_LostFocus(2);
-    EXPECT_EQ(closer.seen, 1); // one message for both ports
+    EXPECT_EQ(takeMessages().size(), 1); // one message for both ports
     EXPECT_EQ(cell(1, BoxesPrefs::Port), "80");
     EXPECT_EQ(cell(1, BoxesPrefs::ServerFtpPort), "");
     EXPECT_EQ(Dreambox::state().BoxPort, "80");
@@ -249,10 +258,8 @@ TEST_F(wPreferencesTest, SearchIsRefusedForAnInternetReceiver) {
     pane->rbNetworkType(1)->click();
     int searches = 0;
     pane->hooks.showSearch = [&] { ++searches; };
-    AlertCloser closer;
-    closer.arm();
     pane->bbFindBox_Action();
-    EXPECT_EQ(closer.seen, 1);
+    EXPECT_EQ(takeMessages().size(), 1);
     EXPECT_EQ(searches, 0);
     pane->rbNetworkType(0)->click();
     pane->bbFindBox_Action();
