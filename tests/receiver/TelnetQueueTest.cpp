@@ -118,16 +118,16 @@ TEST(TelnetQueue, QuotedArgumentsReachTheShellLiterally) {
     }
 }
 
-// Names from web answers hold entities; decoded, a name is still one literal argument, even
-// when an entity decodes to a quote or a redirection.
+// Names arrive decoded where they were read: whatever they hold (a quote, a redirection, text
+// that reads like an entity), each stays one literal argument.
 TEST(TelnetQueue, DecodedNamesStayOneArgument) {
     const struct {
         QString given, made;
     } cases[] = {
-        {"it&amp;#39s; touch pwned #", "it's; touch pwned #"},
-        {"&amp;#39$(touch pwned)&amp;#39", "'$(touch pwned)'"},
-        {"a &gt;pwned &lt;b", "a >pwned <b"},
-        {"Tom %26amp%3B Jerry", "Tom & Jerry"},
+        {"it's; touch pwned #", "it's; touch pwned #"},
+        {"'$(touch pwned)'", "'$(touch pwned)'"},
+        {"a >pwned <b", "a >pwned <b"},
+        {"Tom &amp; Jerry", "Tom &amp; Jerry"},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
