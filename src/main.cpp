@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/AppMainWindow.h"
+#include "app/AppWiring.h"
 #include "app/Application.h"
 #include "app/FileTypes.h"
 #include "platform/sys/LocalTimeZone.h"
@@ -15,7 +16,6 @@
 #include "platform/sys/Shell.h"
 #include "platform/ui/MenuRoomStyle.h"
 #include "receiver/ReceiverQueue.h"
-#include "ui/UiHooks.h"
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
@@ -82,8 +82,7 @@ int main(int argc, char** argv) {
     FileTypes_Pictures::members();
 
     App appObject;
-    // The shared helpers' wait and fatal-error windows are the real ones from here on.
-    UiHooks::install();
+    AppWiring::install(appObject);
     // --debug-logging asks for the debug log before anything else; every other argument is a
     // document to open.
     QStringList documents;
@@ -94,7 +93,6 @@ int main(int argc, char** argv) {
         else if (!args[i].startsWith(QLatin1String("--")))
             documents << args[i];
     }
-    appObject.hooks.menuBar = [] { return AppMainWindow::menuBar(); };
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&appObject] {
         AppMainWindow::closeForQuit();

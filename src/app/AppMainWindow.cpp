@@ -218,10 +218,9 @@ void ftpVeltranoinFocusAgain() {
 }
 
 void showFtpPicturePreview(bool visible) {
-    if (::wMain::hooks().openToolWindow)
-        ::wMain::hooks().openToolWindow(visible ? QStringLiteral("wFtpPicturePreview:show")
-                                                : QStringLiteral("wFtpPicturePreview:hide"),
-                                        QVariant());
+    if (exists())
+        ::wMain::instance()->openTool(visible ? QStringLiteral("wFtpPicturePreview:show")
+                                              : QStringLiteral("wFtpPicturePreview:hide"));
 }
 
 void importBoxProfiles(const QString& path) {

@@ -12,6 +12,7 @@
 #include "receiver/MoviesClass.h"
 #include "receiver/InputModule.h"
 #include "receiver/VLCRuns.h"
+#include "streaming/wStream.h"
 #include "ui/wTelnetProgress.h"
 
 #include <QPointer>
@@ -120,6 +121,15 @@ void install() {
     h.killVlcStream = [] { MoviePlayers::stopAllPlayback(); };
     h.streamToNetworkInProgress = [](bool any) { return VLCRuns::instance().StreamToNetworkInProgress(any); };
     h.killStreamToNetwork = [] { MoviePlayers::stopNetworkStreams(); };
+    // The running network stream plays in the streaming pane's viewer.
+    h.playStreamToNetwork = [] {
+        if (auto* stream = wMain::exists() ? dynamic_cast<wStream*>(wMain::instance()->wStream1()) : nullptr)
+            stream->PlayStreamToNetwork();
+    };
+    h.showAudioTracks = [] {
+        if (wMain::exists())
+            wMain::instance()->openTool(QStringLiteral("wAudioTracks"));
+    };
     h.exportMovie = [](const std::shared_ptr<MoviesClass>& movie) {
         InputModule::state().InputText.clear();
         if (!wMain::instance()->openTool(QStringLiteral("wExportMovie"), QVariant::fromValue(movie)))

@@ -20,10 +20,3 @@ protected:
     void Event_Open() override;
     void Event_Close() override;
 };
-
-// One favourite folder of the FTP browser.
-class FTPFavoritesClass {
-public:
-    QString myName;
-    QString myPath;
-};
