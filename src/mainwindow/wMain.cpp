@@ -97,6 +97,10 @@ void wMain::setToolWindow(const QString& window, ToolWindowOpener opener) {
     toolWindows().insert(window, std::move(opener));
 }
 
+bool wMain::hasToolWindow(const QString& window) {
+    return toolWindows().contains(window);
+}
+
 wMain::wMain() {
     g_window = this;
     setObjectName(QStringLiteral("wMain"));

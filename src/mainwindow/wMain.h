@@ -105,6 +105,7 @@ public:
     // "toggle", "refresh") and the argument. The hook openToolWindow, when set, comes first.
     using ToolWindowOpener = std::function<bool(const QString& action, const QVariant& argument)>;
     static void setToolWindow(const QString& window, ToolWindowOpener opener);
+    static bool hasToolWindow(const QString& window);
 
     // ---- controls ----
     PagePanel* MainPanel = nullptr;

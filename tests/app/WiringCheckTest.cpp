@@ -48,6 +48,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
@@ -525,6 +526,37 @@ TEST(WiringCheck, TheProgramInstallsEveryHookItNeeds) {
             if (m.withoutIt == kMust && !m.installed())
                 missing << QStringLiteral("%1 %2").arg(QLatin1String(s.where), QLatin1String(m.name));
     EXPECT_TRUE(missing.isEmpty()) << "not installed by the program:\n  " << missing.join("\n  ").toStdString();
+    AppMainWindow::reset();
+}
+
+// Every tool window the program opens by name has an opener once the program is wired: the
+// main window would otherwise only note "not available yet" in the debug window.
+TEST(WiringCheck, EveryToolWindowOpenedByNameIsRegistered) {
+    // Opened by name only while the test seam openToolWindow is set; the menu shows the sheet.
+    const QStringList openedThroughTheSeamOnly{QStringLiteral("wNFSMount")};
+    static const QRegularExpression call(QStringLiteral(
+        "\\b(?:openTool|openToolWindow|open)\\s*\\(\\s*(?:[^;]*?\\?\\s*)?QStringLiteral\\(\"(w[A-Z]\\w*)"));
+    QMap<QString, QString> opened; // window -> a file that opens it
+    QDirIterator it(QStringLiteral(VELTRANO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = call.globalMatch(text); m.hasNext();)
+            opened.insert(m.next().captured(1), QFileInfo(f.fileName()).fileName());
+    }
+    ASSERT_TRUE(opened.contains(QStringLiteral("wAudioTracks"))) << "the reader found no tool window";
+
+    App app;
+    AppWiring::install(app);
+    ASSERT_NE(app.hooks.menuBar(), nullptr);
+    QStringList missing;
+    for (auto w = opened.begin(); w != opened.end(); ++w)
+        if (!wMain::hasToolWindow(w.key()) && !openedThroughTheSeamOnly.contains(w.key()))
+            missing << w.key() + QStringLiteral(" (") + w.value() + QLatin1Char(')');
+    EXPECT_TRUE(missing.isEmpty()) << "opened by name, never registered: " << missing.join(", ").toStdString();
     AppMainWindow::reset();
 }
 
