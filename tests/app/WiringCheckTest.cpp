@@ -484,86 +484,9 @@ QMap<QString, QStringList> declaredHookStructs() {
     return found;
 }
 
-} // namespace
-
-// Every member of every hook struct in src/ is in the table, and the table names no other.
-TEST(WiringCheck, TheTableKnowsEveryHook) {
-    const QMap<QString, QStringList> declared = declaredHookStructs();
-    ASSERT_FALSE(declared.isEmpty()) << "no hook struct found under " VELTRANO_SOURCE_DIR "/src";
-    QMap<QString, QStringList> tabled;
-    for (const HookStruct& s : hookTable())
-        for (const Member& m : s.members)
-            tabled[QString::fromLatin1(s.where)] << QString::fromLatin1(m.name);
-    for (auto it = declared.begin(); it != declared.end(); ++it) {
-        ASSERT_TRUE(tabled.contains(it.key())) << it.key().toStdString() << ": not in the table";
-        QStringList unknown, gone;
-        for (const QString& name : *it)
-            if (!tabled[it.key()].contains(name))
-                unknown << name;
-        for (const QString& name : tabled[it.key()])
-            if (!it->contains(name))
-                gone << name;
-        EXPECT_TRUE(unknown.isEmpty() && gone.isEmpty())
-            << it.key().toStdString() << ": members the table does not know: " << unknown.join(", ").toStdString()
-            << "; table rows no longer declared: " << gone.join(", ").toStdString();
-    }
-    for (auto it = tabled.begin(); it != tabled.end(); ++it)
-        EXPECT_TRUE(declared.contains(it.key())) << it.key().toStdString() << ": no longer declared";
-}
-
-// What main installs and the main window installs when it is made (as the first step of the
-// start-up makes it, through the menu bar it binds) leaves no hook without a fallback empty.
-TEST(WiringCheck, TheProgramInstallsEveryHookItNeeds) {
-    App app;
-    AppWiring::install(app);
-    ASSERT_TRUE(app.hooks.menuBar);
-    ASSERT_NE(app.hooks.menuBar(), nullptr);
-    ASSERT_TRUE(wMain::exists());
-
-    QStringList missing;
-    for (const HookStruct& s : hookTable())
-        for (const Member& m : s.members)
-            if (m.withoutIt == kMust && !m.installed())
-                missing << QStringLiteral("%1 %2").arg(QLatin1String(s.where), QLatin1String(m.name));
-    EXPECT_TRUE(missing.isEmpty()) << "not installed by the program:\n  " << missing.join("\n  ").toStdString();
-    AppMainWindow::reset();
-}
-
-// Every tool window the program opens by name has an opener once the program is wired: the
-// main window would otherwise only note "not available yet" in the debug window.
-TEST(WiringCheck, EveryToolWindowOpenedByNameIsRegistered) {
-    // Opened by name only while the test seam openToolWindow is set; the menu shows the sheet.
-    const QStringList openedThroughTheSeamOnly{QStringLiteral("wNFSMount")};
-    static const QRegularExpression call(QStringLiteral(
-        "\\b(?:openTool|openToolWindow|open)\\s*\\(\\s*(?:[^;]*?\\?\\s*)?QStringLiteral\\(\"(w[A-Z]\\w*)"));
-    QMap<QString, QString> opened; // window -> a file that opens it
-    QDirIterator it(QStringLiteral(VELTRANO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(f.readAll());
-        for (auto m = call.globalMatch(text); m.hasNext();)
-            opened.insert(m.next().captured(1), QFileInfo(f.fileName()).fileName());
-    }
-    ASSERT_TRUE(opened.contains(QStringLiteral("wAudioTracks"))) << "the reader found no tool window";
-
-    App app;
-    AppWiring::install(app);
-    ASSERT_NE(app.hooks.menuBar(), nullptr);
-    QStringList missing;
-    for (auto w = opened.begin(); w != opened.end(); ++w)
-        if (!wMain::hasToolWindow(w.key()) && !openedThroughTheSeamOnly.contains(w.key()))
-            missing << w.key() + QStringLiteral(" (") + w.value() + QLatin1Char(')');
-    EXPECT_TRUE(missing.isEmpty()) << "opened by name, never registered: " << missing.join(", ").toStdString();
-    AppMainWindow::reset();
-}
-
-namespace {
-
-// The program as main wires it, with its main window made; folders and state private to the test.
-class RealWiring : public ::testing::Test {
+// The program as main wires it, with the main window made as the start-up first makes it (through
+// the menu bar it binds); its folders and state private to the test.
+class WiringCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         savedHome = qgetenv("HOME");
@@ -593,8 +516,72 @@ protected:
 
 } // namespace
 
+// Every member of every hook struct in src/ is in the table, and the table names no other.
+TEST(HookTable, KnowsEveryMemberOfEveryHookStruct) {
+    const QMap<QString, QStringList> declared = declaredHookStructs();
+    ASSERT_FALSE(declared.isEmpty()) << "no hook struct found under " VELTRANO_SOURCE_DIR "/src";
+    QMap<QString, QStringList> tabled;
+    for (const HookStruct& s : hookTable())
+        for (const Member& m : s.members)
+            tabled[QString::fromLatin1(s.where)] << QString::fromLatin1(m.name);
+    for (auto it = declared.begin(); it != declared.end(); ++it) {
+        ASSERT_TRUE(tabled.contains(it.key())) << it.key().toStdString() << ": not in the table";
+        QStringList unknown, gone;
+        for (const QString& name : *it)
+            if (!tabled[it.key()].contains(name))
+                unknown << name;
+        for (const QString& name : tabled[it.key()])
+            if (!it->contains(name))
+                gone << name;
+        EXPECT_TRUE(unknown.isEmpty() && gone.isEmpty())
+            << it.key().toStdString() << ": members the table does not know: " << unknown.join(", ").toStdString()
+            << "; table rows no longer declared: " << gone.join(", ").toStdString();
+    }
+    for (auto it = tabled.begin(); it != tabled.end(); ++it)
+        EXPECT_TRUE(declared.contains(it.key())) << it.key().toStdString() << ": no longer declared";
+}
+
+// What main installs and the main window installs when it is made leaves no hook empty that the
+// program calls without a way of its own.
+TEST_F(WiringCheck, TheProgramInstallsEveryHookItNeeds) {
+    ASSERT_TRUE(wMain::exists());
+    QStringList missing;
+    for (const HookStruct& s : hookTable())
+        for (const Member& m : s.members)
+            if (m.withoutIt == kMust && !m.installed())
+                missing << QStringLiteral("%1 %2").arg(QLatin1String(s.where), QLatin1String(m.name));
+    EXPECT_TRUE(missing.isEmpty()) << "not installed by the program:\n  " << missing.join("\n  ").toStdString();
+}
+
+// Every tool window the program opens by name has an opener once the program is wired: the
+// main window would otherwise only note "not available yet" in the debug window.
+TEST_F(WiringCheck, EveryToolWindowOpenedByNameIsRegistered) {
+    // Opened by name only while the test seam openToolWindow is set; the menu shows the sheet.
+    const QStringList openedThroughTheSeamOnly{QStringLiteral("wNFSMount")};
+    static const QRegularExpression call(QStringLiteral(
+        "\\b(?:openTool|openToolWindow|open)\\s*\\(\\s*(?:[^;]*?\\?\\s*)?QStringLiteral\\(\"(w[A-Z]\\w*)"));
+    QMap<QString, QString> opened; // window -> a file that opens it
+    QDirIterator it(QStringLiteral(VELTRANO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = call.globalMatch(text); m.hasNext();)
+            opened.insert(m.next().captured(1), QFileInfo(f.fileName()).fileName());
+    }
+    ASSERT_TRUE(opened.contains(QStringLiteral("wAudioTracks"))) << "the reader found no tool window";
+    QStringList missing;
+    for (auto w = opened.begin(); w != opened.end(); ++w)
+        if (!wMain::hasToolWindow(w.key()) && !openedThroughTheSeamOnly.contains(w.key()))
+            missing << w.key() + QStringLiteral(" (") + w.value() + QLatin1Char(')');
+    EXPECT_TRUE(missing.isEmpty()) << "opened by name, never registered: " << missing.join(", ").toStdString();
+}
+
+
 // The movie pane's play button plays the running network stream, as the streaming pane's does.
-TEST_F(RealWiring, MoviePanePlaysTheRunningNetworkStream) {
+TEST_F(WiringCheck, MoviePanePlaysTheRunningNetworkStream) {
     if (!TestVlc::available())
         GTEST_SKIP() << "no VLC here";
     Globals::state().VlcPath = TestVlc::program();
@@ -614,7 +601,7 @@ TEST_F(RealWiring, MoviePanePlaysTheRunningNetworkStream) {
 }
 
 // Key A in the movie list opens the audio-track window of the running service.
-TEST_F(RealWiring, MovieListKeyAShowsTheAudioTracks) {
+TEST_F(WiringCheck, MovieListKeyAShowsTheAudioTracks) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
@@ -629,7 +616,7 @@ TEST_F(RealWiring, MovieListKeyAShowsTheAudioTracks) {
 }
 
 // The FTP picture preview hides while the program is in the background and comes back with it.
-TEST_F(RealWiring, PicturePreviewFollowsTheProgramsActivation) {
+TEST_F(WiringCheck, PicturePreviewFollowsTheProgramsActivation) {
     window()->ToolsPanel->setValue(wMain::FTP);
     ASSERT_TRUE(window()->openTool(QStringLiteral("wFtpPicturePreview:toggle")));
     QPointer<wFtpPicturePreview> preview = wFtpPicturePreview::current();
