@@ -218,8 +218,6 @@ std::vector<HookStruct> hookTable() {
              HOOK(wFTP::hooks(), togglePicturePreview, kMust),
              HOOK(wFTP::hooks(), quitVlc, kMust),
              HOOK(wFTP::hooks(), clearMovies, kMust),
-             // A gap still open: without it the path reaches the running state, not the profile.
-             HOOK(wFTP::hooks(), setPiconPath, "the running state's picon path only (still open)"),
          }},
         {"mainwindow/wMain.h Hooks",
          {
