@@ -613,10 +613,13 @@ TEST_F(WiringCheck, MovieListKeyAShowsTheAudioTracks) {
     tracks->close();
 }
 
-// The FTP picture preview hides while the program is in the background and comes back with it.
+// The FTP pane's Picture Preview opens the preview, which hides while the program is in the
+// background and comes back with it.
 TEST_F(WiringCheck, PicturePreviewFollowsTheProgramsActivation) {
     window()->ToolsPanel->setValue(wMain::FTP);
-    ASSERT_TRUE(window()->openTool(QStringLiteral("wFtpPicturePreview:toggle")));
+    auto* ftp = dynamic_cast<wFTP*>(window()->wFTP1());
+    ASSERT_NE(ftp, nullptr);
+    ftp->DoPicturePreview();
     QPointer<wFtpPicturePreview> preview = wFtpPicturePreview::current();
     ASSERT_TRUE(preview);
     ASSERT_TRUE(preview->isVisible());
