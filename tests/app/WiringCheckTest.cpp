@@ -305,8 +305,8 @@ std::vector<HookStruct> hookTable() {
              HOOK(Dreambox::hooks(), openUrl, kMust),
              HOOK(Dreambox::hooks(), restartBoxOrEnigma, kMust),
              HOOK(Dreambox::hooks(), uploadChoice,
-                  "no upload question answered yet: the receiver reloads; the bouquet editor "
-                  "installs the answer when the question is answered"),
+                  "the bouquet editor's pane installs it when it is made (its last upload answer); "
+                  "before that no upload question was answered: the receiver reloads"),
              HOOK(Dreambox::hooks(), ping, kMust),
              HOOK(Dreambox::hooks(), setMainWindowTitle, kMust),
              HOOK(Dreambox::hooks(), startStreamRefreshIfShown, kMust),
