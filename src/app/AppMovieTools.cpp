@@ -21,6 +21,8 @@
 #include "streaming/wStream.h"
 #include "ui/PaneLinks.h"
 
+#include <QWindow>
+
 namespace AppMovieTools {
 
 namespace {
@@ -63,10 +65,18 @@ bool openPicturePreview(const QString& action, const QVariant& argument) {
         return true;
     if (action.isEmpty())
         w->init(argument.toString());
-    else if (action == QLatin1String("show"))
+    else if (action == QLatin1String("show")) {
+        // Placed where it was hidden: a window without a position of its own is placed afresh
+        // by the window manager each time it shows again.
+        const QVariant at = w->property("hiddenAt");
+        if (at.isValid() && w->windowHandle())
+            w->windowHandle()->setPosition(at.toPoint());
         w->show();
-    else if (action == QLatin1String("hide"))
+    } else if (action == QLatin1String("hide")) {
+        if (w->isVisible())
+            w->setProperty("hiddenAt", w->geometry().topLeft());
         w->hide();
+    }
     return true;
 }
 
