@@ -69,7 +69,7 @@ bool openPicturePreview(const QString& action, const QVariant& argument) {
         // Placed where it was hidden: a window without a position of its own is placed afresh
         // by the window manager each time it shows again.
         const QVariant at = w->property("hiddenAt");
-        if (at.isValid() && w->windowHandle())
+        if (at.isValid() && !w->isVisible() && w->windowHandle())
             w->windowHandle()->setPosition(at.toPoint());
         w->show();
     } else if (action == QLatin1String("hide")) {
