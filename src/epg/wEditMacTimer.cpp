@@ -10,9 +10,9 @@
 #include "epg/wEpgTimer.h"
 #include "platform/sys/Desktop.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
-#include "platform/ui/Mouse.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Bouquet.h"
@@ -31,7 +31,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QToolTip>
 
 namespace {
 
@@ -177,16 +176,32 @@ void wEditMacTimer::stChannelName_MouseExit() {
     stChannelName->setUnderline(false);
 }
 
+// The folder's whole path is its help tag: it shows even where the user turned help tags off.
 void wEditMacTimer::stRecordLocation_MouseEnter() {
+    if (!m_helpTagsForced) {
+        TooltipsStatus = HelpTags::userChoice();
+        m_helpTagsForced = true;
+    }
+    HelpTags::setDisplayed(true);
     stRecordLocation->setUnderline(true);
-    // The whole path shows even where tool tips are switched off.
-    QToolTip::showText(Mouse::screenPosition() + QPoint(15, 15), stRecordLocation->toolTip(),
-                       stRecordLocation);
 }
 
 void wEditMacTimer::stRecordLocation_MouseExit() {
+    putBackHelpTags();
     stRecordLocation->setUnderline(false);
-    QToolTip::hideText();
+}
+
+void wEditMacTimer::putBackHelpTags() {
+    if (!m_helpTagsForced)
+        return;
+    m_helpTagsForced = false;
+    HelpTags::setDisplayed(TooltipsStatus);
+}
+
+// Closed by a key while the pointer is still over the folder label: no exit follows.
+void wEditMacTimer::hideEvent(QHideEvent* e) {
+    putBackHelpTags();
+    QDialog::hideEvent(e);
 }
 
 bool wEditMacTimer::stDescription_MouseDown() {

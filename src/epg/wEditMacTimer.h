@@ -48,6 +48,9 @@ public:
     QString newServiceRef;
     bool CreateNewEvent = false;
     QString TargetFolder;
+    // The user's help-tag setting while the pointer is over the folder label, which shows
+    // help tags whatever it is.
+    bool TooltipsStatus = false;
 
     // OK passed its checks: the fields are in myTimer. May refuse (a message, false) for a
     // reason of its owner's (an overlap); the editor then stays open and the timer is put back.
@@ -101,11 +104,17 @@ public:
     // The reason OK refuses the fields as they stand (empty: none), and the two moments.
     QString refusal(QDateTime* start = nullptr, QDateTime* end = nullptr) const;
 
+protected:
+    void hideEvent(QHideEvent* e) override;
+
 private:
     void CreateControls();
+    void putBackHelpTags();
     void showFolder();
     void message(const QString& text);
 
     QList<QPointer<Label>> m_labels;
     QList<QPointer<CheckBox>> m_weekDays;
+    // Help tags are forced on (the pointer is over the folder label).
+    bool m_helpTagsForced = false;
 };

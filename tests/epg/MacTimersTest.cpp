@@ -5,6 +5,7 @@
 #include "epg/EpgChoosers.h"
 #include "epg/MacTimerRules.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/PushButton.h"
 #include "support/TestVlc.h"
@@ -13,6 +14,7 @@
 #include "ui/ccOkCancel.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTimer>
@@ -637,6 +639,39 @@ TEST_F(MacTimersTest, EditorShowsItsDateFieldsAndOneWindowAtATime) {
     EXPECT_EQ(again->efStartHour->Text(), "9");
     again->ccOkCancel1_CancelAction();
     ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+}
+
+// The folder label shows its full path as a help tag even while the user has help tags off,
+// and puts the user's setting back when the pointer leaves or the editor closes under it.
+TEST_F(MacTimersTest, FolderLabelForcesHelpTagsOnWhileThePointerIsOverIt) {
+    openPaneAlone();
+    auto t = timerAt(QDateTime(QDate(2027, 5, 3), QTime(9, 5), Qt::LocalTime), 3600, "Morning");
+    t->TargetFolder = dir.path();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    struct Case {
+        bool userSetting;
+        bool leaveBeforeClosing;
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}}) {
+        HelpTags::setUserChoice(c.userSetting);
+        tab()->openEditor(t, false, nullptr);
+        wEditMacTimer* w = waitForMacTimerEditor();
+        ASSERT_TRUE(w);
+        QApplication::sendEvent(w->stRecordLocation, &enter);
+        EXPECT_TRUE(HelpTags::displayed()) << c.userSetting;
+        EXPECT_EQ(w->TooltipsStatus, c.userSetting);
+        EXPECT_TRUE(w->stRecordLocation->Underline());
+        if (c.leaveBeforeClosing) {
+            QApplication::sendEvent(w->stRecordLocation, &leave);
+            EXPECT_EQ(HelpTags::displayed(), c.userSetting);
+            EXPECT_FALSE(w->stRecordLocation->Underline());
+        }
+        w->ccOkCancel1_CancelAction();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+        EXPECT_EQ(HelpTags::displayed(), c.userSetting) << c.userSetting << c.leaveBeforeClosing;
+    }
+    HelpTags::setUserChoice(true);
 }
 
 } // namespace
