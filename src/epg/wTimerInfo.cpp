@@ -15,6 +15,7 @@
 #include "ui/DropOnRowListbox.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QLocale>
 
 using namespace Placement;
@@ -173,6 +174,13 @@ void wTimerInfo::init(const TimerClass& timer) {
 
 void wTimerInfo::PlaceButtons() {
     pbClose->move(int(width() / 2.0 - pbClose->width() / 2.0), pbClose->y());
+}
+
+// The window manager's frame, restoring and the stored bounds resize the window as well as
+// the grip does: the Close button stays centred after each.
+void wTimerInfo::resizeEvent(QResizeEvent* e) {
+    ResizeableSheetWindow::resizeEvent(e);
+    PlaceButtons();
 }
 
 void wTimerInfo::bbEditTimer_Action() {

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/TabPanel.h"
+#include "ui/CaptionButtons.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/ccOkCancel.h"
 #include "platform/ui/PushButton.h"
@@ -422,6 +423,11 @@ TEST_F(ReceiverTimersTest, InformationWindowEditsTheTimerItShowedEvenAfterARefre
     ASSERT_EQ(info->lbLog->ListCount(), 1);
     EXPECT_EQ(info->lbLog->Cell(0, 1), "15");
     EXPECT_EQ(info->lbLog->Cell(0, 2), "'record time changed");
+    // However the window gets its width (grip, window frame, stored bounds), Close stays centred.
+    for (const int width : {1000, 695}) {
+        info->resize(width, 400);
+        EXPECT_EQ(info->pbClose->x(), int(width / 2.0 - info->pbClose->width() / 2.0)) << width;
+    }
     info->bbEditTimer->click();
     EXPECT_FALSE(wTimerInfo::current());
     // The list is read again meanwhile and has no selection.
