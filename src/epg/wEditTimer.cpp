@@ -152,6 +152,8 @@ void wEditTimer::init(const TimerClass& timer, bool isNew) {
     pmType->setListIndex(timer.EventAction);
     pmAfter->setListIndex(timer.AfterEventAction);
     cbEnabled->setValue(!timer.Disabled);
+    // A timer without a folder records into the receiver's default one, which is the current
+    // location already selected: picking the last row would move the recording elsewhere.
     if (!isNew && !timer.RecordPath.isEmpty()) {
         int found = -1;
         for (int row = 0; row < pmLocation->ListCount() && found < 0; ++row)
