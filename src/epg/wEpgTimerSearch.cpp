@@ -63,7 +63,8 @@ void wEpgTimer::doGlobalSearch() {
         this,
         [needle, reference] {
             EpgList found;
-            // The text goes as typed; the request sends it percent-encoded UTF-8.
+            // The text goes as typed, percent-encoded as UTF-8: the receiver's guide is UTF-8,
+            // and a Latin-1 byte of an umlaut would match nothing in it.
             Dreambox::getEpgFromSearch(found, needle, reference);
             return found;
         },
