@@ -280,7 +280,12 @@ void wControl::initForReceiver(const ReceiverInfo& info) {
     popMessageType->setListIndex(2);
     popMessageType_Change();
     gbMessageCaption->setVisible(info.enigma1);
-    // Plugins page.
+    // Plugins page. On Enigma1 the canvas covers the plug-in tab; otherwise it lies beneath the
+    // tab's controls, which take their clicks, and takes the packages dropped beside them.
+    if (info.enigma1)
+        cHidePluginsOnEnigmal2->raise();
+    else
+        cHidePluginsOnEnigmal2->lower();
     bbUpgrades->setValue(false);
     lbPluginType->DeleteAllRows();
     lbPluginName->DeleteAllRows();

@@ -550,6 +550,8 @@ private:
     void lObjectCount_Open();
     void SlideRectControlPluginsHor1_Open();
     void SlideRectControlPluginsHor1_SizeAction();
+    bool pluginFileShownAsLines() const;
+    void hideUnusedPluginFileView();
     void SlideRectControlPluginsHor1_MouseDownAction();
     void bbUpgrades_Action();
     bool bbUpgrades_MouseDown(int x, int y);

@@ -223,12 +223,25 @@ void wControl::lbPluginName_Change() {
     lbPluginFiles->setScrollPosition(0);
 }
 
+bool wControl::pluginFileShownAsLines() const {
+    const int row = lbPluginFiles->ListIndex();
+    const QString kind = row < 0 ? QString() : lbPluginFiles->Cell(row, 0);
+    return kind.compare(QStringLiteral("list"), Qt::CaseInsensitive) == 0 ||
+           kind.compare(QStringLiteral("conffiles"), Qt::CaseInsensitive) == 0;
+}
+
+// The bars show every control that has room again; of the file's two views, which lie on
+// each other, the one not in use stays hidden.
+void wControl::hideUnusedPluginFileView() {
+    if (!lbPluginListFiles->isHidden() && !taInfo->isHidden())
+        (pluginFileShownAsLines() ? static_cast<QWidget*>(taInfo) : lbPluginListFiles)->hide();
+}
+
 void wControl::lbPluginFiles_Change() {
     taInfo->setText(QString());
     const int row = lbPluginFiles->ListIndex();
     const QString kind = row < 0 ? QString() : lbPluginFiles->Cell(row, 0);
-    const bool lines = kind.compare(QStringLiteral("list"), Qt::CaseInsensitive) == 0 ||
-                       kind.compare(QStringLiteral("conffiles"), Qt::CaseInsensitive) == 0;
+    const bool lines = pluginFileShownAsLines();
     lbPluginListFiles->setVisible(lines);
     taInfo->setVisible(!lines);
     const PluginPtr p = selectedPlugin();
@@ -359,6 +372,7 @@ void wControl::SlideRectControlPlugins_Open() {
 
 void wControl::SlideRectControlPlugins_SizeAction() {
     bbPluginInfo->setValue(lbPluginFiles->height() > 3);
+    hideUnusedPluginFileView();
 }
 
 void wControl::SlideRectControlPlugins_EdgeAction(bool) {}
@@ -469,6 +483,7 @@ void wControl::SlideRectControlPluginsHor1_Open() {
 }
 
 void wControl::SlideRectControlPluginsHor1_SizeAction() {
+    hideUnusedPluginFileView();
     if (SlideRectControlPluginsHor1->myMouseDown && !Keyboard::optionKey() &&
         SlideRectControlPluginsHor1->x() >= SlideRectControlPluginsHor->MinSize)
         SlideRectControlPluginsHor->setToPosition(SlideRectControlPluginsHor1->x());

@@ -3,7 +3,6 @@
 
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
-#include "platform/ui/Placement.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
@@ -149,7 +148,9 @@ void wEpgTimer::CreateControls() {
     put(PagePanel1, 182, 377, 314, 81, LockBottom);
     QWidget* channelPage = PagePanel1->Append();
     QWidget* bouquetPage = PagePanel1->Append();
+    // The group boxes on the pages are given in pane coordinates, like every control here.
     for (QWidget* page : {channelPage, bouquetPage}) {
+        Placement::setPaneOrigin(page, Placement::paneOrigin(PagePanel1));
         setDesignSize(page, QSize(314, 81));
     }
 

@@ -61,6 +61,11 @@ wRemotePane::wRemotePane(int model, QWidget* parent)
             break;
         }
     }
+    // A few layouts put a canvas or a key wholly beyond the pane's edges, where nothing can show
+    // or click it: it stays hidden.
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!rect().intersects(w->geometry()))
+            w->hide();
 }
 
 Canvas* wRemotePane::canvasNamed(const QString& name) const {

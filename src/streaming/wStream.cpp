@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Timer.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/GlobalsPrograms.h"
@@ -336,13 +337,16 @@ void wStream::setPicon(bool show) {
     placeEventBoxes(show);
 }
 
+// Placed by their design rectangles (in the pane's coordinates, at its design size), so that
+// the boxes keep the picon's room and their anchors whatever size the window has now.
 void wStream::placeEventBoxes(bool withPicon) {
     const int d = withPicon ? 115 : 0;
-    const int width = cChannelInfo->width() - d - 15;
-    const int left = d + 7;
+    const QPoint info = Placement::paneOrigin(cChannelInfo);
     for (Canvas* c : {cCurrentShow, cProgress, cNextShow})
-        c->setGeometry(left, c->y(), width, c->height());
-    cPicon->move(cChannelInfo->x() + 7, cChannelInfo->y() + cCurrentShow->y() + 2);
+        Placement::placeInPane(c, info.x() + d + 7, Placement::paneOrigin(c).y(), kChannelInfoWidth - d - 15,
+                               c->height(), Placement::Locks(Placement::LockLeft | Placement::LockRight));
+    Placement::placeInPane(cPicon, info.x() + 7, Placement::paneOrigin(cCurrentShow).y() + 2, cPicon->width(),
+                           cPicon->height(), Placement::LockNone);
     cPicon->raise();
 }
 

@@ -309,6 +309,8 @@ private:
     void closeProgress();
     void paintPicon(Graphics& g);
     void placeEventBoxes(bool withPicon);
+    // cChannelInfo's width in the layout.
+    static constexpr int kChannelInfoWidth = 610;
     void zapContinue(const QString& reference);
 
     bool m_passPending = false;

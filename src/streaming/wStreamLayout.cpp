@@ -91,8 +91,8 @@ void wStream::CreateControls() {
 
     cChannelInfo = new Canvas(this);
     cChannelInfo->setObjectName("cChannelInfo");
-    wsPut(cChannelInfo, 21, 9, 610, 112, kStreamL | kStreamR);
-    wsOrigin(cChannelInfo, 21, 9, 610, 112);
+    wsPut(cChannelInfo, 21, 9, kChannelInfoWidth, 112, kStreamL | kStreamR);
+    wsOrigin(cChannelInfo, 21, 9, kChannelInfoWidth, 112);
 
     cCurrentShow = new Canvas(cChannelInfo);
     cCurrentShow->setObjectName("cCurrentShow");

@@ -77,7 +77,8 @@ void wPreferences::createEpgTimerControls() {
     efBoxTimerEndOffset = offsetField("efBoxTimerEndOffset", 186, 312);
     unitLabel(17, L::kMinutesShort(), 120, 336, false);
     unitLabel(18, L::kMinutesShort(), 178, 336, false);
-    m_staticText4[16] = makeLabel(gbTimerOffset, QStringLiteral("Computer Timer:"), 10, 385, 112, 16, 10, true);
+    // Its longer title ends where "Box Timer:" ends and starts inside the group.
+    m_staticText4[16] = makeLabel(gbTimerOffset, QStringLiteral("Computer Timer:"), 24, 385, 98, 16, 10, true);
     m_staticText4[16]->setTextAlign(Label::AlignRight);
     efMacTimerStartOffset = offsetField("efMacTimerStartOffset", 128, 382);
     efMacTimerEndOffset = offsetField("efMacTimerEndOffset", 186, 382);

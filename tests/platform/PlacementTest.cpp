@@ -46,3 +46,31 @@ TEST(Placement, ParentResizeKeepsAnchoredDistances) {
     EXPECT_EQ(list->geometry(), QRect(10, 10, 380, 240));
     EXPECT_EQ(button->geometry(), QRect(310, 260, 80, 30));
 }
+
+// A control that code moves keeps its new place when the window is resized; its locks keep the
+// distances of that place (a picon box moved aside, a divider dragged).
+TEST(Placement, ControlMovedByCodeKeepsItsPlaceOnResize) {
+    struct Case {
+        Locks locks;
+        QRect afterResize;
+    } cases[] = {
+        {LockLeft | LockTop, QRect(50, 40, 60, 20)},
+        {LockLeft | LockTop | LockRight, QRect(50, 40, 460, 20)},
+        {LockTop | LockRight, QRect(450, 40, 60, 20)},
+        {LockLeft | LockTop | LockRight | LockBottom, QRect(50, 40, 460, 320)},
+        {LockLeft | LockBottom, QRect(50, 340, 60, 20)},
+    };
+    for (const auto& c : cases) {
+        QWidget parent;
+        parent.resize(400, 300);
+        Placement::setDesignSize(&parent, QSize(400, 300));
+        auto* box = new QWidget(&parent);
+        place(box, 10, 10, 100, 30, c.locks);
+        parent.show();
+        box->setGeometry(50, 40, 60, 20);
+        parent.resize(800, 600);
+        EXPECT_EQ(box->geometry(), c.afterResize) << int(c.locks);
+        parent.resize(400, 300);
+        EXPECT_EQ(box->geometry(), QRect(50, 40, 60, 20)) << int(c.locks);
+    }
+}

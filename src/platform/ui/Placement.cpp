@@ -12,6 +12,9 @@ struct Entry {
     QPointer<QWidget> widget;
     QRect design;
     Locks locks;
+    // What the last placing gave, and the parent's size then.
+    QRect applied;
+    QSize parentSize;
 };
 
 // Lives on the parent; re-places its anchored children whenever the parent resizes.
@@ -44,11 +47,12 @@ public:
             if (e.widget == w) {
                 e.design = design;
                 e.locks = locks;
+                e.applied = QRect();
                 apply(e);
                 return;
             }
         }
-        m_entries.append({w, design, locks});
+        m_entries.append({w, design, locks, QRect(), QSize()});
         apply(m_entries.last());
     }
 
@@ -66,8 +70,15 @@ private:
     }
 
     void apply(Entry& e) {
-        if (e.widget)
-            e.widget->setGeometry(geometryFor(e.design, m_designSize, e.locks, m_parent->size()));
+        if (!e.widget)
+            return;
+        // A control that code moved or sized since keeps its new place: the locks hold the
+        // distances it has now, as they did those of its design rectangle.
+        if (e.applied.isValid() && e.widget->geometry() != e.applied)
+            e.design = designFor(e.widget->geometry(), m_designSize, e.locks, e.parentSize);
+        e.parentSize = m_parent->size();
+        e.applied = geometryFor(e.design, m_designSize, e.locks, e.parentSize);
+        e.widget->setGeometry(e.applied);
     }
 
     QWidget* m_parent;
@@ -95,6 +106,25 @@ QRect geometryFor(const QRect& d, QSize designParent, Locks locks, QSize parent)
             y = parent.height() - bottomGap - h;
     }
     return QRect(x, y, w, h);
+}
+
+QRect designFor(const QRect& g, QSize designParent, Locks locks, QSize parent) {
+    QRect d = g;
+    if (locks.testFlag(LockRight)) {
+        const int rightGap = parent.width() - (g.x() + g.width());
+        if (locks.testFlag(LockLeft))
+            d.setWidth(designParent.width() - rightGap - g.x());
+        else
+            d.moveLeft(designParent.width() - rightGap - g.width());
+    }
+    if (locks.testFlag(LockBottom)) {
+        const int bottomGap = parent.height() - (g.y() + g.height());
+        if (locks.testFlag(LockTop))
+            d.setHeight(designParent.height() - bottomGap - g.y());
+        else
+            d.moveTop(designParent.height() - bottomGap - g.height());
+    }
+    return d;
 }
 
 void setDesignSize(QWidget* parent, QSize size) { Anchorer::of(parent)->setDesignSize(size); }

@@ -8,7 +8,8 @@ class QWidget;
 // Places controls at their design rectangle and keeps the anchored distances when the
 // parent changes size: a control locked left and right stretches, one locked right only
 // moves with the right edge, one locked to neither side keeps its left position (the same
-// for top and bottom).
+// for top and bottom). A control that code moves or sizes afterwards keeps the distances of
+// its new place.
 namespace Placement {
 
 enum Lock { LockNone = 0, LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };
@@ -33,6 +34,9 @@ void placeInPane(QWidget* w, int left, int top, int width, int height, Locks loc
 
 // The rectangle w gets in a parent of the given size (what place() applies on resize).
 QRect geometryFor(const QRect& design, QSize designParent, Locks locks, QSize parentSize);
+// The design rectangle that gives w the rectangle it has in a parent of the given size (how a
+// control that code moved keeps its new place when the parent is resized).
+QRect designFor(const QRect& geometry, QSize designParent, Locks locks, QSize parentSize);
 
 } // namespace Placement
 
