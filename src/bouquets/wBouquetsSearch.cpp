@@ -16,7 +16,7 @@
 
 #include "core/QuarnPrefs.h"
 #include "bouquets/ServiceRowsFill.h"
-#include "bouquets/SideWindowRoom.h"
+#include "ui/SideWindowRoom.h"
 #include "bouquets/wSelectProviderOrSatellite.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
@@ -440,6 +440,7 @@ void wBouquets::MoveMainWIndow() {
     const auto target = SideWindowRoom::placeFor(w->screen()->availableGeometry(), now);
     if (!target)
         return;
+    SideWindowRoom::madeRoom(w, now, *target);
     const QPointer<QWidget> window(w);
     const auto relayout = [window, target] {
         if (!window)

@@ -34,6 +34,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PopupMenu.h"
+#include "ui/SideWindowRoom.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/Dreambox.h"
 #include "ui/BevelButtons.h"
@@ -798,6 +799,7 @@ void wServiceEdit::showEvent(QShowEvent* e) {
         resize(width(), std::max(511, main->height() - 22));
         // The side of the main window that the bouquet editor made room on.
         move(main->frameGeometry().right() + 1, main->geometry().top());
+        Placement::keepOnScreen(this);
     }
     Globals::state().ServiceEditWindowIsOpen = true;
     if (auto* pane = wBouquets::instance())
@@ -827,5 +829,6 @@ void wServiceEdit::closeEvent(QCloseEvent* e) {
     }
     if (Globals::state().wServiceTypeDeclarationIsOpen && wBouquets::links().openTool)
         wBouquets::links().openTool(QStringLiteral("wServiceTypeDeclaration:close"), QVariant());
+    SideWindowRoom::giveBack();
     QWidget::closeEvent(e);
 }

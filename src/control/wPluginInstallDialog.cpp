@@ -64,6 +64,7 @@ wPluginInstallDialog::wPluginInstallDialog(const QString& question, const QStrin
     Resizeable = false;
     setDesignSize(this, QSize(600, 279));
     resize(600, 279);
+    setFixedWidth(600);
     pbYes = new PushButton(LC::kAnswerYes(), this);
     place(pbYes, 467, 99, 113, 20, LockLeft | LockTop);
     pbYes->setDefault(true);

@@ -3,7 +3,6 @@
 
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
-#include "platform/ui/Placement.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -78,6 +77,11 @@ void wEditTimer::CreateControls(const QStringList& locations, const QString& cur
     put(PagePanel1, 20, 123, 153, 125);
     QWidget* dates = PagePanel1->Append();
     QWidget* days = PagePanel1->Append();
+    // The controls on the pages are given in window coordinates, like every control here.
+    for (QWidget* page : {dates, days}) {
+        setPaneOrigin(page, paneOrigin(PagePanel1));
+        setDesignSize(page, QSize(153, 125));
+    }
     stEventDays = label(-1, days, L::kEventDays(), QRect(20, 135, 87, 23), 10, true, kCaptionGrey);
     stEventDays->setMultiline(true);
     const QRect dayRects[7] = {QRect(108, 133, 58, 20), QRect(27, 163, 71, 20), QRect(108, 163, 58, 20),

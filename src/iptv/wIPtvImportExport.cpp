@@ -134,7 +134,7 @@ wIPtvImportExport::wIPtvImportExport(IptvChannelList* list, QWidget* parent)
     setWindowTitle(QStringLiteral("IPTV Import and Export"));
     setAcceptDrops(true);
     resize(402, 284);
-    setMinimumSize(64, 64);
+    setMinimumSize(402, 284);
     Placement::setDesignSize(this, QSize(402, 284));
     Placement::setPaneOrigin(this, QPoint(0, 0));
     const QColor grey(0x57, 0x57, 0x57);

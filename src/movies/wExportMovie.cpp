@@ -284,13 +284,11 @@ void wExportMovie::connectHandlers() {
         return false;
     };
     connect(dtAddCode, &DisclosureTriangle::Action, this, [this] {
-        if (dtAddCode->Value()) {
+        if (dtAddCode->Value())
             resize(width(), 700);
-            bbFfmpegCode->show();
-        } else {
+        else
             resize(500, 578);
-            bbFfmpegCode->hide();
-        }
+        showCodeArea();
         Resizeable = dtAddCode->Value();
     });
     Label1->onMouseDown = [](int, int) {
@@ -660,14 +658,26 @@ void wExportMovie::ShowExpert(bool show) {
     cExpert->setVisible(show);
     if (!show) {
         dtAddCode->setValue(false);
-        bbFfmpegCode->hide();
         Resizeable = false;
         resize(500, 300);
     } else {
         resize(width(), dtAddCode->Value() ? 700 : 578);
-        bbFfmpegCode->setVisible(dtAddCode->Value());
     }
+    showCodeArea();
     focusWindow();
+}
+
+// The window's height leaves in view the code switch with the expert settings, and the code
+// area while the switch is open; what lies below the window's edge is hidden.
+void wExportMovie::showCodeArea() {
+    const bool expert = dtExpert->Value();
+    const bool code = expert && dtAddCode->Value();
+    for (QWidget* w : {static_cast<QWidget*>(stAddCode), static_cast<QWidget*>(dtAddCode)})
+        w->setVisible(expert);
+    for (QWidget* w : {static_cast<QWidget*>(efStringAddition), static_cast<QWidget*>(rbAddUseCode[0]),
+                       static_cast<QWidget*>(rbAddUseCode[1]), static_cast<QWidget*>(bbFfmpegHelp),
+                       static_cast<QWidget*>(bbFfmpegCode)})
+        w->setVisible(code);
 }
 
 // ---- settings ----

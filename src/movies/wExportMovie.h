@@ -155,6 +155,7 @@ public:
     void SetGUI();
     void EnableGui();
     void ShowExpert(bool show);
+    void showCodeArea();
     void doOpenMovieDialog();
     bool probing() const { return m_probe != nullptr; }
 

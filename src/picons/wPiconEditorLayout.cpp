@@ -38,6 +38,7 @@
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/SearchClearCanvas.h"
+#include "ui/SideWindowRoom.h"
 #include "ui/ccLiveSearch.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -97,7 +98,8 @@ wPiconEditor::wPiconEditor(QWidget* parent) : QWidget(parent, Qt::Tool) {
     Placement::setDesignSize(this, QSize(387, 506));
     Placement::setPaneOrigin(this, QPoint(0, 0));
     resize(387, 506);
-    setMinimumSize(387, 384);
+    // Lower than this, the lists lose their last row and the search boxes climb over them.
+    setMinimumSize(387, 448);
     setMaximumSize(387, 32000);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -187,7 +189,9 @@ void wPiconEditor::createControls() {
     stSearchImages->setText(L::kSearch() + QStringLiteral("..."));
     cClearImagesSearchField = new SearchClearCanvas(page2);
     placeInPane(cClearImagesSearchField, QRect(22, 444, 22, 22), LockLeft | LockBottom);
-    bbOpenImages = bevel(page2, L::kOpen(), QRect(283, 475, 92, 22), LockTop);
+    // Kept at the bottom like the other pages' Open buttons: held at the top, the list grew over
+    // it and a short window lost it.
+    bbOpenImages = bevel(page2, L::kOpen(), QRect(283, 475, 92, 22), LockRight | LockBottom);
 
     bbOpen = bevel(page0, L::kOpen(), QRect(224, 477, 77, 22), LockRight | LockBottom);
     bbPutInBox = bevel(page0, L::kPutInBox(), QRect(124, 477, 96, 22), LockLeft | LockBottom);
@@ -217,6 +221,9 @@ void wPiconEditor::createControls() {
         rbListType[i]->setAcceptDrops(true);
         connect(rbListType[i], &BevelButton::Action, this, [this, i] { rbListType_Action(i); });
     }
+    // The layout puts the image drafts' button beyond the window's edge: nothing shows or
+    // reaches it.
+    rbListType[2]->hide();
     rbListType[0]->setValue(true);
     bbLocked = new ToggleBBClass(this);
     bbLocked->setObjectName(QStringLiteral("bbLocked"));
@@ -441,6 +448,7 @@ void wPiconEditor::Event_Open() {
         move(main->geometry().right() + 2, main->geometry().top());
     if (main)
         resize(width(), qMax(minimumHeight(), main->height() - 22));
+    Placement::keepOnScreen(this);
     Globals::state().PiconBkgndColorPiconEditor =
         QuarnPrefs::GetPref(QStringLiteral("PiconBackgroundColorEditor"), QColor(0xE8, 0xE8, 0xE8));
     const auto folderPref = [](const char* key) {
@@ -462,6 +470,7 @@ void wPiconEditor::Event_Open() {
     }
     myImageFolder = folderPref("ImageFolderForEditor");
     show();
+    Placement::keepOnScreen(this); // with its frame, now that it has one
     if (myPiconFolderExists())
         UpdatePiconList();
     if (!myImageFolder.isEmpty() && QFileInfo(myImageFolder).isDir())
@@ -502,6 +511,7 @@ void wPiconEditor::Event_Close() {
     // The bouquet editor's picon button goes up and its lists lose the picon marks.
     if (hooks().closed)
         hooks().closed();
+    SideWindowRoom::giveBack();
     refreshBouquetTool();
 }
 

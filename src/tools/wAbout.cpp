@@ -1,6 +1,7 @@
 #include "tools/wAbout.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -28,6 +29,14 @@ Label* aboutLabel(QWidget* parent, const QString& text, const QRect& paneRect, d
     l->setBold(bold);
     l->setTextColor(color);
     return l;
+}
+
+// The largest text size up to the label's own at which its text fits the width.
+void fitTextSize(Label* l, int width) {
+    QFont f = l->font();
+    while (f.pointSizeF() > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > width)
+        f.setPointSizeF(f.pointSizeF() - 1);
+    l->setFont(f);
 }
 
 // Controls the pane centres itself: placed once at their design rectangle, never moved by
@@ -91,6 +100,8 @@ wAbout::wAbout(QWidget* parent, std::function<void()> leave)
         stTranslationInfo->setText(QString());
     StaticText7 = aboutLabel(GroupBox1, QStringLiteral("Open Webif OWIF 0.1.2"), {432, 143, 200, 20}, 16, true,
                              QColor(0x64, 0x64, 0x64), lr);
+    // In fonts wider than the layout's, the text would reach under the version box beside it.
+    fitTextSize(StaticText7, 200);
     stRequiredE2WebIF1 = aboutLabel(GroupBox1, LanguageConstants::kOr(), {444, 127, 176, 17}, 12, true,
                                     QColor(0x8F, 0x8F, 0x8F), lr);
 }

@@ -31,7 +31,8 @@ bool wInfo::isOpen() {
 wInfo::wInfo() : QDialog(Globals::mainWindowIfAny(), Qt::Sheet) {
     setObjectName(QStringLiteral("wInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(470, 125);
+    // Its size is the caller's (text, button), not the user's.
+    setFixedSize(470, 125);
     Placement::setDesignSize(this, QSize(470, 125));
 
     GroupBox1 = new GroupBox(QString(), this);
@@ -67,7 +68,7 @@ void wInfo::show(const Globals::InfoRequest& r) {
     w->m_cancelled = r.cancelled;
     w->OkButton->setCaption(r.cancelled ? LanguageConstants::kCancel() : QStringLiteral("Ok"));
     w->OkButton->setVisible(r.withButton || bool(r.cancelled));
-    w->resize(r.width > 0 ? r.width : w->width(), r.cancelled ? 125 : r.height);
+    w->setFixedSize(r.width > 0 ? r.width : w->width(), r.cancelled ? 125 : r.height);
     w->ShowWithin(r.parent ? r.parent : Globals::mainWindowIfAny());
     w->setText(r.text);
 }
@@ -101,7 +102,7 @@ QString wInfo::Text() const {
 
 void wInfo::ShowTheOkButton() {
     OkButton->show();
-    resize(width(), 125);
+    setFixedSize(width(), 125);
 }
 
 void wInfo::OkButton_Action() {

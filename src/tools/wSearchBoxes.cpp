@@ -38,7 +38,9 @@ bool wSearchBoxes::exists() {
 wSearchBoxes::wSearchBoxes(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     setWindowTitle(QStringLiteral("Search for Boxes"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(346, kDesignHeight);
+    // Its height follows the search (short while it runs, with the list when it found some),
+    // not the user.
+    setFixedSize(346, kDesignHeight);
     setDesignSize(this, QSize(346, kDesignHeight));
 
     StaticText1 = new Label(LanguageConstants::kSearchingForBoxes(), this);
@@ -111,7 +113,9 @@ wSearchBoxes::wSearchBoxes(QWidget* parent) : QDialog(parent, Qt::Sheet) {
 void wSearchBoxes::Event_Open() {
     orgIP = Dreambox::state().BoxIP;
     orgBoxOS = Dreambox::state().BoxOS;
-    resize(width(), 111);
+    setFixedSize(width(), 111);
+    // The list lies below the short window's edge until there is something to list.
+    lbNewBoxes->hide();
     // While the search runs Cancel stops it.
     pbCancel->show();
     pbCancel->setCaption(LanguageConstants::kCancel());
@@ -170,7 +174,8 @@ void wSearchBoxes::ended(bool cancelled) {
     stHeading->setText(n == 1 ? LanguageConstants::kNewBoxFound()
                               : QString::number(n) + QLatin1Char(' ') + LanguageConstants::kBoxesFound());
     pbCancel->show();
-    resize(width(), 240);
+    setFixedSize(width(), 240);
+    lbNewBoxes->show();
     emit searchEnded();
 }
 

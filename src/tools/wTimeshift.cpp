@@ -135,7 +135,8 @@ wTimeshift::wTimeshift(QWidget* parent) : ResizeableSheetWindow(parent, parent ?
     stStatus1 = tsLabel(this, LanguageConstants::kPleaseWait(), {122, 173, 210, 20}, stretch, true,
                         QColor(0x99, 0x07, 0x00), Label::AlignCenter);
     cbStopTimeshift = new CheckBox(LanguageConstants::kStopTimeshift(), this);
-    place(cbStopTimeshift, 141, 173, 191, 20);
+    // It takes the place of stStatus1 and narrows with it, clear of the Save button.
+    place(cbStopTimeshift, 141, 173, 191, 20, stretch);
     cbStopTimeshift->setValue(QuarnPrefs::GetPref(QStringLiteral("StopTimeshift"), true));
     cbStopTimeshift->hide();
     pbSave = new PushButton(AppTexts::kFileSave(), this);

@@ -28,7 +28,7 @@ InputWindow::InputWindow(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Input");
     resize(274, 121);
-    setMinimumSize(274, 64);
+    setMinimumSize(274, 121);
     setDesignSize(this, QSize(274, 121));
 
     stInputTitle = new Label(LanguageConstants::kNewUserBouquet(), this);

@@ -31,6 +31,7 @@ InputWindowTiger::InputWindowTiger(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Input"));
     resize(274, 121);
+    setMinimumSize(274, 121);
     setDesignSize(this, QSize(274, 121));
 
     stInputTitle = new Label(LanguageConstants::kNewUserBouquet(), this);

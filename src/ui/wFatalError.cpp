@@ -27,7 +27,7 @@ wFatalError* wFatalError::instance() {
 
 wFatalError::wFatalError(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(517, 278);
+    setFixedSize(517, 278);
     setDesignSize(this, QSize(517, 278));
     Label1 = new Label(LanguageConstants::kApplicationError(), this);
     Label1->setBold(true);

@@ -54,7 +54,10 @@ wFindInListBox::wFindInListBox(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     setWindowModality(Qt::WindowModal);
     setObjectName("wFindInListBox");
     resize(739, 29);
-    setMinimumSize(64, 22);
+    // It spans the main window, which is never narrower; narrower, the hits would run into
+    // the caption.
+    setMinimumSize(695, 29);
+    setMaximumHeight(29);
     setDesignSize(this, QSize(739, 29));
 
     Label1 = new Label(LanguageConstants::kFindShort(), this);

@@ -22,7 +22,9 @@ wFindText::wFindText(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("wFindText");
     resize(777, 29);
-    setMinimumSize(64, 29);
+    // Narrower, the search field would run into the check box.
+    setMinimumSize(550, 29);
+    setMaximumHeight(29);
     setDesignSize(this, QSize(777, 29));
     pbCancel = new CancelButtonClass(this);
     place(pbCancel, 655, 4, 102, 20, LockTop | LockRight);

@@ -23,7 +23,7 @@ wWait* wWait::instance(QWidget* parent) {
 
 wWait::wWait(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(411, 134);
+    setFixedSize(411, 134);
     setDesignSize(this, QSize(411, 134));
     GroupBox1 = new GroupBox(this);
     place(GroupBox1, 20, 21, 371, 93, LockLeft | LockTop | LockRight | LockBottom);

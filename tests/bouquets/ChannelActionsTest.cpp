@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QToolTip>
 
-#include "bouquets/SideWindowRoom.h"
+#include "ui/SideWindowRoom.h"
 
 namespace {
 
@@ -195,4 +195,23 @@ TEST(SideWindowRoom, GeometryTable) {
     for (const Case& c : cases)
         EXPECT_EQ(SideWindowRoom::placeFor(c.available, c.window), c.expected)
             << c.window.left() << "+" << c.window.width();
+}
+
+// The main window that made room for a side window gets its place back when the side window
+// closes, unless the user moved or sized it meanwhile.
+TEST(SideWindowRoom, TheRoomIsGivenBackUnlessTheUserMovedTheWindow) {
+    QWidget window;
+    const QRect before(300, 50, 900, 600), after(135, 50, 900, 600);
+    window.setGeometry(before);
+    SideWindowRoom::madeRoom(&window, before, after);
+    window.setGeometry(after);
+    SideWindowRoom::giveBack();
+    EXPECT_EQ(window.geometry(), before);
+
+    SideWindowRoom::madeRoom(&window, before, after);
+    window.setGeometry(QRect(140, 60, 880, 600)); // the user's own place
+    SideWindowRoom::giveBack();
+    EXPECT_EQ(window.geometry(), QRect(140, 60, 880, 600));
+    SideWindowRoom::giveBack(); // nothing left to give back
+    EXPECT_EQ(window.geometry(), QRect(140, 60, 880, 600));
 }

@@ -1,35 +1,177 @@
-// Every window of the program as a user sees it: controls inside their parents, none covering
-// another, windows on the screen.
+// Every window of the program as a user sees it, with the program's own wiring and the receiver
+// emulator: at its default size, at its minimum size and made larger, every visible control lies
+// inside its parent and no control covers another; windows open on the screen and leave the
+// main window as they found it.
 #include "app/App.h"
 #include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
-#include "app/cAutoUpdate.h"
+#include "bouquets/wAskSettingsUpload.h"
+#include "bouquets/wBouquets.h"
+#include "bouquets/wCompareServices.h"
+#include "bouquets/wDeleteBoxBouquets.h"
+#include "bouquets/wEditFile.h"
+#include "bouquets/wRemoveSatellites.h"
+#include "bouquets/wServiceEdit.h"
+#include "bouquets/wServiceTypeDeclaration.h"
+#include "bouquets/wChannelSelection.h"
+#include "bouquets/wDeleteSatTer.h"
+#include "bouquets/wImportBouquet.h"
+#include "bouquets/wSelectProviderOrSatellite.h"
+#include "control/FeedDownload.h"
+#include "control/wControl.h"
+#include "ui/DropOnRowListbox.h"
+#include "control/wEditTelnetFastMenu.h"
+#include "control/wHTTPDownload.h"
+#include "control/wPluginFeed.h"
+#include "control/wPluginInstall.h"
+#include "control/wPluginInstallDialog.h"
+#include "control/wPluginSearch.h"
+#include "control/wQuickControll.h"
+#include "control/wBackupBoxLogos.h"
+#include "control/wSecretTelnet.h"
+#include "core/GlobalsDialogs.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
+#include "epg/EpgChoosers.h"
+#include "epg/wEditMacTimer.h"
+#include "epg/wEditTimer.h"
+#include "epg/wEpgTimer.h"
+#include "epg/wTimerInfo.h"
+#include "ftp/wEditFTPFavorites.h"
+#include "ftp/wFTP.h"
+#include "ftp/wFtpEdit.h"
+#include "ftp/wFtpInput.h"
+#include "ftp/wFtpTransfer.h"
+#include "ftp/wTelnetSymlink.h"
+#include "iptv/wIPtvImportExport.h"
+#include "iptv/wIptvEdit.h"
 #include "mainwindow/wMain.h"
+#include "movies/tools/wExportMovieCropPreview.h"
+#include "movies/tools/wFfmpegDebug.h"
+#include "movies/tools/wFtpMovieProgress.h"
+#include "movies/tools/wFtpPicturePreview.h"
+#include "movies/tools/wLive3DPrefs.h"
+#include "movies/tools/wMovieTags.h"
+#include "movies/tools/wSetAudioTrackLanguage.h"
+#include "movies/wConvertQueue.h"
+#include "movies/wEditConversionPresets.h"
+#include "movies/wEditMovieEIT.h"
+#include "movies/wEditMovieLocation.h"
+#include "movies/wExportMovie.h"
+#include "movies/wMovie.h"
+#include "movies/wMovieDownloadManager.h"
+#include "movies/wRenameMovie.h"
+#include "movies/wSetStreamToDiskEndTime.h"
+#include "picons/wPiconEditor.h"
+#include "picons/wPiconWindows.h"
+#include "platform/ui/BevelButton.h"
 #include "platform/ui/MenuRoomStyle.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Dreambox.h"
+#include "receiver/MoviesClass.h"
 #include "receiver/ReceiverQueue.h"
+#include "receiver/TimerClass.h"
+#include "receiver/VLCShell.h"
+#include "streaming/wEditNetworkStreamPresets.h"
+#include "streaming/wEnterStreamRecordingTime.h"
+#include "streaming/wStreamToDiskManager.h"
+#include "streaming/wStreamURL.h"
+#include "streaming/wStreaminfo.h"
 #include "support/FakeBox.h"
 #include "support/LayoutCheck.h"
 #include "support/Wait.h"
+#include "tools/ReceiverListWindow.h"
+#include "tools/wBoxInfo.h"
+#include "tools/wChangeBoxPassword.h"
+#include "tools/wChannelInfo.h"
+#include "tools/wEnigma2Logging.h"
+#include "tools/wSelectStartBox.h"
+#include "tools/wTeletext.h"
+#include "tools/wTimeshift.h"
+#include "tools/wDebug.h"
+#include "tools/wNFSMount.h"
+#include "tools/wSatfinder.h"
+#include "tools/wSearchBoxes.h"
+#include "tools/wInfo.h"
+#include "app/wUpdateInfo.h"
+#include "ui/InputWindow.h"
+#include "ui/InputWindowTiger.h"
+#include "ui/UndoEditField.h"
+#include "ui/wBoxTransfer.h"
+#include "ui/wEditFieldOnly.h"
+#include "ui/wFatalError.h"
+#include "ui/wFindInBox.h"
+#include "ui/wFindInListBox.h"
+#include "ui/wFindText.h"
+#include "ui/wTelnetProgress.h"
+#include "ui/wWait.h"
+#include "webif/wWebInterfaceInfo.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
+
+// Controls that lie on each other on purpose where no rule of the check can tell.
+const QList<LayoutCheck::Allowance> kAllowed = {
+    {"bbServiceLock", "cServiceLock", "the canvas lies on the lock button to take its context clicks"},
+};
+
+void settle() {
+    ReceiverQueue::waitForIdle(20000);
+    QCoreApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+template <class Pane> Pane* pane(wMain* main, int tab) {
+    return dynamic_cast<Pane*>(main->pane(tab));
+}
+
+// The faults of a window at its size now, its minimum size and a larger size; the window gets
+// its size back afterwards.
+QStringList atEverySize(QWidget* w, const LayoutCheck::Options& options) {
+    QStringList found;
+    const QSize opened = w->size();
+    const auto check = [&](const QString& size) {
+        settle();
+        for (const QString& f : LayoutCheck::faults(w, options))
+            found << size + ": " + f;
+    };
+    check(QStringLiteral("default size"));
+    w->resize(w->minimumSize().expandedTo(QSize(1, 1)));
+    check(QStringLiteral("minimum size %1x%2").arg(w->width()).arg(w->height()));
+    const QSize larger = (opened + QSize(200, 150)).boundedTo(w->maximumSize());
+    if (larger != opened) {
+        w->resize(larger);
+        check(QStringLiteral("larger size %1x%2").arg(w->width()).arg(w->height()));
+    }
+    w->resize(opened);
+    settle();
+    return found;
+}
 
 class LayoutCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
+        savedStyle = QApplication::style()->name();
+        QApplication::setStyle(new MenuRoomStyle);
         QuarnPrefs::reset();
         Globals::reset();
         Dreambox::reset();
@@ -42,61 +184,444 @@ protected:
                                 .arg(box.telnetPort());
         qputenv("VELTRANO_DEMO_RECEIVER", row.toUtf8());
         AppDeps::hooks() = AppDeps::Hooks();
-        AppDeps::hooks().showMessage = [this](const QString& m) { shown << m; };
-        AppDeps::hooks().askYesNo = [this](const QString& m) {
-            shown << m;
-            return false;
-        };
         AppDeps::hooks().checkVlc = [] { return true; };
-        // A modal window that waits for an answer is recorded and closed.
-        modalGuard.setInterval(50);
-        QObject::connect(&modalGuard, &QTimer::timeout, [this] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                shown << m->windowTitle() + " (" + m->metaObject()->className() + ")";
-                if (auto* d = qobject_cast<QDialog*>(m))
-                    d->reject();
-                else
-                    m->close();
+        // A message box that waits for an answer is noted and answered.
+        messageGuard.setInterval(50);
+        QObject::connect(&messageGuard, &QTimer::timeout, [this] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                messages << m->text();
+                m->reject();
             }
         });
-        modalGuard.start();
+        messageGuard.start();
         app = std::make_unique<App>();
         app->Event_Open();
         AppMainWindow::Open();
         AppMainWindow::setMainPanelValue(1);
         qunsetenv("VELTRANO_DEMO_RECEIVER");
+        settle();
     }
 
     void TearDown() override {
         ReceiverQueue::waitForIdle(10000);
-        modalGuard.stop();
+        messageGuard.stop();
         app.reset();
         AppMainWindow::reset();
         AppDeps::hooks() = AppDeps::Hooks();
         Globals::reset();
         Dreambox::reset();
         QuarnPrefs::reset();
+        QApplication::setStyle(savedStyle);
         qputenv("HOME", savedHome);
     }
 
     QTemporaryDir home;
     QByteArray savedHome;
-    FakeBox box;
+    QString savedStyle;
+    FakeBox box{[] {
+        FakeBox::Options o;
+        o.extraArgs = {"--timeshift"}; // a timeshift file to save
+        return o;
+    }()};
     std::unique_ptr<App> app;
-    QTimer modalGuard;
-    QStringList shown;
+    QTimer messageGuard;
+    QStringList messages;
 };
 
-TEST_F(LayoutCheckTest, Explore) {
+// ---- panes ---------------------------------------------------------------------------------
+
+// The main window's panes, by the class of each tab's pane (the about page last).
+const QList<std::pair<int, QString>> kPanes = {
+    {wMain::Bouquets, "wBouquets"}, {wMain::Streaming, "wStream"}, {wMain::Control, "wControl"},
+    {wMain::EpgTimer, "wEpgTimer"}, {wMain::Movies, "wMovie"},     {wMain::FTP, "wFTP"},
+    {wMain::Preferences, "PreferencesPane"}, {wMain::kAboutPane, "wAbout"},
+};
+
+QString className(const QObject* o) {
+    return QString::fromLatin1(o->metaObject()->className());
+}
+
+TEST_F(LayoutCheckTest, EveryPaneAndItsPages) {
     wMain* w = wMain::instance();
-    for (int tab = 0; tab < 7; ++tab) {
+    const LayoutCheck::Options options{kAllowed, {w->ToolsPanel, w->MainPanel}};
+    QStringList found;
+    for (const auto& [tab, name] : kPanes) {
+        if (tab == wMain::kAboutPane)
+            continue;
+        ASSERT_EQ(className(w->pane(tab)), name);
         AppMainWindow::setToolsPanelValue(tab);
-        ReceiverQueue::waitForIdle(20000);
-        QTest::qWait(300);
-        const QStringList f = LayoutCheck::faults(w, {{}, {w->ToolsPanel, w->MainPanel}});
-        printf("=== tab %d: %lld faults\n%s\n", tab, (long long)f.size(), qPrintable(f.join('\n')));
+        settle();
+        for (const QString& f : atEverySize(w, options))
+            found << w->ToolsPanel->tabText(tab) + ", " + f;
     }
-    printf("shown: %s\n", qPrintable(shown.join(" | ")));
+    ASSERT_EQ(className(w->wAbout1), "wAbout");
+    AppMainWindow::setMainPanelValue(0);
+    for (const QString& f : atEverySize(w, options))
+        found << "About, " + f;
+    AppMainWindow::setMainPanelValue(1);
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+    EXPECT_TRUE(LayoutCheck::offScreen(w).isEmpty()) << LayoutCheck::offScreen(w).join('\n').toStdString();
+}
+
+// ---- windows -------------------------------------------------------------------------------
+
+struct Env;
+struct WindowCase {
+    const char* name; // the window's class
+    std::function<bool(const QWidget*)> is;
+    std::function<void(Env&)> open; // opens it as the program does, which may wait in a modal loop
+};
+
+template <class T> std::function<bool(const QWidget*)> isA() {
+    return [](const QWidget* w) { return dynamic_cast<const T*>(w) != nullptr; };
+}
+
+struct Env {
+    wMain* main;
+    QTemporaryDir* home;
+    std::unique_ptr<wExportMovie> exportDialog; // the parent of the export dialog's own windows
+    wExportMovie* exporter() {
+        if (!exportDialog) {
+            exportDialog = std::make_unique<wExportMovie>(main);
+            exportDialog->show();
+        }
+        return exportDialog.get();
+    }
+};
+
+// A window the program makes with new and shows; it goes when closed.
+template <class T> T* shown(T* w) {
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    return w;
+}
+
+// Modal windows the program runs with exec(): run the same way, so that they wait as they do.
+template <class T> void runModal(T* w) {
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->exec();
+}
+
+const QList<WindowCase>& windowCases() {
+    static const QList<WindowCase> cases = {
+        // The bouquet editor's buttons make room beside the main window first.
+        {"wPiconEditor", isA<wPiconEditor>(),
+         [](Env& e) {
+             auto* b = pane<wBouquets>(e.main, wMain::Bouquets);
+             b->bbPicons->setValue(true);
+             b->bbPicons_Action();
+         }},
+        {"wServiceEdit", isA<wServiceEdit>(),
+         [](Env& e) {
+             auto* b = pane<wBouquets>(e.main, wMain::Bouquets);
+             b->bbExpert->setValue(true);
+             b->bbExpert_Action();
+         }},
+        {"wCompareServices", isA<wCompareServices>(),
+         [](Env& e) { e.main->openTool("wCompareServices"); }},
+        {"wServiceTypeDeclaration", isA<wServiceTypeDeclaration>(),
+         [](Env& e) { e.main->openTool("wServiceTypeDeclaration"); }},
+        {"wRemoveSatellites", isA<wRemoveSatellites>(),
+         [](Env& e) { e.main->openTool("wRemoveSatellites"); }},
+        {"wEditFile", isA<wEditFile>(),
+         [](Env& e) { e.main->openTool("wEditFile", QStringList{"lamedb", "/etc/enigma2"}); }},
+        {"wDeleteSatTer", isA<wDeleteSatTer>(),
+         [](Env& e) {
+             auto* field = new UndoEditField(e.main);
+             field->hide();
+             auto* w = new wDeleteSatTer(e.main);
+             w->init(field);
+             runModal(w);
+             delete field;
+         }},
+        {"wChannelSelection", isA<wChannelSelection>(), [](Env& e) { runModal(new wChannelSelection(e.main)); }},
+        {"wImportBouquet", isA<wImportBouquet>(), [](Env& e) { runModal(new wImportBouquet(e.main)); }},
+        {"wSelectProviderOrSatellite", isA<wSelectProviderOrSatellite>(),
+         [](Env& e) {
+             auto* w = new wSelectProviderOrSatellite(e.main);
+             w->initSatellites({"Astra 19.2E", "Hotbird 13.0E"}, "Astra 19.2E");
+             runModal(w);
+         }},
+        {"wAskSettingsUpload", isA<wAskSettingsUpload>(), [](Env& e) { wAskSettingsUpload::ask(e.main, true); }},
+        {"wDeleteBoxBouquets", isA<wDeleteBoxBouquets>(),
+         [](Env& e) { wDeleteBoxBouquets::instance(e.main)->init(false); }},
+        {"wIPtvImportExport", isA<wIPtvImportExport>(),
+         [](Env& e) { e.main->openTool("wIPtvImportExport"); }},
+        {"wIptvEdit", isA<wIptvEdit>(), [](Env& e) { e.main->openTool("wIptvEdit", QString()); }},
+        {"wQuickControll", isA<wQuickControll>(),
+         [](Env& e) { e.main->openTool("wQuickControll"); }},
+        {"wBackupBoxLogos", isA<wBackupBoxLogos>(), [](Env& e) { runModal(wBackupBoxLogos::instance(e.main)); }},
+        {"wEditTelnetFastMenu", isA<wEditTelnetFastMenu>(), [](Env& e) { shown(new wEditTelnetFastMenu(e.main)); }},
+        {"wSecretTelnet", isA<wSecretTelnet>(), [](Env&) { wSecretTelnet::openNew(); }},
+        {"wPluginSearch", isA<wPluginSearch>(),
+         [](Env& e) {
+             auto* c = pane<wControl>(e.main, wMain::Control);
+             wPluginSearch::open(false, c->lbPluginType, c->lbPluginName, e.main);
+         }},
+        {"wPluginFeed", isA<wPluginFeed>(), [](Env& e) { wPluginFeed::open(e.main, {}, [](bool) {}, [] {}); }},
+        {"wPluginInstall", isA<wPluginInstall>(),
+         [](Env& e) {
+             wPluginInstall::run(PackageJob::Kind::Remove, {"enigma2-plugin-none"}, QString(), e.main, "Remove",
+                                 [](bool) {});
+         }},
+        {"wPluginInstallDialog", isA<wPluginInstallDialog>(),
+         [](Env& e) { wPluginInstallDialog::ask("Install?", e.main, "install", [](bool, const QString&) {}); }},
+        {"wHTTPDownload", isA<wHTTPDownload>(),
+         [](Env& e) {
+             auto* download = new FeedDownload({}, e.home->path(), e.main);
+             shown(new wHTTPDownload(download, e.main));
+         }},
+        {"wEditTimer", isA<wEditTimer>(),
+         [](Env& e) { wEditTimer::start(e.main, e.main, TimerClass(), true, [](bool) {}); }},
+        {"wEditMacTimer", isA<wEditMacTimer>(), [](Env& e) { wEditMacTimer::instance(e.main)->show(); }},
+        {"wTimerInfo", isA<wTimerInfo>(),
+         [](Env& e) { wTimerInfo::showFor(pane<wEpgTimer>(e.main, wMain::EpgTimer), TimerClass()); }},
+        {"ChannelPickerDialog", isA<ChannelPickerDialog>(),
+         [](Env& e) { EpgChoosers::chooseChannelFrom({}, {}, QString(), e.main); }},
+        {"TagChooserDialog", isA<TagChooserDialog>(),
+         [](Env& e) {
+             auto* w = new TagChooserDialog(e.main);
+             w->init(QString(), {});
+             runModal(w);
+         }},
+        {"wExportMovie", isA<wExportMovie>(), [](Env& e) { e.main->openTool("wExportMovie"); }},
+        {"wEditConversionPresets", isA<wEditConversionPresets>(),
+         [](Env& e) {
+             static ConvertContainerList categories;
+             static ConversionPresetPtr last;
+             runModal(new wEditConversionPresets(e.exporter(), categories, &last));
+         }},
+        {"wExportMovieCropPreview", isA<wExportMovieCropPreview>(),
+         [](Env& e) {
+             QPixmap frame(720, 576);
+             frame.fill(Qt::darkBlue);
+             QString time, rect;
+             wExportMovieCropPreview::show(e.exporter(), frame, wExportMovieCropPreview::Crop, time, rect);
+         }},
+        {"wConvertQueue", isA<wConvertQueue>(),
+         [](Env& e) { e.main->openTool("wConvertQueue"); }},
+        {"wMovieDownloadManager", isA<wMovieDownloadManager>(),
+         [](Env& e) { pane<wMovie>(e.main, wMain::Movies)->command("doOpenDownloadManager"); }},
+        {"wEditMovieEIT", isA<wEditMovieEIT>(),
+         [](Env& e) {
+             auto movie = std::make_shared<MoviesClass>();
+             movie->Title = "Tatort";
+             wEditMovieEIT::openFor(pane<wMovie>(e.main, wMain::Movies), movie);
+         }},
+        {"wEditMovieLocation", isA<wEditMovieLocation>(),
+         [](Env& e) { wEditMovieLocation::instance(e.main)->show(); }},
+        {"wRenameMovie", isA<wRenameMovie>(), [](Env& e) { runModal(new wRenameMovie(e.main)); }},
+        {"wSetStreamToDiskEndTime", isA<wSetStreamToDiskEndTime>(),
+         [](Env& e) {
+             VLCShell recording;
+             wSetStreamToDiskEndTime::edit(recording, e.main);
+         }},
+        {"wMovieTags", isA<wMovieTags>(), [](Env& e) { e.main->openTool("wMovieTags"); }},
+        {"wSetAudioTrackLanguage", isA<wSetAudioTrackLanguage>(),
+         [](Env& e) {
+             auto* w = new wSetAudioTrackLanguage(e.main);
+             w->init(2);
+             runModal(w);
+         }},
+        {"wLive3DPrefs", isA<wLive3DPrefs>(), [](Env& e) { runModal(new wLive3DPrefs(e.main)); }},
+        {"wLive3DHelp", isA<wLive3DHelp>(), [](Env& e) { runModal(new wLive3DHelp(e.main)); }},
+        {"wFfmpegDebug", isA<wFfmpegDebug>(), [](Env& e) { wFfmpegDebug::showWithin(e.main); }},
+        {"wFtpMovieProgress", isA<wFtpMovieProgress>(), [](Env&) { wFtpMovieProgress::instance()->show(); }},
+        {"wFtpPicturePreview", isA<wFtpPicturePreview>(),
+         [](Env& e) {
+             QImage picture(320, 240, QImage::Format_RGB32);
+             picture.fill(Qt::darkGreen);
+             const QString file = e.home->filePath("preview.png");
+             picture.save(file);
+             e.main->openTool("wFtpPicturePreview:toggle");
+             e.main->openTool("wFtpPicturePreview", file);
+         }},
+        {"wEditNetworkStreamPresets", isA<wEditNetworkStreamPresets>(),
+         [](Env& e) {
+             QStringList presets{"#transcode{vcodec=h264}"};
+             wEditNetworkStreamPresets::edit(presets, e.main);
+         }},
+        {"wEnterStreamRecordingTime", isA<wEnterStreamRecordingTime>(),
+         [](Env& e) { shown(new wEnterStreamRecordingTime(e.main)); }},
+        {"wStreaminfo", isA<wStreaminfo>(),
+         [](Env& e) { wStreaminfo::showFor(std::make_shared<VLCShell>(), e.main); }},
+        {"wStreamToDiskManager", isA<wStreamToDiskManager>(),
+         [](Env& e) { wStreamToDiskManager::showWithin(e.main); }},
+        {"wStreamURL", isA<wStreamURL>(),
+         [](Env& e) { wStreamURL::showWithin(e.main); }},
+        {"wEditFTPFavorites", isA<wEditFTPFavorites>(),
+         [](Env& e) { shown(new wEditFTPFavorites(pane<wFTP>(e.main, wMain::FTP), e.main)); }},
+        {"wFtpEdit", isA<wFtpEdit>(), [](Env& e) { shown(new wFtpEdit(pane<wFTP>(e.main, wMain::FTP), e.main)); }},
+        {"wFtpInput", isA<wFtpInput>(), [](Env& e) { shown(new wFtpInput(pane<wFTP>(e.main, wMain::FTP), e.main)); }},
+        {"wFtpTransfer", isA<wFtpTransfer>(), [](Env& e) { shown(new wFtpTransfer(e.main)); }},
+        {"wTelnetSymlink", isA<wTelnetSymlink>(), [](Env& e) { shown(new wTelnetSymlink(e.main)); }},
+        {"wNewSymLink", isA<wNewSymLink>(),
+         [](Env& e) { shown(new wNewSymLink(pane<wFTP>(e.main, wMain::FTP), e.main)); }},
+        {"wPiconPreview", isA<wPiconPreview>(),
+         [](Env&) {
+             QImage picon(220, 132, QImage::Format_ARGB32);
+             picon.fill(Qt::red);
+             wPiconPreview::showPreview(picon, "Das Erste HD");
+         }},
+        {"wPiconTransfere", isA<wPiconTransfere>(), [](Env& e) { shown(new wPiconTransfere(e.main)); }},
+        {"wPiconUploadDownload", isA<wPiconUploadDownload>(),
+         [](Env& e) { runModal(new wPiconUploadDownload(e.main)); }},
+        {"wTeletext", isA<wTeletext>(),
+         [](Env& e) { e.main->openTool("wTeletext"); }},
+        {"wTimeshift", isA<wTimeshift>(),
+         [](Env& e) { e.main->openTool("wTimeshift"); }},
+        {"wSatfinder", isA<wSatfinder>(), [](Env& e) { e.main->openTool("wSatfinder"); }},
+        {"wSatfinderBig", isA<wSatfinderBig>(), [](Env&) { wSatfinderBig::instance()->show(); }},
+        {"wAudioTracks", isA<wAudioTracks>(),
+         [](Env& e) { e.main->openTool("wAudioTracks"); }},
+        {"wSubChannels", isA<wSubChannels>(),
+         [](Env& e) { e.main->openTool("wSubChannels"); }},
+        {"wChannelInfo", isA<wChannelInfo>(),
+         [](Env& e) { e.main->openTool("wChannelInfo"); }},
+        {"wChangeBoxPassword", isA<wChangeBoxPassword>(),
+         [](Env& e) { e.main->openTool("wChangeBoxPassword"); }},
+        {"wEnigma2Logging", isA<wEnigma2Logging>(),
+         [](Env& e) { e.main->openTool("wEnigma2Logging"); }},
+        {"wSelectStartBox", isA<wSelectStartBox>(),
+         [](Env& e) { e.main->openTool("wSelectStartBox"); }},
+        {"wWebInterfaceInfo", isA<wWebInterfaceInfo>(), [](Env& e) { e.main->openTool("wWebInterfaceInfo"); }},
+        {"wBoxInfo", isA<wBoxInfo>(), [](Env& e) { wBoxInfo::instance(e.main)->show(); }},
+        {"wSearchBoxes", isA<wSearchBoxes>(), [](Env& e) { wSearchBoxes::instance(e.main)->showModalWithin(e.main); }},
+        {"wNFSMount", isA<wNFSMount>(), [](Env&) { wNFSMount::instance()->show(); }},
+        {"wDebug", isA<wDebug>(), [](Env&) { wDebug::instance()->show(); }},
+        {"wInfo", isA<wInfo>(),
+         [](Env&) { Globals::ShowInfo("Reading the receiver's settings", true, nullptr, 0); }},
+        {"wUpdateInfo", isA<wUpdateInfo>(), [](Env& e) { runModal(new wUpdateInfo(e.main)); }},
+        {"wFatalError", isA<wFatalError>(),
+         [](Env&) {
+             wFatalError* w = wFatalError::instance();
+             w->init("NilObjectException\nwMain.Open");
+             w->show();
+         }},
+        {"wWait", isA<wWait>(), [](Env& e) { wWait::run("Please wait", 3, e.main); }},
+        {"wTelnetProgress", isA<wTelnetProgress>(), [](Env&) { wTelnetProgress::instance()->show(); }},
+        {"wBoxTransfer", isA<wBoxTransfer>(), [](Env& e) { wBoxTransfer::instance(e.main)->show(); }},
+        {"wFindInBox", isA<wFindInBox>(), [](Env& e) { wFindInBox::instance(e.main)->show(); }},
+        {"wFindInListBox", isA<wFindInListBox>(), [](Env& e) { wFindInListBox::instance(e.main)->show(); }},
+        {"wFindText", isA<wFindText>(), [](Env& e) { shown(new wFindText(e.main)); }},
+        {"wEditFieldOnly", isA<wEditFieldOnly>(), [](Env&) { wEditFieldOnly::instance()->show(); }},
+        {"InputWindow", isA<InputWindow>(), [](Env& e) { InputWindow::instance(e.main)->show(); }},
+        {"InputWindowTiger", isA<InputWindowTiger>(), [](Env& e) { InputWindowTiger::instance(e.main)->show(); }},
+    };
+    return cases;
+}
+
+// Opens the window from the event loop (a modal one waits there in a loop of its own), checks
+// it once it shows, and closes it.
+QStringList openAndCheck(const WindowCase& c, Env& env, bool* opened) {
+    QStringList found;
+    bool done = false;
+    QSet<QWidget*> before;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            before << w;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w) && c.is(w))
+                window = w;
+        if (!window)
+            return;
+        poll.stop();
+        settle();
+        found << LayoutCheck::offScreen(window);
+        found << atEverySize(window, {kAllowed, {}});
+        if (auto* d = qobject_cast<QDialog*>(window))
+            d->reject();
+        window->close();
+        *opened = true;
+        done = true;
+    });
+    poll.start();
+    QTimer::singleShot(0, [&c, &env] { c.open(env); });
+    waitUntil([&] { return done; }, 30000);
+    poll.stop();
+    return found;
+}
+
+TEST_F(LayoutCheckTest, EveryWindow) {
+    Env env{wMain::instance(), &home, nullptr};
+    const QRect mainWindow = wMain::instance()->geometry();
+    for (const WindowCase& c : windowCases()) {
+        SCOPED_TRACE(c.name);
+        bool opened = false;
+        const QStringList found = openAndCheck(c, env, &opened);
+        EXPECT_TRUE(opened) << c.name << " did not open";
+        EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+        settle();
+        EXPECT_EQ(wMain::instance()->geometry(), mainWindow) << c.name << " left the main window changed";
+        wMain::instance()->setGeometry(mainWindow);
+    }
+}
+
+// The window classes of the program, read from its sources: classes of the toolkit's windows
+// and dialogs (and of classes derived from them), panes, and plain widgets made with a window
+// flag. Classes that others derive from are bases, not windows of their own.
+QSet<QString> windowClassesInSources() {
+    static const QRegularExpression classLine(QStringLiteral(R"(\bclass\s+(\w+)(?:\s+final)?\s*:\s*public\s+(\w+))"));
+    static const QRegularExpression windowFlag(
+        QStringLiteral(R"(\b(\w+)::\1\([^)]*\)\s*:\s*QWidget\([^;{]*Qt::(?:Window|Tool|ToolTip|Dialog|Sheet)\b)"));
+    QHash<QString, QString> baseOf;
+    QSet<QString> windows{"QDialog", "QMainWindow", "MainPane"};
+    QDirIterator it(QStringLiteral(VELTRANO_SOURCE_DIR "/src"), {"*.h", "*.cpp"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = classLine.globalMatch(text); m.hasNext();) {
+            const auto c = m.next();
+            baseOf.insert(c.captured(1), c.captured(2));
+        }
+        for (auto m = windowFlag.globalMatch(text); m.hasNext();)
+            windows << m.next().captured(1);
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto c = baseOf.cbegin(); c != baseOf.cend(); ++c)
+            if (windows.contains(c.value()) && !windows.contains(c.key())) {
+                windows << c.key();
+                grew = true;
+            }
+    }
+    for (const QString& base : baseOf)
+        windows.remove(base);
+    windows.remove("QDialog");
+    windows.remove("QMainWindow");
+    return windows;
+}
+
+// Window classes the program has but never shows as they are.
+const QMap<QString, QString> kNotShown = {
+    {"PlaceholderPane", "stands in for a pane whose factory is not installed; the program installs every pane"},
+    {"FallbackInfoWindow", "stands in for wInfo until the program installs the info window"},
+};
+
+// A new window class fails here until the table above opens it.
+TEST(LayoutCheckTables, ListEveryWindowOfTheProgram) {
+    QSet<QString> listed{"wMain"};
+    for (const auto& pane : kPanes)
+        listed << pane.second;
+    for (const WindowCase& c : windowCases())
+        listed << QString::fromLatin1(c.name);
+    for (auto n = kNotShown.cbegin(); n != kNotShown.cend(); ++n)
+        listed << n.key();
+    const QSet<QString> inSources = windowClassesInSources();
+    ASSERT_GT(inSources.size(), 80); // the scan found the program's windows
+    QStringList missing = (inSources - listed).values();
+    QStringList gone = (listed - inSources).values();
+    missing.sort();
+    gone.sort();
+    EXPECT_TRUE(missing.isEmpty()) << "not in the layout check: " << missing.join(", ").toStdString();
+    EXPECT_TRUE(gone.isEmpty()) << "listed but not in the sources: " << gone.join(", ").toStdString();
 }
 
 } // namespace

@@ -74,3 +74,20 @@ TEST(Placement, ControlMovedByCodeKeepsItsPlaceOnResize) {
         EXPECT_EQ(box->geometry(), QRect(50, 40, 60, 20)) << int(c.locks);
     }
 }
+
+// A window beside another, or at bounds kept from a larger screen, comes onto the screen; one
+// larger than the screen is cut to it.
+TEST(Placement, FitIntoMovesAndCutsToTheArea) {
+    const QRect area(0, 0, 1366, 768);
+    struct Case {
+        QRect window, expected;
+    } cases[] = {
+        {{100, 100, 400, 300}, {100, 100, 400, 300}},
+        {{1032, 19, 387, 536}, {979, 19, 387, 536}},
+        {{-50, -20, 400, 300}, {0, 0, 400, 300}},
+        {{900, 600, 400, 300}, {900, 468, 400, 300}},
+        {{10, 10, 1500, 900}, {0, 0, 1366, 768}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitInto(c.window, area), c.expected) << c.window.x() << "," << c.window.y();
+}

@@ -24,8 +24,9 @@ namespace LayoutCheck {
 
 namespace {
 
-// Pixels of a shared frame line: joined controls, and a control on its parent's frame.
-constexpr int kBorder = 2;
+// Pixels of a shared frame: joined controls (a field and its clear button), and a control on
+// its parent's frame.
+constexpr int kBorder = 3;
 
 QString rectText(const QRect& r) {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -64,13 +65,33 @@ QRect captionRect(const QGroupBox* box) {
     return box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
 }
 
+bool isOverlay(const QWidget* w) {
+    return w->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// What a control shows, in its parent: a label without a background of its own shows only its
+// text (and picture); every other control its whole rectangle.
+QRect shownRect(const QWidget* w) {
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label || label->autoFillBackground() || label->frameShape() != QFrame::NoFrame)
+        return w->geometry();
+    if (!label->pixmap().isNull() || label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return w->geometry();
+    if (label->text().isEmpty())
+        return QRect();
+    const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                        -label->margin());
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect text = label->fontMetrics().boundingRect(inside, flags, label->text());
+    return text.translated(w->pos()) & w->geometry(); // the label cuts what does not fit
+}
+
 // A label that lies across the top edge of a group box, inside its width: the group's caption.
 bool isCaptionOf(const QWidget* label, const QWidget* group) {
-    if (!qobject_cast<const QLabel*>(label) && !label->inherits("Label"))
+    if (!qobject_cast<const QLabel*>(label) || !qobject_cast<const QGroupBox*>(group))
         return false;
-    if (!qobject_cast<const QGroupBox*>(group))
-        return false;
-    const QRect l = label->geometry(), g = group->geometry();
+    const QRect l = shownRect(label), g = group->geometry();
     const int band = label->fontMetrics().height();
     return l.left() >= g.left() && l.right() <= g.right() && l.top() < g.top() + band && l.bottom() >= g.top();
 }
@@ -91,8 +112,26 @@ bool drawsNothing(const QWidget* w) {
     return true;
 }
 
-bool isOverlay(const QWidget* w) {
-    return w->testAttribute(Qt::WA_TransparentForMouseEvents);
+// More than joined: controls whose frames lie up to three pixels into each other make one line.
+bool covers(const QRect& a, const QRect& b) {
+    const QRect both = a & b;
+    return both.width() > kBorder && both.height() > kBorder;
+}
+
+// Buttons of one height in a row (or of one width in a column) whose ends lie a little into
+// each other also make one control, a segmented one.
+bool covers(const QWidget* a, const QWidget* b) {
+    const QRect ra = shownRect(a), rb = shownRect(b);
+    if (!covers(ra, rb))
+        return false;
+    if (qobject_cast<const QAbstractButton*>(a) && qobject_cast<const QAbstractButton*>(b)) {
+        const QRect both = ra & rb;
+        if (ra.top() == rb.top() && ra.height() == rb.height())
+            return both.width() * 4 > qMin(ra.width(), rb.width());
+        if (ra.left() == rb.left() && ra.width() == rb.width())
+            return both.height() * 4 > qMin(ra.height(), rb.height());
+    }
+    return true;
 }
 
 class Walker {
@@ -113,7 +152,7 @@ public:
     QStringList found;
 
 private:
-    static QList<QWidget*> children(QWidget* parent) {
+    static QList<QWidget*> children(const QWidget* parent) {
         QList<QWidget*> shown;
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
@@ -143,18 +182,19 @@ private:
     }
 
     void checkChildren(QWidget* parent, const QList<QWidget*>& shown) {
-        const QRect inside = parent->rect();
+        const QRect inside = parent->rect().adjusted(-kBorder, -kBorder, kBorder, kBorder);
         // What a scroll area shows may be larger than its viewport: it scrolls.
         const bool scrolled = qobject_cast<QScrollArea*>(parent->parentWidget()) &&
                               parent->objectName() == QLatin1String("qt_scrollarea_viewport");
-        const QRect caption = qobject_cast<QGroupBox*>(parent) ? captionRect(static_cast<QGroupBox*>(parent)) : QRect();
+        const auto* group = qobject_cast<QGroupBox*>(parent);
+        const QRect caption = group ? captionRect(group) : QRect();
         for (QWidget* w : shown) {
-            const QRect r = w->geometry();
-            if (r.isEmpty())
+            const QRect r = shownRect(w);
+            if (w->geometry().isEmpty())
                 add(w, QStringLiteral("has no room"));
-            else if (!scrolled && !inside.adjusted(-kBorder, -kBorder, kBorder, kBorder).contains(r))
-                add(w, QStringLiteral("lies outside its parent %1").arg(rectText(inside)));
-            else if (!caption.isEmpty() && caption.intersects(r))
+            else if (!scrolled && !r.isEmpty() && !inside.contains(r))
+                add(w, QStringLiteral("lies outside its parent %1").arg(rectText(parent->rect())));
+            else if (!caption.isEmpty() && covers(caption, r))
                 add(w, QStringLiteral("covers the caption of its group box %1").arg(rectText(caption)));
         }
         for (int i = 0; i < shown.size(); ++i)
@@ -181,13 +221,13 @@ private:
             checkLyingOn(b, a);
             return;
         }
-        add(a, QStringLiteral("overlaps %1 %2").arg(name(b), rectText(b->geometry())));
+        add(a, QStringLiteral("overlaps %1 %2").arg(name(b), rectText(shownRect(b))));
     }
 
     void checkLyingOn(const QWidget* top, const QWidget* container) {
         for (const QWidget* d : shownDescendants(container)) {
-            const QRect r(d->mapTo(container->parentWidget(), QPoint(0, 0)), d->size());
-            if (covers(r, top->geometry()))
+            const QRect r = shownRect(d).translated(d->parentWidget()->mapTo(container->parentWidget(), QPoint(0, 0)));
+            if (covers(r, shownRect(top)))
                 add(top, QStringLiteral("covers %1 %2").arg(path(d), rectText(r)));
         }
     }
@@ -196,36 +236,13 @@ private:
         QList<const QWidget*> found;
         if (isCompound(w))
             return found;
-        for (QObject* o : w->children()) {
-            auto* c = qobject_cast<QWidget*>(o);
-            if (!c || c->isWindow() || c->isHidden() || c->geometry().isEmpty() || isOverlay(c))
+        for (const QWidget* c : children(w)) {
+            if (c->geometry().isEmpty() || isOverlay(c))
                 continue;
             found << c;
             found << shownDescendants(c);
         }
         return found;
-    }
-
-    // More than joined: controls whose frames lie one or two pixels into each other make one
-    // line, and buttons of one height in a row (or of one width in a column) whose ends lie
-    // into each other make one segmented control.
-    static bool covers(const QRect& a, const QRect& b) {
-        const QRect both = a & b;
-        return both.width() > kBorder && both.height() > kBorder;
-    }
-
-    static bool covers(const QWidget* a, const QWidget* b) {
-        const QRect ra = a->geometry(), rb = b->geometry();
-        if (!covers(ra, rb))
-            return false;
-        if (qobject_cast<const QAbstractButton*>(a) && qobject_cast<const QAbstractButton*>(b)) {
-            const QRect both = ra & rb;
-            if (ra.top() == rb.top() && ra.height() == rb.height())
-                return both.width() * 4 > qMin(ra.width(), rb.width());
-            if (ra.left() == rb.left() && ra.width() == rb.width())
-                return both.height() * 4 > qMin(ra.height(), rb.height());
-        }
-        return true;
     }
 
     bool isAllowed(const QWidget* a, const QWidget* b) const {

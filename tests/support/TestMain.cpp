@@ -52,12 +52,25 @@ void useTheProgramsFont() {
     QApplication::setFont(font);
 }
 
+// The screen of a small laptop (1366 x 768), not the offscreen platform's 800 x 800 square, so
+// that windows are placed, and must fit, as on a user's desktop.
+void useALaptopScreen(const QTemporaryDir& home) {
+    const QString conf = home.filePath("screen.json");
+    QFile f(conf);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(R"({"screens": [{"name": "Laptop", "x": 0, "y": 0, "width": 1366, "height": 768}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(conf));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     home.setAutoRemove(true);
+    useALaptopScreen(home);
     if (qEnvironmentVariableIsEmpty("VELTRANO_CONFIG_DIR"))
         qputenv("VELTRANO_CONFIG_DIR", (home.path() + "/config").toUtf8());
     if (qEnvironmentVariableIsEmpty("VELTRANO_TEMP_ROOT"))

@@ -78,8 +78,8 @@ void wSetAudioTrackLanguage::init(int tracks) {
         pmLanguage << menu;
         ++ElementCount;
     }
+    // The buttons keep their distance to the bottom: they move down with it.
     setFixedSize(width(), height() + ElementCount * 30);
-    ccOkCancel1->move(ccOkCancel1->x(), ccOkCancel1->y() + ElementCount * 30);
     for (int i = 0; i <= ElementCount; ++i) {
         lbAudioTrack[i]->setText(LanguageConstants::kAudioTrack() + QLatin1Char(' ') + QString::number(i + 1));
         SetPopupMenu(pmLanguage[i]);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 namespace Placement {
@@ -170,6 +171,25 @@ void placeInPane(QWidget* w, const QRect& paneRect, Locks locks) {
 
 void placeInPane(QWidget* w, int left, int top, int width, int height, Locks locks) {
     placeInPane(w, QRect(left, top, width, height), locks);
+}
+
+QRect fitInto(const QRect& r, const QRect& area) {
+    QRect fit(r.topLeft(), r.size().boundedTo(area.size()));
+    fit.moveLeft(qBound(area.left(), fit.left(), area.right() - fit.width() + 1));
+    fit.moveTop(qBound(area.top(), fit.top(), area.bottom() - fit.height() + 1));
+    return fit;
+}
+
+void keepOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect frame = window->frameGeometry();
+    const QRect fit = fitInto(frame, screen->availableGeometry());
+    if (fit == frame)
+        return;
+    window->resize(window->size() - (frame.size() - fit.size()));
+    window->move(window->pos() + (fit.topLeft() - frame.topLeft()));
 }
 
 } // namespace Placement

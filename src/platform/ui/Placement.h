@@ -38,6 +38,12 @@ QRect geometryFor(const QRect& design, QSize designParent, Locks locks, QSize pa
 // control that code moved keeps its new place when the parent is resized).
 QRect designFor(const QRect& geometry, QSize designParent, Locks locks, QSize parentSize);
 
+// Moves a window, and makes it smaller where it must, so that its frame lies in the available
+// area of its screen (a window placed beside another, or at bounds kept from another screen).
+void keepOnScreen(QWidget* window);
+// The rectangle r moved, and cut where it is larger, into area.
+QRect fitInto(const QRect& r, const QRect& area);
+
 } // namespace Placement
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Placement::Locks)

@@ -2,6 +2,8 @@
 #include <QRect>
 #include <optional>
 
+class QWidget;
+
 // Room for a side window (the service or picon editor) at the main window's right.
 namespace SideWindowRoom {
 
@@ -19,5 +21,11 @@ inline std::optional<QRect> placeFor(const QRect& available, const QRect& window
         return QRect(al, window.top(), aw - kRoom, window.height());
     return QRect(aw - kRoom - w + al, window.top(), w, window.height());
 }
+
+// The window was moved from `before` to `after` to make room.
+void madeRoom(QWidget* window, const QRect& before, const QRect& after);
+// The side window closed: the window goes back to where it was before it made room, unless
+// the user has moved or sized it since.
+void giveBack();
 
 } // namespace SideWindowRoom
