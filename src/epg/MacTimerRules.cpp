@@ -2,6 +2,7 @@
 
 #include "core/LanguageConstants.h"
 #include "receiver/MacTimerClass.h"
+#include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
 
@@ -42,8 +43,8 @@ QString missedMessage(const MacTimerList& timers) {
     QString text = LanguageConstants::kMacTimersMissed();
     for (const auto& t : timers)
         text += QLatin1Char('\n') + locale.toString(t->StartDate.date(), QLocale::ShortFormat) +
-                QLatin1Char(' ') + locale.toString(t->StartDate.time(), QLocale::ShortFormat) +
-                QLatin1Char('-') + locale.toString(t->EndDate.time(), QLocale::ShortFormat) +
+                QLatin1Char(' ') + ShortDateTimeTexts::shortTime(t->StartDate.time(), locale) +
+                QLatin1Char('-') + ShortDateTimeTexts::shortTime(t->EndDate.time(), locale) +
                 QLatin1Char(' ') + t->ChannelName + QStringLiteral(": ") + t->EventName;
     return text;
 }

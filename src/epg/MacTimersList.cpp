@@ -13,6 +13,7 @@
 #include "platform/ui/Mouse.h"
 #include "receiver/EpgClass.h"
 #include "ui/DropOnRowListbox.h"
+#include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
 
@@ -56,8 +57,8 @@ void MacTimers::getMacTimerList() {
     for (const auto& t : myMacTimer) {
         const QDateTime start = t->StartDate.toLocalTime();
         rows << QStringList{locale.toString(start.date(), QLocale::ShortFormat),
-                            locale.toString(start.time(), QLocale::ShortFormat),
-                            locale.toString(t->EndDate.toLocalTime().time(), QLocale::ShortFormat),
+                            ShortDateTimeTexts::shortTime(start.time(), locale),
+                            ShortDateTimeTexts::shortTime(t->EndDate.toLocalTime().time(), locale),
                             t->ChannelName, t->EventName};
     }
     list->AddRows(rows);
@@ -251,7 +252,7 @@ void MacTimers::DeleteMacTimer() {
         const QDateTime start = t->StartDate.toLocalTime();
         const QString question =
             L::kReallyDeleteTimerEvent() + "\n\"" + locale.toString(start.date(), QLocale::ShortFormat) +
-            " " + locale.toString(start.time(), QLocale::ShortFormat) + " " + t->EventName + "\" ?";
+            " " + ShortDateTimeTexts::shortTime(start.time(), locale) + " " + t->EventName + "\" ?";
         if (!h.askYesNo(question))
             return;
         doDeleteMacTimer(t.get());

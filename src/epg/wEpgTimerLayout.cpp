@@ -93,10 +93,15 @@ void wEpgTimer::CreateControls() {
     lbEpg->RowHeigtOffset = 3;
     lbEpg->RowTextSizeOffset = 3;
     lbEpg->SearchColumn = 3;
+    // Day, date and times as long as the user's locale writes them.
+    lbEpg->setColumnFitsContent(1);
+    lbEpg->setColumnFitsContent(2);
 
     lbTimers = list(box, "lbTimers", 6, 20);
     put(lbTimers, 20, 53, 593, 367, LTRB);
     lbTimers->setTextSize(14);
+    for (int column : {0, 1, 2}) // date, start and end
+        lbTimers->setColumnFitsContent(column);
 
     bbGetTimer = bevel<BevelButton>(box, L::kRefresh(), L::kRefresh(), 0);
     put(bbGetTimer, 481, 432, 132, 20, LockRight | LockBottom);
@@ -218,6 +223,8 @@ void wEpgTimer::CreateControls() {
     lbTimersMac = list(mac, "lbTimersMac", 5, 20);
     put(lbTimersMac, 20, 53, 593, 367, LTRB);
     lbTimersMac->setTextSize(14);
+    for (int column : {0, 1, 2}) // date, start and end
+        lbTimersMac->setColumnFitsContent(column);
     bbRefrshTimerMac = bevel<BevelButton>(mac, L::kRefresh(), L::kRefresh(), 0);
     put(bbRefrshTimerMac, 481, 432, 132, 20, LockRight | LockBottom);
     bbEditTimerEventMac = bevel<BevelButton>(mac, L::kEditShort(), L::kEditShort(), 0);

@@ -13,6 +13,7 @@
 #include "receiver/Dreambox.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "core/ShortDateTimeTexts.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>
@@ -31,7 +32,7 @@ QPointer<wTimerInfo>& openOne() {
 
 QString whenText(const QDateTime& d) {
     const QLocale locale;
-    return locale.toString(d.date(), QLocale::LongFormat) + "   " + locale.toString(d.time(), QLocale::ShortFormat);
+    return locale.toString(d.date(), QLocale::LongFormat) + "   " + ShortDateTimeTexts::shortTime(d.time(), locale);
 }
 
 } // namespace

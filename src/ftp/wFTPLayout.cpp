@@ -41,6 +41,7 @@ void wFTP::CreateControls() {
     place(FtpList, 105, 82, 570, 406, all);
     FtpList->setColumnCount(7);
     FtpList->setColumnWidths(QStringLiteral(", 67, 59, 123, 54, 0%, 0%"));
+    FtpList->setColumnFitsContent(3); // the date, as long as the user's locale writes it
     FtpList->setHasHeading(true);
     FtpList->setHeading(0, L::kName());
     FtpList->setHeading(1, L::kType());

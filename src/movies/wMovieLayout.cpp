@@ -90,6 +90,7 @@ void wMovie::CreateControls() {
     put(lbMovies, 131, 168, 496, 232, all);
     lbMovies->setColumnCount(3);
     lbMovies->setColumnWidths(QStringLiteral(", 125, 0%"));
+    lbMovies->setColumnFitsContent(1); // the date, as long as the user's locale writes it
     lbMovies->setHasHeading(true);
     lbMovies->setHeading(0, QStringLiteral("Title"));
     lbMovies->setHeading(1, QStringLiteral("Date"));

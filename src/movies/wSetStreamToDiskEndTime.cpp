@@ -11,6 +11,7 @@
 #include "receiver/VLCShell.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/ccOkCancel.h"
+#include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
 #include <cmath>
@@ -111,7 +112,7 @@ void wSetStreamToDiskEndTime::init(VLCShell* shell) {
     const QDateTime start = shell->CreationDate;
     const QLocale locale = QLocale::system();
     stRecordingStart->setText(locale.toString(start.date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
-                              locale.toString(start.time(), QLocale::ShortFormat));
+                              ShortDateTimeTexts::shortTime(start.time(), locale));
     efLength->setText(shell->EndDate.isValid() ? QString::number(lengthBetween(start, shell->EndDate))
                                                : QStringLiteral("60"));
 }

@@ -5,6 +5,7 @@
 
 #include "core/GlobalsParse.h"
 #include "core/GlobalsTime.h"
+#include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
 #include <QUrl>
@@ -14,7 +15,7 @@ namespace Dreambox {
 namespace {
 
 QString shortTime(const QDateTime& d) {
-    return QLocale().toString(d.time(), QLocale::ShortFormat);
+    return ShortDateTimeTexts::shortTime(d.time());
 }
 
 // DVB texts mark line breaks with U+008A.

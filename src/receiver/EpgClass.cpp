@@ -2,6 +2,7 @@
 
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsTime.h"
+#include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
 #include <cmath>
@@ -21,7 +22,7 @@ QString EpgClass::StartDate() const {
 }
 
 QString EpgClass::StartTime() const {
-    return QLocale().toString(EventStartDate().time(), QLocale::ShortFormat);
+    return ShortDateTimeTexts::shortTime(EventStartDate().time());
 }
 
 QString EpgClass::ShortStartDate() const {
@@ -66,7 +67,7 @@ void EpgClass::CreateStartAndDurationFromString(const QString& text, const QDate
 }
 
 QString EpgClass::EndShortTime() const {
-    return QLocale().toString(EndDate().time(), QLocale::ShortFormat);
+    return ShortDateTimeTexts::shortTime(EndDate().time());
 }
 
 bool EpgClass::isMarker() const {

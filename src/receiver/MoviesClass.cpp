@@ -3,14 +3,14 @@
 #include "core/GlobalsTime.h"
 #include "receiver/Dreambox.h"
 #include "receiver/RecordingRelay.h"
+#include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
 
 QString MoviesClass::TimeStamp() const {
     const QDateTime d = Globals::UnixTimeStampToDate(Time);
     const QLocale locale;
-    return locale.toString(d.date(), QLocale::ShortFormat) + "-" +
-           locale.toString(d.time(), QLocale::ShortFormat);
+    return locale.toString(d.date(), QLocale::ShortFormat) + "-" + ShortDateTimeTexts::shortTime(d.time(), locale);
 }
 
 QString MoviesClass::DownloadURL() const {

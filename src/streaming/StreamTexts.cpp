@@ -3,6 +3,7 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsParse.h"
 #include "receiver/EpgClass.h"
+#include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace StreamTexts {
 namespace {
 
 QString shortTime(const QDateTime& date) {
-    return QLocale().toString(date.time(), QLocale::ShortFormat);
+    return ShortDateTimeTexts::shortTime(date.time());
 }
 
 // "Title (Description)" or the title alone.

@@ -28,7 +28,8 @@ InputWindow::InputWindow(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Input");
     resize(274, 121);
-    setMinimumSize(274, 121);
+    // Narrower, OK and Cancel would leave the window; lower, the field would.
+    setMinimumSize(274 - 52, 121);
     setDesignSize(this, QSize(274, 121));
 
     stInputTitle = new Label(LanguageConstants::kNewUserBouquet(), this);

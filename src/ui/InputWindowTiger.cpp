@@ -31,7 +31,8 @@ InputWindowTiger::InputWindowTiger(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Input"));
     resize(274, 121);
-    setMinimumSize(274, 121);
+    // Narrower, OK and Cancel would leave the window; lower, the field would.
+    setMinimumSize(274 - 65, 121);
     setDesignSize(this, QSize(274, 121));
 
     stInputTitle = new Label(LanguageConstants::kNewUserBouquet(), this);

@@ -77,7 +77,7 @@
 #include "streaming/wStreamToDiskManager.h"
 #include "streaming/wStreamURL.h"
 #include "streaming/wStreaminfo.h"
-#include "support/FakeBox.h"
+#include "AppWithReceiver.h"
 #include "support/LayoutCheck.h"
 #include "support/Wait.h"
 #include "tools/ReceiverListWindow.h"
@@ -132,16 +132,6 @@ const QList<LayoutCheck::Allowance> kAllowed = {
     {"bbServiceLock", "cServiceLock", "the canvas lies on the lock button to take its context clicks"},
 };
 
-void settle() {
-    ReceiverQueue::waitForIdle(20000);
-    QCoreApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
-
-template <class Pane> Pane* pane(wMain* main, int tab) {
-    return dynamic_cast<Pane*>(main->pane(tab));
-}
-
 // The faults of a window at its size now, its minimum size and a larger size; the window gets
 // its size back afterwards.
 QStringList atEverySize(QWidget* w, const LayoutCheck::Options& options) {
@@ -165,68 +155,7 @@ QStringList atEverySize(QWidget* w, const LayoutCheck::Options& options) {
     return found;
 }
 
-class LayoutCheckTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toUtf8());
-        savedStyle = QApplication::style()->name();
-        QApplication::setStyle(new MenuRoomStyle);
-        QuarnPrefs::reset();
-        Globals::reset();
-        Dreambox::reset();
-        AppMainWindow::reset();
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        // The emulator's ports stand in for the forwarded ports of a receiver over the internet.
-        const QString row = QStringLiteral("Layout receiver,127.0.0.1,%1,root,dreambox,DM7080,enigma2,1,%1,%2,%3")
-                                .arg(box.httpPort())
-                                .arg(box.ftpPort())
-                                .arg(box.telnetPort());
-        qputenv("VELTRANO_DEMO_RECEIVER", row.toUtf8());
-        AppDeps::hooks() = AppDeps::Hooks();
-        AppDeps::hooks().checkVlc = [] { return true; };
-        // A message box that waits for an answer is noted and answered.
-        messageGuard.setInterval(50);
-        QObject::connect(&messageGuard, &QTimer::timeout, [this] {
-            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                messages << m->text();
-                m->reject();
-            }
-        });
-        messageGuard.start();
-        app = std::make_unique<App>();
-        app->Event_Open();
-        AppMainWindow::Open();
-        AppMainWindow::setMainPanelValue(1);
-        qunsetenv("VELTRANO_DEMO_RECEIVER");
-        settle();
-    }
-
-    void TearDown() override {
-        ReceiverQueue::waitForIdle(10000);
-        messageGuard.stop();
-        app.reset();
-        AppMainWindow::reset();
-        AppDeps::hooks() = AppDeps::Hooks();
-        Globals::reset();
-        Dreambox::reset();
-        QuarnPrefs::reset();
-        QApplication::setStyle(savedStyle);
-        qputenv("HOME", savedHome);
-    }
-
-    QTemporaryDir home;
-    QByteArray savedHome;
-    QString savedStyle;
-    FakeBox box{[] {
-        FakeBox::Options o;
-        o.extraArgs = {"--timeshift"}; // a timeshift file to save
-        return o;
-    }()};
-    std::unique_ptr<App> app;
-    QTimer messageGuard;
-    QStringList messages;
-};
+class LayoutCheckTest : public AppWithReceiver {};
 
 // ---- panes ---------------------------------------------------------------------------------
 

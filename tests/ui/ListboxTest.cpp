@@ -1,6 +1,7 @@
 #include "platform/ui/Listbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -95,6 +96,28 @@ TEST_F(ListboxFixture, ColumnWidthsFollowTheWidthText) {
     QCoreApplication::processEvents();
     EXPECT_EQ(lb.ColumnWidth(0), 130);
     EXPECT_EQ(lb.ColumnWidth(1), lb.viewport()->width() - 130);
+}
+
+// A date column narrower than its dates grows to them, once the rows are in, and the share
+// column gives the room; a hidden column stays hidden, and a column wide enough keeps its width.
+TEST_F(ListboxFixture, AColumnThatFitsItsContentShowsItsWidestText) {
+    lb.setColumnCount(4);
+    lb.setColumnWidths("40, *, 0, 200");
+    for (int c : {0, 2, 3})
+        lb.setColumnFitsContent(c);
+    const QString date = "Wednesday, 16 December 2026 20:15";
+    lb.AddRow(QStringList{date, "Tatort", date, "18:55"});
+    lb.AddRow(QStringList{"17.12", "Tagesschau", "", "20:00"});
+    QFont bold = lb.font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(date);
+    const int avail = lb.viewport()->width();
+    EXPECT_EQ(lb.ColumnWidth(0), 40) << "measured once the filling is done";
+    QCoreApplication::processEvents();
+    EXPECT_GE(lb.ColumnWidth(0), needed + 5);
+    EXPECT_EQ(lb.ColumnWidth(1), qMax(0, avail - lb.ColumnWidth(0) - 200));
+    EXPECT_EQ(lb.ColumnWidth(2), 0);
+    EXPECT_EQ(lb.ColumnWidth(3), 200);
 }
 
 TEST_F(ListboxFixture, SortKeepsTagsAndSelectionWithTheirRows) {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/ControlLifecycle.h"
@@ -286,6 +287,10 @@ Listbox::Listbox(QWidget* parent) : QTreeView(parent) {
     m_model = new ListboxModel(this);
     m_delegate = new ListboxDelegate(this);
     setModel(m_model);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, [this] { scheduleContentWidths(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { scheduleContentWidths(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { scheduleContentWidths(); });
     setItemDelegate(m_delegate);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -852,6 +857,56 @@ int Listbox::HeadingHeight() const {
     return viewport()->geometry().top() - frameWidth();
 }
 
+void Listbox::setColumnFitsContent(int column, bool fits) {
+    if (fits)
+        m_fitColumns.insert(column);
+    else {
+        m_fitColumns.remove(column);
+        m_fitWidths.remove(column);
+    }
+    scheduleContentWidths();
+}
+
+// Rows come one by one or in thousands: the widths are measured once the filling is done.
+void Listbox::scheduleContentWidths() {
+    if (m_fitColumns.isEmpty() || m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitPending = false;
+            measureContentWidths();
+            applyColumnWidths();
+        },
+        Qt::QueuedConnection);
+}
+
+void Listbox::measureContentWidths() {
+    QFont f = font();
+    if (!m_textFont.isEmpty())
+        f.setFamily(m_textFont);
+    if (m_textSize > 0)
+        f.setPointSizeF(m_textSize);
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    for (int column : std::as_const(m_fitColumns)) {
+        // Each distinct text once: a date or a time repeats over many rows.
+        QSet<QString> texts;
+        int picture = 0;
+        for (const RowData& rd : m_model->rows) {
+            texts.insert(rd.cells.value(column));
+            if (column == 0 && rd.extra && !rd.extra->picture.isNull())
+                picture = qMax(picture, rd.extra->picture.width() + 4);
+        }
+        int widest = 0;
+        for (const QString& t : std::as_const(texts))
+            widest = qMax(widest, fm.horizontalAdvance(t));
+        // The text starts after the padding and keeps two pixels before the cell's end.
+        m_fitWidths[column] = widest == 0 ? 0 : widest + picture + kPadding + 2 + kPadding;
+    }
+}
+
 void Listbox::applyColumnWidths() {
     const int n = ColumnCount();
     QList<WidthSpec> specs = parseWidths(m_columnWidths);
@@ -868,13 +923,18 @@ void Listbox::applyColumnWidths() {
             w[c] = avail * s.value / 100.0;
         else
             shares += qMax(0.0, s.value);
+        // A column that fits its content gets at least its content's width (a share column
+        // then takes no more than what is left, and at least that).
+        const int content = m_fitWidths.value(c);
+        if (content > 0 && s.kind != WidthSpec::Share && w[c] > 0)
+            w[c] = qMax(w[c], double(content));
         if (s.kind != WidthSpec::Share)
             used += w[c];
     }
     const double rest = qMax(0.0, avail - used);
     for (int c = 0; c < n; ++c)
         if (specs[c].kind == WidthSpec::Share && shares > 0)
-            w[c] = rest * qMax(0.0, specs[c].value) / shares;
+            w[c] = qMax(rest * qMax(0.0, specs[c].value) / shares, double(m_fitWidths.value(c)));
     m_applyingWidths = true;
     for (int c = 0; c < n; ++c)
         header()->resizeSection(c, qMax(0, int(w[c])));
@@ -970,11 +1030,13 @@ void Listbox::updateRowHeight() {
 void Listbox::setTextSize(double points) {
     m_textSize = points;
     viewport()->update();
+    scheduleContentWidths();
 }
 
 void Listbox::setTextFont(const QString& family) {
     m_textFont = family;
     viewport()->update();
+    scheduleContentWidths();
 }
 
 int Listbox::ScrollPosition() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
@@ -147,6 +148,13 @@ public:
     void setColumnWidth(int column, const QString& width);
     bool ColumnsResizable() const { return m_columnsResizable; }
     void setColumnsResizable(bool on);
+    // A column that fits its content is never narrower than its widest cell text (measured in
+    // bold, as a row may be drawn); the share columns give it the room. For dates and times,
+    // whose length depends on the user's locale.
+    void setColumnFitsContent(int column, bool fits = true);
+    bool ColumnFitsContent(int column) const { return m_fitColumns.contains(column); }
+    // The width the column's content needs (0 for a column that does not fit its content).
+    int ColumnContentWidth(int column) const { return m_fitWidths.value(column); }
     int HeadingHeight() const;
 
     // ---- Sorting ----
@@ -302,6 +310,8 @@ private:
     friend class ListboxModel;
     void paintCell(QPainter* p, const QRect& rect, int row, int column, bool selected);
     void applyColumnWidths();
+    void scheduleContentWidths();
+    void measureContentWidths();
     void updateRowHeight();
     int checkBoxLeft(int row, int column) const;
     int contentLeft(int row, int column) const;
@@ -331,6 +341,9 @@ private:
     QString m_columnWidths;
     bool m_userResizedColumns = false;
     bool m_applyingWidths = false;
+    QSet<int> m_fitColumns;
+    QHash<int, int> m_fitWidths;
+    bool m_fitPending = false;
     int m_sortedColumn = -1;
     QHash<int, int> m_sortDirections;
     QHash<int, int> m_columnTypes;

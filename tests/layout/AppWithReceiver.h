@@ -1,0 +1,105 @@
+#pragma once
+// The program as it runs, with its own wiring, against the receiver emulator: the main window
+// open on the tools, for tests of what a user sees.
+#include "app/App.h"
+#include "app/AppDeps.h"
+#include "app/AppMainWindow.h"
+#include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
+#include "mainwindow/wMain.h"
+#include "platform/ui/MenuRoomStyle.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+#include "support/FakeBox.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// Work of the receiver queue done and its results shown.
+inline void settle() {
+    ReceiverQueue::waitForIdle(20000);
+    QCoreApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+template <class Pane> Pane* pane(wMain* main, int tab) {
+    return dynamic_cast<Pane*>(main->pane(tab));
+}
+
+class AppWithReceiver : public ::testing::Test {
+protected:
+    // The locale the program runs in (its dates and times).
+    virtual QLocale locale() const { return QLocale(); }
+
+    void SetUp() override {
+        savedLocale = QLocale();
+        QLocale::setDefault(locale());
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        savedStyle = QApplication::style()->name();
+        QApplication::setStyle(new MenuRoomStyle);
+        QuarnPrefs::reset();
+        Globals::reset();
+        Dreambox::reset();
+        AppMainWindow::reset();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        // The emulator's ports stand in for the forwarded ports of a receiver over the internet.
+        const QString row = QStringLiteral("Layout receiver,127.0.0.1,%1,root,dreambox,DM7080,enigma2,1,%1,%2,%3")
+                                .arg(box.httpPort())
+                                .arg(box.ftpPort())
+                                .arg(box.telnetPort());
+        qputenv("VELTRANO_DEMO_RECEIVER", row.toUtf8());
+        AppDeps::hooks() = AppDeps::Hooks();
+        AppDeps::hooks().checkVlc = [] { return true; };
+        // A message box that waits for an answer is noted and answered.
+        messageGuard.setInterval(50);
+        QObject::connect(&messageGuard, &QTimer::timeout, [this] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                messages << m->text();
+                m->reject();
+            }
+        });
+        messageGuard.start();
+        app = std::make_unique<App>();
+        app->Event_Open();
+        AppMainWindow::Open();
+        AppMainWindow::setMainPanelValue(1);
+        qunsetenv("VELTRANO_DEMO_RECEIVER");
+        settle();
+    }
+
+    void TearDown() override {
+        ReceiverQueue::waitForIdle(10000);
+        messageGuard.stop();
+        app.reset();
+        AppMainWindow::reset();
+        AppDeps::hooks() = AppDeps::Hooks();
+        Globals::reset();
+        Dreambox::reset();
+        QuarnPrefs::reset();
+        QApplication::setStyle(savedStyle);
+        qputenv("HOME", savedHome);
+        QLocale::setDefault(savedLocale);
+    }
+
+    QTemporaryDir home;
+    QByteArray savedHome;
+    QString savedStyle;
+    QLocale savedLocale;
+    FakeBox box{[] {
+        FakeBox::Options o;
+        o.extraArgs = {"--timeshift"}; // a timeshift file to save
+        return o;
+    }()};
+    std::unique_ptr<App> app;
+    QTimer messageGuard;
+    QStringList messages;
+};
+
