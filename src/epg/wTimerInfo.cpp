@@ -142,6 +142,7 @@ void wTimerInfo::CreateControls() {
     put(lbLog, 26, 248, 643, 17, LockLeft | LockTop | LockRight | LockBottom);
     lbLog->setColumnCount(3);
     lbLog->setColumnWidths("150, 50");
+    lbLog->setColumnFitsContent(0); // the date and time, as long as the user's locale writes them
     lbLog->setHasHeading(true);
     lbLog->setHeading(-1, QStringList{L::kDate(), L::kID(), L::kLogEvent()}.join('\t'));
     lbLog->UseLine = true;

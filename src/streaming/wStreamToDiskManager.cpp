@@ -88,6 +88,8 @@ wStreamToDiskManager::wStreamToDiskManager(QWidget* parent) : ResizeableSheetWin
     lbRecordings->setHasHeading(true);
     lbRecordings->setColumnsResizable(true);
     lbRecordings->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (int column : {2, 3}) // start and end, as long as the user's locale writes them
+        lbRecordings->setColumnFitsContent(column);
     lbRecordings->setFont(QFont());
 
     PushButton1 = new CloseButtonClass(this);

@@ -158,6 +158,7 @@ wWebInterfaceInfo::wWebInterfaceInfo(QWidget* parent) : ResizeableSheetWindow(pa
     lbWebIfLog->setColumnCount(3);
     lbWebIfLog->setHasHeading(true);
     lbWebIfLog->setColumnWidths(QStringLiteral("120,100,*"));
+    lbWebIfLog->setColumnFitsContent(0); // the date and time, as long as the user's locale writes them
     lbWebIfLog->setSelectionType(Listbox::SelectionMultiple);
     lbWebIfLog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lbWebIfLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

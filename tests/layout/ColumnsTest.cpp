@@ -5,13 +5,17 @@
 
 #include "epg/MacTimers.h"
 #include "epg/wEpgTimer.h"
+#include "epg/wTimerInfo.h"
+#include "platform/ui/CheckBox.h"
 #include "ftp/wFTP.h"
 #include "movies/wMovie.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/MacTimerClass.h"
+#include "receiver/TimerClass.h"
 #include "support/Wait.h"
 #include "ui/DropOnRowListbox.h"
+#include "webif/wWebInterfaceInfo.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -24,15 +28,15 @@ protected:
     QLocale locale() const override { return QLocale(QString::fromLatin1(GetParam())); }
 
     // Every row's text in the columns is drawn whole (the list cuts a text that leaves less than
-    // its padding), in the list's own font; and no time carries seconds.
-    static QStringList cut(const Listbox* list, const QList<int>& columns) {
+    // its padding), in the list's own font; and no time carries seconds, but in a log's.
+    static QStringList cut(const Listbox* list, const QList<int>& columns, bool seconds = false) {
         QFont font = list->font();
         if (!list->TextFont().isEmpty())
             font.setFamily(list->TextFont());
         if (list->TextSize() > 0)
             font.setPointSizeF(list->TextSize());
         const QFontMetrics fm(font);
-        static const QRegularExpression seconds(QStringLiteral("\\d:\\d\\d:\\d\\d"));
+        static const QRegularExpression withSeconds(QStringLiteral("\\d:\\d\\d:\\d\\d"));
         QStringList found;
         for (int row = 0; row < list->ListCount(); ++row)
             for (int column : columns) {
@@ -43,7 +47,7 @@ protected:
                                  .arg(row)
                                  .arg(text)
                                  .arg(list->ColumnWidth(column));
-                if (text.contains(seconds))
+                if (!seconds && text.contains(withSeconds))
                     found << list->objectName() + ": \"" + text + "\" has seconds";
             }
         return found;
@@ -109,6 +113,31 @@ TEST_P(ColumnsTest, DatesAndTimesFitTheirColumns) {
     AppMainWindow::setToolsPanelValue(wMain::FTP);
     ASSERT_TRUE(filled(ftp->FtpList));
     found << cut(ftp->FtpList, {3});
+
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+// The logs' times keep their seconds, and their dates and times are shown whole too.
+TEST_P(ColumnsTest, LogTimesFitTheirColumns) {
+    wMain* w = wMain::instance();
+    QStringList found;
+
+    TimerClass timer;
+    timer.Logentries = QStringLiteral("[(1797000000, 15, 'record time changed, start prepare is now: "
+                                      "Thu Dec 17 20:20:00 2026'), (1797000300, 0, 'Filename calculated')]");
+    wTimerInfo* info = wTimerInfo::showFor(pane<wEpgTimer>(w, wMain::EpgTimer), timer);
+    ASSERT_TRUE(filled(info->lbLog));
+    found << cut(info->lbLog, {0}, true);
+    info->close();
+
+    auto* logging = w->findChild<CheckBox*>(QStringLiteral("cbWebInterfaceDoLogging"));
+    ASSERT_NE(logging, nullptr);
+    logging->setValue(true);
+    wWebInterfaceInfo* web = wWebInterfaceInfo::instance();
+    web->WriteLog(QStringLiteral("192.168.99.10"), QStringLiteral("Zap: Das Erste HD"));
+    ASSERT_TRUE(filled(web->lbWebIfLog));
+    found << cut(web->lbWebIfLog, {0}, true);
+    web->close();
 
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
