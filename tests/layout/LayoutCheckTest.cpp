@@ -544,7 +544,9 @@ TEST(LayoutCheckTables, ListEveryWindowOfTheProgram) {
     for (auto n = kNotShown.cbegin(); n != kNotShown.cend(); ++n)
         listed << n.key();
     const QSet<QString> inSources = windowClassesInSources();
-    ASSERT_GT(inSources.size(), 80); // the scan found the program's windows
+    // The scan finds the program's windows: a dialog, a pane and a window made with a flag.
+    for (const char* known : {"wPiconEditor", "wFTP", "wServiceEdit"})
+        ASSERT_TRUE(inSources.contains(QString::fromLatin1(known))) << known;
     QStringList missing = (inSources - listed).values();
     QStringList gone = (listed - inSources).values();
     missing.sort();
