@@ -13,6 +13,9 @@
 #include "platform/ui/TabPanel.h"
 #include "receiver/MacTimerClass.h"
 #include "receiver/TimerClass.h"
+#include "receiver/VLCRuns.h"
+#include "receiver/VLCShell.h"
+#include "streaming/wStreamToDiskManager.h"
 #include "support/Wait.h"
 #include "ui/DropOnRowListbox.h"
 #include "webif/wWebInterfaceInfo.h"
@@ -117,10 +120,28 @@ TEST_P(ColumnsTest, DatesAndTimesFitTheirColumns) {
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
-// The logs' times keep their seconds, and their dates and times are shown whole too.
-TEST_P(ColumnsTest, LogTimesFitTheirColumns) {
+// The windows' lists: the recordings to disk, and the logs, whose times keep their seconds.
+TEST_P(ColumnsTest, DatesInWindowsFitTheirColumns) {
     wMain* w = wMain::instance();
     QStringList found;
+
+    // A stand-in recording: a process that runs until it is stopped.
+    auto recording = VLCShell::create();
+    recording->StreamToDisk = true;
+    recording->BoxName = QStringLiteral("Layout receiver");
+    recording->sRef = QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:");
+    recording->StreamFolderItem = home.filePath(QStringLiteral("Tatort.ts"));
+    recording->CreationDate = QDateTime::currentDateTime();
+    recording->EndDate = recording->CreationDate.addSecs(5400);
+    ASSERT_TRUE(recording->Execute(QStringLiteral("/bin/sleep"), {QStringLiteral("600")}));
+    VLCRuns::instance().append(recording);
+    auto* manager = new wStreamToDiskManager(w);
+    manager->setAttribute(Qt::WA_DeleteOnClose);
+    manager->show();
+    ASSERT_TRUE(filled(manager->lbRecordings));
+    found << cut(manager->lbRecordings, {2, 3});
+    manager->close();
+    VLCRuns::reset();
 
     TimerClass timer;
     timer.Logentries = QStringLiteral("[(1797000000, 15, 'record time changed, start prepare is now: "
