@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "core/BundleResources.h"
+#include "core/ShortDateTimeTexts.h"
 #include "core/GlobalsParse.h"
 #include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
@@ -49,7 +50,7 @@ QString formDecoded(const QString& value) {
 
 namespace {
 QString shortTime(const QDateTime& d) {
-    return d.isValid() ? QLocale().toString(d.time(), QLocale::ShortFormat) : QString();
+    return d.isValid() ? ShortDateTimeTexts::shortTime(d.time()) : QString();
 }
 
 // An event of the guide; receivers send a stand-in without a start ("N/A", "None") for a

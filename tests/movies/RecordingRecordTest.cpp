@@ -1,6 +1,7 @@
 // The recording record's derived texts, the one address builder, and the loopback relay that
 // players read recordings through.
 #include "MoviesTestUtil.h"
+#include "core/ShortDateTimeTexts.h"
 
 #include "core/GlobalsTime.h"
 #include "platform/net/HttpClient.h"
@@ -43,7 +44,7 @@ TEST_F(RecordingRecordTest, TimeStampUsesTheReceiversHourOffset) {
     EXPECT_EQ(shifted.time().hour(), 2);
     const QLocale locale;
     EXPECT_EQ(m.TimeStamp(), locale.toString(shifted.date(), QLocale::ShortFormat) + "-" +
-                                 locale.toString(shifted.time(), QLocale::ShortFormat));
+                                 ShortDateTimeTexts::shortTime(shifted.time(), locale));
 }
 
 // One builder for downloads, the clipboard and the relay: the receiver's own scheme and port,
