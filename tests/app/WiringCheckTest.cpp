@@ -12,6 +12,7 @@
 #include "control/wControl.h"
 #include "control/wSecretTelnet.h"
 #include "core/GlobalsHooks.h"
+#include "core/GlobalsState.h"
 #include "epg/wEditMacTimer.h"
 #include "epg/wEpgTimer.h"
 #include "ftp/wFTP.h"
