@@ -8,7 +8,8 @@
 FUZZ_TARGET(message_answer) {
     const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString state = MessageAnswer::stateText(answer);
-    FUZZ_CHECK(state == Globals::NotFound() || answer.contains(state), state);
+    // Without character references the state is a piece of the answer as it came.
+    FUZZ_CHECK(state == Globals::NotFound() || answer.contains(QLatin1Char('&')) || answer.contains(state), state);
     const MessageAnswer::Kind kind = MessageAnswer::classify(state);
     const QString shown = MessageAnswer::shownText(state);
     // Only an answer that is none of the three is shown as the receiver sent it.

@@ -166,6 +166,7 @@ std::vector<HookStruct> hookTable() {
              HOOK(wControl::hooks(), chooseIpkFiles, kDialogFallback),
              HOOK(wControl::hooks(), showFtpPane, kMust),
              HOOK(wControl::hooks(), revealInFtp, kMust),
+             HOOK(wControl::hooks(), telnetInTerminal, kMust),
          }},
         {"control/wSecretTelnet.h Hooks",
          {
@@ -348,6 +349,7 @@ std::vector<HookStruct> hookTable() {
              HOOK(wStream::hooks(), popupMenu, kMust),
              HOOK(wStream::hooks(), chooseColor, kMust),
              HOOK(wStream::hooks(), shiftKey, kMust),
+             HOOK(wStream::hooks(), streamCameraToNetwork, kMust),
              HOOK(wStream::hooks(), optionKey, kMust),
              HOOK(wStream::hooks(), commandKey, kMust),
              HOOK(wStream::hooks(), shiftOrCapsLock, kMust),

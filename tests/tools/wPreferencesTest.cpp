@@ -349,14 +349,11 @@ TEST_F(wPreferencesTest, ChoosingAnotherRowStopsARunningChannelLoggingAndSaysSo)
         logging = false;
         return was;
     };
-    AlertCloser closer;
-    closer.arm();
     for (int row : {1, 0}) {
         pane->lbBoxes->setListIndex(row);
         EXPECT_EQ(BoxesTable::instance().ListIndex(), row);
     }
-    EXPECT_EQ(closer.seen, 1);
-    EXPECT_EQ(closer.text, "Channel Logging has been stopped!");
+    EXPECT_EQ(takeMessages(), QStringList{"Channel Logging has been stopped!"});
     EXPECT_FALSE(logging);
 }
 
