@@ -2,6 +2,7 @@
 
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsHooks.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Shell.h"
 
@@ -42,9 +43,9 @@ struct DialogSpec {
 void setTexts(QMessageBox& box, const QString& message, const QString& explanation) {
     // Messages carry names and titles from outside: shown as text, never as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(message);
+    box.setText(ShownLines(message));
     if (!explanation.isEmpty()) {
-        box.setInformativeText(explanation);
+        box.setInformativeText(ShownLines(explanation));
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
             label->setTextFormat(Qt::PlainText);
     }
@@ -132,7 +133,7 @@ void showInfoWindow(const InfoRequest& r) {
         w->resize(r.width, r.height);
     else
         w->resize(w->width(), r.height);
-    w->label->setText(r.text);
+    w->label->setText(ShownLines(r.text));
     w->show();
 }
 

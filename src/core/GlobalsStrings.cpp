@@ -229,6 +229,15 @@ QString WithColon(const QString& label) {
     return s + QLatin1Char(' ');
 }
 
+QString ShownLines(const QString& text) {
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
 QString FillUpString(const QString& text, qsizetype length, const QString& fill, bool inFront) {
     if (text.size() == length)
         return text;

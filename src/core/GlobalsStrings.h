@@ -53,6 +53,9 @@ QString ShellQuoted(const QString& text);
 QString BracketString(const QString& text);
 // A label and ": ", with one colon whether or not the label (a translation) ends in one.
 QString WithColon(const QString& label);
+// Texts written for the original platform and many receiver answers end lines with CR (or
+// CR LF); Qt's labels break lines only at LF, so a shown text gets LF line ends.
+QString ShownLines(const QString& text);
 QString FillUpString(const QString& text, qsizetype length, const QString& fill, bool inFront);
 QString FormatHex(const QString& hexText, qsizetype width);
 // Shortens text with an ellipsis so that it fits width pixels in font (the application's

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/GlobalsDialogs.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/GroupBox.h"
@@ -90,7 +91,7 @@ void wInfo::ShowWithin(QWidget* parent) {
 }
 
 void wInfo::setText(const QString& text) {
-    stInfo->setText(text);
+    stInfo->setText(Globals::ShownLines(text));
     stInfo->repaint();
     tPressEsc->setMode(Timer::ModeSingle);
     tPressEsc->Reset();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -180,6 +181,25 @@ TEST(GlobalsDialogs, ShowInfoForms) {
     box->close();
     hooks().showInfoWindow = nullptr;
     hooks().mainWindow = nullptr;
+}
+
+// Texts written with CR line ends (as many messages and receiver answers are) show their
+// lines one under the other, in questions and in the info window alike.
+TEST(GlobalsDialogs, CarriageReturnsBreakLines) {
+    Seen seen;
+    answerWith("&Yes", &seen);
+    EXPECT_TRUE(AskYesNo("Really upload to\r/hdd/movie", nullptr, "one\r\ntwo\rthree"));
+    EXPECT_EQ(seen.text, "Really upload to\n/hdd/movie");
+    EXPECT_EQ(seen.informative, "one\ntwo\nthree");
+
+    ShowInfo("Auto Update:\rCould not connect to server!", false);
+    QLabel* label = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "wInfo" && w->isVisible())
+            label = w->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Auto Update:\nCould not connect to server!");
+    CloseInfoWindow();
 }
 
 // Work under way shows in the info window with a Cancel button: pressing it, closing the

@@ -50,10 +50,10 @@ int requestsTo(const FakeBox& box, const QString& path) {
 
 TEST_F(ToolWindowsTest, InfoWindowEscapeHint) {
     Globals::InfoRequest r;
-    r.text = QStringLiteral("Loading...");
+    r.text = QStringLiteral("Starting 3D Stream\rLoading...");
     wInfo::show(r);
     QPointer<wInfo> w = wInfo::instance();
-    EXPECT_EQ(w->Text(), "Loading...");
+    EXPECT_EQ(w->Text(), "Starting 3D Stream\nLoading..."); // a CR line end breaks the line
     EXPECT_TRUE(w->tPressEsc->isActive());
     EXPECT_EQ(w->tPressEsc->interval(), wInfo::kEscHintMs);
     // Before the hint (39 s): Esc leaves the wait standing.
