@@ -77,9 +77,13 @@ bool MainWindowWasFullscreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return false;
+    // The main window fills the available height (its frame, title bar included, from the
+    // top of the area to its bottom) and starts at the area's left edge, leaving exactly the
+    // 405 pixels that the picon and service editors take at its right.
     const QRect avail = screen->availableGeometry();
+    const QRect frame = w->frameGeometry();
     const QRect g = w->geometry();
-    return g.top() == 44 && g.left() == avail.left() && avail.height() - g.height() == 22 &&
+    return frame.top() == avail.top() && g.left() == avail.left() && frame.height() == avail.height() &&
            avail.width() - g.width() == 405;
 }
 

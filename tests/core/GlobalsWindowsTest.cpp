@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -88,6 +89,38 @@ TEST(GlobalsWindows, CentredMenuOverTheMainWindow) {
     const QPoint want(main.geometry().left() + main.geometry().width() / 2 - 100, main.geometry().top());
     EXPECT_EQ(shownAt, want);
     hooks().mainWindow = nullptr;
+}
+
+// The main window counts as filling the screen when it takes the available height from the
+// left edge and leaves exactly the side editors' 405 pixels at the right.
+TEST(GlobalsWindows, MainWindowWasFullscreen) {
+    QWidget main;
+    main.show();
+    hooks().mainWindow = [&] { return &main; };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GT(screen.width(), 405 + 200);
+    // The frame (title bar and borders) above and below the window's content.
+    const int above = main.geometry().top() - main.frameGeometry().top();
+    const int below = main.frameGeometry().bottom() - main.geometry().bottom();
+    const QRect a(screen.left(), screen.top() + above, screen.width(), screen.height() - above - below);
+    const struct {
+        QRect geometry;
+        bool full;
+    } cases[] = {
+        {QRect(a.left(), a.top(), a.width() - 405, a.height()), true},
+        {QRect(a.left(), a.top() + 1, a.width() - 405, a.height() - 1), false}, // one lower
+        {QRect(a.left(), a.top(), a.width() - 405, a.height() - 22), false},    // not the full height
+        {QRect(a.left() + 1, a.top(), a.width() - 405, a.height()), false},     // off the left edge
+        {QRect(a.left(), a.top(), a.width() - 404, a.height()), false},         // no room for the editor
+        {QRect(a.left(), a.top(), a.width(), a.height()), false},
+    };
+    for (const auto& c : cases) {
+        main.setGeometry(c.geometry);
+        EXPECT_EQ(MainWindowWasFullscreen(), c.full)
+            << c.geometry.x() << "," << c.geometry.y() << " " << c.geometry.width() << "x" << c.geometry.height();
+    }
+    hooks().mainWindow = nullptr;
+    EXPECT_FALSE(MainWindowWasFullscreen());
 }
 
 TEST(GlobalsWindows, MenusTimersAndFindWindows) {
