@@ -71,7 +71,9 @@ cAutoUpdate::Hooks& cAutoUpdate::hooks() {
 }
 
 QString cAutoUpdate::PingHost() {
-    return QuarnPrefs::GetPref("AutoUpdatePingHost", QStringLiteral(VELTRANO_UPDATE_PING_HOST));
+    const QString host = QuarnPrefs::GetPref("AutoUpdatePingHost", QStringLiteral(VELTRANO_UPDATE_PING_HOST));
+    // Without a host of its own, the one that serves the version file is pinged.
+    return host.trimmed().isEmpty() ? QUrl(VersionFileUrl()).host() : host;
 }
 
 QString cAutoUpdate::VersionFileUrl() {
@@ -123,6 +125,14 @@ void cAutoUpdate::CheckVersion(QWidget* owner, bool verbose) {
     const QString historyUrl = VersionHistoryUrl();
     const QString running = AppVersion();
     const QString historyPath = Paths::tempFolder() + QStringLiteral("/VersionHistorie.html");
+    if (versionUrl.trimmed().isEmpty()) {
+        // Nothing to ask: an asked check says so rather than doing nothing.
+        Result r;
+        r.noAddress = true;
+        QMetaObject::invokeMethod(
+            this, [this, r] { onChecked(r); }, Qt::QueuedConnection);
+        return;
+    }
 
     QThread* worker = QThread::create([=, this] {
         Dreambox::State snapshot = receiver;
@@ -160,6 +170,14 @@ void cAutoUpdate::CheckVersion(QWidget* owner, bool verbose) {
 }
 
 void cAutoUpdate::onChecked(const Result& r) {
+    if (r.noAddress && m_verbose) {
+        const QString message = QStringLiteral("No address is set for the version check (the setting "
+                                               "\"AutoUpdateVersionFile\"), so nothing can be checked.");
+        if (hooks().showMessage)
+            hooks().showMessage(message);
+        else
+            AppDeps::ShowInfo(message, m_owner, QString());
+    }
     if (!r.reachable) {
         emit finished();
         deleteLater();

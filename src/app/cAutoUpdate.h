@@ -49,6 +49,7 @@ signals:
 private:
     struct Result {
         bool reachable = false;
+        bool noAddress = false; // no version file to ask for
         QByteArray answer;
         QString historyFile;
     };

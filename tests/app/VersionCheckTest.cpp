@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 TEST(VersionCompare, FieldsCompareAsNumbers) {
     const struct {
@@ -177,6 +178,26 @@ TEST_F(VersionCheck, UnreachableHostSaysSoOnlyWhenAsked) {
     EXPECT_TRUE(messages.isEmpty());
     check(true);
     EXPECT_EQ(messages, QStringList{"Auto Update:\rCould not connect to server!"});
+}
+
+// Without a version file address there is nothing to ask: the check at start stays silent,
+// one the user asked for says so. With only that address set, its host is the one pinged.
+TEST_F(VersionCheck, WithoutAnAddressOnlyAnAskedCheckSaysSo) {
+    check(false);
+    EXPECT_TRUE(messages.isEmpty());
+    check(true);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("\"AutoUpdateVersionFile\"")) << messages[0].toStdString();
+    EXPECT_TRUE(pinged.isEmpty());
+
+    TestHttpServer server(
+        [&](const TestHttpServer::Request& r) { return files(r, "<version>2.1.6</version>", ""); });
+    serve(server);
+    QuarnPrefs::SetPref("AutoUpdatePingHost", QString());
+    messages.clear();
+    check(true);
+    EXPECT_EQ(pinged, QStringList{QUrl(server.url()).host()});
+    EXPECT_EQ(messages, QStringList{"No update available!"});
 }
 
 TEST_F(VersionCheck, FailedPingEndsSilently) {
