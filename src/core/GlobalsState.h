@@ -69,6 +69,8 @@ struct State {
     bool DebugWindowIsOpen = false;
     bool BigSatFinderIsOpen = false;
 
+    // The row whose picon preview shows; -1 for none, so that the first row's preview opens
+    // as well (starting at 0 kept it shut until another row had been shown).
     qint32 LastPiconPreviewRow = -1;
     // True while code sets a control whose handlers must not react as to the user.
     bool DontAct = false;

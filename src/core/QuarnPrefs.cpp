@@ -408,6 +408,7 @@ int GetPref(const QString& key, int defaultValue) {
     return isSentinel(s) ? defaultValue : toInt32(Val(s));
 }
 
+// A 64-bit value reads back whole: cutting it to 32 bits would lose what was stored.
 qint64 GetPref(const QString& key, qint64 defaultValue) {
     const QString s = doGetPref(key);
     return isSentinel(s) ? defaultValue : valInt64(s);
