@@ -67,12 +67,16 @@ void wMain::ToolsPanel_Change() {
         hooks().hideExtraMenus();
     Globals::State& g = Globals::state();
     // The picon editor, the service editor and the service comparison close with a switch.
+    // Closing clears the editors' flags, so whether one was open is taken first: the main
+    // window gets back the width that the editor took. (No pause after closing: nothing here
+    // animates the editors away.)
+    const bool editorWasOpen = g.PiconWindowIsOpen || g.ServiceEditWindowIsOpen;
     if (g.PiconWindowIsOpen)
         openTool(QStringLiteral("wPiconEditor:close"));
     if (g.ServiceEditWindowIsOpen)
         openTool(QStringLiteral("wServiceEdit:close"));
     openTool(QStringLiteral("wCompareServices:close"));
-    if ((g.PiconWindowIsOpen || g.ServiceEditWindowIsOpen) && Globals::MainWindowWasFullscreen()) {
+    if (editorWasOpen && Globals::MainWindowWasFullscreen()) {
         if (const QScreen* s = screen())
             resize(s->availableGeometry().width(), height());
         show();

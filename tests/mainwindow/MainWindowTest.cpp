@@ -2,6 +2,7 @@
 
 #include "app/AppControlPane.h"
 #include "control/wControl.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "mainwindow/PreferencesPane.h"
 #include "platform/ui/GroupBox.h"
@@ -11,6 +12,8 @@
 #include "tools/wPreferences.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -59,6 +62,45 @@ TEST_F(MainWindowTest, OfflineSwitchOnlyStopsUnlessOptionIsHeld) {
     w->ToolsPanel->setValue(wMain::Control);
     EXPECT_TRUE(log.contains("2: show"));
     EXPECT_EQ(w->windowTitle(), "Living room");
+}
+
+// Places the main window as the program counts it filling the screen beside an editor.
+bool placeBesideEditor(QWidget* w) {
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QRect& r : {QRect(a.left(), a.top(), a.width() - 405, a.height()),
+                           QRect(a.left(), 44, a.width() - 405, a.height() - 22)}) {
+        w->setGeometry(r);
+        if (Globals::MainWindowWasFullscreen())
+            return true;
+    }
+    return false;
+}
+
+TEST_F(MainWindowTest, SwitchClosingAnEditorGivesBackTheFullWidth) {
+    const int fullWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    struct Case {
+        const char* open; // the editor open before the switch, "" for none
+        bool widened;
+    };
+    for (const Case& c : {Case{"wPiconEditor", true}, Case{"wServiceEdit", true}, Case{"", false}}) {
+        SCOPED_TRACE(c.open);
+        Globals::State& g = Globals::state();
+        g.PiconWindowIsOpen = QLatin1String(c.open) == "wPiconEditor";
+        g.ServiceEditWindowIsOpen = QLatin1String(c.open) == "wServiceEdit";
+        // As the real editors do, closing clears the editor's flag.
+        wMain::hooks().openToolWindow = [&g](const QString& window, const QVariant&) {
+            if (window == "wPiconEditor:close")
+                g.PiconWindowIsOpen = false;
+            if (window == "wServiceEdit:close")
+                g.ServiceEditWindowIsOpen = false;
+            return true;
+        };
+        ASSERT_TRUE(placeBesideEditor(w));
+        const int before = w->width();
+        w->ToolsPanel->setValue(w->ToolsPanel->Value() == wMain::Movies ? wMain::Control : wMain::Movies);
+        EXPECT_FALSE(g.PiconWindowIsOpen || g.ServiceEditWindowIsOpen);
+        EXPECT_EQ(w->width(), c.widened ? fullWidth : before);
+    }
 }
 
 TEST_F(MainWindowTest, BouquetTabChecksTheReceiverOnlyWithoutServices) {
