@@ -2,20 +2,24 @@
 
 #include "app/AppControlPane.h"
 #include "control/wControl.h"
+#include "core/GlobalsHooks.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "mainwindow/PreferencesPane.h"
 #include "platform/ui/GroupBox.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/MenuRoomStyle.h"
 #include "platform/ui/Timer.h"
 #include "receiver/InputModule.h"
 #include "tools/wPreferences.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QEnterEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace {
@@ -95,11 +99,23 @@ TEST_F(MainWindowTest, SwitchClosingAnEditorGivesBackTheFullWidth) {
                 g.ServiceEditWindowIsOpen = false;
             return true;
         };
+        Globals::hooks().mainWindow = [this] { return static_cast<QWidget*>(w); };
+        w->setMinimumSize(100, 100); // the test screen is narrower than the window's layout
         ASSERT_TRUE(placeBesideEditor(w));
         const int before = w->width();
         w->ToolsPanel->setValue(w->ToolsPanel->Value() == wMain::Movies ? wMain::Control : wMain::Movies);
         EXPECT_FALSE(g.PiconWindowIsOpen || g.ServiceEditWindowIsOpen);
         EXPECT_EQ(w->width(), c.widened ? fullWidth : before);
+    }
+}
+
+TEST_F(MainWindowTest, EnteringTheWindowBringsBackTheUsersHelpTagChoice) {
+    for (bool choice : {false, true}) {
+        HelpTags::setUserChoice(choice);
+        HelpTags::setDisplayed(!choice); // as a tool window under the pointer sets them
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(w, &enter);
+        EXPECT_EQ(HelpTags::displayed(), choice);
     }
 }
 
