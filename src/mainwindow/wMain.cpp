@@ -13,6 +13,7 @@
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Shell.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
@@ -315,6 +316,12 @@ void wMain::resizeEvent(QResizeEvent* event) {
     // The list find bar follows the window's width.
     if (Globals::state().wFindInListBoxIsOpen && wFindInListBox::exists())
         wFindInListBox::instance(this)->resize(width(), wFindInListBox::instance(this)->height());
+}
+
+void wMain::enterEvent(QEnterEvent* event) {
+    // A tool window that switched help tags on for itself may have missed its leave.
+    HelpTags::restore();
+    QMainWindow::enterEvent(event);
 }
 
 void wMain::paintEvent(QPaintEvent* event) {
