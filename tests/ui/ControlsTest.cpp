@@ -437,6 +437,19 @@ TEST(MiniButtons, PressFlipsAndRaises) {
     EXPECT_EQ(ca.count(), 2);
     m.setValue(true); // code raises nothing
     EXPECT_EQ(ma.count(), 1);
+
+    // The LED switch flips on every press and keeps it; the release changes nothing.
+    OvalButtom led;
+    led.resize(15, 15);
+    led.show();
+    QTest::mousePress(&led, Qt::LeftButton);
+    EXPECT_TRUE(led.Value());
+    QTest::mouseRelease(&led, Qt::LeftButton);
+    EXPECT_TRUE(led.Value());
+    QTest::mouseClick(&led, Qt::LeftButton);
+    EXPECT_FALSE(led.Value());
+    QTest::mouseClick(&led, Qt::LeftButton);
+    EXPECT_TRUE(led.Value());
 }
 
 TEST(SmallControls, TabPanelTellsTheTabBeforeTheClick) {
