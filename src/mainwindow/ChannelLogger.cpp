@@ -110,6 +110,7 @@ bool ChannelLogger::logAnswer(const QString& serviceName, const QString& eventNa
         return false;
     const QString text =
         record(clean(serviceName), eventName, clean(description), clean(extended), now) + QLatin1Char('\n');
+    // Records are UTF-8 like the first line, so the whole file reads in one encoding.
     const bool ok = f.write(text.toUtf8()) >= 0;
     f.close();
     if (ok)
