@@ -57,6 +57,8 @@ TEST(MovieTagFileTest, LinesAndAnswers) {
     EXPECT_EQ(MovieTagFile::compose({}), QByteArray());
     EXPECT_EQ(MovieTagFile::fromAnswer(200, "A\nB"), std::optional<QString>("A\nB"));
     EXPECT_EQ(MovieTagFile::fromAnswer(404, "<html>not found</html>"), std::optional<QString>(QString()));
+    EXPECT_EQ(MovieTagFile::fromAnswer(200, "File '/etc/enigma2/movietags' not found"),
+              std::optional<QString>(QString()));
     EXPECT_FALSE(MovieTagFile::fromAnswer(0, QByteArray()));
     EXPECT_FALSE(MovieTagFile::fromAnswer(500, "<html>error</html>"));
 }

@@ -1,5 +1,7 @@
 #include "movies/tools/MovieTagFile.h"
 
+#include "core/GlobalsFiles.h"
+
 namespace MovieTagFile {
 
 QStringList parse(const QString& text) {
@@ -20,8 +22,13 @@ QByteArray compose(const QStringList& tags) {
 }
 
 std::optional<QString> fromAnswer(int status, const QByteArray& data) {
-    if (status == 200)
-        return QString::fromUtf8(data);
+    if (status == 200) {
+        const QString text = QString::fromUtf8(data);
+        // Some firmware answers a missing file with a message naming it, under 200: no tags yet.
+        if (text.contains(Globals::MovieTagsPath()))
+            return QString();
+        return text;
+    }
     if (status == 404)
         return QString();
     return std::nullopt;

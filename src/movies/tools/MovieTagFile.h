@@ -13,8 +13,8 @@ QStringList parse(const QString& text);
 // The file's bytes: the tags joined by LF, nothing after the last.
 QByteArray compose(const QStringList& tags);
 
-// The file's text from the receiver's answer: the text for 200, an empty list for 404 (no
-// file yet); none for anything else (no answer, an error page), which must never be taken
+// The file's text from the receiver's answer: the text for 200, an empty list for 404 or
+// for a 200 message that names the file (no file yet); none for anything else (no answer, an error page), which must never be taken
 // for the list.
 std::optional<QString> fromAnswer(int status, const QByteArray& data);
 
