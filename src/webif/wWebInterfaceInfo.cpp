@@ -304,7 +304,7 @@ void wWebInterfaceInfo::lbWebIfLog_InfoAction() {
 }
 
 void wWebInterfaceInfo::bbClearLog_Action() {
-    if (askYesNo && askYesNo(QStringLiteral("Really clear the whole Web Interface Log?")))
+    if (askYesNo && askYesNo(LanguageConstants::kReallyClearWebIFLog()))
         lbWebIfLog->DeleteAllRows();
 }
 
