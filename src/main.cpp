@@ -11,6 +11,7 @@
 #include "app/AppWiring.h"
 #include "app/Application.h"
 #include "app/FileTypes.h"
+#include "core/BundleResourcesState.h"
 #include "platform/sys/LocalTimeZone.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
         ReceiverQueue::shutdown();
         ChildProcesses::killAll();
         Paths::removeTempFolder();
+        // The kept sounds, texts and cursors are let go with the program.
+        BundleResources::releaseAll();
     });
 
     // Start-up runs inside the event loop, so that an exception reaches the fatal-error report
