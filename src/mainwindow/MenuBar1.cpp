@@ -179,7 +179,9 @@ void build(QMenuBar* bar) {
             });
 
     // The three ToolsControl members share "Cmd+Option+C" in the definition; one shortcut
-    // may name one action only, so member 0 carries it (all three do the same).
+    // may name one action only, so member 0 carries it (all three do the same). Quick
+    // Control's "Option+Control+~" would be Meta+Alt+~ here, which desktops keep for
+    // themselves and which needs Shift on most layouts: it takes Ctrl+Alt+Q.
     QMenu* tools = addTop(bar, "ToolsMenu", AppTexts::kToolMenu());
     addDefs(bar, tools,
             {
