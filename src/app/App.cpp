@@ -458,7 +458,8 @@ void App::HideExtraMenus() {
 }
 
 QString App::DocsFolder() {
-    const bool german = LanguageConstants::kActiveLanguage() == QLatin1String("german");
+    const bool german =
+        LanguageConstants::kActiveLanguage().compare(QLatin1String("german"), Qt::CaseInsensitive) == 0;
     const QString folder = BundleResourceFolderQNL() + QStringLiteral("/Docs/") +
                            (german ? QStringLiteral("docs_german") : QStringLiteral("docs_english"));
     if (QFileInfo(folder).isDir())

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/Application.h"
+#include "core/LanguageConstants.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
 #include "movies/wMovie.h"
@@ -335,6 +336,25 @@ TEST_F(HelpDocuments, EmptyFolderKeepsUntitled) {
     item("HelpSystem")->trigger();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(messages, QStringList{"No help pages in:\n" + bundle.path() + "/Docs"});
+}
+
+// The catalogue names its language; the comparison ignores case.
+TEST_F(HelpDocuments, AGermanCatalogueListsTheGermanDocuments) {
+    QTemporaryDir catalogues;
+    QFile de(catalogues.filePath("de.lang"));
+    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
+    de.write("LanguageConstants.kActiveLanguage\tGerman\n");
+    de.close();
+    LanguageConstants::setCatalogueFolder(catalogues.path());
+    LanguageConstants::setRunningLanguage("de");
+    QDir().mkpath(bundle.filePath("Docs/docs_english"));
+    QDir().mkpath(bundle.filePath("Docs/docs_german"));
+    QFile(bundle.filePath("Docs/docs_german/Handbuch.pdf")).open(QIODevice::WriteOnly);
+    app->setHelpDocsMenu();
+    const QStringList texts = docTexts();
+    LanguageConstants::reset();
+    LanguageConstants::setCatalogueFolder(QString());
+    EXPECT_EQ(texts, QStringList{"Handbuch"});
 }
 
 TEST_F(HelpDocuments, MissingFolderSaysSoAndQuits) {
