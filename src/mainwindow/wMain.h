@@ -238,6 +238,8 @@ public:
     bool doCleanUp = false;
     // Shows the queue window; after a confirmed clean-up, cleans up and shows it again.
     void doShowConvertQueue();
+    // Brings the program to the front when the setting asks for it (after the Sat Finder).
+    void bringToFrontAfterTool();
     void CleanUpMyConvertQueues();
     // A conversion job ended (finished, failed or stopped).
     void shConvert_Completed();

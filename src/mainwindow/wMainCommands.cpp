@@ -115,8 +115,18 @@ bool wMain::_ToolsTimeshiftSave_Action() {
 }
 bool wMain::_ToolsSatFinder_Action() {
     openTool(QStringLiteral("wSatfinder"));
-    Globals::BringMyAppInFront(false);
+    // The finder does not hold the command while it is open: the program comes to the front
+    // once it has closed, not over it.
+    QWidget* finder = findChild<QWidget*>(QStringLiteral("wSatfinder"));
+    if (finder && finder->isVisible())
+        connect(finder, &QObject::destroyed, this, &wMain::bringToFrontAfterTool, Qt::UniqueConnection);
+    else
+        bringToFrontAfterTool();
     return true;
+}
+
+void wMain::bringToFrontAfterTool() {
+    Globals::BringMyAppInFront(false);
 }
 bool wMain::_ToolsAudioTracks_Action() {
     openTool(QStringLiteral("wAudioTracks"));

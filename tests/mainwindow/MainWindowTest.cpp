@@ -5,6 +5,7 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "mainwindow/PreferencesPane.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/HelpTags.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QDialog>
+#include <QPointer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -186,6 +189,39 @@ TEST_F(MainWindowTest, ToolsCommandsShowThePaneAndItsTab) {
         EXPECT_EQ(panes[2]->subTab(), 0);
         EXPECT_EQ(entries("2: command"), commands[member] ? QStringList{commands[member]} : QStringList());
     }
+}
+
+// With "keep in focus" on, the program comes to the front after the Sat Finder has closed,
+// not over the open finder.
+TEST_F(MainWindowTest, SatFinderBringsTheProgramToTheFrontOnlyOnceClosed) {
+    QuarnPrefs::SetPref("KeepVeltranoinFocus", true);
+    int broughtToFront = 0;
+    Globals::hooks().mainWindow = [&]() -> QWidget* {
+        ++broughtToFront;
+        return w;
+    };
+    QPointer<QDialog> finder;
+    wMain::hooks().openToolWindow = [&](const QString& window, const QVariant&) {
+        log << "tool " + window;
+        finder = new QDialog(w);
+        finder->setObjectName("wSatfinder");
+        finder->setAttribute(Qt::WA_DeleteOnClose);
+        finder->show();
+        return true;
+    };
+    EXPECT_TRUE(w->_ToolsSatFinder_Action());
+    EXPECT_EQ(entries("tool"), QStringList{"tool wSatfinder"});
+    EXPECT_EQ(broughtToFront, 0);
+    finder->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(finder.isNull());
+    EXPECT_EQ(broughtToFront, 1);
+    // A finder that is gone when the command returns: at once.
+    wMain::hooks().openToolWindow = [](const QString&, const QVariant&) { return true; };
+    EXPECT_TRUE(w->_ToolsSatFinder_Action());
+    EXPECT_EQ(broughtToFront, 2);
+    Globals::hooks().mainWindow = nullptr;
+    QuarnPrefs::SetPref("KeepVeltranoinFocus", false);
 }
 
 TEST_F(MainWindowTest, FileCommandsGoToTheShownPane) {
