@@ -74,9 +74,13 @@ TEST_F(MainWindowTest, OfflineSwitchOnlyStopsUnlessOptionIsHeld) {
 // Places the main window as the program counts it filling the screen beside an editor.
 bool placeBesideEditor(QWidget* w) {
     const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const QRect& r : {QRect(a.left(), a.top(), a.width() - 405, a.height()),
-                           QRect(a.left(), 44, a.width() - 405, a.height() - 22)}) {
-        w->setGeometry(r);
+    // Twice: a window's frame margins are known once it has been placed.
+    for (int round = 0; round < 2; ++round) {
+        const QRect g = w->geometry();
+        const QRect f = w->frameGeometry();
+        const int top = g.top() - f.top();
+        const int bottom = f.bottom() - g.bottom();
+        w->setGeometry(a.left(), a.top() + top, a.width() - 405, a.height() - top - bottom);
         if (Globals::MainWindowWasFullscreen())
             return true;
     }
