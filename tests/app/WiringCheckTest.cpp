@@ -32,6 +32,7 @@
 #include "ui/PaneLinks.h"
 #include "ui/wBoxTransfer.h"
 #include "ui/wFindInBox.h"
+#include "support/SourceFiles.h"
 #include "webif/WebIfMobileModule.h"
 #include "webif/WebIfModule.h"
 
@@ -47,7 +48,6 @@
 #include "ui/DropOnRowListbox.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -466,13 +466,7 @@ QMap<QString, QStringList> declaredHookStructs() {
     static const QRegularExpression head(QStringLiteral("\\bstruct\\s+(Hooks|Links|\\w+Hooks)\\s*\\{"));
     const QDir src(QStringLiteral(VELTRANO_SOURCE_DIR "/src"));
     QMap<QString, QStringList> found;
-    QDirIterator it(src.path(), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(f.readAll());
+    SourceFiles::forEach({QStringLiteral("*.h")}, [&](const QString& path, const QString& text) {
         for (auto m = head.globalMatch(text); m.hasNext();) {
             const QRegularExpressionMatch s = m.next();
             qsizetype i = s.capturedEnd();
@@ -481,7 +475,7 @@ QMap<QString, QStringList> declaredHookStructs() {
             found.insert(src.relativeFilePath(path) + QLatin1Char(' ') + s.captured(1),
                          memberNames(text.mid(s.capturedEnd(), i - 1 - s.capturedEnd())));
         }
-    }
+    });
     return found;
 }
 
@@ -562,16 +556,10 @@ TEST_F(WiringCheck, EveryToolWindowOpenedByNameIsRegistered) {
     static const QRegularExpression call(QStringLiteral(
         "\\b(?:openTool|openToolWindow|open)\\s*\\(\\s*(?:[^;]*?\\?\\s*)?QStringLiteral\\(\"(w[A-Z]\\w*)"));
     QMap<QString, QString> opened; // window -> a file that opens it
-    QDirIterator it(QStringLiteral(VELTRANO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(f.readAll());
+    SourceFiles::forEach({QStringLiteral("*.cpp")}, [&](const QString& path, const QString& text) {
         for (auto m = call.globalMatch(text); m.hasNext();)
-            opened.insert(m.next().captured(1), QFileInfo(f.fileName()).fileName());
-    }
+            opened.insert(m.next().captured(1), QFileInfo(path).fileName());
+    });
     ASSERT_TRUE(opened.contains(QStringLiteral("wAudioTracks"))) << "the reader found no tool window";
     QStringList missing;
     for (auto w = opened.begin(); w != opened.end(); ++w)

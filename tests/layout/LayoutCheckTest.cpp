@@ -79,6 +79,7 @@
 #include "streaming/wStreaminfo.h"
 #include "AppWithReceiver.h"
 #include "support/LayoutCheck.h"
+#include "support/SourceFiles.h"
 #include "support/Wait.h"
 #include "tools/ReceiverListWindow.h"
 #include "tools/wBoxInfo.h"
@@ -109,7 +110,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -499,20 +499,14 @@ QSet<QString> windowClassesInSources() {
         QStringLiteral(R"(\b(\w+)::\1\([^)]*\)\s*:\s*QWidget\([^;{]*Qt::(?:Window|Tool|ToolTip|Dialog|Sheet)\b)"));
     QHash<QString, QString> baseOf;
     QSet<QString> windows{"QDialog", "QMainWindow", "MainPane"};
-    QDirIterator it(QStringLiteral(VELTRANO_SOURCE_DIR "/src"), {"*.h", "*.cpp"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(f.readAll());
+    SourceFiles::forEach({"*.h", "*.cpp"}, [&](const QString&, const QString& text) {
         for (auto m = classLine.globalMatch(text); m.hasNext();) {
             const auto c = m.next();
             baseOf.insert(c.captured(1), c.captured(2));
         }
         for (auto m = windowFlag.globalMatch(text); m.hasNext();)
             windows << m.next().captured(1);
-    }
+    });
     for (bool grew = true; grew;) {
         grew = false;
         for (auto c = baseOf.cbegin(); c != baseOf.cend(); ++c)
