@@ -175,7 +175,8 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
     connect(bbNextChannel, &BevelButton::Action, this, [this] { ChangeListindex(false); });
     connect(BevelButton1, &BevelButton::Action, this, &wIptvEdit::BevelButton1_Action);
 
-    lError = new Label(LanguageConstants::kChannelAlreadyExists(), this);
+    // The message and the create button read the same in every language.
+    lError = new Label(QStringLiteral("Kanal existiert bereits"), this);
     placeInPane(lError, 202, 214, 226, 20);
     lError->setBold(true);
     lError->setTextColor(QColor(0x9E, 0x00, 0x04));
@@ -183,7 +184,7 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
     tError = new Timer(this);
     tError->setPeriod(3000);
     connect(tError, &Timer::Action, this, [this] { lError->hide(); });
-    bbCreate = new BevelButton(LanguageConstants::kCreate(), this);
+    bbCreate = new BevelButton(QStringLiteral("Erstellen"), this);
     placeInPane(bbCreate, 202, 242, 106, 22);
     connect(bbCreate, &BevelButton::Action, this, &wIptvEdit::bbCreate_Action);
 
@@ -211,6 +212,12 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
     for (QWidget* field : {static_cast<QWidget*>(taServiceReference), static_cast<QWidget*>(tfName),
                            static_cast<QWidget*>(tfStream)})
         fieldKeys(field);
+    // Tab leaves the address and the reference (a tab is no part of either) and goes from the
+    // address to the name to the reference.
+    taServiceReference->setTabChangesFocus(true);
+    tfStream->setTabChangesFocus(true);
+    setTabOrder(tfStream, tfName);
+    setTabOrder(tfName, taServiceReference);
     connect(this, &ResizeableSheetWindow::MouseDownAction, this, &wIptvEdit::endEditing);
 }
 
@@ -507,7 +514,7 @@ void wIptvEdit::dropEvent(QDropEvent* e) {
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
     const QString path = urls.first().toLocalFile();
-    auto* viewer = new wEditFieldOnly;
+    auto* viewer = new wEditFieldOnly(this);
     viewer->AddText(Globals::getTextFromFile(path), QFileInfo(path).fileName());
     viewer->show();
 }

@@ -117,7 +117,9 @@ TEST(IptvWindowsTest, CreatingRefusesDuplicatesAndStaysOpen) {
     EXPECT_EQ(rows.rowCount(), 4);
     EXPECT_EQ(rows.selectedIndex(), 2);
     EXPECT_FALSE(e->lError->isHidden());
-    EXPECT_EQ(e->lError->Text(), "Channel already exists");
+    // Both read the same in every language.
+    EXPECT_EQ(e->lError->Text(), "Kanal existiert bereits");
+    EXPECT_EQ(e->bbCreate->Caption(), "Erstellen");
 
     QTest::mouseClick(e->bbTV, Qt::LeftButton); // the same address as TV is another service
     e->bbCreate_Action();
@@ -126,6 +128,23 @@ TEST(IptvWindowsTest, CreatingRefusesDuplicatesAndStaysOpen) {
     e->bbCreate_Action();
     EXPECT_EQ(rows.rowCount(), 5);
     e->ccOkCancel1_CancelAction();
+    EXPECT_TRUE(waitUntil([&] { return e.isNull(); }));
+}
+
+TEST(IptvWindowsTest, TabMovesFromTheAddressToTheNameToTheReference) {
+    IptvTestRows rows = threeRows();
+    QPointer<wIptvEdit> e = openEditor(rows, 2);
+    const QString reference = e->taServiceReference->Text();
+    // A tab is never typed into the address or the reference; it moves the focus on.
+    const std::pair<QWidget*, QWidget*> steps[] = {{e->tfStream, e->tfName}, {e->tfName, e->taServiceReference}};
+    for (const auto& [from, to] : steps) {
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Tab);
+        EXPECT_EQ(e->focusWidget(), to);
+    }
+    EXPECT_EQ(e->taServiceReference->Text(), reference);
+    EXPECT_EQ(e->tfStream->Text(), "http://c.example/r");
+    e->close();
     EXPECT_TRUE(waitUntil([&] { return e.isNull(); }));
 }
 
