@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
 #include "ui/ccOkCancel.h"
@@ -215,6 +216,12 @@ TEST(IptvWindowsTest, ImportTakesThePagesOwnReading) {
     ASSERT_EQ(rows.rowCount(), 5);
     EXPECT_EQ(rows.name(4), "From file");
     EXPECT_EQ(rows.stores, 1);
+    EXPECT_FALSE(Globals::state().wIPTvIsOpen);
+
+    // File > Close closes the window and counts as handled.
+    w = wIPtvImportExport::instance(&rows);
+    EXPECT_TRUE(MenuCommands::invoke(w, QStringLiteral("FileClose")));
+    EXPECT_TRUE(waitUntil([&] { return w.isNull(); }));
     EXPECT_FALSE(Globals::state().wIPTvIsOpen);
 }
 
