@@ -51,6 +51,8 @@ Q_DECLARE_METATYPE(StreamBouquetTag)
 class wStream : public MainPane, public TrayStreamSource {
     Q_OBJECT
 public:
+    // Set once the user has moved the bouquet list's divider: from then on it stays where put.
+    static constexpr const char* kBouquetDividerPlaced = "SlideRectControlStream2Placed";
     explicit wStream(QWidget* parent = nullptr);
     ~wStream() override;
 
@@ -292,6 +294,7 @@ private:
     std::shared_ptr<Bouquet> selectedBouquetRecord() const;
     void setBouquetType(int index);
     void fillBouquetRows();
+    void fitBouquetList();
     // Loads the bouquet's events (and the receiver's playable list) and lists them; after()
     // follows unless another load replaced this one.
     void loadChannels(const QString& bouquetReference, bool withPlayable,

@@ -416,8 +416,12 @@ void wStream::bindEvents() {
     connect(SlideRectControlStream3, &SlideRectControl::MouseUpAction, this,
             [this] { RefreshTimer->setMode(Timer::ModeMultiple); });
     connect(SlideRectControlStream3, &SlideRectControl::Open2, this, [this] { SlideRectControlStream3->setToMax(); });
-    connect(SlideRectControlStream2, &SlideRectControl::Double_Click, this,
-            [this](int, int) { SlideRectControlStream2->TogglePosition(); });
+    connect(SlideRectControlStream2, &SlideRectControl::Double_Click, this, [this](int, int) {
+        SlideRectControlStream2->TogglePosition();
+        QuarnPrefs::SetPref(kBouquetDividerPlaced, true);
+    });
+    connect(SlideRectControlStream2, &SlideRectControl::MouseUpAction, this,
+            [] { QuarnPrefs::SetPref(kBouquetDividerPlaced, true); });
 
     bbStreamToVlc->onMouseDown = [this](int x, int y) { return bbStreamToVlc_MouseDown(x, y); };
     connect(bbStreamToDisk, &BevelButton::Action, this, [this] { bbStreamToDisk_Action(); });

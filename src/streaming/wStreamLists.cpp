@@ -4,6 +4,7 @@
 #include "channels/GlobalsChannels.h"
 #include "core/GlobalsParse.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Timer.h"
@@ -15,6 +16,8 @@
 #include "ui/DropOnRowListbox.h"
 #include "ui/SlideRectControl.h"
 
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTimer>
 
 bool wStream::isMarker(const QString& reference) {
@@ -55,6 +58,27 @@ void wStream::fillBouquetRows() {
         lbBouquets->AddRow(b->Name);
         lbBouquets->setCellTag(lbBouquets->LastIndex(), 0, QVariant::fromValue(StreamBouquetTag{b}));
     }
+    fitBouquetList();
+}
+
+// Until the user places the divider, the bouquet list widens to show its names whole (a
+// third of the pane at most); a list folded away or placed by the user stays as it is.
+void wStream::fitBouquetList() {
+    SlideRectControl* divider = SlideRectControlStream2;
+    if (!divider || QuarnPrefs::GetPref(kBouquetDividerPlaced, false) || lbBouquets->width() < 3 || width() < 3)
+        return;
+    QFont bold = lbBouquets->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int row = 0; row < lbBouquets->ListCount(); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(lbBouquets->Cell(row, 0)));
+    const int room = 2 * lbBouquets->frameWidth() + lbBouquets->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    int wanted = qMin(widest + room, width() / 3);
+    if (divider->MaxSize > 0)
+        wanted = qMin(wanted, divider->MaxSize);
+    if (wanted > lbBouquets->width())
+        divider->setToPosition(lbBouquets->x() + wanted);
 }
 
 void wStream::getBouquets() {

@@ -1,5 +1,6 @@
 #include "StreamPaneFixture.h"
 
+#include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
@@ -71,6 +72,31 @@ TEST_F(wStreamPaneTest, ShowsBouquetsChannelsWithNowNextAndTheRunningChannel) {
     EXPECT_FALSE(pane->rbStreamBouquetType[0]->Value());
     EXPECT_EQ(pane->lbBouquets->ListCount(), Dreambox::state().UserRadioBouquet.size());
     EXPECT_EQ(pane->lbBouquets->ListIndex(), 0);
+}
+
+// The bouquet list widens to show its names until the user places its divider.
+TEST_F(wStreamPaneTest, TheBouquetListShowsItsNamesUntilTheUserPlacesItsDivider) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    for (const bool placed : {true, false}) {
+        SCOPED_TRACE(placed);
+        QuarnPrefs::SetPref(wStream::kBouquetDividerPlaced, placed);
+        openPane();
+        ASSERT_GT(pane->lbBouquets->ListCount(), 0);
+        int widest = 0;
+        for (int row = 0; row < pane->lbBouquets->ListCount(); ++row)
+            widest = qMax(widest, pane->lbBouquets->fontMetrics().horizontalAdvance(pane->lbBouquets->Cell(row, 0)));
+        const int width = pane->lbBouquets->width();
+        if (placed) {
+            EXPECT_LT(width, widest) << "a divider the user placed stays where it is";
+        } else {
+            EXPECT_GE(width, qMin(widest, pane->width() / 3 - 40));
+            EXPECT_LE(width, pane->width() / 3);
+            EXPECT_EQ(pane->SlideRectControlStream2->x(), pane->lbBouquets->x() + width);
+        }
+        pane.reset();
+        window.reset();
+    }
 }
 
 TEST_F(wStreamPaneTest, AZapAsksTheReceiverAndTheEventAreaFollows) {
