@@ -195,6 +195,8 @@ public:
     void cSourcePicon_Paint(Graphics& g);
     void cSourcePicon_DropObject(const QMimeData* item);
     bool cSourcePicon_MouseDown(int x, int y);
+    // The data of the source picture's drag (owned by the caller).
+    static QMimeData* sourceDragData();
     void bbOpenPicture_Action();
     void bbImportPicure_Action();
     // The Shift preview of a list row.
@@ -216,6 +218,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -245,11 +249,15 @@ private:
     void showProgress(const QString& task, const QString& status);
     void setServiceLabels(bool other, const QString& reference);
     QStringList referencesOfDrag(const QMimeData* item) const;
+    // The drag brings a PNG file first.
+    static bool isPngFileDrop(const QMimeData* item);
 
     PiconImport* m_import = nullptr;
     int m_fillGeneration = 0;
     bool m_listing = false;
     int m_jobs = 0;
+    // A picture dragged over the destination would land there.
+    bool m_destinationDragOver = false;
     QString m_pendingDownloadFolder;
     QString m_previousPiconFolder;
 };

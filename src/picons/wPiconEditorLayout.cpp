@@ -28,8 +28,10 @@
 #include "picons/wPiconWindows.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
@@ -68,6 +70,14 @@ BevelButton* bevel(QWidget* parent, const QString& caption, const QRect& r, Plac
     return b;
 }
 } // namespace
+
+bool wPiconEditor::isPngFileDrop(const QMimeData* item) {
+    const QList<QUrl> urls = item ? item->urls() : QList<QUrl>();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return false;
+    const QFileInfo f(urls.first().toLocalFile());
+    return f.isFile() && f.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+}
 
 wPiconEditor::Hooks& wPiconEditor::hooks() {
     static Hooks h;
@@ -375,11 +385,28 @@ void wPiconEditor::createControls() {
             &wPiconEditor::ccLiveSearchOtherPicons_TextChange);
     connect(cDestinationPicon, &Canvas::Paint, this, &wPiconEditor::cDestinationPicon_Paint);
     cDestinationPicon->onMouseDown = [this](int x, int y) { return cDestinationPicon_MouseDown(x, y); };
-    cDestinationPicon->onDragEnter = [this](const QMimeData*, int) { return sRefDestination.isEmpty(); };
-    connect(cDestinationPicon, &Canvas::DropObject, this,
-            [this](const QMimeData* item, int) { cDestinationPicon_DropObject(item); });
+    cDestinationPicon->onDragEnter = [this](const QMimeData*, int) {
+        if (sRefDestination.isEmpty())
+            return true;
+        m_destinationDragOver = true;
+        cDestinationPicon->update();
+        return false;
+    };
+    connect(cDestinationPicon, &Canvas::DragExit, this, [this] {
+        m_destinationDragOver = false;
+        cDestinationPicon->update();
+    });
+    connect(cDestinationPicon, &Canvas::DropObject, this, [this](const QMimeData* item, int) {
+        m_destinationDragOver = false;
+        cDestinationPicon_DropObject(item);
+        cDestinationPicon->update();
+    });
     connect(cSourcePicon, &Canvas::Paint, this, &wPiconEditor::cSourcePicon_Paint);
     cSourcePicon->onMouseDown = [this](int x, int y) { return cSourcePicon_MouseDown(x, y); };
+    // Of files, only PNG pictures: what lands here is copied under picon names as it is.
+    cSourcePicon->onDragEnter = [](const QMimeData* item, int) {
+        return !DragItem::RawDataAvailable(item, QStringLiteral("inDr")) && !isPngFileDrop(item);
+    };
     connect(cSourcePicon, &Canvas::DropObject, this,
             [this](const QMimeData* item, int) { cSourcePicon_DropObject(item); });
     connect(bbPutToEdit, &BevelButton::Action, this, &wPiconEditor::doGetFromDestinationPicon);
@@ -404,9 +431,10 @@ bool wPiconEditor::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::DragEnter) {
         auto* d = static_cast<QDragEnterEvent*>(e);
         const QMimeData* data = d->mimeData();
-        if (o == rbListType[0] && data->hasFormat(QStringLiteral("inDr")))
+        if (o == rbListType[0] && DragItem::RawDataAvailable(data, QStringLiteral("inDr")))
             showPage(0);
-        if ((channelButton && data->hasFormat(QStringLiteral("inDr"))) || (o == bbImportPicure && data->hasUrls()))
+        const bool channels = DragItem::RawDataAvailable(data, QStringLiteral("inDr"));
+        if ((channelButton && channels) || (o == bbImportPicure && data->hasUrls()))
             d->acceptProposedAction();
         else
             d->ignore();
@@ -485,7 +513,21 @@ void wPiconEditor::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
 }
 
+// The service labels' tooltips show what their width cuts off: they show here even when the
+// user has switched tooltips off.
+void wPiconEditor::enterEvent(QEnterEvent* e) {
+    HelpTags::setDisplayed(true);
+    QWidget::enterEvent(e);
+}
+
+void wPiconEditor::leaveEvent(QEvent* e) {
+    HelpTags::restore();
+    QWidget::leaveEvent(e);
+}
+
 void wPiconEditor::Event_Close() {
+    // Closed under the pointer, the window gets no leave.
+    HelpTags::restore();
     if (g_piconEditor == this)
         g_piconEditor = nullptr;
     Globals::state().PiconWindowIsOpen = false;

@@ -23,6 +23,7 @@
 #include "picons/PiconNames.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
@@ -122,13 +123,18 @@ void wPiconEditor::cSourcePicon_Paint(Graphics& g) {
     paintPicon(cSourcePicon, g, picture, false, stSourcePixelSize);
 }
 
+// Who takes it copies the current source file; the data only names the kind of drag.
+QMimeData* wPiconEditor::sourceDragData() {
+    auto* data = new QMimeData;
+    DragItem::setRawData(*data, QStringLiteral("picn"), "picon");
+    return data;
+}
+
 bool wPiconEditor::cSourcePicon_MouseDown(int, int) {
     if (SourceFile.isEmpty())
         return false;
     auto* drag = new QDrag(cSourcePicon);
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("picn"), "picon");
-    drag->setMimeData(data);
+    drag->setMimeData(sourceDragData());
     const QImage picture = sRefSource.isEmpty() ? SourcePicture : getPiconFromServiceReverence(sRefSource);
     if (!picture.isNull())
         drag->setPixmap(QPixmap::fromImage(picture.scaled(PiconWidth(), PiconHeight(), Qt::KeepAspectRatio)));
@@ -138,7 +144,7 @@ bool wPiconEditor::cSourcePicon_MouseDown(int, int) {
 
 QStringList wPiconEditor::referencesOfDrag(const QMimeData* item) const {
     QStringList refs;
-    const QString text = QString::fromUtf8(item->data(QStringLiteral("inDr")));
+    const QString text = QString::fromUtf8(DragItem::RawData(item, QStringLiteral("inDr")));
     for (const QString& row : text.split(QLatin1Char('\r'), Qt::SkipEmptyParts))
         refs << row.section(QChar(0), 1, 1);
     return refs;
@@ -152,12 +158,15 @@ void wPiconEditor::cSourcePicon_DropObject(const QMimeData* item) {
     }
     const QList<QUrl> urls = item->urls();
     if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        // Another kind of file would be copied under a ".png" name as it is.
+        if (!isPngFileDrop(item))
+            return;
         rbListType[0]->setValue(true);
         rbListType[1]->setValue(false);
         OpenSourcePicon(urls.first().toLocalFile());
         return;
     }
-    if (!item->hasFormat(QStringLiteral("inDr")))
+    if (!DragItem::RawDataAvailable(item, QStringLiteral("inDr")))
         return;
     if (sRefSource.isEmpty() && SourcePicture.isNull()) {
         Beep::beep();
@@ -286,6 +295,12 @@ void wPiconEditor::cDestinationPicon_Paint(Graphics& g) {
     const QImage picture = DestinationFile.isEmpty() ? QImage() : Globals::OpenPictureWithAlpha(DestinationFile);
     paintPicon(cDestinationPicon, g, picture, true, stDestinationPixelSize);
     bbPutToEdit->setEnabled(!picture.isNull());
+    if (m_destinationDragOver) {
+        g.ForeColor = QColor(136, 136, 136);
+        g.PenWidth = 3;
+        g.PenHeight = 3;
+        g.DrawRect(0, 0, cDestinationPicon->width(), cDestinationPicon->height());
+    }
 }
 
 void wPiconEditor::cDestinationPicon_DropObject(const QMimeData*) {

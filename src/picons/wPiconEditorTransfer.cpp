@@ -25,6 +25,7 @@
 #include "picons/wPiconWindows.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
 #include "receiver/Bouquet.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
@@ -146,7 +147,7 @@ void wPiconEditor::bbPutInBox_Action() {
 }
 
 void wPiconEditor::bbPutInBox_DropObject(const QMimeData* item) {
-    if (!myPiconFolderExists() || !item->hasFormat(QStringLiteral("inDr")))
+    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")))
         return;
     QStringList files;
     for (const QString& ref : referencesOfDrag(item)) {
@@ -179,7 +180,7 @@ void wPiconEditor::bbGetFromBox_Action() {
 }
 
 void wPiconEditor::bbGetFromBox_DropObject(const QMimeData* item) {
-    if (!myPiconFolderExists() || !item->hasFormat(QStringLiteral("inDr")))
+    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")))
         return;
     myFTPQueue = std::make_shared<FTPQueue>();
     const QString boxPath = Dreambox::state().BoxPiconPath;

@@ -3,15 +3,19 @@
 // bouquet entries from picons, and a folder download against the emulator.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "support/FakeBox.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
+#include "bouquets/ChannelRows.h"
 #include "channels/BouquetsModule.h"
 #include "channels/GlobalsChannels.h"
 #include "channels/ServiceModul.h"
@@ -24,6 +28,9 @@
 #include "picons/wPiconEditor.h"
 #include "picons/wPiconWindows.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/TextField.h"
@@ -146,6 +153,131 @@ TEST_F(PiconEditorWindow, BouquetSelectionFillsTheDestination) {
     EXPECT_FALSE(Globals::state().PiconWindowIsOpen);
     EXPECT_EQ(PiconEditorLink::current(), nullptr);
     EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("PiconFolderForEditor"), QString()), folder);
+}
+
+// The tooltips of the cut-off service labels show inside the editor even when the user has
+// switched them off, and the user's choice is back once the pointer leaves or the editor closes.
+TEST_F(PiconEditorWindow, HelpTagsShowWhileThePointerIsInside) {
+    HelpTags::setUserChoice(false);
+    wPiconEditor* e = openEditor();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(e, &enter);
+    EXPECT_TRUE(HelpTags::displayed());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(e, &leave);
+    EXPECT_FALSE(HelpTags::displayed());
+    QApplication::sendEvent(e, &enter);
+    e->close();
+    EXPECT_FALSE(HelpTags::displayed());
+    HelpTags::setUserChoice(true);
+}
+
+// A picture dragged over the destination frames it until the drag leaves; without a
+// destination the drag is refused and nothing is framed.
+TEST_F(PiconEditorWindow, DestinationFramesADragOverIt) {
+    wPiconEditor* e = openEditor();
+    std::unique_ptr<QMimeData> dragged(wPiconEditor::sourceDragData());
+    QMimeData& data = *dragged;
+    const auto edge = [e] { return e->cDestinationPicon->grab().toImage().pixelColor(1, 36); };
+    const QColor plain = edge();
+    for (const QString& ref : {QString(), QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:")}) {
+        e->Init(ref, "Any");
+        QDragEnterEvent enter(QPoint(60, 36), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e->cDestinationPicon, &enter);
+        EXPECT_EQ(enter.isAccepted(), !ref.isEmpty());
+        EXPECT_EQ(edge() == QColor(136, 136, 136), !ref.isEmpty()) << ref.toStdString();
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(e->cDestinationPicon, &leave);
+        EXPECT_EQ(edge(), plain);
+    }
+}
+
+// Channel rows dragged from the bouquet editor, in its own drag type: over the first list
+// button they bring the picon list forward, dropped on the source they get its picture
+// (markers passed over).
+TEST_F(PiconEditorWindow, ChannelRowsFromTheBouquetEditorReachTheEditor) {
+    loadSettings();
+    const QStringList refs = bouquetReferences(2);
+    const QString source = dir.filePath("source.png");
+    writePicon(source, Qt::green);
+    wPiconEditor* e = openEditor();
+    e->OpenSourcePicon(source);
+    QMimeData data;
+    DragItem::setRawData(data, QLatin1String(ChannelRows::kDragType),
+                         ChannelRows::encode({{"One", refs[0]}, {"News", "1:64:0:0:0:0:0:0:0:0::News"}, {"Two", refs[1]}}));
+
+    e->rbListType_Action(1);
+    QDragEnterEvent overButton(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e->rbListType[0], &overButton);
+    EXPECT_TRUE(e->rbListType[0]->Value());
+    EXPECT_EQ(e->listType(), 0);
+
+    QDragEnterEvent enter(QPoint(60, 36), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e->cSourcePicon, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(60, 36), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e->cSourcePicon, &drop);
+    QStringList expected{PiconNames::fileName(refs[0]), PiconNames::fileName(refs[1])};
+    expected.sort();
+    QStringList written = folderFiles();
+    written.sort();
+    EXPECT_EQ(written, expected);
+}
+
+// Only a PNG file dropped on the source becomes the source: another picture, or a folder,
+// would otherwise be copied under picon names as it is.
+TEST_F(PiconEditorWindow, SourceTakesDroppedPngFilesOnly) {
+    wPiconEditor* e = openEditor();
+    const QString png = dir.filePath("logo.PNG");
+    writePicon(png, Qt::blue);
+    QImage jpeg(100, 60, QImage::Format_RGB32);
+    jpeg.fill(Qt::green);
+    ASSERT_TRUE(jpeg.save(dir.filePath("photo.jpg"), "JPEG"));
+    struct Case {
+        QString file;
+        QString source;
+    };
+    const Case cases[] = {{png, png}, {dir.filePath("photo.jpg"), png}, {dir.filePath("picons"), png}};
+    for (const Case& c : cases) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c.file)});
+        QDragEnterEvent enter(QPoint(60, 36), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e->cSourcePicon, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.file == png) << c.file.toStdString();
+        e->cSourcePicon_DropObject(&data);
+        EXPECT_EQ(e->SourceFile, c.source) << c.file.toStdString();
+        EXPECT_FALSE(e->SourcePicture.isNull());
+    }
+}
+
+// Without folders the list buttons empty both lists and the lock goes off; the Option key
+// at opening ignores the stored picon folders, and closing then forgets them.
+TEST_F(PiconEditorWindow, ListButtonsAndOptionKeyWithoutFolders) {
+    writePicon(folder + "/1_0_1_1_1_1_C00000_0_0_0.png");
+    QuarnPrefs::SetPref(QStringLiteral("OtherPiconFolderForEditor"), dir.filePath("gone"));
+    wPiconEditor* e = openEditor();
+    EXPECT_EQ(e->stPiconCount->text(), "1");
+    EXPECT_TRUE(e->stOtherPiconsCount->text().isEmpty()) << "no row shows no count, not a zero";
+    e->bbLocked->myValue = true;
+    e->rbListType_Action(1);
+    EXPECT_FALSE(e->PiconLocked());
+    EXPECT_EQ(e->lbOtherPicons->Heading(0), L::kOtherPicons());
+    EXPECT_EQ(e->lbPicons->ListCount(), 1) << "the picon folder exists";
+    e->close();
+    EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("OtherPiconFolderForEditor"), QString()), "dummy");
+
+    wPiconEditor::hooks().optionKey = [] { return true; };
+    e = wPiconEditor::instance();
+    ASSERT_TRUE(waitListed(e));
+    EXPECT_EQ(e->lbPicons->ListCount(), 0);
+    EXPECT_FALSE(e->myPiconFolderExists());
+    e->Init("1:0:1:1:1:1:C00000:0:0:0:", "Any");
+    EXPECT_TRUE(e->sRefDestination.isEmpty()) << "no destination without a picon folder";
+    e->rbListType_Action(0);
+    EXPECT_FALSE(e->bbPutInBox->isEnabled());
+    EXPECT_FALSE(e->bbSave->isEnabled());
+    e->close();
+    EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("PiconFolderForEditor"), QString()), "dummy");
 }
 
 // A single drop and a combine over the same service write one file, under the stored name,
