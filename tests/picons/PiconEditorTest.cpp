@@ -35,6 +35,7 @@
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsPicons.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PiconEditorLink.h"
@@ -451,6 +452,51 @@ TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("Box Picons"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Second")));
+}
+
+// Channel rows dropped on the transfer buttons, in the bouquet editor's drag type: the
+// upload sends the local picon of each channel, the download fetches the receiver's.
+TEST_F(PiconEditorWindow, ChannelRowsDroppedOnTheTransferButtons) {
+    FakeBox::Options options;
+    options.extraArgs = QStringList{"--picons", "2"};
+    FakeBox box(options);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAtFakeBox(box, "Test box", "enigma2");
+    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    const QString boxFolder = box.rootPath("/usr/share/enigma2/picon");
+    const QStringList onBox = QDir(boxFolder).entryList(QDir::Files);
+    ASSERT_FALSE(onBox.isEmpty());
+    const QString local = "1_0_1_ABCD_1_1_C00000_0_0_0.png";
+    writePicon(folder + "/" + local);
+    wPiconEditor* e = openEditor();
+    int finished = 0;
+    QObject::connect(e, &wPiconEditor::transferFinished, [&](bool, const QString&) { ++finished; });
+    const auto rows = [](const QString& reference) {
+        auto* data = new QMimeData;
+        DragItem::setRawData(*data, QLatin1String(ChannelRows::kDragType),
+                             ChannelRows::encode({{"Channel", reference}, {"News", "1:64:0:0:0:0:0:0:0:0::News"}}));
+        return data;
+    };
+    const auto dropOn = [](QWidget* button, QMimeData* data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &drop);
+        delete data;
+    };
+
+    dropOn(e->bbPutInBox, rows(Globals::PiconFileToServiceReference(local)));
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(boxFolder + "/" + local));
+
+    // The receiver's file under the name the editor forms for its channel.
+    const QString reference = Globals::PiconFileToServiceReference(onBox.first());
+    ASSERT_TRUE(QFile::rename(boxFolder + "/" + onBox.first(), boxFolder + "/" + PiconNames::fileName(reference)));
+    dropOn(e->bbGetFromBox, rows(reference));
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
+    ASSERT_TRUE(waitListed(e));
+    EXPECT_TRUE(e->PiconExists(reference)) << messages.join("; ").toStdString();
 }
 
 // The second set: reference-named files under their channel, others under their own name; a
