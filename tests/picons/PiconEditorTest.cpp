@@ -111,6 +111,19 @@ protected:
         return waitUntil([e] { return !e->busy(); });
     }
     QStringList folderFiles() const { return QDir(folder).entryList(QDir::Files); }
+    // An emulated receiver with count picons in its picon folder.
+    static FakeBox::Options piconBox(int count) {
+        FakeBox::Options options;
+        options.extraArgs = QStringList{"--picons", QString::number(count)};
+        return options;
+    }
+    static bool aimAtPiconBox(const FakeBox& box) {
+        if (!box.started())
+            return false;
+        aimAtFakeBox(box, "Test box", "enigma2");
+        Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+        return true;
+    }
 
     QTemporaryDir dir;
     QString folder, saveName;
@@ -416,12 +429,8 @@ TEST_F(PiconEditorWindow, SheetCancelKeepsThePath) {
 // The receiver's folder arrives in a new folder that becomes the picon folder; a failed
 // download leaves the old picon folder in place.
 TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
-    FakeBox::Options options;
-    options.extraArgs = QStringList{"--picons", "5"};
-    FakeBox box(options);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, "Test box", "enigma2");
-    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    FakeBox box(piconBox(5));
+    ASSERT_TRUE(aimAtPiconBox(box)) << box.errorString().toStdString();
     writePicon(folder + "/1_0_1_ABCD_1_1_C00000_0_0_0.png");
     wPiconEditor* e = openEditor();
     bool done = false, ok = false;
@@ -457,12 +466,8 @@ TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
 // Channel rows dropped on the transfer buttons, in the bouquet editor's drag type: the
 // upload sends the local picon of each channel, the download fetches the receiver's.
 TEST_F(PiconEditorWindow, ChannelRowsDroppedOnTheTransferButtons) {
-    FakeBox::Options options;
-    options.extraArgs = QStringList{"--picons", "2"};
-    FakeBox box(options);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, "Test box", "enigma2");
-    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    FakeBox box(piconBox(2));
+    ASSERT_TRUE(aimAtPiconBox(box)) << box.errorString().toStdString();
     const QString boxFolder = box.rootPath("/usr/share/enigma2/picon");
     const QStringList onBox = QDir(boxFolder).entryList(QDir::Files);
     ASSERT_FALSE(onBox.isEmpty());
