@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace ChannelFiles {
 namespace {
@@ -81,8 +82,13 @@ bool isEscapedByte(char16_t c) {
 } // namespace
 
 QString decode(const QByteArray& bytes) {
-    if (isValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
+    if (isValidUtf8(bytes)) {
+        // QString::fromUtf8 would drop a leading mark, and a text beginning with U+FEFF would
+        // then lose it on its way back.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return utf8.decode(bytes);
+    }
     QString out;
     out.reserve(bytes.size());
     auto p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -136,9 +142,11 @@ bool readText(const QString& path, QString& text) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     text = decode(bytes);
     return true;
 }

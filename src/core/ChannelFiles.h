@@ -10,11 +10,13 @@
 namespace ChannelFiles {
 
 // Settings files are kept byte for byte: valid UTF-8 decodes as such, every byte that is
-// not part of a valid sequence becomes U+DC80..U+DCFF and is written back as that byte.
+// not part of a valid sequence becomes U+DC80..U+DCFF and is written back as that byte. A
+// leading byte-order mark is a character like any other here; readers that take a file's own
+// mark off do so before decoding.
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
 
-// Reads a whole file; false when it is missing or cannot be opened.
+// Reads a whole file, without its byte-order mark; false when it is missing or cannot be opened.
 bool readText(const QString& path, QString& text);
 // Writes a whole file through a temporary name; false when it could not be written.
 bool writeText(const QString& path, const QString& text);
