@@ -270,16 +270,16 @@ void DbService::ClearAllValues() {
 }
 
 void DbService::ChangeFlags(qint32 bit, bool clear) {
-    // The flags entries: "f:" at the start of an entry (blanks before it allowed), so that a
-    // provider name holding "f:" is never taken for one. A line may hold more than one; the
-    // last one read counts, and all of them go, or the flag could never be cleared.
+    // The flags entries as the reader takes them: "f:" at the start of an entry once its blanks
+    // are left out ("f :e" too), so that a provider name holding "f:" is never taken for one. A
+    // line may hold more than one; the last one read counts, and all of them go, or the flag
+    // could never be cleared.
     QStringList kept;
     bool found = false;
     for (const QStringView entry : QStringView(LowerRow).split(QLatin1Char(','))) {
-        qsizetype start = 0;
-        while (start < entry.size() && entry.at(start) == QLatin1Char(' '))
-            ++start;
-        if (entry.mid(start).startsWith(QLatin1String("f:"), Qt::CaseInsensitive)) {
+        QString compact = entry.toString();
+        compact.remove(QLatin1Char(' '));
+        if (compact.startsWith(QLatin1String("f:"), Qt::CaseInsensitive)) {
             found = true;
             continue;
         }

@@ -93,6 +93,8 @@ TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
         // Two flags entries: the last one read counts, both go.
         {"p:X,f:40,c:0000a3,f:40", DbService::kFlagNew, true, "p:X,c:0000a3"},
         {"p:X,f:2,f:40", DbService::kFlagKeep, false, "p:X,f:41"},
+        // Blanks inside an entry mean nothing to the reader, so "f :e" is a flags entry too.
+        {"p:A,f :e,f:0", DbService::kFlagNew, true, "p:A"},
     };
     for (const auto& c : cases) {
         auto s = service("1:c00000:1:1:1:0", "n", c.before);
