@@ -45,6 +45,9 @@ bool wCompareServices::tool(const QString& action, const QVariant&) {
 }
 
 wCompareServices::wCompareServices() : QWidget(Globals::mainWindowIfAny(), Qt::Window) {
+    // The type column's tooltips tell the type numbers: they show here even when the user has
+    // switched tooltips off.
+    HelpTags::showOver(this);
     using namespace Placement;
     setObjectName(QStringLiteral("wCompareServices"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -258,20 +261,3 @@ void wCompareServices::resizeEvent(QResizeEvent* e) {
     cButtons->move(width() / 2 - cButtons->width() / 2, cButtons->y());
 }
 
-// The type column's tooltips tell the type numbers: they show here even when the user has
-// switched tooltips off.
-void wCompareServices::enterEvent(QEnterEvent* e) {
-    HelpTags::setDisplayed(true);
-    QWidget::enterEvent(e);
-}
-
-void wCompareServices::leaveEvent(QEvent* e) {
-    HelpTags::restore();
-    QWidget::leaveEvent(e);
-}
-
-void wCompareServices::closeEvent(QCloseEvent* e) {
-    // Closed under the pointer, the window gets no leave.
-    HelpTags::restore();
-    QWidget::closeEvent(e);
-}

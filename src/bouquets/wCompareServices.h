@@ -38,9 +38,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     wCompareServices();

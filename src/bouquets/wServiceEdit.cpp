@@ -106,6 +106,9 @@ bool wServiceEdit::tool(const QString& action, const QVariant& argument) {
 }
 
 wServiceEdit::wServiceEdit() : QWidget(Globals::mainWindowIfAny(), Qt::Tool) {
+    // The labels' tooltips carry what they cannot show (a long reference, the declared type
+    // numbers, what a flag means): they show here even when the user has switched tooltips off.
+    HelpTags::showOver(this);
     setObjectName(QStringLiteral("wServiceEdit"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(L::kChannel());
@@ -806,21 +809,7 @@ void wServiceEdit::showEvent(QShowEvent* e) {
         pane->bbExpert->setValue(true);
 }
 
-// The labels' tooltips carry what they cannot show (a long reference, the declared type
-// numbers, what a flag means): they show here even when the user has switched tooltips off.
-void wServiceEdit::enterEvent(QEnterEvent* e) {
-    HelpTags::setDisplayed(true);
-    QWidget::enterEvent(e);
-}
-
-void wServiceEdit::leaveEvent(QEvent* e) {
-    HelpTags::restore();
-    QWidget::leaveEvent(e);
-}
-
 void wServiceEdit::closeEvent(QCloseEvent* e) {
-    // Closed under the pointer, the window gets no leave.
-    HelpTags::restore();
     Globals::state().ServiceEditWindowIsOpen = false;
     if (auto* pane = wBouquets::instance()) {
         QSignalBlocker quiet(pane->bbExpert);

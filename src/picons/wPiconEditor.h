@@ -218,8 +218,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

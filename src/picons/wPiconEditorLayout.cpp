@@ -102,6 +102,9 @@ void wPiconEditor::closeIfOpen() {
 }
 
 wPiconEditor::wPiconEditor(QWidget* parent) : QWidget(parent, Qt::Tool) {
+    // The service labels' tooltips show what their width cuts off: they show here even when the
+    // user has switched tooltips off.
+    HelpTags::showOver(this);
     setObjectName(QStringLiteral("wPiconEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Picon Editor"));
@@ -511,18 +514,6 @@ void wPiconEditor::Event_Open() {
 void wPiconEditor::closeEvent(QCloseEvent* e) {
     Event_Close();
     QWidget::closeEvent(e);
-}
-
-// The service labels' tooltips show what their width cuts off: they show here even when the
-// user has switched tooltips off.
-void wPiconEditor::enterEvent(QEnterEvent* e) {
-    HelpTags::setDisplayed(true);
-    QWidget::enterEvent(e);
-}
-
-void wPiconEditor::leaveEvent(QEvent* e) {
-    HelpTags::restore();
-    QWidget::leaveEvent(e);
 }
 
 void wPiconEditor::Event_Close() {

@@ -1,5 +1,8 @@
 #include "platform/ui/HelpTags.h"
 
+#include <QEvent>
+#include <QWidget>
+
 namespace HelpTags {
 namespace {
 bool g_userChoice = true;
@@ -25,5 +28,31 @@ void setUserChoice(bool on) {
 
 void restore() {
     g_displayed = g_userChoice;
+}
+
+namespace {
+class ShowOver : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Enter:
+            setDisplayed(true);
+            break;
+        case QEvent::Leave:
+        case QEvent::Hide:
+        case QEvent::Close:
+            restore();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+} // namespace
+
+void showOver(QWidget* window) {
+    window->installEventFilter(new ShowOver(window));
 }
 } // namespace HelpTags
