@@ -41,54 +41,6 @@ struct Size {
 
 const Size kSizes[] = {{"small", 2000, 20, 40, 25}, {"large", 50000, 300, 350, 60}};
 
-// A folder of `services` services (the real ones repeated under new service ids) and
-// `bouquets` TV bouquets holding every service once, each headed by a marker.
-void makeFolder(const QString& folder, const QString& fixtures, int services, int bouquets) {
-    QString transponders;
-    QList<BigSettings::Service> real =
-        BigSettings::servicesOf(BigSettings::readFile(fixtures + "/e2-3360/lamedb"), &transponders);
-    real += BigSettings::servicesOf(BigSettings::readFile(fixtures + "/e2-4253-crlf/lamedb"), &transponders);
-    QString lamedb = "eDVB services /4/\ntransponders\n" + transponders + "\nend\nservices\n";
-    QStringList refs;
-    for (int i = 0; i < services; ++i) {
-        BigSettings::Service s = real.at(i % real.size());
-        s.key[0] = QString::number(0x10000 + i, 16);
-        lamedb += s.key.join(':') + '\n' + s.name + '\n' + s.data + '\n';
-        auto hex = [&s](int field) {
-            return QString::number(s.key.value(field).toUInt(nullptr, 16), 16).toUpper();
-        };
-        refs << QStringLiteral("1:0:%1:%2:%3:%4:%5:0:0:0:")
-                    .arg(QString::number(s.key.value(4).toInt(), 16).toUpper(), hex(0), hex(2), hex(3),
-                         hex(1));
-    }
-    lamedb += "end\nHave a lot of bugs!\n";
-    auto write = [&folder](const QString& name, const QString& text) {
-        QFile f(folder + "/" + name);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
-            std::exit(1);
-        }
-    };
-    QDir().mkpath(folder);
-    write("lamedb", lamedb);
-    write("satellites.xml", BigSettings::readFile(fixtures + "/e2-3360/satellites.xml"));
-    QString index = "#NAME User - bouquets (TV)\n";
-    const int perBouquet = services / bouquets + 1;
-    for (int b = 0; b < bouquets; ++b) {
-        const QString file = QStringLiteral("userbouquet.b%1.tv").arg(b);
-        index += "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + file + "\" ORDER BY bouquet\n";
-        QString text =
-            QStringLiteral("#NAME Bouquet %1\n#SERVICE 1:64:%2:0:0:0:0:0:0:0:\n#DESCRIPTION --- %1 ---\n")
-                .arg(b)
-                .arg(b, 0, 16);
-        for (int i = b * perBouquet; i < qMin(services, (b + 1) * perBouquet); ++i)
-            text += "#SERVICE " + refs.at(i) + '\n';
-        write(file, text);
-    }
-    write("bouquets.tv", index);
-    write("bouquets.radio", "#NAME User - bouquets (Radio)\n");
-}
-
 // The peak resident memory of this process image (not of the process it was started from).
 double peakMiB() {
     QFile status("/proc/self/status");
@@ -193,7 +145,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return child(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--make") == 0) {
-        makeFolder(QString::fromLocal8Bit(argv[2]), QStringLiteral(FIXTURES_DIR "/settings"), std::atoi(argv[3]),
+        BigSettings::makeFolder(QString::fromLocal8Bit(argv[2]), QStringLiteral(FIXTURES_DIR "/settings"), std::atoi(argv[3]),
                    std::atoi(argv[4]));
         return 0;
     }
@@ -213,7 +165,7 @@ int main(int argc, char** argv) {
     }
     for (const Size& size : kSizes) {
         const QString folder = home.path() + "/" + size.label;
-        makeFolder(folder, fixtures, size.services, size.bouquets);
+        BigSettings::makeFolder(folder, fixtures, size.services, size.bouquets);
         std::printf("settings folder of %d services and %d bouquets, open + save in place, whole process:\n",
                     size.services, size.bouquets);
         std::fflush(stdout);

@@ -50,15 +50,16 @@ inline QList<Service> servicesOf(const QString& lamedb, QString* transponders) {
     return out;
 }
 
-// A folder with kServices services (the real ones, repeated under new service ids) and
-// kBouquets bouquets holding every service once.
-inline void makeFolder(const QString& folder, const QString& fixtures) {
+// A folder of `services` services (the real ones, repeated under new service ids) and
+// `bouquets` TV bouquets holding every service once, each headed by a marker.
+inline void makeFolder(const QString& folder, const QString& fixtures, int services = kServices,
+                       int bouquets = kBouquets) {
     QString transponders;
     QList<Service> real = servicesOf(readFile(fixtures + "/e2-3360/lamedb"), &transponders);
     real += servicesOf(readFile(fixtures + "/e2-4253-crlf/lamedb"), &transponders);
     QString lamedb = "eDVB services /4/\ntransponders\n" + transponders + "\nend\nservices\n";
     QStringList refs;
-    for (int i = 0; i < kServices; ++i) {
+    for (int i = 0; i < services; ++i) {
         Service s = real.at(i % real.size());
         s.key[0] = QString::number(0x10000 + i, 16);
         lamedb += s.key.join(':') + '\n' + s.name + '\n' + s.data + '\n';
@@ -73,21 +74,24 @@ inline void makeFolder(const QString& folder, const QString& fixtures) {
     lamedb += "end\nHave a lot of bugs!\n";
     auto write = [&folder](const QString& name, const QString& text) {
         QFile f(folder + "/" + name);
-        f.open(QIODevice::WriteOnly);
-        f.write(text.toUtf8());
+        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+            std::exit(1);
+        }
     };
+    QDir().mkpath(folder);
     write("lamedb", lamedb);
     write("satellites.xml", readFile(fixtures + "/e2-3360/satellites.xml"));
     QString index = "#NAME User - bouquets (TV)\n";
-    const int perBouquet = kServices / kBouquets + 1;
-    for (int b = 0; b < kBouquets; ++b) {
+    const int perBouquet = services / bouquets + 1;
+    for (int b = 0; b < bouquets; ++b) {
         const QString file = QStringLiteral("userbouquet.b%1.tv").arg(b);
         index += "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + file + "\" ORDER BY bouquet\n";
         QString text =
             QStringLiteral("#NAME Bouquet %1\n#SERVICE 1:64:%2:0:0:0:0:0:0:0:\n#DESCRIPTION --- %1 ---\n")
                 .arg(b)
                 .arg(b, 0, 16);
-        for (int i = b * perBouquet; i < qMin(kServices, (b + 1) * perBouquet); ++i)
+        for (int i = b * perBouquet; i < qMin(services, (b + 1) * perBouquet); ++i)
             text += "#SERVICE " + refs.at(i) + '\n';
         write(file, text);
     }
