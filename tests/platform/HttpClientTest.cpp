@@ -38,6 +38,23 @@ TEST(HttpClient, SendsHttp10RequestWithHostAndAuthorization) {
     EXPECT_EQ(reqs[0].headers.value("authorization"), "Basic " + QByteArray("root:p:w").toBase64());
 }
 
+// libcurl and its TLS, Kerberos and LDAP libraries join the process with its first request.
+TEST(HttpClient, LibcurlIsLoadedByTheFirstRequest) {
+    auto mapped = [] {
+        QFile maps("/proc/self/maps");
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcurl.so");
+    };
+    if (mapped())
+        GTEST_SKIP() << "an earlier test in this process sent a request";
+    TestHttpServer server([](const auto&) { return ok("up"); });
+    HttpClient::Request req;
+    req.url = server.url("/");
+    const auto resp = HttpClient::get(req);
+    ASSERT_TRUE(resp.ok) << resp.error.toStdString();
+    EXPECT_EQ(resp.body, "up");
+    EXPECT_TRUE(mapped());
+}
+
 TEST(HttpClient, ErrorStatusStillReturnsBody) {
     TestHttpServer server([](const auto&) {
         TestHttpServer::Reply r;

@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "platform/net/CurlLibrary.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,7 +182,9 @@ bool perform(const Request& request, ProgressState& pst, const std::function<voi
              Response& resp) {
     CURL* curl = curl_easy_init();
     if (!curl) {
-        resp.error = QStringLiteral("cannot create a connection");
+        const QString why = CurlLibrary::loadError();
+        resp.error = why.isEmpty() ? QStringLiteral("cannot create a connection")
+                                   : QStringLiteral("cannot create a connection: %1").arg(why);
         return false;
     }
     char errbuf[CURL_ERROR_SIZE] = {0};
