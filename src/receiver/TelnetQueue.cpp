@@ -1,6 +1,5 @@
 #include "receiver/TelnetQueue.h"
 
-#include "core/GlobalsParse.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 
@@ -8,11 +7,6 @@ namespace {
 
 bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
-// Names arrive decoded where they were read; quoting keeps each one a literal argument.
-QString arg(const QString& text) {
-    return Globals::ShellQuoted(text);
 }
 
 // Quoted arguments keep their line breaks until here, so one check covers every builder.
@@ -31,8 +25,8 @@ void TelnetQueue::append(const QString& command, const QString& action, const QS
 }
 
 void TelnetQueue::CopyFile(const QString& source, const QString& destination) {
-    append("cp -f -R " + arg(source) + " " + arg(destination),
-               QStringLiteral("Copy: "), source, destination);
+    append("cp -f -R " + Globals::ShellQuoted(source) + " " + Globals::ShellQuoted(destination),
+           QStringLiteral("Copy: "), source, destination);
 }
 
 void TelnetQueue::MoveFile(const QString& source, const QString& destination, bool copy) {
@@ -40,8 +34,8 @@ void TelnetQueue::MoveFile(const QString& source, const QString& destination, bo
         CopyFile(source, destination);
         return;
     }
-    append("mv -f " + arg(source) + " " + arg(destination),
-               QStringLiteral("Move: "), source, destination);
+    append("mv -f " + Globals::ShellQuoted(source) + " " + Globals::ShellQuoted(destination),
+           QStringLiteral("Move: "), source, destination);
 }
 
 void TelnetQueue::MoveRecording(const QString& source, const QString& destination, bool copy,
@@ -56,7 +50,6 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
                 " ] && " + verb + Globals::ShellQuoted(from) + " " + Globals::ShellQuoted(to);
     }
     line += "; fi; fi";
-    // The names come decoded from the movie list already: a name that holds "&amp;" keeps it.
     append(line, copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), source, destination);
 }
 
@@ -72,44 +65,42 @@ QStringList TelnetQueue::ExistingTargets(const QString& sessionText) {
 }
 
 void TelnetQueue::CreateDirectory(const QString& path) {
-    append("mkdir " + arg(path), QStringLiteral("Create Directory: "), path, QString());
+    append("mkdir " + Globals::ShellQuoted(path), QStringLiteral("Create Directory: "), path, QString());
 }
 
 void TelnetQueue::RestartEnigma2autoNetwork() {
     append(QStringLiteral("/etc/init.d/networking restart"), QStringLiteral("Restart Network"),
-               QStringLiteral("/"), QStringLiteral("/"));
+           QStringLiteral("/"), QStringLiteral("/"));
 }
 
 void TelnetQueue::Find(const QString& name, bool caseSensitive, bool exact) {
     const QString test = caseSensitive ? QStringLiteral("-name ") : QStringLiteral("-iname ");
     const QString pattern = exact ? Globals::ShellQuoted(name) : Globals::ShellQuoted("*" + name + "*");
-    // The name is searched as given: no entity decoding here.
     append("find / " + test + pattern, QStringLiteral("find"), QString(), QString());
 }
 
 void TelnetQueue::getDriveInfo(const QString& path) {
-    append("df " + arg(path), QStringLiteral("Drive Info"), QString(), QString());
+    append("df " + Globals::ShellQuoted(path), QStringLiteral("Drive Info"), QString(), QString());
 }
 
 void TelnetQueue::RemoveIPKG(const QString& package) {
-    append("opkg remove " + arg(package), LanguageConstants::kRemove() + ": ", package,
-               QString());
+    append("opkg remove " + Globals::ShellQuoted(package), LanguageConstants::kRemove() + ": ", package,
+           QString());
 }
 
 void TelnetQueue::CheckPathExists(const QString& path) {
-    append("if [ -f " + arg(path) +
-                   " ]; then echo \"<true>\"; else echo \"<false>\"; fi",
-               QStringLiteral("Check Path "), path, QString());
+    append("if [ -f " + Globals::ShellQuoted(path) + " ]; then echo \"<true>\"; else echo \"<false>\"; fi",
+           QStringLiteral("Check Path "), path, QString());
 }
 
 void TelnetQueue::StartE2logging() {
     append(QStringLiteral("init 5 | enigma2"), QStringLiteral("enigma2 logging"), QStringLiteral("/"),
-               QStringLiteral("/"));
+           QStringLiteral("/"));
 }
 
 void TelnetQueue::opkgUpdate() {
     append(QStringLiteral("opkg update"), QStringLiteral("opkg update"), QStringLiteral("/"),
-               QStringLiteral("/"));
+           QStringLiteral("/"));
 }
 
 void TelnetQueue::doCommand(const QString& command) {
@@ -123,5 +114,5 @@ void TelnetQueue::doCommandAsIs(const QString& command, const QString& action, c
 
 void TelnetQueue::opkg_list_upgradable() {
     append(QStringLiteral("opkg list-upgradable"), QStringLiteral("opkg_list-upgradable"),
-               QStringLiteral("/"), QStringLiteral("/"));
+           QStringLiteral("/"), QStringLiteral("/"));
 }

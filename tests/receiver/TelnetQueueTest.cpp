@@ -1,4 +1,4 @@
-// Command lines of the telnet queue: quoting, entity decoding, labels, one line per command.
+// Command lines of the telnet queue: quoting, labels, one line per command.
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
