@@ -37,8 +37,8 @@ inline QString withoutDvbControls(QString name) {
     return name;
 }
 
-// The ";"-separated fields of an Enigma1 list line ("/cgi-bin/getServices"); the ";" that
-// ends a reference such as "&amp;" belongs to its field.
+// The ";"-separated fields of an Enigma1 list line ("/cgi-bin/getServices": bouquets, channels,
+// recordings); the ";" that ends a reference such as "&amp;" belongs to its field.
 QStringList e1ListFields(const QString& line);
 
 // A flag as receivers write it ("True", "true\t").

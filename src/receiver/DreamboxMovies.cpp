@@ -80,7 +80,7 @@ void getMovieListE1(MovieList& list, const QString&) {
             .split('\n');
     // The text after the last line feed is no whole line.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const QStringList f = lines[i].split(';');
+        const QStringList f = e1ListFields(lines[i]);
         auto m = std::make_shared<MoviesClass>();
         m->ServiceRef = f.value(0);
         m->Title = Globals::ClearAmp(f.value(1));

@@ -141,6 +141,13 @@ TEST_F(DreamboxMoviesTest, Enigma1) {
         QStringList({"/cgi-bin/renameMovie?ref=1:0:1:0:0:0:0:0:0:0:/hdd/movie/rec.ts&desc=New%20%26%20better",
                      "/cgi-bin/deleteMovie?ref=1:0:1:0:0:0:0:0:0:0:/hdd/movie/rec.ts",
                      "/cgi-bin/reloadRecordings"}));
+
+    // The ";" of an entity belongs to the title.
+    box.set("/cgi-bin/getServices", "1:0:1:0:0:0:0:0:0:0:/hdd/movie/t.ts;Tom &amp; Jerry\n");
+    list.clear();
+    Dreambox::getMovieList(list, "ignored");
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0]->Title, "Tom & Jerry");
 }
 
 TEST_F(DreamboxMoviesTest, Enigma1OnTheEmulator) {
