@@ -352,15 +352,12 @@ TEST_F(AllChannels, RowsAreDrawnByUseEncryptionNoveltyAndHiding) {
         }
     } picons;
     picons.refWithPicon = serviceNamed("Option Four")->ServiceRef();
-    PiconEditorLink::setCurrent(&picons);
-    Globals::state().PiconWindowIsOpen = true;
+    piconMode(&picons);
     pane->ShowEncryptedChannelsInRed = true;
     EXPECT_EQ(look("Option Four"), (Look{green, false, false, false}));
     EXPECT_EQ(look("HD Two"), (Look{plain, false, false, false}));
     EXPECT_EQ(look("Data Five"), (Look{plain, false, false, false}));
     EXPECT_EQ(look("Radio Three"), (Look{plain, true, false, false}));
-    Globals::state().PiconWindowIsOpen = false;
-    PiconEditorLink::setCurrent(nullptr);
 }
 
 // The list's keys: the service keys need a current row, the list keys do not; letters act
@@ -430,8 +427,7 @@ TEST_F(AllChannels, KeysActOnTheCurrentServiceOrOnTheWholeList) {
         void CombineSourceDestinationWithKey(const QStringList& refs) override { *log << "combine " + refs.join(","); }
     } picons;
     picons.log = &done;
-    PiconEditorLink::setCurrent(&picons);
-    Globals::state().PiconWindowIsOpen = true;
+    piconMode(&picons);
     const struct {
         QString key;
         bool current;
@@ -447,8 +443,6 @@ TEST_F(AllChannels, KeysActOnTheCurrentServiceOrOnTheWholeList) {
         EXPECT_EQ(done.join(" | "), c.expected) << c.key.toStdString() << " current " << c.current;
         EXPECT_TRUE(questions.isEmpty()) << "no service is removed in picon mode";
     }
-    Globals::state().PiconWindowIsOpen = false;
-    PiconEditorLink::setCurrent(nullptr);
     PaneLinks::hooks().showEpgOfService = epg;
 }
 
@@ -686,10 +680,8 @@ TEST_F(AllChannels, ThePiconButtonOpensThePiconEditorOnTheServiceOfTheListUsedLa
         if (window == "wServiceEdit:close")
             Globals::state().ServiceEditWindowIsOpen = false;
         const bool open = window == "wPiconEditor";
-        if (open || window == "wPiconEditor:close") {
-            Globals::state().PiconWindowIsOpen = open;
-            PiconEditorLink::setCurrent(open ? &picons : nullptr);
-        }
+        if (open || window == "wPiconEditor:close")
+            piconMode(open ? &picons : nullptr);
         return true;
     };
     ASSERT_EQ(shown().size(), 5);

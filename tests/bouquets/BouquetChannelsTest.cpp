@@ -55,8 +55,6 @@ protected:
     }
     void TearDown() override {
         PaneLinks::hooks().showEpgOfService = m_epg;
-        Globals::state().PiconWindowIsOpen = false;
-        PiconEditorLink::setCurrent(nullptr);
         PaneTest::TearDown();
     }
     DropOnRowListbox* list() const { return pane->lbUserChannels; }
@@ -199,8 +197,7 @@ TEST_F(BouquetChannels, KeysActOnTheSelectedEntryOrTheList) {
         void DeleteSelectedPicons(const QStringList& refs) override { *log << "delete " + refs.join(","); }
     } picons;
     picons.log = &done;
-    PiconEditorLink::setCurrent(&picons);
-    Globals::state().PiconWindowIsOpen = true;
+    piconMode(&picons);
     list()->setListIndex(-1);
     done.clear();
     EXPECT_TRUE(pane->lbUserChannels_KeyDown("d"));
@@ -252,8 +249,7 @@ TEST_F(BouquetChannels, EntriesAreDrawnByKind) {
             return ref.startsWith("1:0:19:2B66") ? QStringLiteral("/picon.png") : QString();
         }
     } picons;
-    PiconEditorLink::setCurrent(&picons);
-    Globals::state().PiconWindowIsOpen = true;
+    piconMode(&picons);
     EXPECT_EQ(look(2, 0), (Look{QColor(0x00, 0x88, 0x00), false, false}));
     EXPECT_EQ(look(0, 0), (Look{plain, false, false}));
 }

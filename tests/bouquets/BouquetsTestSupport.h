@@ -128,6 +128,8 @@ protected:
         pane->show();
     }
     void TearDown() override {
+        // Before the pane goes, and while a test's own stand-in may be gone already.
+        piconMode(nullptr);
         pane.reset();
         ReceiverQueue::waitForIdle(20000);
         Popup::setRunnerForTest(nullptr);
@@ -142,6 +144,12 @@ protected:
         Globals::reset();
     }
 
+    // Picon mode: the editor stands in for the open picon editor; nullptr closes it again.
+    // TearDown closes it, so a test that ends in picon mode needs not.
+    static void piconMode(PiconEditorLink* editor) {
+        PiconEditorLink::setCurrent(editor);
+        Globals::state().PiconWindowIsOpen = editor != nullptr;
+    }
     // Waits for the condition (the event it stands for), failing after a long time only.
     static bool waitFor(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, 120000);

@@ -159,8 +159,7 @@ TEST_F(ChannelActions, TheListsExplainTheRowUnderThePointerWhileShiftIsDown) {
         }
     } picons;
     picons.zeta = refOf("Zeta");
-    PiconEditorLink::setCurrent(&picons);
-    Globals::state().PiconWindowIsOpen = true;
+    piconMode(&picons);
     Globals::state().LastPiconPreviewRow = -1;
     shift = true;
     pane->ShowlballChannelsToolTips(5, over(pane->lbAllServices, zeta));
@@ -174,8 +173,6 @@ TEST_F(ChannelActions, TheListsExplainTheRowUnderThePointerWhileShiftIsDown) {
     const qsizetype calls = opened.size();
     pane->ShowlbUserBouquetToolTips(5, over(pane->lbUserBouquet, 0));
     EXPECT_EQ(opened.size(), calls) << "the bouquet list shows nothing in picon mode";
-    Globals::state().PiconWindowIsOpen = false;
-    PiconEditorLink::setCurrent(nullptr);
     shift = false;
 }
 

@@ -68,17 +68,11 @@ protected:
         picons.other = tmp.filePath("other");
         QDir().mkpath(picons.folder);
         QDir().mkpath(picons.other);
-        PiconEditorLink::setCurrent(&picons);
-        Globals::state().PiconWindowIsOpen = true;
+        piconMode(&picons);
         menu.install();
         openFirstBouquet();
         EXPECT_EQ(picons.listUpdates, 1) << "opened settings give the open picon editor's list new names";
         picons.listUpdates = 0;
-    }
-    void TearDown() override {
-        Globals::state().PiconWindowIsOpen = false;
-        PiconEditorLink::setCurrent(nullptr);
-        PaneTest::TearDown();
     }
     // The rows of the shown bouquet that are channels (no markers), with their references.
     QList<int> channelRows() const {

@@ -138,12 +138,10 @@ TEST_F(SettingsExchange, AGetFromAnEnigma1ReceiverGoesThroughTheWebInterface) {
         int updates = 0;
         void UpdatePiconList() override { ++updates; }
     } picons;
-    PiconEditorLink::setCurrent(&picons);
-    Globals::state().PiconWindowIsOpen = true;
+    piconMode(&picons);
     pane->lbUserChannels->setSortedColumn(0);
     ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
-    Globals::state().PiconWindowIsOpen = false;
-    PiconEditorLink::setCurrent(nullptr);
+    piconMode(nullptr);
     EXPECT_EQ(picons.updates, 1);
     EXPECT_EQ(pane->lbUserChannels->SortedColumn(), -1) << "the entries stand in their own order";
     EXPECT_FALSE(Dreambox::state().UserTvBouquet.isEmpty());
