@@ -13,7 +13,6 @@
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Timer.h"
-#include "ui/PaneLinks.h"
 #include "ui/SearchConditionButton.h"
 
 namespace {
@@ -363,23 +362,7 @@ TEST_F(AllChannels, RowsAreDrawnByUseEncryptionNoveltyAndHiding) {
 // The list's keys: the service keys need a current row, the list keys do not; letters act
 // in either case; outside picon mode every key goes on to the list.
 TEST_F(AllChannels, KeysActOnTheCurrentServiceOrOnTheWholeList) {
-    QStringList done;
-    wBouquets::links().streamToVlc = [&](const QString& name, const QString& ref) {
-        done << "stream " + name + " " + ref;
-    };
-    wBouquets::links().killVlcStream = [&] { done << "stop"; };
-    wBouquets::links().openTool = [&](const QString& window, const QVariant&) {
-        done << "open " + window;
-        return true;
-    };
-    wBouquets::hooks().contextMenu = [&](const MenuEntries&, bool atTop) {
-        done << QStringLiteral("menu at top %1").arg(atTop);
-        return QString();
-    };
-    const auto epg = PaneLinks::hooks().showEpgOfService;
-    PaneLinks::hooks().showEpgOfService = [&](const QString& ref, const QString& name) {
-        done << "epg " + name + " " + ref;
-    };
+    recordActions();
     ASSERT_EQ(shown().size(), 5);
     const QString ref = serviceNamed("Radio Three")->ServiceRef();
     const QString backspace = KeyText::chr(KeyText::Backspace), ret = KeyText::chr(KeyText::Return);
@@ -402,14 +385,15 @@ TEST_F(AllChannels, KeysActOnTheCurrentServiceOrOnTheWholeList) {
         {backspace, true, "question"},
     };
     for (const Case& c : cases) {
-        done.clear();
+        actions.clear();
         questions.clear();
         answerYes = false;
         pane->lbAllServices->setListIndex(c.current ? rowNamed("Radio Three") : -1);
         EXPECT_FALSE(pane->lbAllServices_KeyDown(c.key)) << c.key.toStdString();
         if (!questions.isEmpty())
-            done << "question";
-        EXPECT_EQ(done.join(" | "), c.expected) << "key " << c.key.toStdString() << " current " << c.current;
+            actions << "question";
+        EXPECT_EQ(actions.join(" | "), c.expected)
+            << "key " << c.key.toStdString() << " current " << c.current;
     }
     EXPECT_EQ(shown().size(), 5) << "the removal was answered No";
 
@@ -426,7 +410,7 @@ TEST_F(AllChannels, KeysActOnTheCurrentServiceOrOnTheWholeList) {
         void DeleteSelectedPicons(const QStringList& refs) override { *log << "delete " + refs.join(","); }
         void CombineSourceDestinationWithKey(const QStringList& refs) override { *log << "combine " + refs.join(","); }
     } picons;
-    picons.log = &done;
+    picons.log = &actions;
     piconMode(&picons);
     const struct {
         QString key;
@@ -435,15 +419,14 @@ TEST_F(AllChannels, KeysActOnTheCurrentServiceOrOnTheWholeList) {
     } piconCases[] = {{"d", false, "destination"}, {backspace, false, "delete "},
                       {backspace, true, "delete " + ref}, {ret, true, "combine " + ref}, {ret, false, ""}};
     for (const auto& c : piconCases) {
-        done.clear();
+        actions.clear();
         questions.clear();
         pane->lbAllServices->setListIndex(c.current ? rowNamed("Radio Three") : -1);
         const bool handled = pane->lbAllServices_KeyDown(c.key);
         EXPECT_EQ(handled, !c.expected.isEmpty()) << c.key.toStdString();
-        EXPECT_EQ(done.join(" | "), c.expected) << c.key.toStdString() << " current " << c.current;
+        EXPECT_EQ(actions.join(" | "), c.expected) << c.key.toStdString() << " current " << c.current;
         EXPECT_TRUE(questions.isEmpty()) << "no service is removed in picon mode";
     }
-    PaneLinks::hooks().showEpgOfService = epg;
 }
 
 // Files dropped on the list: a service database alone (a folder's "lamedb" before its

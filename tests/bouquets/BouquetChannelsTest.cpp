@@ -8,7 +8,6 @@
 
 #include "core/LanguageConstants.h"
 #include "platform/ui/KeyText.h"
-#include "ui/PaneLinks.h"
 #include "ui/SlideRectControl.h"
 
 namespace {
@@ -26,8 +25,6 @@ const QString kAlternatives =
 // 0 a channel, 1 a marker, 2 a channel with a name of its own, 3 a stream, 4 alternatives.
 class BouquetChannels : public PaneTest {
 protected:
-    QStringList done; // what the links and hooks were asked to do
-
     void SetUp() override {
         PaneTest::SetUp();
         openSettings(QStringLiteral("e2-3360"));
@@ -37,30 +34,9 @@ protected:
                              bouquetEntry("Both", kAlternatives)};
         pane->PutUserTvBouquetsInListbox();
         pane->lbUserBouquet->setListIndex(0);
-        wBouquets::Links& l = wBouquets::links();
-        l.streamToVlc = [this](const QString& name, const QString& ref) { done << "stream " + name + " " + ref; };
-        l.killVlcStream = [this] { done << "stop"; };
-        l.openTool = [this](const QString& window, const QVariant& argument) {
-            done << "open " + window + (argument.toString().isEmpty() ? QString() : " " + argument.toString());
-            return true;
-        };
-        wBouquets::hooks().contextMenu = [this](const MenuEntries&, bool atTop) {
-            done << QStringLiteral("menu at top %1").arg(atTop);
-            return QString();
-        };
-        m_epg = PaneLinks::hooks().showEpgOfService;
-        PaneLinks::hooks().showEpgOfService = [this](const QString& ref, const QString& name) {
-            done << "epg " + name + " " + ref;
-        };
-    }
-    void TearDown() override {
-        PaneLinks::hooks().showEpgOfService = m_epg;
-        PaneTest::TearDown();
+        recordActions();
     }
     DropOnRowListbox* list() const { return pane->lbUserChannels; }
-
-private:
-    std::function<void(const QString&, const QString&)> m_epg;
 };
 
 // The first TV bouquet listed: one row per entry, a marker bold with its clip, the position
@@ -151,13 +127,13 @@ TEST_F(BouquetChannels, KeysActOnTheSelectedEntryOrTheList) {
         {"a", -1, "open wAudioTracks", false, -1},
     };
     for (const Case& c : cases) {
-        done.clear();
+        actions.clear();
         const int beeps = Beep::count();
         list()->setListIndex(c.row);
         EXPECT_EQ(pane->lbUserChannels_KeyDown(c.key), c.handled) << c.key.toStdString() << " row " << c.row;
         if (Beep::count() > beeps)
-            done << "beep";
-        EXPECT_EQ(done.join(" | "), c.expected) << "key " << c.key.toStdString() << " row " << c.row;
+            actions << "beep";
+        EXPECT_EQ(actions.join(" | "), c.expected) << "key " << c.key.toStdString() << " row " << c.row;
         EXPECT_EQ(list()->ListIndex(), c.rowAfter) << "key " << c.key.toStdString() << " row " << c.row;
     }
     EXPECT_FALSE(pane->HasChanged);
@@ -196,13 +172,13 @@ TEST_F(BouquetChannels, KeysActOnTheSelectedEntryOrTheList) {
         void doGetFromDestinationPicon() override { *log << "destination"; }
         void DeleteSelectedPicons(const QStringList& refs) override { *log << "delete " + refs.join(","); }
     } picons;
-    picons.log = &done;
+    picons.log = &actions;
     piconMode(&picons);
     list()->setListIndex(-1);
-    done.clear();
+    actions.clear();
     EXPECT_TRUE(pane->lbUserChannels_KeyDown("d"));
     EXPECT_TRUE(pane->lbUserChannels_KeyDown(backspace));
-    EXPECT_EQ(done, QStringList({"destination", "delete "}));
+    EXPECT_EQ(actions, QStringList({"destination", "delete "}));
     EXPECT_EQ(list()->ListCount(), 4) << "no entry goes in picon mode";
 }
 
@@ -259,14 +235,14 @@ TEST_F(BouquetChannels, EntriesAreDrawnByKind) {
 TEST_F(BouquetChannels, ADoubleClickEditsAStreamOrFindsTheService) {
     list()->setListIndex(3);
     pane->lbUserChannels_DoubleClick(3, 0);
-    EXPECT_EQ(done, QStringList({"open wIptvEdit " + kStream}));
+    EXPECT_EQ(actions, QStringList({"open wIptvEdit " + kStream}));
 
-    done.clear();
+    actions.clear();
     list()->setListIndex(0);
     shift = option = true;
     pane->lbUserChannels_DoubleClick(0, 0);
     shift = option = false;
-    EXPECT_EQ(done, QStringList({"open wIptvEdit " + kPlain}));
+    EXPECT_EQ(actions, QStringList({"open wIptvEdit " + kPlain}));
 
     pane->lbAllServices->setListIndex(-1);
     pane->lbUserChannels_DoubleClick(0, 0);

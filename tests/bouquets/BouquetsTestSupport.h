@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/QuarnPrefs.h"
 #include "bouquets/ChannelRows.h"
 #include "bouquets/RowTags.h"
 #include "bouquets/wBouquets.h"
@@ -19,6 +18,7 @@
 #include "channels/ServiceModul.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DragItem.h"
@@ -28,10 +28,11 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
-#include "support/ToolsTestUtil.h"
 #include "support/QtPrinting.h"
+#include "support/ToolsTestUtil.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/PaneLinks.h"
 #include "ui/PiconEditorLink.h"
 
 inline QString fixturesFolder() {
@@ -85,6 +86,7 @@ protected:
     int putAnswer = 0;
     bool option = false;
     bool shift = false;
+    QStringList actions; // with recordActions: what the links and hooks were asked to do
 
     void SetUp() override {
         infos.clear();
@@ -123,6 +125,7 @@ protected:
         h.askPutInBox = [this] { return putAnswer; };
         h.askSatellitesXml = [] { return 1; };
         wBouquets::links() = wBouquets::Links();
+        m_showEpg = PaneLinks::hooks().showEpgOfService;
         pane = std::make_unique<wBouquets>();
         pane->resize(651, 331);
         pane->show();
@@ -137,6 +140,7 @@ protected:
         wBouquets::links() = wBouquets::Links();
         Globals::hooks().showInfoWindow = nullptr;
         Globals::hooks().closeInfoWindow = nullptr;
+        PaneLinks::hooks().showEpgOfService = m_showEpg;
         ChannelContext::resetOverrides();
         BouquetsModule::reset();
         ServiceModul::reset();
@@ -144,6 +148,28 @@ protected:
         Globals::reset();
     }
 
+    // Writes to actions what the lists' keys ask of the player, the windows, the contextual
+    // menu and the programme guide: "stream name ref", "stop", "open window [argument]",
+    // "menu at top 1", "epg name ref".
+    void recordActions() {
+        wBouquets::Links& l = wBouquets::links();
+        l.streamToVlc = [this](const QString& name, const QString& ref) {
+            actions << "stream " + name + " " + ref;
+        };
+        l.killVlcStream = [this] { actions << "stop"; };
+        l.openTool = [this](const QString& window, const QVariant& argument) {
+            actions << "open " + window +
+                           (argument.toString().isEmpty() ? QString() : " " + argument.toString());
+            return true;
+        };
+        wBouquets::hooks().contextMenu = [this](const MenuEntries&, bool atTop) {
+            actions << QStringLiteral("menu at top %1").arg(atTop);
+            return QString();
+        };
+        PaneLinks::hooks().showEpgOfService = [this](const QString& ref, const QString& name) {
+            actions << "epg " + name + " " + ref;
+        };
+    }
     // Picon mode: the editor stands in for the open picon editor; nullptr closes it again.
     // TearDown closes it, so a test that ends in picon mode needs not.
     static void piconMode(PiconEditorLink* editor) {
@@ -216,4 +242,7 @@ protected:
     }
 
     QTemporaryDir tmp;
+
+private:
+    std::function<void(const QString&, const QString&)> m_showEpg;
 };
