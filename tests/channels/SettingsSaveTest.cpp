@@ -309,8 +309,6 @@ TEST_F(SettingsSaveTest, EachFileKeepsItsForm) {
     EXPECT_EQ(ServiceModul::state().myServices.first()->Name, "ARD");
 }
 
-// A save into another folder (the copy an upload sends) does not make that folder the set's:
-// the folder opened still has its files kept when saved later, whatever became of the copy.
 // Lists written without their "#NAME" heading (by hand or by other tools) name a bouquet on
 // their first line: it is read, and a save after an edit puts a heading before it.
 TEST_F(SettingsSaveTest, AListWithoutItsHeadingKeepsItsFirstBouquet) {
@@ -342,6 +340,8 @@ TEST_F(SettingsSaveTest, AListWithoutItsHeadingKeepsItsFirstBouquet) {
     EXPECT_FALSE(saved.contains("userbouquet.b.tv"));
 }
 
+// A save into another folder (the copy an upload sends) does not make that folder the set's:
+// the folder opened still has its files kept when saved later, whatever became of the copy.
 TEST_F(SettingsSaveTest, ASaveElsewhereLeavesTheOpenedFolderTheOneToKeep) {
     const QString folder = copySet(fixtures() + "/e2-4253-crlf", path("set"));
     const Files read = filesOf(folder);
