@@ -1,6 +1,5 @@
 #include "bouquets/wCompareServices.h"
 
-#include <QEnterEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QShortcut>
@@ -260,4 +259,3 @@ void wCompareServices::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     cButtons->move(width() / 2 - cButtons->width() / 2, cButtons->y());
 }
-
