@@ -439,16 +439,11 @@ TEST_F(AllChannels, OnlyAServiceDatabaseCanBeDroppedOnTheList) {
     twoServices.replace("0003:00c00000:0001:0001:2:0\nRadio Three\np:provA\n", "");
     twoServices.replace("0004:00c00000:0001:0001:211:0\nOption Four\np:ProvA\n", "");
     twoServices.replace("0005:00c00000:0001:0001:12:0\nData Five\np:ProvA,f:40\n", "");
-    const auto write = [](const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    };
-    write(folder + "/both/lamedb", twoServices);
-    write(folder + "/both/services", "not a service database");
-    write(folder + "/LAMEDB", QByteArray(kLamedb));
-    write(folder + "/neither/bouquets.tv", "#NAME x\n");
-    write(folder + "/lamedb.txt", QByteArray(kLamedb));
+    writeTestFile(folder + "/both/lamedb", twoServices);
+    writeTestFile(folder + "/both/services", "not a service database");
+    writeTestFile(folder + "/LAMEDB", QByteArray(kLamedb));
+    writeTestFile(folder + "/neither/bouquets.tv", "#NAME x\n");
+    writeTestFile(folder + "/lamedb.txt", QByteArray(kLamedb));
     struct Case {
         QString item;
         qsizetype services; // afterwards

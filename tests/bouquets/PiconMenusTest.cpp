@@ -51,13 +51,6 @@ public:
     void UpdatePiconList() override { ++listUpdates; }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes = "png") {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
 class PiconMenus : public PaneTest {
 protected:
     PiconEditorStandIn picons;
@@ -117,7 +110,7 @@ TEST_F(PiconMenus, ItemsFollowTheRowsPiconsAndFolders) {
 
     const QList<int> channels = channelRows();
     ASSERT_GE(channels.size(), 3);
-    writeFile(localPicon(pane->entryReference(channels[1])));
+    writeTestFile(localPicon(pane->entryReference(channels[1])), "png");
     pane->lbUserChannels->setListIndex(-1);
     pane->doContextMenuUserChannels(false);
     EXPECT_EQ(menu.enabled(), QStringList{"GetMissingPicons"}) << "gaps of the whole bouquet";
@@ -144,7 +137,7 @@ TEST_F(PiconMenus, UploadQueuesTheSelectedRowsThatHavePicons) {
     const QString ref = pane->entryReference(channels[2]);
     QFile::remove(box.rootPath("/usr/share/enigma2/picon") + "/" + Globals::PiconStoredName(ref));
     const QString local = picons.folder + "/" + Globals::PiconStoredName(ref).toLower();
-    writeFile(local, "uploaded");
+    writeTestFile(local, "uploaded");
     pane->entryAt(channels[2])->Service = BouquetsModule::CleanedServiceReference(ref) + ":Own name";
 
     selectRows(pane->lbUserChannels, {channels[0], channels[1], channels[2]});
@@ -206,7 +199,7 @@ TEST_F(PiconMenus, DownloadAndDeleteOnTheReceiverSkipMarkers) {
 TEST_F(PiconMenus, CopiesKeepToTheChosenFolder) {
     const QList<int> channels = channelRows();
     const QString ref = pane->entryReference(channels[0]);
-    writeFile(picons.folder + "/" + Globals::PiconStoredName(ref).toLower(), "picon");
+    writeTestFile(picons.folder + "/" + Globals::PiconStoredName(ref).toLower(), "picon");
     pane->lbUserChannels->setCell(channels[0], 0, "a/b");
     const QString chosen = tmp.filePath("chosen");
     QDir().mkpath(chosen);
@@ -229,7 +222,7 @@ TEST_F(PiconMenus, CopiesKeepToTheChosenFolder) {
 TEST_F(PiconMenus, MissingPiconsComeFromTheOtherSet) {
     const QList<int> channels = channelRows();
     for (int row : {channels[0], channels[1], channels[2]})
-        writeFile(picons.other + "/" + Globals::PiconStoredName(pane->entryReference(row)), "other");
+        writeTestFile(picons.other + "/" + Globals::PiconStoredName(pane->entryReference(row)), "other");
     selectRows(pane->lbUserChannels, {channels[1]});
     menu.answer = "GetMissingPicons";
     pane->doContextMenuUserChannels(false);
@@ -248,7 +241,7 @@ TEST_F(PiconMenus, CheckAndDeleteSelectedPicons) {
     pane->entryAt(channels[1])->Service = BouquetsModule::CleanedServiceReference(ref) + ":Twin";
     selectRows(pane->lbUserChannels, {channels[0], channels[1]});
     EXPECT_FALSE(pane->CheckPiconSelected(pane->lbUserChannels));
-    writeFile(localPicon(ref));
+    writeTestFile(localPicon(ref), "png");
     EXPECT_TRUE(pane->CheckPiconSelected(pane->lbUserChannels));
     answerYes = false;
     pane->DeleteSelectedPiconsBouquetChannels();

@@ -7,13 +7,6 @@ namespace {
 namespace L = LanguageConstants;
 using SettingsFolders = ChannelViews::Fixture;
 
-void writeText(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
 } // namespace
 
 // A file that is no service database, an empty one or an unreadable one gives a message and
@@ -21,9 +14,9 @@ void writeText(const QString& path, const QByteArray& bytes) {
 TEST_F(SettingsFolders, OpeningADatabaseAloneRefusesForeignFilesAndAsksFirst) {
     const DbServiceList before = ServiceModul::state().myServices;
     const QString foreign = tmp.filePath("foreign/lamedb");
-    writeText(foreign, "<html>not a service database</html>\n");
+    writeTestFile(foreign, "<html>not a service database</html>\n");
     const QString empty = tmp.filePath("empty/lamedb");
-    writeText(empty, "\n");
+    writeTestFile(empty, "\n");
     const QString unreadable = tmp.filePath("nothing/lamedb");
     for (const QString& file : {foreign, empty, unreadable}) {
         sheets.clear();
@@ -35,7 +28,7 @@ TEST_F(SettingsFolders, OpeningADatabaseAloneRefusesForeignFilesAndAsksFirst) {
     }
 
     const QString good = tmp.filePath("good/lamedb");
-    writeText(good, QByteArray(ChannelViews::kLamedb).replace("Alpha", "Alpha New"));
+    writeTestFile(good, QByteArray(ChannelViews::kLamedb).replace("Alpha", "Alpha New"));
     pane->AllServicesHasChanged = true;
     pane->HasChanged = true;
     answerYes = false;
@@ -50,7 +43,7 @@ TEST_F(SettingsFolders, OpeningADatabaseAloneRefusesForeignFilesAndAsksFirst) {
 
 TEST_F(SettingsFolders, ComparisonNeedsTheGenerationsServiceFile) {
     const QString folder = tmp.filePath("saved");
-    writeText(folder + "/lamedb", ChannelViews::kLamedb);
+    writeTestFile(folder + "/lamedb", ChannelViews::kLamedb);
     wBouquets::hooks().chooseFolder = [&](const QString&) { return folder; };
     QStringList opened;
     wBouquets::links().openTool = [&](const QString& window, const QVariant&) {
