@@ -41,7 +41,6 @@
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PaneLinks.h"
-#include "ui/PiconEditorLink.h"
 #include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
@@ -235,19 +234,12 @@ void wBouquets::GetFromBox() {
             p->showInfo(L::kSiftingServices());
             Dreambox::state().UserTvBouquet = a.bouquets.tv;
             Dreambox::state().UserRadioBouquet = a.bouquets.radio;
-            p->listShownMode();
-            p->setTitleSource(QStringLiteral("\"Box-Settings\""));
-            p->enableSettingsButtons();
-            p->SetHasChanged(false);
             BouquetsModule::state().mySettingsFolder.clear();
             BouquetsModule::state().LastOpenedSettingFolder.clear();
+            // The settings end as an opened folder's do: lists, buttons and title, the entries in
+            // their own order, the used services marked, nothing changed, the picon list new.
+            p->settingsFolderOpened(QStringLiteral("\"Box-Settings\""));
             p->GetAlternatives();
-            // As after opening a folder: the entries in their own order, the picons of the
-            // services just read.
-            p->lbUserChannels->setSortedColumn(-1);
-            if (p->piconMode())
-                p->piconEditor()->UpdatePiconList();
-            p->SetServiceInUse();
             p->UpdateAllServicesListbox();
             p->closeInfo();
             emit p->settingsLoaded(true);
