@@ -212,11 +212,11 @@ TimerAnswer sendTimerE2(const TimerClass& t, bool isChange) {
                "&endOld=" + QueryValue(t.OldEnd) + "&deleteOldOnSave=1" + "&eit=" + tags;
     }
     const QString answer = getUrlTextFromBox(path, 60);
-    QString text = Globals::ParseKey("e2statetext", answer);
+    QString text = Globals::ParseText("e2statetext", answer);
     const qsizetype added = text.indexOf("added", 0, Qt::CaseInsensitive);
     if (added >= 0)
         text.replace(added, 5, LanguageConstants::kAdded());
-    return {isTrueText(Globals::ParseKey("e2state", answer)), Globals::ClearAmp(text)};
+    return {isTrueText(Globals::ParseKey("e2state", answer)), text};
 }
 
 } // namespace
