@@ -883,11 +883,7 @@ void Listbox::scheduleContentWidths() {
 }
 
 void Listbox::measureContentWidths() {
-    QFont f = font();
-    if (!m_textFont.isEmpty())
-        f.setFamily(m_textFont);
-    if (m_textSize > 0)
-        f.setPointSizeF(m_textSize);
+    QFont f = cellFont();
     f.setBold(true);
     const QFontMetrics fm(f);
     for (int column : std::as_const(m_fitColumns)) {
@@ -1027,6 +1023,15 @@ void Listbox::updateRowHeight() {
     viewport()->update();
 }
 
+QFont Listbox::cellFont() const {
+    QFont f = font();
+    if (!m_textFont.isEmpty())
+        f.setFamily(m_textFont);
+    if (m_textSize > 0)
+        f.setPointSizeF(m_textSize);
+    return f;
+}
+
 void Listbox::setTextSize(double points) {
     m_textSize = points;
     viewport()->update();
@@ -1117,12 +1122,7 @@ void Listbox::paintCell(QPainter* p, const QRect& rect, int row, int column, boo
     p->save();
     p->translate(rect.topLeft());
     p->setClipRect(0, 0, w, h);
-    QFont f = font();
-    if (!m_textFont.isEmpty())
-        f.setFamily(m_textFont);
-    if (m_textSize > 0)
-        f.setPointSizeF(m_textSize);
-    p->setFont(f);
+    p->setFont(cellFont());
 
     const bool active = hasFocus() || (m_editing.isValid());
     const QPalette::ColorGroup cg = active ? QPalette::Active : QPalette::Inactive;

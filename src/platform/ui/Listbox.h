@@ -309,6 +309,8 @@ private:
     friend class ListboxDelegate;
     friend class ListboxModel;
     void paintCell(QPainter* p, const QRect& rect, int row, int column, bool selected);
+    // The font the cells are drawn in: the list's, with its text font and size.
+    QFont cellFont() const;
     void applyColumnWidths();
     void scheduleContentWidths();
     void measureContentWidths();
