@@ -103,21 +103,14 @@ namespace {
 
 QString labelled(QWidget* parent, const QString& caption, const QString& dir, const QString& button,
                  const QString& filter, bool save) {
-    const QString start = startFor(dir, false);
     if (state().runner)
         return chosenOne(
-            first(state().runner(save ? QStringLiteral("save") : QStringLiteral("open"), start)));
+            first(state().runner(save ? QStringLiteral("save") : QStringLiteral("open"), startFor(dir, false))));
     QFileDialog dialog(parent, caption, QString(), filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, button);
-    const QFileInfo fi(start);
-    if (fi.isDir()) {
-        dialog.setDirectory(start);
-    } else {
-        dialog.setDirectory(fi.absolutePath());
-        dialog.selectFile(fi.fileName());
-    }
+    prepare(dialog, dir);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return chosenOne(first(dialog.selectedFiles()));
