@@ -115,8 +115,7 @@ QString ChooseFolder(QWidget* parent, const QString& caption, const QString& sta
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed, const QString& button) {
     if (isMovieFolder(QFileInfo(proposed).absolutePath()) && !QFileInfo(proposed).isRelative())
         return FileDialogs::getSaveFileNameMaking(parent, caption, proposed, QString(), button);
-    return button.isEmpty() ? FileDialogs::getSaveFileName(parent, caption, proposed)
-                            : FileDialogs::getSaveFileNameLabelled(parent, caption, proposed, button);
+    return FileDialogs::getSaveFileNameLabelled(parent, caption, proposed, button);
 }
 
 QString MovieTagsPath() {

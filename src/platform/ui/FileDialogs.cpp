@@ -103,6 +103,8 @@ namespace {
 
 QString labelled(QWidget* parent, const QString& caption, const QString& dir, const QString& button,
                  const QString& filter, bool save) {
+    if (button.isEmpty())
+        return save ? getSaveFileName(parent, caption, dir, filter) : getOpenFileName(parent, caption, dir, filter);
     if (state().runner)
         return chosenOne(
             first(state().runner(save ? QStringLiteral("save") : QStringLiteral("open"), startFor(dir, false))));
@@ -139,15 +141,11 @@ QString getExistingDirectoryMaking(QWidget* parent, const QString& caption, cons
 
 QString getSaveFileNameMaking(QWidget* parent, const QString& caption, const QString& proposed,
                               const QString& filter, const QString& button) {
-    const auto ask = [&] {
-        return button.isEmpty() ? getSaveFileName(parent, caption, proposed, filter)
-                                : getSaveFileNameLabelled(parent, caption, proposed, button, filter);
-    };
     if (QFileInfo(proposed).isRelative())
-        return ask();
+        return getSaveFileNameLabelled(parent, caption, proposed, button, filter);
     const QString own = folderOf(proposed);
     const bool made = !QFileInfo::exists(own) && QDir().mkpath(own);
-    const QString chosen = ask();
+    const QString chosen = getSaveFileNameLabelled(parent, caption, proposed, button, filter);
     if (made && (chosen.isEmpty() || folderOf(chosen) != own))
         QDir().rmdir(own);
     return chosen;

@@ -27,7 +27,8 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
                         QFileDialog::Options options = {});
 QString getExistingDirectory(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
-// The same dialogs with an accept button that says what happens ("Export", "Import").
+// The same dialogs with an accept button that says what happens ("Export", "Import"); with no
+// button text, the plain dialogs above.
 QString getOpenFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
                                 const QString& button, const QString& filter = {});
 QString getSaveFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
