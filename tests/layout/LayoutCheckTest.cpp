@@ -225,6 +225,11 @@ template <class T> T* shown(T* w) {
     return w;
 }
 
+// A window the main window opens as a tool, by its class name.
+template <class T> WindowCase tool(const char* name) {
+    return {name, isA<T>(), [name](Env& e) { e.main->openTool(name); }};
+}
+
 // Modal windows the program runs with exec(): run the same way, so that they wait as they do.
 template <class T> void runModal(T* w) {
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -246,12 +251,9 @@ const QList<WindowCase>& windowCases() {
              b->bbExpert->setValue(true);
              b->bbExpert_Action();
          }},
-        {"wCompareServices", isA<wCompareServices>(),
-         [](Env& e) { e.main->openTool("wCompareServices"); }},
-        {"wServiceTypeDeclaration", isA<wServiceTypeDeclaration>(),
-         [](Env& e) { e.main->openTool("wServiceTypeDeclaration"); }},
-        {"wRemoveSatellites", isA<wRemoveSatellites>(),
-         [](Env& e) { e.main->openTool("wRemoveSatellites"); }},
+        tool<wCompareServices>("wCompareServices"),
+        tool<wServiceTypeDeclaration>("wServiceTypeDeclaration"),
+        tool<wRemoveSatellites>("wRemoveSatellites"),
         {"wEditFile", isA<wEditFile>(),
          [](Env& e) { e.main->openTool("wEditFile", QStringList{"lamedb", "/etc/enigma2"}); }},
         {"wDeleteSatTer", isA<wDeleteSatTer>(),
@@ -274,11 +276,9 @@ const QList<WindowCase>& windowCases() {
         {"wAskSettingsUpload", isA<wAskSettingsUpload>(), [](Env& e) { wAskSettingsUpload::ask(e.main, true); }},
         {"wDeleteBoxBouquets", isA<wDeleteBoxBouquets>(),
          [](Env& e) { wDeleteBoxBouquets::instance(e.main)->init(false); }},
-        {"wIPtvImportExport", isA<wIPtvImportExport>(),
-         [](Env& e) { e.main->openTool("wIPtvImportExport"); }},
+        tool<wIPtvImportExport>("wIPtvImportExport"),
         {"wIptvEdit", isA<wIptvEdit>(), [](Env& e) { e.main->openTool("wIptvEdit", QString()); }},
-        {"wQuickControll", isA<wQuickControll>(),
-         [](Env& e) { e.main->openTool("wQuickControll"); }},
+        tool<wQuickControll>("wQuickControll"),
         {"wBackupBoxLogos", isA<wBackupBoxLogos>(), [](Env& e) { runModal(wBackupBoxLogos::instance(e.main)); }},
         {"wEditTelnetFastMenu", isA<wEditTelnetFastMenu>(), [](Env& e) { shown(new wEditTelnetFastMenu(e.main)); }},
         {"wSecretTelnet", isA<wSecretTelnet>(), [](Env&) { wSecretTelnet::openNew(); }},
@@ -313,7 +313,7 @@ const QList<WindowCase>& windowCases() {
              w->init(QString(), {});
              runModal(w);
          }},
-        {"wExportMovie", isA<wExportMovie>(), [](Env& e) { e.main->openTool("wExportMovie"); }},
+        tool<wExportMovie>("wExportMovie"),
         {"wEditConversionPresets", isA<wEditConversionPresets>(),
          [](Env& e) {
              static ConvertContainerList categories;
@@ -327,8 +327,7 @@ const QList<WindowCase>& windowCases() {
              QString time, rect;
              wExportMovieCropPreview::show(e.exporter(), frame, wExportMovieCropPreview::Crop, time, rect);
          }},
-        {"wConvertQueue", isA<wConvertQueue>(),
-         [](Env& e) { e.main->openTool("wConvertQueue"); }},
+        tool<wConvertQueue>("wConvertQueue"),
         {"wMovieDownloadManager", isA<wMovieDownloadManager>(),
          [](Env& e) { pane<wMovie>(e.main, wMain::Movies)->command("doOpenDownloadManager"); }},
         {"wEditMovieEIT", isA<wEditMovieEIT>(),
@@ -345,7 +344,7 @@ const QList<WindowCase>& windowCases() {
              VLCShell recording;
              wSetStreamToDiskEndTime::edit(recording, e.main);
          }},
-        {"wMovieTags", isA<wMovieTags>(), [](Env& e) { e.main->openTool("wMovieTags"); }},
+        tool<wMovieTags>("wMovieTags"),
         {"wSetAudioTrackLanguage", isA<wSetAudioTrackLanguage>(),
          [](Env& e) {
              auto* w = new wSetAudioTrackLanguage(e.main);
@@ -395,25 +394,17 @@ const QList<WindowCase>& windowCases() {
         {"wPiconTransfere", isA<wPiconTransfere>(), [](Env& e) { shown(new wPiconTransfere(e.main)); }},
         {"wPiconUploadDownload", isA<wPiconUploadDownload>(),
          [](Env& e) { runModal(new wPiconUploadDownload(e.main)); }},
-        {"wTeletext", isA<wTeletext>(),
-         [](Env& e) { e.main->openTool("wTeletext"); }},
-        {"wTimeshift", isA<wTimeshift>(),
-         [](Env& e) { e.main->openTool("wTimeshift"); }},
-        {"wSatfinder", isA<wSatfinder>(), [](Env& e) { e.main->openTool("wSatfinder"); }},
+        tool<wTeletext>("wTeletext"),
+        tool<wTimeshift>("wTimeshift"),
+        tool<wSatfinder>("wSatfinder"),
         {"wSatfinderBig", isA<wSatfinderBig>(), [](Env&) { wSatfinderBig::instance()->show(); }},
-        {"wAudioTracks", isA<wAudioTracks>(),
-         [](Env& e) { e.main->openTool("wAudioTracks"); }},
-        {"wSubChannels", isA<wSubChannels>(),
-         [](Env& e) { e.main->openTool("wSubChannels"); }},
-        {"wChannelInfo", isA<wChannelInfo>(),
-         [](Env& e) { e.main->openTool("wChannelInfo"); }},
-        {"wChangeBoxPassword", isA<wChangeBoxPassword>(),
-         [](Env& e) { e.main->openTool("wChangeBoxPassword"); }},
-        {"wEnigma2Logging", isA<wEnigma2Logging>(),
-         [](Env& e) { e.main->openTool("wEnigma2Logging"); }},
-        {"wSelectStartBox", isA<wSelectStartBox>(),
-         [](Env& e) { e.main->openTool("wSelectStartBox"); }},
-        {"wWebInterfaceInfo", isA<wWebInterfaceInfo>(), [](Env& e) { e.main->openTool("wWebInterfaceInfo"); }},
+        tool<wAudioTracks>("wAudioTracks"),
+        tool<wSubChannels>("wSubChannels"),
+        tool<wChannelInfo>("wChannelInfo"),
+        tool<wChangeBoxPassword>("wChangeBoxPassword"),
+        tool<wEnigma2Logging>("wEnigma2Logging"),
+        tool<wSelectStartBox>("wSelectStartBox"),
+        tool<wWebInterfaceInfo>("wWebInterfaceInfo"),
         {"wBoxInfo", isA<wBoxInfo>(), [](Env& e) { wBoxInfo::instance(e.main)->show(); }},
         {"wSearchBoxes", isA<wSearchBoxes>(), [](Env& e) { wSearchBoxes::instance(e.main)->showModalWithin(e.main); }},
         {"wNFSMount", isA<wNFSMount>(), [](Env&) { wNFSMount::instance()->show(); }},
