@@ -24,13 +24,13 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/TabPanel.h"
 #include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
+#include "ui/SheetMenus.h"
 #include "ui/wEditFieldOnly.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -235,19 +235,7 @@ wIPtvImportExport::wIPtvImportExport(IptvChannelList* list, QWidget* parent)
     PagePanel1->setValue(0);
 
     // The sheet blocks the main window's menu bar: File > Close and its key act here.
-    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
-    MenuCommands::bindEnabler(this, [] {
-        if (QAction* a = MenuCommands::item(QStringLiteral("FileClose"))) {
-            a->setEnabled(true);
-            a->setText(LanguageConstants::kClose());
-        }
-    });
-    MenuCommands::bindKeys(this, {QStringLiteral("FileClose")});
-}
-
-bool wIPtvImportExport::_FileClose_Action() {
-    close();
-    return true;
+    SheetMenus::bind(this, {QStringLiteral("FileClose")});
 }
 
 QString wIPtvImportExport::format() const {

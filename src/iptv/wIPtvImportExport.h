@@ -80,8 +80,6 @@ public:
     bool bbFileImport1_Action();
     void bbFormat_MouseDown();
     void pbCancel_Action();
-    // File > Close: closes the window; the command counts as handled.
-    bool _FileClose_Action();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -10,15 +10,14 @@
 #include "receiver/VLCShell.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/ProgressBar.h"
 #include "ui/GraphicsModul.h"
 #include "ui/PictureButtons.h"
+#include "ui/SheetMenus.h"
 #include "ui/SmallCanvasControls.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -88,15 +87,7 @@ ElementListWindow::ElementListWindow(const QString& caption, const QString& boun
     connect(bbCleanup, &BevelButton::Action, this, &ElementListWindow::doCleanUp);
 
     // File > Close closes the sheet; the sheet blocks the menu bar, so it takes the key itself.
-    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] {
-        close();
-        return true;
-    });
-    MenuCommands::bindEnabler(this, [] {
-        if (QAction* a = MenuCommands::item(QStringLiteral("FileClose")))
-            a->setEnabled(true);
-    });
-    MenuCommands::bindKeys(this, {QStringLiteral("FileClose")});
+    SheetMenus::bind(this, {QStringLiteral("FileClose")});
 
     connect(this, &ResizeableSheetWindow::Paint, this, &ElementListWindow::paintBands);
     connect(this, &ResizeableSheetWindow::Resizing, this, &ElementListWindow::init);

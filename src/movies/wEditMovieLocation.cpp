@@ -9,7 +9,6 @@
 #include "movies/MovieShellJobs.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/TextField.h"
 #include "receiver/DreamboxMovies.h"
@@ -19,8 +18,8 @@
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/InputWindow.h"
+#include "ui/SheetMenus.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -122,17 +121,8 @@ wEditMovieLocation::wEditMovieLocation(QWidget* parent) : ResizeableSheetWindow(
             });
 
     // The sheet blocks the menu bar: it takes File > Close and the text-size keys itself.
-    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] {
-        close();
-        return true;
-    });
-    MenuCommands::bindEnabler(this, [] {
-        for (const char* name : {"TextsizeBigger", "TextsizeSmaller", "FileClose"})
-            if (QAction* a = MenuCommands::item(QLatin1String(name)))
-                a->setEnabled(true);
-    });
-    MenuCommands::bindKeys(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
-                                  QStringLiteral("TextsizeSmaller")});
+    SheetMenus::bind(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
+                            QStringLiteral("TextsizeSmaller")});
 
     QuarnPrefs::GetPref(kBoundsKey, this, true, true, true, true);
     GetMovieLocations();
