@@ -101,6 +101,8 @@ wEditMacTimer::wEditMacTimer(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     connect(stDescription, &Label::MouseExit, this, &wEditMacTimer::stDescription_MouseExit);
     connect(stChannelName, &Label::MouseEnter, this, &wEditMacTimer::stChannelName_MouseEnter);
     connect(stChannelName, &Label::MouseExit, this, &wEditMacTimer::stChannelName_MouseExit);
+    // The folder's whole path is its help tag: it shows even where the user turned help tags off.
+    HelpTags::showOver(stRecordLocation);
     connect(stRecordLocation, &Label::MouseEnter, this, &wEditMacTimer::stRecordLocation_MouseEnter);
     connect(stRecordLocation, &Label::MouseExit, this, &wEditMacTimer::stRecordLocation_MouseExit);
     connect(pbChangeRecordLocation, &PushButton::clicked, this,
@@ -176,32 +178,13 @@ void wEditMacTimer::stChannelName_MouseExit() {
     stChannelName->setUnderline(false);
 }
 
-// The folder's whole path is its help tag: it shows even where the user turned help tags off.
 void wEditMacTimer::stRecordLocation_MouseEnter() {
-    if (!m_helpTagsForced) {
-        TooltipsStatus = HelpTags::userChoice();
-        m_helpTagsForced = true;
-    }
-    HelpTags::setDisplayed(true);
+    TooltipsStatus = HelpTags::userChoice();
     stRecordLocation->setUnderline(true);
 }
 
 void wEditMacTimer::stRecordLocation_MouseExit() {
-    putBackHelpTags();
     stRecordLocation->setUnderline(false);
-}
-
-void wEditMacTimer::putBackHelpTags() {
-    if (!m_helpTagsForced)
-        return;
-    m_helpTagsForced = false;
-    HelpTags::setDisplayed(TooltipsStatus);
-}
-
-// Closed by a key while the pointer is still over the folder label: no exit follows.
-void wEditMacTimer::hideEvent(QHideEvent* e) {
-    putBackHelpTags();
-    QDialog::hideEvent(e);
 }
 
 bool wEditMacTimer::stDescription_MouseDown() {

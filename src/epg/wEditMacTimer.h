@@ -104,17 +104,11 @@ public:
     // The reason OK refuses the fields as they stand (empty: none), and the two moments.
     QString refusal(QDateTime* start = nullptr, QDateTime* end = nullptr) const;
 
-protected:
-    void hideEvent(QHideEvent* e) override;
-
 private:
     void CreateControls();
-    void putBackHelpTags();
     void showFolder();
     void message(const QString& text);
 
     QList<QPointer<Label>> m_labels;
     QList<QPointer<CheckBox>> m_weekDays;
-    // Help tags are forced on (the pointer is over the folder label).
-    bool m_helpTagsForced = false;
 };
