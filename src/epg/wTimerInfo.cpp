@@ -62,7 +62,6 @@ wTimerInfo::wTimerInfo(wEpgTimer* pane, QWidget* parent) : ResizeableSheetWindow
     CreateControls();
     connect(pbClose, &PushButton::Action, this, &QDialog::close);
     connect(bbEditTimer, &BevelButton::Action, this, &wTimerInfo::bbEditTimer_Action);
-    connect(this, &ResizeableSheetWindow::Resizing, this, &wTimerInfo::PlaceButtons);
     MenuCommands::bind(this, "FileClose", [this] { return _FileClose_Action(); });
     MenuCommands::bindEnabler(this, [] {
         if (QAction* close = MenuCommands::item("FileClose"))
