@@ -49,24 +49,20 @@ QStringList ConvertQueueClass::passArgs(int pass) const {
         return args;
     const QString log = PassLogFolder ? QDir(PassLogFolder->path()).filePath(QStringLiteral("ffmpeg2pass"))
                                       : QStringLiteral("ffmpeg2pass");
+    // The pass options go before the output, which is last.
+    QStringList options = args.mid(0, args.size() - 1);
+    options << QStringLiteral("-pass") << QString::number(pass) << QStringLiteral("-passlogfile") << log;
     if (pass == 1) {
         // The first pass writes the output's own format, so that both passes hand the encoder
         // the same frames (ffmpeg's null format keeps frames that a container drops or
         // repeats), into a link to /dev/null: nothing is stored. ffmpeg must not refuse the
         // link as an existing file.
-        QStringList first = args.mid(0, args.size() - 1);
-        const qsizetype guard = first.indexOf(QStringLiteral("-n"));
+        const qsizetype guard = options.indexOf(QStringLiteral("-n"));
         if (guard >= 0)
-            first[guard] = QStringLiteral("-y");
-        return first + QStringList{QStringLiteral("-pass"), QStringLiteral("1"),
-                                   QStringLiteral("-passlogfile"), log, firstPassOutput()};
+            options[guard] = QStringLiteral("-y");
+        return options << firstPassOutput();
     }
-    QStringList second = args;
-    second.insert(second.size() - 1, QStringLiteral("-pass"));
-    second.insert(second.size() - 1, QStringLiteral("2"));
-    second.insert(second.size() - 1, QStringLiteral("-passlogfile"));
-    second.insert(second.size() - 1, log);
-    return second;
+    return options << args.last();
 }
 
 QString ConvertQueueClass::ConvertDurationString() const {
