@@ -110,15 +110,13 @@ QString wMovie::getMovieInfo(const MoviesClass& m) const {
 
 // ---- the list as files -----------------------------------------------------------------------
 
-QStringList wMovie::fileDialog(const QString& title, const QString& button, bool save, const QString& proposed) {
-    // Built by hand, so that its action button says what it does.
+QStringList wMovie::openFilesDialog(const QString& title, const QString& button) {
+    // Built by hand: the shared dialogs with a named button choose one file, this one several.
     QFileDialog dialog(mainWindow(), title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFiles);
-    if (!button.isEmpty())
-        dialog.setLabelText(QFileDialog::Accept, button);
-    FileDialogs::prepare(dialog, proposed);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setLabelText(QFileDialog::Accept, button);
+    FileDialogs::prepare(dialog, QString());
     QStringList chosen;
     if (dialog.exec() == QDialog::Accepted)
         chosen = dialog.selectedFiles();
@@ -129,10 +127,10 @@ QStringList wMovie::fileDialog(const QString& title, const QString& button, bool
 QString wMovie::chooseSaveFile(const QString& prompt, const QString& suggestedName, const QString& button) {
     if (dialogs.chooseSaveFile)
         return dialogs.chooseSaveFile(prompt, suggestedName);
-    const QString start = Paths::existingUserFolder(QStandardPaths::DocumentsLocation);
+    const QString proposed = Paths::existingUserFolder(QStandardPaths::DocumentsLocation) + "/" + suggestedName;
     if (button.isEmpty())
-        return FileDialogs::getSaveFileName(mainWindow(), prompt, start + "/" + suggestedName);
-    return fileDialog(prompt, button, true, start + "/" + suggestedName).value(0);
+        return FileDialogs::getSaveFileName(mainWindow(), prompt, proposed);
+    return FileDialogs::getSaveFileNameLabelled(mainWindow(), prompt, proposed, button);
 }
 
 void wMovie::revealWritten(const QString& path) {

@@ -371,8 +371,8 @@ void wMovie::doDialogUploadToCurrentLocation() {
     }
     const QStringList files = dialogs.chooseUploadFiles
                                   ? dialogs.chooseUploadFiles()
-                                  : fileDialog(LanguageConstants::kUploadMovieToCurrentLocation(),
-                                               LanguageConstants::kUpload(), false, QString());
+                                  : openFilesDialog(LanguageConstants::kUploadMovieToCurrentLocation(),
+                                                    LanguageConstants::kUpload());
     doUploadMoviesToCureentLocation(files, QString());
 }
 
