@@ -4,6 +4,7 @@
 
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsStrings.h"
+#include "support/RestoreOnExit.h"
 #include "movies/ConversionPresets.h"
 #include "movies/MovieShellJobs.h"
 #include "ui/DropOnRowListbox.h"
@@ -269,7 +270,7 @@ TEST_F(MovieActionsTest, PlayersReadTheRelayOrTheEnigma1FtpServerWhenScrubbingIs
     MoviesClass movie;
     movie.FileName = "/hdd/movie/Tom & Jerry.ts";
     bool scrub = false;
-    const auto savedControl = Globals::hooks().prefsControl;
+    RestoreOnExit restoreControl(Globals::hooks().prefsControl);
     Globals::hooks().prefsControl = [&](const QString& name) {
         return name == "rbAllowVlcScrubYes" ? QVariant(scrub) : QVariant();
     };
@@ -293,7 +294,6 @@ TEST_F(MovieActionsTest, PlayersReadTheRelayOrTheEnigma1FtpServerWhenScrubbingIs
         else
             EXPECT_EQ(pane->playerAddress(movie), movie.UnixPath());
     }
-    Globals::hooks().prefsControl = savedControl;
 }
 
 } // namespace

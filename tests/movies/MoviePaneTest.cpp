@@ -4,6 +4,7 @@
 
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsWindows.h"
+#include "support/RestoreOnExit.h"
 #include "ui/MenuInputs.h"
 #include "ui/QuitChecks.h"
 #include "movies/DownloadSocket.h"
@@ -78,12 +79,13 @@ TEST_F(MoviePaneTest, ALocationIsReadByItsRealPathWhateverItShows) {
     EXPECT_EQ(pane->lbMovieLocations->Cell(row, 0), "/media/hdd/Tom &&&& Jerry && Co/");
     pane->lbMovieLocations->setListIndex(row);
     QStringList infos;
-    const auto savedInfo = Globals::hooks().showInfoWindow;
-    Globals::hooks().showInfoWindow = [&](const Globals::InfoRequest& r) { infos << r.text; };
-    QSignalSpy loaded(pane, &wMovie::movieListLoaded);
-    pane->GetMovieList();
-    ASSERT_TRUE(waitFor(loaded));
-    Globals::hooks().showInfoWindow = savedInfo;
+    {
+        RestoreOnExit restoreInfo(Globals::hooks().showInfoWindow);
+        Globals::hooks().showInfoWindow = [&](const Globals::InfoRequest& r) { infos << r.text; };
+        QSignalSpy loaded(pane, &wMovie::movieListLoaded);
+        pane->GetMovieList();
+        ASSERT_TRUE(waitFor(loaded));
+    }
     // The info window names the location as the list shows it.
     EXPECT_EQ(infos, QStringList{"Getting movie list...  (/media/hdd/Tom &&&& Jerry && Co/)\n"
                                  "(this can take a while)"});
@@ -94,14 +96,15 @@ TEST_F(MoviePaneTest, ALocationIsReadByItsRealPathWhateverItShows) {
 }
 
 TEST_F(MoviePaneTest, WithoutAutomaticReadingTheLocationsComeUnselectedAndNoListIsRead) {
-    const auto savedControl = Globals::hooks().prefsControl;
-    Globals::hooks().prefsControl = [](const QString& name) {
-        return name == "cbGetMovieListAuto" ? QVariant(false) : QVariant();
-    };
-    QSignalSpy read(pane, &wMovie::locationsLoaded);
-    pane->showPane();
-    ASSERT_TRUE(waitFor(read));
-    Globals::hooks().prefsControl = savedControl;
+    {
+        RestoreOnExit restoreControl(Globals::hooks().prefsControl);
+        Globals::hooks().prefsControl = [](const QString& name) {
+            return name == "cbGetMovieListAuto" ? QVariant(false) : QVariant();
+        };
+        QSignalSpy read(pane, &wMovie::locationsLoaded);
+        pane->showPane();
+        ASSERT_TRUE(waitFor(read));
+    }
     EXPECT_EQ(pane->lbMovieLocations->ListCount(), 2);
     EXPECT_EQ(Globals::SelectCount(*pane->lbMovieLocations), 0);
     ReceiverQueue::waitForIdle();
