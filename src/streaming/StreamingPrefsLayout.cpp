@@ -1,8 +1,6 @@
 // The Streaming page's controls. Positions are given in the preferences pane's coordinates.
 #include "streaming/StreamingPrefsPage.h"
 
-#include <QApplication>
-
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
@@ -17,6 +15,7 @@
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/PrefsControls.h"
+#include "ui/ToolSheet.h"
 
 namespace L = LanguageConstants;
 
@@ -34,12 +33,8 @@ void StreamingPrefsPage::put(QWidget* w, int left, int top, int width, int heigh
     m_origins[w] = QPoint(left, top);
     // A group's bold caption is not its controls' font: they take the plain system font
     // unless they set their own.
-    if (qobject_cast<GroupBox*>(w->parentWidget())) {
-        QFont plain = QApplication::font(w);
-        plain.setBold(false);
-        plain.setPointSizeF(QApplication::font(w).pointSizeF());
-        w->setFont(plain);
-    }
+    if (qobject_cast<GroupBox*>(w->parentWidget()))
+        plainText({w});
 }
 
 void StreamingPrefsPage::CreateControls() {
