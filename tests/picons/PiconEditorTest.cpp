@@ -124,6 +124,20 @@ protected:
         Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
         return true;
     }
+    // Drags data into w at at: whether w takes it. With drop, the data is then dropped there.
+    static bool dragInto(QWidget* w, QMimeData& data, QPoint at, bool drop = false) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        if (drop) {
+            QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &dropped);
+        }
+        return enter.isAccepted();
+    }
+    // Channel rows as the bouquet editor drags them.
+    static void setChannelRows(QMimeData& data, const QList<ChannelRows::Record>& rows) {
+        DragItem::setRawData(data, QLatin1String(ChannelRows::kDragType), ChannelRows::encode(rows));
+    }
 
     QTemporaryDir dir;
     QString folder, saveName;
@@ -196,9 +210,7 @@ TEST_F(PiconEditorWindow, DestinationFramesADragOverIt) {
     const QColor plain = edge();
     for (const QString& ref : {QString(), QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:")}) {
         e->Init(ref, "Any");
-        QDragEnterEvent enter(QPoint(60, 36), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(e->cDestinationPicon, &enter);
-        EXPECT_EQ(enter.isAccepted(), !ref.isEmpty());
+        EXPECT_EQ(dragInto(e->cDestinationPicon, data, QPoint(60, 36)), !ref.isEmpty());
         EXPECT_EQ(edge() == QColor(136, 136, 136), !ref.isEmpty()) << ref.toStdString();
         QDragLeaveEvent leave;
         QApplication::sendEvent(e->cDestinationPicon, &leave);
@@ -217,20 +229,14 @@ TEST_F(PiconEditorWindow, ChannelRowsFromTheBouquetEditorReachTheEditor) {
     wPiconEditor* e = openEditor();
     e->OpenSourcePicon(source);
     QMimeData data;
-    DragItem::setRawData(data, QLatin1String(ChannelRows::kDragType),
-                         ChannelRows::encode({{"One", refs[0]}, {"News", "1:64:0:0:0:0:0:0:0:0::News"}, {"Two", refs[1]}}));
+    setChannelRows(data, {{"One", refs[0]}, {"News", "1:64:0:0:0:0:0:0:0:0::News"}, {"Two", refs[1]}});
 
     e->rbListType_Action(1);
-    QDragEnterEvent overButton(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(e->rbListType[0], &overButton);
+    dragInto(e->rbListType[0], data, QPoint(5, 5));
     EXPECT_TRUE(e->rbListType[0]->Value());
     EXPECT_EQ(e->listType(), 0);
 
-    QDragEnterEvent enter(QPoint(60, 36), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(e->cSourcePicon, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(60, 36), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(e->cSourcePicon, &drop);
+    EXPECT_TRUE(dragInto(e->cSourcePicon, data, QPoint(60, 36), true));
     QStringList expected{PiconNames::fileName(refs[0]), PiconNames::fileName(refs[1])};
     expected.sort();
     QStringList written = folderFiles();
@@ -255,9 +261,7 @@ TEST_F(PiconEditorWindow, SourceTakesDroppedPngFilesOnly) {
     for (const Case& c : cases) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(c.file)});
-        QDragEnterEvent enter(QPoint(60, 36), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(e->cSourcePicon, &enter);
-        EXPECT_EQ(enter.isAccepted(), c.file == png) << c.file.toStdString();
+        EXPECT_EQ(dragInto(e->cSourcePicon, data, QPoint(60, 36)), c.file == png) << c.file.toStdString();
         e->cSourcePicon_DropObject(&data);
         EXPECT_EQ(e->SourceFile, c.source) << c.file.toStdString();
         EXPECT_FALSE(e->SourcePicture.isNull());
@@ -476,29 +480,20 @@ TEST_F(PiconEditorWindow, ChannelRowsDroppedOnTheTransferButtons) {
     wPiconEditor* e = openEditor();
     int finished = 0;
     QObject::connect(e, &wPiconEditor::transferFinished, [&](bool, const QString&) { ++finished; });
-    const auto rows = [](const QString& reference) {
-        auto* data = new QMimeData;
-        DragItem::setRawData(*data, QLatin1String(ChannelRows::kDragType),
-                             ChannelRows::encode({{"Channel", reference}, {"News", "1:64:0:0:0:0:0:0:0:0::News"}}));
-        return data;
-    };
-    const auto dropOn = [](QWidget* button, QMimeData* data) {
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(button, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(button, &drop);
-        delete data;
+    const auto dropOn = [](QWidget* button, const QString& reference) {
+        QMimeData data;
+        setChannelRows(data, {{"Channel", reference}, {"News", "1:64:0:0:0:0:0:0:0:0::News"}});
+        EXPECT_TRUE(dragInto(button, data, QPoint(5, 5), true));
     };
 
-    dropOn(e->bbPutInBox, rows(Globals::PiconFileToServiceReference(local)));
+    dropOn(e->bbPutInBox, Globals::PiconFileToServiceReference(local));
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
     EXPECT_TRUE(QFileInfo::exists(boxFolder + "/" + local));
 
     // The receiver's file under the name the editor forms for its channel.
     const QString reference = Globals::PiconFileToServiceReference(onBox.first());
     ASSERT_TRUE(QFile::rename(boxFolder + "/" + onBox.first(), boxFolder + "/" + PiconNames::fileName(reference)));
-    dropOn(e->bbGetFromBox, rows(reference));
+    dropOn(e->bbGetFromBox, reference);
     ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
     ASSERT_TRUE(waitListed(e));
     EXPECT_TRUE(e->PiconExists(reference)) << messages.join("; ").toStdString();
