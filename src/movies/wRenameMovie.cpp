@@ -39,7 +39,6 @@ wRenameMovie::wRenameMovie(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     using namespace Placement;
     namespace L = LanguageConstants;
     ToolSheet::setUp(this, parent, QSize(300, 370));
-    setFixedSize(300, 370);
     const QColor grey(0x5E, 0x5E, 0x5E);
 
     StaticText1 = renameLabel(this, L::kRenamingMovie(), 14, true, grey);

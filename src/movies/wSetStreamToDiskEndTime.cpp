@@ -52,7 +52,6 @@ wSetStreamToDiskEndTime::wSetStreamToDiskEndTime(QWidget* parent) : QDialog(pare
     namespace L = LanguageConstants;
     ToolSheet::setUp(this, parent, QSize(418, 195));
     setWindowTitle(QStringLiteral("Recording End"));
-    setFixedSize(418, 195);
 
     const auto label = [this](const QString& text, int left, int top, int width, int height, int align) {
         auto* l = new Label(text, this);

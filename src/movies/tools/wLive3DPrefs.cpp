@@ -108,7 +108,6 @@ wLive3DPrefs::wLive3DPrefs(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     using namespace Placement;
     namespace L = LanguageConstants;
     ToolSheet::setUp(this, parent, QSize(600, 235), true);
-    setFixedSize(600, 235);
     setAcceptDrops(true);
 
     auto* heading = new Label(QStringLiteral("3D-Stream ") + L::kPreferences(), this);
@@ -286,7 +285,6 @@ QString wLive3DHelp::helpText() {
 wLive3DHelp::wLive3DHelp(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     using namespace Placement;
     ToolSheet::setUp(this, parent, QSize(685, 310), true);
-    setFixedSize(685, 310);
     auto* text = new QPlainTextEdit(this);
     text->setReadOnly(true);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -37,7 +37,6 @@ wSetAudioTrackLanguage::wSetAudioTrackLanguage(QWidget* parent) : QDialog(parent
     using namespace Placement;
     namespace L = LanguageConstants;
     ToolSheet::setUp(this, parent, QSize(385, 144), true);
-    setFixedSize(385, 144);
     auto* heading = new Label(L::kSetAudioTrackLanguage(), this);
     heading->setBold(true);
     heading->setTextSize(14);
