@@ -2,6 +2,7 @@
 
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPTrustStore.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/FileNames.h"
 
@@ -465,7 +466,9 @@ void Engine::run() {
         m_jobGeneration = job.generation;
         m_freshConnection = job.freshConnection;
         m_fd.store(-1);
-        if (m_curl && !m_abortAll.load())
+        if (!m_curl)
+            reportNoHandle();
+        else if (!m_abortAll.load())
             execute(job);
         m_currentJob.store(0);
         if (m_dead || !m_curl) {
@@ -628,6 +631,18 @@ bool Engine::reportFailure(const Outcome& o, bool last, bool duringLogin) {
         m_dead = true;
     emitEvent(e);
     return true;
+}
+
+// Without a handle (libcurl missing or broken) the session ends at its first job, saying why.
+void Engine::reportNoHandle() {
+    Event e;
+    e.kind = Event::LoginFailed;
+    const QString why = CurlLibrary::loadError();
+    e.response = FTPResponse::local(why.isEmpty() ? QStringLiteral("cannot create a connection")
+                                                  : QStringLiteral("cannot create a connection: ") + why);
+    e.sessionEnded = true;
+    e.last = true;
+    emitEvent(e);
 }
 
 bool Engine::fail(const Outcome& o, FTPResponse& response, bool last) {

@@ -126,6 +126,7 @@ private:
     Engine(const Settings& settings, Post post, std::shared_ptr<Transcript> transcript);
     void run();
     void execute(const Job& job);
+    void reportNoHandle();
     void closeConnection(bool sendQuit);
 
     Outcome perform(const Request& request);

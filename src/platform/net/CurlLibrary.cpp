@@ -54,7 +54,7 @@ const Api& api() {
                          bind(a.handle, "curl_slist_append", a.slist_append) &&
                          bind(a.handle, "curl_slist_free_all", a.slist_free_all);
         if (!all) {
-            a.error = QStringLiteral("libcurl.so.4 lacks %1").arg(QString::fromLocal8Bit(dlerror()));
+            a.error = QStringLiteral("libcurl.so.4 cannot be used: %1").arg(QString::fromLocal8Bit(dlerror()));
             dlclose(a.handle);
             a = Api{nullptr, a.error};
         }
