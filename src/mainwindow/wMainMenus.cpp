@@ -9,7 +9,6 @@
 #include "platform/ui/TabPanel.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
-#include "ui/UndoEditField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,11 +126,8 @@ void wMain::Event_EnableMenuItems() {
     m_trimmedForAbout.clear();
     MenuEnabling::apply(menuBar(), MenuEnabling::compute(menuInputs()));
     // Then the focused control and its parents, the focused one last: a list enables its
-    // Rename, the movie list names its Copy.
+    // Rename, the movie list names its Copy, an undo-capable field its Undo and Redo.
     MenuCommands::runEnablers();
-    if (auto* field = qobject_cast<UndoEditField*>(QApplication::focusWidget());
-        field && field->window() == this)
-        field->enableMenuItems();
     if (!m_toolMenusShown)
         trimMenusForAboutPage();
 }
