@@ -1,13 +1,10 @@
 #include "control/TelnetDisplay.h"
 
 #include "core/BundleResourcesCursors.h"
-#include "core/GlobalsLog.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
-#include "platform/sys/Scripts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Popup.h"
-#include "receiver/Dreambox.h"
 #include "receiver/GlobalsTelnet.h"
 #include "ui/EditFieldQNL.h"
 
@@ -95,11 +92,6 @@ bool writeSessionFile(const QString& text, const QString& path) {
         return false;
     file.write(text.toUtf8());
     return file.commit();
-}
-
-void telnetInTerminal() {
-    if (!Scripts::telnetInTerminal(Dreambox::BoxIpTelnet()))
-        Globals::WriteToDebugWindow(QStringLiteral("Could not open a terminal with telnet"));
 }
 
 } // namespace TelnetDisplay

@@ -33,6 +33,4 @@ void centreHorizontally(QWidget* control, int parentWidth);
 // The console's text as UTF-8, the program's text encoding (Mac Roman would lose what the
 // receiver printed outside it), replacing the file; false when it could not be written.
 bool writeSessionFile(const QString& text, const QString& path);
-// A telnet session to the current receiver in the user's terminal (the user logs in there).
-void telnetInTerminal();
 } // namespace TelnetDisplay

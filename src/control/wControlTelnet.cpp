@@ -240,8 +240,8 @@ bool wControl::bbStartTelnet_MouseDown(int, int) {
         telnetConsole->startSession(false, false);
     else if (tag == QLatin1String("FTP"))
         telnetConsole->startSession(true, false);
-    else if (tag == QLatin1String("TelnetTerminal"))
-        hooks().telnetInTerminal ? hooks().telnetInTerminal() : TelnetDisplay::telnetInTerminal();
+    else if (tag == QLatin1String("TelnetTerminal") && hooks().telnetInTerminal)
+        hooks().telnetInTerminal();
     else if (tag == QLatin1String("NewWindow"))
         wSecretTelnet::openNew();
     return true;
