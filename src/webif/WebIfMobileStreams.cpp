@@ -34,27 +34,35 @@ MobilePages::Source source() {
                             : MobilePages::Source::Live;
 }
 
-// Starts one phone stream; args gets the shell to make its input with. false when the
-// settings cannot be used or VLC did not start (the debug log says why).
-bool launch(const std::function<MobileStreamArgs::Args(VLCShell&)>& args,
-            const std::function<void(VLCShell&)>& mark) {
+// Starts one network stream that viewers reach with login; args gets the shell to make its
+// input with. Why it did not start (the settings cannot be used, VLC did not start); empty
+// when it runs.
+QString runNetworkStream(const MobileNetwork::Login& login,
+                         const std::function<MobileStreamArgs::Args(VLCShell&)>& args,
+                         const std::function<void(VLCShell&)>& mark) {
     auto shell = VLCShell::create();
     const MobileStreamArgs::Args a = args(*shell);
-    const MobileNetwork::Login& login = state().streamLogin;
-    if (!a.ok() || !shell->setStreamLogin(login.user, login.password)) {
-        Globals::WriteToDebugWindow(QStringLiteral("mobile stream not started: ") +
-                                    (a.ok() ? shell->ErrorLog : a.error));
-        return false;
-    }
+    if (!a.ok())
+        return a.error;
+    if (!shell->setStreamLogin(login.user, login.password))
+        return QStringLiteral("The stream's login cannot be used.");
     shell->StreamToNetwork = true;
     if (mark)
         mark(*shell);
-    if (!shell->Execute(VLCShell::program(), a.args)) {
-        Globals::WriteToDebugWindow(QStringLiteral("mobile stream not started: ") + shell->ErrorLog);
-        return false;
-    }
+    if (!shell->Execute(VLCShell::program(), a.args))
+        return shell->ErrorLog;
     VLCRuns::instance().append(shell);
-    return true;
+    return QString();
+}
+
+// Starts one phone stream with the session's login; false when it did not start (the debug
+// log says why).
+bool launch(const std::function<MobileStreamArgs::Args(VLCShell&)>& args,
+            const std::function<void(VLCShell&)>& mark) {
+    const QString why = runNetworkStream(state().streamLogin, args, mark);
+    if (!why.isEmpty())
+        Globals::WriteToDebugWindow(QStringLiteral("mobile stream not started: ") + why);
+    return why.isEmpty();
 }
 
 // Why no stream can be made for the phone here (empty when one can).
@@ -594,18 +602,12 @@ QString StreamCameraToNetwork() {
     const Globals::NetworkStreamArgs checked = Globals::GetNetworkStreamArgs(false);
     if (!checked.ok())
         return checked.error;
-    const MobileStreamArgs::Args a =
-        MobileStreamArgs::camera(MobileStreamArgs::Device::Other, MobileStreamArgs::fromPreferences());
-    if (!a.ok())
-        return a.error;
-    auto shell = VLCShell::create();
-    if (!shell->setStreamLogin(checked.user, checked.password))
-        return QStringLiteral("The stream's login cannot be used.");
-    shell->StreamToNetwork = true;
-    if (!shell->Execute(VLCShell::program(), a.args))
-        return shell->ErrorLog;
-    VLCRuns::instance().append(shell);
-    return QString();
+    return detail::runNetworkStream({checked.user, checked.password},
+                                    [](VLCShell&) {
+                                        return MobileStreamArgs::camera(MobileStreamArgs::Device::Other,
+                                                                        MobileStreamArgs::fromPreferences());
+                                    },
+                                    {});
 }
 
 } // namespace WebIfMobileModule
