@@ -169,14 +169,17 @@ void cAutoUpdate::CheckVersion(QWidget* owner, bool verbose) {
     worker->start();
 }
 
+void cAutoUpdate::tell(const QString& message) {
+    if (hooks().showMessage)
+        hooks().showMessage(message);
+    else
+        AppDeps::ShowInfo(message, m_owner, QString());
+}
+
 void cAutoUpdate::onChecked(const Result& r) {
     if (r.noAddress && m_verbose) {
-        const QString message = QStringLiteral("No address is set for the version check (the setting "
-                                               "\"AutoUpdateVersionFile\"), so nothing can be checked.");
-        if (hooks().showMessage)
-            hooks().showMessage(message);
-        else
-            AppDeps::ShowInfo(message, m_owner, QString());
+        tell(QStringLiteral("No address is set for the version check (the setting "
+                            "\"AutoUpdateVersionFile\"), so nothing can be checked."));
     }
     if (!r.reachable) {
         emit finished();
@@ -201,13 +204,8 @@ void cAutoUpdate::onChecked(const Result& r) {
                 Desktop::openUrl(url.toString());
         }
     } else if (m_verbose) {
-        const QString message = r.answer.isEmpty()
-                                    ? QStringLiteral("Auto Update:\rCould not connect to server!")
-                                    : LanguageConstants::kNoUpdateAvailable();
-        if (hooks().showMessage)
-            hooks().showMessage(message);
-        else
-            AppDeps::ShowInfo(message, owner, QString());
+        tell(r.answer.isEmpty() ? QStringLiteral("Auto Update:\rCould not connect to server!")
+                                : LanguageConstants::kNoUpdateAvailable());
     }
     emit finished();
     deleteLater();

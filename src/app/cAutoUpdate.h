@@ -54,6 +54,8 @@ private:
         QString historyFile;
     };
     void onChecked(const Result& r);
+    // A message to the user, through the seam when a test set it.
+    void tell(const QString& message);
 
     QPointer<QWidget> m_owner;
     bool m_verbose = false;
