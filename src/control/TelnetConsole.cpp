@@ -321,15 +321,10 @@ bool TelnetConsole::lbQuickCommands_MouseDown(int x, int y) {
             removeQuickCommand(row);
         return true;
     }
-    if (Keyboard::commandKey()) {
-        // The list takes the keys (Home, End, arrows) from here on; the click selects as usual.
+    // With Ctrl the list takes the keys (Home, End, arrows) from here on; the click selects as
+    // usual. A click on the heading is the heading's own (see the constructor).
+    if (Keyboard::commandKey())
         c.quickList->setFocus();
-        return false;
-    }
-    if (y < c.quickList->HeadingHeight() && c.quickList->HasHeading()) {
-        doShowEditTelnetCommands(-1);
-        return true;
-    }
     return false;
 }
 
