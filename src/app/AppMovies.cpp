@@ -1,6 +1,7 @@
 #include "app/AppMovies.h"
 
 #include "app/AppMovieTools.h"
+#include "app/AppStreaming.h"
 #include "core/GlobalsDialogs.h"
 #include "mainwindow/wMain.h"
 #include "movies/ConvertQueueSource.h"
@@ -123,7 +124,7 @@ void install() {
     h.killStreamToNetwork = [] { MoviePlayers::stopNetworkStreams(); };
     // The running network stream plays in the streaming pane's viewer.
     h.playStreamToNetwork = [] {
-        if (auto* stream = wMain::exists() ? dynamic_cast<wStream*>(wMain::instance()->wStream1()) : nullptr)
+        if (wStream* stream = AppStreaming::streamPane())
             stream->PlayStreamToNetwork();
     };
     h.showAudioTracks = [] {

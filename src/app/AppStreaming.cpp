@@ -26,10 +26,6 @@ namespace AppStreaming {
 
 namespace {
 
-wStream* pane() {
-    return wMain::exists() ? dynamic_cast<wStream*>(wMain::instance()->wStream1()) : nullptr;
-}
-
 // The program's icon with the status strip along its bottom, as the tray shows it.
 QIcon trayIcon(const QImage& strip) {
     QPixmap base = QApplication::windowIcon().pixmap(64, 64);
@@ -41,6 +37,10 @@ QIcon trayIcon(const QImage& strip) {
 }
 
 } // namespace
+
+wStream* streamPane() {
+    return wMain::exists() ? dynamic_cast<wStream*>(wMain::instance()->wStream1()) : nullptr;
+}
 
 void install() {
     wMain::setPaneFactory(wMain::Streaming, [](QWidget* page) { return new wStream(page); });
@@ -57,7 +57,7 @@ void install() {
     h.showStreamURL = [] { wStreamURL::showWithin(wMain::exists() ? wMain::instance() : nullptr); };
     h.showRecordings = [] { wStreamToDiskManager::showWithin(wMain::exists() ? wMain::instance() : nullptr); };
     h.askRecordingLength = [](VLCShell& recording) {
-        wStream* p = pane();
+        wStream* p = streamPane();
         QDateTime selectedEnd;
         if (p)
             if (const std::shared_ptr<EpgClass> e = p->selectedEvent())
@@ -84,13 +84,13 @@ void install() {
     v.closeRecordingLengthSheet = [] { wEnterStreamRecordingTime::closeOpen(); };
 
     wStreamToDiskManager::hooks().setPaneTimers = [](bool on) {
-        if (wStream* p = pane()) {
+        if (wStream* p = streamPane()) {
             p->RefreshTimer->setMode(on ? Timer::ModeMultiple : Timer::ModeOff);
             p->stopRecordingTimer->setMode(on ? Timer::ModeMultiple : Timer::ModeOff);
         }
     };
     StreamingPrefsPage::hooks().underlineStreamButtons = [](bool underline) {
-        if (wStream* p = pane())
+        if (wStream* p = streamPane())
             for (BevelButton* b : {p->bbStreamToVlc, p->bbStreamToDisk, p->bbStreamToNetwork}) {
                 QFont f = b->font();
                 f.setUnderline(underline);
@@ -101,13 +101,13 @@ void install() {
     QObject::connect(&Globals::Events::instance(), &Globals::Events::rtmpStreamStarted, qApp,
                      [](qint64 pid, const QString& address) {
                          StreamRuns::addExternalPlayer(pid, address);
-                         if (wStream* p = pane())
+                         if (wStream* p = streamPane())
                              p->UpdateUserInterface();
                      });
 
     // The refresh stops with the other panes' timers.
     AppMainWindow::chainStopAllTimers(QStringLiteral("streaming"), [] {
-        if (wStream* p = pane())
+        if (wStream* p = streamPane())
             p->RefreshTimer->setMode(Timer::ModeOff);
     });
 }

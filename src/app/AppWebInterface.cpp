@@ -1,5 +1,6 @@
 #include "app/AppWebInterface.h"
 
+#include "app/AppStreaming.h"
 #include "mainwindow/wMain.h"
 #include "receiver/Dreambox.h"
 #include "receiver/StreamRuns.h"
@@ -11,14 +12,6 @@
 
 namespace AppWebInterface {
 
-namespace {
-
-wStream* streamPane() {
-    return wMain::exists() ? dynamic_cast<wStream*>(wMain::instance()->wStream1()) : nullptr;
-}
-
-} // namespace
-
 void install() {
     WebIfModule::install();
     WebIfMobileModule::install();
@@ -29,17 +22,17 @@ void install() {
 
     WebIfModule::Hooks& h = WebIfModule::hooks();
     h.killAllStreams = [] {
-        if (wStream* pane = streamPane())
+        if (wStream* pane = AppStreaming::streamPane())
             pane->KillAllStreams();
         else
             StreamRuns::KillAllStreams(Dreambox::state().BoxName);
     };
     h.streamToNetWork = [](const QString& reference) {
-        if (wStream* pane = streamPane())
+        if (wStream* pane = AppStreaming::streamPane())
             pane->StreamToNetWork(reference, QString());
     };
     h.networkStreamURL = [] {
-        const wStream* pane = streamPane();
+        const wStream* pane = AppStreaming::streamPane();
         return pane ? pane->getNetworkStreamURL() : QString();
     };
     wStream::hooks().webClientAddress = [] { return WebIfModule::shared().PassedIP; };
