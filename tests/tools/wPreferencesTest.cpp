@@ -41,7 +41,6 @@ namespace {
 // it), and counts how many there were.
 struct AlertCloser {
     int seen = 0;
-    QString text; // of the last one
     bool accept = false;
     QTimer timer;
     void arm() {
@@ -52,7 +51,6 @@ struct AlertCloser {
                 if (!box || !box->isVisible())
                     continue;
                 ++seen;
-                text = box->text();
                 if (accept && box->defaultButton())
                     box->defaultButton()->click();
                 else if (box->escapeButton())
