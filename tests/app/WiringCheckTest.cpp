@@ -1,13 +1,15 @@
 // The program's own wiring: every hook the program calls is installed by what main and the main
 // window install, or the program has its own way when it is empty. The table names every member
-// of every hook struct in src/ (read from the headers), so a new member fails here until it is
-// decided: installed by the program, or what the program does without it.
+// of every hook struct in src/ (Hooks, Links, *Hooks, Dialogs and Overrides, read from the
+// headers), so a new member fails here until it is decided: installed by the program, or what
+// the program does without it.
 #include "app/App.h"
 #include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
 #include "app/AppWiring.h"
 #include "app/cAutoUpdate.h"
 #include "bouquets/wBouquets.h"
+#include "channels/ChannelContext.h"
 #include "control/ControlDialogs.h"
 #include "control/wControl.h"
 #include "control/wSecretTelnet.h"
@@ -18,6 +20,7 @@
 #include "ftp/wFTP.h"
 #include "mainwindow/PreferencesPane.h"
 #include "mainwindow/wMain.h"
+#include "movies/wEditConversionPresets.h"
 #include "movies/wExportMovie.h"
 #include "movies/wMovie.h"
 #include "picons/wPiconEditor.h"
@@ -82,6 +85,12 @@ struct HookStruct {
 
 wPreferences* preferencesPane() {
     return static_cast<PreferencesPane*>(wMain::instance()->wPreferences1())->preferences();
+}
+wFTP* ftpPane() {
+    return dynamic_cast<wFTP*>(wMain::instance()->wFTP1());
+}
+wMovie* moviePane() {
+    return dynamic_cast<wMovie*>(wMain::instance()->wMovie1());
 }
 
 const char* const kDialogFallback = "the program's own dialog (the hook is a seam for tests)";
@@ -174,6 +183,15 @@ std::vector<HookStruct> hookTable() {
              HOOK(wSecretTelnet::hooks(), chooseSaveFile, kDialogFallback),
              HOOK(wSecretTelnet::hooks(), showInfo, kMessageFallback),
          }},
+        {"channels/ChannelContext.h Overrides",
+         {
+             HOOK(ChannelContext::overrides(), urlTextFromBox, "Dreambox::getUrlTextFromBox"),
+             HOOK(ChannelContext::overrides(), useSatXml, "Globals::UseSatXml"),
+             HOOK(ChannelContext::overrides(), deleteBouquetsBeforeUpload,
+                  "the preferences pane's check box, else the stored value"),
+             HOOK(ChannelContext::overrides(), builtInSatellitesXml, "the bundled satellites.xml"),
+             HOOK(ChannelContext::overrides(), downloadSettingsFolder, "Globals::DownloadSettingsFolder"),
+         }},
         {"core/GlobalsHooks.h Hooks",
          {
              HOOK(Globals::hooks(), mainWindow, kMust),
@@ -221,6 +239,14 @@ std::vector<HookStruct> hookTable() {
              HOOK(wFTP::hooks(), quitVlc, kMust),
              HOOK(wFTP::hooks(), clearMovies, kMust),
          }},
+        {"ftp/wFTP.h Dialogs",
+         {
+             HOOK(ftpPane()->dialogs, showInfo, kMessageFallback),
+             HOOK(ftpPane()->dialogs, askYesNo, kAskFallback),
+             HOOK(ftpPane()->dialogs, chooseDownloadFolder, kDialogFallback),
+             HOOK(ftpPane()->dialogs, chooseUploadItems, "the upload chooser"),
+             HOOK(ftpPane()->dialogs, showSheet, "the sheet shows window-modal"),
+         }},
         {"mainwindow/wMain.h Hooks",
          {
              HOOK(wMain::hooks(), askYesNo, kAskFallback),
@@ -240,6 +266,24 @@ std::vector<HookStruct> hookTable() {
              HOOK(wMain::hooks(), stopConverting, kMust),
              HOOK(wMain::hooks(), cleanUpConvertQueue, kMust),
          }},
+        // The export window and its preset editor are made on each use with these empty: the
+        // program installs none of them.
+        {"movies/wEditConversionPresets.h Dialogs",
+         {
+             HOOK(wEditConversionPresets::Dialogs{}, askYesNo, kAskFallback),
+             HOOK(wEditConversionPresets::Dialogs{}, showInfo, kMessageFallback),
+             HOOK(wEditConversionPresets::Dialogs{}, askName, "the input dialog"),
+             HOOK(wEditConversionPresets::Dialogs{}, saveFile, kDialogFallback),
+             HOOK(wEditConversionPresets::Dialogs{}, openFile, kDialogFallback),
+             HOOK(wEditConversionPresets::Dialogs{}, optionKey, kKeyFallback),
+         }},
+        {"movies/wExportMovie.h Dialogs",
+         {
+             HOOK(wExportMovie::Dialogs{}, askYesNo, kAskFallback),
+             HOOK(wExportMovie::Dialogs{}, showInfo, kMessageFallback),
+             HOOK(wExportMovie::Dialogs{}, saveFile, kDialogFallback),
+             HOOK(wExportMovie::Dialogs{}, openFile, kDialogFallback),
+         }},
         {"movies/wExportMovie.h Links",
          {
              HOOK(wExportMovie::links(), categories, kMust),
@@ -247,6 +291,16 @@ std::vector<HookStruct> hookTable() {
              HOOK(wExportMovie::links(), framePreview, kMust),
              HOOK(wExportMovie::links(), audioTrackLanguages, kMust),
              HOOK(wExportMovie::links(), ffmpegConsole, kMust),
+         }},
+        {"movies/wMovie.h Dialogs",
+         {
+             HOOK(moviePane()->dialogs, showInfo, kMessageFallback),
+             HOOK(moviePane()->dialogs, askYesNo, kAskFallback),
+             HOOK(moviePane()->dialogs, askCopyOrMove, "Globals::AskWithTreeOptions"),
+             HOOK(moviePane()->dialogs, chooseUploadFiles, kDialogFallback),
+             HOOK(moviePane()->dialogs, chooseSaveFile, kDialogFallback),
+             HOOK(moviePane()->dialogs, revealFile, "Globals::RevealFile"),
+             HOOK(moviePane()->dialogs, editLocations, "the location editor"),
          }},
         {"movies/wMovie.h Hooks",
          {
@@ -463,7 +517,8 @@ QStringList memberNames(QString body) {
 
 // Every hook struct declared in the headers under src/ ("<header> <struct>"), with its members.
 QMap<QString, QStringList> declaredHookStructs() {
-    static const QRegularExpression head(QStringLiteral("\\bstruct\\s+(Hooks|Links|\\w+Hooks)\\s*\\{"));
+    static const QRegularExpression head(
+        QStringLiteral("\\bstruct\\s+(Hooks|Links|\\w+Hooks|Dialogs|Overrides)\\s*\\{"));
     const QDir src(QStringLiteral(VELTRANO_SOURCE_DIR "/src"));
     QMap<QString, QStringList> found;
     SourceFiles::forEach({QStringLiteral("*.h")}, [&](const QString& path, const QString& text) {
@@ -502,7 +557,6 @@ protected:
         qputenv("HOME", savedHome);
     }
     static wMain* window() { return wMain::instance(); }
-    static wMovie* moviePane() { return dynamic_cast<wMovie*>(window()->wMovie1()); }
 
     QTemporaryDir home;
     QByteArray savedHome;
@@ -608,7 +662,7 @@ TEST_F(WiringCheck, MovieListKeyAShowsTheAudioTracks) {
 // background and comes back with it.
 TEST_F(WiringCheck, PicturePreviewFollowsTheProgramsActivation) {
     window()->ToolsPanel->setValue(wMain::FTP);
-    auto* ftp = dynamic_cast<wFTP*>(window()->wFTP1());
+    auto* ftp = ftpPane();
     ASSERT_NE(ftp, nullptr);
     ftp->DoPicturePreview();
     QPointer<wFtpPicturePreview> preview = wFtpPicturePreview::current();
