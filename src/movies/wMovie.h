@@ -343,8 +343,6 @@ private:
     void deleteNext(const MovieList& movies, int index, const QStringList& refused);
     // A save dialog; button names its action button when it is not the usual one.
     QString chooseSaveFile(const QString& prompt, const QString& suggestedName, const QString& button = {});
-    // An open dialog for several files with its action button named button.
-    QStringList openFilesDialog(const QString& title, const QString& button);
     void revealWritten(const QString& path);
     QList<MovieListFiles::Entry> listEntries() const;
     void exportPlaylist(const QString& suggestedName, bool player3D);

@@ -23,7 +23,6 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/sys/Paths.h"
 
-#include <QFileDialog>
 #include <QMenu>
 #include <QStandardPaths>
 
@@ -109,20 +108,6 @@ QString wMovie::getMovieInfo(const MoviesClass& m) const {
 }
 
 // ---- the list as files -----------------------------------------------------------------------
-
-QStringList wMovie::openFilesDialog(const QString& title, const QString& button) {
-    // Built by hand: the shared dialogs with a named button choose one file, this one several.
-    QFileDialog dialog(mainWindow(), title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setLabelText(QFileDialog::Accept, button);
-    FileDialogs::prepare(dialog, QString());
-    QStringList chosen;
-    if (dialog.exec() == QDialog::Accepted)
-        chosen = dialog.selectedFiles();
-    FileDialogs::remember(chosen.value(0));
-    return chosen;
-}
 
 QString wMovie::chooseSaveFile(const QString& prompt, const QString& suggestedName, const QString& button) {
     if (dialogs.chooseSaveFile)

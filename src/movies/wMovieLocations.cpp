@@ -371,8 +371,9 @@ void wMovie::doDialogUploadToCurrentLocation() {
     }
     const QStringList files = dialogs.chooseUploadFiles
                                   ? dialogs.chooseUploadFiles()
-                                  : openFilesDialog(LanguageConstants::kUploadMovieToCurrentLocation(),
-                                                    LanguageConstants::kUpload());
+                                  : FileDialogs::getOpenFileNamesLabelled(
+                                        mainWindow(), LanguageConstants::kUploadMovieToCurrentLocation(), QString(),
+                                        LanguageConstants::kUpload(), QString(), QFileDialog::DontUseNativeDialog);
     doUploadMoviesToCureentLocation(files, QString());
 }
 

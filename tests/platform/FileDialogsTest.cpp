@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -122,6 +123,34 @@ TEST_F(DialogsTest, ASaveDialogShowsTheButtonItIsGiven) {
         EXPECT_EQ(button, "Start Stream") << folder.toStdString();
         EXPECT_EQ(name, "Tatort.ts") << folder.toStdString();
     }
+}
+
+// The open dialog for several files with a button of its own: it opens in the folder given,
+// says the button and hands back every file chosen, its folder then the last one used.
+TEST_F(DialogsTest, AnOpenDialogForSeveralFilesShowsTheButtonItIsGiven) {
+    FileDialogs::setRunnerForTest(nullptr);
+    for (const char* name : {"a.ts", "b.ts"}) {
+        QFile f(QDir(elsewhere.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString button, folder;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        button = dialog->labelText(QFileDialog::Accept);
+        folder = dialog->directory().absolutePath();
+        mode = dialog->fileMode();
+        dialog->selectFile(QStringLiteral("\"a.ts\" \"b.ts\""));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const QStringList chosen =
+        FileDialogs::getOpenFileNamesLabelled(nullptr, "Upload movies", elsewhere.path(), "Upload");
+    EXPECT_EQ(button, "Upload");
+    EXPECT_EQ(folder, QDir(elsewhere.path()).absolutePath());
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(chosen, (QStringList{QDir(elsewhere.path()).filePath("a.ts"), QDir(elsewhere.path()).filePath("b.ts")}));
+    EXPECT_EQ(FileDialogs::startPath(), QDir(elsewhere.path()).absolutePath());
 }
 
 } // namespace

@@ -101,21 +101,36 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
 
 namespace {
 
+// A dialog whose accept button says what happens: what it chose, its folder remembered.
+QStringList runLabelled(QWidget* parent, const QString& caption, const QString& dir, const QString& button,
+                        const QString& filter, QFileDialog::FileMode mode, QFileDialog::Options options) {
+    const bool save = mode == QFileDialog::AnyFile;
+    QStringList chosen;
+    if (state().runner) {
+        const QString kind = save                              ? QStringLiteral("save")
+                             : mode == QFileDialog::ExistingFiles ? QStringLiteral("openMany")
+                                                                  : QStringLiteral("open");
+        chosen = state().runner(kind, startFor(dir, false));
+    } else {
+        QFileDialog dialog(parent, caption, QString(), filter);
+        dialog.setOptions(dialog.options() | options);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(mode);
+        dialog.setLabelText(QFileDialog::Accept, button);
+        prepare(dialog, dir);
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.selectedFiles();
+    }
+    remember(first(chosen));
+    return chosen;
+}
+
 QString labelled(QWidget* parent, const QString& caption, const QString& dir, const QString& button,
                  const QString& filter, bool save) {
     if (button.isEmpty())
         return save ? getSaveFileName(parent, caption, dir, filter) : getOpenFileName(parent, caption, dir, filter);
-    if (state().runner)
-        return chosenOne(
-            first(state().runner(save ? QStringLiteral("save") : QStringLiteral("open"), startFor(dir, false))));
-    QFileDialog dialog(parent, caption, QString(), filter);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setLabelText(QFileDialog::Accept, button);
-    prepare(dialog, dir);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return chosenOne(first(dialog.selectedFiles()));
+    return first(runLabelled(parent, caption, dir, button, filter,
+                             save ? QFileDialog::AnyFile : QFileDialog::ExistingFile, {}));
 }
 
 } // namespace
@@ -128,6 +143,13 @@ QString getOpenFileNameLabelled(QWidget* parent, const QString& caption, const Q
 QString getSaveFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
                                 const QString& button, const QString& filter) {
     return labelled(parent, caption, dir, button, filter, true);
+}
+
+QStringList getOpenFileNamesLabelled(QWidget* parent, const QString& caption, const QString& dir,
+                                     const QString& button, const QString& filter, QFileDialog::Options options) {
+    if (button.isEmpty())
+        return getOpenFileNames(parent, caption, dir, filter, nullptr, options);
+    return runLabelled(parent, caption, dir, button, filter, QFileDialog::ExistingFiles, options);
 }
 
 QString getExistingDirectoryMaking(QWidget* parent, const QString& caption, const QString& folder) {

@@ -33,6 +33,9 @@ QString getOpenFileNameLabelled(QWidget* parent, const QString& caption, const Q
                                 const QString& button, const QString& filter = {});
 QString getSaveFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
                                 const QString& button, const QString& filter = {});
+QStringList getOpenFileNamesLabelled(QWidget* parent, const QString& caption, const QString& dir,
+                                     const QString& button, const QString& filter = {},
+                                     QFileDialog::Options options = {});
 
 // A folder the program proposes and makes on first use (its movie folder): made for the dialog so
 // that the dialog shows it and can choose it, and removed again (while empty) when the user
