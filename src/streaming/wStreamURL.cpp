@@ -12,16 +12,15 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TextField.h"
 #include "streaming/StreamAddress.h"
 #include "ui/CaptionButtons.h"
+#include "ui/SheetMenus.h"
 #include "platform/sys/Paths.h"
 
-#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -139,12 +138,7 @@ wStreamURL::wStreamURL(QWidget* parent) : ResizeableSheetWindow(parent) {
     connect(efDynDNS, &TextField::TextChange, this, &wStreamURL::efDynDNS_TextChange);
     connect(pbCopy, &PushButton::Action, this, &wStreamURL::pbCopy_Action);
     connect(pbEmail, &PushButton::Action, this, &wStreamURL::SendUrlByEmail);
-    MenuCommands::bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
-    MenuCommands::bindEnabler(this, [] {
-        if (QAction* a = MenuCommands::item(QStringLiteral("FileClose")))
-            a->setEnabled(true);
-    });
-    MenuCommands::bindKeys(this, {QStringLiteral("FileClose")});
+    SheetMenus::bind(this, {QStringLiteral("FileClose")});
 
     // The controls' Open: the stored choices and the shared host name.
     const bool useDynDNS = QuarnPrefs::GetPref("rbUseDynDNS", true);
@@ -229,11 +223,6 @@ void wStreamURL::GetCurrentIP() {
         efCurrentIP->setText(address.isEmpty() ? QStringLiteral("unknown") : address);
         emit currentIPArrived();
     });
-}
-
-bool wStreamURL::_FileClose_Action() {
-    reject();
-    return true;
 }
 
 void wStreamURL::pbCopy_Action() {

@@ -52,7 +52,6 @@ public:
     void rbUseDynDNS_Action();
     void rbUseCurrentIP_Action();
     void efDynDNS_TextChange();
-    bool _FileClose_Action();
 
     // Seams for tests and the desktop: the folder of the exported playlist (the Desktop), the
     // mail program, showing a file, and the message on failure.
