@@ -8,11 +8,11 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "receiver/Dreambox.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/SheetMenus.h"
 #include "core/ShortDateTimeTexts.h"
 
 #include <QCloseEvent>
@@ -62,11 +62,7 @@ wTimerInfo::wTimerInfo(wEpgTimer* pane, QWidget* parent) : ResizeableSheetWindow
     CreateControls();
     connect(pbClose, &PushButton::Action, this, &QDialog::close);
     connect(bbEditTimer, &BevelButton::Action, this, &wTimerInfo::bbEditTimer_Action);
-    MenuCommands::bind(this, "FileClose", [this] { return _FileClose_Action(); });
-    MenuCommands::bindEnabler(this, [] {
-        if (QAction* close = MenuCommands::item("FileClose"))
-            close->setEnabled(true);
-    });
+    SheetMenus::bind(this, {QStringLiteral("FileClose")});
     // Open: the bounds it had when it last closed.
     QuarnPrefs::GetPref(QStringLiteral("wTimerInfo"), this, true, true, true, true);
     PlaceButtons();
@@ -188,11 +184,6 @@ void wTimerInfo::bbEditTimer_Action() {
     if (m_pane)
         m_pane->editTimerFromTimerInfo(m_timer);
     close();
-}
-
-bool wTimerInfo::_FileClose_Action() {
-    close();
-    return true;
 }
 
 void wTimerInfo::closeEvent(QCloseEvent* e) {

@@ -43,7 +43,6 @@ public:
     void init(const TimerClass& timer);
     void PlaceButtons();
     void bbEditTimer_Action();
-    bool _FileClose_Action();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
