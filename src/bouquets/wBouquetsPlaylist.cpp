@@ -4,7 +4,6 @@
 #include "bouquets/wBouquets.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QPointer>
 #include <QSaveFile>
 #include <atomic>
@@ -41,13 +40,7 @@ void wBouquets::exportPlaylist(bool threeD) {
     if (hooks().chooseSaveFile) {
         file = hooks().chooseSaveFile(button, suggested);
     } else {
-        QFileDialog dialog(sheetParent());
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setLabelText(QFileDialog::Accept, button);
-        FileDialogs::prepare(dialog, suggested);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().constFirst();
-        FileDialogs::remember(file);
+        file = FileDialogs::getSaveFileNameLabelled(sheetParent(), QString(), suggested, button);
     }
     if (file.isEmpty())
         return;

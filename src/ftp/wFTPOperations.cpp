@@ -255,12 +255,7 @@ void openSheet(wFTP* pane, const QString& action, const QString& text, const QSt
     auto* sheet =
         new wFtpInput(pane, Globals::mainWindowIfAny() ? Globals::mainWindowIfAny() : pane->window());
     sheet->init(action, text, label);
-    if (pane->dialogs.showSheet)
-        pane->dialogs.showSheet(sheet);
-    else {
-        sheet->setWindowModality(Qt::WindowModal);
-        sheet->show();
-    }
+    pane->showSheet(sheet);
 }
 
 } // namespace

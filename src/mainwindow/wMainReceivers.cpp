@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -129,13 +128,8 @@ bool wMain::_SpecialLogging_Action() {
     if (hooks().chooseLogFile) {
         path = hooks().chooseLogFile();
     } else {
-        QFileDialog dialog(this, LanguageConstants::kLoggingExplanation());
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setLabelText(QFileDialog::Accept, LanguageConstants::kStart());
-        FileDialogs::prepare(dialog, QStringLiteral("Veltrano Logfile.txt"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().constFirst();
-        FileDialogs::remember(path);
+        path = FileDialogs::getSaveFileNameLabelled(this, LanguageConstants::kLoggingExplanation(),
+                                                    QStringLiteral("Veltrano Logfile.txt"), LanguageConstants::kStart());
     }
     if (!path.isEmpty())
         m_logger->start(path, now);
