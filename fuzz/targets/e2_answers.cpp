@@ -29,7 +29,7 @@ FUZZ_TARGET(e2_answers) {
         touch(Dreambox::readEpgAnswer(text, Dreambox::EpgCleanup::AsSent));
         break;
     case 1:
-        touch(Dreambox::readEpgAnswer(text, Dreambox::EpgCleanup::NowNext));
+        touch(Dreambox::readEpgAnswer(text, Dreambox::EpgCleanup::LineBreaks));
         break;
     case 2: {
         EpgList list;

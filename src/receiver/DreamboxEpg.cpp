@@ -145,14 +145,14 @@ void getEpgNowNext(EpgList& list, const QString& bouquetReference) {
             p.NextRecord(QStringLiteral("e2event"));
             next.read(p);
             auto e = std::make_shared<EpgClass>();
-            fill(*e, now, EpgCleanup::NowNext);
+            fill(*e, now, EpgCleanup::LineBreaks);
             if (now.start.trimmed().compare("none", Qt::CaseInsensitive) == 0) {
                 e->Title.clear();
                 e->Description.clear();
                 e->DescriptionExtended.clear();
             }
             EpgClass n;
-            fill(n, next, EpgCleanup::NowNext);
+            fill(n, next, EpgCleanup::LineBreaks);
             if (next.start.trimmed().compare("none", Qt::CaseInsensitive) == 0) {
                 n.Title.clear();
                 n.Description.clear();

@@ -29,7 +29,7 @@ void getEpgFromBouquetE1(EpgList& list, const QString& bouquetReference, bool ra
 void ShowE1MultiEPG(const QString& bouquetReference);
 
 // The reading of an Enigma2 event list answer, for the benchmark and tests.
-enum class EpgCleanup { AsSent, LineBreaks, NowNext };
+enum class EpgCleanup { AsSent, LineBreaks };
 EpgList readEpgAnswer(const QString& answer, EpgCleanup cleanup);
 
 } // namespace Dreambox
