@@ -128,13 +128,13 @@ void PackageJob::runOpkg() {
     emit note(QString::fromLatin1(kStarts[int(m_kind)]));
     emit note(QStringLiteral("-> ") + line);
     m_queue = std::make_shared<TelnetQueue>();
-    m_queue->doCommandAsIs(line + QStringLiteral("; echo \"") + statusMarker() + QStringLiteral("$?\""),
-                           QStringLiteral("opkg"));
+    m_queue->doCommand(line + QStringLiteral("; echo \"") + statusMarker() + QStringLiteral("$?\""),
+                       QStringLiteral("opkg"));
     if (!m_remoteFiles.isEmpty()) {
         QStringList quoted;
         for (const QString& f : m_remoteFiles)
             quoted << Globals::ShellQuoted(f);
-        m_queue->doCommandAsIs(QStringLiteral("rm -f ") + quoted.join(QLatin1Char(' ')), QStringLiteral("rm"));
+        m_queue->doCommand(QStringLiteral("rm -f ") + quoted.join(QLatin1Char(' ')), QStringLiteral("rm"));
     }
     auto* telnet = new TelnetSocketQNL(this);
     m_telnet = telnet;

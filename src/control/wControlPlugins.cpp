@@ -679,8 +679,8 @@ void wControl::getUpgradablePlugins() {
     myTelnetQueue = std::make_shared<TelnetQueue>();
     myTelnetQueue->opkgUpdate();
     // The update's own status, so that a failed update is not taken for "up to date".
-    myTelnetQueue->doCommandAsIs(QStringLiteral("echo \"") + kUpdateStatus + QStringLiteral("$?\""),
-                                 QStringLiteral("status"));
+    myTelnetQueue->doCommand(QStringLiteral("echo \"") + kUpdateStatus + QStringLiteral("$?\""),
+                             QStringLiteral("status"));
     myTelnetQueue->opkg_list_upgradable();
     Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral(" upgrades..."), false);
     showPluginUpgrades = true;

@@ -35,7 +35,7 @@ void wFTP::wireFindWindow() {
         auto* socket = new TelnetSocketQNL(self);
         socket->TimeoutSec = timeoutSec;
         auto queue = std::make_shared<TelnetQueue>();
-        queue->doCommandAsIs(command);
+        queue->doCommand(command);
         QPointer<wFindInBox> w(window);
         connect(socket, &TelnetSocketQNL::LoginSuccess, socket, [socket, queue, w] {
             if (w)

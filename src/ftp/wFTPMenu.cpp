@@ -301,9 +301,9 @@ bool wFTP::runMoves(const QString& sourceFolder, const QStringList& names, const
         const QString from = withSlash(sourceFolder) + name;
         const QString to = withSlash(targetFolder) + name;
         // Names come from the FTP listing as they are: no entity decoding on the way.
-        queue->doCommandAsIs((copy ? QStringLiteral("cp -f -R ") : QStringLiteral("mv -f ")) +
-                                 Globals::ShellQuoted(from) + QLatin1Char(' ') + Globals::ShellQuoted(to),
-                             copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), from, to);
+        queue->doCommand((copy ? QStringLiteral("cp -f -R ") : QStringLiteral("mv -f ")) +
+                             Globals::ShellQuoted(from) + QLatin1Char(' ') + Globals::ShellQuoted(to),
+                         copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), from, to);
     }
     if (!skipped.isEmpty())
         showInfo(skippedMessage(skipped));

@@ -53,14 +53,14 @@ wTelnetSymlink::wTelnetSymlink(QWidget* parent) : ResizeableSheetWindow(parent) 
 TelnetQueuePtr wTelnetSymlink::createQueue(const QString& link, const QString& target) {
     // No "cd" first: it changes the shell prompt the session waits for, and ln needs none.
     auto q = std::make_shared<TelnetQueue>();
-    q->doCommandAsIs(QStringLiteral("ln -s ") + Globals::ShellQuoted(target) + QLatin1Char(' ') +
-                     Globals::ShellQuoted(link));
+    q->doCommand(QStringLiteral("ln -s ") + Globals::ShellQuoted(target) + QLatin1Char(' ') +
+                 Globals::ShellQuoted(link));
     return q;
 }
 
 TelnetQueuePtr wTelnetSymlink::removeQueue(const QString& path) {
     auto q = std::make_shared<TelnetQueue>();
-    q->doCommandAsIs(QStringLiteral("rm ") + Globals::ShellQuoted(path));
+    q->doCommand(QStringLiteral("rm ") + Globals::ShellQuoted(path));
     return q;
 }
 

@@ -103,12 +103,8 @@ void TelnetQueue::opkgUpdate() {
            QStringLiteral("/"));
 }
 
-void TelnetQueue::doCommand(const QString& command) {
-    append(command, QString(), QString(), QString());
-}
-
-void TelnetQueue::doCommandAsIs(const QString& command, const QString& action, const QString& path,
-                                const QString& destination) {
+void TelnetQueue::doCommand(const QString& command, const QString& action, const QString& path,
+                            const QString& destination) {
     append(command, action, path, destination);
 }
 

@@ -42,11 +42,9 @@ public:
     void CheckPathExists(const QString& path);
     void StartE2logging();
     void opkgUpdate();
-    // A ready command line, sent as it is ("&&" included).
-    void doCommand(const QString& command);
-    // The same with a label and the paths it works on.
-    void doCommandAsIs(const QString& command, const QString& action = {}, const QString& path = {},
-                       const QString& destination = {});
+    // A ready command line, sent as it is ("&&" included), with a label and the paths it works on.
+    void doCommand(const QString& command, const QString& action = {}, const QString& path = {},
+                   const QString& destination = {});
     void opkg_list_upgradable();
 
     // The line that replaces a command that cannot be sent as one line.
