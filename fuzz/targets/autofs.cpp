@@ -5,7 +5,7 @@
 
 FUZZ_TARGET(autofs) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    AutoNetworkClass::Classify(200, text);
+    AutoNetworkClass::Classify({200, text});
     AutoNetworkClass map(text);
     map.LocalIP = [] { return QStringLiteral("192.168.1.10"); };
     map.RemoveMovieLocation = [](const QString&) {};

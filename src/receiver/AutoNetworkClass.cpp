@@ -69,12 +69,12 @@ QStringList AutoNetworkClass::LocationsOf(const QString& mountName) {
     return {"/media/net/" + mountName + "/", "/media/net/autofs/" + mountName + "/"};
 }
 
-AutoNetworkClass::MapAnswer AutoNetworkClass::Classify(int status, const QString& answer) {
-    if (status == 404)
+AutoNetworkClass::MapAnswer AutoNetworkClass::Classify(const Dreambox::FileText& answer) {
+    if (answer.status == 404)
         return MapAnswer::Missing;
-    if (status != 200 && status != 206)
+    if (!answer.ok())
         return MapAnswer::Failed;
-    const QString t = answer.trimmed();
+    const QString t = answer.text.trimmed();
     if (t.isEmpty())
         return MapAnswer::Text; // an empty map
     if (t.startsWith(QStringLiteral("File '"), Qt::CaseInsensitive) &&

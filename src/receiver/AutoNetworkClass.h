@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "receiver/Dreambox.h"
+
 // One row of the NFS mount list: a folder of this computer, its mount name on the receiver and
 // whether its receiver folders are to be movie locations.
 struct MountRow {
@@ -51,9 +53,9 @@ public:
     // The folder as it stands in a map line: "&", "*", "?", "(", ")" and "'" escaped.
     static QString MapPath(const QString& path);
     // Tells the map's text from an error page of the web interface, and a missing file
-    // (nothing mounted yet) from a failed reading, by the answer's HTTP status (200 the file,
-    // 404 none there, 0 no answer) and text. A map that was not read must not be sent.
-    static MapAnswer Classify(int status, const QString& answer);
+    // (nothing mounted yet) from a failed reading, by the reading's status and text. A map
+    // that was not read must not be sent.
+    static MapAnswer Classify(const Dreambox::FileText& answer);
     // The mount name as it goes into the map: trimmed, and a blank or control character inside
     // (which would break the map line) becomes "_".
     static QString CleanMountName(const QString& name);

@@ -262,7 +262,7 @@ void wNFSMount::Event_Open() {
 }
 
 void wNFSMount::getAutoNetworkFile(const Dreambox::FileText& answer) {
-    MapState = AutoNetworkClass::Classify(answer.status, answer.text);
+    MapState = AutoNetworkClass::Classify(answer);
     myAutoNetwork = std::make_unique<AutoNetworkClass>(
         MapState == AutoNetworkClass::MapAnswer::Text ? answer.text : QString());
     myAutoNetwork->LocalIP = LocalIP;

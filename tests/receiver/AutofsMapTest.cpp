@@ -133,7 +133,7 @@ TEST(AutofsMap, ClassifiesWebAnswers) {
         {200, "<?xml version=\"1.0\"?><e2simplexmlresult>", A::Failed},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AutoNetworkClass::Classify(c.status, QString::fromUtf8(c.text)), c.answer)
+        EXPECT_EQ(AutoNetworkClass::Classify({c.status, QString::fromUtf8(c.text)}), c.answer)
             << c.status << c.text;
 }
 
