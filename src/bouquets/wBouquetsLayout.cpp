@@ -12,6 +12,7 @@
 #include "bouquets/ReceiverFolderDownload.h"
 #include "bouquets/ServiceRowsFill.h"
 #include "core/BundleResourcesPictures.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
@@ -38,11 +39,6 @@ template <class T> T* make(QWidget* parent, const char* name) {
     auto* w = new T(parent);
     w->setObjectName(QLatin1String(name));
     return w;
-}
-
-// Help tags are written with CR between lines.
-QString helpTag(QString text) {
-    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 BevelButton* bevel(QWidget* parent, const char* name, const QString& caption, int type = BevelButton::TypeButton,
@@ -79,7 +75,7 @@ void listCommon(DropOnRowListbox* lb) {
 void wBouquets::_CreateControls0() {
     bbGetFromBox = make<PushBevelButton>(this, "bbGetFromBox");
     bbGetFromBox->setCaption(QStringLiteral("Get from Box"));
-    bbGetFromBox->setToolTip(helpTag(L::kHelpTagGetBouquetsFromBox()));
+    bbGetFromBox->setToolTip(Globals::ShownLines(L::kHelpTagGetBouquetsFromBox()));
     bbGetFromBox->setTextSize(12);
     bbGetFromBox->setFocusPolicy(Qt::NoFocus);
     place(bbGetFromBox, 5, 304, 110, 22, kB);
@@ -141,7 +137,7 @@ void wBouquets::_CreateControls0() {
 
     bbPutInBox = make<PushBevelButton>(this, "bbPutInBox");
     bbPutInBox->setCaption(QStringLiteral("Put in Box"));
-    bbPutInBox->setToolTip(helpTag(L::kHelpTagPutBouquetsToBox()));
+    bbPutInBox->setToolTip(Globals::ShownLines(L::kHelpTagPutBouquetsToBox()));
     bbPutInBox->setTextSize(12);
     bbPutInBox->setFocusPolicy(Qt::NoFocus);
     bbPutInBox->setEnabled(false);

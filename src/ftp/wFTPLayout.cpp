@@ -3,6 +3,7 @@
 
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
@@ -20,15 +21,6 @@
 #include "ui/ccLiveSearch.h"
 
 #include <QTimer>
-
-namespace {
-
-QString helpText(const QString& text) {
-    QString t = text;
-    return t.replace(QChar(13), QChar(10));
-}
-
-} // namespace
 
 void wFTP::CreateControls() {
     namespace L = LanguageConstants;
@@ -83,7 +75,7 @@ void wFTP::CreateControls() {
     cbShowInvisibles = new CheckBox(L::kInvisibles(), this);
     cbShowInvisibles->setObjectName("cbShowInvisibles");
     place(cbShowInvisibles, 24, 497, 133, 20, LockLeft | LockBottom);
-    cbShowInvisibles->setToolTip(helpText(L::kHelpTagFTPShowInvisibles()));
+    cbShowInvisibles->setToolTip(Globals::ShownLines(L::kHelpTagFTPShowInvisibles()));
     {
         QFont f = cbShowInvisibles->font();
         f.setPointSizeF(10);
@@ -114,7 +106,7 @@ void wFTP::CreateControls() {
         auto* b = new ToolsButton(this);
         b->setObjectName(QStringLiteral("ToolsButtons%1").arg(i));
         place(b, buttons[i].left, buttons[i].top, buttons[i].width, 46, LockNone);
-        b->setToolTip(helpText(buttons[i].help));
+        b->setToolTip(Globals::ShownLines(buttons[i].help));
         b->myPic = buttons[i].pic;
         b->myText = buttons[i].label;
         ToolsButtons << b;
@@ -189,7 +181,7 @@ void wFTP::CreateControls() {
     bbToggleFtpFavorites = new MiniPicButtonQNL(this);
     bbToggleFtpFavorites->setObjectName("bbToggleFtpFavorites");
     place(bbToggleFtpFavorites, 0, 496, 20, 20, LockLeft | LockBottom);
-    bbToggleFtpFavorites->setToolTip(helpText(L::kHelpTagFTPShowHideFavorites()));
+    bbToggleFtpFavorites->setToolTip(Globals::ShownLines(L::kHelpTagFTPShowHideFavorites()));
     bbToggleFtpFavorites->myIcon = EyePic();
     bbToggleFtpFavorites->BrightColor = Qt::white;
     bbToggleFtpFavorites->DarkColor = QColor(105, 105, 105);

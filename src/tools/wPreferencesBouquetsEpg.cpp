@@ -4,6 +4,7 @@
 #include "tools/wPreferences.h"
 
 #include "core/GlobalsState.h"
+#include "core/GlobalsStrings.h"
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
@@ -87,7 +88,7 @@ void wPreferences::createEpgTimerControls() {
     unitLabel(22, L::kEnd(), 178, 364, true);
     unitLabel(25, L::kStart(), 120, 294, true);
     unitLabel(29, L::kStart(), 120, 364, true);
-    Label* info = makeLabel(gbTimerOffset, L::kTimerOffsetInfo().replace(QLatin1Char('\r'), QLatin1Char('\n')), 250,
+    Label* info = makeLabel(gbTimerOffset, Globals::ShownLines(L::kTimerOffsetInfo()), 250,
                             292, 188, 121, 12);
     info->setMultiline(true);
     info->setTextAlign(Label::AlignCenter);

@@ -3,6 +3,7 @@
 
 #include "core/AppTexts.h"
 #include "core/BundleResourcesPictures.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
@@ -195,10 +196,8 @@ void wPreferences::CreateControls() {
     dtBoxInfo->setCursor(Qt::PointingHandCursor);
 
     // In the place of the hidden details (their triangle is closed on a first start).
-    // The program's texts break lines with CR.
     stNoReceiverYet =
-        label(gbNetwork, LanguageConstants::kNoReceiverYet().replace(QLatin1Char('\r'), QLatin1Char('\n')),
-              278, 246, 282, 60, true, 12);
+        label(gbNetwork, Globals::ShownLines(LanguageConstants::kNoReceiverYet()), 278, 246, 282, 60, true, 12);
     stNoReceiverYet->setObjectName("stNoReceiverYet");
     stNoReceiverYet->setMultiline(true);
     stNoReceiverYet->setTextColor(QColor(20, 123, 27));

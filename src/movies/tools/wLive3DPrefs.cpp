@@ -1,6 +1,7 @@
 #include "movies/tools/wLive3DPrefs.h"
 
 #include "movies/tools/ToolSheet.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "movies/tools/Live3DModul.h"
@@ -288,8 +289,7 @@ wLive3DHelp::wLive3DHelp(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     auto* text = new QPlainTextEdit(this);
     text->setReadOnly(true);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // The text keeps CR as its line end; the view shows lines.
-    text->setPlainText(QString(helpText()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    text->setPlainText(Globals::ShownLines(helpText()));
     place(text, 13, 13, 659, 251, LockLeft | LockTop | LockRight | LockBottom);
     auto* close = new PushButton(this);
     close->setText(QStringLiteral("Close"));
