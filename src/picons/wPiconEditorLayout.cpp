@@ -517,8 +517,6 @@ void wPiconEditor::closeEvent(QCloseEvent* e) {
 }
 
 void wPiconEditor::Event_Close() {
-    // Closed under the pointer, the window gets no leave.
-    HelpTags::restore();
     if (g_piconEditor == this)
         g_piconEditor = nullptr;
     Globals::state().PiconWindowIsOpen = false;
