@@ -134,7 +134,7 @@ void StreamingPrefsPage::pmNetworkStreamPreset_Change() {
     if (row != pmNetworkStreamPreset->ListCount() - 1 || row <= NetworkStreamPresets.size())
         return;
     QStringList edited = NetworkStreamPresets;
-    if (editPresets && editPresets(edited) && !edited.isEmpty()) {
+    if (editPresets(edited) && !edited.isEmpty()) {
         NetworkStreamPresets = edited;
         GeneratePresetPopup();
     }

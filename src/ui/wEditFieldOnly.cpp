@@ -95,7 +95,7 @@ bool wEditFieldOnly::writeTo(const QString& path) {
 }
 
 void wEditFieldOnly::doSaveAs() {
-    const QString path = chooseSaveFile ? chooseSaveFile(this, windowTitle() + ".txt") : QString();
+    const QString path = chooseSaveFile(this, windowTitle() + ".txt");
     if (path.isEmpty())
         return;
     if (writeTo(path))

@@ -304,7 +304,7 @@ void wWebInterfaceInfo::lbWebIfLog_InfoAction() {
 }
 
 void wWebInterfaceInfo::bbClearLog_Action() {
-    if (askYesNo && askYesNo(LanguageConstants::kReallyClearWebIFLog()))
+    if (askYesNo(LanguageConstants::kReallyClearWebIFLog()))
         lbWebIfLog->DeleteAllRows();
 }
 
@@ -324,12 +324,11 @@ void wWebInterfaceInfo::stopStreamToNetwork() {
 }
 
 bool wWebInterfaceInfo::_FileSaveAs_Action() {
-    const QString path =
-        chooseSaveFile ? chooseSaveFile(QStringLiteral("Web Interface Log File.txt")) : QString();
+    const QString path = chooseSaveFile(QStringLiteral("Web Interface Log File.txt"));
     if (path.isEmpty())
         return true;
     flushLog();
-    if (!WebIfLog::writePrivate(path, WebIfLog::join(rows(), QLatin1Char('\t'))) && showMessage)
+    if (!WebIfLog::writePrivate(path, WebIfLog::join(rows(), QLatin1Char('\t'))))
         showMessage(QStringLiteral("Error writing log file..."));
     return true;
 }
