@@ -132,14 +132,8 @@ TEST_F(AppMenus, ShellCommandAndInternetMovieReachTheReceiver) {
     ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
     EXPECT_TRUE(box.httpPaths().join('\n').contains("/web/mediaplayerplay?file=4097:0:1:0:0:0:0:0:0:0:"))
         << box.httpPaths().join(' ').toStdString();
-    const auto telnetLines = [&] {
-        QStringList lines;
-        for (const QJsonObject& e : box.requests("telnet"))
-            lines << e.value("line").toString();
-        return lines;
-    };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return telnetLines().contains("init 3"); }, 15000))
-        << telnetLines().join('|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.telnetLines().contains("init 3"); }, 15000))
+        << box.telnetLines().join('|').toStdString();
     Debug::reset();
 }
 

@@ -40,13 +40,6 @@ protected:
                 out << e.value("arg").toString();
         return out;
     }
-    static QStringList telnetLines(const FakeBox& box) {
-        QStringList out;
-        for (const QJsonObject& e : box.requests("telnet"))
-            if (e.contains("line") && !e.contains("prompt"))
-                out << e.value("line").toString();
-        return out;
-    }
 };
 
 // After a Get: "bouquets only" leaves the receiver's service database alone, "bouquets and
@@ -75,7 +68,7 @@ TEST_F(PutInBox, EachAnswerSendsItsFilesAndReloads) {
                          .contains(QStringLiteral("#NAME Edited %1").arg(answer).toUtf8());
         EXPECT_TRUE(named) << "the renamed bouquet is on the receiver";
         EXPECT_TRUE(box.httpPaths().contains("/web/servicelistreload?mode=0"));
-        EXPECT_TRUE(telnetLines(box).isEmpty());
+        EXPECT_TRUE(box.telnetCommands().isEmpty());
         EXPECT_FALSE(pane->HasChanged);
     }
 }
@@ -103,8 +96,8 @@ TEST_F(PutInBox, TheRestartRunsOverTelnetInPlaceOfTheReload) {
         Globals::state().ReloadEnigmaAfterSettingsUpload = true;
 
         ASSERT_EQ(put(2), std::optional<bool>(true)) << sheets.join(" | ").toStdString();
-        EXPECT_TRUE(telnetLines(box).contains(QString::fromLatin1(c.command)))
-            << telnetLines(box).join(", ").toStdString();
+        EXPECT_TRUE(box.telnetCommands().contains(QString::fromLatin1(c.command)))
+            << box.telnetCommands().join(", ").toStdString();
         for (const QString& p : box.httpPaths())
             EXPECT_FALSE(p.startsWith(QLatin1String(c.reload))) << p.toStdString();
         EXPECT_FALSE(pane->HasChanged);
@@ -124,14 +117,14 @@ TEST_F(PutInBox, TheRestartFollowsOnlyTheQuestionOfItsOwnUpload) {
     renameFirstBouquet(QStringLiteral("Restarted"));
     Globals::state().ReloadEnigmaAfterSettingsUpload = true;
     ASSERT_EQ(put(2), std::optional<bool>(true)) << sheets.join(" | ").toStdString();
-    EXPECT_EQ(telnetLines(box).count("killall -9 enigma2"), 1);
+    EXPECT_EQ(box.telnetCommands().count("killall -9 enigma2"), 1);
     EXPECT_TRUE(Dreambox::hooks().uploadChoice().isEmpty()) << "the answer ends with its upload";
 
     const qsizetype reloads = box.httpPaths().count("/web/servicelistreload?mode=0");
     pane->command(QStringLiteral("UploadUserSettings:") +
                   QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings")));
     ASSERT_TRUE(waitFor([&] { return box.httpPaths().count("/web/servicelistreload?mode=0") > reloads; }));
-    EXPECT_EQ(telnetLines(box).count("killall -9 enigma2"), 1);
+    EXPECT_EQ(box.telnetCommands().count("killall -9 enigma2"), 1);
 }
 
 // A failed upload sends no reload and no restart; a failed restart is shown. The edits stay
@@ -162,7 +155,7 @@ TEST_F(PutInBox, FailuresAreShownAndKeepTheEditsMarked) {
         EXPECT_TRUE(pane->HasChanged);
         EXPECT_FALSE(sheets.isEmpty()) << "the failure is shown";
         EXPECT_FALSE(box.httpPaths().contains("/web/servicelistreload?mode=0"));
-        EXPECT_FALSE(telnetLines(box).contains("killall -9 enigma2"));
+        EXPECT_FALSE(box.telnetCommands().contains("killall -9 enigma2"));
         if (fault != NoTelnet) {
             QStringList after;
             for (const QString& f : QDir(settings).entryList(QDir::Files))
@@ -199,7 +192,7 @@ TEST_F(PutInBox, ARefusedTelnetLoginIsAFailedRestart) {
     ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->first);
     EXPECT_FALSE(outcome->second.isEmpty());
-    EXPECT_FALSE(telnetLines(box).contains("killall -9 enigma2"));
+    EXPECT_FALSE(box.telnetCommands().contains("killall -9 enigma2"));
 }
 
 } // namespace

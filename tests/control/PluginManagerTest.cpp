@@ -39,14 +39,6 @@ QStringList rowsOf(Listbox* list) {
     return out;
 }
 
-QStringList telnetCommands(const FakeBox& box) {
-    QStringList lines;
-    for (const QJsonObject& e : box.requests("telnet"))
-        if (e.contains("line") && !e.contains("prompt"))
-            lines << e.value("line").toString();
-    return lines;
-}
-
 class PluginManagerTest : public ControlPaneTest {
 protected:
     void SetUp() override {
@@ -169,7 +161,7 @@ TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
     wPluginInstall* sheet = finishJob();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->succeeded()) << sheet->taPluginInstallOut->Text().toStdString();
-    const QStringList lines = telnetCommands(box);
+    const QStringList lines = box.telnetCommands();
     EXPECT_TRUE(lines.filter("opkg install --force-reinstall '/tmp/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk'")
                     .size() == 1)
         << lines.join("\n").toStdString();
@@ -212,7 +204,7 @@ TEST_F(PluginManagerTest, FailuresReadAsFailures) {
         ASSERT_NE(sheet, nullptr);
         EXPECT_FALSE(sheet->succeeded());
         EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("Upload failed"));
-        EXPECT_TRUE(telnetCommands(box).filter("opkg install").isEmpty());
+        EXPECT_TRUE(box.telnetCommands().filter("opkg install").isEmpty());
         sheet->close();
         pane->closePane();
     }
@@ -270,7 +262,7 @@ TEST_F(PluginManagerTest, UpgradesAreMarkedAndRemovalRemoves) {
     wPluginInstall* sheet = finishJob();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->succeeded());
-    EXPECT_TRUE(telnetCommands(box).filter("opkg remove 'busybox'").size() == 1);
+    EXPECT_TRUE(box.telnetCommands().filter("opkg remove 'busybox'").size() == 1);
     EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains(">>>>>>>>>>>> UNINSTALL COMPLETE <<<<<<<<<<<<"));
     EXPECT_EQ(sheet->windowTitle(), "Plugin Removal"); // a removal is not called an installation
     sheet->pbClose->click();
@@ -300,7 +292,7 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     wPluginInstall* sheet = finishJob();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->succeeded());
-    EXPECT_TRUE(telnetCommands(box).filter("opkg install 'enigma2-plugin-extensions-basesetup'").size() == 1);
+    EXPECT_TRUE(box.telnetCommands().filter("opkg install 'enigma2-plugin-extensions-basesetup'").size() == 1);
     sheet->pbClose->click();
     EXPECT_TRUE(pane->InstalledFromFeed);
     // The installed list is read again and the browser marks the new package.

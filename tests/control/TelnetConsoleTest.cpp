@@ -29,14 +29,6 @@
 
 namespace {
 
-QStringList telnetLines(const FakeBox& box) {
-    QStringList lines;
-    for (const QJsonObject& e : box.requests("telnet"))
-        if (e.contains("line") && !e.contains("prompt"))
-            lines << e.value("line").toString();
-    return lines;
-}
-
 bool sawEvent(const FakeBox& box, const QString& event) {
     for (const QJsonObject& e : box.requests("telnet"))
         if (e.value("event").toString() == event)
@@ -129,7 +121,7 @@ TEST_F(ControlPaneTest, ConsoleLogsInRunsLinesAndEndsWithTheBanner) {
     // Return on an empty line sends a bare line and keeps the history as it was.
     typeLine(pane->efShellIn, "");
     typeLine(pane->efShellIn, "pwd");
-    ASSERT_TRUE(waitUntil([&] { return telnetLines(box).contains("pwd"); }));
+    ASSERT_TRUE(waitUntil([&] { return box.telnetCommands().contains("pwd"); }));
     EXPECT_EQ(console->history.entries, (QStringList{"pwd", "echo console-works"}));
     QTest::keyClick(pane->efShellIn, Qt::Key_Up);
     EXPECT_EQ(pane->efShellIn->Text(), "pwd");
@@ -151,7 +143,7 @@ TEST_F(ControlPaneTest, ConsoleLogsInRunsLinesAndEndsWithTheBanner) {
 
     pane->bbExit->click();
     ASSERT_TRUE(waitUntil([&] { return !console->isRunning(); }));
-    EXPECT_TRUE(telnetLines(box).contains("exit"));
+    EXPECT_TRUE(box.telnetCommands().contains("exit"));
     EXPECT_TRUE(pane->efShellOut->Text().endsWith("*************** SESSION CLOSED **************\n\n"));
     EXPECT_FALSE(pane->efShellIn->isEnabled());
     EXPECT_FALSE(pane->bbExit->isEnabled());
@@ -219,13 +211,13 @@ TEST_F(ControlPaneTest, QuickCommandsRunFromTheListAndReachEveryConsole) {
     // Without a session a click only beeps.
     pane->lbQuickCommands->setListIndex(0);
     EXPECT_EQ(pane->lbQuickCommands->ListIndex(), -1);
-    EXPECT_FALSE(telnetLines(box).contains("uptime"));
+    EXPECT_FALSE(box.telnetCommands().contains("uptime"));
 
     pane->bbStartTelnet->click();
     ASSERT_TRUE(waitUntil([&] { return loggedIn(console); }));
     pane->lbQuickCommands->setListIndex(1);
     pane->lbQuickCommands->setListIndex(1);
-    ASSERT_TRUE(waitUntil([&] { return telnetLines(box).count("uptime") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return box.telnetCommands().count("uptime") == 2; }));
     EXPECT_EQ(console->history.entries, (QStringList{"uptime", "uptime"}));
 
     // A command added on the page shows in every open console window, and one added in a
@@ -440,7 +432,7 @@ TEST_F(ControlPaneTest, ConsoleWindowQuickCommandsAndTheirContextMenu) {
     w->bbStartTelnet->click();
     ASSERT_TRUE(waitUntil([&] { return loggedIn(w->console()); }));
     w->lbQuickCommands->setListIndex(0);
-    ASSERT_TRUE(waitUntil([&] { return telnetLines(box).contains("uptime"); }));
+    ASSERT_TRUE(waitUntil([&] { return box.telnetCommands().contains("uptime"); }));
     EXPECT_TRUE(w->console()->history.entries.isEmpty());
 
     int marked = -2;

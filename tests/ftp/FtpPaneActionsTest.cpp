@@ -273,7 +273,7 @@ TEST_F(FtpPaneActionsTest, RowsDroppedOnAnotherTabMoveThereButPipesStay) {
     EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/pipe")));
     EXPECT_FALSE(QFileInfo::exists(box.rootPath("/tmp/pipe")));
     // Each command names the destination with the item's name, which the progress window follows.
-    const QStringList lines = telnetLines();
+    const QStringList lines = box.telnetLines();
     EXPECT_TRUE(lines.contains(QString("mv -f ") + Globals::ShellQuoted(kSpecial + "/empty.txt") + " " +
                                Globals::ShellQuoted("/tmp/empty.txt")))
         << lines.join(" | ").toStdString();

@@ -113,13 +113,6 @@ protected:
                 out << e.value("arg").toString();
         return out;
     }
-    QStringList telnetLines() const {
-        QStringList out;
-        for (const QJsonObject& e : box.requests("telnet"))
-            if (e.contains("line"))
-                out << e.value("line").toString();
-        return out;
-    }
     void confirmSheet(const QString& text) {
         ASSERT_TRUE(sheet);
         sheet->efInput->setText(text);

@@ -24,13 +24,6 @@ protected:
         EXPECT_TRUE(waitFor(finished));
         return finished.value(0).value(0).toBool();
     }
-    QStringList telnetLines() const {
-        QStringList out;
-        for (const QJsonObject& e : box.requests("telnet"))
-            if (e.contains("line"))
-                out << e.value("line").toString();
-        return out;
-    }
     FakeBox box;
     QStringList messages;
 };
@@ -55,7 +48,7 @@ TEST_F(SymlinkTest, CreatesLinksWithOddNamesLiterallyAndRemovesThem) {
         EXPECT_TRUE(QFileInfo(box.rootPath("/media/hdd")).isDir());
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-    for (const QString& line : telnetLines())
+    for (const QString& line : box.telnetLines())
         EXPECT_FALSE(line.contains(box.options().password)) << line.toStdString();
 }
 
@@ -71,7 +64,7 @@ TEST_F(SymlinkTest, AWrongPasswordIsReportedAndNothingIsSentAfterIt) {
     EXPECT_FALSE(session([](wTelnetSymlink* w) { w->CreateSymlink("/home/root/x", "/tmp"); }));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_FALSE(QFileInfo(box.rootPath("/home/root/x")).isSymLink());
-    for (const QString& line : telnetLines()) {
+    for (const QString& line : box.telnetLines()) {
         EXPECT_FALSE(line.contains("ln -s")) << line.toStdString();
         EXPECT_FALSE(line.contains("wrong")) << line.toStdString();
     }

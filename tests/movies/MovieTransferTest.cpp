@@ -249,8 +249,8 @@ TEST_F(MovieTransferTest, ANameWithALineBreakIsNotMoved) {
     EXPECT_TRUE(messages[0].startsWith("Not moved, a line break")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].endsWith("two lines.ts"));
     EXPECT_TRUE(QFileInfo::exists(box.rootPath(folder + "two\nlines.ts")));
-    for (const QJsonObject& r : box.requests("telnet"))
-        EXPECT_FALSE(r.value("line").toString().contains("mv ")) << r.value("line").toString().toStdString();
+    for (const QString& line : box.telnetLines())
+        EXPECT_FALSE(line.contains("mv ")) << line.toStdString();
 }
 
 } // namespace

@@ -146,11 +146,7 @@ TEST_F(MoveTest, ASecondJobWaitsForTheFirst) {
     ASSERT_TRUE(label.has_value());
     EXPECT_TRUE(label->endsWith("Mounted: /media/usb")) << label->toStdString();
     // Two sessions, one after the other: the drive query came after the move's last command.
-    QStringList lines;
-    for (const QJsonObject& e : box.requests("telnet")) {
-        if (e.contains("line"))
-            lines << e.value("line").toString();
-    }
+    const QStringList lines = box.telnetLines();
     const qsizetype df = lines.indexOf(QRegularExpression("df .*"));
     ASSERT_GE(df, 0);
     EXPECT_GT(df, lines.lastIndexOf(QRegularExpression(".*Second.*")));

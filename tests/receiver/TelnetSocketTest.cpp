@@ -60,14 +60,6 @@ struct Events {
     bool has(const QString& e) const { return seen.contains(e); }
 };
 
-QStringList telnetLines(const FakeBox& box) {
-    QStringList lines;
-    for (const QJsonObject& e : box.requests("telnet"))
-        if (e.contains("line"))
-            lines << e.value("line").toString();
-    return lines;
-}
-
 // A telnet server that sends the chunks of a script exactly as given, each after the client
 // wrote the expected number of lines, so that tests choose where chunks are cut.
 class ScriptedPeer : public QObject {
@@ -167,7 +159,7 @@ TEST_F(TelnetSocketTest, RunsAQueueOneCommandAfterEachPrompt) {
 
     QStringList expected = queue->myCommands;
     expected << "exit";
-    QStringList sent = telnetLines(box);
+    QStringList sent = box.telnetLines();
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent.takeFirst(), "root"); // the login name
     EXPECT_EQ(sent, expected);
@@ -197,7 +189,7 @@ TEST_F(TelnetSocketTest, ALineBreakPutIntoTheQueueDirectlyIsNeverWritten) {
     ev.attach(socket, queue);
     socket.Login();
     ASSERT_TRUE(waitFor([&] { return ev.has("QueueCompleted"); }));
-    EXPECT_EQ(telnetLines(box), QStringList({"root", "echo fine", "false", "exit"}));
+    EXPECT_EQ(box.telnetLines(), QStringList({"root", "echo fine", "false", "exit"}));
     EXPECT_FALSE(QFile::exists(box.rootPath("/tmp/injected")));
 }
 
@@ -216,7 +208,7 @@ TEST_F(TelnetSocketTest, LogsInWithoutPasswordAndRunsAnEmptyQueue) {
     EXPECT_EQ(ev.seen, QStringList({"LoginSuccess", "QueueCompleted"}));
     EXPECT_TRUE(socket.DebugText.contains("Step 2 -> LoginSuccess!"));
     EXPECT_FALSE(socket.DebugText.contains("Writing Password"));
-    EXPECT_EQ(telnetLines(box), QStringList({"root", "exit"}));
+    EXPECT_EQ(box.telnetLines(), QStringList({"root", "exit"}));
 }
 
 TEST_F(TelnetSocketTest, WrongPasswordFailsOnceWithoutATimeoutAfterwards) {
@@ -418,7 +410,7 @@ TEST_F(TelnetSocketTest, ReusedSocketStartsAFreshSession) {
     EXPECT_FALSE(socket.LoggedIn);
     ASSERT_TRUE(waitFor([&] { return ev.has("QueueCompleted"); }));
     EXPECT_TRUE(socket.DebugText.startsWith("Starting Telnet\n"));
-    EXPECT_EQ(telnetLines(box).count("echo first"), 2);
+    EXPECT_EQ(box.telnetLines().count("echo first"), 2);
 }
 
 TEST_F(TelnetSocketTest, DebugCommandRunsOnceAndKeepsOnlyTheLatestSocket) {
@@ -432,8 +424,8 @@ TEST_F(TelnetSocketTest, DebugCommandRunsOnceAndKeepsOnlyTheLatestSocket) {
     EXPECT_EQ(Debug::state().myTelnetQueue->myCommands,
               QStringList({"mkdir /tmp/second && touch /tmp/second/x"}));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(box.rootPath("/tmp/second/x")); }));
-    ASSERT_TRUE(waitFor([&] { return telnetLines(box).contains("exit"); }));
-    EXPECT_FALSE(telnetLines(box).contains("mkdir /tmp/first"));
+    ASSERT_TRUE(waitFor([&] { return box.telnetLines().contains("exit"); }));
+    EXPECT_FALSE(box.telnetLines().contains("mkdir /tmp/first"));
     Debug::reset();
 }
 

@@ -160,6 +160,21 @@ QList<QJsonObject> FakeBox::requests(const QString& proto) const {
     return result;
 }
 
+namespace {
+// The emulator logs the login name as a line with a "prompt" field.
+QStringList telnetLinesOf(const FakeBox& box, bool withLogin) {
+    QStringList result;
+    for (const QJsonObject& entry : box.requests("telnet"))
+        if (entry.contains("line") && (withLogin || !entry.contains("prompt")))
+            result.append(entry.value("line").toString());
+    return result;
+}
+} // namespace
+
+QStringList FakeBox::telnetLines() const { return telnetLinesOf(*this, true); }
+
+QStringList FakeBox::telnetCommands() const { return telnetLinesOf(*this, false); }
+
 QStringList FakeBox::httpPaths() const {
     QStringList result;
     for (const QJsonObject& entry : requests()) {

@@ -60,6 +60,10 @@ public:
     QList<QJsonObject> requests(const QString& proto) const;
     // Raw paths (with query) of the web requests, in order.
     QStringList httpPaths() const;
+    // Every line the telnet server read, in order: the login name, then the shell's commands.
+    QStringList telnetLines() const;
+    // The lines typed at the shell: telnetLines() without the login name.
+    QStringList telnetCommands() const;
 
     void stop();
 

@@ -179,10 +179,7 @@ TEST_F(NfsMountTest, OkExportsSendsTheMapRestartsTheNetworkAndAddsLocations) {
               "Mac_Movies -fstype=nfs,rw,soft,tcp,nolock 192.168.1.2:" +
                   movies);
 
-    QStringList telnet;
-    for (const QJsonObject& e : box.requests("telnet"))
-        telnet << e.value("line").toString();
-    EXPECT_TRUE(telnet.contains("/etc/init.d/networking restart"));
+    EXPECT_TRUE(box.telnetLines().contains("/etc/init.d/networking restart"));
 
     const QStringList removed = webPaths(box, "/web/removelocation");
     EXPECT_EQ(removed.size(), 2);
@@ -319,10 +316,7 @@ TEST_F(NfsMountTest, OkWithAnEmptyListOnAFirstMount) {
     s.w->pbOk->Push();
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 30000)) << s.messages.join(" | ").toStdString();
     EXPECT_EQ(readText(box.rootPath("/etc/auto.network")), "NAS -fstype=cifs,rw ://192.168.1.20/x");
-    QStringList telnet;
-    for (const QJsonObject& e : box.requests("telnet"))
-        telnet << e.value("line").toString();
-    EXPECT_TRUE(telnet.contains("/etc/init.d/networking restart"));
+    EXPECT_TRUE(box.telnetLines().contains("/etc/init.d/networking restart"));
     EXPECT_EQ(webPaths(box, "/web/removelocation").size(), 2); // the old mount's two forms
     EXPECT_EQ(webPaths(box, "/web/addlocation").size(), addedBefore);
     ASSERT_FALSE(s.messages.isEmpty());

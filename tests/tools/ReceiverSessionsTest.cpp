@@ -43,14 +43,6 @@ namespace {
 
 using ReceiverSessionsTest = ReceiverStateTest;
 
-QStringList telnetLines(const FakeBox& box) {
-    QStringList lines;
-    for (const QJsonObject& o : box.requests("telnet"))
-        if (o.contains("line"))
-            lines.append(o.value("line").toString());
-    return lines;
-}
-
 QStringList ftpCommands(const FakeBox& box, const QString& cmd) {
     QStringList args;
     for (const QJsonObject& o : box.requests("ftp"))
@@ -196,7 +188,7 @@ TEST_F(ReceiverSessionsTest, PasswordChange) {
             EXPECT_EQ(Dreambox::state().BoxPassword, "wrong");
         }
         // The typed password never reaches the emulator's log of lines.
-        for (const QString& line : telnetLines(box))
+        for (const QString& line : box.telnetLines())
             EXPECT_FALSE(line.contains("n3w pass"));
     }
     EXPECT_TRUE(wChangeBoxPassword::succeeded(QStringLiteral("PASSWORD FOR admin CHANGED BY admin"), false));
@@ -264,16 +256,16 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (qobject_cast<wFindText*>(top))
             top->close();
-    EXPECT_TRUE(waitUntil([&] { return telnetLines(box).contains("init 3 "); }));
-    const QStringList lines = telnetLines(box);
+    EXPECT_TRUE(waitUntil([&] { return box.telnetLines().contains("init 3 "); }));
+    const QStringList lines = box.telnetLines();
     EXPECT_LT(lines.indexOf("init 5"), lines.indexOf("enigma2"));
 
     // Closed while logging: the GUI is stopped and started again all the same.
     w->pbStart_Action();
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Logging; }));
-    const int restarts = int(telnetLines(box).count("init 3 "));
+    const int restarts = int(box.telnetLines().count("init 3 "));
     w->close();
-    EXPECT_TRUE(waitUntil([&] { return telnetLines(box).count("init 3 ") == restarts + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return box.telnetLines().count("init 3 ") == restarts + 1; }));
 
     // Terminal control sequences go, also when a read ends inside one; line ends become "\n".
     const struct {
