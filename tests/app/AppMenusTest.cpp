@@ -11,6 +11,7 @@
 #include "platform/ui/HelpTags.h"
 #include "receiver/Debug.h"
 #include "support/FakeBox.h"
+#include "support/TestCatalogue.h"
 #include "support/TestHttpServer.h"
 
 #include <QAction>
@@ -335,10 +336,7 @@ TEST_F(HelpDocuments, EmptyFolderKeepsUntitled) {
 // The catalogue names its language; the comparison ignores case.
 TEST_F(HelpDocuments, AGermanCatalogueListsTheGermanDocuments) {
     QTemporaryDir catalogues;
-    QFile de(catalogues.filePath("de.lang"));
-    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
-    de.write("LanguageConstants.kActiveLanguage\tGerman\n");
-    de.close();
+    ASSERT_TRUE(TestCatalogue::write(catalogues.path(), "de", "LanguageConstants.kActiveLanguage\tGerman\n"));
     LanguageConstants::setCatalogueFolder(catalogues.path());
     LanguageConstants::setRunningLanguage("de");
     QDir().mkpath(bundle.filePath("Docs/docs_english"));

@@ -16,6 +16,7 @@
 #include "tools/wPreferences.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/WebServerSocket.h"
+#include "support/TestCatalogue.h"
 #include "webif/WebIfModule.h"
 
 #include <QAction>
@@ -135,10 +136,7 @@ TEST_F(AppStartup, StartAndQuitMakeNoMovieFolder) {
 // next start on.
 TEST_F(AppStartup, LanguageChosenInThePreferencesShowsFromTheNextStart) {
     QTemporaryDir catalogues;
-    QFile de(catalogues.filePath("de.lang"));
-    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
-    de.write("LanguageConstants.kLanguage\tSprache:\n");
-    de.close();
+    ASSERT_TRUE(TestCatalogue::write(catalogues.path(), "de", "LanguageConstants.kLanguage\tSprache:\n"));
     LanguageConstants::reset();
     LanguageConstants::setCatalogueFolder(catalogues.path());
 

@@ -1,6 +1,7 @@
 #include "core/QuarnPrefs.h"
 #include "core/LanguageConstants.h"
 #include "core/LanguageSelectorClass.h"
+#include "support/TestCatalogue.h"
 
 #include <QFile>
 #include <QMenu>
@@ -131,10 +132,8 @@ TEST_F(LanguageChooserTest, ChoosingStoresTheLanguageAndTellsThePane) {
 }
 
 TEST_F(LanguageChooserTest, TheChoiceAppliesAtTheNextStartOnly) {
-    QFile f(dir.path() + "/de.lang");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("LanguageConstants.kCancel\tAbbrechen\nLanguageConstants.kActiveLanguage\tgerman\n");
-    f.close();
+    ASSERT_TRUE(TestCatalogue::write(dir.path(), "de",
+                                     "LanguageConstants.kCancel\tAbbrechen\nLanguageConstants.kActiveLanguage\tgerman\n"));
 
     LanguageSelectorClass chooser;
     chooser.choose("de");

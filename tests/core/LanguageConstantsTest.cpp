@@ -2,6 +2,7 @@
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"
 #include "receiver/LanguageConstantsReceiver.h"
+#include "support/TestCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,9 +27,7 @@ protected:
     void TearDown() override { LC::reset(); }
 
     void writeCatalogue(const QString& code, const QByteArray& utf8) {
-        QFile f(dir.path() + "/" + code + ".lang");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(utf8);
+        ASSERT_TRUE(TestCatalogue::write(dir.path(), code, utf8));
     }
 
     QTemporaryDir dir;

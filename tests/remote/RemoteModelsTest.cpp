@@ -17,6 +17,7 @@
 #include "remote/RemoteModels.h"
 #include "remote/ccRemoteControls.h"
 #include "remote/wRemotePane.h"
+#include "support/TestCatalogue.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -318,11 +319,9 @@ TEST_F(RemoteModelTables, CodesAndTooltipsStandAsStored) {
 TEST(RemoteColourKeys, TakeTheRunningLanguagesNames) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile catalogue(dir.path() + "/de.lang");
-    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
-    catalogue.write("LanguageConstants.kColorRed\trot\nLanguageConstants.kColorGreen\tgr\xC3\xBCn\n"
-                    "LanguageConstants.kColorYellow\tgelb\nLanguageConstants.kColorBlue\tblau\n");
-    catalogue.close();
+    ASSERT_TRUE(TestCatalogue::write(dir.path(), "de",
+                                     "LanguageConstants.kColorRed\trot\nLanguageConstants.kColorGreen\tgr\xC3\xBCn\n"
+                                     "LanguageConstants.kColorYellow\tgelb\nLanguageConstants.kColorBlue\tblau\n"));
     LanguageConstants::reset();
     LanguageConstants::setCatalogueFolder(dir.path());
     LanguageConstants::setRunningLanguage("de");
