@@ -2,6 +2,7 @@
 
 #include "core/BundleResources.h"
 #include "platform/sys/Paths.h"
+#include "support/TestScript.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -106,8 +107,7 @@ TEST_F(BundleSounds, PlayingHandsTheFileToThePlayerInTheBackground) {
     writeFile("Glass.mp3", "ID3");
     const QString out = path("args.txt");
     const QString player = path("player.sh");
-    writeFile("player.sh", QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + "'\n").toUtf8());
-    QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(TestScript::argsPrinter(player, out));
     BundleResources::state().SoundPlayer = player;
     ASSERT_TRUE(GlassSound().Play());
     for (int i = 0; i < 200 && !QFileInfo::exists(out); ++i)

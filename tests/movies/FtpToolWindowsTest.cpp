@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
+#include "support/TestScript.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -103,8 +104,7 @@ TEST_F(PicturePreviewTest, PicturesAtTheirSizeAndThePlaceholder) {
     QTemporaryDir sounds;
     const QString played = sounds.filePath("played.txt");
     const QString player = sounds.filePath("player.sh");
-    ASSERT_TRUE(writeFile(player, QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + played + "'\n").toUtf8()));
-    QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(TestScript::argsPrinter(player, played));
     const QString formerPlayer = BundleResources::state().SoundPlayer;
     BundleResources::state().SoundPlayer = player;
     w->copyPicture();

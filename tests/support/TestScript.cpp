@@ -4,14 +4,25 @@
 
 namespace TestScript {
 
-QString write(const QString& path, const QByteArray& body) {
+bool tryWrite(const QString& path, const QByteArray& body) {
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write("#!/bin/sh\n" + body);
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = "#!/bin/sh\n" + body;
+    bool written = f.write(text) == text.size();
+    f.close();
+    written = written && f.error() == QFileDevice::NoError;
+    const bool executable = f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return written && executable;
+}
+
+QString write(const QString& path, const QByteArray& body) {
+    tryWrite(path, body);
     return path;
+}
+
+bool argsPrinter(const QString& path, const QString& argsFile) {
+    return tryWrite(path, "printf '%s\\n' \"$@\" > '" + argsFile.toUtf8() + "'\n");
 }
 
 QString argsRecorder(const QString& path, const QString& argsFile) {

@@ -6,6 +6,11 @@
 namespace TestScript {
 // Writes "#!/bin/sh" and body to path, executable by its owner; returns path.
 QString write(const QString& path, const QByteArray& body);
+// As write(), but says whether the script was written and made executable.
+bool tryWrite(const QString& path, const QByteArray& body);
+// A program that writes its arguments, one a line, to argsFile and ends (a stand-in for the
+// sound player); false when it could not be written.
+bool argsPrinter(const QString& path, const QString& argsFile);
 // A program that writes its arguments, one a line, to argsFile (whole, once it is done) and
 // then runs until it is stopped.
 QString argsRecorder(const QString& path, const QString& argsFile);
