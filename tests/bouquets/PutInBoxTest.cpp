@@ -33,13 +33,6 @@ protected:
         pane->PutUserTvBouquetsInListbox();
         pane->SetHasChanged(true);
     }
-    static QStringList stored(const FakeBox& box) {
-        QStringList out;
-        for (const QJsonObject& e : box.requests("ftp"))
-            if (e.value("cmd").toString() == "STOR")
-                out << e.value("arg").toString();
-        return out;
-    }
 };
 
 // After a Get: "bouquets only" leaves the receiver's service database alone, "bouquets and
@@ -57,7 +50,7 @@ TEST_F(PutInBox, EachAnswerSendsItsFilesAndReloads) {
         Globals::state().ReloadEnigmaAfterSettingsUpload = answer == 1;
 
         ASSERT_EQ(put(answer), std::optional<bool>(true)) << sheets.join(" | ").toStdString();
-        const QStringList sent = stored(box);
+        const QStringList sent = box.ftpArguments("STOR");
         EXPECT_EQ(sent.filter("lamedb").isEmpty(), answer == 1) << sent.join(", ").toStdString();
         EXPECT_TRUE(sent.filter("satellites.xml").isEmpty());
         EXPECT_FALSE(sent.filter("bouquets.tv").isEmpty());

@@ -51,10 +51,7 @@ TEST_F(SettingsExchange, AGetFromAnEnigma2ReceiverFillsTheListsFromItsSettingsFo
     EXPECT_EQ(pane->lbUserChannels->Cell(last, 0), "Das Erste HD");
     EXPECT_EQ(pane->lbUserChannels->Cell(last, 1), "") << "no position for an alternatives entry";
 
-    bool ftp = false;
-    for (const QJsonObject& e : box.requests("ftp"))
-        ftp |= e.value("cmd").toString() == "RETR";
-    EXPECT_TRUE(ftp);
+    EXPECT_FALSE(box.ftpArguments("RETR").isEmpty());
     EXPECT_FALSE(box.httpPaths().contains("/file?file=/etc/tuxbox/satellites.xml"))
         << "satellites.xml came with the folder";
 }

@@ -531,9 +531,9 @@ TEST_F(FtpPaneActionsTest, EditButtonOffersTheEditorsAndEditsOnceWithTheChosenOn
 
     // Dismissing the menu edits nothing.
     chooseInMenus("none");
-    const int gets = ftpCommands("RETR").size();
+    const int gets = box.ftpArguments("RETR").size();
     emit pane->ToolsButtons[9]->ContextClick();
-    EXPECT_EQ(ftpCommands("RETR").size(), gets);
+    EXPECT_EQ(box.ftpArguments("RETR").size(), gets);
 }
 
 class FtpEditorMenuTest : public FtpEditorTest {};
@@ -611,11 +611,11 @@ TEST_F(FtpEditorMenuTest, MenuItemsReachTheEditorWindow) {
     EXPECT_EQ(text->textCursor().selectionStart(), 8);
 
     // File > Close closes the window; nothing is sent.
-    const int stores = ftpCommands("STOR").size();
+    const int stores = box.ftpArguments("STOR").size();
     QPointer<wFtpEdit> alive(e);
     EXPECT_TRUE(MenuCommands::dispatchFrom(e, "FileClose"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull() || !alive->isVisible(); }, 600000));
-    EXPECT_EQ(ftpCommands("STOR").size(), stores);
+    EXPECT_EQ(box.ftpArguments("STOR").size(), stores);
 }
 
 TEST_F(FtpPaneActionsTest, FavouritesEditorKeepsItsColumnWidthsAndRemovesWithBackspace) {

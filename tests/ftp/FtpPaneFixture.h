@@ -106,13 +106,6 @@ protected:
         ASSERT_TRUE(waitFor(finished));
         ASSERT_TRUE(waitFor(shown));
     }
-    QStringList ftpCommands(const QString& cmd) const {
-        QStringList out;
-        for (const QJsonObject& e : box.requests("ftp"))
-            if (e.value("cmd").toString() == cmd)
-                out << e.value("arg").toString();
-        return out;
-    }
     void confirmSheet(const QString& text) {
         ASSERT_TRUE(sheet);
         sheet->efInput->setText(text);

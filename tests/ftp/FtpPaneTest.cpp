@@ -148,7 +148,7 @@ TEST_F(FtpPaneTest, DeleteRemovesFilesFoldersAndPipesNeverDotDot) {
         EXPECT_FALSE(QFileInfo::exists(box.rootPath(kSpecial + "/" + n))) << n;
         EXPECT_FALSE(names().contains(n)) << n;
     }
-    EXPECT_TRUE(ftpCommands("DELE").contains(kSpecial + "/pipe"));
+    EXPECT_TRUE(box.ftpArguments("DELE").contains(kSpecial + "/pipe"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 
     // Servers that list "." and "..": they are counted in the question and never deleted.
@@ -157,10 +157,10 @@ TEST_F(FtpPaneTest, DeleteRemovesFilesFoldersAndPipesNeverDotDot) {
                                         "drwxr-xr-x 2 root root 4096 Jan  1  2024 .\r\n"
                                         "drwxr-xr-x 2 root root 4096 Jan  1  2024 ..\r\n"
                                         "-rw-r--r-- 1 root root    5 Jan  1  2024 a&amp;b.txt\r\n"));
-    const int deletesBefore = ftpCommands("DELE").size() + ftpCommands("RMD").size();
+    const int deletesBefore = box.ftpArguments("DELE").size() + box.ftpArguments("RMD").size();
     select({".."});
     pane->doDelete();
-    EXPECT_EQ(ftpCommands("DELE").size() + ftpCommands("RMD").size(), deletesBefore);
+    EXPECT_EQ(box.ftpArguments("DELE").size() + box.ftpArguments("RMD").size(), deletesBefore);
     EXPECT_FALSE(pane->TransferWindowIsOpen);
 
     answer = false;
@@ -213,10 +213,10 @@ TEST_F(FtpPaneTest, PermissionsKeepSpecialBitsAndRefuseBadDigits) {
         EXPECT_TRUE(sheet && sheet->isVisible()) << bad;
     }
     EXPECT_EQ(refusals.size(), 3);
-    EXPECT_TRUE(ftpCommands("SITE").isEmpty());
+    EXPECT_TRUE(box.ftpArguments("SITE").isEmpty());
     confirmSheet("775");
     waitForQueueAndListing();
-    EXPECT_EQ(ftpCommands("SITE"), QStringList{"CHMOD 1775 " + sticky});
+    EXPECT_EQ(box.ftpArguments("SITE"), QStringList{"CHMOD 1775 " + sticky});
     EXPECT_EQ(modeOf(box, sticky), 01775);
     EXPECT_EQ(pane->FtpList->Cell(row("sticky-folder"), 4), "1775");
 
@@ -224,7 +224,7 @@ TEST_F(FtpPaneTest, PermissionsKeepSpecialBitsAndRefuseBadDigits) {
     select({"empty.txt", "setgid-folder", "setuid-tool"});
     pane->doPermission();
     confirmSheet(sheet->efInput->Text());
-    EXPECT_EQ(ftpCommands("SITE").size(), 1);
+    EXPECT_EQ(box.ftpArguments("SITE").size(), 1);
     select({"empty.txt", "setgid-folder", "setuid-tool"});
     pane->doPermission();
     confirmSheet("750");
@@ -302,11 +302,11 @@ TEST_F(FtpPaneTest, EditedFileReturnsToItsFolderOnce) {
     ASSERT_TRUE(waitFor(finished, 2));
     EXPECT_EQ(readAll(box.rootPath("/home/root/texts/plain.conf")), "edited\n");
     EXPECT_EQ(readAll(box.rootPath("/tmp/plain.conf")), "other");
-    EXPECT_EQ(ftpCommands("RNTO").last(), "/home/root/texts/plain.conf");
+    EXPECT_EQ(box.ftpArguments("RNTO").last(), "/home/root/texts/plain.conf");
     EXPECT_FALSE(pane->WaitForFocusIsBack);
-    const int stores = ftpCommands("STOR").size();
+    const int stores = box.ftpArguments("STOR").size();
     pane->VeltranoinFocusAgain(); // checked once
-    EXPECT_EQ(ftpCommands("STOR").size(), stores);
+    EXPECT_EQ(box.ftpArguments("STOR").size(), stores);
 }
 
 TEST_F(FtpPaneTest, DuplicateMakesANumberedCopyAlsoOfAnEmptyFile) {

@@ -124,10 +124,7 @@ TEST_F(PicturePreviewTest, PicturesAtTheirSizeAndThePlaceholder) {
         EXPECT_TRUE(w->myPictureFile.isEmpty()) << path;
     }
     EXPECT_FALSE(QFile::exists(first));
-    int logins = 0;
-    for (const QJsonObject& r : box.requests("ftp"))
-        logins += r.value("cmd").toString() == "PASS";
-    EXPECT_EQ(logins, 1) << "the connection is kept between requests";
+    EXPECT_EQ(box.ftpArguments("PASS").size(), 1) << "the connection is kept between requests";
     w->close();
     EXPECT_FALSE(Globals::state().wFtpPicturePreviewIsOpen);
 }
@@ -152,12 +149,7 @@ TEST_F(PicturePreviewTest, ARequestDuringATransferWaitsForIt) {
     w->show();
     QSignalSpy shown(w, &wFtpPicturePreview::shown);
     w->init("/home/root/pics/big.png");
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (const QJsonObject& r : box.requests("ftp"))
-            if (r.value("cmd").toString() == "RETR")
-                return true;
-        return false;
-    }, 600000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.ftpArguments("RETR").isEmpty(); }, 600000));
     ASSERT_TRUE(shown.isEmpty()) << "the first transfer still runs";
     w->init("/home/root/pics/small.png");
     ASSERT_TRUE(waitFor(shown));

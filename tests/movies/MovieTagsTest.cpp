@@ -37,13 +37,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return wMovieTags::current() || answered; }, 600000));
         return wMovieTags::current();
     }
-    int ftpStores(const FakeBox& b) const {
-        int n = 0;
-        for (const QJsonObject& r : b.requests("ftp"))
-            n += r.value("cmd").toString() == "STOR";
-        return n;
-    }
-
     QWidget parent;
     QStringList tagMessages;
     bool answered = false;
@@ -77,7 +70,7 @@ TEST_F(MovieTagsTest, ChoosingTicksTheCurrentTagsAndKeepsUnlistedOnes) {
     w->ccOkCancel1_OkAction();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 600000));
     EXPECT_EQ(chosen, std::optional<QStringList>(QStringList({"Film", "Sport", "Urlaub"})));
-    EXPECT_EQ(ftpStores(box), 0) << "ticks alone change nothing on the receiver";
+    EXPECT_EQ(box.ftpArguments("STOR").size(), 0) << "ticks alone change nothing on the receiver";
 }
 
 TEST_F(MovieTagsTest, AChangedListGoesUpAndReplacesTheFile) {
@@ -133,7 +126,7 @@ TEST_F(MovieTagsTest, AListThatCouldNotBeReadIsNeitherShownNorWritten) {
             EXPECT_TRUE(answered && !chosen) << c.name;
             ASSERT_EQ(tagMessages.size(), 1) << c.name;
             EXPECT_TRUE(tagMessages[0].startsWith("The movie tags could not be read")) << c.name;
-            EXPECT_EQ(ftpStores(box), 0) << c.name;
+            EXPECT_EQ(box.ftpArguments("STOR").size(), 0) << c.name;
             continue;
         }
         EXPECT_EQ(w->rows(), QStringList()) << c.name;

@@ -28,14 +28,6 @@ protected:
             ASSERT_TRUE(waitFor(loaded));
         }
     }
-    QStringList ftpCommands(const QString& command) const {
-        QStringList args;
-        for (const QJsonObject& r : box.requests("ftp")) {
-            if (r.value("cmd").toString() == command)
-                args << r.value("arg").toString();
-        }
-        return args;
-    }
     static QStringList leftParts(const FakeBox& on, const QString& folder) {
         return QDir(on.rootPath(folder)).entryList({"*.part"}, QDir::Files | QDir::Hidden);
     }
@@ -200,8 +192,8 @@ TEST_F(MovieTransferTest, UploadsGoUpUnderAHiddenNameAndAskBeforeReplacing) {
     EXPECT_FALSE(questions[1].contains("Ferien"));
     EXPECT_EQ(readAll(box.rootPath("/media/hdd/movie/Ferien 2024 – Teil 1.ts")), QByteArray(200000, 'f'));
     EXPECT_EQ(readAll(box.rootPath("/media/hdd/movie/notes.txt")), "old text\n") << "kept: the user said no";
-    EXPECT_TRUE(ftpCommands("STOR").contains("/media/hdd/movie/.Ferien 2024 – Teil 1.ts.part"))
-        << ftpCommands("STOR").join('|').toStdString();
+    EXPECT_TRUE(box.ftpArguments("STOR").contains("/media/hdd/movie/.Ferien 2024 – Teil 1.ts.part"))
+        << box.ftpArguments("STOR").join('|').toStdString();
     EXPECT_TRUE(leftParts(box, "/media/hdd/movie/").isEmpty());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }

@@ -64,10 +64,7 @@ TEST_F(UploadTest, ASecondJobWaitsForTheRunningTransfer) {
     EXPECT_EQ(QFileInfo(box.rootPath("/media/hdd/movie/big.ts")).size(), 4 * 1024 * 1024);
     EXPECT_TRUE(QFileInfo::exists(box.rootPath("/media/hdd/movie/small.ts")));
     // One login per job, the second after the first one's end.
-    int logins = 0;
-    for (const QJsonObject& e : box.requests("ftp"))
-        logins += e.value("cmd").toString() == "PASS";
-    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(box.ftpArguments("PASS").size(), 2);
 }
 
 TEST_F(UploadTest, ARefusedLoginEndsTheJobWithAMessage) {

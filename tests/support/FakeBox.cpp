@@ -160,6 +160,14 @@ QList<QJsonObject> FakeBox::requests(const QString& proto) const {
     return result;
 }
 
+QStringList FakeBox::ftpArguments(const QString& cmd) const {
+    QStringList result;
+    for (const QJsonObject& entry : requests("ftp"))
+        if (entry.value("cmd").toString() == cmd)
+            result.append(entry.value("arg").toString());
+    return result;
+}
+
 namespace {
 // The emulator logs the login name as a line with a "prompt" field.
 QStringList telnetLinesOf(const FakeBox& box, bool withLogin) {

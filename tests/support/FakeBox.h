@@ -58,6 +58,8 @@ public:
     QList<QJsonObject> requests() const;
     // The entries of one protocol: "http", "https", "ftp", "telnet" or "stream".
     QList<QJsonObject> requests(const QString& proto) const;
+    // The arguments of the FTP commands named cmd ("STOR", "RNTO", ...), in order.
+    QStringList ftpArguments(const QString& cmd) const;
     // Raw paths (with query) of the web requests, in order.
     QStringList httpPaths() const;
     // Every line the telnet server read, in order: the login name, then the shell's commands.

@@ -43,14 +43,6 @@ namespace {
 
 using ReceiverSessionsTest = ReceiverStateTest;
 
-QStringList ftpCommands(const FakeBox& box, const QString& cmd) {
-    QStringList args;
-    for (const QJsonObject& o : box.requests("ftp"))
-        if (o.value("cmd").toString() == cmd)
-            args.append(o.value("arg").toString());
-    return args;
-}
-
 // The emulator aimed at, the timeshift folder set, and the window's messages collected.
 struct TimeshiftRun {
     FakeBox box;
@@ -104,7 +96,7 @@ TEST_F(ReceiverSessionsTest, TimeshiftIsSavedNeverOverARecording) {
     ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
     EXPECT_EQ(w->stage(), wTimeshift::Stage::Ready);
     EXPECT_TRUE(w->pbSave->isEnabled());
-    EXPECT_TRUE(ftpCommands(box, "RNTO").isEmpty());
+    EXPECT_TRUE(box.ftpArguments("RNTO").isEmpty());
     QFile kept(box.rootPath(QStringLiteral("/media/hdd/Kept.ts")));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "a recording");
@@ -113,7 +105,7 @@ TEST_F(ReceiverSessionsTest, TimeshiftIsSavedNeverOverARecording) {
     w->pbSave_Action();
     EXPECT_FALSE(w->pbSave->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
-    EXPECT_EQ(ftpCommands(box, "RNTO"), QStringList{"/media/hdd/Film.ts"});
+    EXPECT_EQ(box.ftpArguments("RNTO"), QStringList{"/media/hdd/Film.ts"});
     EXPECT_TRUE(QFile::exists(box.rootPath(QStringLiteral("/media/hdd/Film.ts"))));
     EXPECT_FALSE(QFile::exists(box.rootPath(QStringLiteral("/media/hdd/timeshift.Xk2R9a"))));
     ASSERT_EQ(messages.size(), 2);
