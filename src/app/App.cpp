@@ -21,6 +21,7 @@
 #include "receiver/ReceiverQueue.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/HelpTags.h"
+#include "platform/ui/MenuCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -326,15 +327,6 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
         if (!HelpTags::displayed())
             return true;
         break;
-    case QEvent::MouseButtonPress:
-        if (m_menuBar && watched == m_menuBar)
-            Event_EnableMenuItems();
-        break;
-    case QEvent::ShortcutOverride:
-        // A shortcut is matched against the items' enabled state: bring it up to date first.
-        if (m_menuBar)
-            Event_EnableMenuItems();
-        break;
     default:
         break;
     }
@@ -365,12 +357,7 @@ void App::Event_EnableMenuItems() {
         item->setEnabled(enigma2);
     }
     if (QAction* item = menuItem("SpecialPlayInternMovieClipboard")) {
-        bool address = false;
-        if (enigma2 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-            address =
-                data && data->hasText() && Globals::Contains(data->text().left(8), QStringLiteral("://"));
-        }
+        const bool address = enigma2 && clipboardHoldsAddress();
         item->setText(LanguageConstants::kPlayInternetMovie() + QLatin1Char(' ') +
                       Globals::BracketString(LanguageConstants::kClipboard()));
         item->setEnabled(address);
@@ -378,6 +365,25 @@ void App::Event_EnableMenuItems() {
 }
 
 // ---- menus ----------------------------------------------------------------------------------
+
+// Whether the clipboard starts with an address ("…://"), read again only when it changes.
+bool App::clipboardHoldsAddress() {
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!gui)
+        return false;
+    if (!m_clipboardFollowed) {
+        m_clipboardFollowed = true;
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                [this] { m_clipboardRead = false; });
+    }
+    if (!m_clipboardRead) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        m_clipboardAddress =
+            data && data->hasText() && Globals::Contains(data->text().left(8), QStringLiteral("://"));
+        m_clipboardRead = true;
+    }
+    return m_clipboardAddress;
+}
 
 void App::bindMenuHandlers(QMenuBar* menuBar) {
     m_menuBar = menuBar;
@@ -396,10 +402,8 @@ void App::bindMenuHandlers(QMenuBar* menuBar) {
     for (QMenu* m : menuBar->findChildren<QMenu*>()) {
         if (!m->objectName().isEmpty())
             m_items.insert(m->objectName(), m->menuAction());
-        if (m->parent() == menuBar)
-            connect(m, &QMenu::aboutToShow, this, &App::Event_EnableMenuItems);
     }
-    menuBar->installEventFilter(this);
+    MenuCommands::addUpdateStep(this, [this](QWidget*) { Event_EnableMenuItems(); });
 
     const std::pair<const char*, bool (App::*)()> handlers[] = {
         {"HelpDebug", &App::_HelpDebug_Action},

@@ -135,7 +135,7 @@ public:
     };
     Hooks hooks;
 
-    // Swallows tool tips while they are off; brings the menus up to date before they are used.
+    // Swallows tool tips while they are off.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -143,7 +143,11 @@ private:
     void applyEdition();
     void openUrl(const QString& url);
     void openOwnPage(const QString& key, const QString& builtIn, const QString& what);
+    bool clipboardHoldsAddress();
     QMenuBar* m_menuBar = nullptr;
+    bool m_clipboardFollowed = false;
+    bool m_clipboardRead = false;
+    bool m_clipboardAddress = false;
     QHash<QString, QAction*> m_items;
     QList<QAction*> m_helpDocs;
     bool m_quitRequested = false;

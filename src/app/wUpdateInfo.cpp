@@ -13,7 +13,7 @@
 
 using namespace Placement;
 
-wUpdateInfo::wUpdateInfo(QWidget* parent) : QDialog(parent) {
+wUpdateInfo::wUpdateInfo(QWidget* parent) : Dialog(parent) {
     setWindowTitle(QStringLiteral("New Version"));
     setObjectName("wUpdateInfo");
     // A sheet: modal within its window. The base that draws a resize grip is the custom

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -7,7 +7,7 @@ class QTextBrowser;
 
 // The new-version sheet: headline, offered version, version history, Download and Cancel.
 // The answer is left in mAutoUpdate PressedButton (1 Download, 0 Cancel).
-class wUpdateInfo : public QDialog {
+class wUpdateInfo : public Dialog {
     Q_OBJECT
 public:
     explicit wUpdateInfo(QWidget* parent = nullptr);

@@ -17,7 +17,7 @@
 namespace L = LanguageConstants;
 
 wAskSettingsUpload::wAskSettingsUpload(QWidget* parent, bool servicesChanged)
-    : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog), m_channelsDefault(servicesChanged) {
+    : Dialog(parent, parent ? Qt::Sheet : Qt::Dialog), m_channelsDefault(servicesChanged) {
     using namespace Placement;
     setObjectName(QStringLiteral("wAskSettingsUpload"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 class CheckBox;
 class Label;
@@ -10,7 +10,7 @@ class PushButton;
 // instead of reloading its lists. The restart box is usable where it applies: by default when
 // the service list itself changed, and while the pointer is over the bouquets-and-channels
 // zone. Its value is the receiver's own setting (the receiver table's reload field).
-class wAskSettingsUpload : public QDialog {
+class wAskSettingsUpload : public Dialog {
     Q_OBJECT
 public:
     wAskSettingsUpload(QWidget* parent, bool servicesChanged);

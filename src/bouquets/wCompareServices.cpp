@@ -2,7 +2,6 @@
 
 #include <QMimeData>
 #include <QPointer>
-#include <QShortcut>
 
 #include "bouquets/BouquetDialogs.h"
 #include "bouquets/ChannelRows.h"
@@ -53,8 +52,6 @@ wCompareServices::wCompareServices() : QWidget(Globals::mainWindowIfAny(), Qt::W
     setWindowTitle(L::kCompareSettings());
     setMinimumSize(685, 150);
     resize(685, 488);
-    // File > Close while this window is the active one.
-    new QShortcut(QKeySequence::Close, this, this, &QWidget::close);
     cButtons = new QWidget(this);
     cButtons->setGeometry(36, 10, 613, 29);
     const auto toggle = [this](const QString& caption, int left) {

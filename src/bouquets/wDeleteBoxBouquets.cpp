@@ -26,7 +26,7 @@ void wDeleteBoxBouquets::closeIfOpen() {
         g_deleteBoxBouquets->close();
 }
 
-wDeleteBoxBouquets::wDeleteBoxBouquets(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
+wDeleteBoxBouquets::wDeleteBoxBouquets(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
     using namespace Placement;
     setObjectName(QStringLiteral("wDeleteBoxBouquets"));
     setAttribute(Qt::WA_DeleteOnClose);

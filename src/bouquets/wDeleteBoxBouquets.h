@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 class GroupBox;
 class Label;
@@ -9,7 +9,7 @@ class PushButton;
 // bouquet files (all TV and radio bouquet files, or only the alternatives files). The new
 // files are already in place then; Cancel only closes the sheet. The upload itself reports
 // a failure of this step.
-class wDeleteBoxBouquets : public QDialog {
+class wDeleteBoxBouquets : public Dialog {
     Q_OBJECT
 public:
     // The open sheet, or a new one within parent.

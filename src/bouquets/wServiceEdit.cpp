@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QShortcut>
 #include <QToolTip>
 
 #include "bouquets/BouquetDialogs.h"
@@ -115,8 +114,6 @@ wServiceEdit::wServiceEdit() : QWidget(Globals::mainWindowIfAny(), Qt::Tool) {
     setMaximumSize(390, 32000);
     resize(390, 511);
     CreateControls();
-    // File > Close while this window is the active one.
-    new QShortcut(QKeySequence::Close, this, this, &QWidget::close);
 }
 
 Label* wServiceEdit::label(const QString& name, const QString& text, int l, int t, int w, int h, int size,

@@ -28,7 +28,7 @@ wBackupBoxLogos* wBackupBoxLogos::instance(QWidget* parent) {
     return s_instance;
 }
 
-wBackupBoxLogos::wBackupBoxLogos(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wBackupBoxLogos::wBackupBoxLogos(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Back Up Boot Logos"));

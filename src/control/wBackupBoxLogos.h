@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QList>
 #include <QPointer>
 
@@ -14,7 +14,7 @@ class ccOkCancel;
 // OK asks for the destination folder and leaves the answer in InputModule's InputText: the
 // folder's path, then for each box of the page a NUL and "1" (ticked) or "0". Cancel leaves
 // it empty. One instance at a time; it is gone once closed.
-class wBackupBoxLogos : public QDialog {
+class wBackupBoxLogos : public Dialog {
     Q_OBJECT
 public:
     // The open instance, or a new one on the parent.

@@ -238,7 +238,6 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
             if (QAction* a = MenuCommands::item(name))
                 a->setEnabled(true);
     });
-    MenuCommands::bindKeys(this, kItems);
 
     connect(m_telnet, &TelnetSocketQNL::LoginSuccess, this, [this] { m_telnet->PerformQueue(m_queue); });
     connect(m_telnet, &TelnetSocketQNL::Output, this, [this](const QString&) {

@@ -110,7 +110,6 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
             a->setEnabled(m_completed);
     });
     // The sheet holds the main window and so its menu bar: it takes the item's key.
-    MenuCommands::bindKeys(this, {QStringLiteral("FileSaveAs")});
 }
 
 std::function<QString(QWidget*)>& wPluginInstall::chooseLogFile() {

@@ -142,8 +142,6 @@ wPluginSearch::wPluginSearch(bool feedMode, Listbox* typeList, Listbox* nameList
             if (QAction* a = MenuCommands::item(QString::fromLatin1(name)))
                 a->setEnabled(true);
     });
-    MenuCommands::bindKeys(this, {QStringLiteral("FileClose"), QStringLiteral("TextsizeBigger"),
-                                  QStringLiteral("TextsizeSmaller")});
 }
 
 void wPluginSearch::ShowPlugins(const QString& text) {

@@ -21,7 +21,6 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QShortcut>
 
 namespace LC = LanguageConstants;
 
@@ -63,7 +62,7 @@ void wQuickControll::closeIfOpen() {
         g_window->close();
 }
 
-wQuickControll::wQuickControll(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wQuickControll::wQuickControll(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setWindowTitle(QStringLiteral("Quick Control"));
     using namespace Placement;
     setObjectName(QStringLiteral("wQuickControll"));
@@ -126,10 +125,6 @@ wQuickControll::wQuickControll(QWidget* parent) : QDialog(parent, Qt::Sheet) {
     // window is open: its keys go to that receiver.
     connect(&Globals::Events::instance(), &Globals::Events::remoteControlTypeChosen, this,
             [this](qint32 model, const QString&) { ccQuickRemote->setValue(model); });
-
-    // File > Close (Ctrl+W) closes the window as its Close button does.
-    auto* fileClose = new QShortcut(QKeySequence::Close, this);
-    connect(fileClose, &QShortcut::activated, this, &QDialog::close);
 
     // Keys typed here go to the receiver, none to a button.
     for (QWidget* w : findChildren<QWidget*>())

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QPointer>
 
 class BevelButton;
@@ -13,7 +13,7 @@ class ccRemoteControls;
 // standby, the power commands and instant recording (Others), and the on-screen remote of the
 // receiver's model. Keys typed in it go to the receiver. One at a time; every opening builds
 // it afresh. While the receiver is marked offline it does not open.
-class wQuickControll : public QDialog {
+class wQuickControll : public Dialog {
     Q_OBJECT
 public:
     // Shows the window within the main window (it does not wait); false when it did not open.

@@ -6,8 +6,8 @@
 #include "core/LanguageConstants.h"
 #include "platform/sys/Shell.h"
 
+#include "platform/ui/Dialog.h"
 #include <QApplication>
-#include <QDialog>
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QLabel>
@@ -79,7 +79,7 @@ int runMessageDialog(const QString& message, const QString& explanation, QWidget
 }
 
 // STAND-IN until the floating info window (wInfo) installs its hooks: a plain tool window.
-class FallbackInfoWindow : public QDialog {
+class FallbackInfoWindow : public Dialog {
 public:
     FallbackInfoWindow() {
         setWindowFlag(Qt::Tool);

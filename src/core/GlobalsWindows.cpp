@@ -1,4 +1,5 @@
 #include "core/GlobalsWindows.h"
+#include "platform/ui/BevelButton.h"
 
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsHooks.h"
@@ -25,7 +26,13 @@ bool haveGui() {
 void ValueAndRefresh(QAbstractButton* button, bool value) {
     if (!button)
         return;
-    button->setChecked(value);
+    // A button that is not a toggle shows the state as its pressed look.
+    if (auto* bevel = qobject_cast<BevelButton*>(button))
+        bevel->setValue(value);
+    else if (button->isCheckable())
+        button->setChecked(value);
+    else
+        button->setDown(value);
     button->repaint();
 }
 

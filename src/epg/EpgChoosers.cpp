@@ -59,7 +59,7 @@ QVBoxLayout* dialogLayout(QDialog* d, ccOkCancel* buttons) {
 
 } // namespace
 
-ChannelPickerDialog::ChannelPickerDialog(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+ChannelPickerDialog::ChannelPickerDialog(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setWindowModality(Qt::WindowModal);
     resize(520, 380);
     rbTv = new RadioButton(LanguageConstants::kTV(), this);
@@ -161,7 +161,7 @@ std::optional<ChannelClass> ChannelPickerDialog::chosen() const {
     return ChannelClass{lbChannels->Cell(row, 0), lbChannels->RowTag(row).toString()};
 }
 
-TagChooserDialog::TagChooserDialog(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+TagChooserDialog::TagChooserDialog(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setWindowModality(Qt::WindowModal);
     resize(300, 340);
     lbTags = new Listbox(this);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,7 +30,7 @@ std::optional<QStringList> chooseTags(const QString& tagFile, const QStringList&
 } // namespace EpgChoosers
 
 // Stand-in channel picker: TV or radio, a bouquet, a channel of it.
-class ChannelPickerDialog : public QDialog {
+class ChannelPickerDialog : public Dialog {
     Q_OBJECT
 public:
     explicit ChannelPickerDialog(QWidget* parent = nullptr);
@@ -57,7 +57,7 @@ private:
 };
 
 // Stand-in tag chooser: one check box per tag.
-class TagChooserDialog : public QDialog {
+class TagChooserDialog : public Dialog {
     Q_OBJECT
 public:
     explicit TagChooserDialog(QWidget* parent = nullptr);

@@ -90,7 +90,7 @@ wEditMacTimer* wEditMacTimer::current() {
     return openMacTimerEditor().data();
 }
 
-wEditMacTimer::wEditMacTimer(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wEditMacTimer::wEditMacTimer(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     CreateControls();

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -20,7 +20,7 @@ class ccOkCancel;
 // checks the input and writes it back into the same timer object (a new one is appended by
 // whoever opened the editor, through the accepted() callback), Cancel and File > Close leave
 // the timer as it was. One editor at a time, a sheet of its parent; closing it ends it.
-class wEditMacTimer : public QDialog {
+class wEditMacTimer : public Dialog {
     Q_OBJECT
 public:
     // What the editor needs of the world; tests replace them.

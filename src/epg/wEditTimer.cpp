@@ -77,7 +77,7 @@ wEditTimer* wEditTimer::current() {
 }
 
 wEditTimer::wEditTimer(QWidget* parent, const QStringList& locations, const QString& currentLocation)
-    : QDialog(parent, Qt::Sheet) {
+    : Dialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     CreateControls(locations, currentLocation);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -19,7 +19,7 @@ class ccOkCancel;
 // input, sends the timer and closes once the receiver took it; a refusal is shown and the
 // editor stays open with everything typed. One editor at a time, a sheet of its parent;
 // closing it ends it.
-class wEditTimer : public QDialog {
+class wEditTimer : public Dialog {
     Q_OBJECT
 public:
     // Reads the receiver's recording locations on the work queue (Enigma2), then opens the

@@ -98,8 +98,6 @@ wEditFTPFavorites::wEditFTPFavorites(wFTP* pane, QWidget* parent)
         if (QAction* a = MenuCommands::item(QStringLiteral("EditRename")))
             a->setEnabled(lbEditFTPFavorites->ListIndex() >= 0);
     });
-    MenuCommands::bindKeys(this, {QStringLiteral("FileClose"), QStringLiteral("EditRename"),
-                                  QStringLiteral("TextsizeBigger"), QStringLiteral("TextsizeSmaller")});
 }
 
 void wEditFTPFavorites::Event_EnableMenuItems() {

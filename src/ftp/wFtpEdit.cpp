@@ -63,10 +63,6 @@ void wFtpEdit::AddMenuHandlers() {
     for (const auto& [name, handler] : handlers)
         MenuCommands::bind(this, QString::fromLatin1(name), [this, handler = handler] { return (this->*handler)(); });
     MenuCommands::bindEnabler(this, [this] { Event_EnableMenuItems(); });
-    MenuCommands::bindKeys(this, {QStringLiteral("FileSave"), QStringLiteral("FileSaveAs"),
-                                  QStringLiteral("FileClose"), QStringLiteral("EditFind"),
-                                  QStringLiteral("EditFindNext"), QStringLiteral("TextsizeBigger"),
-                                  QStringLiteral("TextsizeSmaller")});
 }
 
 void wFtpEdit::Event_EnableMenuItems() {

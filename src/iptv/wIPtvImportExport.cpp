@@ -130,7 +130,7 @@ void wIPtvImportExport::refreshIfOpen() {
 }
 
 wIPtvImportExport::wIPtvImportExport(IptvChannelList* list, QWidget* parent)
-    : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog), myListbox(list) {
+    : Dialog(parent, parent ? Qt::Sheet : Qt::Dialog), myListbox(list) {
     prepareToolSheet(this, "wIPtvImportExport", parent);
     setWindowTitle(QStringLiteral("IPTV Import and Export"));
     setAcceptDrops(true);

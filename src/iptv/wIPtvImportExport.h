@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <functional>
 #include <memory>
 
@@ -18,7 +18,7 @@ class PushButton;
 // exports its selected services to the clipboard or a file as enigma, m3u or html.
 // Page 0 imports from the clipboard and exports; page 1 shows a file read for import. Each
 // page keeps its own reading, so Import always takes what its page shows.
-class wIPtvImportExport : public QDialog {
+class wIPtvImportExport : public Dialog {
     Q_OBJECT
 public:
     static wIPtvImportExport* instance(IptvChannelList* list, QWidget* parent = nullptr);

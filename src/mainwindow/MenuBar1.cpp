@@ -29,8 +29,6 @@ QString appText(const char* name, const char* english) {
                                      QString::fromUtf8(english));
 }
 
-constexpr const char* kIndex = "menuIndex";
-
 QMenu* newMenu(const QString& name, const QString& title, QWidget* parent) {
     auto* m = new QMenu(title, parent);
     m->setObjectName(name);
@@ -59,6 +57,7 @@ void addDefs(QMenuBar* bar, QMenu* top, const QList<Def>& defs) {
         case Kind::Label:
             a = parent->addAction(d.caption);
             a->setEnabled(false);
+            MenuCommands::setAutoEnable(a, false);
             break;
         case Kind::Item:
             a = parent->addAction(d.caption);
@@ -67,7 +66,7 @@ void addDefs(QMenuBar* bar, QMenu* top, const QList<Def>& defs) {
         a->setObjectName(QLatin1String(d.name));
         a->setMenuRole(QAction::NoRole);
         if (d.index >= 0)
-            a->setProperty(kIndex, d.index);
+            MenuCommands::setMemberIndex(a, d.index);
         if (d.shortcut)
             a->setShortcut(shortcutFromNotation(QLatin1String(d.shortcut)));
         if (d.kind == Kind::Item)
@@ -329,6 +328,7 @@ void build(QMenuBar* bar) {
             });
     if (QAction* logging = item(bar, QStringLiteral("DebugLogging")))
         logging->setIcon(QIcon(LED_off_pic()));
+    MenuCommands::setMenuBar(bar);
 }
 
 QList<QAction*> members(const QMenuBar* bar, const QString& name) {
@@ -361,7 +361,7 @@ QMenu* menu(const QMenuBar* bar, const QString& name) {
 }
 
 int memberIndex(const QAction* action) {
-    return action ? action->property(kIndex).toInt() : 0;
+    return MenuCommands::memberIndex(action);
 }
 
 QAction* addMember(QMenu* menu, const QString& name, const QString& caption) {
@@ -372,7 +372,8 @@ QAction* addMember(QMenu* menu, const QString& name, const QString& caption) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     a->setMenuRole(QAction::NoRole);
-    a->setProperty(kIndex, next);
+    MenuCommands::setMemberIndex(a, next);
+    MenuCommands::keyedByRouter(a);
     return a;
 }
 

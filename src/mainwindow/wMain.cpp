@@ -139,8 +139,6 @@ wMain::wMain() {
                         m->menuAction()->setVisible(visible);
                 Event_EnableMenuItems();
             });
-    for (QMenu* m : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
-        connect(m, &QMenu::aboutToShow, this, &wMain::Event_EnableMenuItems);
     qApp->installEventFilter(this);
     setupTray();
 
@@ -339,11 +337,8 @@ void wMain::paintEvent(QPaintEvent* event) {
 }
 
 bool wMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride && isActiveWindow()) {
-        // A shortcut is matched against the items' enabled state: bring it up to date first.
-        Event_EnableMenuItems();
-    } else if (event->type() == QEvent::KeyPress && watched == QGuiApplication::focusObject() &&
-               isActiveWindow()) {
+    if (event->type() == QEvent::KeyPress && watched == QGuiApplication::focusObject() &&
+        QApplication::activeWindow()) {
         // Control and Option together (Meta and Alt here) toggle the quick-control window.
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
@@ -358,23 +353,7 @@ bool wMain::eventFilter(QObject* watched, QEvent* event) {
 
 bool wMain::routeCommand(const QString& itemName, int index) {
     m_routeIndex = index;
-    QWidget* start = QApplication::focusWidget();
-    if (!start)
-        start = QApplication::activeWindow();
-    if (start && MenuCommands::dispatchFrom(start, itemName))
-        return true;
-    // The chain ends at its window; with no window of the program in front (or a window
-    // without a handler of its own for it) the main window answers the menu bar.
-    if (!start || start->window() != this) {
-        if (MenuCommands::invoke(this, itemName))
-            return true;
-    }
-    // Application level.
-    if (itemName == QLatin1String("FileQuit")) {
-        requestQuit();
-        return true;
-    }
-    return false;
+    return MenuCommands::route(MenuCommands::origin(), itemName, index);
 }
 
 bool wMain::openTool(const QString& window, const QVariant& argument) {

@@ -281,6 +281,7 @@ private:
     void tellUser(const QString& message);
     // The about page shows File and Edit with Quit and Preferences only.
     void trimMenusForAboutPage();
+    void enableItemsForState();
 
     MainPane* m_panes[7] = {};
     QList<QPointer<QAction>> m_trimmedForAbout;

@@ -84,6 +84,20 @@ void wMain::AddMenuHandlers() {
         connect(a, &QAction::triggered, this,
                 [this, a] { routeCommand(a->objectName(), MenuBar1::memberIndex(a)); });
     }
+    MenuCommands::setMainWindow(this);
+    MenuCommands::setFurtherLevels([this](QWidget* start, const QString& itemName) {
+        // Past the window in front: the main window's commands, unless that window holds the
+        // user (a sheet or dialog waits for an answer); then the application's.
+        QWidget* window = start ? start->window() : nullptr;
+        if (window != this && !(window && window->isModal()) && MenuCommands::invoke(this, itemName))
+            return true;
+        if (itemName.compare(QLatin1String("FileQuit"), Qt::CaseInsensitive) == 0) {
+            requestQuit();
+            return true;
+        }
+        return false;
+    });
+    MenuCommands::addUpdateStep(this, [this](QWidget*) { enableItemsForState(); });
 }
 
 MenuInputs wMain::menuInputs() const {
@@ -120,14 +134,15 @@ MenuInputs wMain::menuInputs() const {
 }
 
 void wMain::Event_EnableMenuItems() {
+    MenuCommands::runUpdatePass(MenuCommands::origin());
+}
+
+void wMain::enableItemsForState() {
     for (const QPointer<QAction>& a : std::as_const(m_trimmedForAbout))
         if (a)
             a->setVisible(true);
     m_trimmedForAbout.clear();
     MenuEnabling::apply(menuBar(), MenuEnabling::compute(menuInputs()));
-    // Then the focused control and its parents, the focused one last: a list enables its
-    // Rename, the movie list names its Copy, an undo-capable field its Undo and Redo.
-    MenuCommands::runEnablers();
     if (!m_toolMenusShown)
         trimMenusForAboutPage();
 }

@@ -56,7 +56,7 @@ DropOnRowListbox* presetList(QWidget* parent, const char* name, const QString& h
 
 wEditConversionPresets::wEditConversionPresets(wExportMovie* exportDialog, ConvertContainerList& categories,
                                                ConversionPresetPtr* lastUsedPreset)
-    : QDialog(exportDialog), m_export(exportDialog), m_categories(categories), m_lastUsed(lastUsedPreset) {
+    : Dialog(exportDialog), m_export(exportDialog), m_categories(categories), m_lastUsed(lastUsedPreset) {
     namespace L = LanguageConstants;
     setObjectName("wEditConversionPresets");
     setWindowTitle(QStringLiteral("Conversion Presets"));
@@ -155,8 +155,6 @@ wEditConversionPresets::wEditConversionPresets(wExportMovie* exportDialog, Conve
                           (lbPresets->hasFocus() && lbPresets->ListIndex() >= 0));
     });
     // The sheet blocks the main window's menu bar: it takes the items' keys itself.
-    MenuCommands::bindKeys(
-        this, {QStringLiteral("FileExport"), QStringLiteral("FileImport"), QStringLiteral("EditRename")});
     init();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 #include <functional>
 
@@ -16,7 +16,7 @@ class wExportMovie;
 // the application's objects at once; the set and order of the categories only at OK. OK
 // applies the selected preset to the export dialog. File > Export / Import write and read
 // ".vltc" preset category files.
-class wEditConversionPresets : public QDialog {
+class wEditConversionPresets : public Dialog {
     Q_OBJECT
 public:
     wEditConversionPresets(wExportMovie* exportDialog, ConvertContainerList& categories,

@@ -482,7 +482,6 @@ void wExportMovie::connectHandlers() {
             close->setEnabled(true);
     });
     // The dialog blocks the main window's menu bar: it takes the two items' keys itself.
-    MenuCommands::bindKeys(this, {QStringLiteral("FileClose"), QStringLiteral("FileOpen")});
 }
 
 // ---- sources ----

@@ -34,7 +34,7 @@ wRenameMovie::tagChooser() {
     return f;
 }
 
-wRenameMovie::wRenameMovie(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wRenameMovie::wRenameMovie(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setWindowTitle(QStringLiteral("Rename Movie"));
     using namespace Placement;
     namespace L = LanguageConstants;

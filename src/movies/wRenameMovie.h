@@ -5,7 +5,7 @@
 
 #include "movies/RecordingMeta.h"
 
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 class TextField;
 class GroupBox;
@@ -15,7 +15,7 @@ class ccOkCancel;
 
 // The sheet in which a recording is renamed: with its meta file (name, type, date and time,
 // tags chosen from the receiver's list) or, for other files, by its name alone.
-class wRenameMovie : public QDialog {
+class wRenameMovie : public Dialog {
     Q_OBJECT
 public:
     explicit wRenameMovie(QWidget* parent = nullptr);

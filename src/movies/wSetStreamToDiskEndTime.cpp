@@ -47,7 +47,7 @@ qint64 wSetStreamToDiskEndTime::lengthBetween(const QDateTime& start, const QDat
     return qint64(std::llround(double(start.secsTo(end)) / 60.0));
 }
 
-wSetStreamToDiskEndTime::wSetStreamToDiskEndTime(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wSetStreamToDiskEndTime::wSetStreamToDiskEndTime(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     using namespace Placement;
     namespace L = LanguageConstants;
     ToolSheet::setUp(this, parent, QSize(418, 195));

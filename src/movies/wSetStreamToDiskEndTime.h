@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/ui/Dialog.h"
 #include <QDateTime>
-#include <QDialog>
 #include <optional>
 
 class Label;
@@ -10,7 +10,7 @@ class ccOkCancel;
 
 // When a running recording of a stream to disk ends: its length in minutes from its start,
 // or the day, month, year, hour and minute of its end; each entry updates the other.
-class wSetStreamToDiskEndTime : public QDialog {
+class wSetStreamToDiskEndTime : public Dialog {
     Q_OBJECT
 public:
     explicit wSetStreamToDiskEndTime(QWidget* parent = nullptr);

@@ -143,7 +143,6 @@ wPiconEditor::wPiconEditor(QWidget* parent) : QWidget(parent, Qt::Tool) {
         if (QAction* a = MenuCommands::item(QStringLiteral("FileClose")))
             a->setEnabled(true);
     });
-    MenuCommands::bindKeys(this, {QStringLiteral("FileClose")});
     PiconEditorLink::setCurrent(this);
 }
 

@@ -126,7 +126,7 @@ bool wPiconPreview::eventFilter(QObject* o, QEvent* e) {
 
 // ---- transfer progress ----
 
-wPiconTransfere::wPiconTransfere(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+wPiconTransfere::wPiconTransfere(QWidget* parent) : Dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     using namespace Placement;
     setObjectName(QStringLiteral("wPiconTransfere"));
     setWindowTitle(QStringLiteral("Picon Transfere"));
@@ -169,7 +169,7 @@ void wPiconTransfere::showProgress(const QString& task, const QString& status) {
 
 // ---- upload and download sheet ----
 
-wPiconUploadDownload::wPiconUploadDownload(QWidget* parent) : QDialog(parent) {
+wPiconUploadDownload::wPiconUploadDownload(QWidget* parent) : Dialog(parent) {
     using namespace Placement;
     setObjectName(QStringLiteral("wPiconUploadDownload"));
     setWindowModality(Qt::WindowModal);

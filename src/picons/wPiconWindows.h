@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QImage>
 #include <QWidget>
 
@@ -44,7 +44,7 @@ private:
 };
 
 // The progress of a picon transfer: what is sent and the task, and Cancel, which ends it.
-class wPiconTransfere : public QDialog {
+class wPiconTransfere : public Dialog {
     Q_OBJECT
 public:
     explicit wPiconTransfere(QWidget* parent);
@@ -63,7 +63,7 @@ protected:
 // picons go and whether the receiver's old picons are deleted afterwards. The choices are kept
 // in the preferences; OK sets the answer "OK" and keeps the typed folder (with a final "/")
 // as the receiver's picon folder; Cancel leaves the folder as it was.
-class wPiconUploadDownload : public QDialog {
+class wPiconUploadDownload : public Dialog {
     Q_OBJECT
 public:
     explicit wPiconUploadDownload(QWidget* parent);

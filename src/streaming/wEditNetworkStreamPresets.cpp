@@ -76,8 +76,6 @@ wEditNetworkStreamPresets::wEditNetworkStreamPresets(const QStringList& presets,
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this,
             &wEditNetworkStreamPresets::ccOkCancel1_CancelAction);
     // The sheet blocks the menu bar: the list's find and text size keys work from here.
-    MenuCommands::bindKeys(this, {QStringLiteral("EditFind"), QStringLiteral("EditFindNext"),
-                                  QStringLiteral("TextsizeBigger"), QStringLiteral("TextsizeSmaller")});
 
     // Opening: one row per preset, its name showing, its record kept beside it.
     for (const QString& record : presets) {

@@ -123,7 +123,6 @@ wStreamToDiskManager::wStreamToDiskManager(QWidget* parent) : ResizeableSheetWin
             [this] { QuarnPrefs::SetPref(kWidthsKey, lbRecordings->ColumnWidths()); });
     connect(PushButton1, &PushButton::Action, this, &QDialog::close);
     // The sheet blocks the menu bar: the list's text size keys work from here.
-    MenuCommands::bindKeys(this, {QStringLiteral("TextsizeBigger"), QStringLiteral("TextsizeSmaller")});
     lbRecordings->open();
 }
 

@@ -66,7 +66,6 @@ wStreaminfo::wStreaminfo(QWidget* parent) : ResizeableSheetWindow(parent) {
     connect(PushButton1, &PushButton::Action, this, &QDialog::close);
     connect(pbUpdate, &PushButton::Action, this, &wStreaminfo::ReadText);
     // The sheet blocks the menu bar: the text field's size keys work from here.
-    MenuCommands::bindKeys(this, {QStringLiteral("TextsizeBigger"), QStringLiteral("TextsizeSmaller")});
 }
 
 wStreaminfo::~wStreaminfo() = default;

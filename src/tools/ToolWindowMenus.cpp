@@ -15,7 +15,6 @@ void bindItems(QWidget* window, const QStringList& items) {
             if (QAction* a = MenuCommands::item(name))
                 a->setEnabled(true);
     });
-    MenuCommands::bindKeys(window, items);
 }
 
 } // namespace ToolWindowMenus

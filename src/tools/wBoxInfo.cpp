@@ -21,7 +21,7 @@ bool wBoxInfo::exists() {
     return !g_boxInfo.isNull();
 }
 
-wBoxInfo::wBoxInfo(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wBoxInfo::wBoxInfo(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setWindowTitle(QStringLiteral("Box Info"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QMap>
 
 class GroupBox;
@@ -8,7 +8,7 @@ class OkButtonClass;
 
 // What the receiver check found: model, image, firmware, front processor, web interface and
 // tuners (one a line). One sheet at a time; OK (Return or Escape) closes and discards it.
-class wBoxInfo : public QDialog {
+class wBoxInfo : public Dialog {
     Q_OBJECT
 public:
     // The open sheet, or a new one.

@@ -52,7 +52,7 @@ bool wChangeBoxPassword::isOpen() {
 }
 
 wChangeBoxPassword::wChangeBoxPassword(QWidget* parent)
-    : QDialog(parent, (parent ? Qt::Sheet : Qt::Dialog) | Qt::FramelessWindowHint) {
+    : Dialog(parent, (parent ? Qt::Sheet : Qt::Dialog) | Qt::FramelessWindowHint) {
     prepareToolSheet(this, "wChangeBoxPassword", parent);
     setFixedSize(300, 266);
     Placement::setDesignSize(this, QSize(300, 266));

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QPointer>
 #include <functional>
 
@@ -13,7 +13,7 @@ class ccOkCancel;
 // program's telnet client: logs in, runs "passwd", answers each of its password prompts as it
 // comes, and judges the run by the firmware's success sentence. On success the receiver list
 // keeps the new password. Passwords never reach a log or a message in clear.
-class wChangeBoxPassword : public QDialog {
+class wChangeBoxPassword : public Dialog {
     Q_OBJECT
 public:
     static wChangeBoxPassword* instance(QWidget* parent = nullptr);

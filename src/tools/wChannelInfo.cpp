@@ -28,7 +28,7 @@ bool wChannelInfo::isOpen() {
     return !g_channelInfo.isNull();
 }
 
-wChannelInfo::wChannelInfo(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
+wChannelInfo::wChannelInfo(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
     setWindowTitle(QStringLiteral("Channel Info"));
     prepareToolSheet(this, "wChannelInfo", parent);
     setFixedSize(446, 335);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 class CloseButtonClass;
 class GroupBox;
@@ -7,7 +7,7 @@ class Label;
 
 // What the receiver plays at the moment the window opens: the service's picon, name, the
 // event on air and the service reference. Read once, on the receiver work queue.
-class wChannelInfo : public QDialog {
+class wChannelInfo : public Dialog {
     Q_OBJECT
 public:
     static wChannelInfo* instance(QWidget* parent = nullptr);

@@ -44,7 +44,7 @@ void wDebug::appendLog(const QString& text) {
         g_debugWindow->efLog->AppendText(text);
 }
 
-wDebug::wDebug() : QDialog(nullptr, Qt::Window) {
+wDebug::wDebug() : Dialog(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("wDebug"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Debug"));

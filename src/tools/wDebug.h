@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <functional>
 
 class BevelButton;
@@ -9,7 +9,7 @@ class TextField;
 
 // The debug window: raw web-interface commands, file reads and a media-player test sent to
 // the current receiver (on the receiver work queue), each answer replacing the log area.
-class wDebug : public QDialog {
+class wDebug : public Dialog {
     Q_OBJECT
 public:
     static wDebug* instance();

@@ -53,7 +53,7 @@ bool wEnigma2Logging::isOpen() {
     return !g_e2Logging.isNull();
 }
 
-wEnigma2Logging::wEnigma2Logging() : QDialog(nullptr, Qt::Window) {
+wEnigma2Logging::wEnigma2Logging() : Dialog(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("wEnigma2Logging"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("enigma2 logging"));

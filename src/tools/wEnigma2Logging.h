@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QPointer>
 #include <functional>
 
@@ -14,7 +14,7 @@ class TelnetSocketQNL;
 // control sequences) between a header and a footer, following new lines while the view is
 // at the end; Stop sends Ctrl-C and "init 3 ". Each line goes after the shell's prompt.
 // Closing while logging stops the GUI the same way first.
-class wEnigma2Logging : public QDialog {
+class wEnigma2Logging : public Dialog {
     Q_OBJECT
 public:
     static wEnigma2Logging* instance();

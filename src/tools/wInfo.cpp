@@ -29,7 +29,7 @@ bool wInfo::isOpen() {
     return !g_infoWindow.isNull();
 }
 
-wInfo::wInfo() : QDialog(Globals::mainWindowIfAny(), Qt::Sheet) {
+wInfo::wInfo() : Dialog(Globals::mainWindowIfAny(), Qt::Sheet) {
     setObjectName(QStringLiteral("wInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Its size is the caller's (text, button), not the user's.

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <functional>
 
 #include "core/GlobalsHooks.h"
@@ -13,7 +13,7 @@ class Timer;
 // parent window that does not hold up the code that showed it. A wait without a button can
 // be closed with Esc once "Press [esc] to close" shows, 40 seconds after the text was last set
 // through setText, or at any time with Option (Alt) held.
-class wInfo : public QDialog {
+class wInfo : public Dialog {
     Q_OBJECT
 public:
     // The one instance; a fresh one when none is open.

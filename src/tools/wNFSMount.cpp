@@ -72,7 +72,7 @@ wNFSMount* wNFSMount::instance() {
     return g_nfsMount;
 }
 
-wNFSMount::wNFSMount(QWidget* parent) : QDialog(parent) {
+wNFSMount::wNFSMount(QWidget* parent) : Dialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("NFS Mounts"));

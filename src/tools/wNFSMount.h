@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -32,7 +32,7 @@ class Writer;
 // computer's exports file. OK replaces the exports file (with the user's leave, through pkexec
 // or sudo), rebuilds this computer's lines of the map and sends it by FTP, restarts the
 // receiver's networking over telnet, registers the ticked mounts as movie locations and closes.
-class wNFSMount : public QDialog {
+class wNFSMount : public Dialog {
     Q_OBJECT
 public:
     // The open sheet, or a new one on the main window.

@@ -68,7 +68,7 @@ bool wSatfinder::isOpen() {
     return !g_satFinder.isNull();
 }
 
-wSatfinder::wSatfinder(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
+wSatfinder::wSatfinder(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
     setObjectName(QStringLiteral("wSatfinder"));
     setAttribute(Qt::WA_DeleteOnClose);
     if (parent)
@@ -283,7 +283,7 @@ void wSatfinderBig::closeIfOpen() {
 }
 
 wSatfinderBig::wSatfinderBig()
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+    : Dialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("wSatfinderBig"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);

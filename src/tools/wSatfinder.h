@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <functional>
 
 #include "receiver/SatFinderClass.h"
@@ -16,7 +16,7 @@ class Timer;
 // a reading that fails (no answer, offline) changes nothing, so the meters never fall to
 // zero for want of an answer. The channel label opens the bouquets' channel menu and zaps;
 // the SNR button mirrors the meters in the big signal meter.
-class wSatfinder : public QDialog {
+class wSatfinder : public Dialog {
     Q_OBJECT
 public:
     static wSatfinder* instance(QWidget* parent = nullptr);
@@ -74,7 +74,7 @@ private:
 
 // The big signal meter: the finder's readings large enough to read across the room. Closes on
 // any key or click; keeps the computer awake while it is open.
-class wSatfinderBig : public QDialog {
+class wSatfinderBig : public Dialog {
     Q_OBJECT
 public:
     static wSatfinderBig* instance();

@@ -35,7 +35,7 @@ bool wSearchBoxes::exists() {
     return !g_searchBoxes.isNull();
 }
 
-wSearchBoxes::wSearchBoxes(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wSearchBoxes::wSearchBoxes(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setWindowTitle(QStringLiteral("Search for Boxes"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Its height follows the search (short while it runs, with the list when it found some),

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 #include "receiver/BoxSearch.h"
 
@@ -16,7 +16,7 @@ class PushButton;
 // that are not in the receiver list. "Use IP" puts a found address into the selected
 // receiver; "Send Message to Box" shows the address on that receiver's screen; Cancel stops a
 // running search and closes. One sheet at a time; each opening searches anew.
-class wSearchBoxes : public QDialog {
+class wSearchBoxes : public Dialog {
     Q_OBJECT
 public:
     static wSearchBoxes* instance(QWidget* parent = nullptr);

@@ -24,7 +24,7 @@ bool wTeletext::isOpen() {
     return !g_teletext.isNull();
 }
 
-wTeletext::wTeletext(QWidget* parent) : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
+wTeletext::wTeletext(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
     setWindowTitle(QStringLiteral("Teletext"));
     prepareToolSheet(this, "wTeletext", parent);
     setFixedSize(482, 588);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 class CloseButtonClass;
 class QTextBrowser;
@@ -8,7 +8,7 @@ class QTextBrowser;
 // the window opens through the program's own receiver client (the profile's HTTP or HTTPS
 // with its pinned certificate, the login as Basic authorization, never in the address) and
 // shown as text: the page's scripts are not run.
-class wTeletext : public QDialog {
+class wTeletext : public Dialog {
     Q_OBJECT
 public:
     static wTeletext* instance(QWidget* parent = nullptr);

@@ -24,7 +24,7 @@ InputWindow* InputWindow::instance(QWidget* parent) {
     return g_input;
 }
 
-InputWindow::InputWindow(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+InputWindow::InputWindow(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Input");
     resize(274, 121);

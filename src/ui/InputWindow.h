@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 class Label;
 class TextField;
@@ -12,7 +12,7 @@ class ccOkCancel;
 //     w->init(kInsertMarker(), kName() + ":", "Marker", 274);
 //     w->showModalWithin(window());
 //     if (InputModule::state().InputButton == 1) use(InputModule::state().InputText);
-class InputWindow : public QDialog {
+class InputWindow : public Dialog {
     Q_OBJECT
 public:
     static InputWindow* instance(QWidget* parent = nullptr);

@@ -27,7 +27,7 @@ bool InputWindowTiger::exists() {
     return !g_dialog.isNull();
 }
 
-InputWindowTiger::InputWindowTiger(QWidget* parent) : QDialog(parent) {
+InputWindowTiger::InputWindowTiger(QWidget* parent) : Dialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Input"));
     resize(274, 121);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 class Label;
 class TextField;
@@ -12,7 +12,7 @@ class ccOkCancel;
 //     w->init(title, prompt, "default", 274);
 //     w->showModal();
 //     if (InputModule::state().InputButton == 1) use(InputModule::state().InputText);
-class InputWindowTiger : public QDialog {
+class InputWindowTiger : public Dialog {
     Q_OBJECT
 public:
     static InputWindowTiger* instance(QWidget* parent = nullptr);

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 ResizeableSheetWindow::ResizeableSheetWindow(QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {}
+    : Dialog(parent, flags) {}
 
 void ResizeableSheetWindow::CenterRect(QWidget* control) {
     control->move(int(width() / 2.0 - control->width() / 2.0), control->y());

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 #include "platform/ui/Graphics.h"
 
@@ -8,7 +8,7 @@
 // sheet centred on its parent), Paint with the window's graphics before the grip is drawn,
 // MouseDownAction on every press on the window itself, Resizing during and Resized after a
 // grip drag. Set Resizeable (and minimum/maximum sizes) in the subclass.
-class ResizeableSheetWindow : public QDialog {
+class ResizeableSheetWindow : public Dialog {
     Q_OBJECT
 public:
     explicit ResizeableSheetWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Sheet);

@@ -21,7 +21,6 @@ void bind(QDialog* sheet, const QStringList& itemNames) {
         if (QAction* a = MenuCommands::item(QStringLiteral("FileClose")))
             a->setText(LanguageConstants::kClose());
     });
-    MenuCommands::bindKeys(sheet, itemNames);
 }
 
 } // namespace SheetMenus

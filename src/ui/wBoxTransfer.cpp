@@ -27,7 +27,7 @@ wBoxTransfer* wBoxTransfer::instance(QWidget* parent) {
 }
 
 wBoxTransfer::wBoxTransfer(QWidget* parent)
-    : QDialog(parent, parent ? Qt::Sheet : Qt::Dialog), m_transfer(new BoxTransfer(this)) {
+    : Dialog(parent, parent ? Qt::Sheet : Qt::Dialog), m_transfer(new BoxTransfer(this)) {
     using namespace Placement;
     setObjectName(QStringLiteral("wBoxTransfer"));
     setAttribute(Qt::WA_DeleteOnClose);

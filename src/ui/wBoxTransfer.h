@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QPointer>
 #include <functional>
 
@@ -16,7 +16,7 @@ class PushButton;
 //     wBoxTransfer* w = wBoxTransfer::instance(parent);
 //     w->init(file, "/etc/tuxbox/", QString());
 //     w->exec();
-class wBoxTransfer : public QDialog {
+class wBoxTransfer : public Dialog {
     Q_OBJECT
 public:
     // The open sheet, or a new one within parent.

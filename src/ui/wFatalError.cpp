@@ -25,7 +25,7 @@ wFatalError* wFatalError::instance() {
     return g_fatal;
 }
 
-wFatalError::wFatalError(QWidget* parent) : QDialog(parent) {
+wFatalError::wFatalError(QWidget* parent) : Dialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(517, 278);
     setDesignSize(this, QSize(517, 278));

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 
 class GroupBox;
 class Label;
@@ -9,7 +9,7 @@ class TextArea;
 // Reports an unhandled error and asks how to go on: Resume, Quit or Kill. The answer
 // ("resume", "quit" or "kill") goes to the dialogs' shared answer. A click on the mail line
 // opens a message with the report to the support address.
-class wFatalError : public QDialog {
+class wFatalError : public Dialog {
     Q_OBJECT
 public:
     static wFatalError* instance();

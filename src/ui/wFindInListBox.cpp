@@ -49,7 +49,7 @@ bool wFindInListBox::exists() {
     return !g_findInListBox.isNull();
 }
 
-wFindInListBox::wFindInListBox(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wFindInListBox::wFindInListBox(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setObjectName("wFindInListBox");

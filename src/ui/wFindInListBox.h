@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QPointer>
 
 class BevelButton;
@@ -13,7 +13,7 @@ class TextField;
 // contains the typed text (case ignored), selects the first, and steps to the next or
 // previous one with the arrows, the cursor keys at the ends of the field or Find Next.
 // One instance at a time, created on first use; closing it ends it.
-class wFindInListBox : public QDialog {
+class wFindInListBox : public Dialog {
     Q_OBJECT
 public:
     // The bar, created on first use within parent (the main window when none).

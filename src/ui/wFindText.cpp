@@ -18,7 +18,7 @@
 
 using namespace Placement;
 
-wFindText::wFindText(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wFindText::wFindText(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("wFindText");
     resize(777, 29);

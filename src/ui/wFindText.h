@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QPointer>
 
 class CancelButtonClass;
@@ -11,7 +11,7 @@ class UndoEditField;
 // The find bar of a text area with undo: shows how often the typed text occurs, and Return
 // or Enter hands it to the area's search (from the start or from the caret, as the check box
 // says) and closes the bar. Every Find makes a new bar.
-class wFindText : public QDialog {
+class wFindText : public Dialog {
     Q_OBJECT
 public:
     explicit wFindText(QWidget* parent = nullptr);

@@ -181,14 +181,6 @@ void wTelnetProgress::closeEvent(QCloseEvent* e) {
     ResizeableSheetWindow::closeEvent(e);
 }
 
-void wTelnetProgress::reject() {
-    // Escape hides a dialog without a close event.
-    Event_Close();
-    ResizeableSheetWindow::reject();
-    if (testAttribute(Qt::WA_DeleteOnClose))
-        deleteLater();
-}
-
 void wTelnetProgress::Event_Close() {
     if (m_closed)
         return;

@@ -64,7 +64,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;
     void Event_Close();
 
 private:

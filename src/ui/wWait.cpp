@@ -21,7 +21,7 @@ wWait* wWait::instance(QWidget* parent) {
     return g_wait;
 }
 
-wWait::wWait(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wWait::wWait(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(411, 134);
     setDesignSize(this, QSize(411, 134));

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QElapsedTimer>
 
 class GroupBox;
@@ -10,7 +10,7 @@ class Timer;
 // A sheet that shows a message and a bar that fills while it waits, and closes itself after
 // the number of seconds its caller gives, measured by the clock (the 10 ms ticks only update
 // the bar, so a slow event loop does not stretch the wait).
-class wWait : public QDialog {
+class wWait : public Dialog {
     Q_OBJECT
 public:
     static wWait* instance(QWidget* parent = nullptr);

@@ -195,7 +195,6 @@ wWebInterfaceInfo::wWebInterfaceInfo(QWidget* parent) : ResizeableSheetWindow(pa
     };
     MenuCommands::bind(this, QStringLiteral("FileSaveAs"), [this] { return _FileSaveAs_Action(); });
     MenuCommands::bindEnabler(this, [this] { Event_EnableMenuItems(); });
-    MenuCommands::bindKeys(this, {QStringLiteral("FileSaveAs")});
 
     Event_Open();
 }

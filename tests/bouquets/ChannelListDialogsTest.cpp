@@ -1,6 +1,7 @@
 // The channel-list dialogs on the bouquet editor pane: satellite removal, comparison window,
 // channel picker, upload question and the service-type declarations sheet.
 #include "ChannelViewsSupport.h"
+#include "support/TestMenuBar.h"
 
 #include <QAction>
 #include <QTest>
@@ -144,21 +145,13 @@ class ChannelSheetKeysTest : public ChannelViews::Fixture {
 protected:
     void SetUp() override {
         ChannelViews::Fixture::SetUp();
-        const std::pair<const char*, QKeySequence> keys[] = {
-            {"FileClose", QKeySequence(Qt::CTRL | Qt::Key_W)},
-            {"TextsizeBigger", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
-        };
-        for (const auto& [name, key] : keys) {
-            auto* a = new QAction(QString::fromLatin1(name), &items);
-            a->setShortcut(key);
-            MenuCommands::registerItem(QString::fromLatin1(name), a);
-        }
+        menus = std::make_unique<TestMenuBar>();
     }
     void TearDown() override {
-        for (const char* name : {"FileClose", "TextsizeBigger"})
-            MenuCommands::registerItem(QString::fromLatin1(name), nullptr);
+        menus.reset();
         ChannelViews::Fixture::TearDown();
     }
+    std::unique_ptr<TestMenuBar> menus;
     bool press(QWidget* window, Qt::Key key) {
         window->show();
         window->activateWindow();

@@ -2,6 +2,7 @@
 // list, the built-in editor's menu items), the reconnect question, Alt-click on a tab, and
 // playing, zapping and movie locations against the emulator and real VLC.
 #include "FtpPaneFixture.h"
+#include "support/TestMenuBar.h"
 
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
@@ -654,17 +655,13 @@ class FtpSheetKeysTest : public FtpEditorTest {
 protected:
     void SetUp() override {
         FtpEditorTest::SetUp();
-        const std::pair<const char*, QKeySequence> keys[] = {
-            {"FileClose", QKeySequence(Qt::CTRL | Qt::Key_W)},
-            {"TextsizeBigger", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
-            {"EditRename", QKeySequence(Qt::CTRL | Qt::Key_R)},
-        };
-        for (const auto& [name, key] : keys) {
-            auto* a = new QAction(QString::fromLatin1(name), host);
-            a->setShortcut(key);
-            MenuCommands::registerItem(QString::fromLatin1(name), a);
-        }
+        menus = std::make_unique<TestMenuBar>();
     }
+    void TearDown() override {
+        menus.reset();
+        FtpEditorTest::TearDown();
+    }
+    std::unique_ptr<TestMenuBar> menus;
     bool press(QWidget* window, int key) {
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window))

@@ -3,6 +3,7 @@
 // and the preset editor with its category files.
 #include "ConvertTestUtil.h"
 #include "MoviesTestUtil.h"
+#include "support/TestMenuBar.h"
 
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
@@ -487,15 +488,7 @@ namespace {
 
 // The dialog blocks the main window's menu bar: it takes the keys of File > Open and Close.
 TEST_F(ExportDialogTest, FileOpenAndCloseKeysReachTheDialog) {
-    QAction close("Close"), open("Open...");
-    close.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    open.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    MenuCommands::registerItem("FileClose", &close);
-    MenuCommands::registerItem("FileOpen", &open);
-    auto unregister = qScopeGuard([] {
-        MenuCommands::registerItem("FileClose", nullptr);
-        MenuCommands::registerItem("FileOpen", nullptr);
-    });
+    TestMenuBar menus;
     auto press = [](wExportMovie* d, Qt::Key key) {
         d->activateWindow();
         if (!QTest::qWaitForWindowActive(d))

@@ -124,7 +124,7 @@ QString keyOf(const QKeyEvent* e) {
 } // namespace
 
 wExportMovieCropPreview::wExportMovieCropPreview(wExportMovie* exportDialog, QWidget* parent)
-    : QDialog(parent, Qt::Sheet), m_export(exportDialog) {
+    : Dialog(parent, Qt::Sheet), m_export(exportDialog) {
     using namespace Placement;
     namespace L = LanguageConstants;
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -18,7 +18,7 @@ class FrameCanvas;
 // One grabbed frame of the movie the export dialog converts, with a rectangle on it: the part
 // to keep (crop mode), a station logo to remove (logo mode), or no rectangle when it only
 // shows the frame at a time (preview mode). Another frame is grabbed at a typed position.
-class wExportMovieCropPreview : public QDialog {
+class wExportMovieCropPreview : public Dialog {
     Q_OBJECT
 public:
     enum Mode { Preview = 0, Crop = 1, Logo = 2 };

@@ -104,7 +104,7 @@ QString wLive3DPrefs::outputCaption(const QString& code) {
     return c ? QLatin1String(c->group) + QStringLiteral(": ") + QLatin1String(c->item) : code;
 }
 
-wLive3DPrefs::wLive3DPrefs(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wLive3DPrefs::wLive3DPrefs(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setWindowTitle(QStringLiteral("3D Settings"));
     using namespace Placement;
     namespace L = LanguageConstants;
@@ -283,7 +283,7 @@ QString wLive3DHelp::helpText() {
     return text;
 }
 
-wLive3DHelp::wLive3DHelp(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wLive3DHelp::wLive3DHelp(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     using namespace Placement;
     ToolSheet::setUp(this, parent, QSize(685, 310), true);
     auto* text = new QPlainTextEdit(this);

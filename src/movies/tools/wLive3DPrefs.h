@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QString>
 
 class BevelButton;
@@ -11,7 +11,7 @@ class QMenu;
 // The settings of 3D playback: how the two views lie in the source, how they are shown, full
 // screen, deinterlacing and audio mixdown. A movie file dropped on it or opened from its
 // File menu plays in 3D.
-class wLive3DPrefs : public QDialog {
+class wLive3DPrefs : public Dialog {
     Q_OBJECT
 public:
     explicit wLive3DPrefs(QWidget* parent = nullptr);
@@ -53,7 +53,7 @@ private:
 };
 
 // The keys of the ffplay window.
-class wLive3DHelp : public QDialog {
+class wLive3DHelp : public Dialog {
     Q_OBJECT
 public:
     explicit wLive3DHelp(QWidget* parent = nullptr);

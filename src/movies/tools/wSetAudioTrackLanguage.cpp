@@ -32,7 +32,7 @@ const QStringList& wSetAudioTrackLanguage::languages() {
     return table;
 }
 
-wSetAudioTrackLanguage::wSetAudioTrackLanguage(QWidget* parent) : QDialog(parent, Qt::Sheet) {
+wSetAudioTrackLanguage::wSetAudioTrackLanguage(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     setWindowTitle(QStringLiteral("Audio Track Language"));
     using namespace Placement;
     namespace L = LanguageConstants;

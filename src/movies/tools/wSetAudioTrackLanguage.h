@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/ui/Dialog.h"
 #include <QList>
 #include <QStringList>
 
@@ -9,7 +9,7 @@ class ccOkCancel;
 
 // A language for each audio track of a conversion, handed back as ffmpeg's stream-metadata
 // options (" -metadata:s:a:N language=xxx ").
-class wSetAudioTrackLanguage : public QDialog {
+class wSetAudioTrackLanguage : public Dialog {
     Q_OBJECT
 public:
     explicit wSetAudioTrackLanguage(QWidget* parent = nullptr);

@@ -4,7 +4,12 @@
 
 namespace Keyboard {
 namespace {
+bool g_forEvent = false;
+Qt::KeyboardModifiers g_eventModifiers;
+
 bool held(Qt::KeyboardModifier m) {
+    if (g_forEvent)
+        return g_eventModifiers.testFlag(m);
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
     return QGuiApplication::queryKeyboardModifiers().testFlag(m);
@@ -15,4 +20,19 @@ bool optionKey() { return held(Qt::AltModifier); }
 bool commandKey() { return held(Qt::ControlModifier); }
 bool controlKey() { return held(Qt::MetaModifier); }
 bool shiftKey() { return held(Qt::ShiftModifier); }
+
+HeldForEvent::HeldForEvent(Qt::KeyboardModifiers modifiers)
+    : m_hadOuter(g_forEvent), m_outer(g_eventModifiers) {
+    g_forEvent = true;
+    g_eventModifiers = modifiers;
+}
+
+void inputArrived() {
+    g_forEvent = false;
+}
+
+HeldForEvent::~HeldForEvent() {
+    g_forEvent = m_hadOuter;
+    g_eventModifiers = m_outer;
+}
 } // namespace Keyboard

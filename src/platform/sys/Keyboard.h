@@ -1,4 +1,5 @@
 #pragma once
+#include <Qt>
 
 // The state of the modifier keys, with the Mac key names the rest of the program uses.
 // One mapping for the whole program, on a PC keyboard:
@@ -11,4 +12,20 @@ bool optionKey();
 bool commandKey();
 bool controlKey();
 bool shiftKey();
+
+// While one lives, the modifier keys read as those of the key event being handled: a command
+// run from a key equivalent sees Option as the user held it with that key. The next input
+// event ends it (inputArrived), so a window the command opens reads the keys live again.
+class HeldForEvent {
+public:
+    explicit HeldForEvent(Qt::KeyboardModifiers modifiers);
+    ~HeldForEvent();
+    HeldForEvent(const HeldForEvent&) = delete;
+    HeldForEvent& operator=(const HeldForEvent&) = delete;
+
+private:
+    bool m_hadOuter;
+    Qt::KeyboardModifiers m_outer;
+};
+void inputArrived();
 } // namespace Keyboard

@@ -1,5 +1,6 @@
 #include "platform/ui/BevelButton.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 
 #include "platform/ui/ControlLifecycle.h"
@@ -15,6 +16,7 @@ BevelButton::BevelButton(const QString& caption, QWidget* parent) : QPushButton(
 }
 
 void BevelButton::init() {
+    Mouse::watchPopups();
     setAutoDefault(false);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QPushButton::clicked, this, [this] {
@@ -72,7 +74,18 @@ void BevelButton::setTextColor(const QColor& color) {
 }
 
 void BevelButton::mousePressEvent(QMouseEvent* e) {
+    const int popups = Mouse::popupsShown();
     m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
+    if (Mouse::popupRanSince(popups)) {
+        // The menu took the release: the press is over, and the button is not left down.
+        e->accept();
+        if (m_pressKept) {
+            m_pressKept = false;
+            const QPoint p = mapFromGlobal(QCursor::pos());
+            Event_MouseUp(p.x(), p.y());
+        }
+        return;
+    }
     if (m_pressKept) {
         e->accept();
         return;

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -20,6 +21,7 @@ int dropAction() {
 } // namespace
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {
+    Mouse::watchPopups();
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -52,10 +54,17 @@ void Canvas::paintEvent(QPaintEvent*) {
 }
 
 void Canvas::mousePressEvent(QMouseEvent* e) {
+    const int popups = Mouse::popupsShown();
     m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
     if (AcceptFocus())
         setFocus(Qt::MouseFocusReason);
     e->setAccepted(m_pressKept);
+    if (m_pressKept && Mouse::popupRanSince(popups)) {
+        // A menu took the release: the press ends here.
+        m_pressKept = false;
+        const QPoint p = mapFromGlobal(QCursor::pos());
+        Event_MouseUp(p.x(), p.y());
+    }
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* e) {
@@ -88,9 +97,15 @@ void Canvas::leaveEvent(QEvent*) {
     Event_MouseExit();
 }
 
+bool Canvas::event(QEvent* e) {
+    if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
+        return true;
+    return QWidget::event(e);
+}
+
 void Canvas::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
-    if (!key.isEmpty() && Event_KeyDown(key))
+    if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key))
         return;
     QWidget::keyPressEvent(e);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/ui/Graphics.h"
+#include "platform/ui/KeyText.h"
 
 class ControlLifecycle;
 
@@ -80,6 +81,7 @@ protected:
     virtual bool Event_KeyDown(const QString& key) { return onKeyDown && onKeyDown(key); }
     virtual void Event_DragExit(const QMimeData* item, int action) { emit DragExit(item, action); }
 
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -107,4 +109,5 @@ private:
     QStringList m_acceptRaw;
     const QMimeData* m_dragItem = nullptr;
     Qt::DropAction m_dragOverAction = Qt::IgnoreAction;
+    KeyText::FocusKeys m_focusKeys;
 };

@@ -90,4 +90,20 @@ int qtKeyFor(QChar k) {
     return k.unicode();
 }
 
+bool FocusKeys::offer(QEvent* e, const std::function<bool(const QString& key)>& handler) {
+    m_offered = nullptr;
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) ||
+        (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    m_offered = e;
+    if (!handler || !handler(fromEvent(k)))
+        return false;
+    m_offered = nullptr;
+    k->accept();
+    return true;
+}
+
 } // namespace KeyText

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
+class QEvent;
 class QKeyEvent;
 
 // Key events of the controls carry the typed key as a one-character text, with the
@@ -35,5 +38,18 @@ inline QString chr(Code c) {
 }
 // The Qt key that gives the code (for tests that type a key text).
 int qtKeyFor(QChar keyText);
+
+// Tab and Backtab go to focus navigation before a control's key handler sees them. A control
+// whose key table handles them offers them from its event(): true when the handler took the
+// key. The key is marked offered, so the control's keyPressEvent does not offer it twice.
+class FocusKeys {
+public:
+    bool offer(QEvent* e, const std::function<bool(const QString& key)>& handler);
+    // True when keyPressEvent gets a key that event() already offered.
+    bool offered(const QEvent* e) const { return e == m_offered; }
+
+private:
+    const QEvent* m_offered = nullptr;
+};
 
 } // namespace KeyText

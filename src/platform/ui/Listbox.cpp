@@ -2,6 +2,7 @@
 
 #include <QStyledItemDelegate>
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -248,6 +249,18 @@ public:
         return false;
     }
 
+    // The view makes the delegate its editors' event filter: each key of the cell editor, Tab
+    // included, goes to the list's CellKeyDown first.
+    bool eventFilter(QObject* editor, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && m_lb->m_editing.isValid()) {
+            const QString key = KeyText::fromEvent(static_cast<QKeyEvent*>(e));
+            if (!key.isEmpty() &&
+                m_lb->Event_CellKeyDown(m_lb->m_editing.row(), m_lb->m_editing.column(), key))
+                return true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, e);
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& i) const override {
         m_lb->paintCell(p, opt.rect, i.row(), i.column(), opt.state.testFlag(QStyle::State_Selected));
     }
@@ -284,6 +297,7 @@ private:
 
 // ---------------------------------------------------------------------------------------
 Listbox::Listbox(QWidget* parent) : QTreeView(parent) {
+    Mouse::watchPopups();
     m_model = new ListboxModel(this);
     m_delegate = new ListboxDelegate(this);
     setModel(m_model);
@@ -397,6 +411,9 @@ void Listbox::Event_LostFocus() {
 }
 bool Listbox::Event_KeyDown(const QString& key) {
     return onKeyDown && onKeyDown(key);
+}
+bool Listbox::Event_CellKeyDown(int row, int column, const QString& key) {
+    return onCellKeyDown && onCellKeyDown(row, column, key);
 }
 bool Listbox::Event_MouseDown(int x, int y) {
     return onMouseDown && onMouseDown(x, y);
@@ -1234,6 +1251,13 @@ void Listbox::paintEvent(QPaintEvent* e) {
 }
 
 // ---- keys, mouse, focus ----
+bool Listbox::event(QEvent* e) {
+    if (state() != QAbstractItemView::EditingState &&
+        m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
+        return true;
+    return QTreeView::event(e);
+}
+
 void Listbox::keyPressEvent(QKeyEvent* e) {
     // Keys the cell editor leaves alone come up here; they are the editor's, not the list's.
     // Return/Enter end the edit (the delegate commits), and go no further up to a default button.
@@ -1245,7 +1269,7 @@ void Listbox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const QString key = KeyText::fromEvent(e);
-    if (!key.isEmpty() && Event_KeyDown(key)) {
+    if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) {
         e->accept();
         return;
     }
@@ -1261,11 +1285,18 @@ void Listbox::keyPressEvent(QKeyEvent* e) {
 void Listbox::mousePressEvent(QMouseEvent* e) {
     const QPoint lp = toList(e->position().toPoint());
     Mouse::setContextualClick(Mouse::isContextualPress(e));
+    const int popups = Mouse::popupsShown();
     const bool ownerTakes = Event_MouseDown(lp.x(), lp.y());
     if (ownerTakes) {
         Mouse::setContextualClick(false);
-        m_ownerHasMouse = true;
         e->accept();
+        if (Mouse::popupRanSince(popups)) {
+            // A menu took the release: the owner's press ends here.
+            const QPoint up = toList(viewport()->mapFromGlobal(QCursor::pos()));
+            emit MouseUp(up.x(), up.y());
+            return;
+        }
+        m_ownerHasMouse = true;
         return;
     }
     const QModelIndex i = indexAt(e->position().toPoint());

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/ui/Graphics.h"
+#include "platform/ui/KeyText.h"
 
 class ControlLifecycle;
 class ListboxModel;
@@ -267,6 +268,7 @@ protected:
     virtual void Event_GotFocus();
     virtual void Event_LostFocus();
     virtual bool Event_KeyDown(const QString& key);
+    virtual bool Event_CellKeyDown(int row, int column, const QString& key);
     virtual bool Event_MouseDown(int x, int y);
     virtual bool Event_CellClick(int row, int column, int x, int y);
     virtual bool Event_CellBackgroundPaint(Graphics& g, int row, int column);
@@ -278,6 +280,7 @@ protected:
     virtual void Event_DropObject(const QMimeData* item, int action);
 
     // Qt plumbing.
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -307,6 +310,7 @@ protected:
 
 private:
     friend class ListboxDelegate;
+    KeyText::FocusKeys m_focusKeys;
     friend class ListboxModel;
     void paintCell(QPainter* p, const QRect& rect, int row, int column, bool selected);
     // The font the cells are drawn in: the list's, with its text font and size.

@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
-#include <QShortcut>
 #include <QWidget>
+
+#include "platform/ui/MenuKeys.h"
 
 namespace MenuCommands {
 namespace {
@@ -28,10 +31,23 @@ HandlerSet* setOf(QObject* target, bool create) {
     return create ? new HandlerSet(target) : nullptr;
 }
 
-QHash<QString, QPointer<QAction>>& items() {
-    static QHash<QString, QPointer<QAction>> map;
-    return map;
+struct State {
+    QHash<QString, QPointer<QAction>> items;
+    QPointer<QMenuBar> bar;
+    QPointer<QWidget> mainWindow;
+    FurtherLevels further;
+    QList<std::pair<QPointer<QObject>, UpdateStep>> steps;
+    QPointer<QWidget> origin;
+    bool originSet = false;
+    int member = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
 }
+
+constexpr const char* kMemberProperty = "menuIndex";
 
 } // namespace
 
@@ -71,21 +87,14 @@ bool dispatchFrom(QWidget* start, const QString& itemName) {
     return false;
 }
 
-void bindKeys(QWidget* window, const QStringList& itemNames) {
-    for (const QString& name : itemNames) {
-        const QAction* a = item(name);
-        if (!a || a->shortcut().isEmpty())
-            continue;
-        auto* key = new QShortcut(a->shortcut(), window);
-        key->setContext(Qt::WindowShortcut);
-        QObject::connect(key, &QShortcut::activated, window, [window, name] {
-            QWidget* start = window->focusWidget() ? window->focusWidget() : window;
-            runEnablersFrom(start);
-            if (const QAction* current = item(name); current && !current->isEnabled())
-                return;
-            dispatchFrom(start, name);
-        });
+bool chainHandles(QWidget* start, const QString& itemName) {
+    for (QWidget* w = start; w; w = w->parentWidget()) {
+        if (hasHandler(w, itemName))
+            return true;
+        if (w->isWindow())
+            break;
     }
+    return false;
 }
 
 bool dispatch(const QString& itemName) {
@@ -93,6 +102,72 @@ bool dispatch(const QString& itemName) {
     if (!start)
         start = QApplication::activeWindow();
     return dispatchFrom(start, itemName);
+}
+
+bool route(QWidget* start, const QString& itemName, int member) {
+    State& s = state();
+    const int outerMember = s.member;
+    s.member = member;
+    struct Restore {
+        int m;
+        ~Restore() { state().member = m; }
+    } restore{outerMember};
+    if (start && dispatchFrom(start, itemName))
+        return true;
+    // A window of its own closes on File > Close, the way its close box closes it.
+    QWidget* window = start ? start->window() : nullptr;
+    if (window && window != s.mainWindow &&
+        itemName.compare(QLatin1String("FileClose"), Qt::CaseInsensitive) == 0 && window->isVisible()) {
+        window->close();
+        return true;
+    }
+    return s.further && s.further(start, itemName);
+}
+
+void setFurtherLevels(FurtherLevels levels) {
+    state().further = std::move(levels);
+}
+
+void setMainWindow(QWidget* window) {
+    state().mainWindow = window;
+}
+
+QWidget* mainWindow() {
+    return state().mainWindow;
+}
+
+QWidget* origin() {
+    const State& s = state();
+    if (s.originSet && s.origin)
+        return s.origin;
+    QWidget* start = QApplication::focusWidget();
+    return start ? start : QApplication::activeWindow();
+}
+
+int currentMember() {
+    return state().member;
+}
+
+int memberIndex(const QAction* action) {
+    return action ? action->property(kMemberProperty).toInt() : 0;
+}
+
+void setMemberIndex(QAction* action, int member) {
+    if (action)
+        action->setProperty(kMemberProperty, member);
+}
+
+Origin::Origin(QWidget* from, int member)
+    : m_outerFrom(state().origin), m_outerMember(state().member), m_outerSet(state().originSet) {
+    state().origin = from;
+    state().originSet = true;
+    state().member = member;
+}
+
+Origin::~Origin() {
+    state().origin = m_outerFrom;
+    state().originSet = m_outerSet;
+    state().member = m_outerMember;
 }
 
 void bindEnabler(QObject* target, std::function<void()> enabler) {
@@ -121,12 +196,80 @@ void runEnablers() {
     runEnablersFrom(start);
 }
 
+namespace {
+constexpr const char* kNoAutoEnable = "menuNoAutoEnable";
+
+void enableChainItems(QWidget* focus) {
+    QWidget* window = focus ? focus->window() : nullptr;
+    if (!window || window == state().mainWindow)
+        return;
+    // What the window in front answers is enabled; its enablers may still say otherwise.
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (auto* s = setOf(w, false))
+            for (auto it = s->handlers.cbegin(); it != s->handlers.cend(); ++it)
+                if (QAction* a = item(it.key()))
+                    a->setEnabled(true);
+        if (w->isWindow())
+            break;
+    }
+    if (QAction* close = item(QStringLiteral("FileClose")))
+        close->setEnabled(true);
+}
+} // namespace
+
+void setAutoEnable(QAction* action, bool on) {
+    if (action)
+        action->setProperty(kNoAutoEnable, !on);
+}
+
+void addUpdateStep(QObject* owner, UpdateStep step) {
+    state().steps.append({QPointer<QObject>(owner), std::move(step)});
+}
+
+void runUpdatePass(QWidget* focus) {
+    State& s = state();
+    if (s.bar)
+        for (QAction* a : s.bar->findChildren<QAction*>())
+            if (!a->isSeparator() && !a->property(kNoAutoEnable).toBool())
+                a->setEnabled(true);
+    s.steps.removeIf([](const auto& step) { return !step.first; });
+    const auto steps = s.steps; // a step may add or remove steps
+    for (const auto& step : steps)
+        if (step.first)
+            step.second(focus);
+    enableChainItems(focus);
+    runEnablersFrom(focus);
+}
+
 void registerItem(const QString& itemName, QAction* action) {
-    items().insert(itemName.toLower(), action);
+    state().items.insert(itemName.toLower(), action);
+    MenuKeys::install();
 }
 
 QAction* item(const QString& itemName) {
-    return items().value(itemName.toLower());
+    return state().items.value(itemName.toLower());
+}
+
+void setMenuBar(QMenuBar* bar) {
+    state().bar = bar;
+    MenuKeys::install();
+    if (!bar)
+        return;
+    for (QAction* a : bar->findChildren<QAction*>())
+        keyedByRouter(a);
+    for (QMenu* m : bar->findChildren<QMenu*>())
+        QObject::connect(m, &QMenu::aboutToShow, m, [] { runUpdatePass(origin()); });
+}
+
+void keyedByRouter(QAction* action) {
+    // Qt matches a widget-context shortcut only while the widget (a menu) has the focus; the
+    // key still shows in the menu.
+    if (action)
+        action->setShortcutContext(Qt::WidgetShortcut);
+}
+
+QMenuBar* menuBar() {
+    return state().bar;
 }
 
 } // namespace MenuCommands

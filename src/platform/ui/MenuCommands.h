@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAction;
+class QMenuBar;
 class QObject;
 class QWidget;
 
@@ -27,11 +28,27 @@ bool invoke(QObject* target, const QString& itemName);
 bool dispatchFrom(QWidget* start, const QString& itemName);
 // Offers the command from the focused widget (or the active window when nothing has focus).
 bool dispatch(const QString& itemName);
+// True when start or one of its parents up to its window binds the item.
+bool chainHandles(QWidget* start, const QString& itemName);
 
-// A sheet blocks the main window and so its menu bar: the sheet takes the keys of the items
-// it handles itself. Each key runs the menu enabling from the sheet's focused control and, when
-// the item is enabled, the command from there. Keys are those the menu bar gave the items.
-void bindKeys(QWidget* window, const QStringList& itemNames);
+// The whole route of a chosen item: the focused control and its parents up to its window,
+// then, for a window other than the main one, the window's own Close for "FileClose", then
+// the program's further levels (the main window and the application, see setFurtherLevels).
+bool route(QWidget* start, const QString& itemName, int member = 0);
+using FurtherLevels = std::function<bool(QWidget* start, const QString& itemName)>;
+void setFurtherLevels(FurtherLevels levels);
+// The window whose menu bar this is; its own Close goes through its handlers only.
+void setMainWindow(QWidget* window);
+QWidget* mainWindow();
+
+// The control a chosen item starts from: the one that had the focus when its key was
+// pressed, else the focused widget (or the active window).
+QWidget* origin();
+// The member number of the item array entry being routed (0 for plain items).
+int currentMember();
+// The member number an item carries in its array ("menuIndex"), 0 for plain items.
+int memberIndex(const QAction* action);
+void setMemberIndex(QAction* action, int member);
 
 // Menu enabling: before a menu shows, the menu bar asks the enablers of the active window
 // and of the widgets from it down to the focused widget (the focused one last), so a
@@ -40,9 +57,40 @@ void bindEnabler(QObject* target, std::function<void()> enabler);
 void runEnablers();
 void runEnablersFrom(QWidget* focus);
 
+// The menu-update pass, as a menu shows or a key equivalent is pressed: every item back to
+// its default (enabled, but for the bar's labels), the program's own steps (the application's
+// and the main window's enabling), then, for another window in front, every item its focused
+// control or window binds, and last the enablers from that window down to the focused control.
+using UpdateStep = std::function<void(QWidget* focus)>;
+// Adds a step of the program's own (kept as long as owner lives).
+void addUpdateStep(QObject* owner, UpdateStep step);
+void runUpdatePass(QWidget* focus);
+// An item the pass leaves alone (a label of the bar, never enabled).
+void setAutoEnable(QAction* action, bool on);
+
 // The menu bar registers its items by name, so controls can set their text, shortcut,
-// enabled and visible state while they have the focus.
+// enabled and visible state while they have the focus. Keys are routed from the bar's items,
+// in every window of the program (see MenuKeys); its menus run the update pass as they show.
 void registerItem(const QString& itemName, QAction* action);
 QAction* item(const QString& itemName);
+void setMenuBar(QMenuBar* bar);
+QMenuBar* menuBar();
+// Keys that reach the program through the router only (not Qt's own shortcut matching, which
+// would fire only in the bar's window, or find a key ambiguous between two windows).
+void keyedByRouter(QAction* action);
+
+// While one lives, routed commands start from the given control.
+class Origin {
+public:
+    Origin(QWidget* from, int member);
+    ~Origin();
+    Origin(const Origin&) = delete;
+    Origin& operator=(const Origin&) = delete;
+
+private:
+    QWidget* m_outerFrom;
+    int m_outerMember;
+    bool m_outerSet;
+};
 
 } // namespace MenuCommands

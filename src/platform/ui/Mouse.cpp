@@ -1,11 +1,38 @@
 #include "platform/ui/Mouse.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
 
 namespace Mouse {
 namespace {
 bool g_contextual = false;
+int g_popups = 0;
+
+class PopupCounter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+            ++g_popups;
+        return false;
+    }
+};
+} // namespace
+
+void watchPopups() {
+    static QPointer<PopupCounter> counter;
+    if (counter || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    counter = new PopupCounter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(counter);
+}
+
+int popupsShown() {
+    return g_popups;
 }
 bool IsContextualClick() {
     return g_contextual;

@@ -18,4 +18,14 @@ bool isContextualPress(const QMouseEvent* e);
 bool offerPress(const QMouseEvent* e, const std::function<bool(int x, int y)>& mouseDown);
 // The pointer's position on the screen.
 QPoint screenPosition();
+
+// A handler that pops a menu up inside a press loses the release to the menu: the press has
+// ended when the menu closes. The number of pop-ups shown so far tells a control whether one
+// ran while its handler did (watchPopups starts the count; controls call it when made).
+void watchPopups();
+int popupsShown();
+// True when a pop-up showed since the count was read.
+inline bool popupRanSince(int count) {
+    return popupsShown() != count;
+}
 } // namespace Mouse

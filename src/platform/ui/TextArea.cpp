@@ -129,9 +129,15 @@ void TextArea::setScrollPosition(int line) {
     verticalScrollBar()->setValue(line);
 }
 
+bool TextArea::event(QEvent* e) {
+    if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
+        return true;
+    return QPlainTextEdit::event(e);
+}
+
 void TextArea::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
-    if (!key.isEmpty() && Event_KeyDown(key)) {
+    if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) {
         e->accept();
         return;
     }

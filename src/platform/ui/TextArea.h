@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "platform/ui/KeyText.h"
+
 class ControlLifecycle;
 
 // The framework's multi-line text area. Lines end in "\n" (text set with "\r\n" or "\r" is
@@ -71,6 +73,7 @@ protected:
     virtual void Event_GotFocus() { emit GotFocus(); }
     virtual void Event_LostFocus() { emit LostFocus(); }
 
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -81,4 +84,5 @@ protected:
 private:
     ControlLifecycle* m_life;
     bool m_pressKept = false;
+    KeyText::FocusKeys m_focusKeys;
 };

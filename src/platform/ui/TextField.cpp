@@ -66,9 +66,15 @@ void TextField::setAlignment(int align) {
                             Qt::AlignVCenter);
 }
 
+bool TextField::event(QEvent* e) {
+    if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
+        return true;
+    return QLineEdit::event(e);
+}
+
 void TextField::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
-    if (!key.isEmpty() && Event_KeyDown(key)) {
+    if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) {
         e->accept();
         return;
     }

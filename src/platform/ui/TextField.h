@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "platform/ui/KeyText.h"
+
 class ControlLifecycle;
 
 // The framework's one-line text field. TextChange on every change of the text (typed or set
@@ -65,6 +67,7 @@ protected:
     virtual void Event_TextChange() { emit TextChange(); }
     virtual void Event_GotFocus() { emit GotFocus(); }
     virtual void Event_LostFocus() { emit LostFocus(); }
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -72,4 +75,5 @@ protected:
 
 private:
     ControlLifecycle* m_life;
+    KeyText::FocusKeys m_focusKeys;
 };

@@ -1,0 +1,34 @@
+#pragma once
+// Every window of the program, opened as the program opens it, for the checks that walk them all
+// (layout, keys, closing).
+#include <QList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class wExportMovie;
+class wMain;
+
+struct Env;
+struct WindowCase {
+    const char* name; // the window's class
+    std::function<bool(const QWidget*)> is;
+    std::function<void(Env&)> open; // opens it as the program does, which may wait in a modal loop
+};
+
+template <class T> std::function<bool(const QWidget*)> isA() {
+    return [](const QWidget* w) { return dynamic_cast<const T*>(w) != nullptr; };
+}
+
+struct Env {
+    wMain* main;
+    QTemporaryDir* home;
+    std::unique_ptr<wExportMovie> exportDialog; // the parent of the export dialog's own windows
+    wExportMovie* exporter();
+    ~Env();
+};
+
+// The windows in the order the checks open them.
+const QList<WindowCase>& windowCases();
