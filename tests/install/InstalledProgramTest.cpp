@@ -21,12 +21,12 @@ namespace {
 
 const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     QByteArray out;
 };
 
-Run run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
+Outcome runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
     QProcess p;
     if (!env.isEmpty())
         p.setProcessEnvironment(env);
@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(scratch.isValid());
         prefix = scratch.filePath("usr");
-        const Run install = run("cmake", {"--install", buildTree(), "--prefix", prefix});
+        const Outcome install = runProgram("cmake", {"--install", buildTree(), "--prefix", prefix});
         ASSERT_EQ(install.exitCode, 0) << install.out.toStdString();
     }
 
@@ -81,16 +81,18 @@ TEST_F(InstalledProgram, PutsItsFilesWhereTheDesktopLooks) {
     // The desktop files are not part of the bundle.
     EXPECT_FALSE(QFileInfo::exists(installed("share/veltrano/desktop")));
 
-    const Run validate = run("desktop-file-validate", {entry});
+    const Outcome validate = runProgram("desktop-file-validate", {entry});
     EXPECT_EQ(validate.exitCode, 0) << validate.out.toStdString();
-    EXPECT_FALSE(validate.out.contains("error:") || validate.out.contains("warning:")) << validate.out.toStdString();
+    EXPECT_FALSE(validate.out.contains("error:") || validate.out.contains("warning:"))
+        << validate.out.toStdString();
 
     // The entry's icon in every size of the icon theme, each picture of its size.
     QSettings desktop(entry, QSettings::IniFormat);
     const QString icon = desktop.value("Desktop Entry/Icon").toString();
     ASSERT_EQ(icon, "veltrano");
     for (int size : kIconSizes) {
-        const QString path = installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon));
+        const QString path =
+            installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon));
         EXPECT_EQ(QImage(path).size(), QSize(size, size)) << path.toStdString();
     }
 }
@@ -99,9 +101,9 @@ TEST_F(InstalledProgram, FileManagerOpensItsDocumentsWithIt) {
     const QProcessEnvironment env = desktopEnvironment();
     ASSERT_TRUE(QDir().mkpath(env.value("HOME")));
     // What the packages' triggers do on installation.
-    Run update = run("update-mime-database", {installed("share/mime")}, env);
+    Outcome update = runProgram("update-mime-database", {installed("share/mime")}, env);
     ASSERT_EQ(update.exitCode, 0) << update.out.toStdString();
-    update = run("update-desktop-database", {installed("share/applications")}, env);
+    update = runProgram("update-desktop-database", {installed("share/applications")}, env);
     ASSERT_EQ(update.exitCode, 0) << update.out.toStdString();
 
     const struct {
@@ -116,17 +118,18 @@ TEST_F(InstalledProgram, FileManagerOpensItsDocumentsWithIt) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Box 1,192.168.1.10,80,root,dreambox\n");
         f.close();
-        const Run type = run("gio", {"info", "-a", "standard::content-type", path}, env);
-        EXPECT_TRUE(type.out.contains(QByteArray("standard::content-type: ") + d.type)) << type.out.toStdString();
-        const Run handler = run("gio", {"mime", d.type}, env);
+        const Outcome type = runProgram("gio", {"info", "-a", "standard::content-type", path}, env);
+        EXPECT_TRUE(type.out.contains(QByteArray("standard::content-type: ") + d.type))
+            << type.out.toStdString();
+        const Outcome handler = runProgram("gio", {"mime", d.type}, env);
         EXPECT_TRUE(handler.out.contains(": veltrano.desktop")) << handler.out.toStdString();
-        const Run fallback = run("xdg-mime", {"query", "default", d.type}, env);
+        const Outcome fallback = runProgram("xdg-mime", {"query", "default", d.type}, env);
         EXPECT_EQ(fallback.out.trimmed(), "veltrano.desktop");
     }
 }
 
 TEST_F(InstalledProgram, StartsFromItsInstalledFolders) {
-    const Run version = run(installed("bin/veltrano"), {"--version"});
+    const Outcome version = runProgram(installed("bin/veltrano"), {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.trimmed(), "Veltrano " VELTRANO_VERSION);
 
