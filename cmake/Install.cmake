@@ -38,10 +38,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrano)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Manages Enigma1 and Enigma2 satellite receivers over the network")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Channel lists and bouquets, live TV and recordings through VLC, the EPG and timers, the "
-    "remote control, recordings and their conversion with ffmpeg, the receiver's files over FTP "
-    "and telnet, plug-ins, boot logos and picons, and a web interface of its own for phones.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Channel lists and bouquets, live TV and recordings through VLC, the EPG and\n"
+    "timers, the remote control, recordings and their conversion with ffmpeg, the\n"
+    "receiver's files over FTP and telnet, plug-ins, boot logos and picons, and a\n"
+    "web interface of its own for phones.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(VELTRANO_PACKAGE_MAINTAINER "Veltrano <veltrano@localhost>" CACHE STRING
