@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include "support/TestMenuBar.h"
 #include "support/ReceiverStateTest.h"
 #include "support/RestoreOnExit.h"
 #include "support/ToolsTestUtil.h"
@@ -285,6 +286,62 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     }
 }
 
+// Driven by its buttons and keys: Escape leaves a running log alone (its Close button is off
+// then), Stop before the GUI came up gives the buttons back, Edit > Find works from the window,
+// and Escape afterwards closes it as Close does, giving the receiver its GUI back.
+TEST_F(ReceiverSessionsTest, Enigma2LoggingByItsButtonsAndKeys) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAtFakeBox(box, QStringLiteral("Emulated Box"), QStringLiteral("enigma2"));
+    TestMenuBar menus;
+    QPointer<wEnigma2Logging> w = wEnigma2Logging::instance();
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
+    w->show(); // as the Special menu shows it
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+    // Stop at once, before "init 5" came back.
+    QTest::mouseClick(w->pbStart, Qt::LeftButton);
+    ASSERT_EQ(w->stage(), wEnigma2Logging::Stage::Starting);
+    QTest::mouseClick(w->pbStop, Qt::LeftButton);
+    EXPECT_EQ(w->stage(), wEnigma2Logging::Stage::Ready);
+    EXPECT_TRUE(w->pbStart->isEnabled());
+    EXPECT_TRUE(w->pbClose->isEnabled());
+    EXPECT_FALSE(w->pbStop->isEnabled());
+
+    QTest::mouseClick(w->pbStart, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Logging; }));
+    QWidget* focus = w->focusWidget() ? w->focusWidget() : w.data();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible()) << "Escape while logging closes nothing";
+    EXPECT_EQ(w->stage(), wEnigma2Logging::Stage::Logging);
+
+    const auto findBars = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            n += qobject_cast<wFindText*>(top) && top->isVisible();
+        return n;
+    };
+    const int bars = findBars();
+    QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(findBars(), bars + 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<wFindText*>(top))
+            top->close();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+    QTest::mouseClick(w->pbStop, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
+    const int exits = int(box.telnetLines().count("exit"));
+    focus = w->focusWidget() ? w->focusWidget() : w.data();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return w.isNull() || !w->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return box.telnetLines().count("exit") == exits + 1; }));
+}
+
 TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {
     FakeBox::Options o;
     o.generation = FakeBox::Generation::Enigma1;
@@ -325,4 +382,21 @@ TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {
     EXPECT_TRUE(MenuCommands::invoke(d, QStringLiteral("FileClose"))); // File > Close
     EXPECT_FALSE(Globals::state().DebugWindowIsOpen);
     ReceiverQueue::waitForIdle();
+
+    // Escape closes it the way its close box does: the place is kept and the window is no
+    // longer counted as open.
+    ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
+    d = wDebug::instance();
+    d->show();
+    d->setGeometry(100, 120, 640, 420);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.data(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return d.isNull() || !d->isVisible(); }));
+    EXPECT_FALSE(Globals::state().DebugWindowIsOpen);
+    ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
+    d = wDebug::instance();
+    d->show();
+    EXPECT_EQ(d->geometry().size(), QSize(640, 420));
+    d->close();
 }
