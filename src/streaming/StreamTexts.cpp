@@ -86,6 +86,7 @@ QString suggestedRecordingName(const QString& title) {
     name.replace(QLatin1Char('('), QLatin1Char('['));
     name.replace(QLatin1Char(')'), QLatin1Char(']'));
     name.remove(QLatin1Char('\''));
+    name.remove(QLatin1Char('"'));
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
     return Globals::SafeFileName(name);

@@ -71,11 +71,13 @@ TEST(StreamTexts, SuggestedRecordingNames) {
         {"...und Action", "und Action"},
         {"Fish &amp; Chips", "Fish +amp; Chips"},
         {"../../etc/passwd", "-.-etc-passwd"},
+        {"Spielfilm: \"Der Fall\"", "Spielfilm- Der Fall"},
     };
     for (const Case& c : cases) {
         const QString name = StreamTexts::suggestedRecordingName(c.title);
         EXPECT_EQ(name, QString(c.name)) << c.title;
         EXPECT_FALSE(name.contains('/'));
+        EXPECT_FALSE(name.contains('"'));
     }
     // Nothing left is still a plain file name.
     const QString dots = StreamTexts::suggestedRecordingName("...");
