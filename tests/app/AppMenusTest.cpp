@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -220,7 +221,9 @@ TEST_F(AppMenus, OfflineCommandMarksTheTitle) {
     Dreambox::state().OFFLINE = false;
     item("DebugOffline")->trigger();
     EXPECT_TRUE(Dreambox::state().OFFLINE);
-    EXPECT_EQ(AppMainWindow::wMain()->windowTitle(), QString("OFFLINE"));
+    QMainWindow* window = AppMainWindow::wMain();
+    window->winId();
+    EXPECT_EQ(window->windowHandle()->title(), QString("OFFLINE"));
 }
 
 TEST_F(AppMenus, WebinterfaceAddressCarriesPortAndMobile) {
