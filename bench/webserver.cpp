@@ -94,10 +94,11 @@ public:
     SlowClients(quint16 port, int count) : m_port(port) {
         for (int i = 0; i < count; ++i) {
             auto* s = new QTcpSocket(&m_owner);
-            QObject::connect(s, &QAbstractSocket::stateChanged, s, [this, s](QAbstractSocket::SocketState state) {
-                if (state == QAbstractSocket::UnconnectedState && !m_stopped)
-                    QTimer::singleShot(0, s, [this, s] { open(s); });
-            });
+            QObject::connect(s, &QAbstractSocket::stateChanged, s,
+                             [this, s](QAbstractSocket::SocketState state) {
+                                 if (state == QAbstractSocket::UnconnectedState && !m_stopped)
+                                     QTimer::singleShot(0, s, [this, s] { open(s); });
+                             });
             open(s);
         }
     }
@@ -232,10 +233,11 @@ int main(int argc, char** argv) {
             pause(200);
         }
         std::sort(all.begin(), all.end());
-        std::printf("webserver: beside 300 slow clients (%d times connected again): another address answered in "
-                    "%.0f ms median, %.0f ms at worst, %d unanswered (bar 1000 ms) %s\n",
-                    flood.reconnects(), all.at(all.size() / 2), worst, unanswered,
-                    worst <= 1000 ? "ok" : "ABOVE BAR");
+        std::printf(
+            "webserver: beside 300 slow clients (%d times connected again): another address answered in "
+            "%.0f ms median, %.0f ms at worst, %d unanswered (bar 1000 ms) %s\n",
+            flood.reconnects(), all.at(all.size() / 2), worst, unanswered,
+            worst <= 1000 ? "ok" : "ABOVE BAR");
         Bench::Figure answer(QStringLiteral("answer beside 300 slow clients, worst"), 1000);
         answer.add(worst);
         answer.print();

@@ -83,5 +83,6 @@ void DontSleepTimer::fail(const QString& reason) {
                                     QStringLiteral("): ") + reason);
     }
     // Queued: the first attempt is made while the owner is still connecting.
-    QMetaObject::invokeMethod(this, [this, reason] { emit failed(reason); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, reason] { emit failed(reason); }, Qt::QueuedConnection);
 }

@@ -5,9 +5,9 @@
 class QProcess;
 
 // Keeps the computer and its display from going to sleep for idleness while it lives (the
-// large satellite finder, and the web server while it listens with Prevent Standby set). It holds an idle and sleep
-// inhibition of the login manager (systemd-inhibit, a setting) and renews it every 10 seconds
-// should it have ended.
+// large satellite finder, and the web server while it listens with Prevent Standby set). It holds an idle and
+// sleep inhibition of the login manager (systemd-inhibit, a setting) and renews it every 10 seconds should it
+// have ended.
 //
 // Where it cannot (no system bus, no login manager, no such program), what the inhibitor said
 // goes to the debug log once, failed() tells the owner every time, and nothing reaches the

@@ -66,7 +66,8 @@ void wMain::setTitle(const QString& text) {
     // Qt shows "[*]" as "*" while the window is modified, and nothing otherwise; without it
     // setWindowModified shows nothing. An empty title would leave the mark standing alone, so
     // it gets the program's name, which the desktop then does not add a second time.
-    setWindowTitle(QStringLiteral("[*]") + (text.isEmpty() ? QGuiApplication::applicationDisplayName() : text));
+    setWindowTitle(QStringLiteral("[*]") +
+                   (text.isEmpty() ? QGuiApplication::applicationDisplayName() : text));
 }
 
 void wMain::ToolsPanel_Change() {
@@ -104,7 +105,8 @@ void wMain::ToolsPanel_Change() {
     setTitleForBox();
     MainPane* shown = pane(tab);
     if (tab == Bouquets) {
-        setTitle(Dreambox::state().BoxName + QStringLiteral(" ") + Globals::BracketString(shown->titleDetail()));
+        setTitle(Dreambox::state().BoxName + QStringLiteral(" ") +
+                 Globals::BracketString(shown->titleDetail()));
         shown->showPane();
         if (ServiceModul::state().myServices.isEmpty()) {
             QPointer<wMain> self(this);

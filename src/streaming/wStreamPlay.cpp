@@ -372,7 +372,8 @@ void wStream::StreamToNetWork(const QString& reference, const QString& file, con
     const QString kept = reference.isEmpty() ? CurrentServiceRef : reference;
     if (kept.isEmpty()) {
         if (tell)
-            tell(LanguageConstants::kNoChannelIsRunningOn() + QStringLiteral(" \"") + d.BoxName + QLatin1Char('"'));
+            tell(LanguageConstants::kNoChannelIsRunningOn() + QStringLiteral(" \"") + d.BoxName +
+                 QLatin1Char('"'));
         else
             ShowNoChannelIsRunningMessage();
         return;
@@ -381,7 +382,9 @@ void wStream::StreamToNetWork(const QString& reference, const QString& file, con
         KillVlcStream(QString());
     ReceiverQueue::post(
         this, [reference] { return Dreambox::getStreamURL(reference); },
-        [this, kept, tell](const QString& address) { startNetworkStream(kept, address.trimmed(), QString(), tell); });
+        [this, kept, tell](const QString& address) {
+            startNetworkStream(kept, address.trimmed(), QString(), tell);
+        });
 }
 
 void wStream::startNetworkStream(const QString& reference, const QString& source, const QString& file,

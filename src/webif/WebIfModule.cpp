@@ -64,7 +64,8 @@ enum class Sender { OwnPages, OtherPages, Unsaid };
 Sender sender(const WebRequest& request) {
     const QByteArray site = request.header("sec-fetch-site").toLower();
     if (!site.isEmpty())
-        return site == "same-origin" || site == "none" ? Sender::OwnPages : Sender::OtherPages; // "none": typed
+        return site == "same-origin" || site == "none" ? Sender::OwnPages
+                                                       : Sender::OtherPages; // "none": typed
     const QByteArray origin = request.header("origin").toLower();
     const QByteArray referer = request.header("referer");
     if (origin.isEmpty() && referer.isEmpty())
@@ -485,7 +486,8 @@ bool onlyShows(const WebRequest& request) {
         return true;
     for (const PrefixClaim& c : d().prefixes)
         if (name.size() > c.prefix.size() && name.startsWith(c.prefix, Qt::CaseInsensitive) &&
-            name.at(c.prefix.size()) == QLatin1Char('/') && listed(c.showingPages, name.mid(c.prefix.size() + 1)))
+            name.at(c.prefix.size()) == QLatin1Char('/') &&
+            listed(c.showingPages, name.mid(c.prefix.size() + 1)))
             return true;
     return false;
 }

@@ -116,9 +116,10 @@ QString tvRadioPageText(const QString& boxes) {
     page.fillEveryHtml(QStringLiteral("#stream_url#"), s.CurrentStreamURL);
     const bool running = StreamRuns::StreamToNetworkInProgress(true);
     page.fillEveryHtml(QStringLiteral("#stream_url_info#"),
-                       running                      ? BoxAddress::stripLogin(networkStreamURL())
-                       : s.StreamProblem.isEmpty() ? QStringLiteral("No network stream is running!")
-                                                    : QStringLiteral("No network stream is running: ") + s.StreamProblem);
+                       running ? BoxAddress::stripLogin(networkStreamURL())
+                       : s.StreamProblem.isEmpty()
+                           ? QStringLiteral("No network stream is running!")
+                           : QStringLiteral("No network stream is running: ") + s.StreamProblem);
     s.StreamProblem.clear();
     page.fillHtml(QStringLiteral("#channel_name#"),
                   s.LastSelectedChannelName.isEmpty() ? QStringLiteral("---") : s.LastSelectedChannelName);

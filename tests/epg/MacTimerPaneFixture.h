@@ -79,7 +79,8 @@ protected:
     // Waiting timers keep the computer awake through a stand-in that holds like the real one
     // (which fails without a system bus).
     void keepAwakeStandIn() {
-        QuarnPrefs::SetPref("SystemdInhibitPath", TestScript::write(dir.filePath("inhibit.sh"), "exec cat\n"));
+        QuarnPrefs::SetPref("SystemdInhibitPath",
+                            TestScript::write(dir.filePath("inhibit.sh"), "exec cat\n"));
     }
 
     MacTimers* tab() const { return pane ? dynamic_cast<MacTimers*>(pane->macTimerTab()) : nullptr; }

@@ -4,11 +4,11 @@
 #include "core/LanguageConstants.h"
 #include "epg/EpgChoosers.h"
 #include "epg/MacTimerRules.h"
+#include "platform/sys/Shell.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/PushButton.h"
-#include "platform/sys/Shell.h"
 #include "support/TestVlc.h"
 #include "support/Wait.h"
 #include "ui/NumbersLettersOnlyEditField.h"
@@ -195,18 +195,19 @@ TEST_F(MacTimersTest, MissedTimersAreNamedAtStartAndAfterASleepAndKept) {
 // what the inhibitor said; trying again later says nothing more.
 TEST_F(MacTimersTest, ATimerSaysOnceThatTheComputerCannotBeKeptAwake) {
     const QString runs = dir.filePath("inhibitor-runs");
-    QuarnPrefs::SetPref("SystemdInhibitPath",
-                        TestScript::write(dir.filePath("no-bus.sh"),
-                                          "echo $$ >> '" + runs.toUtf8() +
-                                              "'\necho 'Failed to connect to bus: No such file or directory' >&2\nexit 1\n"));
+    QuarnPrefs::SetPref(
+        "SystemdInhibitPath",
+        TestScript::write(dir.filePath("no-bus.sh"),
+                          "echo $$ >> '" + runs.toUtf8() +
+                              "'\necho 'Failed to connect to bus: No such file or directory' >&2\nexit 1\n"));
     openPaneAlone();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     tab()->myMacTimer << timerAt(inMinutes(60), 1800, "Tonight");
     tab()->MacTimerAction(now);
     EXPECT_TRUE(tab()->keepsAwake());
     ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
-    EXPECT_EQ(messages,
-              QStringList{L::kMacTimerCannotKeepAwake() + "\nFailed to connect to bus: No such file or directory"});
+    EXPECT_EQ(messages, QStringList{L::kMacTimerCannotKeepAwake() +
+                                    "\nFailed to connect to bus: No such file or directory"});
 
     // Nothing waits, then a timer waits again: a new attempt fails as well, silently.
     const auto pids = [&] {

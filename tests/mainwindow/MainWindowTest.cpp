@@ -16,12 +16,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEnterEvent>
 #include <QDialog>
-#include <QPointer>
+#include <QEnterEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>

@@ -430,8 +430,8 @@ TEST_F(VLCShellTest, TheVlcOfRootStartsWithoutFirstRunQuestionOrSoundFailure) {
     if (::getuid() != 0 || !TestVlc::available())
         GTEST_SKIP() << "only root hands VLC to another user";
     QDir(dir.path()).mkpath("bin");
-    const QString standIn = TestScript::write(dir.filePath("bin/vlc"),
-                                              "cat \"$XDG_CONFIG_HOME/vlc/vlcrc\"\necho \"args: $*\"\n");
+    const QString standIn =
+        TestScript::write(dir.filePath("bin/vlc"), "cat \"$XDG_CONFIG_HOME/vlc/vlcrc\"\necho \"args: $*\"\n");
     const QString home = dir.filePath("vlc-home");
     QProcess vlc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

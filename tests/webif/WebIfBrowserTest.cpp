@@ -115,8 +115,9 @@ TEST_F(BrowserTest, TypedAddressesOverTheLanOpenThePagesThatOnlyShow) {
     node.setWorkingDirectory(kBrowserDir);
     node.setProcessChannelMode(QProcess::MergedChannels);
     // A name, as a LAN address: the browser treats loopback as trustworthy and says more there.
-    node.start("node", {"typed-addresses.mjs", QString("http://receiver.lan:%1").arg(server.serverPort()), "admin",
-                        "s3cret", "/mobile/ShowBouquets", "/epg.html", "/WebRadio.html", "/logout.html"});
+    node.start("node",
+               {"typed-addresses.mjs", QString("http://receiver.lan:%1").arg(server.serverPort()), "admin",
+                "s3cret", "/mobile/ShowBouquets", "/epg.html", "/WebRadio.html", "/logout.html"});
     ASSERT_TRUE(node.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return node.state() == QProcess::NotRunning; }, 10 * kEventWaitMs));
     const QString out = QString::fromUtf8(node.readAll());

@@ -311,15 +311,16 @@ TEST_F(DispatchTest, TypedAddressesOfPagesThatOnlyShowNeedTheCookieAlone) {
     login();
     fromPage.clear();
     for (const char* page : {"epg.html", "WebTv.html", "StreamSetup.html", "BoxControl.html"})
-        EXPECT_FALSE(body(get(page)).contains("<h1>Session expired</h1>") || body(get(page)).contains(kPleaseLogin))
+        EXPECT_FALSE(body(get(page)).contains("<h1>Session expired</h1>") ||
+                     body(get(page)).contains(kPleaseLogin))
             << page;
     for (const char* page : {"mobile/MobilePortal2", "mobile/ShowBouquets"})
         EXPECT_FALSE(body(get(page)).contains("action=\"loginMobile\"")) << page;
 
     // Requests that act: each as if logged out, and nothing happened.
     logLines.clear();
-    for (const char* page : {"WebRadio.html", "SelectChannel?n=0", "WebTv.html?ref=1:0:1:6DCA:44D:1:C00000:0:0:0:",
-                             "logout.html"}) {
+    for (const char* page : {"WebRadio.html", "SelectChannel?n=0",
+                             "WebTv.html?ref=1:0:1:6DCA:44D:1:C00000:0:0:0:", "logout.html"}) {
         const QByteArray answer = body(get(page));
         EXPECT_TRUE(answer.contains("<h1>Session expired</h1>") || answer.contains(kPleaseLogin)) << page;
     }

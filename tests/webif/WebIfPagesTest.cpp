@@ -186,7 +186,8 @@ TEST_F(PagesTest, ARequestThatCannotStreamSaysSoOnItsPageAndInTheLog) {
     logLines.clear();
     const QString zapped = page("WebTv.html?ref=" + WebQuery::encode(ref));
     EXPECT_EQ(streamed, QStringList{ref});
-    EXPECT_TRUE(zapped.contains("No network stream is running: This channel is not playable!")) << qPrintable(zapped);
+    EXPECT_TRUE(zapped.contains("No network stream is running: This channel is not playable!"))
+        << qPrintable(zapped);
     EXPECT_TRUE(logLines.contains("10.0.0.2 | no network stream: This channel is not playable!"))
         << qPrintable(logLines.join('\n'));
 }
