@@ -448,8 +448,9 @@ TEST_F(VLCShellTest, TheVlcOfRootStartsWithoutFirstRunQuestionOrSoundFailure) {
     EXPECT_TRUE(said.contains("qt-privacy-ask=0\n")) << said.toStdString();
     EXPECT_TRUE(said.contains("metadata-network-access=0\n")) << said.toStdString();
     EXPECT_FALSE(said.contains("--vout=dummy")) << said.toStdString();
-    if (QDir("/dev/snd").entryList({"pcmC*D*p"}, QDir::System).isEmpty())
+    if (QDir("/dev/snd").entryList({"pcmC*D*p"}, QDir::System).isEmpty()) {
         EXPECT_TRUE(said.contains("args: --aout=dummy movie.ts")) << said.toStdString();
+    }
 }
 
 } // namespace
