@@ -24,7 +24,6 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 
 namespace {
 
@@ -221,9 +220,8 @@ TEST_F(AppMenus, OfflineCommandMarksTheTitle) {
     Dreambox::state().OFFLINE = false;
     item("DebugOffline")->trigger();
     EXPECT_TRUE(Dreambox::state().OFFLINE);
-    QMainWindow* window = AppMainWindow::wMain();
-    window->winId();
-    EXPECT_EQ(window->windowHandle()->title(), QString("OFFLINE"));
+    // With the mark for unsaved changes, shown only while there are some.
+    EXPECT_EQ(AppMainWindow::wMain()->windowTitle(), QString("[*]OFFLINE"));
 }
 
 TEST_F(AppMenus, WebinterfaceAddressCarriesPortAndMobile) {

@@ -60,7 +60,8 @@ TEST_F(MainWindowTest, EverySwitchStopsEveryPaneAndShowsTheNewOne) {
     EXPECT_TRUE(log.contains("0: hide"));
     // Stopping comes before showing.
     EXPECT_LT(log.indexOf("6: stop"), log.indexOf("4: show"));
-    EXPECT_EQ(shownTitle(w), Dreambox::state().BoxName);
+    // No receiver's name: the program's.
+    EXPECT_EQ(shownTitle(w), QGuiApplication::applicationDisplayName());
 }
 
 TEST_F(MainWindowTest, OfflineSwitchOnlyStopsUnlessOptionIsHeld) {
@@ -163,6 +164,7 @@ TEST_F(MainWindowTest, UnsavedChangesMarkTheTitle) {
 
     Dreambox::state().BoxName = "Box";
     receiverAnswers = false;
+    w->ToolsPanel->setValue(wMain::Streaming);
     w->ToolsPanel->setValue(wMain::Bouquets);
     ASSERT_EQ(shownTitle(w), "Box ()");
     w->setWindowModified(true);
