@@ -79,6 +79,7 @@ TEST_F(wStreamPaneTest, ShowsBouquetsChannelsWithNowNextAndTheRunningChannel) {
 // desktop blocked the menus until someone at the computer clicked it.
 TEST_F(wStreamPaneTest, AStreamOfTheWebInterfaceReportsToItNotToTheDesktop) {
     Dreambox::state().BoxName = "Wohnzimmer";
+    Dreambox::state().BoxOS = "enigma2";
     window = std::make_unique<QWidget>();
     pane.reset(new wStream(window.get()));
     QStringList told;
