@@ -27,8 +27,12 @@ try {
     await Promise.all([page.waitForURL("**/login"), page.click("input[type=submit]")]);
     if (!(await page.content()).includes("Welcome")) fail("no welcome page after the login");
     for (const path of paths) {
-        await page.goto(base + path);
-        const html = await page.content();
+        // A tab of its own: a page that goes on by itself (a waiting page) cannot cut the next short.
+        const tab = await context.newPage();
+        tab.setDefaultTimeout(120000);
+        await tab.goto(base + path);
+        const html = await tab.content();
+        await tab.close();
         const what = html.includes("Session expired")
             ? "expired"
             : html.includes('action="loginMobile"') || html.includes("Please enter user name")
