@@ -3,6 +3,7 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsParse.h"
 #include "receiver/EpgClass.h"
+#include "receiver/VLCShell.h"
 #include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
@@ -93,8 +94,7 @@ QString suggestedRecordingName(const QString& title) {
 }
 
 QStringList recordingArgs(const QString& input, const QString& file, bool allAudioTracks) {
-    QStringList args{QStringLiteral("-vvv"), input, QStringLiteral("--intf=dummy"),
-                     QStringLiteral("--sout=file/ts:") + file};
+    QStringList args{QStringLiteral("-vvv"), input, QStringLiteral("--intf=dummy"), VLCShell::fileOutput(file)};
     if (allAudioTracks)
         args << QStringLiteral("--sout-all");
     return args;

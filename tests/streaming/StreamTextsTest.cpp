@@ -193,6 +193,9 @@ TEST(StreamTexts, RecordingAndPlayFileArguments) {
     EXPECT_EQ(StreamTexts::recordingArgs("/tmp/p.m3u", "/tmp/a b.ts", false),
               (QStringList{"-vvv", "/tmp/p.m3u", "--intf=dummy", "--sout=file/ts:/tmp/a b.ts"}));
     EXPECT_EQ(StreamTexts::recordingArgs("x", "f.ts", true).last(), "--sout-all");
+    // VLC's short form ends a path at a double quote.
+    EXPECT_EQ(StreamTexts::recordingArgs("x", "/tmp/Film \"Der Fall\" \\1.ts", false).last(),
+              "--sout=#std{access=file,mux=ts,dst=\"/tmp/Film \\\"Der Fall\\\" \\\\1.ts\"}");
     EXPECT_EQ(StreamTexts::playFileArgs("/tmp/a.ts", true, true, "blend"),
               (QStringList{"/tmp/a.ts", "--fullscreen", "--deinterlace=1", "--deinterlace-mode=blend"}));
     EXPECT_EQ(StreamTexts::playFileArgs("/tmp/a.ts", false, false, "x"), QStringList{"/tmp/a.ts"});
