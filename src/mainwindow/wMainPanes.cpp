@@ -16,6 +16,7 @@
 #include "receiver/GlobalsRemote.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -68,6 +69,13 @@ void wMain::setTitle(const QString& text) {
     // it gets the program's name, which the desktop then does not add a second time.
     setWindowTitle(QStringLiteral("[*]") +
                    (text.isEmpty() ? QGuiApplication::applicationDisplayName() : text));
+}
+
+void wMain::changeEvent(QEvent* event) {
+    // Panes and receiver checks set the title through the plain window: it gets the mark too.
+    if (event->type() == QEvent::WindowTitleChange && !windowTitle().contains(QLatin1String("[*]")))
+        setTitle(windowTitle());
+    QMainWindow::changeEvent(event);
 }
 
 void wMain::ToolsPanel_Change() {

@@ -174,6 +174,10 @@ TEST_F(MainWindowTest, UnsavedChangesMarkTheTitle) {
     EXPECT_EQ(shownTitle(w), "*Box");
     w->setWindowModified(false);
     EXPECT_EQ(shownTitle(w), "Box");
+    // A pane names its settings through the plain window.
+    w->setWindowModified(true);
+    static_cast<QWidget*>(w)->setWindowTitle("Box (Box-Settings)");
+    EXPECT_EQ(shownTitle(w), "*Box (Box-Settings)");
 }
 
 TEST_F(MainWindowTest, PreferencesPageFollowsThePaneBeingLeft) {
