@@ -27,11 +27,12 @@ try {
     await Promise.all([page.waitForURL("**/login"), page.click("input[type=submit]")]);
     if (!(await page.content()).includes("Welcome")) fail("no welcome page after the login");
     for (const path of paths) {
-        // A tab of its own: a page that goes on by itself (a waiting page) cannot cut the next short.
+        // A tab of its own: a page that goes on by itself cannot cut the next one short.
         const tab = await context.newPage();
         tab.setDefaultTimeout(120000);
-        await tab.goto(base + path);
-        const html = await tab.content();
+        // What the server answered the typed address (a waiting page may go on by itself).
+        const response = await tab.goto(base + path, { waitUntil: "commit" });
+        const html = await response.text();
         await tab.close();
         const what = html.includes("Session expired")
             ? "expired"
