@@ -122,7 +122,8 @@ void Open() {
 }
 
 void setTitle(const QString& title) {
-    wMain()->setWindowTitle(title);
+    wMain();
+    ::wMain::instance()->setTitle(title);
 }
 
 int mainPanelValue() {

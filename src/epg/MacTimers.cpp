@@ -202,10 +202,18 @@ void MacTimers::updateKeepAwake(qint64 now) {
     for (const auto& t : myMacTimer)
         if (t->isRecording() || (!t->myBoxIsInternet && t->EndSeconds() >= double(now)))
             needed = true;
-    if (needed && !m_awake)
+    if (needed && !m_awake) {
         m_awake = std::make_unique<DontSleepTimer>(nullptr, QStringLiteral("Computer timers"));
-    else if (!needed)
+        // Said once: the keep-awake is tried again every few seconds.
+        connect(m_awake.get(), &DontSleepTimer::failed, this, [this](const QString& reason) {
+            if (m_toldCannotKeepAwake)
+                return;
+            m_toldCannotKeepAwake = true;
+            message(LanguageConstants::kMacTimerCannotKeepAwake() + QStringLiteral("\n") + reason);
+        });
+    } else if (!needed) {
         m_awake.reset();
+    }
 }
 
 void MacTimers::noStream(MacTimerClass& timer) {

@@ -61,6 +61,11 @@ int& WebServer::readTimeOutMs() {
     return ms;
 }
 
+int& WebServer::slowClientMs() {
+    static int ms = 1000;
+    return ms;
+}
+
 WebServer::Answerer& WebServer::answerer() {
     static Answerer a;
     return a;
@@ -77,8 +82,9 @@ bool WebServer::listen(quint16 port, bool secure) {
     WebServerNet::Worker* worker = m_worker;
     WebServerNet::Worker::ListenResult result;
     const int timeOut = readTimeOutMs();
+    const int slow = slowClientMs();
     QMetaObject::invokeMethod(
-        worker, [&] { result = worker->listen(port, secure, timeOut); }, Qt::BlockingQueuedConnection);
+        worker, [&] { result = worker->listen(port, secure, timeOut, slow); }, Qt::BlockingQueuedConnection);
     if (!result.ok) {
         const QString reason = result.portTaken ? LanguageConstants::kWebIfPortTaken() : result.error;
         emit failed(LanguageConstants::kWebIfCannotListen() + QString::number(port) + QStringLiteral(": ") +

@@ -4,6 +4,7 @@
 #include "core/LanguageConstants.h"
 #include "epg/EpgChoosers.h"
 #include "epg/MacTimerRules.h"
+#include "platform/sys/Shell.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/KeyText.h"
@@ -45,6 +46,7 @@ protected:
     void restartPrefs() {
         QuarnPrefs::reset();
         QuarnPrefs::InitPrefFile(kPrefFile, true);
+        keepAwakeStandIn();
     }
     QStringList storedRecords() const { return QuarnPrefs::GetPref("MacTimers", QStringList()); }
 
@@ -187,6 +189,45 @@ TEST_F(MacTimersTest, MissedTimersAreNamedAtStartAndAfterASleepAndKept) {
     EXPECT_TRUE(tab()->myMacTimer.isEmpty());
     tab()->MacTimerAction(start + 3 * 3600);
     EXPECT_FALSE(tab()->keepsAwake());
+}
+
+// Where the computer cannot be kept awake (no system bus), a waiting timer says so once, with
+// what the inhibitor said; trying again later says nothing more.
+TEST_F(MacTimersTest, ATimerSaysOnceThatTheComputerCannotBeKeptAwake) {
+    const QString runs = dir.filePath("inhibitor-runs");
+    QuarnPrefs::SetPref(
+        "SystemdInhibitPath",
+        TestScript::write(dir.filePath("no-bus.sh"),
+                          "echo $$ >> '" + runs.toUtf8() +
+                              "'\necho 'Failed to connect to bus: No such file or directory' >&2\nexit 1\n"));
+    openPaneAlone();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    tab()->myMacTimer << timerAt(inMinutes(60), 1800, "Tonight");
+    tab()->MacTimerAction(now);
+    EXPECT_TRUE(tab()->keepsAwake());
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{L::kMacTimerCannotKeepAwake() +
+                                    "\nFailed to connect to bus: No such file or directory"});
+
+    // Nothing waits, then a timer waits again: a new attempt fails as well, silently.
+    const auto pids = [&] {
+        QFile f(runs);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    tab()->CleanupMacTimerlist(now + 3 * 3600);
+    tab()->MacTimerAction(now + 3 * 3600);
+    EXPECT_FALSE(tab()->keepsAwake());
+    const qsizetype before = pids().size();
+    tab()->myMacTimer << timerAt(inMinutes(120), 1800, "Later");
+    tab()->MacTimerAction(now);
+    EXPECT_TRUE(tab()->keepsAwake());
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList p = pids();
+        return p.size() > before && !ChildProcesses::running().contains(p.last().toLongLong());
+    }));
+    QCoreApplication::processEvents(); // the failure's news
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(MacTimersTest, CleanUpRemovesOnlyWhatEndedBeforeNow) {
