@@ -98,6 +98,7 @@ private:
     void tellOnce(MacTimerClass& timer, const QString& what);
     std::shared_ptr<MacTimerClass> findTimer(const MacTimerClass* timer) const;
     void message(const QString& text);
+    static QString neverRecordsNote(const MacTimerClass& timer);
     QWidget* dialogParent() const;
 
     wEpgTimer* m_pane;

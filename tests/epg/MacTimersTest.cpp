@@ -716,3 +716,27 @@ TEST_F(MacTimersTest, FolderLabelForcesHelpTagsOnWhileThePointerIsOverIt) {
 }
 
 } // namespace
+
+namespace {
+// A timer for a receiver reached over the internet is made, but it never records: the user is
+// told so as it is made.
+TEST_F(MacTimersTest, ATimerOfAReceiverOverTheInternetSaysItWillNotRecord) {
+    useReceiver("Holiday flat", "pa55word");
+    Dreambox::state().BoxIsInternet = true;
+    openPaneAlone();
+    ASSERT_TRUE(tab());
+    showEvents({event("Tagesschau", inMinutes(60).toSecsSinceEpoch(), 900)});
+    pane->lbEpg->setListIndex(0);
+    QTest::mouseClick(pane->bbAddTimerEventMac, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], L::kMacTimerSuccessfullyCreated() + "\n\n" + L::kMacTimerInternetBoxNeverRecords());
+    EXPECT_EQ(tab()->myMacTimer.size(), 1);
+
+    Dreambox::state().BoxIsInternet = false;
+    showEvents({event("Tagesthemen", inMinutes(180).toSecsSinceEpoch(), 900)});
+    pane->lbEpg->setListIndex(0);
+    QTest::mouseClick(pane->bbAddTimerEventMac, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], L::kMacTimerSuccessfullyCreated());
+}
+} // namespace
