@@ -1,6 +1,7 @@
 // Reading and writing a settings folder of 50,000 services and 300 bouquets, made from the
-// real settings sets inside the repository. Bars: read + write under 300 ms, the first read
-// under twice the best, peak memory under 100 MiB.
+// real settings sets inside the repository. Bars: read + write within kReadWriteBar times the floor
+// measured in the same run (every file of the folder read and written back plainly, each
+// flushed to disk; Floor.h), the first read under twice the best, peak memory under 100 MiB.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 
 #include "support/BigSettings.h"
 #include "support/Figures.h"
+#include "support/Floor.h"
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int kServices = BigSettings::kServices;
 constexpr int kBouquets = BigSettings::kBouquets;
+// Read + write within this many times the floor.
+constexpr double kReadWriteBar = 3.0;
 
 } // namespace
 
@@ -36,7 +40,9 @@ int main(int argc, char** argv) {
     Dreambox::state().BoxOS = "enigma2";
     ChannelContext::overrides().useSatXml = true;
     const int rounds = 5;
-    Bench::Figure readWrite(QStringLiteral("read + write of the folder"), 300);
+    // Measured after the rounds, so that the first round finds the process as a user's first
+    // open does.
+    QList<double> readWrites;
     QList<double> reads;
     for (int round = 0; round < rounds; ++round) {
         ServiceModul::reset();
@@ -64,9 +70,13 @@ int main(int argc, char** argv) {
         const double write = timer.nsecsElapsed() / 1e6;
         std::printf("round %d: read %.1f ms, write %.1f ms (%d services, %d bouquets, %d entries)\n", round + 1, read,
                     write, kServices, kBouquets, entries);
-        readWrite.add(read + write);
+        readWrites << read + write;
         reads << read;
     }
+    const double floor = Floor::best(3, [&folder] { return Floor::folderIo(folder); });
+    Bench::RatioFigure readWrite(QStringLiteral("read + write of the folder"), floor, kReadWriteBar);
+    for (const double ms : readWrites)
+        readWrite.add(ms);
     readWrite.print();
     Bench::Figure ratio(QStringLiteral("first read / best read"), 2, QStringLiteral("x"));
     ratio.add(reads.first() / *std::min_element(reads.begin(), reads.end()));
