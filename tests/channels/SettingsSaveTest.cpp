@@ -129,6 +129,31 @@ bool setAttribute(const QString& path, const QByteArray& value) {
     return false;
 }
 
+// A default ACL that gives group `group` all rights in a folder (the form the kernel keeps in
+// "system.posix_acl_default"), as a folder shared between two accounts has.
+QByteArray defaultAclFor(gid_t group) {
+    QByteArray acl;
+    auto add32 = [&acl](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            acl += char((v >> (8 * i)) & 0xFF);
+    };
+    auto entry = [&](quint16 tag, quint16 permissions, quint32 id) {
+        acl += char(tag & 0xFF);
+        acl += char(tag >> 8);
+        acl += char(permissions & 0xFF);
+        acl += char(permissions >> 8);
+        add32(id);
+    };
+    add32(2);
+    constexpr quint32 kNone = 0xFFFFFFFF;
+    entry(0x01, 7, kNone); // the owner
+    entry(0x04, 7, kNone); // the owning group
+    entry(0x08, 7, group); // the group shared with
+    entry(0x10, 7, kNone); // the mask
+    entry(0x20, 0, kNone); // others
+    return acl;
+}
+
 class SettingsSaveTest : public ChannelsTest {
 protected:
     void SetUp() override {
@@ -644,7 +669,8 @@ TEST_F(SettingsSaveTest, AFolderThatCannotBeReplacedIsSavedFileByFile) {
 }
 
 // A save in place of a folder shared through a group keeps what the folder and its files have
-// besides their bytes: owner, group, set-group-id bit, extended attributes, mode. A bouquet
+// besides their bytes: owner, group, set-group-id bit, extended attributes (a default ACL too),
+// mode. A bouquet
 // shared through a link (to another folder, or to one inside the set folder) stays a link and
 // its edit reaches the file it names. Where no hard link can be made, the files kept are copies
 // with their mode and times.
@@ -670,6 +696,10 @@ TEST_F(SettingsSaveTest, ASaveInPlaceKeepsRightsAndLinks) {
     const bool attributes = setAttribute(folder, "shared folder") &&
                             setAttribute(folder + "/lamedb", "services") &&
                             setAttribute(folder + "/userbouquet.dbe01.tv", "a bouquet");
+    // Files made in the folder from now on get the group's rights; the files there have none.
+    const QByteArray acl = defaultAclFor(grouped ? group : ::getegid());
+    const bool acls = ::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default",
+                                 acl.constData(), size_t(acl.size()), 0) == 0;
     const timespec past[2] = {{1577836800, 0}, {1577836800, 0}};
     for (const char* item : {"satellites.xml", "cables.xml"})
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder + "/" + item).constData(), past, 0), 0);
@@ -725,9 +755,8 @@ TEST_F(SettingsSaveTest, ASaveInPlaceKeepsRightsAndLinks) {
          {"satellites.xml", "cables.xml", "userbouquet.dbe01.tv", "userbouquet.favourites.tv"})
         EXPECT_EQ(copied.value(item), before.value(item)) << item;
     EXPECT_EQ(copied.value("."), before.value("."));
-    if (!grouped || !attributes)
-        GTEST_SKIP()
-            << "no other group or no extended attributes here: only modes, times and links were checked";
+    if (!grouped || !attributes || !acls)
+        GTEST_SKIP() << "no other group, extended attributes or ACLs here: only what there is was checked";
 }
 
 // A right the new folder cannot get (a group this user is not in; only an administrator makes
