@@ -28,6 +28,14 @@ constexpr int kBouquets = BigSettings::kBouquets;
 // Read + write within this many times the floor.
 constexpr double kReadWriteBar = 3.0;
 
+// Pages this process touched for the first time so far: what makes a first open slower than
+// the next ones.
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -40,9 +48,10 @@ int main(int argc, char** argv) {
     Dreambox::state().BoxOS = "enigma2";
     ChannelContext::overrides().useSatXml = true;
     const int rounds = 5;
-    // Measured after the rounds, so that the first round finds the process as a user's first
+    // In child processes: this one's first round still finds the process as a user's first
     // open does.
-    QList<double> readWrites;
+    const double floor = Floor::best(3, [&folder] { return Floor::folderIoInChild(folder); });
+    Bench::RatioFigure readWrite(QStringLiteral("read + write of the folder"), floor, kReadWriteBar);
     QList<double> reads;
     for (int round = 0; round < rounds; ++round) {
         ServiceModul::reset();
@@ -50,9 +59,11 @@ int main(int argc, char** argv) {
         Dreambox::state().UserTvBouquet.clear();
         Dreambox::state().UserRadioBouquet.clear();
         QElapsedTimer timer;
+        const long faultsBefore = minorFaults();
         timer.start();
         BouquetsModule::OpenSettingsFolder(folder, false);
         const double read = timer.nsecsElapsed() / 1e6;
+        const long faults = minorFaults() - faultsBefore;
         int entries = 0;
         for (const auto& b : Dreambox::state().UserTvBouquet)
             entries += b->Channels.size();
@@ -68,15 +79,12 @@ int main(int argc, char** argv) {
         if (!BouquetsModule::SaveUserSettings(home.path() + "/saved"))
             return 1;
         const double write = timer.nsecsElapsed() / 1e6;
-        std::printf("round %d: read %.1f ms, write %.1f ms (%d services, %d bouquets, %d entries)\n", round + 1, read,
-                    write, kServices, kBouquets, entries);
-        readWrites << read + write;
+        std::printf("round %d: read %.1f ms (%ld page faults), write %.1f ms (%d services, %d bouquets, %d "
+                    "entries)\n",
+                    round + 1, read, faults, write, kServices, kBouquets, entries);
+        readWrite.add(read + write);
         reads << read;
     }
-    const double floor = Floor::best(3, [&folder] { return Floor::folderIo(folder); });
-    Bench::RatioFigure readWrite(QStringLiteral("read + write of the folder"), floor, kReadWriteBar);
-    for (const double ms : readWrites)
-        readWrite.add(ms);
     readWrite.print();
     Bench::Figure ratio(QStringLiteral("first read / best read"), 2, QStringLiteral("x"));
     ratio.add(reads.first() / *std::min_element(reads.begin(), reads.end()));

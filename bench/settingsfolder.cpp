@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         BigSettings::makeFolder(folder, fixtures, size.services, size.bouquets);
         std::printf("settings folder of %d services and %d bouquets, open + save in place, whole process:\n",
                     size.services, size.bouquets);
-        const double ioFloor = Floor::best(3, [&folder] { return Floor::folderIo(folder); });
+        const double ioFloor = Floor::best(3, [&folder] { return Floor::folderIoInChild(folder); });
         const double floor = startFloor + ioFloor;
         std::printf("  floor %.1f ms: start-up and exit %.1f ms + every file read and written back %.1f ms\n",
                     floor, startFloor, ioFloor);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -67,6 +68,32 @@ inline double folderIo(const QString& folder) {
     }
     const double ms = timer.nsecsElapsed() / 1e6;
     QDir(copy).removeRecursively();
+    return ms;
+}
+
+// folderIo() in a child process, so that its buffers fault in as those of a program that has
+// just started do.
+inline double folderIoInChild(const QString& folder) {
+    int out[2];
+    if (::pipe(out) != 0)
+        std::exit(1);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const double ms = folderIo(folder);
+        const bool sent = ::write(out[1], &ms, sizeof ms) == ssize_t(sizeof ms);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(out[1]);
+    double ms = -1;
+    const bool got = child > 0 && ::read(out[0], &ms, sizeof ms) == ssize_t(sizeof ms);
+    ::close(out[0]);
+    int status = 0;
+    if (!got || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the floor could not be measured\n");
+        std::exit(1);
+    }
     return ms;
 }
 
