@@ -395,17 +395,18 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     // The name line is the first line that is not blank, when it is a "#NAME" line. Files
     // written by hand or by other tools may have none and begin with their first entry, which
     // is then read as one; the bouquet shows the name the receiver shows.
+    // An empty file is a bouquet with an empty name.
     qsizetype first = 0;
     while (first < lines.size() && lines.at(first).trimmed().isEmpty())
         ++first;
     const bool named =
-        first < lines.size() && lines.at(first).startsWith(QLatin1String("#NAME"), Qt::CaseInsensitive);
-    if (named) {
-        bouquet.Name = removeFirst(lines.at(first).toString(), QStringLiteral("#NAME "));
-        ++first;
-    } else {
+        first == lines.size() || lines.at(first).startsWith(QLatin1String("#NAME"), Qt::CaseInsensitive);
+    if (first == lines.size())
+        bouquet.Name.clear();
+    else if (named)
+        bouquet.Name = removeFirst(lines.at(first++).toString(), QStringLiteral("#NAME "));
+    else
         bouquet.Name = impliedBouquetName(bouquet.Service, shown);
-    }
     if (state().NotingForms) {
         const auto it = state().Forms.find(shown.toLower());
         if (it != state().Forms.end()) {

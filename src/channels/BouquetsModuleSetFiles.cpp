@@ -84,20 +84,22 @@ bool keep(const QString& source, const QString& target) {
     if (sameFile(source, target))
         return true;
     SaveContext* save = currentSave();
-    // Set only where the save replaces the folder source is in.
+    // Set only where the save replaces the folder source is in: there a link stays a link;
+    // into another folder (a copy to upload) goes what it names.
     FileAttributes::Lost* lost = lostRights(save, source);
+    const QString from = lost ? source : FileAttributes::linkTarget(source);
     if (save && save->direct) {
         QFile::remove(target);
         // Where no second name can be made (file systems without hard links, files of another
         // owner where hard links to them are not allowed), a copy.
-        if ((lost && FileAttributes::link(source, target)) || FileAttributes::copy(source, target, lost)) {
+        if ((lost && FileAttributes::link(source, target)) || FileAttributes::copy(from, target, lost)) {
             ChannelFiles::DirectWrites::note(target);
             return true;
         }
         return false;
     }
     return replaceFile(
-        target, [&](const QString& temp) { return FileAttributes::copy(source, temp, lost); }, lost, -1);
+        target, [&](const QString& temp) { return FileAttributes::copy(from, temp, lost); }, lost, -1);
 }
 
 // A file of the set that is a link, written while its folder is built anew: the new text goes

@@ -296,11 +296,10 @@ TEST_F(BouquetFilesTest, ReaderEdgeCases) {
     EXPECT_FALSE(GetNameAndChannelsFromBouquetFile(path("missing.tv"), b));
     EXPECT_EQ(host.infos.last(), "\"missing.tv\" is missing!");
 
-    // An empty file has no name line either: the bouquet is named as its file.
     writeBytes(path("empty.tv"), "");
     Bouquet e;
     EXPECT_TRUE(GetNameAndChannelsFromBouquetFile(path("empty.tv"), e));
-    EXPECT_EQ(e.Name, "empty.tv");
+    EXPECT_EQ(e.Name, "");
     EXPECT_TRUE(e.Channels.isEmpty());
 
     writeBytes(path("iptvlast.tv"), "#NAME x\n#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Last\n");

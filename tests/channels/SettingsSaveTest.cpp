@@ -740,6 +740,10 @@ TEST_F(SettingsSaveTest, ASaveInPlaceKeepsRightsAndLinks) {
     EXPECT_EQ(QDir(folder + "/inner").entryList(QDir::Files | QDir::Hidden),
               QStringList{"userbouquet.polsat__tv_.tv"});
     EXPECT_EQ(rightsOf(folder + "/satellites.xml", true), before.value("satellites.xml")) << "kept as it was";
+    // A save into another folder (what an upload sends) gets what the links name.
+    ASSERT_TRUE(SaveUserSettings(path("copy")));
+    EXPECT_FALSE(FileAttributes::isLink(path("copy/userbouquet.favourites.tv")));
+    EXPECT_EQ(readBytes(path("copy/userbouquet.favourites.tv")), readBytes(shared));
 
     // Where hard links cannot be made, the files kept are copies with their mode and times.
     FileAttributes::setLinkHook([](const char*, const char*) {
