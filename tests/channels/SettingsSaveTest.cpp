@@ -705,7 +705,8 @@ TEST_F(SettingsSaveTest, ASaveInPlaceKeepsRightsAndLinks) {
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder + "/" + item).constData(), past, 0), 0);
     const QMap<QString, QString> before = rightsIn(folder, true);
     if (grouped) {
-        EXPECT_TRUE(before.value(".").contains(QString(":%1 4").arg(group))) << before.value(".").toStdString();
+        EXPECT_TRUE(before.value(".").contains(QString(":%1 4").arg(group)))
+            << before.value(".").toStdString();
     }
 
     // No edit: nothing about the folder or a file changes.
