@@ -3,6 +3,7 @@
 // text window saves, searches and closes; the NFS mount sheet takes New and Close.
 #include "AppWithReceiver.h"
 #include "bouquets/wBouquets.h"
+#include "channels/ServiceModul.h"
 #include "control/wSecretTelnet.h"
 #include "platform/ui/TextField.h"
 #include "support/Wait.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -36,8 +38,11 @@ protected:
         }
         return true;
     }
+    // As the window system delivers a key: to the active window, which hands it to its focus.
     static void press(QWidget* focused, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
-        QTest::keyClick(focused, key, mods);
+        QWindow* system = focused->window()->windowHandle();
+        ASSERT_TRUE(system);
+        QTest::keyClick(system, key, mods);
         settle();
     }
 };
@@ -45,14 +50,17 @@ protected:
 TEST_F(WindowKeysTest, TheFindBarAndTheTelnetWindowTakeTheirKeysAndQuit) {
     int quits = 0;
     wMain::hooks().quitApplication = [&] { ++quits; };
+    // The pane gets the receiver's settings first, under its loading sheet.
     AppMainWindow::setToolsPanelValue(wMain::Bouquets);
-    settle();
+    ASSERT_TRUE(waitUntil([] {
+        settle();
+        return !ServiceModul::state().myServices.isEmpty() && !QApplication::activeModalWidget();
+    }));
     DropOnRowListbox* list = pane<wBouquets>(wMain::instance(), wMain::Bouquets)->lbAllServices;
     list->DeleteAllRows();
     for (const char* name : {"Das Erste HD", "ZDF HD", "Das Erste", "arte"})
         list->AddRow(QString::fromLatin1(name));
     ASSERT_TRUE(activate(wMain::instance(), list));
-
     press(list, Qt::Key_F);
     ASSERT_TRUE(wFindInListBox::exists());
     wFindInListBox* bar = wFindInListBox::instance();
