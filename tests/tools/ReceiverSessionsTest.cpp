@@ -41,6 +41,16 @@
 #include <QTextBrowser>
 
 namespace {
+// The find windows shown now.
+int visibleFindBars() {
+    int n = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        n += qobject_cast<wFindText*>(top) && top->isVisible();
+    return n;
+}
+} // namespace
+
+namespace {
 
 using ReceiverSessionsTest = ReceiverStateTest;
 
@@ -236,16 +246,10 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), log);
     // Edit > Find opens a find bar over the log, a further one each time.
-    const auto findBars = [] {
-        int n = 0;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            n += qobject_cast<wFindText*>(top) && top->isVisible();
-        return n;
-    };
-    const int bars = findBars();
+    const int bars = visibleFindBars();
     EXPECT_TRUE(MenuCommands::invoke(w, QStringLiteral("EditFind")));
     EXPECT_TRUE(MenuCommands::invoke(w, QStringLiteral("EditFind")));
-    EXPECT_EQ(findBars(), bars + 2);
+    EXPECT_EQ(visibleFindBars(), bars + 2);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (qobject_cast<wFindText*>(top))
             top->close();
@@ -318,15 +322,9 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingByItsButtonsAndKeys) {
     EXPECT_TRUE(w->isVisible()) << "Escape while logging closes nothing";
     EXPECT_EQ(w->stage(), wEnigma2Logging::Stage::Logging);
 
-    const auto findBars = [] {
-        int n = 0;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            n += qobject_cast<wFindText*>(top) && top->isVisible();
-        return n;
-    };
-    const int bars = findBars();
+    const int bars = visibleFindBars();
     QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(findBars(), bars + 1);
+    EXPECT_EQ(visibleFindBars(), bars + 1);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (qobject_cast<wFindText*>(top))
             top->close();
