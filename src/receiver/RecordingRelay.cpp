@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
@@ -18,6 +17,7 @@
 #include <cerrno>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace RecordingRelay {
@@ -43,7 +43,7 @@ struct Connection {
 class Relay {
 public:
     QString add(const HttpClient::Request& upstream, const QString& name) {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         if (!listening())
             return {};
         // The login is part of what the entry fetches with, so another login gets another token.
@@ -63,7 +63,7 @@ public:
     }
 
     bool lookup(const QString& token, HttpClient::Request& out) {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         const auto it = m_entries.constFind(token);
         if (it == m_entries.constEnd())
             return false;
@@ -108,7 +108,7 @@ public:
     void stop(bool closeForGood) {
         std::thread acceptor;
         {
-            QMutexLocker lock(&m_mutex);
+            const std::lock_guard lock(m_mutex);
             if (closeForGood)
                 m_closed = true;
             if (m_fd < 0)
@@ -124,12 +124,12 @@ public:
         std::list<std::unique_ptr<Connection>> connections;
         {
             // With the acceptor gone no connection comes any more.
-            QMutexLocker lock(&m_mutex);
+            const std::lock_guard lock(m_mutex);
             connections.swap(m_connections);
         }
         for (const auto& c : connections)
             c->thread.join();
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         ::close(m_fd);
         m_fd = -1;
         m_port = 0;
@@ -154,7 +154,7 @@ private:
                     continue;
                 return;
             }
-            QMutexLocker lock(&m_mutex);
+            const std::lock_guard lock(m_mutex);
             // Connections that have ended are joined as new ones come.
             for (auto it = m_connections.begin(); it != m_connections.end();) {
                 if ((*it)->done) {
@@ -176,7 +176,7 @@ private:
                     const HttpClient::StopScope giveUp(&m_stopping);
                     serve(c->fd);
                 }
-                QMutexLocker lock(&m_mutex);
+                const std::lock_guard lock(m_mutex);
                 ::close(c->fd);
                 c->fd = -1;
                 c->done = true;
@@ -283,7 +283,7 @@ private:
             answer(fd, 502, "Bad Gateway");
     }
 
-    QMutex m_mutex;
+    std::mutex m_mutex;
     int m_fd = -1;
     quint16 m_port = 0;
     bool m_failed = false;

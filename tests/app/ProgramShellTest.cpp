@@ -37,8 +37,8 @@ void start(QProcess& p, const QTemporaryDir& home, const QStringList& args = {})
     p.start(VELTRANO_BINARY, args);
     EXPECT_TRUE(p.waitForStarted());
     const QString mine = "Veltrano_Temps-" + QString::number(p.processId()) + "-*";
-    for (int i = 0; i < 100 && QDir(home.filePath("tmp")).entryList({mine}, QDir::Dirs).isEmpty(); ++i)
-        QThread::msleep(50);
+    EXPECT_TRUE(
+        waitUntil([&] { return !QDir(home.filePath("tmp")).entryList({mine}, QDir::Dirs).isEmpty(); }));
     QThread::msleep(500);
     EXPECT_EQ(p.state(), QProcess::Running);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -27,6 +29,35 @@ template <class F> void post(QObject* context, F f) {
             f();
         },
         Qt::QueuedConnection);
+}
+
+// Runs f on the thread of context and waits until it has run, or has been dropped with context.
+// Never from context's own thread. Unlike a blocking queued connection, the wait is a lock that
+// ThreadSanitizer sees, so what f hands back is checked too.
+template <class F> void blocking(QObject* context, F f) {
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    // Tells the waiting thread once the call is over: it goes when the call does, run or not.
+    struct Signal {
+        explicit Signal(std::shared_ptr<Done> d) : done(std::move(d)) {}
+        Signal(const Signal&) = delete;
+        Signal& operator=(const Signal&) = delete;
+        ~Signal() {
+            {
+                const std::lock_guard lock(done->mutex);
+                done->done = true;
+            }
+            done->cv.notify_all();
+        }
+        std::shared_ptr<Done> done;
+    };
+    const auto done = std::make_shared<Done>();
+    post(context, [f = std::move(f), signal = std::make_shared<Signal>(done)]() mutable { f(); });
+    std::unique_lock lock(done->mutex);
+    done->cv.wait(lock, [&] { return done->done; });
 }
 
 } // namespace QueuedCall
