@@ -1,5 +1,6 @@
 #include "webif/WebServerNet.h"
 
+#include "platform/sys/QueuedCall.h"
 #include "webif/TlsChannel.h"
 #include "webif/WebAnswer.h"
 #include "webif/WebRequest.h"
@@ -35,16 +36,15 @@ QString clientAddress(const QHostAddress& address) {
 } // namespace
 
 void Mailbox::answer(quint64 id, const QByteArray& bytes) {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     if (!m_worker)
         return;
     Worker* worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker, [worker, id, bytes] { worker->answered(id, bytes); }, Qt::QueuedConnection);
+    QueuedCall::post(worker, [worker, id, bytes] { worker->answered(id, bytes); });
 }
 
 void Mailbox::close() {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_worker = nullptr;
 }
 
@@ -238,9 +238,8 @@ void Worker::handOver() {
         const QByteArray request = c->reader->bytes();
         const QString client = c->client;
         const bool secure = c->tls != nullptr;
-        QMetaObject::invokeMethod(
-            front, [front, id, request, client, secure] { front->handle(id, request, client, secure); },
-            Qt::QueuedConnection);
+        QueuedCall::post(
+            front, [front, id, request, client, secure] { front->handle(id, request, client, secure); });
         c->reader = std::make_unique<RequestReader>(); // the request's bytes went with it
     }
 }

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -12,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QTcpSocket;
 class RequestReader;
@@ -33,7 +33,7 @@ public:
     void close();
 
 private:
-    QMutex m_mutex;
+    std::mutex m_mutex;
     Worker* m_worker;
 };
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 struct x509_st; // OpenSSL's X509
@@ -39,6 +40,19 @@ struct Response {
     bool timedOut = false;
     // HTTPS: base64 SHA-256 of the server's public key, for trust on first use.
     QByteArray peerPublicKeySha256;
+};
+
+// Requests made on this thread while a StopScope lives give up, failed, once its flag is set:
+// a worker thread that must end (at quit) is told so by the thread that joins it.
+class StopScope {
+public:
+    explicit StopScope(const std::atomic<bool>* stop);
+    ~StopScope();
+    StopScope(const StopScope&) = delete;
+    StopScope& operator=(const StopScope&) = delete;
+
+private:
+    const std::atomic<bool>* m_previous;
 };
 
 // libcurl's global set-up, once per process; every user of libcurl calls it first.
