@@ -464,13 +464,13 @@ void doSetMobileMoviePosition(const CallPtr& call) {
     const QString minutes = MobilePages::firstValue(call->query().section(QLatin1Char('&'), 0, 0));
     log(call, QStringLiteral("set movie position to: ") + minutes + QStringLiteral(" minutes"));
     const Start start = startOf(minutes, s.isMovie && s.myStreamMovie ? lengthSeconds(s.myStreamMovie->Length)
-                                                                       : std::nullopt);
+                                                                      : std::nullopt);
     if (!start.error.isEmpty()) {
         tellNoStream(call, start.error, QStringLiteral("setMovieStart"));
         return;
     }
     killStreams();
-    const QString why = s.isMovie         ? streamMovie(start.seconds)
+    const QString why = s.isMovie        ? streamMovie(start.seconds)
                         : s.isFileStream ? streamFile(s.myStreamFile, start.seconds)
                                          : QString();
     if (!why.isEmpty())

@@ -409,9 +409,10 @@ TEST_F(MobileDispatchTest, TheStartMinuteOfARecordingLiesWithinIt) {
         WebIfMobileModule::state().myStreamMovie->Length = c.length;
         const QString answer = page("doSetMobileMoviePosition", QString("minutes=") + c.minutes);
         if (c.start < 0) {
-            EXPECT_TRUE(answer.contains(QString(c.length) == "?:??" ? "Choose a start minute of 0 or more."
-                                                                  : "Choose a start minute from 0 to 45: the "
-                                                                    "recording is not longer."))
+            EXPECT_TRUE(answer.contains(QString(c.length) == "?:??"
+                                            ? "Choose a start minute of 0 or more."
+                                            : "Choose a start minute from 0 to 45: the "
+                                              "recording is not longer."))
                 << answer.toStdString();
             EXPECT_TRUE(answer.contains("setMovieStart")) << "the way back";
             EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
