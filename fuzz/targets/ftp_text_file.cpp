@@ -7,7 +7,8 @@
 
 #include "ftp/FtpTextFile.h"
 
-namespace {
+// Named: the replay program builds every target into one unit.
+namespace ftpTextFile {
 
 // Whether the line ends are all CR LF, all CR or all LF (or there are none).
 bool oneKindOfLineEnd(const QByteArray& bytes) {
@@ -25,7 +26,7 @@ bool oneKindOfLineEnd(const QByteArray& bytes) {
     return (crlf > 0) + (cr > 0) + (lf > 0) <= 1;
 }
 
-} // namespace
+} // namespace ftpTextFile
 
 FUZZ_TARGET(ftp_text_file) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -51,7 +52,7 @@ FUZZ_TARGET(ftp_text_file) {
     QString undone = reopened.text;
     undone.remove(at, 1);
     const QByteArray back = reopened.encode(undone);
-    if (oneKindOfLineEnd(bytes))
+    if (ftpTextFile::oneKindOfLineEnd(bytes))
         FUZZ_CHECK(back == bytes, QString::fromLatin1(back.toPercentEncoding()));
     else
         FUZZ_CHECK(FtpTextFile::decode(back).text == opened.text, "mixed line ends: the same text");

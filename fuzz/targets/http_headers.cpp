@@ -7,7 +7,8 @@
 
 #include "platform/net/HttpClient.h"
 
-namespace {
+// Named: the replay program builds every target into one unit.
+namespace httpHeaders {
 
 // The value of the first plain line of the name (its end "\r\n" or "\n"), found by walking
 // the block; none when there is no such line.
@@ -30,7 +31,7 @@ QByteArray firstPlainValue(const QByteArray& block, const QByteArray& name) {
     return {};
 }
 
-} // namespace
+} // namespace httpHeaders
 
 FUZZ_TARGET(http_headers) {
     const QByteArray block(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -49,7 +50,7 @@ FUZZ_TARGET(http_headers) {
         for (char c : name)
             ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         if (ascii && !name.contains('\r') && !name.contains('\0'))
-            FUZZ_CHECK(value == firstPlainValue(block, name), QString::fromLatin1(name));
+            FUZZ_CHECK(value == httpHeaders::firstPlainValue(block, name), QString::fromLatin1(name));
     }
 
     // The relay's head: the four fields it passes on.

@@ -7,7 +7,8 @@
 
 #include <QHostAddress>
 
-namespace {
+// Named: the replay program builds every target into one unit.
+namespace publicAddress {
 
 // The four numbers of a dotted answer, one to three ASCII digits each, none above 255, in
 // their plain form; empty for any other answer.
@@ -32,12 +33,12 @@ QString plainAddress(const QByteArray& answer) {
     return numbers.join(QLatin1Char('.'));
 }
 
-} // namespace
+} // namespace publicAddress
 
 FUZZ_TARGET(public_address) {
     const QByteArray answer(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString address = StreamAddress::ipv4From(answer);
-    FUZZ_CHECK(address == plainAddress(answer),
+    FUZZ_CHECK(address == publicAddress::plainAddress(answer),
                address + QStringLiteral(" from ") + QString::fromUtf8(answer));
     if (!address.isEmpty())
         FUZZ_CHECK(QHostAddress(address).toString() == address, address);

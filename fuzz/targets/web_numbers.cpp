@@ -26,7 +26,8 @@
 #include <memory>
 #include <optional>
 
-namespace {
+// Named: the replay program builds every target into one unit.
+namespace webNumbers {
 
 const char* const kClient = "192.168.1.20";
 
@@ -127,25 +128,27 @@ std::optional<qint64> plainMinutes(const QByteArray& value) {
     return n;
 }
 
-} // namespace
+} // namespace webNumbers
 
 FUZZ_TARGET(web_numbers) {
-    static const bool ready = (setUp(), true);
+    static const bool ready = (webNumbers::setUp(), true);
     (void)ready;
     if (size < 2)
         return 0;
-    const Page& page = kPages[data[0] % (sizeof kPages / sizeof kPages[0])];
-    const auto& length = kLengths[data[1] % (sizeof kLengths / sizeof kLengths[0])];
+    const webNumbers::Page& page =
+        webNumbers::kPages[data[0] % (sizeof webNumbers::kPages / sizeof webNumbers::kPages[0])];
+    const auto& length =
+        webNumbers::kLengths[data[1] % (sizeof webNumbers::kLengths / sizeof webNumbers::kLengths[0])];
     const QByteArray value(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
-    Fuzz::answerEverythingWith(kServices, "enigma2");
+    Fuzz::answerEverythingWith(webNumbers::kServices, "enigma2");
 
     WebIfModule::shared().WebIfUserName = QStringLiteral("admin");
     WebIfModule::shared().WebIfPassword = QStringLiteral("s3cret");
     WebIfModule::sessions() = WebSessions();
     const WebSessions::Login login =
-        WebIfModule::sessions().login("admin", "s3cret", "admin", "s3cret", kClient, false);
+        WebIfModule::sessions().login("admin", "s3cret", "admin", "s3cret", webNumbers::kClient, false);
     const QByteArray cookie = login.setCookie.mid(login.setCookie.indexOf(' ') + 1).split(';').first();
-    WebIfModule::shared().PassedIP = kClient;
+    WebIfModule::shared().PassedIP = webNumbers::kClient;
 
     // A recording chosen from a list of one, in the one location.
     WebIfMobileModule::State& s = WebIfMobileModule::state();
@@ -158,16 +161,17 @@ FUZZ_TARGET(web_numbers) {
     s.myStreamMovie = movie;
     s.myMovieLocations = {QStringLiteral("/media/hdd/movie/")};
 
-    const QByteArray answer = ask(cookie, page.posted ? "POST" : "GET",
-                                  QByteArray(page.path) + '?' + page.field + '=' + inQuery(value));
+    const QByteArray answer =
+        webNumbers::ask(cookie, page.posted ? "POST" : "GET",
+                        QByteArray(page.path) + '?' + page.field + '=' + webNumbers::inQuery(value));
     if (page.then)
-        ask(cookie, "GET", page.then);
+        webNumbers::ask(cookie, "GET", page.then);
 
     if (page.path == std::string("doSetMobileMoviePosition")) {
         const bool refused = answer.contains("Choose a start minute");
         if (value.isEmpty())
             Fuzz::check(!refused, "no minute is the beginning");
-        if (const std::optional<qint64> minutes = plainMinutes(value)) {
+        if (const std::optional<qint64> minutes = webNumbers::plainMinutes(value)) {
             const bool within = !length.seconds || *minutes * 60 <= *length.seconds;
             Fuzz::check(refused != within, "refused exactly outside the recording",
                         QString::fromLatin1(value));

@@ -148,6 +148,7 @@ void TelnetSocketQNL::Login() {
 
     Result.clear();
     m_held.clear();
+    m_passwordHeld = false;
     m_text.clear();
     m_textBase = 0;
     m_resultStart = 0;
@@ -232,7 +233,7 @@ QStringList TelnetSocketQNL::secrets() const {
         if (!core.isEmpty() && !out.contains(core))
             out << core;
     };
-    if (!LoggedIn)
+    if (!LoggedIn || m_passwordHeld)
         add(myPassword);
     for (const QString& secret : m_secrets)
         add(secret);
@@ -262,6 +263,8 @@ QString TelnetSocketQNL::maskedPiece(const QString& piece) {
             }
     m_held = text.right(keep);
     text.chop(keep);
+    if (m_held.isEmpty())
+        m_passwordHeld = false;
     return text;
 }
 
@@ -395,8 +398,9 @@ void TelnetSocketQNL::handleChunk(const QString& chunk) {
     case 4:
         if (sighted(m_incorrectSeen, QStringLiteral("Login incorrect"), Qt::CaseInsensitive))
             loginFailure();
-        else if (m_text.endsWith(QLatin1Char('\n')) || m_text.endsWith(QLatin1Char('\r')))
-            // The prompt is what follows the last line break: wait until some has come.
+        else if (m_text.endsWith(QLatin1Char('\n')) || m_text.endsWith(QLatin1Char('\r')) || !m_held.isEmpty())
+            // The prompt is what follows the last line break: wait until some has come, and
+            // until it cannot be the start of the password's echo.
             AddDebugText(QStringLiteral("Step 4 -> waiting for the prompt"), true);
         else
             loginSuccess(QStringLiteral("Step 4 -> LoginSuccess "));
@@ -423,9 +427,6 @@ void TelnetSocketQNL::handleChunk(const QString& chunk) {
 
 void TelnetSocketQNL::loginSuccess(const QString& debugLine) {
     QPointer<TelnetSocketQNL> self(this);
-    releaseHeld(); // the login dialogue is over: nothing of the password follows
-    if (!self)
-        return;
     stopTimer();
     const qint32 step = LoginCount;
     if (step == 2 || step == 3)
@@ -436,6 +437,8 @@ void TelnetSocketQNL::loginSuccess(const QString& debugLine) {
     setPrompt();
     if (step == 4)
         AddDebugText(debugLine + "\"" + masked(prompt) + "\"", true);
+    // What waits may still go on into the password: it stays hidden until it is decided.
+    m_passwordHeld = !m_held.isEmpty();
     LoggedIn = true;
     LoginCount = 5;
     restartIdleTimer();

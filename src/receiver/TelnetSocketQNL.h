@@ -30,7 +30,7 @@ public:
 // The password (until the login has succeeded) and every secret added never reach Output,
 // Result, DebugText or the debug log, not even when the receiver's echo of one comes in two
 // pieces: an end of a piece that may begin a secret is shown with the next piece (or when
-// the login succeeds or the session ends).
+// the session ends), and the login's last step waits for it.
 //
 // Lives on the GUI thread; everything is driven by the event loop.
 class TelnetSocketQNL : public QObject {
@@ -127,6 +127,8 @@ private:
     QString myPassword;
     QStringList m_secrets;
     QString m_held;
+    // m_held may begin the password and came before the login succeeded.
+    bool m_passwordHeld = false;
 
     // The received text as the login and the queue read it, unmasked: all of it until the
     // login has succeeded, afterwards only its end. Positions count from the session's start.

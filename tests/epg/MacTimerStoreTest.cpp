@@ -164,7 +164,7 @@ TEST_F(MacTimerStoreTest, TimesOutOfRangeAreRefusedNamingTheRecord) {
         {"0", "3900003600", true, ""},
         {"3900000000", QString::number(last), true, ""},
         {"9300000000000000000", "3900003600", false, "start time \"9300000000000000000\""},
-        {"3900000000", "1e999", false, "end time \"1e999\""},
+        {"3900000000", "1e19", false, "end time \"1e19\""},
         {"-1", "3900003600", false, "start time \"-1\""},
         {"-9.3e18", "3900003600", false, "start time"},
         {"3900000000", QString::number(last + 1), false, "end time"},

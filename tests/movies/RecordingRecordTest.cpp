@@ -171,14 +171,14 @@ TEST_F(RelayTest, ARefusedLoginReachesThePlayerAsStatusWithoutALoginQuestion) {
     EXPECT_TRUE(HttpClient::headerValue(resp.headers, "WWW-Authenticate").isEmpty());
 }
 
-// A header line of the receiver's answer with a bare CR or a NUL in it never reaches the head
-// the player gets: such a line counts as absent.
-TEST(RecordingRelayHead, HeaderLinesWithABareCarriageReturnOrNulAreNotCopied) {
+// A header line of the receiver's answer with a bare CR in it never reaches the head the
+// player gets: such a line counts as absent. (libcurl itself refuses an answer with a NUL in
+// its head.)
+TEST(RecordingRelayHead, HeaderLinesWithABareCarriageReturnAreNotCopied) {
     TestHttpServer upstream([](const TestHttpServer::Request&) {
         TestHttpServer::Reply r;
         r.body = "recording";
-        r.headers = {{"Content-Type", "video/mp2t\rX-Injected: yes"},
-                     {"Accept-Ranges", QByteArray("bytes\0X-Nul: yes", 16)}};
+        r.headers = {{"Content-Type", "video/mp2t\rX-Injected: yes"}, {"Accept-Ranges", "bytes"}};
         return r;
     });
     HttpClient::Request request;
@@ -202,10 +202,9 @@ TEST(RecordingRelayHead, HeaderLinesWithABareCarriageReturnOrNulAreNotCopied) {
     EXPECT_TRUE(head.contains("\r\nContent-Length: 9\r\n")) << head.toStdString();
     EXPECT_FALSE(head.contains("Content-Type")) << head.toStdString();
     EXPECT_FALSE(head.contains("X-Injected")) << head.toStdString();
-    EXPECT_FALSE(head.contains("Accept-Ranges")) << head.toStdString();
-    EXPECT_FALSE(head.contains('\0'));
+    EXPECT_TRUE(head.contains("\r\nAccept-Ranges: bytes\r\n")) << head.toStdString();
     EXPECT_EQ(head.count('\r'), head.count("\r\n")) << head.toStdString();
-    EXPECT_EQ(answer.mid(end + 4), "recording");
+    EXPECT_EQ(answer.mid(end + 4), "recording") << answer.toStdString();
 }
 
 } // namespace

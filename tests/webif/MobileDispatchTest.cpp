@@ -5,6 +5,7 @@
 #include "core/BundleResourcesTexts.h"
 #include "receiver/StreamRuns.h"
 #include "receiver/VLCShell.h"
+#include "support/TestScript.h"
 #include "webif/MobileFiles.h"
 #include "webif/WebIfModule.h"
 #include "webif/WebSessions.h"
@@ -377,6 +378,7 @@ TEST_F(MobileDispatchTest, TheStartMinuteOfARecordingLiesWithinIt) {
     Globals::hooks().prefsControl = [&](const QString& name) { return prefs.value(name); };
     login();
     page("MobileMovie");
+    page("ShowMovieLocations");
     page("GetMovieList", "selected=0");
     page("ShowMovieList");
     page("ReadyToStreamMovie", "selected=0");
@@ -403,9 +405,14 @@ TEST_F(MobileDispatchTest, TheStartMinuteOfARecordingLiesWithinIt) {
         {"inf", "?:??", -1},
         {"nan", "?:??", -1},
     };
+    QTemporaryDir tmp;
+    const QString argsFile = tmp.filePath("args");
+    Globals::state().VlcPath = tmp.filePath("vlc");
+    ASSERT_TRUE(TestScript::argsPrinter(Globals::state().VlcPath, argsFile));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.minutes) + " of " + c.length);
         VLCRuns::reset();
+        QFile::remove(argsFile);
         WebIfMobileModule::state().myStreamMovie->Length = c.length;
         const QString answer = page("doSetMobileMoviePosition", QString("minutes=") + c.minutes);
         if (c.start < 0) {
@@ -419,9 +426,13 @@ TEST_F(MobileDispatchTest, TheStartMinuteOfARecordingLiesWithinIt) {
             continue;
         }
         ASSERT_EQ(VLCRuns::instance().shells().size(), 1) << answer.toStdString();
-        const QStringList args = VLCRuns::instance().shells().first()->arguments();
+        QStringList args;
+        ASSERT_TRUE(waitUntil([&] {
+            QFile f(argsFile);
+            args = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n') : QStringList();
+            return args.contains("--start-time");
+        }));
         const qsizetype at = args.indexOf("--start-time");
-        ASSERT_GE(at, 0);
         EXPECT_EQ(args.value(at + 1), QString::number(c.start));
     }
 }
