@@ -446,6 +446,9 @@ void TelnetSocketQNL::loginSuccess(const QString& debugLine) {
 
 void TelnetSocketQNL::loginFailure() {
     QPointer<TelnetSocketQNL> self(this);
+    releaseHeld();
+    if (!self)
+        return;
     stopTimer();
     AddDebugText(QStringLiteral("Step 4 -> LoginFailed"), true);
     emit LoginFailed();
