@@ -1,8 +1,8 @@
 // A long command's output reaching the telnet client line by line, as "find /" on a receiver
-// with many files sends it: 1,000 and 8,000 pieces after the login, each read as the socket
-// hands it over. The work per piece must not grow with what came before it.
-// Bars: 8,000 pieces under 400 ms; the time per piece of 8,000 pieces at most twice that of
-// 1,000.
+// with many files sends it: 8,000 pieces after the login, each read as the socket hands it
+// over. The work per piece must not grow with what came before it: the last 1,000 pieces
+// take about as long as the first 1,000.
+// Bars: 8,000 pieces under 400 ms; the last 1,000 pieces at most twice the time of the first.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -18,9 +18,16 @@
 
 namespace {
 
-// A session logged in on a loopback connection, running "find /", fed n lines of its output;
-// the milliseconds the n pieces took.
-double feed(QTcpServer& server, int n) {
+struct Times {
+    double all = 0;   // ms, the 8,000 pieces
+    double first = 0; // ms, pieces 1 to 1,000
+    double last = 0;  // ms, pieces 7,001 to 8,000
+};
+
+// A session logged in on a loopback connection, running "find /", fed 8,000 lines of its
+// output.
+Times feed(QTcpServer& server) {
+    constexpr int kPieces = 8000;
     TelnetSocketQNL socket;
     auto queue = std::make_shared<TelnetQueue>();
     queue->doCommand(QStringLiteral("find /"));
@@ -38,22 +45,30 @@ double feed(QTcpServer& server, int n) {
     }
     socket.receive("find /\r\n");
     QList<QByteArray> lines;
-    lines.reserve(n);
-    for (int i = 0; i < n; ++i)
+    lines.reserve(kPieces);
+    for (int i = 0; i < kPieces; ++i)
         lines << QByteArray("/media/hdd/movie/.Trash/recording ") + QByteArray::number(i) +
                      " - Das Erste HD.ts.ap\r\n";
+    Times times;
     QElapsedTimer t;
     t.start();
-    for (const QByteArray& line : std::as_const(lines))
-        socket.receive(line);
-    const double ms = t.nsecsElapsed() / 1e6;
+    qint64 lastStart = 0;
+    for (int i = 0; i < kPieces; ++i) {
+        if (i == 1000)
+            times.first = t.nsecsElapsed() / 1e6;
+        if (i == kPieces - 1000)
+            lastStart = t.nsecsElapsed();
+        socket.receive(lines.at(i));
+    }
+    times.all = t.nsecsElapsed() / 1e6;
+    times.last = times.all - lastStart / 1e6;
     socket.receive("root@box:~# ");
     if (socket.QueueCount != 1 || !socket.Result.endsWith(QStringLiteral("root@box:~# "))) {
         std::fprintf(stderr, "the output was not read\n");
         std::exit(1);
     }
     socket.ShutDown();
-    return ms;
+    return times;
 }
 
 } // namespace
@@ -74,14 +89,15 @@ int main(int argc, char** argv) {
     box.BoxPassword = QStringLiteral("dreambox");
 
     Bench::Figure total(QStringLiteral("telnet output of 8,000 pieces"), 400);
-    Bench::Figure growth(QStringLiteral("telnet time per piece, 8,000 vs 1,000"), 2, QStringLiteral("x"));
+    Bench::Figure growth(QStringLiteral("telnet last 1,000 of 8,000 pieces vs first"), 2,
+                         QStringLiteral("x"));
     for (int round = 0; round < 5; ++round) {
-        const double small = feed(server, 1000);
-        const double large = feed(server, 8000);
-        const double ratio = (large / 8000) / (small / 1000);
-        std::printf("  round %d: 1,000 pieces %.1f ms, 8,000 pieces %.1f ms; per piece %.2fx\n", round + 1,
-                    small, large, ratio);
-        total.add(large);
+        const Times times = feed(server);
+        const double ratio = times.last / times.first;
+        std::printf(
+            "  round %d: 8,000 pieces %.1f ms; the first 1,000 %.2f ms, the last 1,000 %.2f ms: %.2fx\n",
+            round + 1, times.all, times.first, times.last, ratio);
+        total.add(times.all);
         growth.add(ratio);
     }
     total.print();
