@@ -268,6 +268,10 @@ QString TelnetSocketQNL::maskedPiece(const QString& piece) {
     return text;
 }
 
+bool TelnetSocketQNL::echoingPassword() const {
+    return !m_held.isEmpty() && myPassword.trimmed().startsWith(m_held);
+}
+
 void TelnetSocketQNL::releaseHeld() {
     if (m_held.isEmpty())
         return;
@@ -398,7 +402,8 @@ void TelnetSocketQNL::handleChunk(const QString& chunk) {
     case 4:
         if (sighted(m_incorrectSeen, QStringLiteral("Login incorrect"), Qt::CaseInsensitive))
             loginFailure();
-        else if (m_text.endsWith(QLatin1Char('\n')) || m_text.endsWith(QLatin1Char('\r')) || !m_held.isEmpty())
+        else if (m_text.endsWith(QLatin1Char('\n')) || m_text.endsWith(QLatin1Char('\r')) ||
+                 echoingPassword())
             // The prompt is what follows the last line break: wait until some has come, and
             // until it cannot be the start of the password's echo.
             AddDebugText(QStringLiteral("Step 4 -> waiting for the prompt"), true);

@@ -114,6 +114,8 @@ private:
     QString maskedPiece(const QString& piece);
     // Shows what m_held kept back: nothing more of a secret can follow it.
     void releaseHeld();
+    // What was kept back may be the start of the password's echo.
+    bool echoingPassword() const;
     static void telnetEvent(telnet_t* telnet, telnet_event_t* event, void* user);
     void resetTelnet();
 
