@@ -1,6 +1,6 @@
 // The number fields of the phone pages, sent through the web interface's dispatcher by a
 // logged-in phone: list rows, audio tracks, the timer forms, the file browser, the receiver
-// choice and a recording's start minute. Every request is answered with its head; a start
+// choice, the stream set-up and a recording's start minute. Every request is answered with its head; a start
 // minute is refused with the page's error exactly when it lies outside the recording (or
 // below 0 when the recording's length is not known).
 //
@@ -60,6 +60,10 @@ const Page kPages[] = {
     {"MobileFile", "path", nullptr, false},
     {"SelectBox.html", "box", nullptr, false},
     {"ZapBoxMenu", "sZap", nullptr, false},
+    {"doMobileStreamSetup", "VideoBitrate", nullptr, true},
+    {"doMobileStreamSetup", "AudioBitrate", nullptr, true},
+    {"doMobileStreamSetup", "VideoWidth", nullptr, true},
+    {"doMobileStreamSetup", "sSetup", nullptr, true},
 };
 
 // Recording lengths as receivers give them, and their seconds (none: not known).
