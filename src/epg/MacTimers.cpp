@@ -84,9 +84,12 @@ std::shared_ptr<MacTimerClass> MacTimers::findTimer(const MacTimerClass* timer) 
 
 void MacTimers::MacTimerGetFromPrefs() {
     bool rewrite = false;
+    QStringList refused;
     for (const QString& text :
          QuarnPrefs::GetPref(QString::fromLatin1(MacTimerStore::kPrefKey), QStringList())) {
         const MacTimerStore::ReadRecord r = MacTimerStore::read(text);
+        if (!r.error.isEmpty())
+            refused << r.error;
         if (!r.timer)
             continue;
         myMacTimer << r.timer;
@@ -101,6 +104,8 @@ void MacTimers::MacTimerGetFromPrefs() {
         }
     }
     m_loaded = true;
+    if (!refused.isEmpty())
+        message(refused.join(QLatin1Char('\n')));
     if (rewrite)
         saveNow();
     const qint64 now = QDateTime::currentSecsSinceEpoch();

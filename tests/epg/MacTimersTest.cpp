@@ -124,6 +124,21 @@ TEST_F(MacTimersTest, AnOlderRecordsPasswordMovesToTheCredentialStore) {
     EXPECT_FALSE(QString::fromUtf8(QuarnPrefs::state().PrefData).contains("old-secret"));
 }
 
+// A record whose time cannot be a date is refused with a message that names it; the others load.
+TEST_F(MacTimersTest, ARecordWithATimeOutOfRangeIsNamedAndLeftOut) {
+    auto good = timerAt(inMinutes(60), 600, "Tonight");
+    QStringList damaged = MacTimerStore::record(*timerAt(inMinutes(120), 600, "Damaged")).split(kNulChar);
+    damaged[0] = "9300000000000000000";
+    QuarnPrefs::SetPref("MacTimers", QStringList{damaged.join(kNulChar), MacTimerStore::record(*good)});
+    openPaneAlone();
+    ASSERT_EQ(tab()->myMacTimer.size(), 1);
+    EXPECT_EQ(tab()->myMacTimer[0]->EventName, "Tonight");
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("\"Damaged\"")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("9300000000000000000")) << messages[0].toStdString();
+}
+
 TEST_F(MacTimersTest, ATimerWaitsForItsPasswordBeforeItStarts) {
     credentials->answerLater = true;
     auto t = timerAt(QDateTime::currentDateTime().addSecs(-60), 600, "Now");

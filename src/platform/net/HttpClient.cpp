@@ -319,7 +319,12 @@ Response stream(const Request& request, const StreamSink& sink, const Progress& 
 
 QByteArray headerValue(const QByteArray& headers, const QByteArray& name) {
     const QByteArray wanted = name.toLower() + ':';
-    for (const QByteArray& line : headers.split('\n')) {
+    for (QByteArray line : headers.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        // A CR or NUL inside a line is no header: copied on, it could end a head early.
+        if (line.contains('\r') || line.contains('\0'))
+            continue;
         if (line.toLower().startsWith(wanted))
             return line.mid(wanted.size()).trimmed();
     }

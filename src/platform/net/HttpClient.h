@@ -84,7 +84,8 @@ struct StreamSink {
 Response stream(const Request& request, const StreamSink& sink, const Progress& progress = {});
 
 // The value of a header in a header block ("Content-Length"), trimmed; the name is matched
-// without regard to case. Empty when absent.
+// without regard to case. Empty when absent. A line holding a CR (but at its end) or a NUL
+// is refused: it counts as absent.
 QByteArray headerValue(const QByteArray& headers, const QByteArray& name);
 
 } // namespace HttpClient
