@@ -84,7 +84,7 @@ void setUp() {
     WebIfModule::hooks().waitPercent = 0;
     WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
     WebIfModule::hooks().killAllStreams = [] {};
-    WebIfModule::hooks().streamToNetWork = [](const QString&) {};
+    WebIfModule::hooks().streamToNetWork = [](const QString&, const std::function<void(const QString&)>&) {};
     Globals::state().VlcPath = top + "/no-vlc";
     MobileFiles::setSharedFolder(top + "/share");
 }
