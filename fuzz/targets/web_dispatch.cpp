@@ -8,18 +8,19 @@
 // bytes. The receiver answers every request with the same small service list.
 #include "../FuzzTarget.h"
 
-#include "receiver/Dreambox.h"
-#include "receiver/ReceiverQueue.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
 #include "platform/sys/Paths.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
 #include "webif/MobileFiles.h"
 #include "webif/WebIfMobileModule.h"
 #include "webif/WebIfModule.h"
 #include "webif/WebSessions.h"
 
 #include "ReceiverFuzz.h"
+#include "WebFuzz.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -70,7 +71,9 @@ Folders setUp() {
     QFile::link(top + "/secret.png", f.picons + "/1_0_1_1_1_1_C00000_0_0_0.png");
 
     WebIfModule::install();
-    WebIfMobileModule::hooks().askDesktop = [](const QString&, std::function<void(bool)> answer) { answer(false); };
+    WebIfMobileModule::hooks().askDesktop = [](const QString&, std::function<void(bool)> answer) {
+        answer(false);
+    };
     WebIfMobileModule::install();
     WebIfModule::hooks().waitPercent = 0;
     WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
@@ -140,12 +143,6 @@ FUZZ_TARGET(web_dispatch) {
     // streams only from the shared folder
     FUZZ_CHECK(stream.isEmpty() || MobileFiles::inside(stream, folders.share), stream);
 
-    // Nothing of this request is left for the next.
-    while (WebIfModule::pendingRequests() > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    ReceiverQueue::waitForIdle();
-    QCoreApplication::processEvents();
-    WebIfMobileModule::reset();
-    WebIfModule::state() = WebIfModule::State();
+    Fuzz::endWebRequests(deadline);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "webif/WebSessions.h"
 
 #include "ReceiverFuzz.h"
+#include "WebFuzz.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -182,13 +183,6 @@ FUZZ_TARGET(web_numbers) {
         }
     }
 
-    // Nothing of this request is left for the next.
-    const QDeadlineTimer deadline(60000);
-    while (WebIfModule::pendingRequests() > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    ReceiverQueue::waitForIdle();
-    QCoreApplication::processEvents();
-    WebIfMobileModule::reset();
-    WebIfModule::state() = WebIfModule::State();
+    Fuzz::endWebRequests(QDeadlineTimer(60000));
     return 0;
 }

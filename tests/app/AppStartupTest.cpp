@@ -14,14 +14,14 @@
 #include "platform/ui/PushButton.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/GlobalsPrograms.h"
+#include "support/TestCatalogue.h"
+#include "support/TestScript.h"
+#include "support/Wait.h"
 #include "tools/wAbout.h"
 #include "tools/wPreferences.h"
 #include "tools/wSelectStartBox.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/WebServerSocket.h"
-#include "support/TestCatalogue.h"
-#include "support/TestScript.h"
-#include "support/Wait.h"
 #include "webif/WebIfModule.h"
 
 #include <QAction>
@@ -356,8 +356,7 @@ TEST_F(AppStartup, ShiftOrTheSettingAsksForTheReceiver) {
 TEST_F(AppStartup, QuitWhileTheChoicePingsSilentReceivers) {
     QTemporaryDir dir;
     const QString pids = dir.filePath("pids");
-    const QString ping =
-        TestScript::write(dir.filePath("ping"), "echo $$ >> '" + pids.toUtf8() + "'\nexec sleep 600\n");
+    const QString ping = TestScript::pidRecorder(dir.filePath("ping"), pids);
     for (int run = 0; run < 10; ++run) {
         SCOPED_TRACE(run);
         QFile::remove(pids);
@@ -372,10 +371,7 @@ TEST_F(AppStartup, QuitWhileTheChoicePingsSilentReceivers) {
         AppMainWindow::Open();
         QStringList started;
         ASSERT_TRUE(waitUntil([&] {
-            QFile f(pids);
-            started = f.open(QIODevice::ReadOnly)
-                          ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
-                          : QStringList();
+            started = TestScript::recordedPids(pids);
             return started.size() == 2;
         }));
 

@@ -108,8 +108,10 @@ TEST(ProgramShell, ASecondInstanceKeepsItsTempFolderWhenTheFirstQuits) {
     start(second, home);
     const QStringList both = runFolders(home);
     ASSERT_EQ(both.size(), 2) << both.join(' ').toStdString();
-    const QString secondsFolder = QDir(home.filePath("tmp")).entryList(
-        {"Veltrano_Temps-" + QString::number(second.processId()) + "-*"}, QDir::Dirs).value(0);
+    const QString secondsFolder =
+        QDir(home.filePath("tmp"))
+            .entryList({"Veltrano_Temps-" + QString::number(second.processId()) + "-*"}, QDir::Dirs)
+            .value(0);
     ASSERT_FALSE(secondsFolder.isEmpty());
     EXPECT_EQ(stop(first).exitCode, 0);
     EXPECT_EQ(runFolders(home), QStringList{secondsFolder});
@@ -140,8 +142,7 @@ void writePreferences(const QTemporaryDir& home, const QList<QPair<QString, QVar
 TEST(ProgramShell, QuitWhileTheStartupChoicePingsSilentReceivers) {
     QTemporaryDir home;
     const QString pids = home.filePath("pids");
-    const QString ping =
-        TestScript::write(home.filePath("ping"), "echo $$ >> '" + pids.toUtf8() + "'\nexec sleep 600\n");
+    const QString ping = TestScript::pidRecorder(home.filePath("ping"), pids);
     writePreferences(home, {{"cbShowBoxSelection", true},
                             {"BoxesPrefsString", QString("A,10.0.0.1,80,root,\rB,box.local,80,root,")},
                             {"Path_ping", ping}});
@@ -159,10 +160,7 @@ TEST(ProgramShell, QuitWhileTheStartupChoicePingsSilentReceivers) {
         ASSERT_TRUE(p.waitForStarted());
         QStringList started;
         ASSERT_TRUE(waitUntil([&] {
-            QFile f(pids);
-            started = f.open(QIODevice::ReadOnly)
-                          ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
-                          : QStringList();
+            started = TestScript::recordedPids(pids);
             return started.size() == 2 || p.state() != QProcess::Running;
         }));
         ASSERT_EQ(started.size(), 2) << p.readAllStandardError().toStdString();

@@ -33,6 +33,17 @@ QString argsRecorder(const QString& path, const QString& argsFile) {
                            target + "'\nexec sleep 600\n");
 }
 
+QString pidRecorder(const QString& path, const QString& pidsFile) {
+    return write(path, "echo $$ >> '" + pidsFile.toUtf8() + "'\nexec sleep 600\n");
+}
+
+QStringList recordedPids(const QString& pidsFile) {
+    QFile f(pidsFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 bool running(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))

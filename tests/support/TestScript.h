@@ -2,6 +2,7 @@
 // Small programs for tests: shell scripts that stand in for VLC and other outside programs.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace TestScript {
@@ -15,6 +16,11 @@ bool argsPrinter(const QString& path, const QString& argsFile);
 // A program that writes its arguments, one a line, to argsFile (whole, once it is done) and
 // then runs until it is stopped.
 QString argsRecorder(const QString& path, const QString& argsFile);
+// A program that adds its process id to pidsFile, a line each run, and then runs until it is
+// stopped (a receiver that never answers a ping); returns path.
+QString pidRecorder(const QString& path, const QString& pidsFile);
+// The process ids a pidRecorder wrote so far.
+QStringList recordedPids(const QString& pidsFile);
 // Whether the process runs (one that has ended but was not reaped yet does not).
 bool running(qint64 pid);
 } // namespace TestScript
