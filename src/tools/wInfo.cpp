@@ -83,6 +83,13 @@ void wInfo::closeIfOpen() {
 }
 
 void wInfo::ShowWithin(QWidget* parent) {
+    // A message that follows another while that one is the front window is asked to show
+    // within itself: it stays where it is.
+    for (QWidget* p = parent; p; p = p->parentWidget())
+        if (p == this) {
+            parent = parentWidget();
+            break;
+        }
     if (parent && parentWidget() != parent)
         setParent(parent, windowFlags());
     setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);

@@ -107,6 +107,24 @@ TEST_F(ToolWindowsTest, InfoWindowButtonAndCancel) {
     EXPECT_EQ(cancelled, 1);
 }
 
+// A message asked for while another is the front window, with that window as its place.
+TEST_F(ToolWindowsTest, InfoWindowWithinItselfStaysWhereItIs) {
+    Globals::InfoRequest r;
+    r.text = QStringLiteral("First");
+    wInfo::show(r);
+    QPointer<wInfo> w = wInfo::instance();
+    QWidget* const place = w->parentWidget();
+    r.text = QStringLiteral("Second");
+    r.parent = w;
+    wInfo::show(r);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->parentWidget(), place);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Text(), "Second");
+    pressEscape(w, Qt::AltModifier);
+    EXPECT_TRUE(waitUntil([&] { return w.isNull(); }));
+}
+
 TEST_F(ToolWindowsTest, AboutPanePlacesItsControls) {
     struct Case {
         int width, ok, frame, canvas;
