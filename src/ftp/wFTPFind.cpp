@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 void wFTP::revealInListing(const QString& folder, const QString& name) {
     FindInBoxSearchString = name;
     myFTPSocket->ListFiles(folder, false);
@@ -47,16 +49,20 @@ void wFTP::wireFindWindow() {
                 w->myTelnetSocket_QueueCompleted(socket->Result, socket->DebugText);
             socket->deleteLater();
         });
-        connect(socket, &TelnetSocketQNL::LoginFailed, socket, [socket, w] {
+        // A refused login also ends in the socket's error: the user hears of it once.
+        auto loginRefused = std::make_shared<bool>(false);
+        connect(socket, &TelnetSocketQNL::LoginFailed, socket, [socket, w, loginRefused] {
+            *loginRefused = true;
             if (w)
                 w->myTelnetSocket_Error(0, QStringLiteral("Login failed"));
             socket->deleteLater();
         });
-        connect(socket, &TelnetSocketQNL::Error, socket, [socket, w](qint32 code, const QString& text) {
-            if (w)
-                w->myTelnetSocket_Error(code, text);
-            socket->deleteLater();
-        });
+        connect(socket, &TelnetSocketQNL::Error, socket,
+                [socket, w, loginRefused](qint32 code, const QString& text) {
+                    if (w && !*loginRefused)
+                        w->myTelnetSocket_Error(code, text);
+                    socket->deleteLater();
+                });
         socket->Login();
     };
 }
