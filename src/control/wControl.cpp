@@ -4,6 +4,7 @@
 
 #include "control/FeedDownload.h"
 #include "control/TelnetConsole.h"
+#include "control/wHTTPDownload.h"
 #include "control/wPluginFeed.h"
 #include "control/wPluginInstall.h"
 #include "control/wSecretTelnet.h"
@@ -353,9 +354,13 @@ void wControl::quitCleanUp() {
         w->console()->killSession();
     if (wPluginInstall* sheet = wPluginInstall::current())
         sheet->job()->cancel();
-    if (wPluginFeed* feed = wPluginFeed::current())
+    if (wPluginFeed* feed = wPluginFeed::current()) {
         if (FeedDownload* d = feed->download())
             d->cancel();
+        // Its progress sheet would ask before it closes: the download is already stopped.
+        for (wHTTPDownload* sheet : feed->findChildren<wHTTPDownload*>())
+            sheet->stopAndClose();
+    }
 }
 
 void wControl::stopForQuit(bool) {

@@ -38,6 +38,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -53,7 +54,87 @@ const QString kUpdateStatus = QStringLiteral("opkg update status: ");
 bool isKeyChar(const QString& key, char c) {
     return key.compare(QString(QLatin1Char(c)), Qt::CaseInsensitive) == 0;
 }
+
+// Package files (.ipk) of this computer that a drag carries.
+QStringList packageFiles(const QMimeData* item) {
+    QStringList files;
+    if (!item)
+        return files;
+    for (const QUrl& url : item->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".ipk"), Qt::CaseInsensitive))
+            files << url.toLocalFile();
+    return files;
+}
+
+// The drop area lies beneath the page's lists and buttons, which take the clicks; a drag of
+// package files over any of them is the drop area's, so each hands it on.
+class PackageDropPassage : public QObject {
+public:
+    PackageDropPassage(Canvas* area, QObject* parent) : QObject(parent), m_area(area) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop &&
+            type != QEvent::DragLeave)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w == m_area)
+            return false;
+        if (type == QEvent::DragLeave) {
+            if (!m_carrying)
+                return false;
+            m_carrying = false;
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(m_area, &leave);
+            return true;
+        }
+        auto* drop = static_cast<QDropEvent*>(e);
+        if (packageFiles(drop->mimeData()).isEmpty())
+            return false;
+        const QPointF at = m_area->mapFromGlobal(w->mapToGlobal(drop->position()));
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent enter(at.toPoint(), drop->possibleActions(), drop->mimeData(), drop->buttons(),
+                                  drop->modifiers());
+            QApplication::sendEvent(m_area, &enter);
+            m_carrying = enter.isAccepted();
+            drop->setDropAction(enter.dropAction());
+            drop->setAccepted(enter.isAccepted());
+        } else if (type == QEvent::DragMove) {
+            QDragMoveEvent move(at.toPoint(), drop->possibleActions(), drop->mimeData(), drop->buttons(),
+                                drop->modifiers());
+            QApplication::sendEvent(m_area, &move);
+            drop->setDropAction(move.dropAction());
+            drop->setAccepted(move.isAccepted());
+        } else {
+            m_carrying = false;
+            QDropEvent dropped(at, drop->possibleActions(), drop->mimeData(), drop->buttons(), drop->modifiers());
+            QApplication::sendEvent(m_area, &dropped);
+            drop->setDropAction(dropped.dropAction());
+            drop->setAccepted(dropped.isAccepted());
+        }
+        return true;
+    }
+
+private:
+    Canvas* m_area;
+    bool m_carrying = false;
+};
 } // namespace
+
+void wControl::passPackageDropsToDropArea(QWidget* page) {
+    // Only package files, and only on an Enigma2 receiver, where the area lies beneath.
+    cHidePluginsOnEnigmal2->AcceptFileDrop();
+    cHidePluginsOnEnigmal2->onDragEnter = [](const QMimeData* item, int) {
+        return !Dreambox::isEnigma2() || packageFiles(item).isEmpty();
+    };
+    auto* passage = new PackageDropPassage(cHidePluginsOnEnigmal2, page);
+    // Widgets that take no drops hand them to their parent: the page takes them here.
+    page->setAcceptDrops(true);
+    page->installEventFilter(passage);
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w != cHidePluginsOnEnigmal2 && !cHidePluginsOnEnigmal2->isAncestorOf(w))
+            w->installEventFilter(passage);
+}
 
 // ---- reading the installed packages ----
 
@@ -430,7 +511,6 @@ void wControl::cHidePluginsOnEnigmal2_Open() {
     QWidget* main = mainWindow();
     cHidePluginsOnEnigmal2->setGeometry(lbPluginFiles->x(), lbPluginFiles->y(), std::max(100, main->width() - 90),
                                         std::max(95, main->height() - 100));
-    cHidePluginsOnEnigmal2->setAcceptDrops(true);
 }
 
 bool wControl::cHidePluginsOnEnigmal2_MouseDown(int, int) {
@@ -440,10 +520,7 @@ bool wControl::cHidePluginsOnEnigmal2_MouseDown(int, int) {
 void wControl::cHidePluginsOnEnigmal2_DropObject(const QMimeData* item, int) {
     if (!Dreambox::isEnigma2() || !item)
         return;
-    QStringList files;
-    for (const QUrl& url : item->urls())
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".ipk"), Qt::CaseInsensitive))
-            files << url.toLocalFile();
+    const QStringList files = packageFiles(item);
     if (files.isEmpty())
         return;
     myDroppedIPKs = files;

@@ -10,6 +10,8 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
 
+#include <QCloseEvent>
+
 #include <limits>
 
 wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
@@ -55,19 +57,40 @@ wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
         ProgressBar1->setValue(0);
     });
     connect(download, &FeedDownload::progress, this, &wHTTPDownload::UpdateDownload);
-    connect(download, &FeedDownload::finished, this, [this] { close(); });
+    connect(download, &FeedDownload::finished, this, [this] {
+        m_ended = true;
+        close();
+    });
 }
 
 void wHTTPDownload::pbClose_Action() {
-    QString question = LanguageConstants::kReallyStopDownload();
-    const qsizetype colon = question.indexOf(QLatin1Char(':'));
-    if (colon >= 0)
-        question.remove(colon, 1);
-    question += QLatin1Char('?');
-    if (!wPluginInstall::askYesNo()(question, this))
-        return;
-    m_download->cancel();
     close();
+}
+
+void wHTTPDownload::stopAndClose() {
+    if (m_download)
+        m_download->cancel();
+    m_ended = true;
+    close();
+}
+
+void wHTTPDownload::closeEvent(QCloseEvent* e) {
+    if (!m_ended) {
+        QString question = LanguageConstants::kReallyStopDownload();
+        const qsizetype colon = question.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            question.remove(colon, 1);
+        question += QLatin1Char('?');
+        if (!wPluginInstall::askYesNo()(question, this)) {
+            e->ignore();
+            return;
+        }
+        // The batch may have ended while the question was open.
+        if (!m_ended && m_download)
+            m_download->cancel();
+        m_ended = true;
+    }
+    ResizeableSheetWindow::closeEvent(e);
 }
 
 void wHTTPDownload::UpdateDownload(qint64 received, qint64 total) {

@@ -161,11 +161,9 @@ void wPluginInstall::jobFinished(bool ok, const QString& summary) {
 }
 
 void wPluginInstall::pbClose_Action() {
-    if (m_job->running() && !askYesNo()(LanguageConstants::kReallyStopProgress(), this))
-        return;
-    m_job->cancel();
     close();
 }
+
 
 bool wPluginInstall::saveLogTo(const QString& path) const {
     QSaveFile file(path);
@@ -176,6 +174,11 @@ bool wPluginInstall::saveLogTo(const QString& path) const {
 }
 
 void wPluginInstall::closeEvent(QCloseEvent* e) {
+    // Every way out (the button, Escape, the close box, File > Close) asks while the job runs.
+    if (m_job->running() && !askYesNo()(LanguageConstants::kReallyStopProgress(), this)) {
+        e->ignore();
+        return;
+    }
     m_job->cancel();
     setSaveAsText(LanguageConstants::kSaveAs());
     if (m_closed) {

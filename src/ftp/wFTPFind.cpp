@@ -47,11 +47,7 @@ void wFTP::wireFindWindow() {
                 w->myTelnetSocket_QueueCompleted(socket->Result, socket->DebugText);
             socket->deleteLater();
         });
-        connect(socket, &TelnetSocketQNL::LoginFailed, socket, [socket, w] {
-            if (w)
-                w->myTelnetSocket_Error(0, QStringLiteral("Login failed"));
-            socket->deleteLater();
-        });
+        // A refused login is told once, by the Error that follows LoginFailed.
         connect(socket, &TelnetSocketQNL::Error, socket, [socket, w](qint32 code, const QString& text) {
             if (w)
                 w->myTelnetSocket_Error(code, text);

@@ -109,7 +109,9 @@ void wStream::StreamToVLC(const QString& reference, bool keepPlaying, const QStr
                 ShowNoChannelIsRunningMessage();
                 return;
             }
-            startPlayback(running, r.first.trimmed(), s.CurrentServiceName + QStringLiteral(": ") + s.CurrentEventName);
+            // The running channel's address is taken with its blanks and quotes escaped.
+            startPlayback(running, Globals::HtmlString(r.first.trimmed()),
+                          s.CurrentServiceName + QStringLiteral(": ") + s.CurrentEventName);
         });
 }
 
@@ -121,7 +123,7 @@ void wStream::startPlayback(const QString& reference, const QString& address, co
     auto shell = VLCShell::create();
     shell->StreamToVLC = true;
     shell->sRef = reference;
-    const QString input = shell->input(address, QStringLiteral("Veltrano - ") + title);
+    const QString input = shell->playlist(address, title);
     if (input.isEmpty() || !shell->Execute(VLCShell::program(), QStringList{input} + Globals::VLCOptions())) {
         message(shell->ErrorLog);
         return;
