@@ -50,6 +50,7 @@ wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
     place(pbClose, 407, 138, 146, 20, LockRight | LockBottom);
     connect(pbClose, &PushButton::Action, this, &wHTTPDownload::pbClose_Action);
     connect(download, &FeedDownload::started, this, [this](int index, int count, const QString& fileName) {
+        m_running = true;
         gbDownload->setCaption(LanguageConstants::kDownload() +
                                QStringLiteral(": (%1/%2)").arg(index).arg(count));
         labFileName->setText(fileName);
@@ -58,7 +59,7 @@ wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
     });
     connect(download, &FeedDownload::progress, this, &wHTTPDownload::UpdateDownload);
     connect(download, &FeedDownload::finished, this, [this] {
-        m_ended = true;
+        m_running = false;
         close();
     });
 }
@@ -70,12 +71,12 @@ void wHTTPDownload::pbClose_Action() {
 void wHTTPDownload::stopAndClose() {
     if (m_download)
         m_download->cancel();
-    m_ended = true;
+    m_running = false;
     close();
 }
 
 void wHTTPDownload::closeEvent(QCloseEvent* e) {
-    if (!m_ended) {
+    if (m_running) {
         QString question = LanguageConstants::kReallyStopDownload();
         const qsizetype colon = question.indexOf(QLatin1Char(':'));
         if (colon >= 0)
@@ -86,9 +87,9 @@ void wHTTPDownload::closeEvent(QCloseEvent* e) {
             return;
         }
         // The batch may have ended while the question was open.
-        if (!m_ended && m_download)
+        if (m_running && m_download)
             m_download->cancel();
-        m_ended = true;
+        m_running = false;
     }
     ResizeableSheetWindow::closeEvent(e);
 }

@@ -33,5 +33,5 @@ protected:
 
 private:
     QPointer<FeedDownload> m_download;
-    bool m_ended = false;
+    bool m_running = false; // from the first file's start to the batch's end
 };

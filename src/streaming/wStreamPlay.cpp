@@ -2,10 +2,11 @@
 #include "streaming/wStream.h"
 
 #include "channels/ServiceModul.h"
+#include "core/BundleResourcesPictures.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsParse.h"
 #include "core/GlobalsState.h"
-#include "core/BundleResourcesPictures.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
@@ -87,7 +88,9 @@ void wStream::StreamToVLC(const QString& reference, bool keepPlaying, const QStr
         }
         ReceiverQueue::post(
             this, [reference] { return Dreambox::getStreamURL(reference); },
-            [this, reference, entryTitle](const QString& address) { startPlayback(reference, address, entryTitle); });
+            [this, reference, entryTitle](const QString& address) {
+                startPlayback(reference, address, entryTitle);
+            });
         return;
     }
     // The running channel (an Enigma1 receiver streams nothing else).
@@ -103,8 +106,9 @@ void wStream::StreamToVLC(const QString& reference, bool keepPlaying, const QStr
             if (e1)
                 Dreambox::adopt(r.second, Dreambox::Adopt::RunningService);
             const Dreambox::State& s = r.second;
-            const QString running =
-                s.CurrenteServiceReference == QLatin1String("not!found") ? QString() : s.CurrenteServiceReference;
+            const QString running = s.CurrenteServiceReference == QLatin1String("not!found")
+                                        ? QString()
+                                        : s.CurrenteServiceReference;
             if (running.isEmpty()) {
                 ShowNoChannelIsRunningMessage();
                 return;
@@ -170,8 +174,10 @@ bool wStream::bbStreamToVlc_MouseDown(int, int) {
     const std::shared_ptr<EpgClass> e = selectedEvent();
     if (!e)
         return false;
+    Globals::ValueAndRefresh(bbStreamToVlc, true);
     if (!isMarker(e->Service))
         StreamToVLC(e->Service, shift, QString());
+    Globals::ValueAndRefresh(bbStreamToVlc, false);
     return true;
 }
 
@@ -242,9 +248,8 @@ void wStream::StreamToDiskWithVLC(const QString& reference) {
     if (folder.isEmpty())
         folder = QDir::homePath();
     const QString file = hooks().chooseRecordingFile
-                             ? hooks().chooseRecordingFile(StreamTexts::suggestedRecordingName(title) +
-                                                               QStringLiteral(".ts"),
-                                                           folder)
+                             ? hooks().chooseRecordingFile(
+                                   StreamTexts::suggestedRecordingName(title) + QStringLiteral(".ts"), folder)
                              : QString();
     if (file.isEmpty()) {
         RefreshTimer->setMode(Timer::ModeMultiple);
@@ -306,9 +311,9 @@ void wStream::PlayStreamToDiskFile(const std::shared_ptr<VLCShell>& recording) {
     shell->PlayingFile = true;
     shell->sRef = recording->sRef;
     const bool deinterlace = Globals::state().StreamDeinterlacedToVLC;
-    const QStringList args = StreamTexts::playFileArgs(recording->StreamFolderItem,
-                                                       Dreambox::state().StreamToVlcFullscreen, deinterlace,
-                                                       Globals::DeinterlaceMode());
+    const QStringList args =
+        StreamTexts::playFileArgs(recording->StreamFolderItem, Dreambox::state().StreamToVlcFullscreen,
+                                  deinterlace, Globals::DeinterlaceMode());
     if (!shell->Execute(VLCShell::program(), args)) {
         message(shell->ErrorLog);
         return;
@@ -330,8 +335,10 @@ bool wStream::bbStreamToDisk_MouseDown(int, int) {
     const std::shared_ptr<EpgClass> e = selectedEvent();
     if (!e)
         return false;
+    Globals::ValueAndRefresh(bbStreamToDisk, true);
     if (!isMarker(e->Service))
         StreamToDiskAction(Dreambox::isEnigma1() ? QString() : e->Service);
+    Globals::ValueAndRefresh(bbStreamToDisk, false);
     return true;
 }
 
@@ -343,7 +350,9 @@ bool wStream::bbPlayDiskStream_MouseDown(int, int) {
     }
     if (menu.isEmpty())
         return false;
+    Globals::ValueAndRefresh(bbPlayDiskStream, true);
     QAction* chosen = menu.exec(bbPlayDiskStream->mapToGlobal(QPoint(0, bbPlayDiskStream->height())));
+    Globals::ValueAndRefresh(bbPlayDiskStream, false);
     if (chosen)
         PlayStreamToDiskFile(VLCRuns::instance().find(static_cast<VLCShell*>(chosen->data().value<void*>())));
     return false;
@@ -416,8 +425,9 @@ void wStream::PlayStreamToNetwork() {
     const Globals::NetworkStreamArgs stream = Globals::GetNetworkStreamArgs();
     const QString port = wsStreamPort();
     auto shell = VLCShell::create();
-    const QString address = QStringLiteral("http://") + StreamTexts::streamLogin(stream.user, stream.password) +
-                            Globals::getLocalIP() + QLatin1Char(':') + port;
+    const QString address = QStringLiteral("http://") +
+                            StreamTexts::streamLogin(stream.user, stream.password) + Globals::getLocalIP() +
+                            QLatin1Char(':') + port;
     QStringList args{shell->input(address)};
     if (Dreambox::state().StreamToVlcFullscreen)
         args << QStringLiteral("--fullscreen");
@@ -446,8 +456,9 @@ QString wStream::getNetworkStreamURL() const {
     const QString port = wsStreamPort();
     const QString local = Globals::getLocalIP();
     const QString client = hooks().webClientAddress ? hooks().webClientAddress() : QString();
-    return StreamTexts::networkStreamURL(Globals::state().dynDNSadress, local, Globals::localPrefixLength(local),
-                                         client, port, StreamTexts::streamLogin(stream.user, stream.password));
+    return StreamTexts::networkStreamURL(Globals::state().dynDNSadress, local,
+                                         Globals::localPrefixLength(local), client, port,
+                                         StreamTexts::streamLogin(stream.user, stream.password));
 }
 
 bool wStream::selectedUsable(QString* reference) const {
@@ -489,9 +500,10 @@ bool wStream::bbStreamToNetwork_MouseDown(int, int) {
         return false;
     if (isMarker(e->Service))
         return true;
-    if (!askReplaceNetworkStream())
-        return true;
-    StreamToNetWork(Dreambox::isEnigma1() ? QString() : e->Service, QString());
+    Globals::ValueAndRefresh(bbStreamToNetwork, true);
+    if (askReplaceNetworkStream())
+        StreamToNetWork(Dreambox::isEnigma1() ? QString() : e->Service, QString());
+    Globals::ValueAndRefresh(bbStreamToNetwork, false);
     return true;
 }
 

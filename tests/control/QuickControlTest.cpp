@@ -75,9 +75,11 @@ TEST_F(ControlPaneTest, QuickWindowShowsTheReceiversStateAndFollowsTheMuteAnswer
     // Keys go to the receiver, Escape and Return too; the window stays.
     QTest::keyClick(q, Qt::Key_Escape);
     QTest::keyClick(q, Qt::Key_X);
+    QTest::keyClick(q, Qt::Key_Tab); // no focus move: caps lock on the receiver
     ReceiverQueue::waitForIdle(30000);
     EXPECT_EQ(pathsStarting(box, "/web/remotecontrol"),
-              (QStringList{"/web/remotecontrol?command=174", "/web/remotecontrol?command=45"}));
+              (QStringList{"/web/remotecontrol?command=174", "/web/remotecontrol?command=45",
+                           "/web/remotecontrol?command=58"}));
     EXPECT_EQ(wQuickControll::current(), q);
 
     // Control and Option together close it.
