@@ -1,8 +1,8 @@
 #include "control/ConsoleSession.h"
 
-#include "control/FtpConsole.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
+#include "control/FtpConsole.h"
 #include "platform/sys/Shell.h"
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"

@@ -6,24 +6,23 @@
 #include "control/PackageJob.h"
 #include "control/PluginLists.h"
 #include "control/PluginRecords.h"
-#include "control/PrefsControl.h"
 #include "control/wPluginFeed.h"
 #include "control/wPluginInstall.h"
 #include "control/wPluginInstallDialog.h"
 #include "control/wPluginSearch.h"
 #include "core/BundleResourcesPictures.h"
+#include "control/PrefsControl.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsState.h"
-#include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/ftp/FTPListing.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextArea.h"
@@ -36,6 +35,7 @@
 #include "ui/DropOnRowListbox.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -131,11 +131,10 @@ void wControl::DoReadPlugins() {
     namespace LC = LanguageConstants;
     Globals::ShowInfo(LC::kReading() + QStringLiteral("Plugins..."), false);
     Globals::PathExists(this, QStringLiteral("/usr/lib/opkg/info/"), true, [this](bool exists) {
-        PluginReadDirectory =
-            exists ? QStringLiteral("/usr/lib/opkg/info/") : QStringLiteral("/var/lib/opkg/info/");
+        PluginReadDirectory = exists ? QStringLiteral("/usr/lib/opkg/info/") : QStringLiteral("/var/lib/opkg/info/");
         Globals::WriteToDebugWindow(QStringLiteral("PluginReadDirectory: ") + PluginReadDirectory);
-        Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("Plugins '") +
-                              Dreambox::state().BoxName + QStringLiteral("'"),
+        Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("Plugins '") + Dreambox::state().BoxName +
+                              QStringLiteral("'"),
                           false);
         ConnectToFTPPlugins();
     });
@@ -429,8 +428,7 @@ bool wControl::taInfo_MouseDown(int x, int y) {
 }
 
 void wControl::SlideRectControlPlugins_Open() {
-    SlideRectControlPlugins->RectControl1 = {lbPluginFiles, SlideRectControlPluginsHor1, lbPluginListFiles,
-                                             taInfo};
+    SlideRectControlPlugins->RectControl1 = {lbPluginFiles, SlideRectControlPluginsHor1, lbPluginListFiles, taInfo};
     SlideRectControlPlugins->RectControl2 = {lbPluginType, SlideRectControlPluginsHor, lbPluginName};
 }
 
@@ -492,8 +490,7 @@ void wControl::cHidePluginsOnEnigmal2_Paint(Graphics& g) {
 
 void wControl::cHidePluginsOnEnigmal2_Open() {
     QWidget* main = mainWindow();
-    cHidePluginsOnEnigmal2->setGeometry(lbPluginFiles->x(), lbPluginFiles->y(),
-                                        std::max(100, main->width() - 90),
+    cHidePluginsOnEnigmal2->setGeometry(lbPluginFiles->x(), lbPluginFiles->y(), std::max(100, main->width() - 90),
                                         std::max(95, main->height() - 100));
 }
 
@@ -577,17 +574,15 @@ void wControl::e2PluginInstall(const QStringList& files) {
     if (files.isEmpty())
         return;
     namespace LC = LanguageConstants;
-    const QString detail =
-        files.size() == 1
-            ? QStringLiteral("\n\"") + QFileInfo(files.first()).fileName() + QStringLiteral("\" ?")
-            : QStringLiteral(" ") + QString::number(files.size()) + QLatin1Char(' ') + LC::kObjects() +
-                  QStringLiteral(" (.ipk) ?");
+    const QString detail = files.size() == 1
+                               ? QStringLiteral("\n\"") + QFileInfo(files.first()).fileName() + QStringLiteral("\" ?")
+                               : QStringLiteral(" ") + QString::number(files.size()) + QLatin1Char(' ') +
+                                     LC::kObjects() + QStringLiteral(" (.ipk) ?");
     wPluginInstallDialog::ask(Globals::WithColon(LC::kReallyInstall()) + detail, mainWindow(),
                               QStringLiteral("install"), [this, files](bool yes, const QString& options) {
                                   if (yes)
-                                      wPluginInstall::run(PackageJob::Kind::Files, files, options,
-                                                          mainWindow(), QString(),
-                                                          [this](bool) { pluginJobClosed(); });
+                                      wPluginInstall::run(PackageJob::Kind::Files, files, options, mainWindow(),
+                                                          QString(), [this](bool) { pluginJobClosed(); });
                               });
 }
 
@@ -599,11 +594,10 @@ void wControl::doInstalle2PluginDialog() {
         Globals::ShowInfo(LC::kEnigma2Only(), mainWindow(), QString());
         return;
     }
-    const QStringList files =
-        hooks().chooseIpkFiles
-            ? hooks().chooseIpkFiles()
-            : FileDialogs::getOpenFileNames(mainWindow(), LC::kInstall() + QStringLiteral(" (.ipk)"),
-                                            QString(), QStringLiteral("e2Plugin (*.ipk)"));
+    const QStringList files = hooks().chooseIpkFiles
+                                  ? hooks().chooseIpkFiles()
+                                  : FileDialogs::getOpenFileNames(mainWindow(), LC::kInstall() + QStringLiteral(" (.ipk)"),
+                                                                  QString(), QStringLiteral("e2Plugin (*.ipk)"));
     if (!files.isEmpty())
         e2PluginInstall(files);
 }
@@ -631,16 +625,14 @@ void wControl::DoRemovePlugin() {
         return;
     namespace LC = LanguageConstants;
     const PluginPtr first = selectedPlugin();
-    const QString what =
-        packages.size() == 1
-            ? QStringLiteral("\"") + (first ? first->PluginName() : packages.first()) + QStringLiteral("\"")
-            : QString::number(packages.size());
+    const QString what = packages.size() == 1 ? QStringLiteral("\"") + (first ? first->PluginName() : packages.first()) +
+                                                    QStringLiteral("\"")
+                                              : QString::number(packages.size());
     wPluginInstallDialog::ask(LC::kReallyRemovePlugin() + QStringLiteral(": ") + what, mainWindow(),
                               QStringLiteral("remove"), [this, packages](bool yes, const QString& options) {
                                   if (yes)
-                                      wPluginInstall::run(PackageJob::Kind::Remove, packages, options,
-                                                          mainWindow(), QString(),
-                                                          [this](bool) { pluginJobClosed(); });
+                                      wPluginInstall::run(PackageJob::Kind::Remove, packages, options, mainWindow(),
+                                                          QString(), [this](bool) { pluginJobClosed(); });
                               });
 }
 
@@ -653,8 +645,8 @@ void wControl::upgradeSelectedPlugins() {
     wPluginInstallDialog::ask(LanguageConstants::kReallyUpgradeSelectedPackages(), mainWindow(),
                               QStringLiteral("install"), [this, packages](bool yes, const QString& options) {
                                   if (yes)
-                                      wPluginInstall::run(PackageJob::Kind::Feed, packages, options,
-                                                          mainWindow(), QStringLiteral("Upgrade:"),
+                                      wPluginInstall::run(PackageJob::Kind::Feed, packages, options, mainWindow(),
+                                                          QStringLiteral("Upgrade:"),
                                                           [this](bool) { pluginJobClosed(); });
                               });
 }
@@ -758,29 +750,26 @@ void wControl::PluginTelnetSocket_LoginSuccess() {
 }
 
 void wControl::PluginTelnetSocket_QueueChanged(const std::shared_ptr<TelnetQueue>& queue, qint32 index) {
-    Globals::ShowInfo(
-        QStringLiteral("\n") + queue->myCommands.value(index) + LanguageConstants::kPleaseWait(), false);
+    Globals::ShowInfo(QStringLiteral("\n") + queue->myCommands.value(index) + LanguageConstants::kPleaseWait(), false);
 }
 
 void wControl::PluginTelnetSocket_QueueCompleted(const std::shared_ptr<TelnetQueue>& queue) {
     const QString result = PluginTelnetSocket->Result;
     const bool complete = PluginTelnetSocket->QueueCount >= queue->QueueCount();
     PluginTelnetSocket->ShutDown();
-    if (queue->myActions.value(queue->QueueCount() - 1)
-            .compare(QStringLiteral("opkg_list-upgradable"), Qt::CaseInsensitive) != 0)
+    if (queue->myActions.value(queue->QueueCount() - 1).compare(QStringLiteral("opkg_list-upgradable"),
+                                                                 Qt::CaseInsensitive) != 0)
         return;
     const QRegularExpressionMatch m =
-        QRegularExpression(QRegularExpression::escape(kUpdateStatus) + QStringLiteral("(\\d+)"))
-            .match(result);
+        QRegularExpression(QRegularExpression::escape(kUpdateStatus) + QStringLiteral("(\\d+)")).match(result);
     if (!complete || !m.hasMatch()) {
         upgradeCheckFailed(QStringLiteral("The connection to the receiver ended before opkg had answered."));
         return;
     }
     if (m.captured(1) != QLatin1String("0")) {
-        upgradeCheckFailed(
-            QStringLiteral("\"opkg update\" failed (exit status %1): the package lists could not be "
-                           "read, so upgrades are unknown.")
-                .arg(m.captured(1)));
+        upgradeCheckFailed(QStringLiteral("\"opkg update\" failed (exit status %1): the package lists could not be "
+                                          "read, so upgrades are unknown.")
+                               .arg(m.captured(1)));
         return;
     }
     doSetUpgradablePlugins(result.mid(m.capturedEnd()));

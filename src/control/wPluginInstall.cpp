@@ -4,12 +4,12 @@
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,8 +38,7 @@ wPluginInstall* wPluginInstall::current() {
 }
 
 wPluginInstall* wPluginInstall::run(PackageJob::Kind kind, const QStringList& items, const QString& options,
-                                    QWidget* parent, const QString& heading,
-                                    std::function<void(bool)> closed) {
+                                    QWidget* parent, const QString& heading, std::function<void(bool)> closed) {
     auto* w = new wPluginInstall(kind, items, options, parent);
     if (!heading.isEmpty())
         w->stHeading->setText(heading);
@@ -51,8 +50,7 @@ wPluginInstall* wPluginInstall::run(PackageJob::Kind kind, const QStringList& it
 
 wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, const QString& options,
                                QWidget* parent)
-    : ResizeableSheetWindow(parent), m_job(new PackageJob(kind, items, options, this)),
-      m_blink(new QTimer(this)) {
+    : ResizeableSheetWindow(parent), m_job(new PackageJob(kind, items, options, this)), m_blink(new QTimer(this)) {
     const bool removal = kind == PackageJob::Kind::Remove;
     setWindowTitle(removal ? QStringLiteral("Plugin Removal") : QStringLiteral("Plugin Installation"));
     using namespace Placement;
@@ -88,13 +86,11 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
     labPleaseWait->setTextSize(18);
     labPleaseWait->setTextColor(QColor(0x15, 0x4c, 0x0f));
     m_blink->setInterval(1000);
-    connect(m_blink, &QTimer::timeout, this,
-            [this] { labPleaseWait->setVisible(!labPleaseWait->isVisible()); });
+    connect(m_blink, &QTimer::timeout, this, [this] { labPleaseWait->setVisible(!labPleaseWait->isVisible()); });
     m_blink->start();
 
     connect(pbClose, &PushButton::Action, this, &wPluginInstall::pbClose_Action);
-    connect(m_job, &PackageJob::note, this,
-            [this](const QString& text) { append(text + QLatin1Char('\n')); });
+    connect(m_job, &PackageJob::note, this, [this](const QString& text) { append(text + QLatin1Char('\n')); });
     connect(m_job, &PackageJob::output, this, [this](const QString& text) {
         QString t = text;
         t.remove(QStringLiteral("[6n"));
@@ -167,6 +163,7 @@ void wPluginInstall::jobFinished(bool ok, const QString& summary) {
 void wPluginInstall::pbClose_Action() {
     close();
 }
+
 
 bool wPluginInstall::saveLogTo(const QString& path) const {
     QSaveFile file(path);

@@ -1,16 +1,15 @@
 #include "control/wSecretTelnet.h"
 
-#include "control/PrefsControl.h"
 #include "control/TelnetConsole.h"
 #include "control/TelnetDisplay.h"
 #include "control/wControlLayout.h"
 #include "core/BundleResourcesPictures.h"
+#include "control/PrefsControl.h"
 #include "core/GlobalsDialogs.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Label.h"
@@ -21,6 +20,7 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/SlideRectControl.h"
 #include "ui/wFindText.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,15 +123,13 @@ void wSecretTelnet::createControls() {
     for (Canvas* c : {cForCursor, Canvas1})
         c->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    GroupBox2 =
-        put(new GroupBox(LC::kInput() + QLatin1Char(':'), this), "GroupBox2", 13, 253, 455, 88, L | R | B);
+    GroupBox2 = put(new GroupBox(LC::kInput() + QLatin1Char(':'), this), "GroupBox2", 13, 253, 455, 88, L | R | B);
     setTextStyle(GroupBox2, 10, true);
     efShellIn = put(new TextField(GroupBox2), "efShellIn", 173, 277, 287, 22, L | R | B);
     efShellIn->setEnabled(false);
-    bbTelnetFastMenu =
-        put(new BevelButton(LC::kCommands(), GroupBox2), "bbTelnetFastMenu", 39, 277, 108, 22, L | B);
-    bbAddTelnetFastmenu = put(new BevelButton(QStringLiteral("\u2B05"), GroupBox2), "bbAddTelnetFastmenu",
-                              146, 277, 25, 22, L | B);
+    bbTelnetFastMenu = put(new BevelButton(LC::kCommands(), GroupBox2), "bbTelnetFastMenu", 39, 277, 108, 22, L | B);
+    bbAddTelnetFastmenu =
+        put(new BevelButton(QStringLiteral("\u2B05"), GroupBox2), "bbAddTelnetFastmenu", 146, 277, 25, 22, L | B);
     setTextStyle(bbAddTelnetFastmenu, 14);
     bbAddTelnetFastmenu->setEnabled(false);
     bbToggleFavorites = put(new BevelButton(GroupBox2), "bbToggleFavorites", 20, 277, 22, 22, B);
@@ -143,8 +141,7 @@ void wSecretTelnet::createControls() {
     setTextStyle(bbNewTelnetWindow, 10);
 
     GroupBox4 = put(new GroupBox(this), "GroupBox4", 477, 265, 129, 76, R | B);
-    bbStartTelnet =
-        put(new BevelButton(LC::kStartTelnet(), GroupBox4), "bbStartTelnet", 484, 277, 116, 22, R | B);
+    bbStartTelnet = put(new BevelButton(LC::kStartTelnet(), GroupBox4), "bbStartTelnet", 484, 277, 116, 22, R | B);
     bbExit = put(new BevelButton(LC::kCloseSession(), GroupBox4), "bbExit", 484, 309, 116, 22, R | B);
     for (BevelButton* b : {bbClearLog, bbTelnetFastMenu, bbAddTelnetFastmenu, bbToggleFavorites, pbExecute,
                            bbNewTelnetWindow, bbStartTelnet, bbExit})
@@ -153,8 +150,7 @@ void wSecretTelnet::createControls() {
     TelnetDisplay::applyStoredColours(efShellOut);
     cvTelnetColorInfo->setVisible(QuarnPrefs::GetPref(cvTelnetColorInfo->objectName(), false));
     for (int i = 0; i < 4; ++i)
-        TelnetDisplay::setLegendLabel(m_stColorInfo[i], i, efShellOut,
-                                      efShellOut->palette().color(QPalette::Text));
+        TelnetDisplay::setLegendLabel(m_stColorInfo[i], i, efShellOut, efShellOut->palette().color(QPalette::Text));
     TelnetDisplay::centreHorizontally(pbExecute, width());
     Canvas1->setCursor(Qt::ArrowCursor);
 }
@@ -165,10 +161,8 @@ void wSecretTelnet::bindControls() {
         TelnetSlideControl->RectControl1 = {lbQuickCommands};
         TelnetSlideControl->RectControl2 = {efShellOut, cForCursor};
     });
-    connect(TelnetSlideControl, &SlideRectControl::Double_Click, this,
-            [this] { TelnetSlideControl->TogglePosition(); });
-    connect(TelnetSlideControl, &SlideRectControl::EdgeAction, this,
-            [this](bool open) { bbToggleFavorites->setValue(open); });
+    connect(TelnetSlideControl, &SlideRectControl::Double_Click, this, [this] { TelnetSlideControl->TogglePosition(); });
+    connect(TelnetSlideControl, &SlideRectControl::EdgeAction, this, [this](bool open) { bbToggleFavorites->setValue(open); });
     connect(cvTelnetColorInfo, &Canvas::Close, this, [this] {
         QuarnPrefs::SetPref(cvTelnetColorInfo->objectName(), cvTelnetColorInfo->isVisibleTo(gbOutput));
     });
@@ -198,8 +192,7 @@ void wSecretTelnet::bindControls() {
     MenuCommands::bind(this, QStringLiteral("EditFind"), [this] { return _EditFind_Action(); });
     MenuCommands::bind(this, QStringLiteral("EditFindNext"), [this] { return _EditFindNext_Action(); });
     MenuCommands::bindEnabler(this, [] {
-        for (const char* name :
-             {"TextsizeBigger", "TextsizeSmaller", "EditFind", "EditFindNext", "FileSaveAs", "FileClose"})
+        for (const char* name : {"TextsizeBigger", "TextsizeSmaller", "EditFind", "EditFindNext", "FileSaveAs", "FileClose"})
             if (QAction* a = MenuCommands::item(QLatin1String(name)))
                 a->setEnabled(true);
     });

@@ -3,12 +3,12 @@
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsParse.h"
+#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Paths.h"
 #include "receiver/BoxAddress.h"
 #include "receiver/Dreambox.h"
-#include "receiver/GlobalsPrograms.h"
 #include "receiver/VLCRuns.h"
 
 #include <QDir>
@@ -228,8 +228,7 @@ void VLCShell::onCompleted() {
     if (m_killed)
         return;
     if (failedToStart) {
-        m_failure =
-            RunFailure::notStartedMessage(RunFailure::Program::Vlc) + QLatin1Char('\n') + masked(errorText());
+        m_failure = RunFailure::notStartedMessage(RunFailure::Program::Vlc) + QLatin1Char('\n') + masked(errorText());
         if (!isMacTimerShell)
             RunFailure::reportNotStarted(RunFailure::Program::Vlc, masked(errorText()));
     } else if (!m_refused && m_watch.ended(exitCode(), exitCode() < 0)) {

@@ -22,9 +22,9 @@ class QWidget;
 // The shell stops itself when VLC ends, when the receiver refuses the stream with
 // "Bad Gateway" (VLC itself keeps running then), and when VLC logs that it cannot open its
 // input or write its output. What failed is told to the user from VLC's own log (through
-// RunFailure; a computer-side timer's recording tells its timer list instead). Keep shells in a
-// std::shared_ptr made by create(): the object is deleted through the event loop, so a list may drop a shell
-// from inside the shell's own signals.
+// RunFailure; a computer-side timer's recording tells its timer list instead). Keep shells in a std::shared_ptr made by
+// create(): the object is deleted through the event loop, so a list may drop a shell from
+// inside the shell's own signals.
 //     auto shell = VLCShell::create();
 //     shell->StreamToDisk = true;
 //     shell->sRef = reference;

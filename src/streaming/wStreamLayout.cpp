@@ -94,8 +94,7 @@ private:
 
 BevelButton* wsButton(QWidget* parent, const char* name, const QString& caption, double size = 0,
                       bool contextClickIsPlain = false) {
-    auto* b =
-        contextClickIsPlain ? new ContextClickButton(caption, parent) : new BevelButton(caption, parent);
+    auto* b = contextClickIsPlain ? new ContextClickButton(caption, parent) : new BevelButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setFocusPolicy(Qt::NoFocus);
     if (size > 0)
@@ -163,8 +162,8 @@ void wStream::CreateControls() {
     stNextEventDuration = wsLabel(cNextShow, "stNextEventDuration", QStringLiteral("00 min"), 12, false);
     wsPut(stNextEventDuration, 551, 96, 68, 13, kStreamR);
     stNextEventDuration->setTextAlign(3);
-    for (Label* l :
-         {stEventName, stEventStart, stEventDuration, stNextEventStart, stNextEventName, stNextEventDuration})
+    for (Label* l : {stEventName, stEventStart, stEventDuration, stNextEventStart, stNextEventName,
+                     stNextEventDuration})
         l->setTextColor(Qt::white);
 
     stChannel = wsLabel(cChannelInfo, "stChannel", QString(), 16, true);
@@ -416,18 +415,15 @@ void wStream::bindEvents() {
     for (int i = 0; i < 2; ++i) {
         // A click on the pressed button is swallowed.
         rbStreamBouquetType[i]->onMouseDown = [this, i](int, int) { return rbStreamBouquetType[i]->Value(); };
-        connect(rbStreamBouquetType[i], &BevelButton::Action, this,
-                [this, i] { rbStreamBouquetType_Action(i); });
+        connect(rbStreamBouquetType[i], &BevelButton::Action, this, [this, i] { rbStreamBouquetType_Action(i); });
     }
 
     DropOnRowListbox* lb = lbStreamEpgDescription;
     connect(lb, &Listbox::Change, this, [this] { lbStreamEpgDescription_Change(); });
     lb->onKeyDown = [this](const QString& key) { return lbStreamEpgDescription_KeyDown(key); };
-    connect(lb, &DropOnRowListbox::DoubleClick, this,
-            [this](int, int) { lbStreamEpgDescription_DoubleClick(); });
+    connect(lb, &DropOnRowListbox::DoubleClick, this, [this](int, int) { lbStreamEpgDescription_DoubleClick(); });
     connect(lb, &Listbox::Open, this, [lb] {
-        lb->setColumnWidths(
-            QuarnPrefs::GetPref(QStringLiteral("StreamListBoxColumnWidths"), QStringLiteral("130, 1*")));
+        lb->setColumnWidths(QuarnPrefs::GetPref(QStringLiteral("StreamListBoxColumnWidths"), QStringLiteral("130, 1*")));
         lb->setHeading(0, LanguageConstants::kChannel());
         lb->setHeading(1, LanguageConstants::kShow());
     });
@@ -464,8 +460,7 @@ void wStream::bindEvents() {
             [this] { RefreshTimer->setMode(Timer::ModeOff); });
     connect(SlideRectControlStream3, &SlideRectControl::MouseUpAction, this,
             [this] { RefreshTimer->setMode(Timer::ModeMultiple); });
-    connect(SlideRectControlStream3, &SlideRectControl::Open2, this,
-            [this] { SlideRectControlStream3->setToMax(); });
+    connect(SlideRectControlStream3, &SlideRectControl::Open2, this, [this] { SlideRectControlStream3->setToMax(); });
     connect(SlideRectControlStream2, &SlideRectControl::Double_Click, this, [this](int, int) {
         SlideRectControlStream2->TogglePosition();
         QuarnPrefs::SetPref(kBouquetDividerPlaced, true);

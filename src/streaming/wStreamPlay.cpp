@@ -2,11 +2,11 @@
 #include "streaming/wStream.h"
 
 #include "channels/ServiceModul.h"
-#include "core/BundleResourcesPictures.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsParse.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
+#include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
@@ -88,9 +88,7 @@ void wStream::StreamToVLC(const QString& reference, bool keepPlaying, const QStr
         }
         ReceiverQueue::post(
             this, [reference] { return Dreambox::getStreamURL(reference); },
-            [this, reference, entryTitle](const QString& address) {
-                startPlayback(reference, address, entryTitle);
-            });
+            [this, reference, entryTitle](const QString& address) { startPlayback(reference, address, entryTitle); });
         return;
     }
     // The running channel (an Enigma1 receiver streams nothing else).
@@ -106,9 +104,8 @@ void wStream::StreamToVLC(const QString& reference, bool keepPlaying, const QStr
             if (e1)
                 Dreambox::adopt(r.second, Dreambox::Adopt::RunningService);
             const Dreambox::State& s = r.second;
-            const QString running = s.CurrenteServiceReference == QLatin1String("not!found")
-                                        ? QString()
-                                        : s.CurrenteServiceReference;
+            const QString running =
+                s.CurrenteServiceReference == QLatin1String("not!found") ? QString() : s.CurrenteServiceReference;
             if (running.isEmpty()) {
                 ShowNoChannelIsRunningMessage();
                 return;
@@ -248,8 +245,9 @@ void wStream::StreamToDiskWithVLC(const QString& reference) {
     if (folder.isEmpty())
         folder = QDir::homePath();
     const QString file = hooks().chooseRecordingFile
-                             ? hooks().chooseRecordingFile(
-                                   StreamTexts::suggestedRecordingName(title) + QStringLiteral(".ts"), folder)
+                             ? hooks().chooseRecordingFile(StreamTexts::suggestedRecordingName(title) +
+                                                               QStringLiteral(".ts"),
+                                                           folder)
                              : QString();
     if (file.isEmpty()) {
         RefreshTimer->setMode(Timer::ModeMultiple);
@@ -311,9 +309,9 @@ void wStream::PlayStreamToDiskFile(const std::shared_ptr<VLCShell>& recording) {
     shell->PlayingFile = true;
     shell->sRef = recording->sRef;
     const bool deinterlace = Globals::state().StreamDeinterlacedToVLC;
-    const QStringList args =
-        StreamTexts::playFileArgs(recording->StreamFolderItem, Dreambox::state().StreamToVlcFullscreen,
-                                  deinterlace, Globals::DeinterlaceMode());
+    const QStringList args = StreamTexts::playFileArgs(recording->StreamFolderItem,
+                                                       Dreambox::state().StreamToVlcFullscreen, deinterlace,
+                                                       Globals::DeinterlaceMode());
     if (!shell->Execute(VLCShell::program(), args)) {
         message(shell->ErrorLog);
         return;
@@ -425,9 +423,8 @@ void wStream::PlayStreamToNetwork() {
     const Globals::NetworkStreamArgs stream = Globals::GetNetworkStreamArgs();
     const QString port = wsStreamPort();
     auto shell = VLCShell::create();
-    const QString address = QStringLiteral("http://") +
-                            StreamTexts::streamLogin(stream.user, stream.password) + Globals::getLocalIP() +
-                            QLatin1Char(':') + port;
+    const QString address = QStringLiteral("http://") + StreamTexts::streamLogin(stream.user, stream.password) +
+                            Globals::getLocalIP() + QLatin1Char(':') + port;
     QStringList args{shell->input(address)};
     if (Dreambox::state().StreamToVlcFullscreen)
         args << QStringLiteral("--fullscreen");
@@ -456,9 +453,8 @@ QString wStream::getNetworkStreamURL() const {
     const QString port = wsStreamPort();
     const QString local = Globals::getLocalIP();
     const QString client = hooks().webClientAddress ? hooks().webClientAddress() : QString();
-    return StreamTexts::networkStreamURL(Globals::state().dynDNSadress, local,
-                                         Globals::localPrefixLength(local), client, port,
-                                         StreamTexts::streamLogin(stream.user, stream.password));
+    return StreamTexts::networkStreamURL(Globals::state().dynDNSadress, local, Globals::localPrefixLength(local),
+                                         client, port, StreamTexts::streamLogin(stream.user, stream.password));
 }
 
 bool wStream::selectedUsable(QString* reference) const {
