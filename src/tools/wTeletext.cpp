@@ -1,6 +1,7 @@
 #include "tools/wTeletext.h"
 
 #include <QAuthenticator>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -160,12 +161,28 @@ wTeletext::wTeletext(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::
     });
 
     connect(page, &QWebEnginePage::loadFinished, this, [this] {
+        // Escape presses Close also while the page has the focus (the view takes every key).
+        if (QWidget* surface = HTMLViewer1->focusProxy(); surface && surface != m_keySurface) {
+            surface->installEventFilter(this);
+            m_keySurface = surface;
+        }
         if (m_loaded)
             return;
         m_loaded = true;
         emit Loaded();
     });
     HTMLViewer1->load(m_address);
+}
+
+bool wTeletext::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_keySurface && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            PushButton1->click();
+            return true;
+        }
+    }
+    return Dialog::eventFilter(watched, e);
 }
 
 wTeletext::~wTeletext() {

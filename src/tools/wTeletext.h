@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/Dialog.h"
 
+#include <QPointer>
 #include <QUrl>
 
 class CloseButtonClass;
@@ -29,10 +30,14 @@ public:
 signals:
     void Loaded();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     explicit wTeletext(QWidget* parent);
     ~wTeletext() override;
     QWebEngineProfile* m_profile;
     QUrl m_address;
+    QPointer<QWidget> m_keySurface; // the view's widget that takes the keys
     bool m_loaded = false;
 };

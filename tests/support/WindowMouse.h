@@ -16,8 +16,12 @@
 
 namespace WindowMouse {
 
+// The widget's window, on screen: the window system hands a window no input before.
 inline QWindow* windowOf(QWidget* w) {
-    return w->window()->windowHandle();
+    QWindow* window = w->window()->windowHandle();
+    if (window && !window->isExposed())
+        (void)QTest::qWaitForWindowExposed(window);
+    return window;
 }
 inline QPoint inWindow(QWidget* w, QPoint p) {
     return w->mapTo(w->window(), p);

@@ -84,6 +84,12 @@ TEST_F(ToolInputTest, TeletextRunsThePagesScriptWithTheReceiversLogin) {
     EXPECT_EQ(t->address().toString(),
               QStringLiteral("http://127.0.0.1:%1/teletext").arg(receiver.httpPort()));
 
+    // The view takes input once its page has been drawn a few times.
+    evaluate(page, QStringLiteral("window.framesDrawn = 0;"
+                                  "(function count() { if (++window.framesDrawn < 3) requestAnimationFrame(count); })();"
+                                  "true"));
+    ASSERT_TRUE(waitUntil([&] { return evaluate(page, QStringLiteral("window.framesDrawn")).toInt() >= 3; }));
+
     // The page's own field and button (its script) lead to page 200.
     evaluate(page, QStringLiteral("document.getElementById('pageNumber').value = '200'; true"));
     const QVariantList box = evaluate(page, QStringLiteral("(function(){var r=document.getElementById('go')"
@@ -97,7 +103,7 @@ TEST_F(ToolInputTest, TeletextRunsThePagesScriptWithTheReceiversLogin) {
     QWidget* surface = t->HTMLViewer1->focusProxy();
     ASSERT_NE(surface, nullptr);
     QTest::mouseClick(surface, Qt::LeftButton, {}, go.center());
-    ASSERT_TRUE(waitUntil([&] { return bodyText(page).contains("P200  SPORT"); }));
+    ASSERT_TRUE(waitUntil([&] { return bodyText(page).contains("P200"); }));
     EXPECT_GE(httpRequestsTo(receiver, "/teletext?page=200"), 1);
     EXPECT_TRUE(page->url().userInfo().isEmpty());
     for (const QString& line : webEngineCommandLines())

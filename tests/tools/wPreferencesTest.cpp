@@ -444,6 +444,7 @@ TEST_F(wPreferencesTest, DeleteKeyAsksBeforeRemovingAndNeverRemovesTheLastBox) {
 // it; a model picked with the keys becomes the selected receiver's, a dismissed menu changes
 // nothing.
 TEST_F(wPreferencesTest, RemoteModelButtonComesUpAfterItsMenu) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
     pane->lbBoxes->setListIndex(1);
     BevelButton* button = pane->bbRemoteControlType;
     ASSERT_TRUE(button->isVisible());
