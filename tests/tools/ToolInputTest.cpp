@@ -85,9 +85,10 @@ TEST_F(ToolInputTest, TeletextRunsThePagesScriptWithTheReceiversLogin) {
               QStringLiteral("http://127.0.0.1:%1/teletext").arg(receiver.httpPort()));
 
     // The view takes input once its page has been drawn a few times.
-    evaluate(page, QStringLiteral("window.framesDrawn = 0;"
-                                  "(function count() { if (++window.framesDrawn < 3) requestAnimationFrame(count); })();"
-                                  "true"));
+    evaluate(page, QStringLiteral(
+                       "window.framesDrawn = 0;"
+                       "(function count() { if (++window.framesDrawn < 3) requestAnimationFrame(count); })();"
+                       "true"));
     ASSERT_TRUE(waitUntil([&] { return evaluate(page, QStringLiteral("window.framesDrawn")).toInt() >= 3; }));
 
     // The page's own field and button (its script) lead to page 200.
