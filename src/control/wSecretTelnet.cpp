@@ -122,6 +122,7 @@ void wSecretTelnet::createControls() {
     Canvas1 = put(new Canvas(gbOutput), "Canvas1", 580, 17, 26, 207, T | R | B);
     for (Canvas* c : {cForCursor, Canvas1})
         c->setAttribute(Qt::WA_TransparentForMouseEvents);
+    TelnetDisplay::fitQuickCommandHeading(lbQuickCommands, TelnetSlideControl, {efShellOut, cForCursor});
 
     GroupBox2 = put(new GroupBox(LC::kInput() + QLatin1Char(':'), this), "GroupBox2", 13, 253, 455, 88, L | R | B);
     setTextStyle(GroupBox2, 10, true);

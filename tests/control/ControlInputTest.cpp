@@ -12,6 +12,7 @@
 #include "control/wPluginInstallDialog.h"
 #include "control/wQuickControll.h"
 #include "control/wSecretTelnet.h"
+#include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -29,7 +30,9 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -134,6 +137,37 @@ TEST_F(ControlPaneTest, TabInTheTelnetInputAndQuickCommandsFoldsTheList) {
     QTest::keyClick(pane->lbQuickCommands, Qt::Key_Tab, Qt::AltModifier);
     ASSERT_TRUE(waitUntil([] { return !visibleWindows<wEditTelnetFastMenu>().isEmpty(); }));
     visibleWindows<wEditTelnetFastMenu>().first()->close();
+}
+
+// The quick-command list shows its whole heading beside the scroll bar of a long list, on the
+// Telnet page and in the extra console window; the splitter bar and the output follow it.
+TEST_F(ControlPaneTest, QuickCommandHeadingShowsWhole) {
+    for (int i = 0; i < 60; ++i)
+        Globals::state().TelnetFastMenuItems << QStringLiteral("echo %1").arg(i);
+    makePane();
+    pane->initForReceiver(enigma2Info());
+    pane->tpControl->setValue(wControl::PageTelnet);
+    pane->UpdateTelnetQuickCommands();
+    QPointer<wSecretTelnet> w = wSecretTelnet::openNew();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const struct {
+        const char* where;
+        DropOnRowListbox* list;
+        QWidget* bar;
+        QWidget* output;
+    } cases[] = {{"Telnet page", pane->lbQuickCommands, pane->TelnetSlideControl, pane->efShellOut},
+                 {"console window", w->lbQuickCommands, w->TelnetSlideControl, w->efShellOut}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(waitUntil([&] { return c.list->verticalScrollBar()->isVisible(); }));
+        QHeaderView* heading = c.list->header();
+        EXPECT_EQ(c.list->Heading(0), LanguageConstants::kCommands());
+        EXPECT_GE(heading->sectionSize(0), heading->sectionSizeHint(0));
+        EXPECT_LE(heading->sectionViewportPosition(0) + heading->sectionSize(0), c.list->viewport()->width());
+        EXPECT_LT(c.list->geometry().right(), c.bar->geometry().left());
+        EXPECT_LT(c.bar->geometry().right(), c.output->geometry().left());
+    }
+    w->close();
 }
 
 // The crop frame follows a drag that starts on it, and its double click crops.
