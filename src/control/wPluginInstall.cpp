@@ -164,7 +164,6 @@ void wPluginInstall::pbClose_Action() {
     close();
 }
 
-
 bool wPluginInstall::saveLogTo(const QString& path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
