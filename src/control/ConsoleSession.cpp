@@ -2,8 +2,7 @@
 
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
-#include "platform/ftp/FTPQueue.h"
-#include "platform/ftp/FTPSocket.h"
+#include "control/FtpConsole.h"
 #include "platform/sys/Shell.h"
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"
@@ -93,57 +92,13 @@ void ConsoleSession::startTelnet() {
 
 void ConsoleSession::startFtp() {
     kill();
-    auto* ftp = new FTPSocket(this);
-    ftp->Encoding = QStringConverter::Utf8;
-    const auto replies = [this](const FTPResponse& r) {
-        emit output((r.Lines.isEmpty() ? QStringList{QString::number(r.Code) + QLatin1Char(' ') + r.Text} : r.Lines)
-                        .join(QLatin1Char('\n')) +
-                    QStringLiteral("\nftp> "));
-    };
-    connect(ftp, &FTPSocket::LoggedIn, this, [this] { emit output(QStringLiteral("230 Logged in.\nftp> ")); });
-    connect(ftp, &FTPSocket::LoginFailed, this, [this, replies](const FTPResponse& r) {
-        replies(r);
-        finish();
-    });
-    connect(ftp, &FTPSocket::TCPError, this, [this](qint32 code) {
-        emit output(QStringLiteral("\nConnection lost (%1)\n").arg(code));
-        finish();
-    });
-    connect(ftp, &FTPSocket::TimedOut, this, [this] {
-        emit output(QStringLiteral("\nNo answer in time\n"));
-        finish();
-    });
-    connect(ftp, &FTPSocket::QueueCompleted, this, [replies](const FTPQueuePtr& queue) {
-        if (queue->Count() > 0)
-            replies(queue->LastAction().Response);
-    });
+    auto* ftp = new FtpConsole(this);
+    connect(ftp, &FtpConsole::output, this, &ConsoleSession::output);
+    connect(ftp, &FtpConsole::ended, this, &ConsoleSession::finish);
     m_ftp = ftp;
     m_kind = Kind::Ftp;
     const Dreambox::State& box = Dreambox::state();
-    emit output(QStringLiteral("Connecting to ") + box.BoxIP + QStringLiteral("...\n"));
-    ftp->Login(box.BoxIP, Dreambox::BoxFtpPort(), box.BoxUserName, box.BoxPassword);
-}
-
-void ConsoleSession::ftpLine(const QString& line) {
-    const QString command = line.trimmed();
-    if (command.isEmpty()) {
-        emit output(QStringLiteral("ftp> "));
-        return;
-    }
-    const QString verb = command.section(QLatin1Char(' '), 0, 0).toLower();
-    if (verb == QLatin1String("quit") || verb == QLatin1String("bye") || verb == QLatin1String("exit")) {
-        m_ftp->Disconnect();
-        finish();
-        return;
-    }
-    // One command at a time; the line is the command, nothing else is added to it.
-    if (!m_ftp->IsLoggedIn() || m_ftp->IsBusy()) {
-        emit output(QStringLiteral("Not ready for a command yet.\nftp> "));
-        return;
-    }
-    auto queue = std::make_shared<FTPQueue>();
-    queue->Command(command);
-    m_ftp->Perform(queue);
+    ftp->start(box.BoxIP, Dreambox::BoxFtpPort(), box.BoxUserName, box.BoxPassword);
 }
 
 void ConsoleSession::startLocal(const QString& commandLine) {
@@ -179,7 +134,7 @@ void ConsoleSession::sendLine(const QString& line) {
     if (m_kind == Kind::Telnet && m_telnet)
         m_telnet->WriteLine(line);
     else if (m_kind == Kind::Ftp && m_ftp)
-        ftpLine(line);
+        m_ftp->line(line);
     else if (m_kind == Kind::Local && m_shell)
         m_shell->writeLine(line);
 }
@@ -197,7 +152,7 @@ void ConsoleSession::requestExit() {
     else if (m_kind == Kind::Telnet && m_telnet)
         m_telnet->Disconnect(); // not logged in yet: there is no shell to leave
     else if (m_kind == Kind::Ftp && m_ftp)
-        ftpLine(QStringLiteral("quit"));
+        m_ftp->quit();
     else if (m_kind == Kind::Local && m_shell)
         m_shell->closeInput();
 }
@@ -210,7 +165,7 @@ void ConsoleSession::kill() {
     }
     if (m_ftp) {
         m_ftp->disconnect(this);
-        m_ftp->Close();
+        m_ftp->close();
         m_ftp->deleteLater();
     }
     if (m_shell) {

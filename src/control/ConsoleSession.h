@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class FTPSocket;
+class FtpConsole;
 class Shell;
 class TelnetSocketQNL;
 
@@ -39,8 +39,7 @@ QStringList importText(const QByteArray& bytes);
 // One console session on the receiver or on this computer, with no widget in it:
 // - telnet: our telnet client logs in by the receiver's prompts, then every line goes to the
 //   receiver's shell; the password is written to the socket only;
-// - ftp: our FTP layer logs in; every line is sent as a raw FTP command and the server's
-//   replies are shown ("quit", "bye" and "exit" end it);
+// - ftp: our FTP layer logs in and takes the commands of an FTP client (FtpConsole);
 // - local: a line typed while no session runs starts a program of this computer (program and
 //   arguments, no shell in between).
 // output() carries everything to show; ended() comes once per session, however it ended.
@@ -85,6 +84,5 @@ private:
     Kind m_kind = Kind::None;
     QPointer<TelnetSocketQNL> m_telnet;
     QPointer<Shell> m_shell;
-    QPointer<FTPSocket> m_ftp;
-    void ftpLine(const QString& line);
+    QPointer<FtpConsole> m_ftp;
 };

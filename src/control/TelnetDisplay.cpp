@@ -4,14 +4,17 @@
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Listbox.h"
 #include "platform/ui/Popup.h"
 #include "receiver/GlobalsTelnet.h"
 #include "ui/EditFieldQNL.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSaveFile>
+#include <QStyle>
 #include <QTextCursor>
 
 namespace TelnetDisplay {
@@ -92,6 +95,18 @@ bool writeSessionFile(const QString& text, const QString& path) {
         return false;
     file.write(text.toUtf8());
     return file.commit();
+}
+
+void fitQuickCommandHeading(Listbox* list, QWidget* bar, const QList<QWidget*>& right) {
+    const int need = list->header()->sectionSizeHint(0) + 2 * list->frameWidth() +
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int grow = need - list->width();
+    if (grow <= 0)
+        return;
+    list->resize(list->width() + grow, list->height());
+    bar->move(bar->x() + grow, bar->y());
+    for (QWidget* w : right)
+        w->setGeometry(w->x() + grow, w->y(), w->width() - grow, w->height());
 }
 
 } // namespace TelnetDisplay

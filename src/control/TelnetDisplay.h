@@ -1,9 +1,11 @@
 #pragma once
 #include <QColor>
+#include <QList>
 #include <QString>
 
 class EditFieldQNL;
 class Label;
+class Listbox;
 class QWidget;
 
 // What the console's output area shares between the Telnet page and the console windows:
@@ -33,4 +35,7 @@ void centreHorizontally(QWidget* control, int parentWidth);
 // The console's text as UTF-8, the program's text encoding (Mac Roman would lose what the
 // receiver printed outside it), replacing the file; false when it could not be written.
 bool writeSessionFile(const QString& text, const QString& path);
+// Widens the quick-command list until its whole heading shows, also beside its scroll bar;
+// the splitter bar moves over and the controls on its right give up as much width.
+void fitQuickCommandHeading(Listbox* list, QWidget* bar, const QList<QWidget*>& right);
 } // namespace TelnetDisplay

@@ -4,16 +4,17 @@
 
 #include "control/FeedDownload.h"
 #include "control/TelnetConsole.h"
+#include "control/TelnetDisplay.h"
+#include "control/wHTTPDownload.h"
 #include "control/wPluginFeed.h"
 #include "control/wPluginInstall.h"
 #include "control/wSecretTelnet.h"
 
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
-#include "ui/MenuInputs.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ControlLifecycle.h"
@@ -29,7 +30,9 @@
 #include "remote/ccRemoteControls.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
+#include "ui/MenuInputs.h"
 #include "ui/PictureButtons.h"
+#include "ui/SlideRectControl.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -106,6 +109,8 @@ void wControl::CreateControls() {
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->testAttribute(Qt::WA_SetFont))
             w->setFont(QApplication::font(w));
+    // Measured in the fonts the controls show.
+    TelnetDisplay::fitQuickCommandHeading(lbQuickCommands, TelnetSlideControl, {efShellOut, cForCursor});
 }
 
 // ---- opening and closing ------------------------------------------------------------------
@@ -353,9 +358,13 @@ void wControl::quitCleanUp() {
         w->console()->killSession();
     if (wPluginInstall* sheet = wPluginInstall::current())
         sheet->job()->cancel();
-    if (wPluginFeed* feed = wPluginFeed::current())
+    if (wPluginFeed* feed = wPluginFeed::current()) {
         if (FeedDownload* d = feed->download())
             d->cancel();
+        // Its progress sheet would ask before it closes: the download is already stopped.
+        for (wHTTPDownload* sheet : feed->findChildren<wHTTPDownload*>())
+            sheet->stopAndClose();
+    }
 }
 
 void wControl::stopForQuit(bool) {

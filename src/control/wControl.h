@@ -131,6 +131,9 @@ public:
     qint32 BootlogoEditPicBottom = 0;
     qint32 ClickTop = 0;
     qint32 ClickLeft = 0;
+    // The crop frame is being moved: the ghost frame stands in for it on screen, while the
+    // frame itself stays shown (undrawn) and keeps the mouse until the release.
+    bool CropFrameMoving = false;
     QStringList LogoPath;
     QString FtpDestinationFolder; // folders and files are kept as paths; empty: none
     QString ActionAfterFtpAction;
@@ -539,6 +542,7 @@ private:
     void cHidePluginsOnEnigmal2_Open();
     bool cHidePluginsOnEnigmal2_MouseDown(int x, int y);
     void cHidePluginsOnEnigmal2_DropObject(const QMimeData* item, int action);
+    void passPackageDropsToDropArea(QWidget* page);
     void dropIpkTimer_Action();
     void bbFeed_Action();
     void SlideRectControlPluginsHor_Open();

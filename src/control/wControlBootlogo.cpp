@@ -385,7 +385,7 @@ void wControl::cCropBootlogo_Open() {
 }
 
 void wControl::cCropBootlogo_Paint(Graphics& g) {
-    if (bbCropBootlogo->Value())
+    if (bbCropBootlogo->Value() && !CropFrameMoving)
         GraphicsModul::DrawDottedFrame(g, 1, 10, Qt::black, Qt::white);
 }
 
@@ -399,7 +399,10 @@ bool wControl::cCropBootlogo_MouseDown(int x, int y) {
     ClickTop = cCropBootlogo->y();
     clickX = x;
     clickY = y;
-    cCropBootlogo->hide();
+    // Hidden, the frame would lose the mouse: the drag, the release and a double click would
+    // never reach it. It only stops drawing itself while the ghost moves.
+    CropFrameMoving = true;
+    cCropBootlogo->update();
     dummy->setGeometry(cCropBootlogo->geometry());
     dummy->show();
     dummy->raise();
@@ -419,6 +422,7 @@ void wControl::cCropBootlogo_MouseDrag(int x, int y) {
 
 void wControl::cCropBootlogo_MouseUp(int, int) {
     cCropBootlogo->setCursor(Qt::OpenHandCursor);
+    CropFrameMoving = false;
     dummy->hide();
     cCropBootlogo->move(dummy->pos());
     cCropBootlogo->show();
@@ -426,6 +430,10 @@ void wControl::cCropBootlogo_MouseUp(int, int) {
 }
 
 void wControl::cCropBootlogo_DoubleClick(int, int) {
+    // Its second press began a move; the double click moves nothing.
+    CropFrameMoving = false;
+    dummy->hide();
+    cCropBootlogo->update();
     if (cCropBootlogo->width() <= 10)
         return;
     bbCropBootlogo->setValue(false);

@@ -81,6 +81,8 @@ void wControl::createMessagePage(QWidget* page) {
 
     efMessage = put(new EditFieldQNL(cbMessage), "efMessage", 119, 193, 252, 153, kNone);
     efMessage->setText(LC::kTypeYourMessageHere());
+    // The message takes no tab characters: Tab moves on to the next field.
+    efMessage->setTabChangesFocus(true);
     connect(efMessage, &TextArea::Open, this, &wControl::efMessage_Open);
     connect(efMessage, &TextArea::Close, this, &wControl::efMessage_Close);
 

@@ -163,6 +163,7 @@ void wControl::createPluginsPage(QWidget* page) {
     tRevealInFtpTool1->setObjectName(QStringLiteral("tRevealInFtpTool1"));
     tRevealInFtpTool1->setPeriod(1000);
     bindPluginsPage();
+    passPackageDropsToDropArea(page);
 }
 
 void wControl::bindPluginsPage() {

@@ -20,6 +20,9 @@ void wControl::createSpinnerPage(QWidget* page) {
     setTextStyle(gbSpinner, 10, true);
     cSpinnerPreview = put(new Canvas(gbSpinner), "cSpinnerPreview", 25, 65, 569, 278, kAll);
     cSpinnerPlayback = put(new Canvas(cSpinnerPreview), "cSpinnerPlayback", 220, 137, 100, 100, kLeftTop);
+    // The frame on show is only a picture: a press on it is a press in the preview, whose drag
+    // lightens the backdrop.
+    cSpinnerPlayback->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     spinnerPlaybackTimer = new Timer(this);
     spinnerPlaybackTimer->setObjectName(QStringLiteral("spinnerPlaybackTimer"));

@@ -61,7 +61,7 @@ void wControl::createTelnetPage(QWidget* page) {
     lbQuickCommands = put(new DropOnRowListbox(GroupBox5), "lbQuickCommands", 25, 46, 60, 302, T | B);
     lbQuickCommands->setColumnCount(1);
     lbQuickCommands->setHasHeading(true);
-    lbQuickCommands->setHeading(0, QStringLiteral("Commands"));
+    lbQuickCommands->setHeading(0, LC::kCommands());
     lbQuickCommands->RowHeigtOffset = 6;
     lbQuickCommands->RowTextSizeOffset = 6;
     lbQuickCommands->ButtonStyle = true;

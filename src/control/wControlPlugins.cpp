@@ -38,6 +38,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -53,7 +54,68 @@ const QString kUpdateStatus = QStringLiteral("opkg update status: ");
 bool isKeyChar(const QString& key, char c) {
     return key.compare(QString(QLatin1Char(c)), Qt::CaseInsensitive) == 0;
 }
+
+// Package files (.ipk) of this computer that a drag carries.
+QStringList packageFiles(const QMimeData* item) {
+    QStringList files;
+    if (!item)
+        return files;
+    for (const QUrl& url : item->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".ipk"), Qt::CaseInsensitive))
+            files << url.toLocalFile();
+    return files;
+}
+
+// The drop area lies beneath the page's lists and buttons, which take the clicks; a drag of
+// package files over any of them, where the area lies, is the area's: its own rule takes or
+// refuses it, and a drop raises its DropObject.
+class PackageDropPassage : public QObject {
+public:
+    PackageDropPassage(Canvas* area, QObject* parent) : QObject(parent), m_area(area) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w == m_area)
+            return false;
+        auto* drag = static_cast<QDropEvent*>(e);
+        const QMimeData* item = drag->mimeData();
+        if (packageFiles(item).isEmpty())
+            return false;
+        const QPoint at = m_area->mapFromGlobal(w->mapToGlobal(drag->position())).toPoint();
+        if (!m_area->rect().contains(at))
+            return false;
+        if (m_area->onDragEnter && m_area->onDragEnter(item, 0)) {
+            drag->ignore();
+            return true;
+        }
+        drag->acceptProposedAction();
+        if (type == QEvent::Drop)
+            emit m_area->DropObject(item, 0);
+        return true;
+    }
+
+private:
+    Canvas* m_area;
+};
 } // namespace
+
+void wControl::passPackageDropsToDropArea(QWidget* page) {
+    // Only package files, and only on an Enigma2 receiver, where the area lies beneath.
+    cHidePluginsOnEnigmal2->AcceptFileDrop();
+    cHidePluginsOnEnigmal2->onDragEnter = [](const QMimeData* item, int) {
+        return !Dreambox::isEnigma2() || packageFiles(item).isEmpty();
+    };
+    auto* passage = new PackageDropPassage(cHidePluginsOnEnigmal2, page);
+    // Widgets that take no drops hand them to their parent: the page takes them here.
+    page->setAcceptDrops(true);
+    page->installEventFilter(passage);
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w != cHidePluginsOnEnigmal2 && !cHidePluginsOnEnigmal2->isAncestorOf(w))
+            w->installEventFilter(passage);
+}
 
 // ---- reading the installed packages ----
 
@@ -430,7 +492,6 @@ void wControl::cHidePluginsOnEnigmal2_Open() {
     QWidget* main = mainWindow();
     cHidePluginsOnEnigmal2->setGeometry(lbPluginFiles->x(), lbPluginFiles->y(), std::max(100, main->width() - 90),
                                         std::max(95, main->height() - 100));
-    cHidePluginsOnEnigmal2->setAcceptDrops(true);
 }
 
 bool wControl::cHidePluginsOnEnigmal2_MouseDown(int, int) {
@@ -440,10 +501,7 @@ bool wControl::cHidePluginsOnEnigmal2_MouseDown(int, int) {
 void wControl::cHidePluginsOnEnigmal2_DropObject(const QMimeData* item, int) {
     if (!Dreambox::isEnigma2() || !item)
         return;
-    QStringList files;
-    for (const QUrl& url : item->urls())
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".ipk"), Qt::CaseInsensitive))
-            files << url.toLocalFile();
+    const QStringList files = packageFiles(item);
     if (files.isEmpty())
         return;
     myDroppedIPKs = files;

@@ -30,7 +30,6 @@
 #include "platform/sys/Paths.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -351,7 +350,7 @@ void wControl::cSpinnerPreview_Paint(Graphics& g) {
     }
 }
 
-bool wControl::cSpinnerPreview_MouseDown(int, int) {
+bool wControl::cSpinnerPreview_MouseDown(int x, int y) {
     if (Mouse::IsContextualClick()) {
         showSpinnerContextMenu(false);
         return false;
@@ -362,15 +361,16 @@ bool wControl::cSpinnerPreview_MouseDown(int, int) {
     }
     if (SpinnerFolder.isEmpty())
         return false;
-    clickX = QCursor::pos().x();
+    // The pointer's place on the screen at the press (and at each drag step below).
+    clickX = cSpinnerPreview->mapToGlobal(QPoint(x, y)).x();
     BlackSpinnerBackground = true;
     SpinnerBackgroundColor = Qt::black;
     cSpinnerPreview->update();
     return true;
 }
 
-void wControl::cSpinnerPreview_MouseDrag(int, int) {
-    const int grey = qMin(255, qAbs(QCursor::pos().x() - clickX));
+void wControl::cSpinnerPreview_MouseDrag(int x, int y) {
+    const int grey = qMin(255, qAbs(cSpinnerPreview->mapToGlobal(QPoint(x, y)).x() - clickX));
     if (grey != SpinnerBackgroundColor.red()) {
         SpinnerBackgroundColor = QColor(grey, grey, grey);
         cSpinnerPreview->update();

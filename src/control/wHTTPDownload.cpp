@@ -10,6 +10,8 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
 
+#include <QCloseEvent>
+
 #include <limits>
 
 wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
@@ -48,6 +50,7 @@ wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
     place(pbClose, 407, 138, 146, 20, LockRight | LockBottom);
     connect(pbClose, &PushButton::Action, this, &wHTTPDownload::pbClose_Action);
     connect(download, &FeedDownload::started, this, [this](int index, int count, const QString& fileName) {
+        m_running = true;
         gbDownload->setCaption(LanguageConstants::kDownload() +
                                QStringLiteral(": (%1/%2)").arg(index).arg(count));
         labFileName->setText(fileName);
@@ -55,19 +58,40 @@ wHTTPDownload::wHTTPDownload(FeedDownload* download, QWidget* parent)
         ProgressBar1->setValue(0);
     });
     connect(download, &FeedDownload::progress, this, &wHTTPDownload::UpdateDownload);
-    connect(download, &FeedDownload::finished, this, [this] { close(); });
+    connect(download, &FeedDownload::finished, this, [this] {
+        m_running = false;
+        close();
+    });
 }
 
 void wHTTPDownload::pbClose_Action() {
-    QString question = LanguageConstants::kReallyStopDownload();
-    const qsizetype colon = question.indexOf(QLatin1Char(':'));
-    if (colon >= 0)
-        question.remove(colon, 1);
-    question += QLatin1Char('?');
-    if (!wPluginInstall::askYesNo()(question, this))
-        return;
-    m_download->cancel();
     close();
+}
+
+void wHTTPDownload::stopAndClose() {
+    if (m_download)
+        m_download->cancel();
+    m_running = false;
+    close();
+}
+
+void wHTTPDownload::closeEvent(QCloseEvent* e) {
+    if (m_running) {
+        QString question = LanguageConstants::kReallyStopDownload();
+        const qsizetype colon = question.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            question.remove(colon, 1);
+        question += QLatin1Char('?');
+        if (!wPluginInstall::askYesNo()(question, this)) {
+            e->ignore();
+            return;
+        }
+        // The batch may have ended while the question was open.
+        if (m_running && m_download)
+            m_download->cancel();
+        m_running = false;
+    }
+    ResizeableSheetWindow::closeEvent(e);
 }
 
 void wHTTPDownload::UpdateDownload(qint64 received, qint64 total) {

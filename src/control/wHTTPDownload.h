@@ -1,6 +1,8 @@
 #pragma once
 #include "ui/ResizeableSheetWindow.h"
 
+#include <QPointer>
+
 class FeedDownload;
 class GroupBox;
 class Label;
@@ -9,7 +11,8 @@ class PushButton;
 
 // The progress of a feed download: which package of how many, its file name, a bar, and
 // Cancel, which asks, then stops the transfer and leaves no file. Closes itself when the
-// batch ends.
+// batch ends; every other way out (Escape, the close box, File > Close) asks as Cancel does,
+// so the sheet never goes while the download runs on.
 class wHTTPDownload : public ResizeableSheetWindow {
     Q_OBJECT
 public:
@@ -22,7 +25,13 @@ public:
 
     void UpdateDownload(qint64 received, qint64 total);
     void pbClose_Action();
+    // Stops the download and closes without asking (the program quits).
+    void stopAndClose();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 
 private:
-    FeedDownload* m_download;
+    QPointer<FeedDownload> m_download;
+    bool m_running = false; // from the first file's start to the batch's end
 };

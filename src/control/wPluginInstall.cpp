@@ -161,9 +161,6 @@ void wPluginInstall::jobFinished(bool ok, const QString& summary) {
 }
 
 void wPluginInstall::pbClose_Action() {
-    if (m_job->running() && !askYesNo()(LanguageConstants::kReallyStopProgress(), this))
-        return;
-    m_job->cancel();
     close();
 }
 
@@ -176,6 +173,11 @@ bool wPluginInstall::saveLogTo(const QString& path) const {
 }
 
 void wPluginInstall::closeEvent(QCloseEvent* e) {
+    // Every way out (the button, Escape, the close box, File > Close) asks while the job runs.
+    if (m_job->running() && !askYesNo()(LanguageConstants::kReallyStopProgress(), this)) {
+        e->ignore();
+        return;
+    }
     m_job->cancel();
     setSaveAsText(LanguageConstants::kSaveAs());
     if (m_closed) {

@@ -122,6 +122,7 @@ void wSecretTelnet::createControls() {
     Canvas1 = put(new Canvas(gbOutput), "Canvas1", 580, 17, 26, 207, T | R | B);
     for (Canvas* c : {cForCursor, Canvas1})
         c->setAttribute(Qt::WA_TransparentForMouseEvents);
+    TelnetDisplay::fitQuickCommandHeading(lbQuickCommands, TelnetSlideControl, {efShellOut, cForCursor});
 
     GroupBox2 = put(new GroupBox(LC::kInput() + QLatin1Char(':'), this), "GroupBox2", 13, 253, 455, 88, L | R | B);
     setTextStyle(GroupBox2, 10, true);
@@ -245,6 +246,19 @@ void wSecretTelnet::closeEvent(QCloseEvent* e) {
 void wSecretTelnet::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     TelnetDisplay::centreHorizontally(pbExecute, width());
+}
+
+bool wSecretTelnet::event(QEvent* e) {
+    // Tab that reaches the window itself (no control of it has the focus) folds the list;
+    // focus navigation would take it first.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QWidget::event(e);
 }
 
 void wSecretTelnet::keyPressEvent(QKeyEvent* e) {

@@ -9,8 +9,6 @@
 
 #include <QPointer>
 
-#include <memory>
-
 void wFTP::revealInListing(const QString& folder, const QString& name) {
     FindInBoxSearchString = name;
     myFTPSocket->ListFiles(folder, false);
@@ -49,20 +47,12 @@ void wFTP::wireFindWindow() {
                 w->myTelnetSocket_QueueCompleted(socket->Result, socket->DebugText);
             socket->deleteLater();
         });
-        // A refused login also ends in the socket's error: the user hears of it once.
-        auto loginRefused = std::make_shared<bool>(false);
-        connect(socket, &TelnetSocketQNL::LoginFailed, socket, [socket, w, loginRefused] {
-            *loginRefused = true;
+        // A refused login is told once, by the Error that follows LoginFailed.
+        connect(socket, &TelnetSocketQNL::Error, socket, [socket, w](qint32 code, const QString& text) {
             if (w)
-                w->myTelnetSocket_Error(0, QStringLiteral("Login failed"));
+                w->myTelnetSocket_Error(code, text);
             socket->deleteLater();
         });
-        connect(socket, &TelnetSocketQNL::Error, socket,
-                [socket, w, loginRefused](qint32 code, const QString& text) {
-                    if (w && !*loginRefused)
-                        w->myTelnetSocket_Error(code, text);
-                    socket->deleteLater();
-                });
         socket->Login();
     };
 }

@@ -4,31 +4,32 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsTime.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "movies/ConversionPresets.h"
 #include "movies/ConvertShellClass.h"
 #include "movies/FfmpegRun.h"
+#include "platform/sys/Desktop.h"
+#include "platform/sys/Paths.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
-#include "platform/sys/Desktop.h"
-#include "receiver/VLCShell.h"
-#include "ui/wEditFieldOnly.h"
 #include "receiver/InputModule.h"
 #include "receiver/MoviesClass.h"
+#include "receiver/VLCShell.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/NumbersLettersOnlyEditField.h"
-#include "platform/ui/FileDialogs.h"
-#include "platform/sys/Paths.h"
+#include "ui/wEditFieldOnly.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -417,14 +418,19 @@ void wExportMovie::connectHandlers() {
     };
     efStringAddition->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(efStringAddition, &QWidget::customContextMenuRequested, this, [this] { ShowFfmpegCodeContextualMenu(); });
-    connect(bbFfmpegCode, &BevelButton::pressed, this, [this] {
-        bbFfmpegCode->setDown(false);
+    // Both buttons show pressed while their menu is open.
+    bbFfmpegCode->onMouseDown = [this](int, int) {
+        Globals::ValueAndRefresh(bbFfmpegCode, true);
         ShowFfmpegCodeContextualMenu();
-    });
-    connect(bbFfmpegHelp, &BevelButton::pressed, this, [this] {
-        bbFfmpegHelp->setDown(false);
+        Globals::ValueAndRefresh(bbFfmpegCode, false);
+        return true;
+    };
+    bbFfmpegHelp->onMouseDown = [this](int, int) {
+        Globals::ValueAndRefresh(bbFfmpegHelp, true);
         showFfmpegHelpContextualMenu();
-    });
+        Globals::ValueAndRefresh(bbFfmpegHelp, false);
+        return true;
+    };
     gbSource->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gbSource, &QWidget::customContextMenuRequested, this, [this] { showSourceMenu(); });
     for (GroupBox* box : GroupBox2) {

@@ -2,6 +2,7 @@
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
+#include "core/GlobalsParse.h"
 #include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
@@ -164,6 +165,20 @@ QString VLCShell::input(const QString& address, const QString& title) {
     const QByteArray content = "#EXTM3U\n#EXTINF:-1," + withoutLineBreaks(title).toUtf8() + '\n' +
                                withoutLineBreaks(address).toUtf8() + '\n';
     return privateFile(QStringLiteral(".m3u"), content);
+}
+
+QString VLCShell::playlist(const QString& address, const QString& title) {
+    if (BoxAddress::stripLogin(address) != address) {
+        const QUrl url(address);
+        const qsizetype start = address.indexOf(QLatin1String("://")) + 3;
+        rememberLogin(url.userName(), url.password(),
+                      address.mid(start, address.indexOf(QLatin1Char('@'), start) - start + 1));
+    }
+    // VLC names the run after the entry; receiver texts come with their entities.
+    const QString content = QStringLiteral("#EXTM3U\r#EXTINF:0,Veltrano - ") +
+                            withoutLineBreaks(Globals::ClearAmp(title)) + QLatin1Char('\r') +
+                            withoutLineBreaks(Globals::ClearAmp(address));
+    return privateFile(QStringLiteral(".m3u"), content.toUtf8());
 }
 
 bool VLCShell::setStreamLogin(const QString& user, const QString& password) {

@@ -68,6 +68,12 @@ public:
     // title names the entry (line breaks are dropped). Empty when the playlist cannot be
     // written (ErrorLog says why).
     QString input(const QString& address, const QString& title = QString());
+    // The argument that makes VLC play address as a programme of this program: a private
+    // one-entry playlist (0600) of the lines "#EXTM3U", "#EXTINF:0,Veltrano - " and the title,
+    // and the address, each with the receiver's entities decoded, separated by CR. A login in
+    // the address stays off the command line as with input(). Empty when the playlist cannot
+    // be written (ErrorLog says why).
+    QString playlist(const QString& address, const QString& title);
     // The login viewers must give to the network stream (VLC's sout-http-user/-pwd, and
     // sout-rtsp-user/-pwd for RTSP), passed in a private config file. Both empty: none. false
     // for a value with a line break or another control character.

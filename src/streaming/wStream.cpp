@@ -145,9 +145,7 @@ wStream::wStream(QWidget* parent) : MainPane(LanguageConstants::kStreaming(), pa
     setPicon(picons.toInt() != 0);
 }
 
-wStream::~wStream() {
-    QuarnPrefs::SetPref(QStringLiteral("PiconBackgroundColorStream"), StreamPiconBackgroundColor);
-}
+wStream::~wStream() = default;
 
 // ---- dialogs ------------------------------------------------------------------------------
 
@@ -370,6 +368,8 @@ void wStream::cPicon_MouseDown() {
     if (!chosen.isValid())
         return;
     StreamPiconBackgroundColor = chosen;
+    // Stored as it changes: the pane outlives the writing of the preference file.
+    QuarnPrefs::SetPref(QStringLiteral("PiconBackgroundColorStream"), StreamPiconBackgroundColor);
     cPicon->update();
 }
 

@@ -23,6 +23,7 @@
 #include "ui/SlideRectControl.h"
 
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 namespace {
@@ -48,8 +49,52 @@ Label* wsLabel(QWidget* parent, const char* name, const QString& text, double si
     return l;
 }
 
-BevelButton* wsButton(QWidget* parent, const char* name, const QString& caption, double size = 0) {
-    auto* b = new BevelButton(caption, parent);
+// "Disk" and "Net": a contextual click that the pane leaves (no channel selected) is a plain
+// click. A Control-click already is one; a right-button press is made a left one here, since
+// the button itself answers the left button only.
+class ContextClickButton : public BevelButton {
+public:
+    using BevelButton::BevelButton;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        m_rightAsLeft = false;
+        BevelButton::mousePressEvent(e);
+        if (e->button() != Qt::RightButton || e->isAccepted() || m_pressKept)
+            return;
+        QMouseEvent left(e->type(), e->position(), e->scenePosition(), e->globalPosition(), Qt::LeftButton,
+                         Qt::LeftButton, e->modifiers(), e->pointingDevice());
+        QPushButton::mousePressEvent(&left);
+        m_rightAsLeft = left.isAccepted();
+        e->setAccepted(m_rightAsLeft);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!m_rightAsLeft) {
+            BevelButton::mouseMoveEvent(e);
+            return;
+        }
+        QMouseEvent left(e->type(), e->position(), e->scenePosition(), e->globalPosition(), Qt::NoButton,
+                         Qt::LeftButton, e->modifiers(), e->pointingDevice());
+        QPushButton::mouseMoveEvent(&left);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!m_rightAsLeft || e->button() != Qt::RightButton) {
+            BevelButton::mouseReleaseEvent(e);
+            return;
+        }
+        m_rightAsLeft = false;
+        QMouseEvent left(e->type(), e->position(), e->scenePosition(), e->globalPosition(), Qt::LeftButton,
+                         Qt::NoButton, e->modifiers(), e->pointingDevice());
+        QPushButton::mouseReleaseEvent(&left);
+    }
+
+private:
+    bool m_rightAsLeft = false;
+};
+
+BevelButton* wsButton(QWidget* parent, const char* name, const QString& caption, double size = 0,
+                      bool contextClickIsPlain = false) {
+    auto* b = contextClickIsPlain ? new ContextClickButton(caption, parent) : new BevelButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setFocusPolicy(Qt::NoFocus);
     if (size > 0)
@@ -253,7 +298,7 @@ void wStream::CreateControlsLower() {
     bbStreamToVlc->setIcon(VLCpicOFF());
     bbStreamToVlc->setToolTip(L::kHelpTagStreamToVLC());
     wsPut(bbStreamToVlc, 438, 480, 62, 24, kStreamB);
-    bbStreamToDisk = wsButton(gbStreaming, "bbStreamToDisk", QStringLiteral("Disk"));
+    bbStreamToDisk = wsButton(gbStreaming, "bbStreamToDisk", QStringLiteral("Disk"), 0, true);
     bbStreamToDisk->setFont(QFont());
     bbStreamToDisk->setBold(true);
     bbStreamToDisk->setIcon(MiniStreamPic());
@@ -266,7 +311,7 @@ void wStream::CreateControlsLower() {
     bbPlayDiskStream->setToolTip(L::kHelpTagStreamingPlayRecordings());
     bbPlayDiskStream->setEnabled(false);
     wsPut(bbPlayDiskStream, 499, 507, 32, 17, 0);
-    bbStreamToNetwork = wsButton(gbStreaming, "bbStreamToNetwork", QStringLiteral("Net"));
+    bbStreamToNetwork = wsButton(gbStreaming, "bbStreamToNetwork", QStringLiteral("Net"), 0, true);
     bbStreamToNetwork->setFont(QFont());
     bbStreamToNetwork->setBold(true);
     bbStreamToNetwork->setIcon(LED_off_pic());

@@ -5,6 +5,7 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsParse.h"
 #include "core/GlobalsState.h"
+#include "core/GlobalsWindows.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
@@ -109,7 +110,9 @@ void wStream::StreamToVLC(const QString& reference, bool keepPlaying, const QStr
                 ShowNoChannelIsRunningMessage();
                 return;
             }
-            startPlayback(running, r.first.trimmed(), s.CurrentServiceName + QStringLiteral(": ") + s.CurrentEventName);
+            // The running channel's address is taken with its blanks and quotes escaped.
+            startPlayback(running, Globals::HtmlString(r.first.trimmed()),
+                          s.CurrentServiceName + QStringLiteral(": ") + s.CurrentEventName);
         });
 }
 
@@ -121,7 +124,7 @@ void wStream::startPlayback(const QString& reference, const QString& address, co
     auto shell = VLCShell::create();
     shell->StreamToVLC = true;
     shell->sRef = reference;
-    const QString input = shell->input(address, QStringLiteral("Veltrano - ") + title);
+    const QString input = shell->playlist(address, title);
     if (input.isEmpty() || !shell->Execute(VLCShell::program(), QStringList{input} + Globals::VLCOptions())) {
         message(shell->ErrorLog);
         return;
@@ -168,8 +171,10 @@ bool wStream::bbStreamToVlc_MouseDown(int, int) {
     const std::shared_ptr<EpgClass> e = selectedEvent();
     if (!e)
         return false;
+    Globals::ValueAndRefresh(bbStreamToVlc, true);
     if (!isMarker(e->Service))
         StreamToVLC(e->Service, shift, QString());
+    Globals::ValueAndRefresh(bbStreamToVlc, false);
     return true;
 }
 
@@ -328,8 +333,10 @@ bool wStream::bbStreamToDisk_MouseDown(int, int) {
     const std::shared_ptr<EpgClass> e = selectedEvent();
     if (!e)
         return false;
+    Globals::ValueAndRefresh(bbStreamToDisk, true);
     if (!isMarker(e->Service))
         StreamToDiskAction(Dreambox::isEnigma1() ? QString() : e->Service);
+    Globals::ValueAndRefresh(bbStreamToDisk, false);
     return true;
 }
 
@@ -341,7 +348,9 @@ bool wStream::bbPlayDiskStream_MouseDown(int, int) {
     }
     if (menu.isEmpty())
         return false;
+    Globals::ValueAndRefresh(bbPlayDiskStream, true);
     QAction* chosen = menu.exec(bbPlayDiskStream->mapToGlobal(QPoint(0, bbPlayDiskStream->height())));
+    Globals::ValueAndRefresh(bbPlayDiskStream, false);
     if (chosen)
         PlayStreamToDiskFile(VLCRuns::instance().find(static_cast<VLCShell*>(chosen->data().value<void*>())));
     return false;
@@ -506,9 +515,10 @@ bool wStream::bbStreamToNetwork_MouseDown(int, int) {
         return false;
     if (isMarker(e->Service))
         return true;
-    if (!askReplaceNetworkStream())
-        return true;
-    StreamToNetWork(Dreambox::isEnigma1() ? QString() : e->Service, QString());
+    Globals::ValueAndRefresh(bbStreamToNetwork, true);
+    if (askReplaceNetworkStream())
+        StreamToNetWork(Dreambox::isEnigma1() ? QString() : e->Service, QString());
+    Globals::ValueAndRefresh(bbStreamToNetwork, false);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/wSearchBoxes.h"
 
+#include <QCloseEvent>
+
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
@@ -191,6 +193,7 @@ void wSearchBoxes::pbUseIP_Action() {
     if (r < 0)
         return;
     BoxesTable::instance().setBoxField(BoxesPrefs::Address, lbNewBoxes->Cell(r, 0));
+    m_addressTaken = true;
     close();
 }
 
@@ -215,9 +218,17 @@ void wSearchBoxes::bbSendMessage_Action() {
 }
 
 void wSearchBoxes::pbCancel_Action() {
+    close();
+}
+
+void wSearchBoxes::closeEvent(QCloseEvent* e) {
+    // Every way out but Use IP (Cancel, Escape, the close box, File > Close) stops the search
+    // and gives the current receiver back its address.
     if (m_search->isRunning())
         m_search->cancel();
-    Dreambox::state().BoxIP = orgIP;
-    Dreambox::state().BoxOS = orgBoxOS;
-    close();
+    if (!m_addressTaken) {
+        Dreambox::state().BoxIP = orgIP;
+        Dreambox::state().BoxOS = orgBoxOS;
+    }
+    Dialog::closeEvent(e);
 }

@@ -52,10 +52,14 @@ signals:
     // The search has ended (not after a cancel).
     void searchEnded();
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     explicit wSearchBoxes(QWidget* parent);
     void phase(BoxSearch::Phase phase);
     void ended(bool cancelled);
 
     BoxSearch* m_search;
+    bool m_addressTaken = false;
 };

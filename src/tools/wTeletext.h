@@ -1,28 +1,43 @@
 #pragma once
 #include "platform/ui/Dialog.h"
 
-class CloseButtonClass;
-class QTextBrowser;
+#include <QPointer>
+#include <QUrl>
 
-// The teletext page of an Enigma1 receiver's web interface ("/teletext"), fetched once when
-// the window opens through the program's own receiver client (the profile's HTTP or HTTPS
-// with its pinned certificate, the login as Basic authorization, never in the address) and
-// shown as text: the page's scripts are not run.
+class CloseButtonClass;
+class QWebEngineProfile;
+class QWebEngineView;
+
+// The teletext of an Enigma1 receiver as its web interface shows it ("/teletext"), in a web
+// view that runs the page's scripts, so its buttons lead to the other pages. The view asks
+// the receiver with the profile's scheme and port; the login goes to the receiver (and to no
+// other host) as Basic authorization when it asks, never in an address, a log or a command
+// line; an HTTPS receiver's key is checked against its pinned one. The view keeps nothing on
+// disk.
 class wTeletext : public Dialog {
     Q_OBJECT
 public:
     static wTeletext* instance(QWidget* parent = nullptr);
     static bool isOpen();
 
-    QTextBrowser* HTMLViewer1;
+    QWebEngineView* HTMLViewer1;
     CloseButtonClass* PushButton1;
-    // True once the page (or nothing) has come.
+    // The address of the page, without any login.
+    QUrl address() const { return m_address; }
+    // True once the first page has come (or failed to).
     bool loaded() const { return m_loaded; }
 
 signals:
     void Loaded();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     explicit wTeletext(QWidget* parent);
+    ~wTeletext() override;
+    QWebEngineProfile* m_profile;
+    QUrl m_address;
+    QPointer<QWidget> m_keySurface; // the view's widget that takes the keys
     bool m_loaded = false;
 };

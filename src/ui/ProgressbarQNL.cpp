@@ -43,13 +43,9 @@ void ProgressbarQNL::Event_Paint(Graphics& g) {
         g.DrawString(myText, 0, 13);
 }
 
-bool ProgressbarQNL::Event_MouseDown(int x, int) {
-    if (!Addjustable)
-        return false;
-    // A click sets the value under the pointer, as the start of a drag does.
-    m_lastX = valueAt(x, Maximum, width());
-    emit ClickAction(m_lastX);
-    return true;
+bool ProgressbarQNL::Event_MouseDown(int, int) {
+    // The press is taken so that the drag steps follow; a press alone reports nothing.
+    return Addjustable;
 }
 
 void ProgressbarQNL::Event_MouseDrag(int x, int) {

@@ -2,9 +2,9 @@
 #include "platform/ui/Canvas.h"
 
 // A drawn horizontal progress bar: a gradient left of the value, BackColor right of it, a
-// marker line at the value, coloured edges and a caption. When Addjustable, a click on it and
-// dragging across it report the value under the pointer with ClickAction; the owner then sets
-// Value.
+// marker line at the value, coloured edges and a caption. When Addjustable, dragging across
+// it reports the value under the pointer with ClickAction whenever that changes (a press
+// alone reports nothing); the owner then sets Value.
 // With Maximum 0 or less the bar is empty (BackColor over the whole width).
 class ProgressbarQNL : public Canvas {
     Q_OBJECT

@@ -55,21 +55,31 @@ TEST_F(ControlPaneTest, QuickWindowShowsTheReceiversStateAndFollowsTheMuteAnswer
               (QStringList{"/web/vol?set=set100", "/web/vol?set=set0"}));
     EXPECT_EQ(q->pbVolume->Value(), 0);
 
-    // A click on the track sends the value under the pointer, as a drag does.
+    // A press alone on the track sends nothing; dragging sends the value under the pointer.
+    const int y = q->pbVolume->height() / 2;
     const int x = q->pbVolume->width() * 3 / 4;
-    QTest::mouseClick(q->pbVolume, Qt::LeftButton, {}, QPoint(x, q->pbVolume->height() / 2));
+    QTest::mousePress(q->pbVolume, Qt::LeftButton, {}, QPoint(x / 3, y));
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_EQ(pathsStarting(box, "/web/vol?set=set").size(), 2);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(x, y), q->pbVolume->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(q->pbVolume, &drag);
+    QTest::mouseRelease(q->pbVolume, Qt::LeftButton, {}, QPoint(x, y));
     ReceiverQueue::waitForIdle(30000);
     const int chosen = ProgressbarQNL::valueAt(x, 100, q->pbVolume->width());
     EXPECT_GT(chosen, 50);
-    EXPECT_EQ(pathsStarting(box, "/web/vol?set=set").value(2), "/web/vol?set=set" + QString::number(chosen));
+    EXPECT_EQ(pathsStarting(box, "/web/vol?set=set"),
+              (QStringList{"/web/vol?set=set100", "/web/vol?set=set0", "/web/vol?set=set" + QString::number(chosen)}));
     EXPECT_EQ(q->pbVolume->Value(), chosen);
 
     // Keys go to the receiver, Escape and Return too; the window stays.
     QTest::keyClick(q, Qt::Key_Escape);
     QTest::keyClick(q, Qt::Key_X);
+    QTest::keyClick(q, Qt::Key_Tab); // no focus move: caps lock on the receiver
     ReceiverQueue::waitForIdle(30000);
     EXPECT_EQ(pathsStarting(box, "/web/remotecontrol"),
-              (QStringList{"/web/remotecontrol?command=174", "/web/remotecontrol?command=45"}));
+              (QStringList{"/web/remotecontrol?command=174", "/web/remotecontrol?command=45",
+                           "/web/remotecontrol?command=58"}));
     EXPECT_EQ(wQuickControll::current(), q);
 
     // Control and Option together close it.

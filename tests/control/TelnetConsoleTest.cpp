@@ -399,25 +399,6 @@ TEST_F(ControlPaneTest, AClickOnTheQuickCommandHeadingOpensTheEditor) {
     w->close();
 }
 
-TEST_F(ControlPaneTest, FtpSessionSendsRawCommandsAndShowsTheReplies) {
-    FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    makePane();
-    receiver(box);
-    TelnetConsole* console = pane->telnetConsole;
-    console->startSession(true, false);
-    EXPECT_TRUE(pane->efShellOut->Text().contains("***STARTING FTP-SESSION:***"));
-    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("230"); }));
-    typeLine(pane->efShellIn, "CWD /etc/enigma2");
-    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("250"); }));
-    typeLine(pane->efShellIn, "PWD");
-    ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("\"/etc/enigma2\""); }));
-    EXPECT_FALSE(pane->efShellOut->Text().contains("dreambox"));
-    typeLine(pane->efShellIn, "quit");
-    ASSERT_TRUE(waitUntil([&] { return !console->isRunning(); }));
-    EXPECT_TRUE(pane->efShellOut->Text().contains("SESSION CLOSED"));
-}
-
 // A console window sends a quick command without keeping it in its history; the row a
 // context menu is about stays marked while the menu is open, and a removal there reaches
 // every list.

@@ -8,11 +8,14 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/TabPanel.h"
+#include "support/TestMenuBar.h"
 #include "ui/CaptionButtons.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/ccOkCancel.h"
-#include "platform/ui/PushButton.h"
+#include "ui/wFindInListBox.h"
+#include <QPointer>
 
 namespace {
 
@@ -405,6 +408,40 @@ TEST_F(ReceiverTimersTest, Enigma1TimersWithDayWords) {
     idle();
     EXPECT_TRUE(paths("/changeTimerEvent").value(0).contains("&old_type=")) << paths("/changeTimerEvent").join(" ").toStdString();
     EXPECT_EQ(pane->lbTimers->ListCount(), 1);
+}
+
+// The information window's log list takes the list keys of the Edit menu; Close ends the window.
+TEST_F(ReceiverTimersTest, InformationWindowLogListTakesItsMenuKeys) {
+    start(FakeBox::Generation::OpenWebif);
+    addOnReceiver("Erster", kArd, inHours(2), 1800);
+    showTimers();
+    TestMenuBar menus;
+    pane->lbTimers->setListIndex(0);
+    pane->lbTimers_InfoAction();
+    QPointer<wTimerInfo> info = wTimerInfo::current();
+    ASSERT_TRUE(info);
+    info->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(info));
+    info->lbLog->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return info->lbLog->hasFocus(); }));
+
+    QTest::keyClick(info->lbLog, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return wFindInListBox::exists() && wFindInListBox::instance()->isVisible(); }));
+    wFindInListBox::instance()->close();
+    info->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(info));
+    info->lbLog->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return info->lbLog->hasFocus(); }));
+
+    const int height = info->lbLog->DefaultRowHeight();
+    QTest::keyClick(info->lbLog, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(info->lbLog->DefaultRowHeight(), height + 1);
+    QTest::keyClick(info->lbLog, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(info->lbLog->DefaultRowHeight(), height);
+
+    QTest::keyClick(info->lbLog, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return info.isNull() || !info->isVisible(); }));
 }
 
 TEST_F(ReceiverTimersTest, InformationWindowEditsTheTimerItShowedEvenAfterARefresh) {

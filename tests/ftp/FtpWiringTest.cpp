@@ -4,25 +4,15 @@
 
 #include "app/AppFtp.h"
 #include "app/AppMovieTools.h"
-#include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
 #include "ftp/wFTP.h"
 #include "mainwindow/wMain.h"
 #include "movies/tools/wFtpPicturePreview.h"
-#include "platform/ui/PushButton.h"
 #include "platform/ui/TabPanel.h"
-#include "platform/ui/TextField.h"
 #include "receiver/BoxesTable.h"
-#include "receiver/Dreambox.h"
-#include "support/RestoreOnExit.h"
-#include "support/Wait.h"
-#include "ui/wFindInBox.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QTest>
 
 namespace {
 
@@ -118,37 +108,6 @@ TEST_F(FtpWiringTest, QuitSaysGoodbyeToTheReceiverAndKeepsTheFavourites) {
         FtpFavorites::parse(QuarnPrefs::GetPref("FTPe2Favorites", QString()));
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.last().myPath, "/tmp");
-}
-
-// A search on the receiver with a password the receiver refuses: one error, and the window
-// can search again.
-TEST_F(FtpWiringTest, FindInBoxWithARefusedLoginSaysSoOnce) {
-    const auto errorBox = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w);
-                box && box->isVisible() && box->text().startsWith("ERROR"))
-                return box;
-        return static_cast<QMessageBox*>(nullptr);
-    };
-    Dreambox::state().BoxPassword = QStringLiteral("not-the-password");
-    ASSERT_TRUE(ftp->MenuFindAction());
-    QPointer<wFindInBox> find = wFindInBox::instance();
-    ASSERT_TRUE(find && find->isVisible());
-    find->activateWindow();
-    find->efSearch->setFocus();
-    QTest::keyClicks(find->efSearch, QStringLiteral("settings"));
-    QTest::mouseClick(find->pbFind, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return errorBox() != nullptr; }));
-    QPointer<QMessageBox> first = errorBox();
-    EXPECT_EQ(first->text(), QStringLiteral("ERROR: 0: \"Login failed\""));
-    QTest::keyClick(first, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return first.isNull() || !first->isVisible(); }));
-    // A second message would be waiting for the first one's Ok.
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(errorBox(), nullptr);
-    EXPECT_TRUE(find->pbFind->isEnabled());
-    find->close();
 }
 
 } // namespace

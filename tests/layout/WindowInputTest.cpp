@@ -83,7 +83,9 @@ KeyOutcome press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::
 }
 
 // Windows whose Close key, by their Parts, does something else than closing.
-const QMap<QString, QString> kCloseKeyDoesNotClose = {};
+const QMap<QString, QString> kCloseKeyDoesNotClose = {
+    {"wPluginInstall", "while its job runs, Close first asks whether to stop it"},
+};
 
 TEST_F(WindowInputTest, TheCloseKeyClosesEveryWindowThroughItsCloseHandling) {
     const QStringList faults = onEveryWindow([](const QString& name, QWidget* window, QStringList& faults) {

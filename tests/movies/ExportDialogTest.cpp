@@ -23,6 +23,7 @@
 #include "receiver/MoviesClass.h"
 #include "receiver/VLCShell.h"
 #include "support/TestScript.h"
+#include "support/WindowMouse.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/DropOnRowListbox.h"
@@ -336,6 +337,27 @@ TEST_F(ExportDialogTest, GetCodeKeysAndSnippets) {
     ASSERT_TRUE(waitAllEnded());
     EXPECT_EQ(runner.ConvertQueue.at(0)->Status, 2) << runner.ConvertQueue.at(0)->ConvertString.toStdString() << "\n"
                                                    << runner.ConvertQueue.at(0)->ProgressLog.toStdString();
+}
+
+// The code button and the help button show pressed while their menu is open and come up
+// after it, whether an item was chosen or the menu was dismissed.
+TEST_F(ExportDialogTest, CodeAndHelpButtonsShowPressedWhileTheirMenuIsOpen) {
+    w->dtAddCode->setValue(true);
+    w->ShowExpert(true);
+    for (BevelButton* button : {w->bbFfmpegCode, w->bbFfmpegHelp}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isVisible());
+        bool downWhileOpen = false;
+        int items = 0;
+        WindowMouse::onNextMenu([&](QMenu* menu) {
+            downWhileOpen = button->isDown();
+            items = int(menu->actions().size());
+        });
+        WindowMouse::click(button);
+        EXPECT_TRUE(downWhileOpen);
+        EXPECT_GT(items, 0);
+        EXPECT_FALSE(button->isDown());
+    }
 }
 
 TEST_F(ExportDialogTest, OneLetterCommands) {

@@ -348,10 +348,12 @@ TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {
     aimAtFakeBox(e1, QStringLiteral("Emulated"), QStringLiteral("enigma1"));
     QPointer<wTeletext> t = wTeletext::instance();
     ASSERT_TRUE(waitUntil([&] { return t->loaded(); }));
-    EXPECT_TRUE(t->HTMLViewer1->toPlainText().contains("Anzeige & Service <Seite 888>"));
+    // What the page shows is the web view's (ToolInputTest).
+    // (The view may ask once without the login and again with it, when the receiver asks.)
     const QStringList paths = e1.httpPaths().filter("/teletext");
-    ASSERT_EQ(paths.size(), 1);
-    EXPECT_EQ(paths[0], "/teletext");
+    ASSERT_FALSE(paths.isEmpty());
+    for (const QString& p : paths)
+        EXPECT_EQ(p, "/teletext");
     EXPECT_TRUE(MenuCommands::invoke(t, QStringLiteral("FileClose"))); // File > Close
     EXPECT_TRUE(waitUntil([&] { return t.isNull(); }));
 

@@ -34,6 +34,7 @@
 
 #include "receiver/BoxEmulator.h"
 #include "support/QtPrinting.h"
+#include "support/WindowMouse.h"
 
 namespace {
 
@@ -438,3 +439,35 @@ TEST_F(wPreferencesTest, DeleteKeyAsksBeforeRemovingAndNeverRemovesTheLastBox) {
 }
 
 } // namespace
+
+// The remote-control model button shows pressed while its menu is open and comes up after
+// it; a model picked with the keys becomes the selected receiver's, a dismissed menu changes
+// nothing.
+TEST_F(wPreferencesTest, RemoteModelButtonComesUpAfterItsMenu) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+    pane->lbBoxes->setListIndex(1);
+    BevelButton* button = pane->bbRemoteControlType;
+    ASSERT_TRUE(button->isVisible());
+    const QString caption = button->Caption();
+    const QString cell13 = cell(1, 13);
+    bool downWhileOpen = false;
+    WindowMouse::onNextMenu([&](QMenu*) { downWhileOpen = button->isDown(); });
+    WindowMouse::click(button);
+    EXPECT_TRUE(downWhileOpen);
+    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(button->Caption(), caption);
+    EXPECT_EQ(cell(1, 13), cell13);
+
+    // Down to the second maker, into its models, the first of them.
+    WindowMouse::onNextMenu([](QMenu* menu) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Right);
+        if (QWidget* models = QApplication::activePopupWidget(); models && models != menu)
+            QTest::keyClick(models, Qt::Key_Return);
+    });
+    WindowMouse::click(button);
+    EXPECT_FALSE(button->isDown());
+    EXPECT_NE(button->Caption(), caption);
+    EXPECT_EQ(cell(1, 13), QString::number(Dreambox::state().BoxRemoteControlType));
+}

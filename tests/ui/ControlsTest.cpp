@@ -274,19 +274,18 @@ TEST(DrawnProgressBar, ValueToPositionAndBack) {
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&bar, &move);
     };
-    // The press reports the value under it; a drag then reports each new value.
-    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(0, 5));
-    dragTo(0); // value 0, as the press reported: nothing new
+    // A press alone reports nothing; a drag reports each new value.
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(85, 5));
+    EXPECT_EQ(click.count(), 0);
+    dragTo(0); // value 0, as the bar has never reported: nothing new
     dragTo(169);
     dragTo(169); // the same value: nothing new
     dragTo(0);
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(0, 5));
     QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(85, 5));
-    ASSERT_EQ(click.count(), 4);
-    EXPECT_EQ(click.at(0).at(0).toInt(), 0);
-    EXPECT_EQ(click.at(1).at(0).toInt(), 100);
-    EXPECT_EQ(click.at(2).at(0).toInt(), 0);
-    EXPECT_EQ(click.at(3).at(0).toInt(), 50);
+    ASSERT_EQ(click.count(), 2);
+    EXPECT_EQ(click.at(0).at(0).toInt(), 100);
+    EXPECT_EQ(click.at(1).at(0).toInt(), 0);
     EXPECT_EQ(bar.Value(), 0); // the owner sets the value
 }
 

@@ -1,0 +1,127 @@
+// The whole program against the emulator, driven by keys and clicks across its windows: the
+// quick-control keys from any window, a button that shows pressed while its chooser is open,
+// and the file search's refused login told once.
+#include "AppWithReceiver.h"
+
+#include "control/wQuickControll.h"
+#include "control/wSecretTelnet.h"
+#include "epg/EpgChoosers.h"
+#include "epg/wEpgTimer.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextField.h"
+#include "support/Wait.h"
+#include "support/WindowMouse.h"
+#include "ui/BevelButtons.h"
+#include "ui/wFindInBox.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+class AppInputTest : public AppWithReceiver {};
+
+// Control and Option pressed together, in the window in front.
+void controlOption(QWidget* window) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyPress(focus, Qt::Key_Meta, Qt::MetaModifier);
+    QTest::keyPress(focus, Qt::Key_Alt, Qt::MetaModifier | Qt::AltModifier);
+    QTest::keyRelease(focus, Qt::Key_Alt, Qt::MetaModifier);
+    QTest::keyRelease(focus, Qt::Key_Meta, Qt::NoModifier);
+}
+
+bool quickControlOpen() {
+    return Globals::state().QuickControllWindowOpen && wQuickControll::current() &&
+           wQuickControll::current()->isVisible();
+}
+
+} // namespace
+
+// Control and Option together open and close the quick-control window whatever window is in
+// front: the main window, or a console window of its own.
+TEST_F(AppInputTest, ControlOptionTogglesQuickControlFromAnyWindow) {
+    controlOption(wMain::instance());
+    ASSERT_TRUE(waitUntil(quickControlOpen));
+    controlOption(wMain::instance());
+    ASSERT_TRUE(waitUntil([] { return !Globals::state().QuickControllWindowOpen; }));
+
+    QPointer<wSecretTelnet> console = wSecretTelnet::openNew();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+    controlOption(console);
+    ASSERT_TRUE(waitUntil(quickControlOpen)) << "from the console window";
+    controlOption(wQuickControll::current());
+    ASSERT_TRUE(waitUntil([] { return !Globals::state().QuickControllWindowOpen; })) << "from itself";
+    console->close();
+}
+
+// The EPG's channel button shows pressed while the channel chooser is open and comes up after
+// it.
+TEST_F(AppInputTest, EpgChannelButtonShowsPressedWhileItsChooserIsOpen) {
+    AppMainWindow::setToolsPanelValue(wMain::EpgTimer);
+    settle();
+    auto* epg = pane<wEpgTimer>(wMain::instance(), wMain::EpgTimer);
+    ASSERT_NE(epg, nullptr);
+    ASSERT_TRUE(epg->bbChannelSelect->isVisible());
+    bool downWhileOpen = false, chooserShown = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* chooser = qobject_cast<ChannelPickerDialog*>(w); chooser && chooser->isVisible()) {
+                poll.stop();
+                chooserShown = true;
+                downWhileOpen = epg->bbChannelSelect->isDown();
+                chooser->activateWindow();
+                QTest::keyClick(chooser, Qt::Key_Escape);
+                return;
+            }
+    });
+    poll.start();
+    WindowMouse::click(epg->bbChannelSelect);
+    ASSERT_TRUE(waitUntil([&] { return chooserShown; }));
+    EXPECT_TRUE(downWhileOpen);
+    EXPECT_TRUE(waitUntil([&] { return !epg->bbChannelSelect->isDown(); }));
+}
+
+// A wrong telnet password in the receiver file search is told once.
+TEST_F(AppInputTest, RefusedFileSearchLoginShowsOneError) {
+    messageGuard.stop(); // the sheets are counted here
+    AppMainWindow::setToolsPanelValue(wMain::FTP);
+    settle();
+    Dreambox::state().BoxPassword = QStringLiteral("wrong");
+    wMain* main = wMain::instance();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main;
+    QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
+    QPointer<wFindInBox> search;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<wFindInBox*>(w); f && f->isVisible())
+                search = f;
+        return !search.isNull();
+    }));
+    search->efSearch->setText(QStringLiteral("lamedb"));
+    WindowMouse::click(search->pbFind);
+    const auto errors = [] {
+        QStringList out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w);
+                box && box->isVisible() && box->text().startsWith("ERROR"))
+                out << box->text();
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !errors().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return search && search->pbFind->isEnabled(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors().size(), 1) << errors().join(" | ").toStdString();
+    EXPECT_TRUE(errors().first().contains("Login incorrect")) << errors().first().toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            box->close();
+    if (search)
+        search->close();
+}
