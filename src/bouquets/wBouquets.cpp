@@ -260,10 +260,18 @@ bool wBouquets::command(const QString& name) {
         return true;
     }
     if (name.startsWith(QLatin1String("UploadUserSettings:"))) {
+        // One upload at a time: a second would rewrite the receiver's files under the first.
+        if (m_putRunning)
+            return true;
         // No upload question was asked for this folder: the receiver reloads.
         m_uploadAnswer.clear();
         installReceiverRestart();
-        BouquetsModule::UploadUserSettings(name.mid(19));
+        m_putRunning = true;
+        QPointer<wBouquets> self(this);
+        BouquetsModule::UploadUserSettings(name.mid(19), [self](bool) {
+            if (self)
+                self->m_putRunning = false;
+        });
         return true;
     }
     if (name == QLatin1String("EditFind")) {
@@ -409,6 +417,8 @@ void wBouquets::showTooltip(const QString& text) {
 }
 
 void wBouquets::SetHasChanged(bool changed) {
+    if (changed)
+        ++m_edits;
     HasChanged = changed;
     if (!changed)
         AllServicesHasChanged = false;
