@@ -5,6 +5,7 @@
 #include "support/Wait.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include "bouquets/wChannelSelection.h"
 #include "bouquets/wCompareServices.h"
 #include "bouquets/wDeleteSatTer.h"
+#include "bouquets/wEditFile.h"
 #include "bouquets/wImportBouquet.h"
 #include "bouquets/wRemoveSatellites.h"
 #include "bouquets/wSelectProviderOrSatellite.h"
@@ -178,6 +180,23 @@ TEST_F(EditorWindows, FindKeysReachTheListsOfItsSheetsAndWindows) {
                                   expectFindFor(w->lbBouquets);
                               });
 
+    // The satellite deletion of the receiver file editor, a sheet over a sheet.
+    main->openTool("wEditFile", QStringList{"satellites.xml", "/etc/tuxbox/"});
+    QPointer<wEditFile> editor = wEditFile::instance(nullptr);
+    ASSERT_TRUE(activate(editor, nullptr));
+    QTest::mouseClick(editor->bbGet, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return editor && editor->bbEdit->isEnabled(); })) << "the file was read";
+    withModal<wDeleteSatTer>([&editor] { QTest::mouseClick(editor->bbEdit, Qt::LeftButton); },
+                             [](wDeleteSatTer* w) {
+                                 ASSERT_GT(w->lbSatTer->ListCount(), 0);
+                                 ASSERT_TRUE(activate(w, w->lbSatTer));
+                                 QTest::keyClick(w->lbSatTer, Qt::Key_F, Qt::ControlModifier);
+                                 expectFindFor(w->lbSatTer);
+                             });
+    ASSERT_TRUE(editor);
+    editor->close();
+    settle();
+
     // The channel picker: Find Next in its find window goes to the next match; in the list it
     // goes on row by row from the last hit (lists keep no find text of their own).
     withModal<wChannelSelection>(
@@ -205,6 +224,31 @@ TEST_F(EditorWindows, FindKeysReachTheListsOfItsSheetsAndWindows) {
             QTest::keyClick(list, Qt::Key_G, Qt::ControlModifier);
             EXPECT_EQ(list->ListIndex(), 1);
         });
+}
+
+// Copy and Paste reach the bouquet editor's lists after the Control pane switched them off (no
+// screenshot to copy, no picture to paste).
+TEST_F(EditorWindows, CopyAndPasteWorkAfterTheControlPaneSwitchedThemOff) {
+    getSettings();
+    main->ToolsPanel->setValue(wMain::Control);
+    settle();
+    MenuCommands::runUpdatePass(QApplication::focusWidget());
+    main->ToolsPanel->setValue(wMain::Bouquets);
+    settle();
+    Listbox* channels = bouquets->lbUserChannels;
+    ASSERT_TRUE(activate(main, bouquets->lbUserBouquet));
+    bouquets->lbUserBouquet->setListIndex(0);
+    const int before = channels->ListCount();
+    ASSERT_GT(before, 1);
+    ASSERT_TRUE(activate(main, channels));
+    channels->setListIndex(0);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(channels, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied && !copied->formats().isEmpty()) << "Copy reached the list";
+    QTest::keyClick(channels, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(channels->ListCount(), before + 1) << "Paste reached the list";
+    EXPECT_TRUE(bouquets->HasChanged);
 }
 
 // The comparison window, a window of its own: Find, Find Next and the text-size keys.
