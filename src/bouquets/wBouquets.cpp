@@ -197,8 +197,7 @@ void wBouquets::stopForSwitch() {
 }
 
 void wBouquets::showPane() {
-    if (LastUsedListBox)
-        LastUsedListBox->setFocus(Qt::OtherFocusReason);
+    lbUserBouquet->setFocus(Qt::OtherFocusReason);
 }
 
 void wBouquets::initForReceiver(const ReceiverInfo&) {
@@ -216,6 +215,9 @@ void wBouquets::initForReceiver(const ReceiverInfo&) {
     lbUserChannels->DeleteAllRows();
     lbAllServices->DeleteAllRows();
     SearchServices.clear();
+    // The last receiver's satellites and providers mean nothing for this one.
+    SetSatelliteButton(L::kAllSatellites());
+    SetProviderButton(L::kAllProviders());
     bbServiceLock->setEnabled(false);
     bbPutInBox->setEnabled(false);
     bbSaveAs->setEnabled(false);

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTest>
 
 #include "bouquets/RowTags.h"
@@ -27,7 +28,9 @@
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "movies/wMovie.h"
 #include "picons/PiconNames.h"
 #include "picons/wPiconEditor.h"
 #include "platform/ui/BevelButton.h"
@@ -35,6 +38,8 @@
 #include "platform/ui/DragItem.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/TabPanel.h"
+#include "receiver/BoxesPrefs.h"
+#include "receiver/BoxesTable.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/UndoEditField.h"
 #include "ui/wFindInListBox.h"
@@ -272,7 +277,63 @@ TEST_F(EditorWindows, TheComparisonWindowTakesFindAndTextSizeKeys) {
     EXPECT_EQ(list->DefaultRowHeight(), height);
     QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
     expectFindFor(list);
+    ASSERT_TRUE(activate(w, list));
+    list->setListIndex(-1);
+    QTest::keyClick(list, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(list->ListIndex(), 0) << "Find Next goes on from the top";
+    QTest::keyClick(list, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(list->ListIndex(), 1);
     w->close();
+}
+
+// A click on a tab gives the keys to that pane's main list: the recordings on the Movies tab,
+// the user bouquets on the Bouquets tab, whichever list of the editor had them before.
+TEST_F(EditorWindows, ATabClickFocusesThePanesMainList) {
+    getSettings();
+    ASSERT_TRUE(activate(main, bouquets->lbUserChannels));
+    QTabBar* tabs = main->ToolsPanel->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    auto* movies = pane<wMovie>(main, wMain::Movies);
+    ASSERT_TRUE(movies);
+    const struct {
+        int tab;
+        QWidget* list;
+    } cases[] = {{wMain::Movies, movies->lbMovies}, {wMain::Bouquets, bouquets->lbUserBouquet}};
+    for (const auto& c : cases) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(c.tab).center());
+        settle();
+        ASSERT_EQ(main->ToolsPanel->Value(), c.tab);
+        // A reading window may have come and gone meanwhile; the desktop gives the activation back.
+        ASSERT_TRUE(activate(main, nullptr));
+        EXPECT_TRUE(waitUntil([&c] { return c.list->hasFocus(); })) << "tab " << c.tab;
+    }
+}
+
+// Switching to another receiver by its menu key shows every satellite and every provider
+// again: the filter buttons are released and say so.
+TEST_F(EditorWindows, AReceiverSwitchResetsTheSatelliteAndProviderFilters) {
+    getSettings();
+    const auto& services = ServiceModul::state().myServices;
+    ASSERT_FALSE(services.isEmpty());
+    bouquets->SetSatelliteButton(services.first()->SatName);
+    bouquets->SetProviderButton(services.first()->Provider);
+    ASSERT_TRUE(bouquets->bbSatellites->Value());
+    ASSERT_TRUE(bouquets->bbProvider->Value());
+
+    // A second receiver, the same emulator under another name.
+    BoxesTable& boxes = BoxesTable::instance();
+    QStringList row = boxes.Row(0);
+    row[BoxesPrefs::Name] = QStringLiteral("Second receiver");
+    boxes.AddRow(row);
+    main->CreateDreamboxMenu();
+    ASSERT_TRUE(activate(main, bouquets->lbUserBouquet));
+    QTest::keyClick(bouquets->lbUserBouquet, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([] { return Dreambox::state().BoxName == QStringLiteral("Second receiver"); }));
+    settle();
+    EXPECT_EQ(bouquets->bbSatellites->Caption(), LanguageConstants::kAllSatellites());
+    EXPECT_FALSE(bouquets->bbSatellites->Value());
+    EXPECT_EQ(bouquets->bbProvider->Caption(), LanguageConstants::kAllProviders());
+    EXPECT_FALSE(bouquets->bbProvider->Value());
 }
 
 // A picture dragged from the picon editor's source onto its destination goes to every selected
