@@ -5,6 +5,7 @@
 
 #include "bouquets/wBouquets.h"
 #include "platform/ui/BevelButton.h"
+#include "ui/wBoxTransfer.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -66,8 +67,15 @@ void BouquetsHost::settingsFolderOpened(const QString& sourceName) {
     m_pane->settingsFolderOpened(sourceName);
 }
 
+void BouquetsHost::settingsUploadStarted(SettingsUpload& upload) {
+    wBoxTransfer::showSettingsUpload(&upload, m_pane->sheetParent());
+}
+
 void BouquetsHost::deletingOldBouquets(bool alternativesOnly) {
-    wDeleteBoxBouquets::instance(Globals::mainWindowIfAny())->init(alternativesOnly);
+    // In front of the transfer sheet of the upload, which waits for this step.
+    wBoxTransfer* transfer = wBoxTransfer::openSheet();
+    QWidget* parent = transfer && transfer->isVisible() ? transfer : m_pane->sheetParent();
+    wDeleteBoxBouquets::instance(parent)->init(alternativesOnly);
 }
 
 void BouquetsHost::deletingOldBouquetsEnded() {

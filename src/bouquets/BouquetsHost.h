@@ -24,6 +24,7 @@ public:
     void putListboxInUserRadioBouquets() override;
     void settingsFolderOpening() override;
     void settingsFolderOpened(const QString& sourceName) override;
+    void settingsUploadStarted(SettingsUpload& upload) override;
     void deletingOldBouquets(bool alternativesOnly) override;
     void deletingOldBouquetsEnded() override;
 

@@ -197,8 +197,7 @@ void wBouquets::stopForSwitch() {
 }
 
 void wBouquets::showPane() {
-    if (LastUsedListBox)
-        LastUsedListBox->setFocus(Qt::OtherFocusReason);
+    lbUserBouquet->setFocus(Qt::OtherFocusReason);
 }
 
 void wBouquets::initForReceiver(const ReceiverInfo&) {
@@ -216,6 +215,9 @@ void wBouquets::initForReceiver(const ReceiverInfo&) {
     lbUserChannels->DeleteAllRows();
     lbAllServices->DeleteAllRows();
     SearchServices.clear();
+    // The last receiver's satellites and providers mean nothing for this one.
+    SetSatelliteButton(L::kAllSatellites());
+    SetProviderButton(L::kAllProviders());
     bbServiceLock->setEnabled(false);
     bbPutInBox->setEnabled(false);
     bbSaveAs->setEnabled(false);
@@ -260,10 +262,18 @@ bool wBouquets::command(const QString& name) {
         return true;
     }
     if (name.startsWith(QLatin1String("UploadUserSettings:"))) {
+        // One upload at a time: a second would rewrite the receiver's files under the first.
+        if (m_putRunning)
+            return true;
         // No upload question was asked for this folder: the receiver reloads.
         m_uploadAnswer.clear();
         installReceiverRestart();
-        BouquetsModule::UploadUserSettings(name.mid(19));
+        m_putRunning = true;
+        QPointer<wBouquets> self(this);
+        BouquetsModule::UploadUserSettings(name.mid(19), [self](bool) {
+            if (self)
+                self->m_putRunning = false;
+        });
         return true;
     }
     if (name == QLatin1String("EditFind")) {
@@ -409,6 +419,8 @@ void wBouquets::showTooltip(const QString& text) {
 }
 
 void wBouquets::SetHasChanged(bool changed) {
+    if (changed)
+        ++m_edits;
     HasChanged = changed;
     if (!changed)
         AllServicesHasChanged = false;

@@ -201,6 +201,8 @@ public:
     bool bbGetFromBox_MouseDown(int x, int y);
     void bbGetFromBox_Action();
     void bbPutInBox_Action();
+    bool bbPutInBox_MouseDown(int x, int y);
+    void bbPutInBox_MouseUp(int x, int y);
     bool bbOpenSettingsFolder_MouseDown(int x, int y);
     void bbOpenSettingsFolder_Action();
     bool bbSaveAs_MouseDown(int x, int y);
@@ -463,6 +465,8 @@ public:
 
     // A message with an Ok button on the main window.
     void showSheet(const QString& text);
+    // The window the pane's sheets and questions go on: the main window, else its own.
+    QWidget* sheetParent() const;
 
     // The settings-folder host calls these (BouquetsHost).
     void settingsFolderOpening();
@@ -504,6 +508,7 @@ private:
     void piconSearch(const QString& name);
 
     // Shared pieces of the handlers.
+    static bool focusStaysInWindow(const QWidget* list);
     bool commonListKey(const QString& key, bool xOpensMenu);
     bool resetChooserWithOption(bool satellites);
     // Selects the row; the list's Change follows even when the selection stays as it was, so
@@ -527,7 +532,6 @@ private:
                                    int width);
     bool optionKey() const;
     bool shiftKey() const;
-    QWidget* sheetParent() const;
     bool piconMode() const;
     void labelHover(Label* label, BevelButton* filter, const QString& allText, const QString& caption,
                     bool entering);
@@ -553,5 +557,10 @@ private:
     // The upload question's answer ("1" or "2") while the upload it asked for runs; empty
     // otherwise, so that an upload nobody asked about only reloads the receiver.
     QString m_uploadAnswer;
+    // A Put in Box (or a folder upload) runs, from the question to the end of the reload.
+    bool m_putRunning = false;
+    // Counts the edits, so that a put clears the changed mark only when nothing was edited
+    // after its settings were written.
+    quint64 m_edits = 0;
     int m_barFromBottom = 0;
 };

@@ -369,6 +369,11 @@ void wBouquets::bindEvents() {
     connect(bbGetFromBox, &BevelButton::Action, this, &wBouquets::bbGetFromBox_Action);
     bbGetFromBox->onMouseDown = [this](int x, int y) { return bbGetFromBox_MouseDown(x, y); };
     connect(bbPutInBox, &BevelButton::Action, this, &wBouquets::bbPutInBox_Action);
+    bbPutInBox->onMouseDown = [this](int x, int y) { return bbPutInBox_MouseDown(x, y); };
+    connect(bbPutInBox, &BevelButton::MouseDrag, this, [this](int x, int y) {
+        bbPutInBox->setDown(bbPutInBox->rect().contains(x, y));
+    });
+    connect(bbPutInBox, &BevelButton::MouseUp, this, &wBouquets::bbPutInBox_MouseUp);
     connect(bbOpenSettingsFolder, &BevelButton::Action, this, &wBouquets::bbOpenSettingsFolder_Action);
     bbOpenSettingsFolder->onMouseDown = [this](int x, int y) { return bbOpenSettingsFolder_MouseDown(x, y); };
     connect(bbSaveAs, &BevelButton::Action, this, &wBouquets::bbSaveAs_Action);

@@ -2,6 +2,8 @@
 // and the entries of the selected bouquet.
 #include "bouquets/wBouquets.h"
 
+#include <QApplication>
+
 #include <QClipboard>
 #include <QDir>
 #include <QDrag>
@@ -436,6 +438,14 @@ bool wBouquets::lbAllServices_SortColumn(int) {
     return true;
 }
 
+// A press in the picon editor takes the focus to the editor's window: the list it left stays
+// the one the editor works with (a picture dropped there goes to its selected channels) until
+// another control of this window takes the focus.
+bool wBouquets::focusStaysInWindow(const QWidget* list) {
+    const QWidget* now = QApplication::focusWidget();
+    return now && now->window() == list->window();
+}
+
 void wBouquets::lbAllServices_GotFocus() {
     if (piconMode())
         piconEditor()->setActiveList(lbAllServices);
@@ -443,7 +453,7 @@ void wBouquets::lbAllServices_GotFocus() {
 }
 
 void wBouquets::lbAllServices_LostFocus() {
-    if (piconMode())
+    if (piconMode() && focusStaysInWindow(lbAllServices))
         piconEditor()->setActiveList(nullptr);
 }
 
@@ -901,7 +911,7 @@ void wBouquets::lbUserChannels_GotFocus() {
 }
 
 void wBouquets::lbUserChannels_LostFocus() {
-    if (piconMode())
+    if (piconMode() && focusStaysInWindow(lbUserChannels))
         piconEditor()->setActiveList(nullptr);
 }
 

@@ -123,6 +123,23 @@ void wBouquets::bbPutInBox_Action() {
     PutInBox();
 }
 
+// A contextual click is an ordinary press of this button: the button keeps it (a plain button
+// takes the left one only), shows it pressed while the pointer stays on it, and acts when it
+// is released there.
+bool wBouquets::bbPutInBox_MouseDown(int, int) {
+    if (!Mouse::IsContextualClick())
+        return false;
+    bbPutInBox->setDown(true);
+    return true;
+}
+
+void wBouquets::bbPutInBox_MouseUp(int x, int y) {
+    const bool over = bbPutInBox->isDown() && bbPutInBox->rect().contains(x, y);
+    bbPutInBox->setDown(false);
+    if (over && bbPutInBox->isEnabled())
+        bbPutInBox_Action();
+}
+
 void wBouquets::bbOpenSettingsFolder_Action() {
     doOpenSettingsFolder();
 }

@@ -102,8 +102,9 @@ bool SaveSatellitesXml(const QString& folder);
 bool RecoverSettingsFolder(const QString& folder);
 void UpdateUserTvAndRadioBouquets();
 // Sends the folder to the current receiver (SettingsUpload) and, when every file is in
-// place, has the receiver reload its settings on the receiver work queue. Failures are shown
-// through the host; done(ok) follows on the GUI thread. Call on the GUI thread.
+// place, has the receiver reload its settings on the receiver work queue. The host shows the
+// transfer; failures are shown through the host, a cancel is not; done(ok) follows on the GUI
+// thread. Call on the GUI thread.
 void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done = {});
 
 // Alternatives.

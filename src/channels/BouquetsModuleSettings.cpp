@@ -587,7 +587,9 @@ void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done
                      [upload, finish](bool ok, const QString& message) {
                          upload->deleteLater();
                          if (!ok) {
-                             host().showInfo(message, true);
+                             // A cancel was the user's own; nothing to tell.
+                             if (!upload->cancelled())
+                                 host().showInfo(message, true);
                              finish(false);
                              return;
                          }
@@ -612,7 +614,9 @@ void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done
         upload->deleteLater();
         host().showInfo(QStringLiteral("This is not a Settings Folder !"), true);
         finish(false);
+        return;
     }
+    host().settingsUploadStarted(*upload);
 }
 
 } // namespace BouquetsModule

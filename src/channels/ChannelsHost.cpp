@@ -20,5 +20,6 @@ void ChannelsHost::putListboxInUserTvBouquets() {}
 void ChannelsHost::putListboxInUserRadioBouquets() {}
 void ChannelsHost::settingsFolderOpening() {}
 void ChannelsHost::settingsFolderOpened(const QString&) {}
+void ChannelsHost::settingsUploadStarted(SettingsUpload&) {}
 void ChannelsHost::deletingOldBouquets(bool) {}
 void ChannelsHost::deletingOldBouquetsEnded() {}

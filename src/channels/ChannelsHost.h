@@ -6,6 +6,8 @@
 // calls do nothing (and the question answers "built-in copy"), which is what tests use.
 // Calls come from the thread that runs the channel database; a host that touches widgets
 // hands them to the GUI thread itself.
+class SettingsUpload;
+
 class ChannelsHost {
 public:
     virtual ~ChannelsHost() = default;
@@ -37,6 +39,9 @@ public:
     virtual void settingsFolderOpened(const QString& sourceName);
     // The settings upload removes the receiver's old bouquet files (alternativesOnly: only
     // the alternatives files); ended follows when that step is over, whatever its outcome.
+    // The settings upload has started: the host shows its transfer (steps, Cancel) until it
+    // finishes.
+    virtual void settingsUploadStarted(SettingsUpload& upload);
     virtual void deletingOldBouquets(bool alternativesOnly);
     virtual void deletingOldBouquetsEnded();
 };

@@ -88,6 +88,22 @@ bool SettingsUpload::start(const QString& folder) {
     return true;
 }
 
+bool SettingsUpload::cancel() {
+    if (m_step != Step::Login && m_step != Step::Upload)
+        return false;
+    m_cancelled = true;
+    if (m_step == Step::Login) {
+        m_error = QStringLiteral("Cancelled");
+        m_step = Step::Done;
+        m_socket->Close();
+        emit finished(false, m_error);
+        return true;
+    }
+    m_socket->Abort(true);
+    fail(QStringLiteral("Cancelled"));
+    return true;
+}
+
 void SettingsUpload::onLoggedIn() {
     if (m_step != Step::Login)
         return;

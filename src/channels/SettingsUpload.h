@@ -26,6 +26,11 @@ public:
     // there is nothing to do it with (no receiver generation, no folder); finished follows
     // only a true answer.
     bool start(const QString& folder);
+    // Stops an upload whose new files are not yet being put in place: what arrived is removed
+    // again and finished(false) follows; the receiver keeps its settings. Later the upload runs
+    // to its end (a set half renamed into place would mix old and new files): false then.
+    bool cancel();
+    bool cancelled() const { return m_cancelled; }
 
     // The receiver directories by generation.
     static QString settingsDirectory(bool enigma1);
@@ -66,4 +71,5 @@ private:
     bool m_deleteAlternatives = false;
     bool m_deleting = false;
     QString m_error;
+    bool m_cancelled = false;
 };

@@ -120,6 +120,8 @@ void wMovie::reloadForReceiver() {
 }
 
 void wMovie::showPane() {
+    // The recordings list takes the keys whether or not it still has to be read.
+    lbMovies->setFocus(Qt::OtherFocusReason);
     if (m_loadedOnce)
         return;
     // Only into an empty list: without the preference the locations come, none selected, so

@@ -8,6 +8,7 @@
 class GroupBox;
 class Label;
 class PushButton;
+class SettingsUpload;
 
 // The upload sheet: one line naming the receiver and a Cancel button while a local file, or
 // every file of a local folder, goes into a directory of the current receiver (BoxTransfer).
@@ -16,6 +17,8 @@ class PushButton;
 //     wBoxTransfer* w = wBoxTransfer::instance(parent);
 //     w->init(file, "/etc/tuxbox/", QString());
 //     w->exec();
+// A settings upload (SettingsUpload) shows through the same sheet, with the step it is at;
+// its Cancel stops the upload before the new files are put in place.
 class wBoxTransfer : public Dialog {
     Q_OBJECT
 public:
@@ -26,6 +29,10 @@ public:
     // Shows the sheet within parent without waiting; done follows after it closed.
     static void run(const QString& item, const QString& directory, const QString& heading, QWidget* parent,
                     std::function<void(BoxTransfer::Outcome outcome, const QString& message)> done);
+    // Shows an upload that has started, within parent, until it finishes.
+    static wBoxTransfer* showSettingsUpload(SettingsUpload* upload, QWidget* parent);
+    // The sheet that is open, if any.
+    static wBoxTransfer* openSheet();
 
     BoxTransfer::Outcome outcome() const { return m_outcome; }
     QString message() const { return m_message; }
@@ -36,6 +43,7 @@ public:
 
     GroupBox* GroupBox1;
     Label* stInfo;
+    Label* stProgress; // the step a settings upload is at
     PushButton* PushButton1;
 
     struct Hooks {
@@ -51,8 +59,13 @@ protected:
 private:
     explicit wBoxTransfer(QWidget* parent);
     void transferFinished(BoxTransfer::Outcome outcome, const QString& message);
+    void showStep();
 
     BoxTransfer* m_transfer;
+    QPointer<SettingsUpload> m_settings;
+    QString m_step;
+    int m_filesSent = 0;
+    bool m_cancelAsked = false;
     BoxTransfer::Outcome m_outcome = BoxTransfer::Outcome::Cancelled;
     QString m_message;
     bool m_ended = false;

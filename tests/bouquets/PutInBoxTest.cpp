@@ -3,8 +3,15 @@
 #include "BouquetsTestSupport.h"
 
 #include "core/GlobalsFiles.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
 #include "receiver/BoxRestart.h"
 #include "receiver/DreamboxHooks.h"
+#include "support/Wait.h"
+#include "ui/wBoxTransfer.h"
+
+#include <QSemaphore>
 
 namespace {
 
@@ -170,6 +177,90 @@ TEST_F(PutInBox, CancelOrOfflineSendsNothing) {
     EXPECT_FALSE(put(2).has_value());
     EXPECT_EQ(box.requests("ftp").size(), ftpBefore);
     EXPECT_TRUE(pane->HasChanged);
+}
+
+// The button shows the transfer: a sheet within the window, naming the receiver and the step it
+// is at, that goes when the files are on the receiver; the receiver then reloads.
+TEST_F(PutInBox, TheButtonShowsTheTransferSheetUntilTheFilesAreThere) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAt(box);
+    ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+    renameFirstBouquet(QStringLiteral("Through the sheet"));
+    putAnswer = 2;
+    std::optional<bool> result;
+    QObject::connect(pane.get(), &wBouquets::settingsPut, pane.get(), [&](bool ok) { result = ok; });
+    QPointer<wBoxTransfer> sheet;
+    QStringList steps;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sheet)
+            sheet = wBoxTransfer::openSheet();
+        if (sheet && sheet->isVisible() && (steps.isEmpty() || steps.last() != sheet->stProgress->text()))
+            steps << sheet->stProgress->text();
+    });
+    watch.start();
+    QTest::mouseClick(pane->bbPutInBox, Qt::LeftButton);
+    sheet = wBoxTransfer::openSheet();
+    ASSERT_TRUE(sheet) << "the transfer shows at once";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->parentWidget(), pane->window()) << "within the window it came from";
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    watch.stop();
+    EXPECT_EQ(result, std::optional<bool>(true)) << sheets.join(" | ").toStdString();
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible()) << "gone once the files were there";
+    EXPECT_FALSE(steps.filter("Uploading").isEmpty()) << steps.join(" | ").toStdString();
+    EXPECT_TRUE(box.httpPaths().contains("/web/servicelistreload?mode=0"));
+    EXPECT_FALSE(pane->HasChanged);
+}
+
+// While the receiver reloads, the pane is usable again: an edit made then stays marked, and a
+// second Put in Box waits for the first to end instead of rewriting its files.
+TEST_F(PutInBox, EditsMadeWhileTheReceiverReloadsStayMarked) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAt(box);
+    ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+    renameFirstBouquet(QStringLiteral("Before the reload"));
+    int asked = 0;
+    wBouquets::hooks().askPutInBox = [&asked] {
+        ++asked;
+        return 1;
+    };
+    // The receiver queue is held, so the reload waits behind this job.
+    QSemaphore hold;
+    ReceiverQueue::post(pane.get(), [&hold] { hold.acquire(); });
+    std::optional<bool> result;
+    QObject::connect(pane.get(), &wBouquets::settingsPut, pane.get(), [&](bool ok) { result = ok; });
+    QTest::mouseClick(pane->bbPutInBox, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return infos.filter(LanguageConstants::kReloadingSettings()).size() > 0; }))
+        << sheets.join(" | ").toStdString();
+    EXPECT_FALSE(wBoxTransfer::openSheet() && wBoxTransfer::openSheet()->isVisible());
+
+    // Meanwhile: a channel of the shown bouquet is removed with its key, and Put in Box is
+    // pressed again.
+    Listbox* channels = pane->lbUserChannels;
+    pane->lbUserBouquet->setListIndex(0);
+    ASSERT_GT(channels->ListCount(), 1);
+    channels->activateWindow();
+    channels->setFocus(Qt::MouseFocusReason);
+    channels->setListIndex(0);
+    QTest::keyClick(channels, Qt::Key_Backspace);
+    EXPECT_TRUE(pane->HasChanged);
+    QTest::mouseClick(pane->bbPutInBox, Qt::LeftButton);
+    EXPECT_EQ(asked, 1) << "one put at a time";
+
+    hold.release();
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_EQ(result, std::optional<bool>(true));
+    EXPECT_TRUE(pane->HasChanged) << "the edit made during the reload is not on the receiver";
+    result.reset();
+    QTest::mouseClick(pane->bbPutInBox, Qt::LeftButton);
+    EXPECT_EQ(asked, 2) << "the next put is open again";
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_FALSE(pane->HasChanged);
 }
 
 // The telnet restart on its own: a refused login is an error with its reason, and no command

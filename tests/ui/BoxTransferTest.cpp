@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "channels/SettingsUpload.h"
 #include "core/GlobalsState.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
+#include "support/FtpServer.h"
 #include "support/FakeBox.h"
 #include "support/QtPrinting.h"
 #include "support/ToolsTestUtil.h"
@@ -189,6 +193,65 @@ TEST_F(BoxTransferTest, EscapeCancels) {
     QTest::keyClick(w, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_EQ(outcome, BoxTransfer::Outcome::Cancelled);
+}
+
+// A settings upload shows through the sheet; its Cancel, its close key and Escape stop it
+// while the files still travel under their temporary names: what arrived is removed and the
+// receiver keeps its settings.
+TEST_F(BoxTransferTest, ASettingsUploadStopsBeforeItsFilesGoInPlace) {
+    FtpServer::Options slow;
+    slow.throttleBytesPerSecond = 32 * 1024;
+    FtpServer server(slow);
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    server.makeFolder("etc/enigma2");
+    server.writeFile("etc/enigma2/lamedb", "old lamedb");
+    server.writeFile("etc/enigma2/bouquets.tv", "old bouquets");
+    Dreambox::State& box = Dreambox::state();
+    box.BoxName = "Slow box";
+    box.BoxIP = "127.0.0.1";
+    box.BoxIsInternet = true;
+    box.BoxServerFtpPort = QString::number(server.port());
+    box.BoxUserName = server.user();
+    box.BoxPassword = server.password();
+    box.BoxOS = "enigma2";
+    const QString folder = local.filePath("set");
+    QDir().mkpath(folder);
+    writeFile(folder + "/lamedb", QByteArray(2 * 1024 * 1024, 'n'));
+    writeFile(folder + "/bouquets.tv", "new bouquets");
+
+    enum Way { CancelButton, CloseKey, EscapeKey };
+    for (const Way way : {CancelButton, CloseKey, EscapeKey}) {
+        SCOPED_TRACE(int(way));
+        server.clearCommands();
+        auto* upload = new SettingsUpload;
+        std::optional<bool> finished;
+        QObject::connect(upload, &SettingsUpload::finished, upload, [&finished, upload](bool ok, const QString&) {
+            finished = ok;
+            upload->deleteLater();
+        });
+        ASSERT_TRUE(upload->start(folder));
+        QPointer<wBoxTransfer> sheet = wBoxTransfer::showSettingsUpload(upload, nullptr);
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return !server.commands().filter("STOR ").isEmpty(); }));
+        EXPECT_TRUE(sheet->stInfo->text().contains("Slow box")) << sheet->stInfo->text().toStdString();
+        EXPECT_TRUE(sheet->stProgress->text().startsWith("Uploading")) << sheet->stProgress->text().toStdString();
+        sheet->activateWindow();
+        (void)QTest::qWaitForWindowActive(sheet);
+        if (way == CancelButton)
+            QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
+        else if (way == CloseKey)
+            sheet->close(); // File > Close and the close box end here
+        else
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
+        EXPECT_EQ(finished, std::optional<bool>(false));
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+        EXPECT_EQ(server.readFile("etc/enigma2/lamedb"), "old lamedb");
+        EXPECT_EQ(server.readFile("etc/enigma2/bouquets.tv"), "old bouquets");
+        QStringList left = QDir(server.path("etc/enigma2")).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        EXPECT_EQ(left, (QStringList{"bouquets.tv", "lamedb"})) << "what arrived is gone again";
+    }
 }
 
 } // namespace
