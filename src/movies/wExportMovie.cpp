@@ -4,35 +4,38 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsTime.h"
+#include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "movies/ConversionPresets.h"
 #include "movies/ConvertShellClass.h"
 #include "movies/FfmpegRun.h"
+#include "platform/sys/Desktop.h"
+#include "platform/sys/Paths.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
-#include "platform/sys/Desktop.h"
-#include "receiver/VLCShell.h"
-#include "ui/wEditFieldOnly.h"
 #include "receiver/InputModule.h"
 #include "receiver/MoviesClass.h"
+#include "receiver/VLCShell.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/NumbersLettersOnlyEditField.h"
-#include "platform/ui/FileDialogs.h"
-#include "platform/sys/Paths.h"
+#include "ui/wEditFieldOnly.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -40,12 +43,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QUrl>
 #include <QStandardPaths>
 #include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -417,14 +419,19 @@ void wExportMovie::connectHandlers() {
     };
     efStringAddition->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(efStringAddition, &QWidget::customContextMenuRequested, this, [this] { ShowFfmpegCodeContextualMenu(); });
-    connect(bbFfmpegCode, &BevelButton::pressed, this, [this] {
-        bbFfmpegCode->setDown(false);
+    // The two menu buttons show themselves pressed while their menu is open.
+    bbFfmpegCode->onMouseDown = [this](int, int) {
+        Globals::ValueAndRefresh(bbFfmpegCode, true);
         ShowFfmpegCodeContextualMenu();
-    });
-    connect(bbFfmpegHelp, &BevelButton::pressed, this, [this] {
-        bbFfmpegHelp->setDown(false);
+        Globals::ValueAndRefresh(bbFfmpegCode, false);
+        return true;
+    };
+    bbFfmpegHelp->onMouseDown = [this](int, int) {
+        Globals::ValueAndRefresh(bbFfmpegHelp, true);
         showFfmpegHelpContextualMenu();
-    });
+        Globals::ValueAndRefresh(bbFfmpegHelp, false);
+        return true;
+    };
     gbSource->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gbSource, &QWidget::customContextMenuRequested, this, [this] { showSourceMenu(); });
     for (GroupBox* box : GroupBox2) {
@@ -432,6 +439,12 @@ void wExportMovie::connectHandlers() {
         box->installEventFilter(this);
     }
     pmAudiotracks->installEventFilter(this);
+    // Escape in a combo box leaves it for the window; it does not cancel the dialog.
+    for (ComboBox* box : {cbvCodec, cbvBitrate, cbaCodec, cbaBitrate, cbaSampleRate, cbFileFormat}) {
+        box->installEventFilter(this);
+        if (box->lineEdit())
+            box->lineEdit()->installEventFilter(this);
+    }
     cbExportEndDuration->installEventFilter(this);
     stRatio->onMouseDown = [this](int, int) {
         sizeMenu(true);
