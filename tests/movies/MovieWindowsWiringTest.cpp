@@ -114,8 +114,8 @@ TEST_F(MovieWindowsWiringTest, TheEitEditorKeepsItsBoundsAfterEscape) {
     movie->FileName = "/media/hdd/movie/Tatort.ts";
     wEditMovieEIT::openFor(pane<wMovie>(wMain::instance(), wMain::Movies), movie);
     // It opens once the recording's EIT file was asked for.
-    ASSERT_TRUE(QTest::qWaitFor([] { return wEditMovieEIT::current() && wEditMovieEIT::current()->isVisible(); },
-                                600000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return wEditMovieEIT::current() && wEditMovieEIT::current()->isVisible(); }, 600000));
     QPointer<wEditMovieEIT> w = wEditMovieEIT::current();
     w->resize(620, 480);
     QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.data(), Qt::Key_Escape);
