@@ -1,6 +1,7 @@
 // Reading and writing a settings folder of 50,000 services and 300 bouquets, made from the
-// real settings sets inside the repository. Bars: read + write under 300 ms, the first read
-// under twice the best, peak memory under 100 MiB.
+// real settings sets inside the repository. Bars: read + write within kReadWriteBar times the floor
+// measured in the same run (every file of the folder read and written back plainly, each
+// flushed to disk; Floor.h), the first read under twice the best, peak memory under 100 MiB.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 
 #include "support/BigSettings.h"
 #include "support/Figures.h"
+#include "support/Floor.h"
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
@@ -23,6 +25,17 @@ namespace {
 
 constexpr int kServices = BigSettings::kServices;
 constexpr int kBouquets = BigSettings::kBouquets;
+// Read + write within this many times the floor: what the program reaches, with the headroom
+// of four tenths that the bar in milliseconds had over a warm round.
+constexpr double kReadWriteBar = 7.0;
+
+// Pages this process touched for the first time so far: what makes a first open slower than
+// the next ones.
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 } // namespace
 
@@ -36,7 +49,10 @@ int main(int argc, char** argv) {
     Dreambox::state().BoxOS = "enigma2";
     ChannelContext::overrides().useSatXml = true;
     const int rounds = 5;
-    Bench::Figure readWrite(QStringLiteral("read + write of the folder"), 300);
+    // In child processes: this one's first round still finds the process as a user's first
+    // open does.
+    const double floor = Floor::best(3, [&folder] { return Floor::folderIoInChild(folder); });
+    Bench::RatioFigure readWrite(QStringLiteral("read + write of the folder"), floor, kReadWriteBar);
     QList<double> reads;
     for (int round = 0; round < rounds; ++round) {
         ServiceModul::reset();
@@ -44,9 +60,11 @@ int main(int argc, char** argv) {
         Dreambox::state().UserTvBouquet.clear();
         Dreambox::state().UserRadioBouquet.clear();
         QElapsedTimer timer;
+        const long faultsBefore = minorFaults();
         timer.start();
         BouquetsModule::OpenSettingsFolder(folder, false);
         const double read = timer.nsecsElapsed() / 1e6;
+        const long faults = minorFaults() - faultsBefore;
         int entries = 0;
         for (const auto& b : Dreambox::state().UserTvBouquet)
             entries += b->Channels.size();
@@ -62,8 +80,9 @@ int main(int argc, char** argv) {
         if (!BouquetsModule::SaveUserSettings(home.path() + "/saved"))
             return 1;
         const double write = timer.nsecsElapsed() / 1e6;
-        std::printf("round %d: read %.1f ms, write %.1f ms (%d services, %d bouquets, %d entries)\n", round + 1, read,
-                    write, kServices, kBouquets, entries);
+        std::printf("round %d: read %.1f ms (%ld page faults), write %.1f ms (%d services, %d bouquets, %d "
+                    "entries)\n",
+                    round + 1, read, faults, write, kServices, kBouquets, entries);
         readWrite.add(read + write);
         reads << read;
     }

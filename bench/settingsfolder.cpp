@@ -3,7 +3,9 @@
 // service (so that lamedb and every bouquet file are written again), saves the folder in
 // place and exits. Prints each child's time from start to exit and its peak memory, for a
 // folder of 2,000 services and one of 50,000 services and 300 bouquets, made here from the
-// real settings sets inside the repository.
+// real settings sets inside the repository. The times are judged by their ratio to a floor
+// measured in the same run: a process that starts and exits doing nothing, plus reading every
+// file of the folder and writing it back plainly, each file flushed to disk (Floor.h).
 // The peak memory is the child's own (VmHWM), not that of the program it was started from.
 //   bench_settingsfolder [fixtures folder] [rounds]
 //   bench_settingsfolder --child FOLDER SERVICES BOUQUETS   (one open + save)
@@ -23,6 +25,7 @@
 
 #include "support/BigSettings.h"
 #include "support/Figures.h"
+#include "support/Floor.h"
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
@@ -35,11 +38,13 @@ struct Size {
     const char* label;
     int services;
     int bouquets;
-    double barMs;
+    // Open + save within this many times the floor: what the program reaches, with four tenths
+    // of headroom.
+    double barRatio;
     double barMiB;
 };
 
-const Size kSizes[] = {{"small", 2000, 20, 40, 25}, {"large", 50000, 300, 350, 60}};
+const Size kSizes[] = {{"small", 2000, 20, 2.5, 25}, {"large", 50000, 300, 6.5, 60}};
 
 // The peak resident memory of this process image (not of the process it was started from).
 double peakMiB() {
@@ -154,23 +159,30 @@ int main(int argc, char** argv) {
     const QString fixtures =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    double startFloor = 0;
     {
-        double best = 0, peak = 0;
+        double peak = 0;
         for (int round = 0; round < rounds; ++round) {
             const Run run = runChild(QString(), {"none", 0, 0, 0, 0});
-            best = round == 0 ? run.ms : std::min(best, run.ms);
+            startFloor = round == 0 ? run.ms : std::min(startFloor, run.ms);
             peak = std::max(peak, run.maxRssMiB);
         }
-        std::printf("start-up and exit alone: best %.1f ms, max RSS %.1f MiB\n", best, peak);
+        std::printf("start-up and exit alone: best %.1f ms, max RSS %.1f MiB\n", startFloor, peak);
     }
     for (const Size& size : kSizes) {
         const QString folder = home.path() + "/" + size.label;
         BigSettings::makeFolder(folder, fixtures, size.services, size.bouquets);
         std::printf("settings folder of %d services and %d bouquets, open + save in place, whole process:\n",
                     size.services, size.bouquets);
+        const double ioFloor = Floor::best(3, [&folder] { return Floor::folderIoInChild(folder); });
+        const double floor = startFloor + ioFloor;
+        std::printf("  floor %.1f ms: start-up and exit %.1f ms + every file read and written back %.1f ms\n",
+                    floor, startFloor, ioFloor);
         std::fflush(stdout);
         double first = 0, best = 0, peak = 0;
-        Bench::Figure time(QStringLiteral("settings folder, %1 services, open + save").arg(size.services), size.barMs);
+        Bench::RatioFigure time(
+            QStringLiteral("settings folder, %1 services, open + save").arg(size.services), floor,
+            size.barRatio);
         Bench::Figure memory(QStringLiteral("settings folder, %1 services, peak memory").arg(size.services),
                              size.barMiB, QStringLiteral("MiB"));
         for (int round = 0; round < rounds; ++round) {
@@ -185,9 +197,10 @@ int main(int argc, char** argv) {
             best = round == 0 ? run.ms : std::min(best, run.ms);
             peak = std::max(peak, run.maxRssMiB);
         }
-        std::printf("  first %.1f ms, best %.1f ms (first %.2fx the best), peak %.1f MiB"
-                    "  [bars: %.0f ms, %.0f MiB, first within 1.3x]\n",
-                    first, best, best > 0 ? first / best : 0.0, peak, size.barMs, size.barMiB);
+        std::printf("  first %.1f ms (%.2fx the floor), best %.1f ms (first %.2fx the best), peak %.1f MiB"
+                    "  [bars: %.1fx the floor, %.0f MiB, first within 1.3x]\n",
+                    first, first / floor, best, best > 0 ? first / best : 0.0, peak, size.barRatio,
+                    size.barMiB);
         time.print();
         memory.print();
         // The first read within 1.3 times the best: judged as a figure of its own.

@@ -6,16 +6,24 @@
 // on (and its window open), and HTTPS on the style sheet; each with 50 and with 200 clients.
 // Bars: plain static >= 5,000 requests/s, login page with logging >= 2,000, HTTPS >= 1,000; the
 // GUI's worst response while they run <= 100 ms.
+//
+// Then 300 slow clients of one address (a head that never ends, each connecting again as soon as
+// it is dropped) while a client of another address asks for the style sheet every 200 ms: its
+// slowest answer, from its connect to the end of the answer, <= 1,000 ms.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "core/GlobalsHooks.h"
 #include "core/QuarnPrefs.h"
@@ -77,6 +85,68 @@ Run measure(const QString& url, int clients) {
         run.guiP99Ms = late.at(qMin(late.size() - 1, late.size() * 99 / 100));
     }
     return run;
+}
+
+// Clients of 127.0.0.1 that send the start of a head and never its end, and connect again as
+// soon as they are dropped.
+class SlowClients {
+public:
+    SlowClients(quint16 port, int count) : m_port(port) {
+        for (int i = 0; i < count; ++i) {
+            auto* s = new QTcpSocket(&m_owner);
+            QObject::connect(s, &QAbstractSocket::stateChanged, s,
+                             [this, s](QAbstractSocket::SocketState state) {
+                                 if (state == QAbstractSocket::UnconnectedState && !m_stopped)
+                                     QTimer::singleShot(0, s, [this, s] { open(s); });
+                             });
+            open(s);
+        }
+    }
+    ~SlowClients() {
+        m_stopped = true;
+        qDeleteAll(m_owner.children());
+    }
+    int reconnects() const { return m_opened - int(m_owner.children().size()); }
+
+private:
+    void open(QTcpSocket* s) {
+        if (m_stopped || s->state() != QAbstractSocket::UnconnectedState)
+            return;
+        ++m_opened;
+        s->connectToHost(QHostAddress::LocalHost, m_port);
+        s->write("GET /webif.css HTTP/1.1\r\nHost: x\r\n");
+    }
+    quint16 m_port;
+    QObject m_owner;
+    bool m_stopped = false;
+    int m_opened = 0;
+};
+
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// One request of a client of 127.0.0.2: the ms from its connect to the end of the answer
+// (10,000 when none came by then).
+double askFromAnotherAddress(quint16 port, bool* answered) {
+    QTcpSocket client;
+    client.bind(QHostAddress(QStringLiteral("127.0.0.2")));
+    QEventLoop loop;
+    QByteArray got;
+    QObject::connect(&client, &QTcpSocket::readyRead, [&] { got += client.readAll(); });
+    QObject::connect(&client, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&client, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    client.connectToHost(QHostAddress::LocalHost, port);
+    client.write("GET /webif.css HTTP/1.1\r\nHost: x\r\n\r\n");
+    loop.exec();
+    got += client.readAll();
+    *answered = got.startsWith("HTTP/1.1 200");
+    return *answered ? double(clock.elapsed()) : 10000.0;
 }
 
 } // namespace
@@ -146,6 +216,31 @@ int main(int argc, char** argv) {
             gui.add(r.guiWorstMs);
             gui.print();
         }
+    }
+    {
+        SlowClients flood(plain.serverPort(), 300);
+        // Long enough for the first of them to have had their second: places change hands.
+        pause(1500);
+        double worst = 0;
+        int unanswered = 0;
+        QList<double> all;
+        for (int i = 0; i < 25; ++i) {
+            bool answered = false;
+            const double ms = askFromAnotherAddress(plain.serverPort(), &answered);
+            unanswered += answered ? 0 : 1;
+            worst = std::max(worst, ms);
+            all << ms;
+            pause(200);
+        }
+        std::sort(all.begin(), all.end());
+        std::printf(
+            "webserver: beside 300 slow clients (%d times connected again): another address answered in "
+            "%.0f ms median, %.0f ms at worst, %d unanswered (bar 1000 ms) %s\n",
+            flood.reconnects(), all.at(all.size() / 2), worst, unanswered,
+            worst <= 1000 ? "ok" : "ABOVE BAR");
+        Bench::Figure answer(QStringLiteral("answer beside 300 slow clients, worst"), 1000);
+        answer.add(worst);
+        answer.print();
     }
     // Every socket ends: the count comes back to 0 once the last clients are gone.
     QElapsedTimer settle;

@@ -106,16 +106,22 @@ int main(int argc, char** argv) {
         BundleResources::releaseAll();
     });
 
+    // Documents open once the start-up has ended, after the receiver choice when it is asked.
+    QObject::connect(
+        &appObject, &App::Opened, &appObject,
+        [&appObject, documents] {
+            for (const QString& document : documents)
+                QTimer::singleShot(0, &appObject,
+                                   [&appObject, document] { appObject.Event_OpenDocument(document); });
+        },
+        Qt::SingleShotConnection);
     // Start-up runs inside the event loop, so that an exception reaches the fatal-error report
     // and a quit asked for during it ends the loop.
-    QTimer::singleShot(0, &appObject, [&appObject, documents] {
+    QTimer::singleShot(0, &appObject, [&appObject] {
         appObject.Event_Open();
         if (appObject.quitRequested())
             return;
         AppMainWindow::Open();
-        for (const QString& document : documents)
-            QTimer::singleShot(0, &appObject,
-                               [&appObject, document] { appObject.Event_OpenDocument(document); });
     });
     return app.exec();
 }

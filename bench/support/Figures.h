@@ -61,6 +61,31 @@ struct Figure {
     }
 };
 
+// A figure in milliseconds judged by its ratio to a floor measured in the same run (Floor.h):
+// what the same step costs done plainly on this machine. Both are printed; the ratio is what
+// scripts/bench gathers and judges, so that the bar holds on a slower or faster machine alike.
+struct RatioFigure {
+    QString name;
+    double floorMs;
+    Figure ms;
+    Figure ratio;
+
+    RatioFigure(const QString& name, double floorMs, double barRatio)
+        : name(name), floorMs(floorMs), ms(name, 0),
+          ratio(name + QStringLiteral(" / floor"), barRatio, QStringLiteral("x")) {}
+
+    void add(double milliseconds) {
+        ms.add(milliseconds);
+        ratio.add(floorMs > 0 ? milliseconds / floorMs : 0);
+    }
+    void print() const {
+        const QByteArray n = name.toUtf8();
+        std::printf("%-44s first %8.1f, best %8.1f, median %8.1f ms; floor %.1f ms\n", n.constData(),
+                    ms.first(), ms.best(), ms.median(), floorMs);
+        ratio.print();
+    }
+};
+
 // Runs each case in a process of its own, so that every case's first round is a first open:
 // the benchmark started without a case starts itself once per case (the case as its last
 // argument) and exits with the cases' worst exit status. In a started case it answers the

@@ -18,19 +18,24 @@ IPTVClipboardClass readText(const QString& text) {
     return c;
 }
 
+// Every link is read once and the text between links is gathered as it passes: the page is
+// read in time linear in its length.
 void checkPage(const QString& page) {
     static const QStringList kSchemes = {"http",  "https", "rtmp", "rtmps", "rtmpe", "rtmpt", "rtsp",
                                          "rtsps", "rtp",   "udp",  "mms",   "mmsh",  "mmst"};
-    QString rest = page;
-    for (qsizetype at = rest.indexOf(QStringLiteral("<a href=\"")); at >= 0;
-         at = rest.indexOf(QStringLiteral("<a href=\""), at)) {
-        const qsizetype end = rest.indexOf(QStringLiteral("\">"), at + 9);
+    const QString open = QStringLiteral("<a href=\"");
+    QString rest;
+    qsizetype from = 0;
+    for (qsizetype at = page.indexOf(open, from); at >= 0; at = page.indexOf(open, from)) {
+        const qsizetype end = page.indexOf(QStringLiteral("\">"), at + 9);
         FUZZ_CHECK(end > at, page);
-        const QString href = rest.mid(at + 9, end - at - 9);
+        const QString href = page.mid(at + 9, end - at - 9);
         FUZZ_CHECK(!href.contains(QLatin1Char('"')) && !href.contains(QLatin1Char('<')), href);
         FUZZ_CHECK(kSchemes.contains(href.section(QLatin1Char(':'), 0, 0).toLower()), href);
-        rest.remove(at, end + 2 - at);
+        rest += QStringView(page).mid(from, at - from);
+        from = end + 2;
     }
+    rest += QStringView(page).mid(from);
     rest.remove(QStringLiteral("</a><br>\n"));
     rest.remove(QStringLiteral("<br>\n"));
     FUZZ_CHECK(!rest.contains(QLatin1Char('<')) && !rest.contains(QLatin1Char('>')), rest);

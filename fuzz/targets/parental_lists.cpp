@@ -27,6 +27,16 @@ FUZZ_TARGET(parental_lists) {
     const QString blacklist = box.ParentalBlacklist;
     const QString out = Fuzz::scratchFolder(QStringLiteral("saved"));
     BouquetsModule::SaveBlackAndWhiteList(out);
+    // Opened without noting their form (as the lists fetched from a receiver are), the files
+    // come back as they were but for their own byte-order mark: a second one is text.
+    const QByteArray mark("\xEF\xBB\xBF");
+    auto withoutMark = [&mark](const QByteArray& bytes) {
+        return bytes.startsWith(mark) ? bytes.mid(3) : bytes;
+    };
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray saved = Fuzz::readFile(out + (i == 0 ? "/whitelist" : "/blacklist"));
+        FUZZ_CHECK(withoutMark(saved) == withoutMark(files.at(i)), QString::fromLatin1(saved.toHex()));
+    }
     BouquetsModule::OpenBlackAndWhitelist(out);
     FUZZ_CHECK(box.ParentalWhitelist == whitelist && box.ParentalBlacklist == blacklist);
     BouquetsModule::SetParentalLock();

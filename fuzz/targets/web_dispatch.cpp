@@ -75,7 +75,7 @@ Folders setUp() {
     WebIfModule::hooks().waitPercent = 0;
     WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
     WebIfModule::hooks().killAllStreams = [] {};
-    WebIfModule::hooks().streamToNetWork = [](const QString&) {};
+    WebIfModule::hooks().streamToNetWork = [](const QString&, const auto&) {};
     Globals::state().VlcPath = top + "/no-vlc";
     Globals::state().ExternalPiconFolder = f.picons;
     Globals::hooks().prefsControl = [](const QString& name) {

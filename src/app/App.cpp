@@ -201,18 +201,26 @@ void App::Event_Open() {
     g.BoxesPrefsString = QuarnPrefs::GetPref("BoxesPrefsString", BoxesPrefs::DefaultString());
     AppMainWindow::ReCreateBoxesFromPrefString();
 
-    if (QuarnPrefs::GetPref("cbShowBoxSelection", false) || (hooks.shiftHeld && hooks.shiftHeld()))
-        AppMainWindow::showSelectStartBox();
-    else
-        AppMainWindow::selectBox(QuarnPrefs::GetPref("LastUsedBox", 0));
+    // Asked for, the receiver choice comes first: the rest of the start-up goes on once the
+    // user has chosen.
+    if (QuarnPrefs::GetPref("cbShowBoxSelection", false) || (hooks.shiftHeld && hooks.shiftHeld())) {
+        AppMainWindow::showSelectStartBox(this, [this] { finishOpen(); });
+        return;
+    }
+    AppMainWindow::selectBox(QuarnPrefs::GetPref("LastUsedBox", 0));
+    finishOpen();
+}
 
+void App::finishOpen() {
+    const Globals::State& g = Globals::state();
     AppMainWindow::CreateDreamboxMenu();
 
     // The example receiver of a first start is nobody's: it is never checked, and the Boxes
     // page says how to add one. A receiver given for the first start (the demo) is checked.
+    // With no receiver chosen (the user stays offline) there is nothing to check.
     const bool noReceiver = BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString);
     if (g.ShowAbout) {
-        if (!noReceiver)
+        if (!noReceiver && AppMainWindow::selectedBox() >= 0)
             AppDeps::CheckBoxAvailable();
         AppMainWindow::setToolsPanelValue(6);
     } else {
@@ -221,6 +229,7 @@ void App::Event_Open() {
     if (noReceiver)
         AppMainWindow::showNoReceiverYet();
     FirstStartOfVeltrano = false;
+    emit Opened();
 }
 
 void App::Event_Close() {

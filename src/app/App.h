@@ -37,6 +37,8 @@ public:
     QString LastSavedAppName;
 
     // ---- events ----
+    // The start-up sequence. When the receiver choice is asked for, it ends after the user's
+    // choice (Opened tells when), not before Event_Open returns.
     void Event_Open();
     void Event_Close();
     void Event_EnableMenuItems();
@@ -138,7 +140,13 @@ public:
     // Swallows tool tips while they are off.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    // The start-up sequence has ended.
+    void Opened();
+
 private:
+    // The start-up from the receiver menu on: what follows the receiver choice.
+    void finishOpen();
     void applyToolTips();
     void applyEdition();
     void openUrl(const QString& url);

@@ -22,6 +22,7 @@
 #include "platform/ui/TabPanel.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
+#include "tools/wSelectStartBox.h"
 
 #include <QMenuBar>
 #include <QStringList>
@@ -122,7 +123,8 @@ void Open() {
 }
 
 void setTitle(const QString& title) {
-    wMain()->setWindowTitle(title);
+    wMain();
+    ::wMain::instance()->setTitle(title);
 }
 
 int mainPanelValue() {
@@ -187,9 +189,16 @@ int selectedBox() {
     return BoxesTable::instance().ListIndex();
 }
 
-void showSelectStartBox() {
+void showSelectStartBox(QObject* context, std::function<void()> then) {
     wMain();
     ::wMain::instance()->openTool(QStringLiteral("wSelectStartBox"));
+    if (!wSelectStartBox::isOpen()) {
+        then();
+        return;
+    }
+    // Queued: a choice window that the quit closes leads nowhere, the event loop has ended.
+    QObject::connect(wSelectStartBox::instance(), &wSelectStartBox::Closed, context, std::move(then),
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void CreateDreamboxMenu() {

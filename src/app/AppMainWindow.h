@@ -8,6 +8,7 @@
 #include <functional>
 
 class QMainWindow;
+class QObject;
 class QMenuBar;
 class QWidget;
 
@@ -45,7 +46,9 @@ void ReCreateBoxesFromPrefString();
 int boxCount();
 void selectBox(int row);
 int selectedBox();
-void showSelectStartBox();
+// Shows the start-up receiver choice; then runs on the event loop once the choice has been
+// applied (at once when no choice window could open), while context lives.
+void showSelectStartBox(QObject* context, std::function<void()> then);
 // wMain.CreateDreamboxMenu.
 void CreateDreamboxMenu();
 // No receiver has been set up yet: the window opens on the Boxes page, which says how to add

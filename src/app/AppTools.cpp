@@ -1,6 +1,5 @@
 #include "app/AppTools.h"
 
-#include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
 
 #include <QCoreApplication>
@@ -220,13 +219,13 @@ void install() {
         if (wEnigma2Logging::isOpen())
             wEnigma2Logging::instance()->close();
     });
+    // The start-up checks the chosen receiver when its sequence comes to the check.
     wSelectStartBox::chosen() = [](int row) {
         if (row < 0) {
             Dreambox::state().OFFLINE = true;
             return;
         }
         AppMainWindow::selectBox(row);
-        AppDeps::CheckBoxAvailable();
     };
     wMain::setToolWindow(QStringLiteral("wSelectStartBox"),
                          opener([] { return wSelectStartBox::instance(mainWindow()); }, &wSelectStartBox::isOpen,

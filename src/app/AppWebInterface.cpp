@@ -27,9 +27,9 @@ void install() {
         else
             StreamRuns::KillAllStreams(Dreambox::state().BoxName);
     };
-    h.streamToNetWork = [](const QString& reference) {
+    h.streamToNetWork = [](const QString& reference, const std::function<void(const QString&)>& tell) {
         if (wStream* pane = AppStreaming::streamPane())
-            pane->StreamToNetWork(reference, QString());
+            pane->StreamToNetWork(reference, QString(), tell);
     };
     h.networkStreamURL = [] {
         const wStream* pane = AppStreaming::streamPane();

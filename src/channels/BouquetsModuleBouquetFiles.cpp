@@ -327,15 +327,36 @@ QString serviceOfLine(QStringView line) {
     return afterFirstBlank(line);
 }
 
-// Why bytes are no bouquet file, or empty: a bouquet file is text whose first line is a
-// "#" line ("#NAME", or "#SERVICE" in files without a name).
+// Why bytes are no bouquet file, or empty: a bouquet file is UTF-8 text (or single-byte
+// text) without control characters but tab, line ends and backspace, whose first line is a "#"
+// line ("#NAME", or "#SERVICE" in files without a name) or blank.
 QString notABouquetFile(const QByteArray& bytes) {
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        return QStringLiteral("line %1: not a bouquet file (it holds binary data)").arg(bytes.left(nul).count('\n') + 1);
+    auto refuse = [&bytes](qsizetype at, const char* why) {
+        return QStringLiteral("line %1: not a bouquet file (%2)")
+            .arg(bytes.left(at).count('\n') + 1)
+            .arg(QLatin1String(why));
+    };
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+                       (bytes.size() >= 2 && (bytes.at(0) == '\0') != (bytes.at(1) == '\0'));
+    if (utf16)
+        return refuse(0, "it is UTF-16 text; bouquet files are UTF-8");
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar c = uchar(bytes.at(i));
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\b') || c == 0x7F)
+            return refuse(i, "it holds binary data");
+    }
     if (!bytes.isEmpty() && bytes.at(0) != '#' && bytes.at(0) != '\n' && bytes.at(0) != '\r')
-        return QStringLiteral("line 1: not a bouquet file (it does not begin with \"#NAME\")");
+        return refuse(0, "it does not begin with \"#NAME\"");
     return {};
+}
+
+// The name a bouquet without a "#NAME" line shows: the name its reference in the index
+// carries (after the file name), else its file's name.
+QString impliedBouquetName(const QString& service, const QString& fileName) {
+    const qsizetype quote = service.lastIndexOf(QLatin1Char('"'));
+    const qsizetype colon = quote < 0 ? -1 : service.indexOf(QLatin1Char(':'), quote);
+    const QString named = colon < 0 ? QString() : service.mid(colon + 1).trimmed();
+    return named.isEmpty() ? fileName : named;
 }
 
 } // namespace
@@ -356,12 +377,14 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
         host().showInfo(QStringLiteral("Error reading \"") + shown + QStringLiteral("\" !"), false);
         return false;
     }
-    if (detail::reportCutOff(file, bytes))
-        return false;
+    // What the file is comes first: a file that is no text does not end inside a line, it is
+    // no bouquet file at all.
     if (const QString why = notABouquetFile(bytes); !why.isEmpty()) {
         detail::refuseRead(file + QStringLiteral(", ") + why);
         return false;
     }
+    if (detail::reportCutOff(file, bytes))
+        return false;
     // Backspaces go before the bytes are decoded, so that the bytes around one never join
     // into a character the file did not hold.
     if (bytes.contains('\b'))
@@ -369,9 +392,30 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     const QString text = ChannelFiles::decode(bytes);
     // Views into text: a bouquet of thousands of entries makes no copy of each line.
     const QList<QStringView> lines = SetFileForm::lines(text, SetFileForm::lineEndOf(QStringView(text)));
-    bouquet.Name = removeFirst(lines.at(0).toString(), QStringLiteral("#NAME "));
-    bouquet.Channels.reserve(bouquet.Channels.size() + lines.size() - 1);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    // The name line is the first line that is not blank, when it is a "#NAME" line. Files
+    // written by hand or by other tools may have none and begin with their first entry, which
+    // is then read as one; the bouquet shows the name the receiver shows.
+    // An empty file is a bouquet with an empty name.
+    qsizetype first = 0;
+    while (first < lines.size() && lines.at(first).trimmed().isEmpty())
+        ++first;
+    const bool named =
+        first == lines.size() || lines.at(first).startsWith(QLatin1String("#NAME"), Qt::CaseInsensitive);
+    if (first == lines.size())
+        bouquet.Name.clear();
+    else if (named)
+        bouquet.Name = removeFirst(lines.at(first++).toString(), QStringLiteral("#NAME "));
+    else
+        bouquet.Name = impliedBouquetName(bouquet.Service, shown);
+    if (state().NotingForms) {
+        const auto it = state().Forms.find(shown.toLower());
+        if (it != state().Forms.end()) {
+            it->named = named;
+            it->impliedName = named ? QString() : bouquet.Name;
+        }
+    }
+    bouquet.Channels.reserve(bouquet.Channels.size() + lines.size() - first);
+    for (qsizetype i = first; i < lines.size(); ++i) {
         const QStringView line = lines.at(i);
         const bool iptv = ChannelFiles::isIptvReference(line);
         const bool described =

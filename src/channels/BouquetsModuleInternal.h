@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "channels/FileAttributes.h"
 #include "channels/SetFileForm.h"
 
 #include <functional>
@@ -40,9 +41,11 @@ ReadResult readSetFile(const QString& path, QString& text);
 void refuseRead(const QString& error);
 
 // How the writers lay out their texts.
-inline constexpr SetFileForm::Layout kBouquetFileLayout{true, u"#SERVICE ", false};
+inline constexpr SetFileForm::Layout kBouquetFileLayout{true, u"#SERVICE ", false, true};
 inline constexpr SetFileForm::Layout kListLayout{true, u"#SERVICE: ", true};
 inline constexpr SetFileForm::Layout kRawLayout{false, {}, false};
+// The parental lists: read without their own mark, also where no form is noted.
+inline constexpr SetFileForm::Layout kListTextLayout{false, {}, false, false, true};
 
 // Writes a file of the set into folder: when what it holds is what the file of that name
 // held when read (copy: which of the two lists it was made for), that file is kept as it
@@ -74,6 +77,14 @@ struct SaveContext {
     };
     QList<Written> written;
     bool servicesWritten = false;
+    // The set is written into a new folder that is swapped in whole: straight into its files.
+    // Otherwise each file is written beside the one it replaces and renamed over it.
+    bool direct = false;
+    // Rights of the replaced folder and files that the new ones could not be given.
+    FileAttributes::Lost lost;
+    // Files of the set that are links, written beside the file each names (temporary, file):
+    // put in place just before the new folder is.
+    QList<QPair<QString, QString>> throughLinks;
 };
 // The save that runs now; nullptr outside a save.
 SaveContext* currentSave();

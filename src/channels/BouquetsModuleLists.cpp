@@ -137,7 +137,7 @@ bool saveBlackAndWhiteList(const QString& folder) {
         // An empty list the set did not have is not made.
         if (text->isEmpty() && !state().Forms.contains(name))
             continue;
-        if (!writeSetFile(folder, name, *text, kRawLayout)) {
+        if (!writeSetFile(folder, name, *text, kListTextLayout)) {
             host().showMessage(QStringLiteral("Error writing ") + name);
             ok = false;
         }

@@ -10,6 +10,7 @@
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelsHost.h"
+#include "channels/FolderSwap.h"
 #include "channels/ServiceModul.h"
 #include "core/ChannelFiles.h"
 #include "receiver/Dreambox.h"
@@ -39,26 +40,99 @@ bool sameFile(const QString& a, const QString& b) {
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The real path of the folder holding path.
+QString folderOf(const QString& path) {
+    return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+}
+
+// What the save notes of rights it could not carry over: only a save that replaces the
+// folder the files come from tells of them.
+FileAttributes::Lost* lostRights(SaveContext* save, const QString& from) {
+    return save && !save->replacing.isEmpty() && folderOf(from) == save->replacing ? &save->lost : nullptr;
+}
+
+// Writes target whole under a name beside it and renames it over target; a link is written
+// through (the file it names is replaced, the link stays). The new file gets the rights of the
+// one it replaces, or modeIfNew (when not negative) where there was none.
+bool replaceFile(const QString& target, const std::function<bool(const QString& temp)>& write,
+                 FileAttributes::Lost* lost, int modeIfNew) {
+    const QString real = FileAttributes::linkTarget(target);
+    QString error;
+    const QString temp = FolderSwap::makeTempBeside(real, &error);
+    if (temp.isEmpty())
+        return false;
+    bool ok;
+    {
+        ChannelFiles::DirectWrites direct;
+        ok = write(temp);
+    }
+    if (ok && QFileInfo::exists(real))
+        FileAttributes::carry(real, temp, lost);
+    else if (ok && modeIfNew >= 0)
+        ::chmod(QFile::encodeName(temp).constData(), mode_t(modeIfNew));
+    if (!ok) {
+        QFile::remove(temp);
+        return false;
+    }
+    return FolderSwap::putInPlace(temp, real, &error);
+}
+
 // Puts the file kept as it was at target: nothing to do when it is there already, a second
 // name for it when the save replaces its folder, a copy otherwise (two folders never share
-// a file that an editor could change in both).
+// a file that an editor could change in both). A copy keeps the file's mode and times.
 bool keep(const QString& source, const QString& target) {
     if (sameFile(source, target))
         return true;
-    const SaveContext* save = currentSave();
-    if (save && !save->replacing.isEmpty() &&
-        QFileInfo(QFileInfo(source).absolutePath()).canonicalFilePath() == save->replacing) {
+    SaveContext* save = currentSave();
+    // Set only where the save replaces the folder source is in: there a link stays a link;
+    // into another folder (a copy to upload) goes what it names.
+    FileAttributes::Lost* lost = lostRights(save, source);
+    const QString from = lost ? source : FileAttributes::linkTarget(source);
+    if (save && save->direct) {
         QFile::remove(target);
-        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) {
+        // Where no second name can be made (file systems without hard links, files of another
+        // owner where hard links to them are not allowed), a copy.
+        if ((lost && FileAttributes::link(source, target)) || FileAttributes::copy(from, target, lost)) {
             ChannelFiles::DirectWrites::note(target);
             return true;
         }
-    }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = in.readAll();
-    return in.error() == QFileDevice::NoError && ChannelFiles::writeBytes(target, bytes);
+    }
+    return replaceFile(
+        target, [&](const QString& temp) { return FileAttributes::copy(from, temp, lost); }, lost, -1);
+}
+
+// A file of the set that is a link, written while its folder is built anew: the new text goes
+// beside the file the link names, and the new folder gets the same link. A link into the folder
+// itself names the new folder's file once it is swapped in: the text goes there.
+bool writeThroughLink(SaveContext& save, const QString& link, const QString& target,
+                      const std::function<bool(const QString& path)>& write) {
+    const QString real = FileAttributes::linkTarget(link);
+    const QString canonical = QFileInfo(real).canonicalFilePath();
+    const QString inside = save.replacing + QLatin1Char('/');
+    const QString destination =
+        canonical.startsWith(inside)
+            ? QFileInfo(target).absolutePath() + QLatin1Char('/') + canonical.mid(inside.size())
+            : real;
+    QString error;
+    const QString temp = FolderSwap::makeTempBeside(real, &error);
+    if (temp.isEmpty())
+        return false;
+    bool ok;
+    {
+        ChannelFiles::DirectWrites direct;
+        ok = write(temp);
+    }
+    if (ok && QFileInfo::exists(real))
+        FileAttributes::carry(real, temp, &save.lost);
+    // The same link, with its owner and times.
+    ok = ok && FileAttributes::copy(link, target, &save.lost);
+    if (!ok) {
+        QFile::remove(temp);
+        return false;
+    }
+    save.throughLinks.append({temp, destination});
+    return true;
 }
 
 void noteWritten(const QString& name, const QString& item, int copy, quint64 content,
@@ -136,10 +210,25 @@ bool writeSetFileWith(const QString& folder, const QString& name, quint64 conten
             return true;
         }
     }
-    if (!write(target, form))
+    SaveContext* save = currentSave();
+    auto writeTo = [&](const QString& path) { return write(path, form); };
+    if (save && save->direct) {
+        // The file read, in the folder this new one replaces: its rights go to the new file.
+        FileAttributes::Lost* lost = form ? lostRights(save, form->path) : nullptr;
+        if (lost && FileAttributes::isLink(form->path)) {
+            if (!writeThroughLink(*save, form->path, target, writeTo))
+                return false;
+        } else {
+            if (!writeTo(target))
+                return false;
+            if (lost && QFileInfo::exists(form->path))
+                FileAttributes::carry(form->path, target, lost);
+            else if (form && form->mode >= 0)
+                ::chmod(QFile::encodeName(target).constData(), mode_t(form->mode));
+        }
+    } else if (!replaceFile(target, writeTo, save ? &save->lost : nullptr, form ? form->mode : -1)) {
         return false;
-    if (form && form->mode >= 0)
-        ::chmod(QFile::encodeName(target).constData(), mode_t(form->mode));
+    }
     // A file the set did not have: its form is the one it was written in.
     std::optional<SetFileForm::Form> made;
     if (!form) {

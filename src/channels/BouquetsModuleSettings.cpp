@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "channels/BouquetsModule.h"
@@ -53,23 +54,29 @@ QStringList namedBouquetFiles(const QString& folder, bool enigma1) {
     return names;
 }
 
-// Carries an item over into the folder being built; copied collects the files made.
-bool copyRecursively(const QString& from, const QString& to, QStringList& copied) {
-    const QFileInfo info(from);
-    if (info.isSymLink())
-        return QFile::link(info.symLinkTarget(), to);
-    if (info.isDir()) {
-        if (!QDir().mkpath(to))
+// Carries an item over into the folder being built as it is: a link as a link, a folder with
+// its rights, a file under a second name or as a copy with its mode and times. copied collects
+// the files made.
+bool copyRecursively(const QString& from, const QString& to, QStringList& copied,
+                     FileAttributes::Lost* lost) {
+    if (FileAttributes::isLink(from))
+        return FileAttributes::copy(from, to, lost);
+    if (QFileInfo(from).isDir()) {
+        if (::mkdir(QFile::encodeName(to).constData(), 0700) != 0)
             return false;
         for (const QString& item : ChannelFiles::folderItems(from)) {
-            if (!copyRecursively(ChannelFiles::join(from, item), ChannelFiles::join(to, item), copied))
+            // Files written through links into this folder are put in place later.
+            if (FolderSwap::isTempName(item))
+                continue;
+            if (!copyRecursively(ChannelFiles::join(from, item), ChannelFiles::join(to, item), copied, lost))
                 return false;
         }
+        // Last: a folder without write permission is filled first.
+        FileAttributes::carry(from, to, lost);
         return true;
     }
     // A second name for the same file costs nothing and keeps it byte for byte.
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0 &&
-        !QFile::copy(from, to))
+    if (!FileAttributes::link(from, to) && !FileAttributes::copy(from, to, lost))
         return false;
     copied << to;
     return true;
@@ -232,6 +239,7 @@ bool CheckIsSettingsFolder(const QString& folder) {
 void OpenSettingsFolder(const QString& given, bool justAdding) {
     // A save cut short may have left the folder aside: put back before anything is read.
     const QString folder = FolderSwap::restore(given);
+    FolderSwap::removeFileLeftovers(folder);
     // A folder that is only added, or that is refused, leaves the loaded model as it was.
     const ModelSnapshot before;
     auto& box = Dreambox::state();
@@ -371,12 +379,22 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy) {
         cannotSave(name, why);
         return false;
     }
-    auto abandon = [&building](const QString& n, const QString& w) {
+    detail::SaveContext& save = *detail::currentSave();
+    save.direct = true;
+    auto abandon = [&building, &save](const QString& n, const QString& w) {
         QDir(building).removeRecursively();
+        for (const auto& [temp, file] : std::as_const(save.throughLinks))
+            QFile::remove(temp);
+        save.throughLinks.clear();
         if (!w.isEmpty())
             cannotSave(n, w);
         return false;
     };
+    const bool existed = QFileInfo(path).isDir();
+    // The folder's group, set-group-id bit and default ACL first, so that what is made in it
+    // gets what it would get in the old one.
+    if (existed)
+        FileAttributes::carry(path, building, &save.lost);
     QStringList toSync;
     {
         ChannelFiles::DirectWrites direct;
@@ -388,16 +406,16 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy) {
 
     // Only the files of the set are replaced or removed: everything else in the folder (other
     // files of the receiver, bouquets it keeps as deleted, lamedb5, ...) is carried over.
-    const bool existed = QFileInfo(path).isDir();
     if (existed) {
         const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
         for (const QString& item : ChannelFiles::folderItems(path)) {
-            if (oldSet.contains(item) || !ChannelFiles::findItem(building, item).isEmpty())
+            if (oldSet.contains(item) || !ChannelFiles::findItem(building, item).isEmpty() ||
+                FolderSwap::isTempName(item))
                 continue;
-            if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), toSync))
+            if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), toSync,
+                                 &save.lost))
                 return abandon(name, QStringLiteral("Could not copy \"%1\"").arg(item));
         }
-        QFile::setPermissions(building, QFile::permissions(path));
     } else {
         QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -406,6 +424,15 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy) {
     }
     if (!FolderSwap::syncToDisk(toSync, &why))
         return abandon(name, why);
+    // Files shared through links of the folder take their new text now, just before the folder.
+    for (qsizetype i = 0; i < save.throughLinks.size(); ++i) {
+        const auto [temp, file] = save.throughLinks.at(i);
+        if (!FolderSwap::putInPlace(temp, file, &why)) {
+            save.throughLinks.remove(0, i + 1);
+            return abandon(name, why);
+        }
+    }
+    save.throughLinks.clear();
     if (!FolderSwap::swapIn(building, path, &why, busy)) {
         if (!*busy)
             cannotSave(name, why);
@@ -460,6 +487,7 @@ bool SaveUserSettings(const QString& folder) {
     const QString path = FolderSwap::resolve(folder);
     const QString name = QFileInfo(folder).fileName();
     FolderSwap::recover(path);
+    FolderSwap::removeFileLeftovers(path);
     QString why;
     if (!FolderSwap::mayReplace(path, &why)) {
         cannotSave(name, why);
@@ -484,6 +512,8 @@ bool SaveUserSettings(const QString& folder) {
             block = FolderSwap::Block::MountPoint;
             save.written.clear();
             save.servicesWritten = false;
+            save.direct = false;
+            save.lost = {};
         }
     }
     if (!saved) {
@@ -497,6 +527,10 @@ bool SaveUserSettings(const QString& folder) {
         notices << QStringLiteral("\"lamedb5\" was kept as it was and no longer holds the services saved in "
                                   "\"lamedb\". The receiver or other tools may read either file: remove "
                                   "\"lamedb5\", or have the receiver write it again.");
+    }
+    if (!save.lost.items.isEmpty()) {
+        notices << QStringLiteral("\"%1\" was saved, but not everything it had could be kept: %2.")
+                       .arg(name, save.lost.items.join(QStringLiteral("; ")));
     }
     if (!notices.isEmpty())
         host().showInfo(notices.join(QStringLiteral("\n\n")), true);

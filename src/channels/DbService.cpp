@@ -270,26 +270,23 @@ void DbService::ClearAllValues() {
 }
 
 void DbService::ChangeFlags(qint32 bit, bool clear) {
+    const qint32 o = flags;
+    const qint32 t = clear ? (o & ~bit) : (o | bit);
+    // A value that stays leaves the line as it was ("f:0001" is not rewritten as "f:1").
+    if (t == o)
+        return;
     // The flags entries as the reader takes them: "f:" at the start of an entry once its blanks
     // are left out ("f :e" too), so that a provider name holding "f:" is never taken for one. A
     // line may hold more than one; the last one read counts, and all of them go, or the flag
     // could never be cleared.
     QStringList kept;
-    bool found = false;
     for (const QStringView entry : QStringView(LowerRow).split(QLatin1Char(','))) {
         QString compact = entry.toString();
         compact.remove(QLatin1Char(' '));
-        if (compact.startsWith(QLatin1String("f:"), Qt::CaseInsensitive)) {
-            found = true;
-            continue;
-        }
-        kept << entry.toString();
+        if (!compact.startsWith(QLatin1String("f:"), Qt::CaseInsensitive))
+            kept << entry.toString();
     }
-    if (!found && bit == 0)
-        return;
-    const qint32 o = flags;
     QString s = kept.join(QLatin1Char(','));
-    const qint32 t = clear ? (o & ~bit) : (o | bit);
     if (t != 0)
         s += QStringLiteral(",f:") + QString::number(quint32(t), 16);
     LowerRow = s;

@@ -76,7 +76,8 @@ public:
     QString Name_Space() const;
     bool isNewService() const;
     void ClearAllValues();
-    // Sets (clear false) or removes (clear true) the flag bits in the data line.
+    // Sets (clear false) or removes (clear true) the flag bits in the data line; a line whose flags
+    // keep their value stays as it is.
     void ChangeFlags(qint32 bit, bool clear);
     bool isHiddenService() const;
     QString Frequency() const;

@@ -1,7 +1,10 @@
 #include "channels/FolderSwap.h"
 
+#include "channels/FileAttributes.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -63,6 +66,26 @@ QString leftoverKind(const QString& item, const QString& name) {
             return kind;
     }
     return {};
+}
+
+// The name of the file a temporary of makeTempBeside() was made for, or empty.
+QString tempFileOf(const QString& item) {
+    const qsizetype tail = 1 + kSaving.size() + kSuffix;
+    if (item.size() <= tail + 1 || !item.startsWith(QLatin1Char('.')))
+        return {};
+    const QStringView rest = QStringView(item).right(tail);
+    if (rest.at(0) != QLatin1Char('.') || !rest.mid(1).startsWith(kSaving))
+        return {};
+    for (const QChar c : rest.right(kSuffix)) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            return {};
+    }
+    return item.mid(1, item.size() - 1 - tail);
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QString systemError(const QString& what, const QString& path) {
@@ -214,6 +237,68 @@ QString restore(const QString& folder) {
 
 void setStepHook(std::function<bool(Step)> h) {
     hook() = std::move(h);
+}
+
+QString makeTempBeside(const QString& file, QString* error) {
+    for (;;) {
+        const QString path = leftoverName(file, kSaving);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            *error = systemError(QStringLiteral("Could not create"), path);
+            return {};
+        }
+    }
+}
+
+bool putInPlace(const QString& temp, const QString& file, QString* error) {
+    const QByteArray t = QFile::encodeName(temp);
+    bool ok = syncFile(t.constData()) == 0;
+    if (!ok) {
+        *error = systemError(QStringLiteral("Could not write to disk"), temp);
+    } else if (!stepAllowed(Step::FileInPlace)) {
+        ok = false;
+        *error = QStringLiteral("Could not replace \"%1\"").arg(file);
+    } else {
+        ok = renamePath(temp, file, error);
+    }
+    if (!ok) {
+        ::unlink(t.constData());
+        return false;
+    }
+    QString ignored;
+    syncPath(parentOf(file), true, &ignored);
+    return true;
+}
+
+bool isTempName(const QString& item) {
+    return !tempFileOf(item).isEmpty();
+}
+
+void removeFileLeftovers(const QString& folder) {
+    // Beside the files the folder's links name: only the temporaries of those files.
+    QHash<QString, QStringList> linked;
+    for (const QString& item :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString path = folder + QLatin1Char('/') + item;
+        if (!tempFileOf(item).isEmpty() && isRegularFile(path)) {
+            ::unlink(QFile::encodeName(path).constData());
+        } else if (FileAttributes::isLink(path)) {
+            const QFileInfo target(FileAttributes::linkTarget(path));
+            linked[target.absolutePath()] << target.fileName();
+        }
+    }
+    for (auto it = linked.cbegin(); it != linked.cend(); ++it) {
+        for (const QString& item : QDir(it.key()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString of = tempFileOf(item);
+            if (!of.isEmpty() && it.value().contains(of) && isRegularFile(it.key() + QLatin1Char('/') + item))
+                ::unlink(QFile::encodeName(it.key() + QLatin1Char('/') + item).constData());
+        }
+    }
 }
 
 bool mayReplace(const QString& target, QString* error) {

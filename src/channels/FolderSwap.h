@@ -39,14 +39,28 @@ void recover(const QString& target);
 // itself); answers the folder to use.
 QString restore(const QString& folder);
 
+// A new empty file beside file, for a file that is written whole under another name and then
+// renamed over it: ".NAME.saving-XXXXXX", a name removeFileLeftovers() knows; empty (and
+// *error set) when it cannot be made.
+QString makeTempBeside(const QString& file, QString* error);
+// Renames temp (from makeTempBeside) over file once it is on disk; at Step::FileInPlace.
+// False with *error set; temp is then removed.
+bool putInPlace(const QString& temp, const QString& file, QString* error);
+// Whether a folder item's name is that of a temporary of makeTempBeside().
+bool isTempName(const QString& item);
+// Removes what a save cut short left of its files: temporaries in folder, and beside the files
+// that folder's links point to.
+void removeFileLeftovers(const QString& folder);
+
 // Whether this user may replace target: an existing folder must be ours and writable.
 bool mayReplace(const QString& target, QString* error);
 
 // The steps of swapIn, for tests that fail a step or stop the program there.
 // Exchange: before the one-step swap; answering false there acts as a file system that
 // cannot swap in one step. OldAside: the old folder is aside, the new not yet in place (only
-// without the one-step swap).
-enum class Step { Built, Exchange, OldAside, NewInPlace };
+// without the one-step swap). FileInPlace: a file written beside its old copy is about to
+// take its name.
+enum class Step { Built, Exchange, OldAside, NewInPlace, FileInPlace };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);
 

@@ -340,8 +340,9 @@ QString ComposedPieces::next() {
     case 2:
         return QStringLiteral("end\n") + st.mySubservices;
     case 3:
-        return QStringLiteral("Created with >>Veltrano v") + ChannelContext::shortVersion() + QStringLiteral("<< - ") +
-               ChannelContext::makerWebAddress();
+        // Ended as every other line is (the writer gives it the file's line end).
+        return QStringLiteral("Created with >>Veltrano v") + ChannelContext::shortVersion() +
+               QStringLiteral("<< - ") + ChannelContext::makerWebAddress() + QLatin1Char('\n');
     default:
         return {};
     }

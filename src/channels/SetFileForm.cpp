@@ -133,6 +133,11 @@ QByteArray bytesInForm(const QString& text, const Form* form, const Layout& layo
     LineEnd end = LineEnd::LF;
     if (layout.lines && form) {
         end = form->lineEnd;
+        if (layout.nameLine && !form->named) {
+            const QString implied = QStringLiteral("#NAME ") + form->impliedName + QLatin1Char('\n');
+            if (t.startsWith(implied))
+                t.remove(0, implied.size());
+        }
         // A list read without a heading gets the writer's: its first line was an entry.
         if (layout.heading && form->heading.startsWith(QLatin1String("#NAME"), Qt::CaseInsensitive)) {
             const qsizetype lf = t.indexOf(QLatin1Char('\n'));
@@ -166,7 +171,7 @@ QByteArray bytesInForm(const QString& text, const Form* form, const Layout& layo
     else if (layout.lines && end == LineEnd::CR)
         t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     QByteArray bytes = ChannelFiles::encode(t);
-    if (form && form->bom)
+    if ((form && form->bom) || (layout.ownMarkKept && t.startsWith(QChar(0xFEFF))))
         bytes.prepend(bom());
     return bytes;
 }

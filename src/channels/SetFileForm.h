@@ -40,6 +40,10 @@ struct Form {
     QString servicePrefix;
     // The first line of a list file as read.
     QString heading;
+    // A bouquet file without a "#NAME" line: its bouquet is named impliedName, and it is
+    // written again without one while that is still its name.
+    bool named = true;
+    QString impliedName;
     // Hash of the text the writer makes of what was read (per copy: a bouquet file may be
     // named in the TV and in the radio list); 0 while unknown.
     quint64 content[2] = {0, 0};
@@ -72,6 +76,12 @@ struct Layout {
     QStringView servicePrefix;
     // The first line is a heading the file's own replaces.
     bool heading = false;
+    // The first line is a "#NAME" line, left out for a file that had none.
+    bool nameLine = false;
+    // A text read without its file's byte-order mark: one that begins with U+FEFF of its own
+    // (a second mark of the file) gets a mark before it, or reading the file back would take
+    // that character for the file's mark and drop it.
+    bool ownMarkKept = false;
 };
 
 // The bytes of a writer's text in the form of form (nullptr: as the writer made it). A text

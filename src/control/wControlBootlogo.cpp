@@ -107,8 +107,9 @@ bool wControl::isMviFile(const QString& file) {
 }
 
 void wControl::OpenDialogBootlogo() {
+    // No folder of its own: the dialog opens where the user last chose a file.
     const QString file =
-        ControlDialogs::chooseOpenFile(mainWindow(), LC::kOpenPicture(), QDir::homePath(), QString());
+        ControlDialogs::chooseOpenFile(mainWindow(), LC::kOpenPicture(), QString(), QString());
     if (!file.isEmpty() && !isMviFile(file))
         OpenBootLogoImage(file);
 }

@@ -1,5 +1,6 @@
 #include "core/DontSleepTimer.h"
 
+#include "core/GlobalsLog.h"
 #include "core/QuarnPrefs.h"
 #include "platform/sys/Shell.h"
 
@@ -48,12 +49,22 @@ void DontSleepTimer::Event_Action() {
         return;
     if (!m_inhibitor) {
         m_inhibitor = new QProcess(this);
-        m_inhibitor->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // What it says is kept for the debug log, not printed on the console at every renewal.
         m_inhibitor->setStandardOutputFile(QProcess::nullDevice());
-        connect(m_inhibitor, &QProcess::finished, this, [this] { ChildProcesses::untrack(m_pid); });
+        connect(m_inhibitor, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+            ChildProcesses::untrack(m_pid);
+            // It holds the inhibition until its input closes: any end of its own is a failure.
+            const QString said = QString::fromLocal8Bit(m_inhibitor->readAllStandardError()).trimmed();
+            fail(!said.isEmpty() ? said
+                 : status == QProcess::CrashExit
+                     ? QStringLiteral("%1 ended abnormally").arg(InhibitProgram())
+                     : QStringLiteral("%1 ended with exit code %2").arg(InhibitProgram()).arg(code));
+        });
         connect(m_inhibitor, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart)
-                ChildProcesses::untrack(m_pid);
+            if (e != QProcess::FailedToStart)
+                return;
+            ChildProcesses::untrack(m_pid);
+            fail(InhibitProgram() + QStringLiteral(" could not be started: ") + m_inhibitor->errorString());
         });
     }
     // The inhibition lasts as long as the child: it waits on its standard input, which stays
@@ -62,4 +73,16 @@ void DontSleepTimer::Event_Action() {
                                           "cat"});
     m_pid = m_inhibitor->processId();
     ChildProcesses::track(m_pid);
+}
+
+void DontSleepTimer::fail(const QString& reason) {
+    m_failure = reason;
+    if (!m_logged) {
+        m_logged = true;
+        Globals::WriteToDebugWindow(QStringLiteral("This computer cannot be kept awake (") + m_why +
+                                    QStringLiteral("): ") + reason);
+    }
+    // Queued: the first attempt is made while the owner is still connecting.
+    QMetaObject::invokeMethod(
+        this, [this, reason] { emit failed(reason); }, Qt::QueuedConnection);
 }

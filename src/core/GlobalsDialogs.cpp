@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cxxabi.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -217,15 +218,85 @@ private:
 };
 } // namespace
 
+namespace {
+// One message with an Ok button shows at a time; the next waits for its Ok, so messages that
+// come in a row (a loop over rows) follow one another instead of piling up, and the same text
+// waiting or showing is not queued again.
+struct PendingInfo {
+    QPointer<QWidget> owner;
+    bool hadOwner = false;
+    QString message;
+    QString explanation;
+    std::function<void()> then;
+};
+
+struct InfoQueue {
+    QPointer<InfoBox> showing;
+    QString showingText;
+    QList<PendingInfo> waiting;
+};
+
+InfoQueue& infoQueue() {
+    static InfoQueue q;
+    return q;
+}
+
+QString infoKey(const QString& message, const QString& explanation) {
+    return message + QChar(0) + explanation;
+}
+
+void showNextInfo();
+
+void showInfoNow(const PendingInfo& p) {
+    // A sheet's window that went away meanwhile: the message goes to the main window.
+    QWidget* owner = p.owner ? p.owner.data() : (p.hadOwner ? detail::mainWindow() : nullptr);
+    auto* box = new InfoBox(owner);
+    setTexts(*box, p.message, p.explanation);
+    box->setDefaultButton(box->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole));
+    box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    InfoQueue& q = infoQueue();
+    q.showing = box;
+    q.showingText = infoKey(p.message, p.explanation);
+    QObject::connect(box, &QDialog::finished, box, [then = p.then] {
+        infoQueue().showing = nullptr;
+        infoQueue().showingText.clear();
+        if (then)
+            then();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { showNextInfo(); }, Qt::QueuedConnection);
+    });
+    box->show();
+}
+
+void showNextInfo() {
+    InfoQueue& q = infoQueue();
+    if (q.showing || q.waiting.isEmpty())
+        return;
+    showInfoNow(q.waiting.takeFirst());
+}
+} // namespace
+
 void ShowInfo(const QString& message, QWidget* window, const QString& explanation) {
+    ShowInfoThen(message, window, explanation, {});
+}
+
+void ShowInfoThen(const QString& message, QWidget* window, const QString& explanation,
+                  std::function<void()> then) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     QWidget* owner = window ? window->window() : nullptr;
-    auto* box = new InfoBox(owner);
-    setTexts(*box, message, explanation);
-    box->setDefaultButton(box->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole));
-    box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-    box->show();
+    PendingInfo p{owner, owner != nullptr, message, explanation, std::move(then)};
+    InfoQueue& q = infoQueue();
+    if (!q.showing) {
+        showInfoNow(p);
+        return;
+    }
+    const QString key = infoKey(message, explanation);
+    const bool known = q.showingText == key || std::any_of(q.waiting.cbegin(), q.waiting.cend(), [&](const PendingInfo& w) {
+                           return infoKey(w.message, w.explanation) == key;
+                       });
+    if (known && !p.then)
+        return;
+    q.waiting.append(std::move(p));
 }
 
 void ShowInfo(const QString& message, bool withButton) {
@@ -365,7 +436,9 @@ bool carryOut(const QString& answer) {
         ChildProcesses::killAll();
         ::_exit(1);
     }
-    if (answer.compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0) {
+    // Quit, and a window closed without a choice (Escape, its close box): the exception is not
+    // handled, so the program ends, the normal way.
+    {
         if (hooks().requestQuit)
             QMetaObject::invokeMethod(QCoreApplication::instance(), hooks().requestQuit,
                                       Qt::QueuedConnection);

@@ -24,8 +24,12 @@ qint32 AskWithTreeOptions(const QString& message, const QString& actionCaption, 
                           const QString& alternateCaption, const QString& explanation, QWidget* window);
 
 // A message with one "Ok" button, a sheet on window; returns at once and the message stays
-// until Ok (it asks nothing, so no one waits for it).
+// until Ok. One such message shows at a time: one that comes while another shows waits for
+// its Ok (the same text is not queued twice). ShowInfoThen runs then after the Ok: the
+// caller's next step follows the user's Ok, as after a modal message.
 void ShowInfo(const QString& message, QWidget* window, const QString& explanation);
+void ShowInfoThen(const QString& message, QWidget* window, const QString& explanation,
+                  std::function<void()> then);
 // With the button: as above on the main window. Without: the floating info window, 96
 // pixels high, no button. Returns at once.
 void ShowInfo(const QString& message, bool withButton);

@@ -26,7 +26,8 @@ QString SafeFileName(const QString& outsideName) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
             continue;
-        s += (u == '/' || u == '\\') ? QChar(u'-') : c;
+        // A '"' would make a file dialog read the name as a list of quoted names.
+        s += (u == '/' || u == '\\' || u == '"') ? QChar(u'-') : c;
     }
     while (s.contains(QStringLiteral("..")))
         s.replace(QStringLiteral(".."), QStringLiteral("."));

@@ -11,8 +11,8 @@ class QPlainTextEdit;
 namespace Globals {
 
 // The one way an outside name (EPG title, bouquet or channel name, listing name, service
-// reference) becomes a file name: no "/", no "..", no control characters, never empty, and
-// short enough to take a suffix within the file system's name limit.
+// reference) becomes a file name: no "/", no "..", no '"', no control characters, never empty,
+// and short enough to take a suffix within the file system's name limit.
 QString SafeFileName(const QString& outsideName);
 
 // This run's temp folder (Paths::tempFolder); removed with its contents at quit.

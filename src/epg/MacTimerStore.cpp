@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace MacTimerStore {
 
 namespace {
@@ -25,6 +27,20 @@ bool storedFlagOf(const QString& text) {
 
 bool needsExtension(const MacTimerClass& t) {
     return t.myBoxUsingHTTPS || t.myBoxIsInternet || !t.myBoxServerHttpPort.isEmpty();
+}
+
+// The seconds of the last moment of the year 9999, the last a date of the form can name.
+qint64 lastStoredSecond() {
+    static const qint64 last = epoch1904().daysTo(QDate(10000, 1, 1)) * 86400 - 1;
+    return last;
+}
+
+// A stored time, or none when it lies outside 1904 to 9999 (a damaged record).
+std::optional<qint64> storedTime(const QString& field) {
+    const double v = QuarnPrefs::Val(field);
+    if (!(v >= 0 && v <= double(lastStoredSecond())))
+        return std::nullopt;
+    return qint64(v);
 }
 
 } // namespace
@@ -77,12 +93,21 @@ ReadRecord read(const QString& text) {
     // Both times are needed by the scheduler and the list.
     if (f.size() < 2)
         return r;
+    const std::optional<qint64> start = storedTime(f[0]);
+    const std::optional<qint64> end = storedTime(f[1]);
+    if (!start || !end) {
+        const QString name = f.size() >= 5 && !f[4].isEmpty() ? f[4] : QStringLiteral("(no title)");
+        const QString channel = f.size() >= 4 ? f[3] : QString();
+        r.error =
+            QStringLiteral("The computer timer \"%1\"%2 was left out: its %3 time \"%4\" lies outside "
+                           "the years 1904 to 9999.")
+                .arg(name, channel.isEmpty() ? QString() : QStringLiteral(" on ") + channel,
+                     start ? QStringLiteral("end") : QStringLiteral("start"), (start ? f[1] : f[0]).left(40));
+        return r;
+    }
     auto t = std::make_shared<MacTimerClass>();
-    const auto date = [](const QString& field) {
-        return dateFromTotalSeconds(qint64(QuarnPrefs::Val(field)));
-    };
-    t->StartDate = date(f[0]);
-    t->EndDate = date(f[1]);
+    t->StartDate = dateFromTotalSeconds(*start);
+    t->EndDate = dateFromTotalSeconds(*end);
     const auto has = [&f](int number) { return f.size() >= number; };
     const auto field = [&f](int number) { return f[number - 1]; };
     if (has(3))

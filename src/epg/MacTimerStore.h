@@ -31,8 +31,11 @@ QDateTime dateFromTotalSeconds(qint64 seconds);
 QString record(const MacTimerClass& timer);
 
 struct ReadRecord {
-    std::shared_ptr<MacTimerClass> timer; // none for a record without both times
+    std::shared_ptr<MacTimerClass> timer; // none for a record without both times or with a bad one
     QString passwordInRecord;             // the older form's field 9; empty in the current form
+    // Why a record was refused: a time outside the years 1904 to 9999 (the record named by
+    // its title and channel). Empty for a record read, or one without both times.
+    QString error;
 };
 // The timer starts as a new MacTimerClass (a copy of the current receiver); the record's
 // fields replace what it has, a short record leaves the rest.

@@ -84,9 +84,12 @@ std::shared_ptr<MacTimerClass> MacTimers::findTimer(const MacTimerClass* timer) 
 
 void MacTimers::MacTimerGetFromPrefs() {
     bool rewrite = false;
+    QStringList refused;
     for (const QString& text :
          QuarnPrefs::GetPref(QString::fromLatin1(MacTimerStore::kPrefKey), QStringList())) {
         const MacTimerStore::ReadRecord r = MacTimerStore::read(text);
+        if (!r.error.isEmpty())
+            refused << r.error;
         if (!r.timer)
             continue;
         myMacTimer << r.timer;
@@ -101,6 +104,8 @@ void MacTimers::MacTimerGetFromPrefs() {
         }
     }
     m_loaded = true;
+    if (!refused.isEmpty())
+        message(refused.join(QLatin1Char('\n')));
     if (rewrite)
         saveNow();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -202,10 +207,18 @@ void MacTimers::updateKeepAwake(qint64 now) {
     for (const auto& t : myMacTimer)
         if (t->isRecording() || (!t->myBoxIsInternet && t->EndSeconds() >= double(now)))
             needed = true;
-    if (needed && !m_awake)
+    if (needed && !m_awake) {
         m_awake = std::make_unique<DontSleepTimer>(nullptr, QStringLiteral("Computer timers"));
-    else if (!needed)
+        // Said once: the keep-awake is tried again every few seconds.
+        connect(m_awake.get(), &DontSleepTimer::failed, this, [this](const QString& reason) {
+            if (m_toldCannotKeepAwake)
+                return;
+            m_toldCannotKeepAwake = true;
+            message(LanguageConstants::kMacTimerCannotKeepAwake() + QStringLiteral("\n") + reason);
+        });
+    } else if (!needed) {
         m_awake.reset();
+    }
 }
 
 void MacTimers::noStream(MacTimerClass& timer) {

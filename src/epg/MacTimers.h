@@ -98,6 +98,7 @@ private:
     void tellOnce(MacTimerClass& timer, const QString& what);
     std::shared_ptr<MacTimerClass> findTimer(const MacTimerClass* timer) const;
     void message(const QString& text);
+    static QString neverRecordsNote(const MacTimerClass& timer);
     QWidget* dialogParent() const;
 
     wEpgTimer* m_pane;
@@ -107,6 +108,8 @@ private:
     // Password of every credential key as the store holds it, so only changes are written.
     QHash<QString, QString> m_storedPasswords;
     std::unique_ptr<DontSleepTimer> m_awake;
+    // The user was told that the computer cannot be kept awake.
+    bool m_toldCannotKeepAwake = false;
     qint64 m_lastPass = 0;
     bool m_loaded = false;
 };

@@ -195,11 +195,18 @@ void MacTimers::openEditor(const std::shared_ptr<MacTimerClass>& timer, bool isN
             if (isNew)
                 self->myMacTimer << timer;
             self->saveNow();
+            if (isNew && timer->myBoxIsInternet)
+                self->message(L::kMacTimerInternetBoxNeverRecords());
         }
         if (done)
             done(ok);
     });
     w->open();
+}
+
+// A timer of a receiver reached over the internet is kept, but never records: said when made.
+QString MacTimers::neverRecordsNote(const MacTimerClass& timer) {
+    return timer.myBoxIsInternet ? QStringLiteral("\n\n") + L::kMacTimerInternetBoxNeverRecords() : QString();
 }
 
 void MacTimers::CreateNewMacTimerEvent() {
@@ -341,7 +348,7 @@ void MacTimers::AddMacTimerEventFromEPG(bool optionHeld) {
         }
         if (CheckMacTimerIsValid(*timer)) {
             myMacTimer << timer;
-            message(L::kMacTimerSuccessfullyCreated());
+            message(L::kMacTimerSuccessfullyCreated() + neverRecordsNote(*timer));
         } else {
             message(L::kMacTimerFailed() + "\n" + L::kTimerConflict());
         }
@@ -353,6 +360,7 @@ void MacTimers::AddMacTimerEventFromEPG(bool optionHeld) {
             h.showProgress(TimerTexts::manyProgress(L::kAdding(), count));
         int created = 0;
         int failed = 0;
+        bool internet = false;
         for (int row = 0; row < epg->ListCount(); ++row) {
             if (!epg->Selected(row))
                 continue;
@@ -364,6 +372,7 @@ void MacTimers::AddMacTimerEventFromEPG(bool optionHeld) {
             if (CheckMacTimerIsValid(*timer)) {
                 myMacTimer << timer;
                 ++created;
+                internet = internet || timer->myBoxIsInternet;
             } else {
                 ++failed;
             }
@@ -373,6 +382,8 @@ void MacTimers::AddMacTimerEventFromEPG(bool optionHeld) {
         QString report = QString::number(created) + " " + L::kMacTimerSuccessfullyCreated();
         if (failed > 0)
             report += "\n(" + QString::number(failed) + " " + L::kFailed() + ")";
+        if (internet)
+            report += QStringLiteral("\n\n") + L::kMacTimerInternetBoxNeverRecords();
         message(report);
     }
     finish();

@@ -13,7 +13,9 @@ FtpTextFile FtpTextFile::decode(const QByteArray& bytes) {
         f.bom = true;
         body.remove(0, 3);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The file form carries one mark (stripped above); a second one is text and stays.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(body);
     if (utf8.hasError()) {
         f.utf8 = false;

@@ -108,8 +108,7 @@ wMain::wMain() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Layout: the one menu bar, then the window settings.
     MenuBar1::build(menuBar());
-    // Empty: the desktop shows the program's name.
-    setWindowTitle(QString());
+    setTitle(QString());
     resize(defaultSize());
     setMinimumSize(defaultSize());
     setMaximumSize(32000, 32000);

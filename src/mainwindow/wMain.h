@@ -132,6 +132,9 @@ public:
     bool Event_CancelClose(bool appQuitting);
     void Event_Close();
     void Event_EnableMenuItems();
+    // The title: text (empty: the program's name alone), marked as the desktop marks a modified
+    // document while changes are unsaved (setWindowModified).
+    void setTitle(const QString& text);
 
     // ---- panes ----
     void MainPanel_Change();
@@ -265,6 +268,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     wMain();

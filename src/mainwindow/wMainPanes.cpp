@@ -16,7 +16,9 @@
 #include "receiver/GlobalsRemote.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
@@ -58,7 +60,22 @@ void wMain::SetPreferenceTab(int tab) {
 
 // The desktop adds the program's name (the application's display name) to every title.
 void wMain::setTitleForBox() {
-    setWindowTitle(Dreambox::state().BoxName);
+    setTitle(Dreambox::state().BoxName);
+}
+
+void wMain::setTitle(const QString& text) {
+    // Qt shows "[*]" as "*" while the window is modified, and nothing otherwise; without it
+    // setWindowModified shows nothing. An empty title would leave the mark standing alone, so
+    // it gets the program's name, which the desktop then does not add a second time.
+    setWindowTitle(QStringLiteral("[*]") +
+                   (text.isEmpty() ? QGuiApplication::applicationDisplayName() : text));
+}
+
+void wMain::changeEvent(QEvent* event) {
+    // Panes and receiver checks set the title through the plain window: it gets the mark too.
+    if (event->type() == QEvent::WindowTitleChange && !windowTitle().contains(QLatin1String("[*]")))
+        setTitle(windowTitle());
+    QMainWindow::changeEvent(event);
 }
 
 void wMain::ToolsPanel_Change() {
@@ -96,8 +113,8 @@ void wMain::ToolsPanel_Change() {
     setTitleForBox();
     MainPane* shown = pane(tab);
     if (tab == Bouquets) {
-        setWindowTitle(Dreambox::state().BoxName + QStringLiteral(" ") +
-                       Globals::BracketString(shown->titleDetail()));
+        setTitle(Dreambox::state().BoxName + QStringLiteral(" ") +
+                 Globals::BracketString(shown->titleDetail()));
         shown->showPane();
         if (ServiceModul::state().myServices.isEmpty()) {
             QPointer<wMain> self(this);

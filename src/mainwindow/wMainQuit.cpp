@@ -10,6 +10,7 @@
 #include "core/LanguageConstants.h"
 #include "mainwindow/ChannelLogger.h"
 #include "platform/sys/Desktop.h"
+#include "ui/wEditFieldOnly.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -114,6 +115,8 @@ int windowDepth(const QWidget* w) {
 } // namespace
 
 void wMain::closeWindowsForQuit() {
+    // Windows closed by the quit do nothing a user's Close does to other windows.
+    wEditFieldOnly::applicationQuitting = true;
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();

@@ -149,14 +149,9 @@ qint32 BoxTelnetPort() {
 }
 
 QString RemoveEverythingAfterTheLastColon(const QString& text) {
-    if (text.endsWith(':'))
-        return text;
-    const QString last = text.mid(text.lastIndexOf(':') + 1);
-    const int at = text.indexOf(last, 0, Qt::CaseInsensitive);
-    QString rest = text;
-    if (at >= 0)
-        rest.remove(at, last.size());
-    return rest;
+    // What stands behind the last colon goes, and only that: the same text earlier in the
+    // address (a port holding the digit of a reference's last field) stays.
+    return text.left(text.lastIndexOf(':') + 1);
 }
 
 } // namespace Dreambox

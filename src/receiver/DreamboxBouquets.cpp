@@ -3,6 +3,7 @@
 
 #include "receiver/Bouquet.h"
 #include "receiver/TunerClass.h"
+#include "core/ChannelFiles.h"
 #include "core/GlobalsParse.h"
 #include "receiver/GlobalsPicons.h"
 #include "core/GlobalsState.h"
@@ -262,6 +263,19 @@ void doSetPlayableFlag(const QString& reference, EpgList& events) {
             events[i]->isPlayble = playable[i]->isPlayble;
 }
 
+namespace {
+
+// A parental list as opening a settings folder reads it: without the file's own byte-order
+// mark and with every other byte kept, a second mark included (which a save writes back).
+QString listFileText(const QString& path) {
+    QByteArray bytes = getBytesFromBox("/file?file=" + path, 60);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return ChannelFiles::decode(bytes);
+}
+
+} // namespace
+
 void SetParentalStatus() {
     State& s = state();
     const QString settings = getUrlTextFromBox("/file?file=/etc/enigma2/settings", 60);
@@ -269,8 +283,8 @@ void SetParentalStatus() {
         settings.contains("config.ParentalControl.configured=true", Qt::CaseInsensitive) &&
         settings.contains("config.ParentalControl.servicepinactive=true", Qt::CaseInsensitive);
     s.ParentalUseWhitelist = settings.contains("config.ParentalControl.type=whitelist", Qt::CaseInsensitive);
-    s.ParentalWhitelist = getUrlTextFromBox("/file?file=/etc/enigma2/whitelist", 60);
-    s.ParentalBlacklist = getUrlTextFromBox("/file?file=/etc/enigma2/blacklist", 60);
+    s.ParentalWhitelist = listFileText("/etc/enigma2/whitelist");
+    s.ParentalBlacklist = listFileText("/etc/enigma2/blacklist");
 }
 
 QString ParentalBlackOrWhiteList() {

@@ -192,7 +192,7 @@ QString MacTimerClass::recordingFile() {
 }
 
 QStringList MacTimerClass::vlcArguments(const QString& input, const QString& file) const {
-    QStringList args{"-vvv", input, "--intf=dummy", "--sout=file/ts:" + file};
+    QStringList args{"-vvv", input, "--intf=dummy", VLCShell::fileOutput(file)};
     if (macTimerHooks().allAudioTracks && macTimerHooks().allAudioTracks())
         args << "--sout-all";
     return args;

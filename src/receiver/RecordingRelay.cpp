@@ -2,8 +2,8 @@
 
 #include "receiver/Dreambox.h"
 
+#include <QCoreApplication>
 #include <QHash>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
@@ -13,7 +13,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace RecordingRelay {
@@ -24,11 +28,22 @@ struct Entry {
     HttpClient::Request upstream;
 };
 
-// Lives for the whole program: its connection threads may still run while it quits.
+class Relay;
+Relay& relay();
+
+// One player's connection and the thread that serves it.
+struct Connection {
+    std::thread thread;
+    int fd = -1;       // closed (-1) by the thread when it is done, under the relay's mutex
+    bool done = false; // the thread has nothing left to do but end
+};
+
+// Never destroyed; its threads (the acceptor and one per connection) are owned here and are
+// stopped and joined by stop(), at the latest when the application object goes.
 class Relay {
 public:
     QString add(const HttpClient::Request& upstream, const QString& name) {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         if (!listening())
             return {};
         // The login is part of what the entry fetches with, so another login gets another token.
@@ -48,7 +63,7 @@ public:
     }
 
     bool lookup(const QString& token, HttpClient::Request& out) {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         const auto it = m_entries.constFind(token);
         if (it == m_entries.constEnd())
             return false;
@@ -61,7 +76,7 @@ private:
     bool listening() {
         if (m_fd >= 0)
             return true;
-        if (m_failed)
+        if (m_failed || m_closed)
             return false;
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -78,10 +93,50 @@ private:
         }
         m_fd = fd;
         m_port = ntohs(addr.sin_port);
-        std::thread([this, fd] { acceptLoop(fd); }).detach();
+        m_acceptor = std::thread([this, fd] { acceptLoop(fd); });
+        static const bool stopsWithTheApplication = [] {
+            qAddPostRoutine([] { relay().stop(true); });
+            return true;
+        }();
+        Q_UNUSED(stopsWithTheApplication);
         return true;
     }
 
+public:
+    // Wakes every thread (a shut-down socket ends accept, recv and send at once; the request to
+    // the receiver gives up) and joins them. closeForGood: the relay never listens again.
+    void stop(bool closeForGood) {
+        std::thread acceptor;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (closeForGood)
+                m_closed = true;
+            if (m_fd < 0)
+                return;
+            m_stopping.store(true);
+            ::shutdown(m_fd, SHUT_RDWR);
+            for (const auto& c : m_connections)
+                if (c->fd >= 0)
+                    ::shutdown(c->fd, SHUT_RDWR);
+            acceptor = std::move(m_acceptor);
+        }
+        acceptor.join();
+        std::list<std::unique_ptr<Connection>> connections;
+        {
+            // With the acceptor gone no connection comes any more.
+            const std::lock_guard lock(m_mutex);
+            connections.swap(m_connections);
+        }
+        for (const auto& c : connections)
+            c->thread.join();
+        const std::lock_guard lock(m_mutex);
+        ::close(m_fd);
+        m_fd = -1;
+        m_port = 0;
+        m_stopping.store(false);
+    }
+
+private:
     static QString newToken() {
         quint32 words[4];
         QRandomGenerator::system()->fillRange(words);
@@ -99,10 +154,34 @@ private:
                     continue;
                 return;
             }
-            std::thread([this, client] {
-                serve(client);
+            const std::lock_guard lock(m_mutex);
+            // Connections that have ended are joined as new ones come.
+            for (auto it = m_connections.begin(); it != m_connections.end();) {
+                if ((*it)->done) {
+                    (*it)->thread.join();
+                    it = m_connections.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (m_stopping.load()) {
                 ::close(client);
-            }).detach();
+                return;
+            }
+            auto connection = std::make_unique<Connection>();
+            connection->fd = client;
+            Connection* c = connection.get();
+            c->thread = std::thread([this, c] {
+                {
+                    const HttpClient::StopScope giveUp(&m_stopping);
+                    serve(c->fd);
+                }
+                const std::lock_guard lock(m_mutex);
+                ::close(c->fd);
+                c->fd = -1;
+                c->done = true;
+            });
+            m_connections.push_back(std::move(connection));
         }
     }
 
@@ -204,10 +283,14 @@ private:
             answer(fd, 502, "Bad Gateway");
     }
 
-    QMutex m_mutex;
+    std::mutex m_mutex;
     int m_fd = -1;
     quint16 m_port = 0;
     bool m_failed = false;
+    bool m_closed = false;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_acceptor;
+    std::list<std::unique_ptr<Connection>> m_connections;
     QHash<QByteArray, QString> m_tokenByKey;
     QHash<QString, Entry> m_entries;
 };
@@ -218,6 +301,10 @@ Relay& relay() {
 }
 
 } // namespace
+
+void shutdown() {
+    relay().stop(false);
+}
 
 QString addressFor(const HttpClient::Request& upstream, const QString& name) {
     return relay().add(upstream, name);

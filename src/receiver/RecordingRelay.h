@@ -11,7 +11,8 @@
 // passed on, so players can seek. The answer's status, size and range come back unchanged;
 // a receiver that refuses the login answers 401 without asking the player for a login.
 //
-// Safe from any thread; the relay runs on threads of its own for the program's lifetime.
+// Safe from any thread. The relay runs on threads of its own, which end with the application
+// object at the latest.
 namespace RecordingRelay {
 
 // The relay address of a file on the current receiver (Dreambox::state()), for example
@@ -23,5 +24,9 @@ QString addressFor(const QString& receiverPath);
 // The relay address of a prepared request (address, login and pinned key set); name is the
 // last part of the address that players show.
 QString addressFor(const HttpClient::Request& upstream, const QString& name);
+
+// Ends every connection at once (players see their stream end) and waits for the relay's
+// threads. Addresses given out before stop working; the next address listens anew.
+void shutdown();
 
 } // namespace RecordingRelay

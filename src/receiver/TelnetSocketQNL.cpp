@@ -147,7 +147,14 @@ void TelnetSocketQNL::Login() {
     AddDebugText("Port: " + QString::number(m_port), true);
 
     Result.clear();
-    m_sinceWrite.clear();
+    m_held.clear();
+    m_passwordHeld = false;
+    m_text.clear();
+    m_textBase = 0;
+    m_resultStart = 0;
+    restart(m_markerSeen);
+    restart(m_incorrectSeen);
+    restart(m_promptSeen);
     LoggedIn = false;
     QueueCount = 0;
     doConnect();
@@ -179,6 +186,10 @@ void TelnetSocketQNL::restartIdleTimer() {
 void TelnetSocketQNL::idleTimeout() {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return;
+    QPointer<TelnetSocketQNL> self(this);
+    releaseHeld();
+    if (!self)
+        return;
     AddDebugText(QStringLiteral("ERROR: 408 no answer for ") + QString::number(IdleTimeoutSec) + " s", true);
     Globals::WriteToDebugWindow2(DebugText, true);
     ShutDown();
@@ -198,6 +209,10 @@ void TelnetSocketQNL::stopTimer() {
 }
 
 void TelnetSocketQNL::TimeOutEvent() {
+    QPointer<TelnetSocketQNL> self(this);
+    releaseHeld();
+    if (!self)
+        return;
     ShutDown();
     emit Error(408, QStringLiteral("Timeout"));
 }
@@ -209,14 +224,60 @@ void TelnetSocketQNL::AddDebugText(const QString& text, bool marked) {
     DebugText += QLatin1Char('\n');
 }
 
-QString TelnetSocketQNL::masked(const QString& text) const {
+QStringList TelnetSocketQNL::secrets() const {
     // A server that echoes the password would otherwise put it into the log and the windows.
-    QString out = text;
-    if (!LoggedIn && !myPassword.isEmpty())
-        out.replace(myPassword, kStars);
+    // Blanks around a secret stay visible: a prompt's closing blank never waits for more.
+    QStringList out;
+    const auto add = [&out](const QString& secret) {
+        const QString core = secret.trimmed();
+        if (!core.isEmpty() && !out.contains(core))
+            out << core;
+    };
+    if (!LoggedIn || m_passwordHeld)
+        add(myPassword);
     for (const QString& secret : m_secrets)
+        add(secret);
+    return out;
+}
+
+QString TelnetSocketQNL::masked(const QString& text) const {
+    QString out = text;
+    for (const QString& secret : secrets())
         out.replace(secret, kStars);
     return out;
+}
+
+QString TelnetSocketQNL::maskedPiece(const QString& piece) {
+    const QStringList hidden = secrets();
+    QString text = m_held + piece;
+    m_held.clear();
+    for (const QString& secret : hidden)
+        text.replace(secret, kStars);
+    // The longest end that is the start of a secret waits: the rest may be in the next piece.
+    qsizetype keep = 0;
+    for (const QString& secret : hidden)
+        for (qsizetype n = qMin(secret.size() - 1, text.size()); n > keep; --n)
+            if (QStringView(text).right(n) == QStringView(secret).left(n)) {
+                keep = n;
+                break;
+            }
+    m_held = text.right(keep);
+    text.chop(keep);
+    if (m_held.isEmpty())
+        m_passwordHeld = false;
+    return text;
+}
+
+bool TelnetSocketQNL::echoingPassword() const {
+    return !m_held.isEmpty() && myPassword.trimmed().startsWith(m_held);
+}
+
+void TelnetSocketQNL::releaseHeld() {
+    if (m_held.isEmpty())
+        return;
+    const QString rest = m_held;
+    m_held.clear();
+    show(rest);
 }
 
 void TelnetSocketQNL::addSecret(const QString& secret) {
@@ -226,14 +287,41 @@ void TelnetSocketQNL::addSecret(const QString& secret) {
 
 void TelnetSocketQNL::cWrite(const QString& text) {
     const QByteArray data = (text + cr()).toUtf8();
-    m_sinceWrite.clear();
+    restart(m_promptSeen);
     telnet_send(m_telnet, data.constData(), size_t(data.size()));
 }
 
 void TelnetSocketQNL::setPrompt() {
-    const QStringList pieces = Result.split(cr());
-    prompt = pieces.isEmpty() ? QString() : pieces.last();
+    // The prompt is the last line of the login dialogue.
+    const QStringView session = QStringView(m_text).mid(m_resultStart - m_textBase);
+    const qsizetype lastBreak = session.lastIndexOf(cr());
+    prompt = (lastBreak < 0 ? session : session.mid(lastBreak + 2)).toString();
     Result.clear();
+    m_resultStart = textEnd();
+    restart(m_markerSeen);
+    restart(m_incorrectSeen);
+    // The new prompt may have come already since the last line written.
+    m_promptSeen.searched = m_promptSeen.start;
+    m_promptSeen.found = false;
+}
+
+bool TelnetSocketQNL::sighted(Sighting& s, const QString& needle, Qt::CaseSensitivity cs) {
+    if (!s.found && !needle.isEmpty()) {
+        const qsizetype from = qMax(s.start, s.searched - needle.size() + 1) - m_textBase;
+        s.found = m_text.indexOf(needle, qMax<qsizetype>(0, from), cs) >= 0;
+        s.searched = textEnd();
+    }
+    return s.found;
+}
+
+void TelnetSocketQNL::dropOldText() {
+    // After the login only the end can still hold the start of a marker or a prompt.
+    const qsizetype keep = qMax(myUserName.size() + 1, prompt.size());
+    if (m_text.size() <= 2 * keep + 4096)
+        return;
+    const qsizetype drop = m_text.size() - keep;
+    m_text.remove(0, drop);
+    m_textBase += drop;
 }
 
 void TelnetSocketQNL::Event_Connected() {
@@ -241,7 +329,10 @@ void TelnetSocketQNL::Event_Connected() {
 }
 
 void TelnetSocketQNL::Event_DataAvailable() {
-    const QByteArray raw = m_socket->readAll();
+    receive(m_socket->readAll());
+}
+
+void TelnetSocketQNL::receive(const QByteArray& raw) {
     m_received.clear();
     telnet_recv(m_telnet, raw.constData(), size_t(raw.size()));
     if (m_received.isEmpty())
@@ -252,25 +343,33 @@ void TelnetSocketQNL::Event_DataAvailable() {
         handleChunk(chunk);
 }
 
+void TelnetSocketQNL::show(const QString& text) {
+    if (text.isEmpty())
+        return;
+    QPointer<TelnetSocketQNL> self(this);
+    Globals::WriteToDebugWindow(text);
+    emit Output(text);
+    if (!self || (Interactive && LoggedIn))
+        return; // a console keeps no transcript: the owner shows the output
+    AddDebugText(text, false);
+    Result += text;
+}
+
 void TelnetSocketQNL::handleChunk(const QString& chunk) {
     QPointer<TelnetSocketQNL> self(this);
-    const QString shown = masked(chunk);
-    Globals::WriteToDebugWindow(shown);
-    emit Output(shown);
+    show(maskedPiece(chunk));
     if (!self)
         return;
     if (Interactive && LoggedIn) {
-        restartIdleTimer(); // a console keeps no transcript: the owner shows the output
+        restartIdleTimer();
         return;
     }
-    AddDebugText(shown, false);
-    Result += chunk;
-    m_sinceWrite += chunk;
+    m_text += chunk;
 
     const QString marker = myUserName + "@";
     switch (LoginCount) {
     case 1:
-        if (Result.right(7).compare(QStringLiteral("login: "), Qt::CaseInsensitive) == 0) {
+        if (m_text.right(7).compare(QStringLiteral("login: "), Qt::CaseInsensitive) == 0) {
             AddDebugText("Step 1 -> Writing User Name: " + myUserName, true);
             cWrite(myUserName);
             LoginCount = 2;
@@ -284,16 +383,16 @@ void TelnetSocketQNL::handleChunk(const QString& chunk) {
         }
         break;
     case 2:
-        if (Result.right(10).contains(QStringLiteral("Password:"), Qt::CaseInsensitive)) {
+        if (m_text.right(10).contains(QStringLiteral("Password:"), Qt::CaseInsensitive)) {
             AddDebugText("Step 2 -> Writing Password: " + kStars, true);
             cWrite(myPassword);
             LoginCount = 3;
         }
-        if (Result.contains(marker, Qt::CaseInsensitive))
+        if (sighted(m_markerSeen, marker, Qt::CaseInsensitive))
             loginSuccess(QStringLiteral("Step 2 -> LoginSuccess! "));
         break;
     case 3:
-        if (Result.contains(marker, Qt::CaseInsensitive)) {
+        if (sighted(m_markerSeen, marker, Qt::CaseInsensitive)) {
             loginSuccess(QStringLiteral("Step 3 -> LoginSuccess"));
         } else {
             AddDebugText(QStringLiteral("Step 3 -> NOT logged in"), true);
@@ -301,25 +400,31 @@ void TelnetSocketQNL::handleChunk(const QString& chunk) {
         }
         break;
     case 4:
-        if (Result.contains(QStringLiteral("Login incorrect"), Qt::CaseInsensitive))
+        if (sighted(m_incorrectSeen, QStringLiteral("Login incorrect"), Qt::CaseInsensitive))
             loginFailure();
-        else if (Result.endsWith(QLatin1Char('\n')) || Result.endsWith(QLatin1Char('\r')))
-            // The prompt is what follows the last line break: wait until some has come.
+        else if (m_text.endsWith(QLatin1Char('\n')) || m_text.endsWith(QLatin1Char('\r')) ||
+                 echoingPassword())
+            // The prompt is what follows the last line break: wait until some has come, and
+            // until it cannot be the start of the password's echo.
             AddDebugText(QStringLiteral("Step 4 -> waiting for the prompt"), true);
         else
             loginSuccess(QStringLiteral("Step 4 -> LoginSuccess "));
         break;
-    case 5:
+    case 5: {
         restartIdleTimer();
         if (Interactive)
             break; // the owner writes the lines
+        const bool markerSeen = sighted(m_markerSeen, marker, Qt::CaseInsensitive);
+        const bool promptSeen = !prompt.isEmpty() && sighted(m_promptSeen, prompt, Qt::CaseSensitive);
+        dropOldText();
         // A prompt without the login marker (another shell) is served by the prompt alone.
-        if (Result.contains(marker, Qt::CaseInsensitive) || !prompt.contains(marker, Qt::CaseInsensitive)) {
+        if (markerSeen || !prompt.contains(marker, Qt::CaseInsensitive)) {
             AddDebugText(QStringLiteral("Step 5 -> doNextQueue"), true);
-            if (!prompt.isEmpty() && m_sinceWrite.contains(prompt))
+            if (promptSeen)
                 doNextQueue();
         }
         break;
+    }
     default:
         break;
     }
@@ -330,13 +435,15 @@ void TelnetSocketQNL::loginSuccess(const QString& debugLine) {
     stopTimer();
     const qint32 step = LoginCount;
     if (step == 2 || step == 3)
-        AddDebugText(debugLine + "\"" + prompt + "\"", true);
+        AddDebugText(debugLine + "\"" + masked(prompt) + "\"", true);
     emit LoginSuccess();
     if (!self)
         return;
     setPrompt();
     if (step == 4)
-        AddDebugText(debugLine + "\"" + prompt + "\"", true);
+        AddDebugText(debugLine + "\"" + masked(prompt) + "\"", true);
+    // What waits may still go on into the password: it stays hidden until it is decided.
+    m_passwordHeld = !m_held.isEmpty();
     LoggedIn = true;
     LoginCount = 5;
     restartIdleTimer();
@@ -344,6 +451,9 @@ void TelnetSocketQNL::loginSuccess(const QString& debugLine) {
 
 void TelnetSocketQNL::loginFailure() {
     QPointer<TelnetSocketQNL> self(this);
+    releaseHeld();
+    if (!self)
+        return;
     stopTimer();
     AddDebugText(QStringLiteral("Step 4 -> LoginFailed"), true);
     emit LoginFailed();
@@ -401,6 +511,10 @@ void TelnetSocketQNL::WriteRaw(const QByteArray& bytes) {
 }
 
 void TelnetSocketQNL::Event_Error(qint32 code) {
+    QPointer<TelnetSocketQNL> self(this);
+    releaseHeld();
+    if (!self)
+        return;
     if (code == 102 && Interactive) {
         stopTimer();
         ShutDown();

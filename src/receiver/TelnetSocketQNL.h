@@ -27,7 +27,10 @@ public:
 //
 // Use: connect LoginSuccess to a handler that calls PerformQueue(queue); read Result in
 // QueueCompleted; report LoginFailed and Error. To stop a session, call Disconnect.
-// The password never enters Result's transcript (DebugText) nor the debug log.
+// The password (until the login has succeeded) and every secret added never reach Output,
+// Result, DebugText or the debug log, not even when the receiver's echo of one comes in two
+// pieces: an end of a piece that may begin a secret is shown with the next piece (or when
+// the session ends), and the login's last step waits for it.
 //
 // Lives on the GUI thread; everything is driven by the event loop.
 class TelnetSocketQNL : public QObject {
@@ -65,6 +68,8 @@ public:
     // a running queue completes (QueueCompleted; compare QueueCount with the queue).
     void Disconnect();
     void TimeOutEvent();
+    // Bytes as read from the connection, the telnet protocol still in them.
+    void receive(const QByteArray& bytes);
     // Interactive sessions: a line with its line end (CR LF), or bytes as they are (Control-C).
     // Nothing is written before the login has succeeded.
     void WriteLine(const QString& line);
@@ -95,13 +100,22 @@ private:
     void Event_DataAvailable();
     void Event_Error(qint32 code);
     void handleChunk(const QString& chunk);
+    // Output, the debug log, and (but in a console after the login) Result and DebugText.
+    void show(const QString& text);
     void loginSuccess(const QString& debugLine);
     void loginFailure();
     void stopTimer();
     QString cr() const { return QStringLiteral("\r\n"); }
     void cWrite(const QString& text);
     void setPrompt();
+    QStringList secrets() const;
     QString masked(const QString& text) const;
+    // The piece with every secret hidden, less an end that may begin one (kept in m_held).
+    QString maskedPiece(const QString& piece);
+    // Shows what m_held kept back: nothing more of a secret can follow it.
+    void releaseHeld();
+    // What was kept back may be the start of the password's echo.
+    bool echoingPassword() const;
     static void telnetEvent(telnet_t* telnet, telnet_event_t* event, void* user);
     void resetTelnet();
 
@@ -114,8 +128,29 @@ private:
     QString myUserName;
     QString myPassword;
     QStringList m_secrets;
-    // What arrived since the last line written: a prompt split over two chunks is still seen.
-    QString m_sinceWrite;
+    QString m_held;
+    // m_held may begin the password and came before the login succeeded.
+    bool m_passwordHeld = false;
+
+    // The received text as the login and the queue read it, unmasked: all of it until the
+    // login has succeeded, afterwards only its end. Positions count from the session's start.
+    QString m_text;
+    qsizetype m_textBase = 0; // position of m_text's first character
+    qsizetype m_resultStart = 0;
+    qsizetype textEnd() const { return m_textBase + m_text.size(); }
+    // Whether a text has come since a position. Each piece is searched together with just
+    // the needle's length before it, never the whole text again: long output stays linear.
+    struct Sighting {
+        qsizetype start = 0;
+        qsizetype searched = 0;
+        bool found = false;
+    };
+    bool sighted(Sighting& s, const QString& needle, Qt::CaseSensitivity cs);
+    void restart(Sighting& s) const { s = Sighting{textEnd(), textEnd(), false}; }
+    Sighting m_markerSeen;    // the login marker in the session (Result's text)
+    Sighting m_incorrectSeen; // "Login incorrect" in the session
+    Sighting m_promptSeen;    // the prompt since the last line written
+    void dropOldText();
     void restartIdleTimer();
     void idleTimeout();
     QTimer* m_idleTimer;

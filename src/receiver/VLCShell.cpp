@@ -87,6 +87,16 @@ VLCShell* VLCShell::startPlain(QObject* owner, const QString& target, const QStr
     return shell;
 }
 
+QString VLCShell::fileOutput(const QString& path) {
+    // The short form ends the path at a double quote (a file "Film \"Der Fall\".ts" became
+    // "Film "); such a path goes into the long form, quoted and escaped.
+    if (!path.contains(QLatin1Char('"')))
+        return QStringLiteral("--sout=file/ts:") + path;
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QStringLiteral("--sout=#std{access=file,mux=ts,dst=\"") + quoted + QStringLiteral("\"}");
+}
+
 QString VLCShell::program() {
     const QString located = Globals::state().VlcPath;
     return located.isEmpty() ? Globals::ProgramPath(QStringLiteral("vlc")) : located;

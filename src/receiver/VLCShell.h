@@ -36,6 +36,8 @@ class VLCShell : public Shell {
     Q_OBJECT
 public:
     static std::shared_ptr<VLCShell> create();
+    // The option that makes VLC write its stream as a transport stream into the file path.
+    static QString fileOutput(const QString& path);
     // The VLC program to start: the located one, else "vlc" as the settings or PATH give it.
     static QString program();
 

@@ -5,9 +5,9 @@
 #include "receiver/BoxAddress.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -36,15 +36,19 @@ QByteArray playlist(const QString& address) {
 
 QString ipv4From(const QByteArray& answer) {
     static const QRegularExpression dotted(
-        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
-    const QString text = QString::fromUtf8(answer).trimmed();
-    const QRegularExpressionMatch m = dotted.match(text);
+        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    const QRegularExpressionMatch m = dotted.match(QString::fromUtf8(answer).trimmed());
     if (!m.hasMatch())
         return QString();
-    for (int i = 1; i <= 4; ++i)
-        if (m.captured(i).toInt() > 255)
+    // Each number in decimal, leading zeros and all: "010" is ten, not eight as inet_aton has it.
+    QStringList numbers;
+    for (int i = 1; i <= 4; ++i) {
+        const int n = m.captured(i).toInt();
+        if (n > 255)
             return QString();
-    return QHostAddress(text).toString();
+        numbers << QString::number(n);
+    }
+    return numbers.join(QLatin1Char('.'));
 }
 
 QString serviceUrl() {

@@ -3,6 +3,7 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsParse.h"
 #include "receiver/EpgClass.h"
+#include "receiver/VLCShell.h"
 #include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
@@ -86,14 +87,14 @@ QString suggestedRecordingName(const QString& title) {
     name.replace(QLatin1Char('('), QLatin1Char('['));
     name.replace(QLatin1Char(')'), QLatin1Char(']'));
     name.remove(QLatin1Char('\''));
+    name.remove(QLatin1Char('"'));
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
     return Globals::SafeFileName(name);
 }
 
 QStringList recordingArgs(const QString& input, const QString& file, bool allAudioTracks) {
-    QStringList args{QStringLiteral("-vvv"), input, QStringLiteral("--intf=dummy"),
-                     QStringLiteral("--sout=file/ts:") + file};
+    QStringList args{QStringLiteral("-vvv"), input, QStringLiteral("--intf=dummy"), VLCShell::fileOutput(file)};
     if (allAudioTracks)
         args << QStringLiteral("--sout-all");
     return args;

@@ -202,7 +202,10 @@ public:
     void StreamToDiskWithVLC(const QString& reference);
     void PlayStreamToDiskFile(const std::shared_ptr<VLCShell>& recording);
     void KillStreamToDisk(const QString& reference);
-    void StreamToNetWork(const QString& reference, const QString& file);
+    // What cannot be done goes to tell when given (a request of the web interface, which reports
+    // to its page and log), else to a message on the main window.
+    using Tell = std::function<void(const QString& problem)>;
+    void StreamToNetWork(const QString& reference, const QString& file, const Tell& tell = {});
     void PlayStreamToNetwork();
     void KillStreamToNetwork();
     void KillAllStreams();
@@ -302,7 +305,8 @@ private:
     void RemoveAllMarkers();
     void startPlayback(const QString& reference, const QString& address, const QString& title);
     void startRecording(const QString& reference, const QString& address, const QString& file);
-    void startNetworkStream(const QString& reference, const QString& source, const QString& file);
+    void startNetworkStream(const QString& reference, const QString& source, const QString& file,
+                            const Tell& tell = {});
     void stopPlayersForVlcButton();
     bool selectedUsable(QString* reference) const;
     bool askReplaceNetworkStream();

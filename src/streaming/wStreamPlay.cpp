@@ -349,46 +349,65 @@ bool wStream::bbPlayDiskStream_MouseDown(int, int) {
 
 // ---- re-streaming -----------------------------------------------------------------------------
 
-void wStream::StreamToNetWork(const QString& reference, const QString& file) {
+void wStream::StreamToNetWork(const QString& reference, const QString& file, const Tell& tell) {
+    const auto problem = [this, &tell](const QString& text) {
+        if (tell)
+            tell(text);
+        else
+            message(text);
+    };
     const Dreambox::State& d = Dreambox::state();
     if (d.BoxIsInternet)
         return;
     if (Dreambox::isEnigma1() && StreamRuns::isStreamingToDisk(d.CurrenteServiceReference)) {
-        if (hooks().beep)
+        if (hooks().beep && !tell)
             hooks().beep();
-        message(QStringLiteral("The channel is currently streaming to Disk"));
+        problem(QStringLiteral("The channel is currently streaming to Disk"));
         return;
     }
     if (!file.isEmpty()) {
-        startNetworkStream(QString(), file, file);
+        startNetworkStream(QString(), file, file, tell);
         return;
     }
     const QString kept = reference.isEmpty() ? CurrentServiceRef : reference;
     if (kept.isEmpty()) {
-        ShowNoChannelIsRunningMessage();
+        if (tell)
+            tell(LanguageConstants::kNoChannelIsRunningOn() + QStringLiteral(" \"") + d.BoxName +
+                 QLatin1Char('"'));
+        else
+            ShowNoChannelIsRunningMessage();
         return;
     }
     if (Dreambox::isEnigma1())
         KillVlcStream(QString());
     ReceiverQueue::post(
         this, [reference] { return Dreambox::getStreamURL(reference); },
-        [this, kept](const QString& address) { startNetworkStream(kept, address.trimmed(), QString()); });
+        [this, kept, tell](const QString& address) {
+            startNetworkStream(kept, address.trimmed(), QString(), tell);
+        });
 }
 
-void wStream::startNetworkStream(const QString& reference, const QString& source, const QString& file) {
+void wStream::startNetworkStream(const QString& reference, const QString& source, const QString& file,
+                                 const Tell& tell) {
+    const auto problem = [this, &tell](const QString& text) {
+        if (tell)
+            tell(text);
+        else
+            message(text);
+    };
     if (source.isEmpty()) {
-        message(LanguageConstants::kChannelNotPlayable());
+        problem(LanguageConstants::kChannelNotPlayable());
         return;
     }
     // The settings are checked before they reach VLC: a wrong one gives a message, no run.
     const Globals::NetworkStreamArgs stream = Globals::GetNetworkStreamArgs();
     if (!stream.ok()) {
-        message(stream.error);
+        problem(stream.error);
         return;
     }
     auto shell = VLCShell::create();
     if (!shell->setStreamLogin(stream.user, stream.password)) {
-        message(QStringLiteral("The stream's login cannot be used."));
+        problem(QStringLiteral("The stream's login cannot be used."));
         return;
     }
     shell->StreamToNetwork = true;
@@ -399,7 +418,7 @@ void wStream::startNetworkStream(const QString& reference, const QString& source
     }
     const QString input = file.isEmpty() ? shell->input(source) : file;
     if (input.isEmpty() || !shell->Execute(VLCShell::program(), QStringList{input} + stream.args)) {
-        message(shell->ErrorLog);
+        problem(shell->ErrorLog);
         return;
     }
     VLCRuns::instance().append(shell);

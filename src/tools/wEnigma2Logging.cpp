@@ -207,6 +207,7 @@ void wEnigma2Logging::pbStop_Action() {
         // Not yet running: no GUI to interrupt.
         m_socket->WriteLine(QStringLiteral("init 3 "));
         doOutput = false;
+        showStopped();
         setStage(Stage::Ready);
     } else {
         setStage(Stage::Stopping);
@@ -234,15 +235,20 @@ void wEnigma2Logging::output(const QString& text) {
         m_socket->WriteLine(QStringLiteral("init 3 "));
         Globals::CloseInfoWindow();
         doOutput = false;
-        pbClose->setEnabled(true);
-        pbStart->setEnabled(true);
-        pbStop->setEnabled(false);
-        pbStop->setDefault(false);
-        pbStart->setDefault(true);
-        pbSave->setEnabled(!taE2log->Text().isEmpty());
+        showStopped();
         taE2log->AppendText(footer(timeStamp(), ChannelContext::shortVersion(), ChannelContext::makerWebAddress()));
         setStage(Stage::Ready);
     }
+}
+
+// Stopped (or stopped before the GUI ran): Start and Close again, Save when there is a log.
+void wEnigma2Logging::showStopped() {
+    pbClose->setEnabled(true);
+    pbStart->setEnabled(true);
+    pbStop->setEnabled(false);
+    pbStop->setDefault(false);
+    pbStart->setDefault(true);
+    pbSave->setEnabled(!taE2log->Text().isEmpty());
 }
 
 void wEnigma2Logging::DoSave() {

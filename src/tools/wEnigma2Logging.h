@@ -56,6 +56,7 @@ private:
     wEnigma2Logging();
     void setStage(Stage s);
     void output(const QString& text);
+    void showStopped();
     static QString timeStamp();
     QPointer<TelnetSocketQNL> m_socket;
     QString m_sinceSend;

@@ -2,20 +2,22 @@
 
 #include <QCloseEvent>
 #include <QPointer>
-#include <thread>
+#include <QTimer>
 
 #include "core/BundleResourcesPictures.h"
+#include "core/GlobalsLog.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/Shell.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
-#include "ui/ToolSheet.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/ToolSheet.h"
 
 namespace {
 QPointer<wSelectStartBox> g_selectStartBox;
@@ -27,13 +29,6 @@ std::function<void(int)>& wSelectStartBox::chosen() {
             BoxesTable::instance().setListIndex(row);
         else
             Dreambox::state().OFFLINE = true;
-    };
-    return f;
-}
-
-std::function<bool(const QString&, int)>& wSelectStartBox::ping() {
-    static std::function<bool(const QString&, int)> f = [](const QString& address, int seconds) {
-        return Globals::CheckPing(address, seconds);
     };
     return f;
 }
@@ -99,25 +94,61 @@ wSelectStartBox::wSelectStartBox(QWidget* parent) : ResizeableSheetWindow(parent
     }
     // Every receiver is pinged at once: the sheet waits for the slowest, not for the sum.
     m_pending = boxes.ListCount();
-    QPointer<wSelectStartBox> self(this);
-    const auto check = ping();
-    for (int i = 0; i < boxes.ListCount(); ++i) {
-        const QString address = boxes.Cell(i, 1);
-        std::thread([self, check, address, i, snapshot = Dreambox::state()]() mutable {
-            const Dreambox::SnapshotScope scope(snapshot);
-            const bool answered = check(address, pingSeconds(address));
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, i, answered] {
-                    if (self)
-                        self->rowTested(i, answered);
-                },
-                Qt::QueuedConnection);
-        }).detach();
+    for (int i = 0; i < boxes.ListCount(); ++i)
+        startPing(i, boxes.Cell(i, 1));
+}
+
+wSelectStartBox::~wSelectStartBox() {
+    // Pings that still run end with the window, unheard: their end must not reach a window
+    // that is half gone.
+    for (Shell* child : findChildren<Shell*>(Qt::FindDirectChildrenOnly)) {
+        child->disconnect(this);
+        delete child;
     }
 }
 
+void wSelectStartBox::startPing(int row, const QString& address) {
+    const auto answer = [this, row](bool answered) {
+        QMetaObject::invokeMethod(
+            this, [this, row, answered] { rowTested(row, answered); }, Qt::QueuedConnection);
+    };
+    // A receiver reached over the internet counts as there without a ping.
+    if (Dreambox::state().BoxIsInternet) {
+        answer(true);
+        return;
+    }
+    const QString host = address.trimmed();
+    if (host.isEmpty()) {
+        answer(false);
+        return;
+    }
+    Globals::WriteToDebugWindow(QStringLiteral("CHECK PING"));
+    const int seconds = pingSeconds(address);
+    auto* child = new Shell(this);
+    child->mode = Shell::Mode::Asynchronous;
+    auto hung = std::make_shared<bool>(false);
+    connect(child, &Shell::completed, this, [this, child, row, hung](int exitCode) {
+        child->deleteLater();
+        rowTested(row, exitCode == 0 && !*hung);
+    });
+    // The address is one argument of its own, after "--": never an option, never a shell word.
+    if (!child->execute(Globals::ProgramPath(QStringLiteral("ping")),
+                        {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                         QString::number(seconds), QStringLiteral("--"), host})) {
+        child->deleteLater();
+        answer(false);
+        return;
+    }
+    // ping gives up by itself after its wait; this only ends a child that hangs.
+    QTimer::singleShot(seconds * 1000 + 3000, child, [child, hung] {
+        *hung = true;
+        child->close();
+    });
+}
+
 void wSelectStartBox::rowTested(int row, bool answered) {
+    if (row < 0 || row >= lbBoxes->ListCount() || lbBoxes->CellTag(row, 0).isValid())
+        return;
     lbBoxes->setRowPicture(row, answered ? DonePic() : FailedPic2());
     lbBoxes->setCellTag(row, 0, answered ? QStringLiteral("available") : QStringLiteral("failed"));
     if (--m_pending == 0)
@@ -149,10 +180,17 @@ void wSelectStartBox::pbOffline_Action() {
 }
 
 void wSelectStartBox::closeEvent(QCloseEvent* e) {
+    // The choice is applied once, however often the window is asked to close.
+    if (m_closed) {
+        e->accept();
+        return;
+    }
+    m_closed = true;
     hide();
     const int row = StayOffline ? -1 : lbBoxes->ListIndex();
     QuarnPrefs::SetPref(QStringLiteral("StartupBox_Size"), this);
     if (chosen())
         chosen()(row);
     ResizeableSheetWindow::closeEvent(e);
+    emit Closed();
 }

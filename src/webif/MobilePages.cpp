@@ -413,7 +413,10 @@ QString Mobile_Portal(const QString& boxName, bool networkStreamRunning) {
     QString buttons;
     if (networkStreamRunning) {
         buttons = QStringLiteral(
-            "<table><tr><td><form action=\"mobilePortal.html\"><input type=\"image\" name=\"stop\" "
+            // An image button sends where it was tapped (stop.x, stop.y), never its value: the
+            // form says what it does in a field of its own.
+            "<table><tr><td><form action=\"mobilePortal.html\"><input type=\"hidden\" name=\"do\" "
+            "value=\"StopStream\"><input type=\"image\" name=\"stop\" "
             "value=\"StopStream\" src=\"mobileStopStream.gif\"></form>\n"
             "<form action=\"PlayStream\"><input type=\"image\" src=\"mobilePlayStream.gif\">"
             "</form></td></tr></table>\n");

@@ -2,6 +2,7 @@
 #include "core/BundleResourcesTexts.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsParse.h"
+#include "core/LanguageConstants.h"
 #include "receiver/Bouquet.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxControl.h"
@@ -101,6 +102,13 @@ void epgZap(const QString& query, const QString& client, const Reply& reply) {
     Q_UNUSED(client);
     // The zap links carry the reference encoded once.
     const QString reference = WebQuery::decode(WebQuery::firstValue(query));
+    if (reference.trimmed().isEmpty()) {
+        // Nothing to zap to: said on the page and in the log, the receiver and streams untouched.
+        tellStreamProblem(LanguageConstants::kNoChannelIsRunningOn() + QStringLiteral(" \"") +
+                          Dreambox::state().BoxName + QLatin1Char('"'));
+        WebTvRadioPage(reply);
+        return;
+    }
     KillAllStreams();
     // The guide's zap always switches the receiver, whatever the zap box says.
     zapAndStream(reference, true, true, 3000, [reference, reply] {

@@ -86,7 +86,14 @@ void install() {
     h.isHttps = [] { return Globals::detail::controlBool(QStringLiteral("cbWebIfIsSecure"), false); };
     if (!h.askDesktop)
         h.askDesktop = askAtTheDesktop;
-    WebIfModule::claimPrefix(QStringLiteral("mobile"), serve);
+    // The pages a phone may open from a bookmark: they only show.
+    WebIfModule::claimPrefix(QStringLiteral("mobile"), serve,
+                             {QStringLiteral("mobilePortal.html"), QStringLiteral("MobilePortal2"),
+                              QStringLiteral("ShowBouquets"), QStringLiteral("MobileTV"),
+                              QStringLiteral("MobileRadio"), QStringLiteral("ShowChannels"),
+                              QStringLiteral("ShowLastChannels"), QStringLiteral("ShowTimers"),
+                              QStringLiteral("ShowMovieList"), QStringLiteral("mobileStreamSetup"),
+                              QStringLiteral("RemoteMobile.html"), QStringLiteral("MobileMessage.html")});
 }
 
 } // namespace WebIfMobileModule

@@ -1,8 +1,10 @@
 // The phone's streams: the ready page, the set-up, starting VLC for a channel, a recording, a
 // file, a picture, the camera or the screen, audio tracks and the file browser.
 #include <QFileInfo>
-#include <optional>
 #include <QGuiApplication>
+
+#include <cmath>
+#include <optional>
 
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsFiles.h"
@@ -175,6 +177,44 @@ void streamLive(const CallPtr& call, const std::function<void(const QString& why
                     });
             then(started ? QString() : notStarted());
         });
+}
+
+// The seconds of a recording's length as the receiver gives it ("45:12", "1:02:03"); none
+// when it gives none ("?:??", empty).
+std::optional<qint64> lengthSeconds(const QString& length) {
+    const QStringList parts = length.trimmed().split(QLatin1Char(':'));
+    qint64 seconds = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const qint64 n = part.toLongLong(&ok);
+        if (!ok || n < 0 || part.size() > 9 || !part.front().isDigit())
+            return std::nullopt;
+        seconds = seconds * 60 + n;
+    }
+    if (seconds == 0)
+        return std::nullopt; // a recording that has only begun
+    return seconds;
+}
+
+// The start the phone asked for in seconds (minutes, "12" or "12.5"; empty is the beginning),
+// or why it cannot be used: no number, or outside the recording (or, when its length is not
+// known, below 0 or beyond what a time can count).
+struct Start {
+    qint64 seconds = 0;
+    QString error;
+};
+Start startOf(const QString& minutesText, std::optional<qint64> length) {
+    const QString text = minutesText.trimmed();
+    bool ok = text.isEmpty();
+    const double minutes = ok ? 0.0 : text.toDouble(&ok);
+    const double seconds = minutes * 60.0;
+    const double last = length ? double(*length) : 9.2e18;
+    if (ok && std::isfinite(seconds) && seconds >= 0 && seconds <= last)
+        return {qint64(seconds), QString()};
+    if (length)
+        return {0, QStringLiteral("Choose a start minute from 0 to %1: the recording is not longer.")
+                       .arg(*length / 60)};
+    return {0, QStringLiteral("Choose a start minute of 0 or more.")};
 }
 
 void waitForStream(const CallPtr& call, const QString& message) {
@@ -421,11 +461,18 @@ void doSetMobileMoviePosition(const CallPtr& call) {
         readyPage(call);
         return;
     }
-    killStreams();
     const QString minutes = MobilePages::firstValue(call->query().section(QLatin1Char('&'), 0, 0));
     log(call, QStringLiteral("set movie position to: ") + minutes + QStringLiteral(" minutes"));
-    const qint64 start = qint64(Globals::Val(minutes) * 60.0);
-    const QString why = s.isMovie ? streamMovie(start) : s.isFileStream ? streamFile(s.myStreamFile, start) : QString();
+    const Start start = startOf(minutes, s.isMovie && s.myStreamMovie ? lengthSeconds(s.myStreamMovie->Length)
+                                                                      : std::nullopt);
+    if (!start.error.isEmpty()) {
+        tellNoStream(call, start.error, QStringLiteral("setMovieStart"));
+        return;
+    }
+    killStreams();
+    const QString why = s.isMovie        ? streamMovie(start.seconds)
+                        : s.isFileStream ? streamFile(s.myStreamFile, start.seconds)
+                                         : QString();
     if (!why.isEmpty())
         tellNoStream(call, why, QStringLiteral("ShowReadyToStream"));
     else

@@ -33,7 +33,52 @@ struct Claim {
 struct PrefixClaim {
     QString prefix;
     Handler handler;
+    QStringList showingPages;
 };
+
+// The desktop pages that only show (opened without a query): they change nothing but the web
+// interface's own choices of what to show.
+const QStringList& desktopShowingPages() {
+    static const QStringList pages{QString(),
+                                   QStringLiteral("head.html"),
+                                   QStringLiteral("welcome.html"),
+                                   QStringLiteral("login.html"),
+                                   QStringLiteral("WebTv.html"),
+                                   QStringLiteral("epg.html"),
+                                   QStringLiteral("WebMovies.html"),
+                                   QStringLiteral("StreamSetup.html"),
+                                   QStringLiteral("BoxControl.html")};
+    return pages;
+}
+
+bool listed(const QStringList& pages, const QString& name) {
+    for (const QString& p : pages)
+        if (p.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Who sent a request, as far as the browser says: Sec-Fetch-Site, else Origin, else Referer.
+enum class Sender { OwnPages, OtherPages, Unsaid };
+
+Sender sender(const WebRequest& request) {
+    const QByteArray site = request.header("sec-fetch-site").toLower();
+    if (!site.isEmpty())
+        return site == "same-origin" || site == "none" ? Sender::OwnPages
+                                                       : Sender::OtherPages; // "none": typed
+    const QByteArray origin = request.header("origin").toLower();
+    const QByteArray referer = request.header("referer");
+    if (origin.isEmpty() && referer.isEmpty())
+        return Sender::Unsaid;
+    const QByteArray host = request.header("host").toLower();
+    if (host.isEmpty())
+        return Sender::OtherPages;
+    const QByteArray own = (request.secure ? "https://" : "http://") + host;
+    if (!origin.isEmpty())
+        return origin == own ? Sender::OwnPages : Sender::OtherPages;
+    const QByteArray start = referer.left(own.size() + 1).toLower();
+    return start == own || start == own + "/" ? Sender::OwnPages : Sender::OtherPages;
+}
 
 struct Dispatcher {
     State state;
@@ -427,8 +472,24 @@ void claimPages(const QStringList& entryPages, const Handler& handler) {
     d().claims.append({entryPages, handler});
 }
 
-void claimPrefix(const QString& prefix, const Handler& handler) {
-    d().prefixes.append({prefix, handler});
+void claimPrefix(const QString& prefix, const Handler& handler, const QStringList& showingPages) {
+    d().prefixes.append({prefix, handler, showingPages});
+}
+
+bool onlyShows(const WebRequest& request) {
+    const bool get = request.method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0 ||
+                     request.method.compare(QLatin1String("HEAD"), Qt::CaseInsensitive) == 0;
+    if (!get || !request.query.isEmpty() || request.path.contains(QLatin1Char('?')))
+        return false;
+    const QString& name = request.pageName;
+    if (listed(desktopShowingPages(), name))
+        return true;
+    for (const PrefixClaim& c : d().prefixes)
+        if (name.size() > c.prefix.size() && name.startsWith(c.prefix, Qt::CaseInsensitive) &&
+            name.at(c.prefix.size()) == QLatin1Char('/') &&
+            listed(c.showingPages, name.mid(c.prefix.size() + 1)))
+            return true;
+    return false;
 }
 
 bool hasSession(const WebRequest& request) {
@@ -438,25 +499,19 @@ bool hasSession(const WebRequest& request) {
             d().sessions.end();
         return false;
     }
+    if (!d().sessions.belongs(request))
+        return false;
     // A page of another site (or another port of this host, which shares the cookie) cannot
-    // act for the user: its requests count as not logged in.
-    return d().sessions.belongs(request) && fromOwnPages(request);
+    // act for the user: its requests count as not logged in. A page that only shows needs the
+    // cookie alone (SameSite=Strict: no other site's page sends it) unless the browser says
+    // another page asked: over plain HTTP to a LAN address a browser says nothing of a typed
+    // address or a bookmark.
+    const Sender from = sender(request);
+    return from == Sender::OwnPages || (from == Sender::Unsaid && onlyShows(request));
 }
 
 bool fromOwnPages(const WebRequest& request) {
-    const QByteArray site = request.header("sec-fetch-site").toLower();
-    if (!site.isEmpty())
-        return site == "same-origin" || site == "none"; // "none": typed or a bookmark
-    const QByteArray host = request.header("host").toLower();
-    if (host.isEmpty())
-        return false;
-    const QByteArray own = (request.secure ? "https://" : "http://") + host;
-    const QByteArray origin = request.header("origin").toLower();
-    if (!origin.isEmpty())
-        return origin == own;
-    const QByteArray referer = request.header("referer");
-    const QByteArray start = referer.left(own.size() + 1).toLower();
-    return start == own || start == own + "/";
+    return sender(request) == Sender::OwnPages;
 }
 
 void logLine(const QString& client, const QString& text) {

@@ -41,6 +41,8 @@ struct State {
     qint32 LastSelectedSubChannel = -1;
     QString LastSelectedChannelName;
     QString CurrentStreamURL;
+    // Why the last request's stream could not be made; the next TV or radio page shows it once.
+    QString StreamProblem;
     QStringList myBoxes;
     std::shared_ptr<Bouquet> mySubChannels;
     // Clients served by a claimed set of pages: address → the claim's index.
@@ -52,8 +54,10 @@ State& state();
 struct Hooks {
     // wStream.KillAllStreams: every network stream and every VLC run of the current receiver.
     std::function<void()> killAllStreams;
-    // wStream.StreamToNetWork(reference, no folder).
-    std::function<void(const QString& reference)> streamToNetWork;
+    // wStream.StreamToNetWork(reference, no folder); what cannot be done goes to tell (the page
+    // and the log), never to a message box on the desktop.
+    std::function<void(const QString& reference, const std::function<void(const QString& problem)>& tell)>
+        streamToNetWork;
     // wStream.getNetworkStreamURL.
     std::function<QString()> networkStreamURL;
     // Closes the log window (logout, session time-out).
@@ -86,15 +90,20 @@ int pendingRequests();
 // A second set of pages: entryPages (compared without regard to case) switch a client over to
 // handler; the empty page name switches it back to the desktop pages.
 void claimPages(const QStringList& entryPages, const Handler& handler);
-// A prefix of page names for handler (compared without regard to case), e.g. "mobile".
-void claimPrefix(const QString& prefix, const Handler& handler);
+// A prefix of page names for handler (compared without regard to case), e.g. "mobile", and the
+// pages below it that only show (see onlyShows), e.g. "ShowBouquets".
+void claimPrefix(const QString& prefix, const Handler& handler, const QStringList& showingPages = {});
 
-// The request belongs to the logged-in session: its cookie carries the current token and it
-// comes from this server's own pages.
+// The request belongs to the logged-in session: its cookie carries the current token, and it
+// comes from this server's own pages, or it only shows and the browser names no other page
+// that asked for it (a typed address or a bookmark over plain HTTP, where browsers say nothing).
 bool hasSession(const WebRequest& request);
 // The request was sent by this server's own pages or asked for by the user directly (typed, a
 // bookmark): the browser's Sec-Fetch-Site, else the Origin, else the Referer names this server.
 bool fromOwnPages(const WebRequest& request);
+// A GET (or HEAD) without a query of a page that only shows: it changes nothing of the receiver,
+// the streams, the settings or the session, only the web interface's choices of what to show.
+bool onlyShows(const WebRequest& request);
 // One line of the web-interface log, from any thread. Only the session's own requests raise
 // the log window; lines of other clients are kept without a window coming up.
 void logLine(const QString& client, const QString& text);

@@ -41,6 +41,9 @@ void getSubChannelsFromBox(const std::function<void()>& next);
 // starts the network stream of service, waits settleMs, then next.
 void zapAndStream(const QString& service, bool zap, bool freshSubChannels, int settleMs,
                   const std::function<void()>& next);
+// A stream that could not be made: into the web-interface log and onto the next TV or radio page
+// (never a message box on the desktop, where nobody may be).
+void tellStreamProblem(const QString& problem);
 
 // Stream set-up.
 QString StreamSetupPage(const QString& message = QString());

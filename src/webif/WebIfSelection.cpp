@@ -282,7 +282,8 @@ void zapAndStream(const QString& service, bool zap, bool freshSubChannels, int s
                             if (Dreambox::sameReceiver(snapshot, Dreambox::state()))
                                 Dreambox::adopt(snapshot, Dreambox::Adopt::RunningService);
                             if (hooks().streamToNetWork)
-                                hooks().streamToNetWork(service);
+                                hooks().streamToNetWork(
+                                    service, [](const QString& problem) { tellStreamProblem(problem); });
                             wait(settleMs, next);
                         });
                 });

@@ -114,10 +114,13 @@ QString tvRadioPageText(const QString& boxes) {
     // The player needs the address whole, login included; the page shows it without.
     s.CurrentStreamURL = networkStreamURL();
     page.fillEveryHtml(QStringLiteral("#stream_url#"), s.CurrentStreamURL);
+    const bool running = StreamRuns::StreamToNetworkInProgress(true);
     page.fillEveryHtml(QStringLiteral("#stream_url_info#"),
-                       StreamRuns::StreamToNetworkInProgress(true)
-                           ? BoxAddress::stripLogin(networkStreamURL())
-                           : QStringLiteral("No network stream is running!"));
+                       running ? BoxAddress::stripLogin(networkStreamURL())
+                       : s.StreamProblem.isEmpty()
+                           ? QStringLiteral("No network stream is running!")
+                           : QStringLiteral("No network stream is running: ") + s.StreamProblem);
+    s.StreamProblem.clear();
     page.fillHtml(QStringLiteral("#channel_name#"),
                   s.LastSelectedChannelName.isEmpty() ? QStringLiteral("---") : s.LastSelectedChannelName);
     const QString event = Dreambox::state().CurrentEventName;
@@ -184,6 +187,13 @@ WebAnswer doStreamSetup(const WebRequest& request) {
     if (!ok)
         return WebAnswer::page(StreamSetupPage(QStringLiteral("The stream set-up could not be changed.")));
     return WebAnswer::page(StreamSetupCompleteHtml());
+}
+
+void tellStreamProblem(const QString& problem) {
+    QString text = problem.trimmed();
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    state().StreamProblem = text;
+    WebIfModule::logLine(WebIfModule::shared().PassedIP, QStringLiteral("no network stream: ") + text);
 }
 
 void KillAllStreams() {

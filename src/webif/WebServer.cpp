@@ -1,6 +1,7 @@
 #include "webif/WebServer.h"
 
 #include "core/LanguageConstants.h"
+#include "platform/sys/QueuedCall.h"
 #include "receiver/GlobalsPrograms.h"
 #include "webif/TlsChannel.h"
 #include "webif/WebAnswer.h"
@@ -50,7 +51,7 @@ WebServer::WebServer(QObject* parent) : WebServerSocket(parent) {
 
 WebServer::~WebServer() {
     WebServerNet::Worker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    QueuedCall::blocking(worker, [worker] { delete worker; });
     m_thread->quit();
     m_thread->wait();
     delete m_thread;
@@ -58,6 +59,11 @@ WebServer::~WebServer() {
 
 int& WebServer::readTimeOutMs() {
     static int ms = 10000;
+    return ms;
+}
+
+int& WebServer::slowClientMs() {
+    static int ms = 1000;
     return ms;
 }
 
@@ -77,8 +83,8 @@ bool WebServer::listen(quint16 port, bool secure) {
     WebServerNet::Worker* worker = m_worker;
     WebServerNet::Worker::ListenResult result;
     const int timeOut = readTimeOutMs();
-    QMetaObject::invokeMethod(
-        worker, [&] { result = worker->listen(port, secure, timeOut); }, Qt::BlockingQueuedConnection);
+    const int slow = slowClientMs();
+    QueuedCall::blocking(worker, [&] { result = worker->listen(port, secure, timeOut, slow); });
     if (!result.ok) {
         const QString reason = result.portTaken ? LanguageConstants::kWebIfPortTaken() : result.error;
         emit failed(LanguageConstants::kWebIfCannotListen() + QString::number(port) + QStringLiteral(": ") +
@@ -112,7 +118,7 @@ void WebServer::useTls(quint64 generation, const std::shared_ptr<TlsContext>& co
         return;
     }
     WebServerNet::Worker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker, context] { worker->setTls(context); }, Qt::QueuedConnection);
+    QueuedCall::post(worker, [worker, context] { worker->setTls(context); });
 }
 
 void WebServer::stopListening() {
@@ -120,7 +126,7 @@ void WebServer::stopListening() {
     if (!m_worker->listening)
         return;
     WebServerNet::Worker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->stop(); }, Qt::BlockingQueuedConnection);
+    QueuedCall::blocking(worker, [worker] { worker->stop(); });
 }
 
 bool WebServer::isListening() const {

@@ -25,19 +25,24 @@ class Worker;
 //
 // A client has readTimeOutMs from its connection to the end of its request (TLS handshake,
 // head and body together; bytes trickling in do not extend it), then it is dropped unanswered.
-// One larger than 64 KB is answered 431 or 413 and closed. While the house is full (MaximumOpen
-// sockets), a new client takes the place of the client that has waited longest without sending
-// its request (or reading its answer), once that one has had a second: slow clients cannot
-// keep others out.
+// One larger than 64 KB is answered 431 or 413 and closed. One address holds at most
+// MaximumPerClient places, so slow clients of one address leave room for everyone else. A client
+// that finds no place takes that of the client that has waited longest without sending its
+// request (or reading its answer), once that one has had slowClientMs: of its own address when
+// that address holds its share, else of the address holding the most places. Otherwise it waits
+// its turn, the address holding the fewest places first, and the server keeps taking in clients
+// meanwhile (a flood of connections does not fill the system's queue of waiting connections).
 class WebServer : public WebServerSocket {
     Q_OBJECT
 public:
     static constexpr int MaximumSocketsConnected = 20;
     static constexpr int MaximumOpen = 200;
+    static constexpr int MaximumPerClient = MaximumOpen / 2;
     // How long a client may take for its request (and TLS handshake), in ms: 10 s.
     static int& readTimeOutMs();
-    // How long a client that is slow to send or to read may hold its place once the house is full.
-    static constexpr int kSlowClientMs = 1000;
+    // How long a client that is slow to send or to read may hold its place once another needs
+    // it, in ms: 1 s. Both are read when the server starts listening.
+    static int& slowClientMs();
     // A client that reads nothing of its answer for this long is dropped.
     static constexpr int kStalledWriteMs = 30000;
 
@@ -50,7 +55,7 @@ public:
 
     // The port it listens on (the one chosen by the system when listen got 0).
     quint16 serverPort() const;
-    // Client sockets open now, whatever they are doing.
+    // Client sockets taken in now, whatever they are doing (not those waiting for a place).
     int connectionCount() const;
     // Requests with the answerer now.
     int requestsBeingAnswered() const;

@@ -1,5 +1,6 @@
 #include "webif/WebServerNet.h"
 
+#include "platform/sys/QueuedCall.h"
 #include "webif/TlsChannel.h"
 #include "webif/WebAnswer.h"
 #include "webif/WebRequest.h"
@@ -7,7 +8,10 @@
 
 #include <QHostAddress>
 #include <QScopedValueRollback>
+#include <QStringList>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace WebServerNet {
 
@@ -32,16 +36,15 @@ QString clientAddress(const QHostAddress& address) {
 } // namespace
 
 void Mailbox::answer(quint64 id, const QByteArray& bytes) {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     if (!m_worker)
         return;
     Worker* worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker, [worker, id, bytes] { worker->answered(id, bytes); }, Qt::QueuedConnection);
+    QueuedCall::post(worker, [worker, id, bytes] { worker->answered(id, bytes); });
 }
 
 void Mailbox::close() {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_worker = nullptr;
 }
 
@@ -64,9 +67,10 @@ Worker::~Worker() {
         c->socket->abort();
     }
     qDeleteAll(m_connections);
+    closeWaiting();
 }
 
-Worker::ListenResult Worker::listen(quint16 portNumber, bool secure, int readTimeOutMs) {
+Worker::ListenResult Worker::listen(quint16 portNumber, bool secure, int readTimeOutMs, int slowClientMs) {
     stop();
     ListenResult result;
     if (!m_sweep) {
@@ -75,6 +79,7 @@ Worker::ListenResult Worker::listen(quint16 portNumber, bool secure, int readTim
         connect(m_sweep, &QTimer::timeout, this, &Worker::sweep);
     }
     m_readTimeOutMs = readTimeOutMs;
+    m_slowClientMs = slowClientMs;
     m_secure = secure;
     m_tls.reset();
     m_listener = std::make_unique<Listener>();
@@ -99,17 +104,12 @@ void Worker::setTls(const std::shared_ptr<TlsContext>& context) {
 }
 
 void Worker::stop() {
-    // Clients taken in stay and get their answers.
+    // Clients taken in stay and get their answers; those still waiting for a place go.
     m_listener.reset();
     m_tls.reset();
+    closeWaiting();
     listening = false;
     port = 0;
-}
-
-Listener::~Listener() {
-    // Clients parked here were never taken in.
-    while (QTcpSocket* parked = nextPendingConnection())
-        delete parked;
 }
 
 void Worker::incoming(qintptr descriptor) {
@@ -118,22 +118,61 @@ void Worker::incoming(qintptr descriptor) {
         delete socket;
         return;
     }
-    if (m_connections.size() >= WebServer::MaximumOpen && !makeRoom()) {
-        m_listener->park(socket);
-        m_listener->pauseAccepting();
+    const QString client = clientAddress(socket->peerAddress());
+    // Behind the clients already waiting (a secure server takes none before its key is ready);
+    // one of an address holding fewer places goes ahead of them.
+    if (!m_waiting.isEmpty() || (m_secure && !m_tls) || !admit(client)) {
+        wait(socket, client);
+        updateAccepting();
         return;
     }
-    serve(socket);
+    serve(socket, client, now());
 }
 
-void Worker::serve(QTcpSocket* socket) {
+void Worker::wait(QTcpSocket* socket, const QString& client) {
+    // Read into memory no further than a request may be long.
+    socket->setReadBufferSize(RequestReader::kMaxRequest);
+    m_waiting.append({socket, client, now()});
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { endWaiting(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { endWaiting(socket); });
+    if (!m_sweep->isActive())
+        m_sweep->start();
+    if (m_waiting.size() >= kMaximumWaiting && m_listener)
+        m_listener->pauseAccepting();
+}
+
+void Worker::endWaiting(QTcpSocket* socket) {
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        if (m_waiting.at(i).socket != socket)
+            continue;
+        m_waiting.removeAt(i);
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        updateAccepting();
+        return;
+    }
+}
+
+void Worker::closeWaiting() {
+    for (const Waiting& w : std::as_const(m_waiting)) {
+        w.socket->disconnect(this);
+        w.socket->abort();
+        delete w.socket;
+    }
+    m_waiting.clear();
+}
+
+void Worker::serve(QTcpSocket* socket, const QString& client, qint64 since) {
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setReadBufferSize(0);
     auto* c = new Connection(m_nextId++, socket, this);
-    c->client = clientAddress(socket->peerAddress());
-    c->since = now();
+    c->client = client;
+    c->since = since;
     if (m_secure && m_tls)
         c->tls = std::make_unique<TlsChannel>(m_tls);
     m_connections.insert(c->id, c);
+    ++m_places[client];
     open = int(m_connections.size());
     connect(socket, &QTcpSocket::readyRead, c, [this, c] { read(c); });
     connect(socket, &QTcpSocket::bytesWritten, c, [this, c] { c->since = now(); });
@@ -199,9 +238,8 @@ void Worker::handOver() {
         const QByteArray request = c->reader->bytes();
         const QString client = c->client;
         const bool secure = c->tls != nullptr;
-        QMetaObject::invokeMethod(
-            front, [front, id, request, client, secure] { front->handle(id, request, client, secure); },
-            Qt::QueuedConnection);
+        QueuedCall::post(
+            front, [front, id, request, client, secure] { front->handle(id, request, client, secure); });
         c->reader = std::make_unique<RequestReader>(); // the request's bytes went with it
     }
 }
@@ -225,56 +263,84 @@ void Worker::respond(Connection* c, const QByteArray& bytes) {
 void Worker::finish(Connection* c) {
     if (c->done)
         return;
+    drop(c);
+    updateAccepting();
+}
+
+void Worker::drop(Connection* c) {
     c->done = true;
     m_connections.remove(c->id);
     m_ready.removeOne(c->id);
+    if (--m_places[c->client] <= 0)
+        m_places.remove(c->client);
     open = int(m_connections.size());
     c->socket->disconnect(this);
     c->socket->disconnect(c);
     c->socket->abort();
     c->deleteLater();
-    updateAccepting();
 }
 
-Connection* Worker::slowest(qint64 olderThan) const {
+Connection* Worker::victim(const QString& ofClient) const {
+    const qint64 olderThan = now() - m_slowClientMs;
     Connection* found = nullptr;
+    int foundPlaces = 0;
     for (Connection* c : m_connections) {
         const bool slow = c->stage == Connection::Stage::Reading || c->stage == Connection::Stage::Writing;
-        if (slow && c->since <= olderThan && (!found || c->since < found->since))
+        if (!slow || c->since > olderThan || (!ofClient.isEmpty() && c->client != ofClient))
+            continue;
+        const int places = m_places.value(c->client);
+        if (!found || places > foundPlaces || (places == foundPlaces && c->since < found->since)) {
             found = c;
+            foundPlaces = places;
+        }
     }
     return found;
 }
 
-bool Worker::makeRoom() {
-    Connection* c = slowest(now() - WebServer::kSlowClientMs);
+bool Worker::admit(const QString& client) {
+    const bool ownShare = m_places.value(client) >= WebServer::MaximumPerClient;
+    if (!ownShare && m_connections.size() < WebServer::MaximumOpen)
+        return true;
+    Connection* c = victim(ownShare ? client : QString());
     if (!c)
         return false;
-    finish(c);
+    drop(c);
     return true;
 }
 
+void Worker::takeWaiting() {
+    // The addresses in order of the places they hold; each one's clients in the order they came.
+    QStringList clients;
+    for (const Waiting& w : std::as_const(m_waiting))
+        if (!clients.contains(w.client))
+            clients << w.client;
+    std::stable_sort(clients.begin(), clients.end(), [this](const QString& a, const QString& b) {
+        return m_places.value(a) < m_places.value(b);
+    });
+    for (const QString& client : std::as_const(clients)) {
+        for (qsizetype i = 0; i < m_waiting.size();) {
+            if (m_waiting.at(i).client != client) {
+                ++i;
+                continue;
+            }
+            if (!admit(client))
+                break;
+            const Waiting w = m_waiting.takeAt(i);
+            w.socket->disconnect(this);
+            serve(w.socket, w.client, w.since);
+        }
+    }
+}
+
 void Worker::updateAccepting() {
-    // Taking in a parked client ends in here again.
+    // Letting a waiting client in ends in here again.
     if (!m_listener || m_updating)
         return;
     const QScopedValueRollback<bool> busy(m_updating, true);
     const bool ready = !m_secure || m_tls;
-    const auto room = [this] {
-        return m_connections.size() < WebServer::MaximumOpen || slowest(now() - WebServer::kSlowClientMs);
-    };
-    // A parked client first; one that left meanwhile is only closed.
-    while (ready && m_listener->hasPendingConnections() && room()) {
-        QTcpSocket* parked = m_listener->nextPendingConnection();
-        if (parked->state() != QAbstractSocket::ConnectedState) {
-            delete parked;
-            continue;
-        }
-        if (m_connections.size() >= WebServer::MaximumOpen)
-            makeRoom();
-        serve(parked);
-    }
-    if (ready && room() && !m_listener->hasPendingConnections())
+    if (ready)
+        takeWaiting();
+    if (ready && m_waiting.size() < kMaximumWaiting)
         m_listener->resumeAccepting();
     else
         m_listener->pauseAccepting();
@@ -291,8 +357,15 @@ void Worker::sweep() {
             late << c;
     }
     for (Connection* c : late)
-        finish(c);
-    if (m_connections.isEmpty())
+        drop(c);
+    // A client that waited for a place all its time is given up unanswered, as one taken in.
+    QList<QTcpSocket*> given;
+    for (const Waiting& w : std::as_const(m_waiting))
+        if (t - w.since >= m_readTimeOutMs)
+            given << w.socket;
+    for (QTcpSocket* socket : given)
+        endWaiting(socket);
+    if (m_connections.isEmpty() && m_waiting.isEmpty())
         m_sweep->stop();
     updateAccepting();
 }

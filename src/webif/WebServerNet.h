@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -12,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QTcpSocket;
 class RequestReader;
@@ -33,7 +33,7 @@ public:
     void close();
 
 private:
-    QMutex m_mutex;
+    std::mutex m_mutex;
     Worker* m_worker;
 };
 
@@ -55,14 +55,16 @@ public:
     bool done = false;
 };
 
-// The listening socket. A client that finds the house full is parked in the server's own
-// queue, which ends the system's taking in of further clients until there is room again.
+// How many connections the system keeps waiting to be taken in, and how many clients the server
+// keeps waiting for a place before it stops taking in more.
+constexpr int kListenBacklog = 1024;
+constexpr int kMaximumWaiting = 1000;
+
+// The listening socket.
 class Listener : public QTcpServer {
 public:
-    Listener() { setMaxPendingConnections(1); }
-    ~Listener() override;
+    Listener() { setListenBacklogSize(kListenBacklog); }
     std::function<void(qintptr)> onIncoming;
-    void park(QTcpSocket* socket) { addPendingConnection(socket); }
 
 protected:
     void incomingConnection(qintptr descriptor) override { onIncoming(descriptor); }
@@ -79,7 +81,7 @@ public:
         bool portTaken = false;
         QString error;
     };
-    ListenResult listen(quint16 port, bool secure, int readTimeOutMs);
+    ListenResult listen(quint16 port, bool secure, int readTimeOutMs, int slowClientMs);
     // TLS is ready: clients are taken in from now on.
     void setTls(const std::shared_ptr<TlsContext>& context);
     void stop();
@@ -94,18 +96,35 @@ public:
     std::atomic<bool> listening{false};
 
 private:
+    // A client taken in but waiting for a place; its time counts from its connection.
+    struct Waiting {
+        QTcpSocket* socket;
+        QString client;
+        qint64 since;
+    };
+
     void incoming(qintptr descriptor);
-    void serve(QTcpSocket* socket);
+    void serve(QTcpSocket* socket, const QString& client, qint64 since);
     void read(Connection* c);
     // Sends bytes (enciphered when TLS) and closes the connection once they are out.
     void respond(Connection* c, const QByteArray& bytes);
-    // Every end of a connection comes here, once.
+    // Every end of a connection comes here, once: drop() ends it, finish() also lets a waiting
+    // client in.
     void finish(Connection* c);
+    void drop(Connection* c);
     void handOver();
-    // Drops the client that has waited longest without sending its request or taking its
-    // answer, once it has had kSlowClientMs; false when there is none.
-    bool makeRoom();
-    Connection* slowest(qint64 olderThan) const;
+    // Whether a client of that address may have a place now; makes one when it may by dropping
+    // the client of victim().
+    bool admit(const QString& client);
+    // The client that has waited longest without sending its request or taking its answer,
+    // once it has had its time: of the address given, or (empty) of the address holding the most
+    // places. nullptr when there is none.
+    Connection* victim(const QString& ofClient) const;
+    void wait(QTcpSocket* socket, const QString& client);
+    void endWaiting(QTcpSocket* socket);
+    void closeWaiting();
+    // Lets in waiting clients while there is room, the address holding the fewest places first.
+    void takeWaiting();
     void updateAccepting();
     void sweep();
     qint64 now() const { return m_clock.elapsed(); }
@@ -116,7 +135,11 @@ private:
     bool m_secure = false;
     std::shared_ptr<TlsContext> m_tls;
     int m_readTimeOutMs = 10000;
+    int m_slowClientMs = 1000;
     QHash<quint64, Connection*> m_connections;
+    // Places held by each client address.
+    QHash<QString, int> m_places;
+    QList<Waiting> m_waiting;
     QList<quint64> m_ready;
     QTimer* m_sweep = nullptr;
     QElapsedTimer m_clock;

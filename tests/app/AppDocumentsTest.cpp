@@ -3,15 +3,19 @@
 #include "core/DontSleepTimer.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/Shell.h"
+#include "support/TestScript.h"
 #include "support/Wait.h"
 
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -161,4 +165,76 @@ TEST_F(AppFixture, KeepAwakeHoldsAnInhibitionWhileItLives) {
     }
     // The inhibitor is told to end, not waited for.
     EXPECT_TRUE(waitUntil([&] { return !alive(pid) && !ChildProcesses::running().contains(pid); }));
+}
+
+namespace {
+
+// This process's standard error goes to a file while it lives (children started meanwhile
+// inherit it).
+class StandardErrorToFile {
+public:
+    StandardErrorToFile() {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        ::dup2(m_file.handle(), 2);
+    }
+    ~StandardErrorToFile() {
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+    }
+    QByteArray text() {
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+} // namespace
+
+// Without a system bus the inhibitor says so and ends, at every renewal. It was printed on the
+// console each time and nobody was told; now it goes to the debug log once and the owner hears
+// of every failure. A program that is not there fails the same way.
+TEST_F(AppFixture, KeepAwakeThatCannotHoldSaysSoOnceInTheDebugLog) {
+    QTemporaryDir dir;
+    const QString noBus = "Failed to connect to bus: No such file or directory";
+    const struct {
+        QString program;
+        QString reason;
+    } rows[] = {
+        {TestScript::write(dir.filePath("inhibit.sh"), "echo '" + noBus.toUtf8() + "' >&2\nexit 1\n"), noBus},
+        {dir.filePath("not-there"), dir.filePath("not-there") + " could not be started: "},
+    };
+    const QString savedLog = Globals::state().DebugLogFile;
+    for (const auto& r : rows) {
+        QuarnPrefs::SetPref("SystemdInhibitPath", r.program);
+        const QString log = dir.filePath("debug.log");
+        QFile::remove(log);
+        QFile(log).open(QIODevice::WriteOnly); // logging runs
+        Globals::state().DebugLogFile = log;
+        QStringList reasons;
+        StandardErrorToFile console;
+        {
+            DontSleepTimer timer(nullptr, "Computer timers");
+            QObject::connect(&timer, &DontSleepTimer::failed, [&](const QString& why) { reasons << why; });
+            ASSERT_TRUE(waitUntil([&] { return reasons.size() == 1; }));
+            // The renewals of the next half minute.
+            for (int i = 2; i <= 4; ++i) {
+                timer.Event_Action();
+                ASSERT_TRUE(waitUntil([&] { return reasons.size() == i; }));
+            }
+            EXPECT_EQ(timer.failure(), reasons.last());
+        }
+        EXPECT_TRUE(reasons.first().startsWith(r.reason)) << reasons.first().toStdString();
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()),
+                  "This computer cannot be kept awake (Computer timers): " + reasons.first() + "\n");
+        EXPECT_FALSE(console.text().contains("Failed to connect")) << console.text().toStdString();
+    }
+    Globals::state().DebugLogFile = savedLog;
 }

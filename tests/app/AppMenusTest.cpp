@@ -220,7 +220,8 @@ TEST_F(AppMenus, OfflineCommandMarksTheTitle) {
     Dreambox::state().OFFLINE = false;
     item("DebugOffline")->trigger();
     EXPECT_TRUE(Dreambox::state().OFFLINE);
-    EXPECT_EQ(AppMainWindow::wMain()->windowTitle(), QString("OFFLINE"));
+    // With the mark for unsaved changes, shown only while there are some.
+    EXPECT_EQ(AppMainWindow::wMain()->windowTitle(), QString("[*]OFFLINE"));
 }
 
 TEST_F(AppMenus, WebinterfaceAddressCarriesPortAndMobile) {

@@ -8,15 +8,20 @@
 #include "mainwindow/PreferencesPane.h"
 #include "mainwindow/wMain.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/Shell.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/GlobalsPrograms.h"
 #include "tools/wAbout.h"
 #include "tools/wPreferences.h"
+#include "tools/wSelectStartBox.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/WebServerSocket.h"
 #include "support/TestCatalogue.h"
+#include "support/TestScript.h"
+#include "support/Wait.h"
 #include "webif/WebIfModule.h"
 
 #include <QAction>
@@ -27,6 +32,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -281,16 +289,107 @@ TEST_F(AppStartup, AnotherVersionShowsAboutAgainAndChecksTheReceiver) {
     EXPECT_EQ(Dreambox::state().BoxPort, QString("8080"));
 }
 
+// Shift held, or the setting on, asks for the receiver first, and the start-up waits for the
+// answer: the receiver menu, the check of the receiver and the opening page follow the choice.
 TEST_F(AppStartup, ShiftOrTheSettingAsksForTheReceiver) {
-    shiftHeld = true;
-    app->Event_Open();
-    EXPECT_EQ(AppMainWindow::selectedBox(), -1); // the choice window selects, not the start-up
+    QTemporaryDir dir;
+    // Every receiver answers the ping.
+    const QString ping = TestScript::write(dir.filePath("ping"), "exit 0\n");
+    const auto start = [&](bool setting) {
+        QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
+        QuarnPrefs::SetPref("FirstStartOfVeltrano", false);
+        QuarnPrefs::SetPref("LastUsedVersion", App::AppVersion());
+        QuarnPrefs::SetPref("ShowAbout", true);
+        QuarnPrefs::SetPref("BoxesPrefsString", QString("A,10.0.0.1,80,root,\rB,10.0.0.2,8080,admin,pw"));
+        QuarnPrefs::SetPref("LastUsedBox", 1);
+        QuarnPrefs::SetPref("cbShowBoxSelection", setting);
+        QuarnPrefs::SetPref("Path_ping", ping);
+        ASSERT_TRUE(QuarnPrefs::WritePrefFile());
+        restart();
+        shiftHeld = !setting;
+        app->Event_Open();
+        AppMainWindow::Open();
+    };
+    bool opened = false;
+    const auto untilChosen = [&](QPointer<wSelectStartBox>& choice) {
+        opened = false;
+        QObject::connect(app.get(), &App::Opened, [&] { opened = true; });
+        ASSERT_TRUE(wSelectStartBox::isOpen());
+        choice = wSelectStartBox::instance();
+        ASSERT_TRUE(waitUntil([&] { return choice->tested(); }));
+        // Nothing of what follows the choice has happened while the user chooses.
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
+        EXPECT_EQ(AppMainWindow::selectedBox(), -1);
+        EXPECT_EQ(choice->lbBoxes->ListIndex(), 1);
+    };
 
-    restart();
-    QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
-    QuarnPrefs::SetPref("cbShowBoxSelection", true);
-    app->Event_Open();
+    // Shift: a double click on the first receiver.
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    QPointer<wSelectStartBox> choice;
+    ASSERT_NO_FATAL_FAILURE(untilChosen(choice));
+    const QRect first = choice->lbBoxes->visualRect(choice->lbBoxes->model()->index(0, 0));
+    QTest::mouseClick(choice->lbBoxes->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(choice->lbBoxes->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_TRUE(waitUntil([&] { return opened; }));
+    EXPECT_TRUE(choice.isNull());
+    EXPECT_EQ(AppMainWindow::selectedBox(), 0);
+    EXPECT_EQ(Dreambox::state().BoxName, QString("A"));
+    EXPECT_EQ(receiverCalls.count("CheckBoxAvailable"), 1);
+    EXPECT_EQ(AppMainWindow::toolsPanelValue(), 6);
+
+    // The setting: "Stay Offline". No receiver is current, so none is checked.
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_NO_FATAL_FAILURE(untilChosen(choice));
+    QTest::mouseClick(choice->pbOffline, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return opened; }));
     EXPECT_EQ(AppMainWindow::selectedBox(), -1);
+    EXPECT_TRUE(Dreambox::state().OFFLINE);
+    EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
+    EXPECT_EQ(AppMainWindow::toolsPanelValue(), 6);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// Quitting while the receiver choice still pings receivers that never answer, as the program's
+// end runs it, time after time: the pings end, the start-up does not go on, and nothing the
+// start-up began is left running.
+TEST_F(AppStartup, QuitWhileTheChoicePingsSilentReceivers) {
+    QTemporaryDir dir;
+    const QString pids = dir.filePath("pids");
+    const QString ping =
+        TestScript::write(dir.filePath("ping"), "echo $$ >> '" + pids.toUtf8() + "'\nexec sleep 600\n");
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        QFile::remove(pids);
+        QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
+        QuarnPrefs::SetPref("LastUsedVersion", App::AppVersion());
+        QuarnPrefs::SetPref("BoxesPrefsString", QString("A,10.0.0.1,80,root,\rB,box.local,80,root,"));
+        QuarnPrefs::SetPref("cbShowBoxSelection", true);
+        QuarnPrefs::SetPref("Path_ping", ping);
+        ASSERT_TRUE(QuarnPrefs::WritePrefFile());
+        restart();
+        app->Event_Open();
+        AppMainWindow::Open();
+        QStringList started;
+        ASSERT_TRUE(waitUntil([&] {
+            QFile f(pids);
+            started = f.open(QIODevice::ReadOnly)
+                          ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                          : QStringList();
+            return started.size() == 2;
+        }));
+
+        AppMainWindow::closeForQuit();
+        app->Event_Close();
+        ReceiverQueue::shutdown();
+        ChildProcesses::killAll();
+        EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
+        restart();
+        QCoreApplication::processEvents();
+        for (const QString& pid : started)
+            EXPECT_TRUE(waitUntil([&] { return !TestScript::running(pid.toLongLong()); }))
+                << pid.toStdString();
+    }
 }
 
 TEST_F(AppStartup, EmptyReceiverListLeavesTheFileAsItWas) {

@@ -1,5 +1,8 @@
 // The program as a whole: start offscreen with private folders, quit by signal, start again.
+#include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
+#include "support/TestScript.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,8 +37,8 @@ void start(QProcess& p, const QTemporaryDir& home, const QStringList& args = {})
     p.start(VELTRANO_BINARY, args);
     EXPECT_TRUE(p.waitForStarted());
     const QString mine = "Veltrano_Temps-" + QString::number(p.processId()) + "-*";
-    for (int i = 0; i < 100 && QDir(home.filePath("tmp")).entryList({mine}, QDir::Dirs).isEmpty(); ++i)
-        QThread::msleep(50);
+    EXPECT_TRUE(
+        waitUntil([&] { return !QDir(home.filePath("tmp")).entryList({mine}, QDir::Dirs).isEmpty(); }));
     QThread::msleep(500);
     EXPECT_EQ(p.state(), QProcess::Running);
 }
@@ -112,4 +115,63 @@ TEST(ProgramShell, ASecondInstanceKeepsItsTempFolderWhenTheFirstQuits) {
     EXPECT_EQ(runFolders(home), QStringList{secondsFolder});
     EXPECT_EQ(stop(second).exitCode, 0);
     EXPECT_TRUE(runFolders(home).isEmpty());
+}
+
+namespace {
+
+// Writes the preference file of home's configuration folder, as the program reads it.
+void writePreferences(const QTemporaryDir& home, const QList<QPair<QString, QVariant>>& values) {
+    const QByteArray saved = qgetenv("VELTRANO_CONFIG_DIR");
+    qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(home.filePath("config")));
+    QuarnPrefs::reset();
+    QuarnPrefs::state().optionKeyHeld = [] { return false; };
+    QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
+    for (const auto& [key, value] : values)
+        QuarnPrefs::SetPref(key, value);
+    EXPECT_TRUE(QuarnPrefs::WritePrefFile());
+    QuarnPrefs::reset();
+    qputenv("VELTRANO_CONFIG_DIR", saved);
+}
+
+} // namespace
+
+// The program started with the receiver choice, whose receivers never answer a ping, and ended
+// at once by a signal (a logout, Ctrl+C), time after time: it ends cleanly, its pings with it.
+TEST(ProgramShell, QuitWhileTheStartupChoicePingsSilentReceivers) {
+    QTemporaryDir home;
+    const QString pids = home.filePath("pids");
+    const QString ping =
+        TestScript::write(home.filePath("ping"), "echo $$ >> '" + pids.toUtf8() + "'\nexec sleep 600\n");
+    writePreferences(home, {{"cbShowBoxSelection", true},
+                            {"BoxesPrefsString", QString("A,10.0.0.1,80,root,\rB,box.local,80,root,")},
+                            {"Path_ping", ping}});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELTRANO_CONFIG_DIR", home.filePath("config"));
+    env.insert("VELTRANO_TEMP_ROOT", home.filePath("tmp"));
+    env.insert("VELTRANO_BUNDLE_NAME", "Veltrano.app");
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        QFile::remove(pids);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(VELTRANO_BINARY, {});
+        ASSERT_TRUE(p.waitForStarted());
+        QStringList started;
+        ASSERT_TRUE(waitUntil([&] {
+            QFile f(pids);
+            started = f.open(QIODevice::ReadOnly)
+                          ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                          : QStringList();
+            return started.size() == 2 || p.state() != QProcess::Running;
+        }));
+        ASSERT_EQ(started.size(), 2) << p.readAllStandardError().toStdString();
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(kEventWaitMs));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        for (const QString& pid : started)
+            EXPECT_TRUE(waitUntil([&] { return !TestScript::running(pid.toLongLong()); }))
+                << pid.toStdString();
+    }
 }

@@ -72,6 +72,13 @@ try {
         const address = (await page.evaluate(() => fetch('PlayStream.m3u').then((r) => r.text()))).trim();
         seen.played = await firstBytes(address);
         seen.steps.push('played');
+        // The portal offers Stop while the stream runs: a tap on its picture stops it.
+        await page.goto(base + '/mobile/mobilePortal.html');
+        await page.waitForSelector('input[src="mobileStopStream.gif"]', { timeout: 0 });
+        await Promise.all([page.waitForNavigation({ timeout: 0 }), page.click('input[src="mobileStopStream.gif"]')]);
+        await page.waitForFunction(() => document.readyState === 'complete', null, { timeout: 0 });
+        seen.stopOffered = (await page.$('input[src="mobileStopStream.gif"]')) !== null;
+        seen.steps.push('stopped');
     }
 
     await page.goto(base + '/mobile/ShowLastChannels');

@@ -302,12 +302,6 @@ TEST_F(BouquetFilesTest, ReaderEdgeCases) {
     EXPECT_EQ(e.Name, "");
     EXPECT_TRUE(e.Channels.isEmpty());
 
-    writeBytes(path("first.tv"), "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n#SERVICE 1:64:1:0:0:0:0:0:0:0:\n");
-    Bouquet f;
-    EXPECT_TRUE(GetNameAndChannelsFromBouquetFile(path("first.tv"), f));
-    EXPECT_EQ(f.Name, "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:");
-    EXPECT_EQ(f.Channels.size(), 1);
-
     writeBytes(path("iptvlast.tv"), "#NAME x\n#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Last\n");
     Bouquet i;
     EXPECT_TRUE(GetNameAndChannelsFromBouquetFile(path("iptvlast.tv"), i));
@@ -337,6 +331,85 @@ TEST_F(BouquetFilesTest, ReaderEdgeCases) {
     EXPECT_TRUE(NextIsDescription({"a", "#DESCRIPTION x"}, 0));
     EXPECT_TRUE(NextIsDescription({"a", "  x #DESCRIPTION"}, 0));
     EXPECT_FALSE(NextIsDescription({"a", "#DESCRIPTION x"}, 1));
+}
+
+// Bouquet files as hands and other tools leave them: read whole, or refused with the real
+// reason; a save without an edit keeps them byte for byte, one with an edit keeps their form.
+TEST_F(BouquetFilesTest, OddBouquetFiles) {
+    const QByteArray das = "1:0:1:82:401:1:C00000:0:0:0:";
+    const QByteArray marker = "1:64:0:0:0:0:0:0:0:0:";
+    const QByteArray lf = "#SERVICE " + das + "\n#SERVICE " + marker + "\n#DESCRIPTION Sports\n";
+    auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar c : text) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+        return bytes;
+    };
+    const QStringList entries = {das + "|Das Erste", marker + "|Sports"};
+    const struct {
+        const char* label;
+        QByteArray indexName; // what the index line carries after the bouquet's reference
+        QByteArray file;
+        QString name;      // the bouquet's name; empty: the file is refused
+        QByteArray edited; // the file saved after an entry was added
+        QString refused;   // the end of the reason the file is refused with
+    } cases[] = {
+        {"no name line, first line an entry", "", lf, "userbouquet.a.tv", lf + "#SERVICE " + das + "\n", ""},
+        {"no name line, named in the index", ":Sport", lf, "Sport", lf + "#SERVICE " + das + "\n", ""},
+        {"a blank line before the name (CRLF)", "", "\r\n#NAME A\r\n" + QByteArray(lf).replace("\n", "\r\n"),
+         "A", "#NAME A\r\n" + QByteArray(lf + "#SERVICE " + das + "\n").replace("\n", "\r\n"), ""},
+        {"# and binary bytes", "", QByteArray("#\xC3\x28\x01\x9F\xFE\xFF\x1B[0m\x80\n#SERVICE x\n"), "", "",
+         "line 1: not a bouquet file (it holds binary data)"},
+        {"UTF-16", "", utf16("#NAME A\n#SERVICE " + das + "\n"), "", "",
+         "line 1: not a bouquet file (it is UTF-16 text; bouquet files are UTF-8)"},
+        {"binary junk without a final line end", "", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02", 19),
+         "", "", "line 2: not a bouquet file (it holds binary data)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString folder = makeFolder(
+            "odd", {{"lamedb", "eDVB services /4/\ntransponders\nend\nservices\n"
+                               "0082:00c00000:0401:0001:1:0\nDas Erste\np:ARD\nend\n"},
+                    {"bouquets.tv", "#NAME User - bouquets (TV)\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                                    "\"userbouquet.a.tv\" ORDER BY bouquet" +
+                                        c.indexName + "\n"},
+                    {"bouquets.radio", "#NAME User - bouquets (Radio)\n"},
+                    {"userbouquet.a.tv", c.file}});
+        const auto read = filesOf(folder);
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        const auto& tv = Dreambox::state().UserTvBouquet;
+        if (c.name.isEmpty()) {
+            ASSERT_EQ(host.sheets.size(), 1);
+            EXPECT_EQ(host.sheets.first(), folder + "/userbouquet.a.tv, " + c.refused);
+            EXPECT_TRUE(tv.isEmpty());
+            EXPECT_EQ(filesOf(folder), read);
+        } else {
+            EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+            ASSERT_EQ(tv.size(), 1);
+            EXPECT_EQ(tv.first()->Name, c.name);
+            QStringList got;
+            for (const auto& e : tv.first()->Channels)
+                got << e->Service + "|" + e->Name;
+            EXPECT_EQ(got, entries);
+            ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+            ASSERT_TRUE(SaveUserSettings(folder));
+            EXPECT_EQ(readBytes(folder + "/userbouquet.a.tv"), c.file) << "no edit, kept as it was";
+            tv.first()->Channels.append(std::make_shared<Bouquet>(*tv.first()->Channels.first()));
+            ASSERT_TRUE(SaveUserSettings(folder));
+            EXPECT_EQ(readBytes(folder + "/userbouquet.a.tv"), c.edited);
+            // A bouquet without a name line that the user names gets one.
+            if (c.file == lf) {
+                tv.first()->Name = "Named";
+                ASSERT_TRUE(SaveUserSettings(folder));
+                EXPECT_EQ(readBytes(folder + "/userbouquet.a.tv"), "#NAME Named\n" + c.edited);
+            }
+        }
+        QDir(folder).removeRecursively();
+        Dreambox::state().UserTvBouquet.clear();
+    }
 }
 
 TEST_F(BouquetFilesTest, IndexFiles) {

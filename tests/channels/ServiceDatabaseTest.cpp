@@ -61,9 +61,9 @@ TEST_F(ServiceDatabaseTest, ReadsServicesTranspondersSatellitesAndComposesThemBa
 
     ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
     const QString footer = "Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
-                           ChannelContext::makerWebAddress();
-    EXPECT_EQ(st.myServicesFileText.text(), lamedb(kThree, footer)) << "head, transponders and services as read";
-    EXPECT_FALSE(st.myServicesFileText.text().endsWith('\n'));
+                           ChannelContext::makerWebAddress() + "\n";
+    EXPECT_EQ(st.myServicesFileText.text(), lamedb(kThree, footer))
+        << "head, transponders and services as read";
 
     // Edits and removals reach the text.
     ServiceModul::state().myServices.removeAt(1);
@@ -114,7 +114,7 @@ TEST_F(ServiceDatabaseTest, SectionsAreTakenWhereTheyStand) {
          {"Name\r"}, "eDVB services /4/\r\ntransponders\nend\n"},
     };
     const QString footer = "Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
-                           ChannelContext::makerWebAddress();
+                           ChannelContext::makerWebAddress() + "\n";
     for (const auto& c : cases) {
         ASSERT_TRUE(ServiceModul::GetAllServicesFromText(c.text, false)) << c.label;
         EXPECT_EQ(names(), c.names) << c.label;

@@ -84,9 +84,12 @@ TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
         {"p:Tv Nord,c:0000a3", DbService::kFlagHide, false, "p:Tv Nord,c:0000a3,f:2"},
         {"p:X,f:80", DbService::kFlagNew, false, "p:X,f:c0"},
         {"p:X,f:c0", DbService::kFlagNew, true, "p:X,f:80"},
-        {"p:X,f:040", 0, false, "p:X,f:40"},
-        {"p:X,f:0", 0, false, "p:X"},
+        // A value that stays leaves the line as it was.
+        {"p:X,f:040", 0, false, "p:X,f:040"},
+        {"p:X,f:0", 0, false, "p:X,f:0"},
         {"p:X", 0, false, "p:X"},
+        {"f:0001,p:ARD Digital", DbService::kFlagKeep, false, "f:0001,p:ARD Digital"},
+        {"p:X,f:0040", DbService::kFlagHide, true, "p:X,f:0040"},
         {"", DbService::kFlagHide, false, ",f:2"},
         // A provider name holding "f:" is not the flags entry.
         {"p:Surf:TV,c:0000a3", DbService::kFlagHide, false, "p:Surf:TV,c:0000a3,f:2"},
@@ -94,7 +97,7 @@ TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
         {"p:X,f:40,c:0000a3,f:40", DbService::kFlagNew, true, "p:X,c:0000a3"},
         {"p:X,f:2,f:40", DbService::kFlagKeep, false, "p:X,f:41"},
         // Blanks inside an entry mean nothing to the reader, so "f :e" is a flags entry too.
-        {"p:A,f :e,f:0", DbService::kFlagNew, true, "p:A"},
+        {"p:A,f :e,f:40", DbService::kFlagNew, true, "p:A"},
     };
     for (const auto& c : cases) {
         auto s = service("1:c00000:1:1:1:0", "n", c.before);

@@ -4,6 +4,9 @@
 
 #include <QDirIterator>
 
+#include "receiver/DreamboxBouquets.h"
+#include "support/FakeBox.h"
+
 namespace {
 
 using namespace BouquetsModule;
@@ -62,8 +65,9 @@ protected:
         ASSERT_GT(name, 0);
         lamedb.replace(name, service->Name.toUtf8().size() + 2 * eol.size(), eol + "Renamed" + eol);
         lamedb.chop(lamedb.size() - lamedb.lastIndexOf(eol + "end" + eol) - 2 * eol.size() - 3);
-        lamedb += ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
-                                       ChannelContext::makerWebAddress());
+        lamedb += ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() +
+                                       "<< - " + ChannelContext::makerWebAddress()) +
+                  eol;
         service->Name = "Renamed";
         auto bouquet = Dreambox::state().UserTvBouquet.first();
         const QString bouquetFile = bouquet->FileName();
@@ -369,6 +373,37 @@ TEST_F(SettingsFolderTest, ParentalLists) {
     SetParentalLock();
     EXPECT_TRUE(b->isLocked);
     EXPECT_EQ(box.LockedBouquets, BouquetList{b});
+}
+
+// A list whose file begins with two byte-order marks, read without noting its form (from a
+// folder by itself, or fetched from the receiver), is saved with both: the second is text.
+TEST_F(SettingsFolderTest, ParentalListsKeepASecondByteOrderMark) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray white =
+        mark + mark + "1:0:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet\n";
+    const QByteArray black =
+        mark + "1:0:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.b.tv\" ORDER BY bouquet\n";
+    OpenBlackAndWhitelist(makeFolder("marks", {{"whitelist", white}, {"blacklist", black}}));
+    SaveBlackAndWhiteList(makeFolder("saved", {}));
+    EXPECT_EQ(readBytes(path("saved/whitelist")), white);
+    EXPECT_EQ(readBytes(path("saved/blacklist")), black.mid(3)) << "the file's own mark was not noted";
+
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    for (const auto& [name, bytes] : {std::pair{"whitelist", white}, std::pair{"blacklist", black}}) {
+        QFile f(box.rootPath(QString("/etc/enigma2/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    Dreambox::State& s = Dreambox::state();
+    s.BoxIP = "127.0.0.1";
+    s.BoxPort = QString::number(box.httpPort());
+    s.BoxUserName = "root";
+    s.BoxPassword = "dreambox";
+    Dreambox::SetParentalStatus();
+    SaveBlackAndWhiteList(makeFolder("fetched", {}));
+    EXPECT_EQ(readBytes(path("fetched/whitelist")), white);
+    EXPECT_EQ(readBytes(path("fetched/blacklist")), black.mid(3));
 }
 
 } // namespace

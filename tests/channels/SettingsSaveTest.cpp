@@ -3,11 +3,14 @@
 #include "ChannelsTestSupport.h"
 
 #include <csignal>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include "channels/FileAttributes.h"
 #include "channels/FolderSwap.h"
 
 namespace {
@@ -67,6 +70,90 @@ int lineOf(const QList<QByteArray>& lines, const QByteArray& line, int from = 0)
     return -1;
 }
 
+// What a file or folder has besides its bytes, as text to compare: owner, group, mode, the
+// extended attributes this user can see, the text of a link; with times, the modification time.
+QString rightsOf(const QString& path, bool times) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(p.constData(), &st) != 0)
+        return "missing";
+    QString out = QString("%1:%2 %3").arg(st.st_uid).arg(st.st_gid).arg(st.st_mode, 0, 8);
+    char names[4096];
+    const ssize_t n = ::llistxattr(p.constData(), names, sizeof names);
+    QStringList attributes;
+    for (ssize_t at = 0; at < n; at += ssize_t(std::strlen(names + at)) + 1) {
+        char value[1024];
+        const ssize_t size = ::lgetxattr(p.constData(), names + at, value, sizeof value);
+        attributes << QString("%1=%2").arg(names + at, QByteArray(value, std::max<ssize_t>(size, 0)).toHex());
+    }
+    attributes.sort();
+    out += " [" + attributes.join(' ') + "]";
+    if (S_ISLNK(st.st_mode))
+        out += " -> " + FileAttributes::linkText(path);
+    if (times && !S_ISDIR(st.st_mode))
+        out += QString(" @%1.%2").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+    return out;
+}
+
+// rightsOf() of a folder and every item in it.
+QMap<QString, QString> rightsIn(const QString& folder, bool times) {
+    QMap<QString, QString> out{{".", rightsOf(folder, false)}};
+    for (const QString& item :
+         QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        out.insert(item, rightsOf(folder + "/" + item, times));
+    return out;
+}
+
+// A group to share a folder through that is not this process's own: as an administrator any,
+// else one of this user's other groups; 0 when there is none.
+gid_t otherGroup() {
+    if (::geteuid() == 0)
+        return ::getegid() == 100 ? 101 : 100;
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n; ++i) {
+        if (groups[i] != ::getegid())
+            return groups[i];
+    }
+    return 0;
+}
+
+// Sets an extended attribute that plain users may set where the file system allows, else one
+// only an administrator may set; false where the file system holds none.
+bool setAttribute(const QString& path, const QByteArray& value) {
+    const QByteArray p = QFile::encodeName(path);
+    for (const char* name : {"user.veltrano.share", "trusted.veltrano.share"}) {
+        if (::lsetxattr(p.constData(), name, value.constData(), size_t(value.size()), 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A default ACL that gives group `group` all rights in a folder (the form the kernel keeps in
+// "system.posix_acl_default"), as a folder shared between two accounts has.
+QByteArray defaultAclFor(gid_t group) {
+    QByteArray acl;
+    auto add32 = [&acl](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            acl += char((v >> (8 * i)) & 0xFF);
+    };
+    auto entry = [&](quint16 tag, quint16 permissions, quint32 id) {
+        acl += char(tag & 0xFF);
+        acl += char(tag >> 8);
+        acl += char(permissions & 0xFF);
+        acl += char(permissions >> 8);
+        add32(id);
+    };
+    add32(2);
+    constexpr quint32 kNone = 0xFFFFFFFF;
+    entry(0x01, 7, kNone); // the owner
+    entry(0x04, 7, kNone); // the owning group
+    entry(0x08, 7, group); // the group shared with
+    entry(0x10, 7, kNone); // the mask
+    entry(0x20, 0, kNone); // others
+    return acl;
+}
+
 class SettingsSaveTest : public ChannelsTest {
 protected:
     void SetUp() override {
@@ -75,6 +162,7 @@ protected:
     }
     void TearDown() override {
         FolderSwap::setStepHook({});
+        FileAttributes::setLinkHook({});
         ChannelsTest::TearDown();
     }
     // Everything in tmp beside the given folders.
@@ -291,10 +379,12 @@ TEST_F(SettingsSaveTest, EachFileKeepsItsForm) {
     expected["bouquets.tv"] = index({"a", "missing"});
     expected["userbouquet.a.tv"] = bom + "#NAME A\r\n#SERVICE: 1:0:1:82:401:1:C00000:0:0:0:\r\n"
                                          "#SERVICE: 1:0:1:82:401:1:C00000:0:0:0:\r\n";
-    expected["lamedb"] = bom + "eDVB services /4/\r\ntransponders\r\nend\r\nservices\r\n"
-                               "0082:00c00000:0401:0001:1:0\r\nARD\r\np:ARD\r\nend\r\n" +
-                         ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
-                                              ChannelContext::makerWebAddress());
+    expected["lamedb"] = bom +
+                         "eDVB services /4/\r\ntransponders\r\nend\r\nservices\r\n"
+                         "0082:00c00000:0401:0001:1:0\r\nARD\r\np:ARD\r\nend\r\n" +
+                         ChannelFiles::encode("Created with >>Veltrano v" + ChannelContext::shortVersion() +
+                                              "<< - " + ChannelContext::makerWebAddress()) +
+                         "\r\n";
     EXPECT_EQ(filesOf(folder), expected);
     auto expectedModes = readModes;
     expectedModes.remove("userbouquet.b.tv");
@@ -576,6 +666,180 @@ TEST_F(SettingsSaveTest, AFolderThatCannotBeReplacedIsSavedFileByFile) {
     EXPECT_TRUE(parentLocked == 0 || parentLocked == kCannotHere) << parentLocked;
     if (mountPoint == kCannotHere && parentLocked == kCannotHere)
         GTEST_SKIP() << "neither a mount namespace nor another user here";
+}
+
+// A save in place of a folder shared through a group keeps what the folder and its files have
+// besides their bytes: owner, group, set-group-id bit, extended attributes (a default ACL too),
+// mode. A bouquet
+// shared through a link (to another folder, or to one inside the set folder) stays a link and
+// its edit reaches the file it names. Where no hard link can be made, the files kept are copies
+// with their mode and times.
+TEST_F(SettingsSaveTest, ASaveInPlaceKeepsRightsAndLinks) {
+    const QString folder = copySet(fixtures() + "/e2-3360", path("set"));
+    const QString shared = path("shared/userbouquet.favourites.tv");
+    QDir().mkpath(path("shared"));
+    ASSERT_TRUE(QFile::rename(folder + "/userbouquet.favourites.tv", shared));
+    ASSERT_TRUE(QFile::link("../shared/userbouquet.favourites.tv", folder + "/userbouquet.favourites.tv"));
+    // A link into a folder of the set folder itself.
+    const QString inner = folder + "/inner/userbouquet.polsat__tv_.tv";
+    QDir().mkpath(folder + "/inner");
+    ASSERT_TRUE(QFile::rename(folder + "/userbouquet.polsat__tv_.tv", inner));
+    ASSERT_TRUE(QFile::link("inner/userbouquet.polsat__tv_.tv", folder + "/userbouquet.polsat__tv_.tv"));
+    const gid_t group = otherGroup();
+    bool grouped = group != 0;
+    for (const QString& item : QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        grouped =
+            grouped && ::lchown(QFile::encodeName(folder + "/" + item).constData(), uid_t(-1), group) == 0;
+    grouped = grouped && ::chown(QFile::encodeName(folder).constData(), uid_t(-1), group) == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), grouped ? 02770 : 0770), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/satellites.xml").constData(), 0444), 0);
+    const bool attributes = setAttribute(folder, "shared folder") &&
+                            setAttribute(folder + "/lamedb", "services") &&
+                            setAttribute(folder + "/userbouquet.dbe01.tv", "a bouquet");
+    // Files made in the folder from now on get the group's rights; the files there have none.
+    const QByteArray acl = defaultAclFor(grouped ? group : ::getegid());
+    const bool acls = ::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default",
+                                 acl.constData(), size_t(acl.size()), 0) == 0;
+    const timespec past[2] = {{1577836800, 0}, {1577836800, 0}};
+    for (const char* item : {"satellites.xml", "cables.xml"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder + "/" + item).constData(), past, 0), 0);
+    const QMap<QString, QString> before = rightsIn(folder, true);
+    if (grouped) {
+        EXPECT_TRUE(before.value(".").contains(QString(":%1 4").arg(group)))
+            << before.value(".").toStdString();
+    }
+
+    // No edit: nothing about the folder or a file changes.
+    OpenSettingsFolder(folder, false);
+    ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    EXPECT_EQ(rightsIn(folder, true), before);
+
+    // The shared bouquet renamed, a service renamed: those files are new, with the old rights;
+    // the link is a link still, its file took the edit, and nothing is left beside it.
+    auto& favourites = *Dreambox::state().UserTvBouquet.first();
+    ASSERT_EQ(favourites.FileName(), "userbouquet.favourites.tv");
+    favourites.Name = "Shared";
+    for (const auto& b : Dreambox::state().UserTvBouquet) {
+        if (b->FileName() == "userbouquet.polsat__tv_.tv")
+            b->Name = "Inner";
+    }
+    ServiceModul::state().myServices.first()->Name = "Renamed";
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    QMap<QString, QString> untimed = before;
+    for (QString& rights : untimed)
+        rights = rights.section(" @", 0, 0);
+    EXPECT_EQ(rightsIn(folder, false), untimed);
+    EXPECT_TRUE(readBytes(folder + "/lamedb").contains("\nRenamed\n"));
+    EXPECT_TRUE(readBytes(shared).startsWith("#NAME Shared\n"));
+    EXPECT_EQ(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"userbouquet.favourites.tv"});
+    EXPECT_TRUE(readBytes(inner).startsWith("#NAME Inner\n"));
+    EXPECT_EQ(QDir(folder + "/inner").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"userbouquet.polsat__tv_.tv"});
+    EXPECT_EQ(rightsOf(folder + "/satellites.xml", true), before.value("satellites.xml")) << "kept as it was";
+    // A save into another folder (what an upload sends) gets what the links name.
+    ASSERT_TRUE(SaveUserSettings(path("copy")));
+    EXPECT_FALSE(FileAttributes::isLink(path("copy/userbouquet.favourites.tv")));
+    EXPECT_EQ(readBytes(path("copy/userbouquet.favourites.tv")), readBytes(shared));
+
+    // Where hard links cannot be made, the files kept are copies with their mode and times.
+    FileAttributes::setLinkHook([](const char*, const char*) {
+        errno = EPERM;
+        return -1;
+    });
+    ServiceModul::state().myServices.first()->Name = "Renamed again";
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    const QMap<QString, QString> copied = rightsIn(folder, true);
+    for (const char* item :
+         {"satellites.xml", "cables.xml", "userbouquet.dbe01.tv", "userbouquet.favourites.tv"})
+        EXPECT_EQ(copied.value(item), before.value(item)) << item;
+    EXPECT_EQ(copied.value("."), before.value("."));
+    if (!grouped || !attributes || !acls)
+        GTEST_SKIP() << "no other group, extended attributes or ACLs here: only what there is was checked";
+}
+
+// A right the new folder cannot get (a group this user is not in; only an administrator makes
+// such a folder) is told once in the save's notice, not dropped silently.
+TEST_F(SettingsSaveTest, ARightThatCannotBeKeptIsTold) {
+    const QString folder = copySet(fixtures() + "/e2-3360", path("set"));
+    const int result = inChild([&] {
+        constexpr uid_t kNobody = 65534;
+        constexpr gid_t kForeign = 4242;
+        // The folder can be replaced whole: its parent is writable.
+        ::chmod(QFile::encodeName(tmp.path()).constData(), 0777);
+        for (const QString& item : QDir(folder).entryList(QDir::Files))
+            ::chown(QFile::encodeName(folder + "/" + item).constData(), kNobody, kForeign);
+        if (::chown(QFile::encodeName(folder).constData(), kNobody, kForeign) != 0 ||
+            ::chmod(QFile::encodeName(folder).constData(), 0775) != 0 || ::setgroups(0, nullptr) != 0 ||
+            ::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0)
+            return kCannotHere;
+        OpenSettingsFolder(folder, false);
+        ServiceModul::state().myServices.first()->Name = "Renamed";
+        if (!ServiceModul::ComposeMyServicesFileText() || !SaveUserSettings(folder))
+            return 1;
+        const QString expected = "\"set\" was saved, but not everything it had could be kept: the group \"" +
+                                 QString::number(kForeign) + "\" (this user is not a member of it).";
+        if (host.sheets != QStringList{expected}) {
+            std::fprintf(stderr, "said: %s\n", qPrintable(host.sheets.join("; ")));
+            return 2;
+        }
+        return 0;
+    });
+    if (result == kCannotHere)
+        GTEST_SKIP() << "no other user here";
+    EXPECT_EQ(result, 0);
+}
+
+// A file written beside its old copy and renamed over it, cut short before the rename, leaves
+// a temporary that the next open removes: in the folder, and beside the file a link names.
+TEST_F(SettingsSaveTest, AWriteCutShortLeavesNothingTheNextOpenKeeps) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QByteArray index =
+        "#NAME User - bouquets (TV)\n"
+        "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.b.tv\" ORDER BY bouquet\n"
+        "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet\n";
+    const QString folder =
+        makeFolder("set", {{"lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\n"},
+                           {"bouquets.tv", index},
+                           {"bouquets.radio", "#NAME User - bouquets (Radio)\n"},
+                           {"userbouquet.a.tv", "#NAME A\n"}});
+    makeFolder("shared", {{"userbouquet.b.tv", "#NAME B\n"}});
+    ASSERT_TRUE(QFile::link("../shared/userbouquet.b.tv", folder + "/userbouquet.b.tv"));
+    const Files set = filesOf(folder);
+    const Files shared = filesOf(path("shared"));
+    // The linked bouquet is written first, then the other one.
+    for (const int killedAt : {1, 2}) {
+        OpenSettingsFolder(folder, false);
+        for (const auto& b : Dreambox::state().UserTvBouquet)
+            b->Name += " edited";
+        EXPECT_EXIT(
+            {
+                int steps = 0;
+                FolderSwap::setStepHook([&steps, killedAt](FolderSwap::Step step) {
+                    if (step == FolderSwap::Step::FileInPlace && ++steps == killedAt)
+                        std::raise(SIGKILL);
+                    return true;
+                });
+                CreateUserbouquetFiles(folder);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        const QStringList temporaries =
+            QDir(killedAt == 1 ? path("shared") : folder)
+                .entryList({".userbouquet.*.saving-*"}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(temporaries.size(), 1) << killedAt;
+        OpenSettingsFolder(folder, false);
+        EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+        EXPECT_EQ(filesOf(folder).keys(), set.keys()) << killedAt;
+        EXPECT_EQ(filesOf(path("shared")).keys(), shared.keys()) << killedAt;
+        EXPECT_EQ(Dreambox::state().UserTvBouquet.size(), 2);
+    }
 }
 
 TEST_F(SettingsSaveTest, AReadOnlyFolderIsNotReplaced) {

@@ -9,6 +9,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
@@ -39,6 +40,30 @@ ReceiverInfo infoFor(bool enigma2, int format) {
     return info;
 }
 } // namespace
+
+// File › Open Image opens where the user last chose a file, as every other dialog does (it
+// opened in the home folder every time).
+TEST_F(LogoPaneTest, OpenImageOpensInTheLastFolderChosen) {
+    makePane();
+    pane->initForReceiver(infoFor(true, 2));
+    pane->setSubTab(wControl::PageBootlogo);
+    ControlDialogs::hooks().chooseOpenFile = nullptr;
+    QDir(temp.path()).mkpath("Pictures");
+    const QString picture = writePng(temp.filePath("Pictures/logo.png"), {640, 480}, Qt::red);
+    QStringList opened;
+    FileDialogs::reset();
+    FileDialogs::setRunnerForTest([&](const QString&, const QString& start) {
+        opened << start;
+        return QStringList{picture};
+    });
+    EXPECT_TRUE(pane->command("FileOpen"));
+    EXPECT_EQ(pane->stBootlogoSourceImage->Text(), "logo (640 X 480)");
+    EXPECT_TRUE(pane->command("FileOpen"));
+    FileDialogs::setRunnerForTest(nullptr);
+    FileDialogs::reset();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], QFileInfo(picture).absolutePath());
+}
 
 TEST_F(LogoPaneTest, TvFormatFollowsTheReceiverAndIsStoredInItsRow) {
     makePane();

@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -181,6 +183,34 @@ TEST(GlobalsDialogs, ShowInfoForms) {
     box->close();
     hooks().showInfoWindow = nullptr;
     hooks().mainWindow = nullptr;
+}
+
+// Messages that come in a row show one after another, each after the Ok of the one before,
+// and the step that follows a message runs after its Ok.
+TEST(GlobalsDialogs, MessagesInARowWaitForEachOthersOk) {
+    ASSERT_TRUE(waitUntil([] { return openBox() == nullptr; }));
+    QStringList steps;
+    for (const char* row : {"Row 1 failed", "Row 2 failed", "Row 1 failed"})
+        ShowInfo(QString::fromLatin1(row), nullptr, "");
+    ShowInfoThen("All done", nullptr, "", [&] { steps << "after Ok"; });
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waitUntil([] { return openBox() != nullptr; }));
+        QMessageBox* box = openBox();
+        int open = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            open += qobject_cast<QMessageBox*>(w) && w->isVisible();
+        EXPECT_EQ(open, 1) << "one message at a time";
+        seen << box->text();
+        EXPECT_EQ(steps.isEmpty(), i < 3);
+        QPointer<QMessageBox> gone(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openBox(), nullptr);
+    EXPECT_EQ(seen, (QStringList{"Row 1 failed", "Row 2 failed", "All done"}));
+    EXPECT_EQ(steps, QStringList{"after Ok"});
 }
 
 // Texts written with CR line ends (as many messages and receiver answers are) show their

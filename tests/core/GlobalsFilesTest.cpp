@@ -38,12 +38,15 @@ TEST(GlobalsSafeFileName, OutsideNamesCannotLeaveTheFolder) {
         {"   ", "_"},
         {"Film...mit Punkten", "Film.mit Punkten"},
         {"Käse: Über", "Käse: Über"},
+        // A file dialog reads quoted text as a list of names.
+        {"Spielfilm: \"Der Fall\"", "Spielfilm: -Der Fall-"},
     };
     for (const auto& c : cases) {
         const QString got = SafeFileName(QString::fromUtf8(c.in));
         EXPECT_EQ(got, QString::fromUtf8(c.out)) << c.in;
         EXPECT_FALSE(got.contains('/'));
         EXPECT_FALSE(got.contains(".."));
+        EXPECT_FALSE(got.contains('"'));
     }
     // Long titles leave room for a suffix within the 255-byte name limit.
     const QString longName = SafeFileName(QString(300, QChar(0x00E4)));

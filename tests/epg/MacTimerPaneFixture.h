@@ -9,6 +9,7 @@
 #include "receiver/StreamRuns.h"
 #include "receiver/VLCRuns.h"
 #include "receiver/VLCShell.h"
+#include "support/TestScript.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,6 +62,7 @@ protected:
         h.chooseFolder = [this](const QString&, QWidget*) { return folderChoice; };
         h.openFolder = [this](const QString& folder) { openedFolders << folder; };
         Globals::state().DefaultMacTimerTargetFolder = dir.path();
+        keepAwakeStandIn();
     }
     void TearDown() override {
         if (wEditMacTimer* editor = wEditMacTimer::current())
@@ -72,6 +74,13 @@ protected:
         MacTimerCredentials::setStore(nullptr);
         wEditMacTimer::hooks() = m_savedEditorHooks;
         QuarnPrefs::reset();
+    }
+
+    // Waiting timers keep the computer awake through a stand-in that holds like the real one
+    // (which fails without a system bus).
+    void keepAwakeStandIn() {
+        QuarnPrefs::SetPref("SystemdInhibitPath",
+                            TestScript::write(dir.filePath("inhibit.sh"), "exec cat\n"));
     }
 
     MacTimers* tab() const { return pane ? dynamic_cast<MacTimers*>(pane->macTimerTab()) : nullptr; }

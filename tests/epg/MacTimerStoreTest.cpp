@@ -152,6 +152,38 @@ TEST_F(MacTimerStoreTest, FieldsOfOlderAndShorterRecords) {
     EXPECT_EQ(past->Status(), 2);
 }
 
+// A time outside the years 1904 to 9999 is refused, the record named by its title and channel;
+// the first and the last second of the range still read.
+TEST_F(MacTimerStoreTest, TimesOutOfRangeAreRefusedNamingTheRecord) {
+    const qint64 last = QDate(1904, 1, 1).daysTo(QDate(10000, 1, 1)) * 86400 - 1;
+    struct Case {
+        QString start, end;
+        bool read;
+        const char* which;
+    } cases[] = {
+        {"0", "3900003600", true, ""},
+        {"3900000000", QString::number(last), true, ""},
+        {"9300000000000000000", "3900003600", false, "start time \"9300000000000000000\""},
+        {"3900000000", "1e19", false, "end time \"1e19\""},
+        {"-1", "3900003600", false, "start time \"-1\""},
+        {"-9.3e18", "3900003600", false, "start time"},
+        {"3900000000", QString::number(last + 1), false, "end time"},
+        {"1.8e19", "1.8e19", false, "start time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start.toStdString() + " " + c.end.toStdString());
+        const QStringList fields{c.start, c.end, "1:0:1:", "ZDF", "Late News", "192.0.2.9"};
+        const MacTimerStore::ReadRecord r = MacTimerStore::read(fields.join(kNul));
+        EXPECT_EQ(bool(r.timer), c.read);
+        if (c.read) {
+            EXPECT_TRUE(r.error.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(r.error.contains("\"Late News\" on ZDF")) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(c.which)) << r.error.toStdString();
+    }
+}
+
 TEST_F(MacTimerStoreTest, WallClockSurvivesADaylightSavingChange) {
     // A summer evening set in winter, stored and read back: still 20:15 on the wall clock,
     // in a zone with summer time and in one without.

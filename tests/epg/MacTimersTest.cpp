@@ -4,6 +4,7 @@
 #include "core/LanguageConstants.h"
 #include "epg/EpgChoosers.h"
 #include "epg/MacTimerRules.h"
+#include "platform/sys/Shell.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/KeyText.h"
@@ -45,6 +46,7 @@ protected:
     void restartPrefs() {
         QuarnPrefs::reset();
         QuarnPrefs::InitPrefFile(kPrefFile, true);
+        keepAwakeStandIn();
     }
     QStringList storedRecords() const { return QuarnPrefs::GetPref("MacTimers", QStringList()); }
 
@@ -122,6 +124,21 @@ TEST_F(MacTimersTest, AnOlderRecordsPasswordMovesToTheCredentialStore) {
     EXPECT_FALSE(QString::fromUtf8(QuarnPrefs::state().PrefData).contains("old-secret"));
 }
 
+// A record whose time cannot be a date is refused with a message that names it; the others load.
+TEST_F(MacTimersTest, ARecordWithATimeOutOfRangeIsNamedAndLeftOut) {
+    auto good = timerAt(inMinutes(60), 600, "Tonight");
+    QStringList damaged = MacTimerStore::record(*timerAt(inMinutes(120), 600, "Damaged")).split(kNulChar);
+    damaged[0] = "9300000000000000000";
+    QuarnPrefs::SetPref("MacTimers", QStringList{damaged.join(kNulChar), MacTimerStore::record(*good)});
+    openPaneAlone();
+    ASSERT_EQ(tab()->myMacTimer.size(), 1);
+    EXPECT_EQ(tab()->myMacTimer[0]->EventName, "Tonight");
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("\"Damaged\"")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("9300000000000000000")) << messages[0].toStdString();
+}
+
 TEST_F(MacTimersTest, ATimerWaitsForItsPasswordBeforeItStarts) {
     credentials->answerLater = true;
     auto t = timerAt(QDateTime::currentDateTime().addSecs(-60), 600, "Now");
@@ -187,6 +204,45 @@ TEST_F(MacTimersTest, MissedTimersAreNamedAtStartAndAfterASleepAndKept) {
     EXPECT_TRUE(tab()->myMacTimer.isEmpty());
     tab()->MacTimerAction(start + 3 * 3600);
     EXPECT_FALSE(tab()->keepsAwake());
+}
+
+// Where the computer cannot be kept awake (no system bus), a waiting timer says so once, with
+// what the inhibitor said; trying again later says nothing more.
+TEST_F(MacTimersTest, ATimerSaysOnceThatTheComputerCannotBeKeptAwake) {
+    const QString runs = dir.filePath("inhibitor-runs");
+    QuarnPrefs::SetPref(
+        "SystemdInhibitPath",
+        TestScript::write(dir.filePath("no-bus.sh"),
+                          "echo $$ >> '" + runs.toUtf8() +
+                              "'\necho 'Failed to connect to bus: No such file or directory' >&2\nexit 1\n"));
+    openPaneAlone();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    tab()->myMacTimer << timerAt(inMinutes(60), 1800, "Tonight");
+    tab()->MacTimerAction(now);
+    EXPECT_TRUE(tab()->keepsAwake());
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{L::kMacTimerCannotKeepAwake() +
+                                    "\nFailed to connect to bus: No such file or directory"});
+
+    // Nothing waits, then a timer waits again: a new attempt fails as well, silently.
+    const auto pids = [&] {
+        QFile f(runs);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    tab()->CleanupMacTimerlist(now + 3 * 3600);
+    tab()->MacTimerAction(now + 3 * 3600);
+    EXPECT_FALSE(tab()->keepsAwake());
+    const qsizetype before = pids().size();
+    tab()->myMacTimer << timerAt(inMinutes(120), 1800, "Later");
+    tab()->MacTimerAction(now);
+    EXPECT_TRUE(tab()->keepsAwake());
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList p = pids();
+        return p.size() > before && !ChildProcesses::running().contains(p.last().toLongLong());
+    }));
+    QCoreApplication::processEvents(); // the failure's news
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(MacTimersTest, CleanUpRemovesOnlyWhatEndedBeforeNow) {
@@ -674,4 +730,28 @@ TEST_F(MacTimersTest, FolderLabelForcesHelpTagsOnWhileThePointerIsOverIt) {
     HelpTags::setUserChoice(true);
 }
 
+} // namespace
+
+namespace {
+// A timer for a receiver reached over the internet is made, but it never records: the user is
+// told so as it is made.
+TEST_F(MacTimersTest, ATimerOfAReceiverOverTheInternetSaysItWillNotRecord) {
+    useReceiver("Holiday flat", "pa55word");
+    Dreambox::state().BoxIsInternet = true;
+    openPaneAlone();
+    ASSERT_TRUE(tab());
+    showEvents({event("Tagesschau", inMinutes(60).toSecsSinceEpoch(), 900)});
+    pane->lbEpg->setListIndex(0);
+    QTest::mouseClick(pane->bbAddTimerEventMac, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], L::kMacTimerSuccessfullyCreated() + "\n\n" + L::kMacTimerInternetBoxNeverRecords());
+    EXPECT_EQ(tab()->myMacTimer.size(), 1);
+
+    Dreambox::state().BoxIsInternet = false;
+    showEvents({event("Tagesthemen", inMinutes(180).toSecsSinceEpoch(), 900)});
+    pane->lbEpg->setListIndex(0);
+    QTest::mouseClick(pane->bbAddTimerEventMac, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], L::kMacTimerSuccessfullyCreated());
+}
 } // namespace

@@ -14,6 +14,12 @@ const QByteArray kFixtures[] = {
     QByteArray("alpha\nbeta\ngamma"),
     QByteArray("mixed\r\nends\nhere\r"),
     QByteArray(),
+    // A second mark is the text's own first character.
+    QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+               "two marks\n"),
+    QByteArray("\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbf"),
+    QByteArray("a\xef\xbb\xbf"
+               "b\n"),
 };
 
 TEST(FtpTextFile, UnchangedTextGivesTheSameBytes) {
@@ -43,6 +49,17 @@ TEST(FtpTextFile, AnEditedLineChangesOnlyThatLine) {
          "e\ndrei\n"},
         {"one\rtwo\r", "two", "2", "one\r2\r"},
         {"alpha\nbeta", "beta", "BETA", "alpha\nBETA"},
+        // every mark but the file's own is text and is kept at every save
+        {"\xef\xbb\xbf\xef\xbb\xbf"
+         "a\r\n",
+         "a", "A",
+         "\xef\xbb\xbf\xef\xbb\xbf"
+         "A\r\n"},
+        {"\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbf"
+         "a",
+         "a", "b",
+         "\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbf"
+         "b"},
     };
     for (const auto& c : cases) {
         const FtpTextFile f = FtpTextFile::decode(c.in);

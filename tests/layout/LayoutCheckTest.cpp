@@ -195,38 +195,13 @@ TEST_F(LayoutCheckTest, EveryPaneAndItsPages) {
 
 // ---- windows -------------------------------------------------------------------------------
 
-// Opens the window from the event loop (a modal one waits there in a loop of its own), checks
-// it once it shows, and closes it.
+// The faults of the window once it shows, at every size.
 QStringList openAndCheck(const WindowCase& c, Env& env, bool* opened) {
     QStringList found;
-    bool done = false;
-    QSet<QWidget*> before;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            before << w;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* window = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !before.contains(w) && c.is(w))
-                window = w;
-        if (!window)
-            return;
-        poll.stop();
-        settle();
+    *opened = withWindow(c, env, [&](QWidget* window) {
         found << LayoutCheck::offScreen(window);
         found << atEverySize(window, {kAllowed, {}});
-        if (auto* d = qobject_cast<QDialog*>(window))
-            d->reject();
-        window->close();
-        *opened = true;
-        done = true;
     });
-    poll.start();
-    QTimer::singleShot(0, [&c, &env] { c.open(env); });
-    waitUntil([&] { return done; }, 30000);
-    poll.stop();
     return found;
 }
 

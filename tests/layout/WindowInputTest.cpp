@@ -12,19 +12,45 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QPointer>
-#include <QSet>
 #include <QTest>
-#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class WindowInputTest : public AppWithReceiver {};
+class WindowInputTest : public AppWithReceiver {
+protected:
+    // Runs check on every window of the program in turn; the faults it notes, one line each.
+    QStringList onEveryWindow(const std::function<void(const QString& name, QWidget* window, QStringList& faults)>& check) {
+        Env env{wMain::instance(), &home, nullptr};
+        QStringList faults;
+        for (const WindowCase& c : windowCases()) {
+            const QString name = QString::fromLatin1(c.name);
+            const bool opened = withWindow(c, env, [&](QWidget* window) {
+                // A sheet the window opens at once (reading progress) has the keys until it goes.
+                waitUntil([&] {
+                    QWidget* front = QApplication::activeModalWidget();
+                    return !front || front == window;
+                }, 15000);
+                check(name, window, faults);
+            });
+            if (!opened)
+                faults << name + ": did not open";
+        }
+        return faults;
+    }
+};
 
-// Counts the close events a window gets.
+// What a key did to a window: whether it closed, how many close events the window got, and how
+// many of its buttons were pressed (Escape presses a Cancel button).
+struct KeyOutcome {
+    bool closed = false;
+    int closes = 0;
+    int clicks = 0;
+};
+
 class CloseCounter : public QObject {
 public:
     int closes = 0;
@@ -35,80 +61,40 @@ public:
     }
 };
 
-// Opens the window from the event loop (a modal one waits there in a loop of its own), runs check
-// on it once it shows, and closes what is left of it.
-void withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget*)>& check, bool* opened) {
-    bool done = false;
-    QSet<QWidget*> before;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            before << w;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* window = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !before.contains(w) && c.is(w))
-                window = w;
-        if (!window)
-            return;
-        poll.stop();
-        settle();
-        QPointer<QWidget> alive(window);
-        window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
-        check(window);
-        if (alive && alive->isVisible()) {
-            alive->close();
-            if (alive && alive->isVisible())
-                alive->hide();
-        }
-        *opened = true;
-        done = true;
-    });
-    poll.start();
-    QTimer::singleShot(0, [&c, &env] { c.open(env); });
-    waitUntil([&] { return done; }, 30000);
-    poll.stop();
+// The key as the window system delivers it: to the window in front, which hands it to its focus.
+KeyOutcome press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    KeyOutcome out;
+    CloseCounter counter;
+    window->installEventFilter(&counter);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        QObject::connect(b, &QAbstractButton::clicked, &counter, [&out] { ++out.clicks; });
+    QPointer<QWidget> alive(window);
+    // A sheet drawn inside its parent has no window of its own: the key goes to the parent's.
+    if (QWindow* system = window->window()->windowHandle())
+        QTest::keyClick(system, key, mods);
+    else
+        ADD_FAILURE() << "no window to send the key to";
     settle();
-}
-
-QWidget* focusOf(QWidget* window) {
-    QWidget* f = window->focusWidget();
-    return f ? f : window;
+    out.closed = !alive || !alive->isVisible();
+    out.closes = counter.closes;
+    if (alive)
+        alive->removeEventFilter(&counter);
+    return out;
 }
 
 // Windows whose Close key, by their Parts, does something else than closing.
 const QMap<QString, QString> kCloseKeyDoesNotClose = {};
 
 TEST_F(WindowInputTest, TheCloseKeyClosesEveryWindowThroughItsCloseHandling) {
-    Env env{wMain::instance(), &home, nullptr};
-    QStringList faults;
-    for (const WindowCase& c : windowCases()) {
-        const QString name = QString::fromLatin1(c.name);
-        bool opened = false;
-        withWindow(
-            c, env,
-            [&](QWidget* window) {
-                CloseCounter counter;
-                window->installEventFilter(&counter);
-                QPointer<QWidget> alive(window);
-                QTest::keyClick(focusOf(window), Qt::Key_W, Qt::ControlModifier);
-                settle();
-                const bool closed = !alive || !alive->isVisible();
-                if (alive)
-                    alive->removeEventFilter(&counter);
-                if (kCloseKeyDoesNotClose.contains(name))
-                    return;
-                if (!closed)
-                    faults << name + ": Ctrl+W left it open";
-                else if (counter.closes == 0)
-                    faults << name + ": Ctrl+W closed it without its close handling";
-            },
-            &opened);
-        if (!opened)
-            faults << name + ": did not open";
-    }
+    const QStringList faults = onEveryWindow([](const QString& name, QWidget* window, QStringList& faults) {
+        const KeyOutcome out = press(window, Qt::Key_W, Qt::ControlModifier);
+        if (kCloseKeyDoesNotClose.contains(name))
+            return;
+        if (!out.closed)
+            faults << name + ": Ctrl+W left it open";
+        else if (out.closes == 0)
+            faults << name + ": Ctrl+W closed it without its close handling";
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
@@ -119,35 +105,11 @@ const QMap<QString, QString> kEscapeIsNoClose = {
 };
 
 TEST_F(WindowInputTest, EscapeGoesThroughTheCloseHandling) {
-    Env env{wMain::instance(), &home, nullptr};
-    QStringList faults;
-    for (const WindowCase& c : windowCases()) {
-        const QString name = QString::fromLatin1(c.name);
-        bool opened = false;
-        withWindow(
-            c, env,
-            [&](QWidget* window) {
-                CloseCounter counter;
-                window->installEventFilter(&counter);
-                QPointer<QWidget> alive(window);
-                // Escape that presses the window's Cancel button goes the button's way.
-                int clicks = 0;
-                for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-                    QObject::connect(b, &QAbstractButton::clicked, &counter, [&clicks] { ++clicks; });
-                QTest::keyClick(focusOf(window), Qt::Key_Escape);
-                settle();
-                const bool closed = !alive || !alive->isVisible();
-                if (alive)
-                    alive->removeEventFilter(&counter);
-                if (kEscapeIsNoClose.contains(name))
-                    return;
-                if (closed && counter.closes == 0 && clicks == 0)
-                    faults << name + ": Escape hid it without its close handling";
-            },
-            &opened);
-        if (!opened)
-            faults << name + ": did not open";
-    }
+    const QStringList faults = onEveryWindow([](const QString& name, QWidget* window, QStringList& faults) {
+        const KeyOutcome out = press(window, Qt::Key_Escape);
+        if (!kEscapeIsNoClose.contains(name) && out.closed && out.closes == 0 && out.clicks == 0)
+            faults << name + ": Escape hid it without its close handling";
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
@@ -168,49 +130,41 @@ template <class Control> std::function<void()> noteKeys(Control* c, QStringList*
     };
 }
 
+std::function<void()> noteKeysOf(QWidget* w, QStringList* seen) {
+    if (auto* lb = qobject_cast<Listbox*>(w))
+        return noteKeys(lb, seen);
+    if (auto* tf = qobject_cast<TextField*>(w))
+        return noteKeys(tf, seen);
+    if (auto* ta = qobject_cast<TextArea*>(w))
+        return noteKeys(ta, seen);
+    if (auto* cv = qobject_cast<Canvas*>(w))
+        return noteKeys(cv, seen);
+    return {};
+}
+
 TEST_F(WindowInputTest, TabReachesEveryKeyHandler) {
-    Env env{wMain::instance(), &home, nullptr};
-    QStringList faults;
-    for (const WindowCase& c : windowCases()) {
-        const QString name = QString::fromLatin1(c.name);
-        bool opened = false;
-        withWindow(
-            c, env,
-            [&](QWidget* window) {
-                QPointer<QWidget> alive(window);
-                for (QWidget* w : window->findChildren<QWidget*>()) {
-                    if (!alive || !alive->isVisible())
-                        return;
-                    if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
-                        continue;
-                    QStringList seen;
-                    std::function<void()> restore;
-                    if (auto* lb = qobject_cast<Listbox*>(w))
-                        restore = noteKeys(lb, &seen);
-                    else if (auto* tf = qobject_cast<TextField*>(w))
-                        restore = noteKeys(tf, &seen);
-                    else if (auto* ta = qobject_cast<TextArea*>(w))
-                        restore = noteKeys(ta, &seen);
-                    else if (auto* cv = qobject_cast<Canvas*>(w))
-                        restore = noteKeys(cv, &seen);
-                    if (!restore)
-                        continue;
-                    QPointer<QWidget> control(w);
-                    w->setFocus(Qt::OtherFocusReason);
-                    if (waitUntil([&] { return control && control->hasFocus(); }, 2000)) {
-                        const QString where = LayoutCheck::path(w);
-                        QTest::keyClick(w, Qt::Key_Tab);
-                        settle();
-                        if (!seen.contains(QString(QChar(9))))
-                            faults << name + ", " + where + ": Tab did not reach its key handler";
-                    }
-                    restore();
-                }
-            },
-            &opened);
-        if (!opened)
-            faults << name + ": did not open";
-    }
+    const QStringList faults = onEveryWindow([](const QString& name, QWidget* window, QStringList& faults) {
+        QPointer<QWidget> alive(window);
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!alive || !alive->isVisible())
+                return;
+            if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            QStringList seen;
+            const std::function<void()> restore = noteKeysOf(w, &seen);
+            if (!restore)
+                continue;
+            QPointer<QWidget> control(w);
+            w->setFocus(Qt::OtherFocusReason);
+            if (waitUntil([&] { return control && control->hasFocus(); }, 2000)) {
+                const QString where = LayoutCheck::path(w);
+                press(window, Qt::Key_Tab);
+                if (!seen.contains(QString(QChar(9))))
+                    faults << name + ", " + where + ": Tab did not reach its key handler";
+            }
+            restore();
+        }
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 

@@ -16,16 +16,23 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEnterEvent>
 #include <QDialog>
-#include <QPointer>
+#include <QEnterEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
+
+// The title as the desktop gets it: Qt's modified mark resolved, the program's name not added.
+QString shownTitle(QWidget* window) {
+    window->winId();
+    return window->windowHandle()->title();
+}
 
 TEST_F(MainWindowTest, NewWindowShowsTheAboutPageAndTheFirstTabWithLocalizedCaptions) {
     EXPECT_EQ(w->MainPanel->Value(), 0);
@@ -53,7 +60,8 @@ TEST_F(MainWindowTest, EverySwitchStopsEveryPaneAndShowsTheNewOne) {
     EXPECT_TRUE(log.contains("0: hide"));
     // Stopping comes before showing.
     EXPECT_LT(log.indexOf("6: stop"), log.indexOf("4: show"));
-    EXPECT_EQ(w->windowTitle(), Dreambox::state().BoxName);
+    // No receiver's name: the program's.
+    EXPECT_EQ(shownTitle(w), QGuiApplication::applicationDisplayName());
 }
 
 TEST_F(MainWindowTest, OfflineSwitchOnlyStopsUnlessOptionIsHeld) {
@@ -62,13 +70,13 @@ TEST_F(MainWindowTest, OfflineSwitchOnlyStopsUnlessOptionIsHeld) {
     w->ToolsPanel->setValue(wMain::FTP);
     EXPECT_EQ(entries(QString()).filter(": stop").size(), 7);
     EXPECT_FALSE(log.contains("5: show"));
-    EXPECT_NE(w->windowTitle(), "Living room");
+    EXPECT_NE(shownTitle(w), "Living room");
 
     optionKey = true;
     log.clear();
     w->ToolsPanel->setValue(wMain::Control);
     EXPECT_TRUE(log.contains("2: show"));
-    EXPECT_EQ(w->windowTitle(), "Living room");
+    EXPECT_EQ(shownTitle(w), "Living room");
 }
 
 // Places the main window as the program counts it filling the screen beside an editor.
@@ -135,7 +143,7 @@ TEST_F(MainWindowTest, BouquetTabChecksTheReceiverOnlyWithoutServices) {
     EXPECT_TRUE(log.contains("check receiver"));
     EXPECT_TRUE(log.contains("0: command GetFromBox"));
     // An empty settings source: a blank and an empty pair of brackets.
-    EXPECT_EQ(w->windowTitle(), "Box ()");
+    EXPECT_EQ(shownTitle(w), "Box ()");
 
     log.clear();
     receiverAnswers = false;
@@ -143,6 +151,33 @@ TEST_F(MainWindowTest, BouquetTabChecksTheReceiverOnlyWithoutServices) {
     w->ToolsPanel->setValue(wMain::Bouquets);
     EXPECT_TRUE(log.contains("check receiver"));
     EXPECT_FALSE(log.contains("0: command GetFromBox"));
+}
+
+// Unsaved changes (an edited bouquet) mark the title as the desktop marks a modified document;
+// the mark goes with them. Without a title the mark stands before the program's name.
+TEST_F(MainWindowTest, UnsavedChangesMarkTheTitle) {
+    const QString program = QGuiApplication::applicationDisplayName();
+    EXPECT_EQ(shownTitle(w), program);
+    w->setWindowModified(true);
+    EXPECT_EQ(shownTitle(w), "*" + program);
+    w->setWindowModified(false);
+
+    Dreambox::state().BoxName = "Box";
+    receiverAnswers = false;
+    w->ToolsPanel->setValue(wMain::Streaming);
+    w->ToolsPanel->setValue(wMain::Bouquets);
+    ASSERT_EQ(shownTitle(w), "Box ()");
+    w->setWindowModified(true);
+    EXPECT_EQ(shownTitle(w), "*Box ()");
+    // The mark stays through a switch of panes while the changes are unsaved.
+    w->ToolsPanel->setValue(wMain::Streaming);
+    EXPECT_EQ(shownTitle(w), "*Box");
+    w->setWindowModified(false);
+    EXPECT_EQ(shownTitle(w), "Box");
+    // A pane names its settings through the plain window.
+    w->setWindowModified(true);
+    static_cast<QWidget*>(w)->setWindowTitle("Box (Box-Settings)");
+    EXPECT_EQ(shownTitle(w), "*Box (Box-Settings)");
 }
 
 TEST_F(MainWindowTest, PreferencesPageFollowsThePaneBeingLeft) {

@@ -11,6 +11,10 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include "support/TestHttpServer.h"
 
 namespace {
 
@@ -165,6 +169,42 @@ TEST_F(RelayTest, ARefusedLoginReachesThePlayerAsStatusWithoutALoginQuestion) {
     const HttpClient::Response resp = HttpClient::get(r);
     EXPECT_EQ(resp.status, 401);
     EXPECT_TRUE(HttpClient::headerValue(resp.headers, "WWW-Authenticate").isEmpty());
+}
+
+// A header line of the receiver's answer with a bare CR in it never reaches the head the
+// player gets: such a line counts as absent. (libcurl itself refuses an answer with a NUL in
+// its head.)
+TEST(RecordingRelayHead, HeaderLinesWithABareCarriageReturnAreNotCopied) {
+    TestHttpServer upstream([](const TestHttpServer::Request&) {
+        TestHttpServer::Reply r;
+        r.body = "recording";
+        r.headers = {{"Content-Type", "video/mp2t\rX-Injected: yes"}, {"Accept-Ranges", "bytes"}};
+        return r;
+    });
+    HttpClient::Request request;
+    request.url = upstream.url("/file?file=/hdd/movie/a.ts");
+    const QString address = RecordingRelay::addressFor(request, QStringLiteral("a.ts"));
+    ASSERT_FALSE(address.isEmpty());
+    const QUrl url(address);
+
+    QTcpSocket player;
+    player.connectToHost(QStringLiteral("127.0.0.1"), quint16(url.port()));
+    ASSERT_TRUE(player.waitForConnected(60000));
+    player.write("GET " + url.path(QUrl::FullyEncoded).toLatin1() + " HTTP/1.0\r\n\r\n");
+    QByteArray answer;
+    while (player.state() == QAbstractSocket::ConnectedState && player.waitForReadyRead(60000))
+        answer += player.readAll();
+    answer += player.readAll();
+    const qsizetype end = answer.indexOf("\r\n\r\n");
+    ASSERT_GT(end, 0) << answer.toStdString();
+    const QByteArray head = answer.left(end + 2);
+    EXPECT_TRUE(head.startsWith("HTTP/1.0 200 OK\r\n")) << head.toStdString();
+    EXPECT_TRUE(head.contains("\r\nContent-Length: 9\r\n")) << head.toStdString();
+    EXPECT_FALSE(head.contains("Content-Type")) << head.toStdString();
+    EXPECT_FALSE(head.contains("X-Injected")) << head.toStdString();
+    EXPECT_TRUE(head.contains("\r\nAccept-Ranges: bytes\r\n")) << head.toStdString();
+    EXPECT_EQ(head.count('\r'), head.count("\r\n")) << head.toStdString();
+    EXPECT_EQ(answer.mid(end + 4), "recording") << answer.toStdString();
 }
 
 } // namespace

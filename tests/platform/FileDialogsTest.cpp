@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -151,6 +154,41 @@ TEST_F(DialogsTest, AnOpenDialogForSeveralFilesShowsTheButtonItIsGiven) {
     EXPECT_EQ(mode, QFileDialog::ExistingFiles);
     EXPECT_EQ(chosen, (QStringList{QDir(elsewhere.path()).filePath("a.ts"), QDir(elsewhere.path()).filePath("b.ts")}));
     EXPECT_EQ(FileDialogs::startPath(), QDir(elsewhere.path()).absolutePath());
+}
+
+// A name typed with quotes is one name. Qt's dialog alone reads quoted text as a list of names:
+// it saved `Spielfilm- "Der Fall".ts` as "Der Fall" and asked about replacing that file instead.
+TEST_F(DialogsTest, ANameTypedWithQuotesIsTakenAsOneName) {
+    FileDialogs::setRunnerForTest(nullptr);
+    const QString typed = "Spielfilm- \"Der Fall\".ts";
+    const QString path = QDir(elsewhere.path()).filePath(typed);
+    for (const bool exists : {false, true}) {
+        if (exists) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QString question;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = qobject_cast<QLineEdit*>(dialog->focusWidget());
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, typed);
+            // The question about replacing comes as a box over the dialog: yes.
+            QTimer::singleShot(0, dialog, [&question] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    question = box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        const QString chosen = Globals::ChooseSaveFile(nullptr, "Stream recording to disk",
+                                                       QDir(elsewhere.path()).filePath("Spielfilm.ts"));
+        EXPECT_EQ(chosen, path) << exists;
+        EXPECT_EQ(question, exists ? typed + " already exists.\nDo you want to replace it?" : QString());
+    }
 }
 
 } // namespace

@@ -610,6 +610,42 @@ TEST(FtpSocket, AStalledServerTimesOut) {
     ASSERT_TRUE(rec.waitFor("ListReceived"));
 }
 
+// A socket that goes (its window closed, the program quits) ends its connections' threads and
+// waits for them, also while the server gives no answer to a command or to the goodbye; with
+// these time-outs a thread left waiting would hold the socket for ten minutes.
+TEST(FtpSocket, ASocketThatGoesEndsItsThreadsWhileTheServerIsSilent) {
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    const auto loginThenSilence = [&](FTPSocket& s, Recorder& rec) {
+        server.setStalled(false);
+        s.TimeoutSeconds = 600;
+        s.ConnectTimeoutSeconds = 600;
+        s.Login("127.0.0.1", server.port(), server.user(), server.password());
+        ASSERT_TRUE(rec.waitFor("LoggedIn"));
+        server.setStalled(true);
+        server.clearCommands();
+    };
+    {
+        // In the middle of a command.
+        auto s = std::make_unique<FTPSocket>();
+        Recorder rec(*s);
+        ASSERT_NO_FATAL_FAILURE(loginThenSilence(*s, rec));
+        ASSERT_TRUE(s->ListFiles("/", true));
+        ASSERT_TRUE(waitUntil([&] { return !server.commands().isEmpty(); }));
+        s.reset();
+    }
+    {
+        // Saying goodbye: the thread waits for the answer to QUIT only briefly.
+        auto s = std::make_unique<FTPSocket>();
+        Recorder rec(*s);
+        ASSERT_NO_FATAL_FAILURE(loginThenSilence(*s, rec));
+        s->Disconnect();
+        ASSERT_TRUE(waitUntil([&] { return server.commands().contains("QUIT"); }));
+        s.reset();
+    }
+    QCoreApplication::processEvents();
+}
+
 TEST(FtpSocket, ExplicitTlsPinsTheKeyOnFirstUseAndRefusesAnotherOne) {
     QFile::remove(FTPTrustStore::StoreFile());
     FtpServer::Options o;

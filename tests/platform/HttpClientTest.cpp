@@ -192,3 +192,26 @@ TEST_F(HttpsServer, SelfSignedRefusedUnlessPinnedOrTrusted) {
     pinned.pinnedPublicKey = QByteArray(32, 'A').toBase64();
     EXPECT_FALSE(HttpClient::get(pinned).ok);
 }
+
+// A header line with a CR inside it or a NUL is refused, as if absent: its value would carry
+// the rest of the line on into whatever head it is copied into.
+TEST(HttpClient, HeaderLinesWithABareCarriageReturnOrNulAreRefused) {
+    struct Case {
+        const char* what;
+        QByteArray block;
+        QByteArray type;
+    } cases[] = {
+        {"plain", "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n", "video/mp2t"},
+        {"LF only, any case", "HTTP/1.0 200 OK\ncontent-TYPE:video/mp2t \n\n", "video/mp2t"},
+        {"last line without an end", "HTTP/1.1 200 OK\r\nContent-Type: text/plain", "text/plain"},
+        {"bare CR in the value", "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\rX-Injected: 1\r\n\r\n", ""},
+        {"bare CR before the value", "HTTP/1.1 200 OK\r\nContent-Type:\rX-Injected: 1\r\n\r\n", ""},
+        {"NUL in the value", QByteArray("HTTP/1.1 200 OK\r\nContent-Type: video\0/mp2t\r\n\r\n", 46), ""},
+        {"refused line, then a good one",
+         "HTTP/1.1 200 OK\r\nContent-Type: a\rb\r\nContent-Type: video/mp2t\r\n\r\n", "video/mp2t"},
+        {"a bare CR elsewhere", "HTTP/1.1 200 OK\r\nX-Other: a\rb\r\nContent-Type: video/mp2t\r\n\r\n",
+         "video/mp2t"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HttpClient::headerValue(c.block, "Content-Type"), c.type) << c.what;
+}

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -102,6 +103,28 @@ TEST_F(MenuKeysTest, TheFocusedControlThenItsWindowAnswerTheKey) {
     EXPECT_EQ(windowFinds, 1);
     EXPECT_EQ(windowCopies, 0) << "a text field copies its own selection";
     EXPECT_EQ(QApplication::clipboard()->text(), "abc");
+}
+
+// As the window system delivers keys: to the window, which hands them to its focused widget.
+TEST_F(MenuKeysTest, KeysFromTheWindowSystemReachTheFocusedControl) {
+    ToolWindow t;
+    int finds = 0;
+    QStringList keys;
+    MenuCommands::bind(t.list, "EditFind", [&] { return ++finds > 0; });
+    t.list->onKeyDown = [&](const QString& key) {
+        keys << key;
+        return true;
+    };
+    activate(&t.window, t.list);
+    QWindow* system = t.window.windowHandle();
+    ASSERT_TRUE(system);
+    QTest::keyClick(system, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(finds, 1);
+    EXPECT_TRUE(keys.isEmpty()) << "the list does not get the key as well";
+    QTest::keyClick(system, Qt::Key_Tab);
+    EXPECT_EQ(keys, QStringList{"\t"});
+    QTest::keyClick(system, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(t.window.isVisible());
 }
 
 TEST_F(MenuKeysTest, CloseKeyClosesAWindowThroughItsCloseHandling) {

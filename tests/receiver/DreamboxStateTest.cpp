@@ -100,9 +100,10 @@ TEST_F(DreamboxStateTest, RemoveEverythingAfterTheLastColon) {
         {"1:0:1:445D:453:1:C00000:0:0:0:Das Erste", "1:0:1:445D:453:1:C00000:0:0:0:"},
         {"no colon at all", ""},
         {"", ""},
-        // The last part's first occurrence goes, wherever it stands.
-        {"1:0:1:0", "1::1:0"},
-        {"ab:X:AB", ":X:AB"},
+        // Only what stands behind the last colon goes, also where the same text stands before.
+        {"1:0:1:0", "1:0:1:"},
+        {"ab:X:AB", "ab:X:"},
+        {"http://192.168.1.2:8001/1:0:19:2B66:3F3:1:C00000:0:0:0", "http://192.168.1.2:8001/1:0:19:2B66:3F3:1:C00000:0:0:"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Dreambox::RemoveEverythingAfterTheLastColon(c.in), c.out) << c.in;

@@ -5,12 +5,14 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "core/GlobalsLog.h"
+#include "core/GlobalsState.h"
 #include "receiver/Debug.h"
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"
@@ -391,6 +393,103 @@ TEST_F(TelnetSocketTest, EchoedPasswordNeverReachesTranscriptOrOutput) {
     EXPECT_FALSE(socket.DebugText.contains("s3cr3t-pw"));
     EXPECT_FALSE(output.contains("s3cr3t-pw"));
     EXPECT_TRUE(output.contains("********"));
+}
+
+// The echo of the password cut anywhere, across reads, reaches no window, transcript or log:
+// not Output, not Result (also when the login fails), not DebugText, not the debug log.
+TEST_F(TelnetSocketTest, AnEchoedPasswordCutAcrossReadsIsNeverShown) {
+    using Steps = QList<ScriptedPeer::Step>;
+    const struct Case {
+        const char* what;
+        Steps steps;
+        bool loggedIn;
+        const char* shown; // all of Output
+    } cases[] = {
+        {"in two reads",
+         {{0, "box login: "},
+          {1, "root\r\nPassword: "},
+          {2, "s3cr"},
+          {2, "3t-pw\r\n"},
+          {2, "root@box:~# "},
+          {3, "exit\r\n"},
+          {3, ""}},
+         true,
+         "box login: root\r\nPassword: ********\r\nroot@box:~# exit\r\n"},
+        {"a character at a time at both ends, the prompt with the last piece",
+         {{0, "box login: "}, {1, "Password: "}, {2, "s"}, {2, "3cr3t-p"}, {2, "w\r\nroot@box:~# "}, {3, ""}},
+         true,
+         "box login: Password: ********\r\nroot@box:~# "},
+        {"after other text, then refused",
+         {{0, "box login: "}, {1, "Password: "}, {2, "\r\ns3cr3"}, {2, "t-pw\r\nLogin incorrect\r\n"}},
+         false,
+         "box login: Password: \r\n********\r\nLogin incorrect\r\n"},
+        {"begun, then nothing more: shown at the time-out",
+         {{0, "box login: "}, {1, "Password: "}, {2, "\r\ns3cr"}},
+         false,
+         "box login: Password: \r\ns3cr"},
+    };
+    QTemporaryDir dir;
+    const QString log = dir.filePath("debug.log");
+    QFile(log).open(QIODevice::WriteOnly);
+    const QString savedLog = Globals::state().DebugLogFile;
+    Globals::state().DebugLogFile = log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPeer peer(c.steps);
+        pointAt(peer.port(), "root", "s3cr3t-pw");
+        TelnetSocketQNL socket;
+        socket.TimeoutSec = 2;
+        QString output;
+        QStringList results;
+        QObject::connect(&socket, &TelnetSocketQNL::Output, &socket, [&](const QString& t) {
+            output += t;
+            results << socket.Result;
+        });
+        Events ev;
+        ev.attach(socket, std::make_shared<TelnetQueue>());
+        QObject::connect(&socket, &TelnetSocketQNL::LoginFailed, &socket, [&] { results << socket.Result; });
+        socket.Login();
+        ASSERT_TRUE(waitFor([&] { return ev.has("QueueCompleted") || ev.seen.join("").contains("Error"); }));
+        EXPECT_EQ(socket.LoggedIn, c.loggedIn);
+        results << socket.Result;
+        EXPECT_EQ(output, c.shown);
+        for (const QString& r : results)
+            EXPECT_FALSE(r.contains("s3cr3t-pw")) << r.toStdString();
+        EXPECT_FALSE(socket.DebugText.contains("s3cr3t-pw")) << socket.DebugText.toStdString();
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("s3cr3t-pw"));
+    }
+    Globals::state().DebugLogFile = savedLog;
+}
+
+// In a console, a secret the owner types (a new password) is hidden in the echo too, however
+// the echo is cut; the prompts around it are shown at once.
+TEST_F(TelnetSocketTest, AnAddedSecretCutAcrossReadsIsNeverShown) {
+    ScriptedPeer peer({
+        {0, "box login: "},
+        {1, "root@box:~# "},
+        {2, "New-Pa"},
+        {2, "ss 1\r\nroot@box:~# "},
+        {3, "exit\r\n"},
+        {3, ""},
+    });
+    pointAt(peer.port(), "root", "");
+    TelnetSocketQNL socket;
+    socket.Interactive = true;
+    socket.addSecret(" New-Pass 1");
+    QString output;
+    bool closed = false;
+    QObject::connect(&socket, &TelnetSocketQNL::Output, &socket, [&](const QString& t) { output += t; });
+    QObject::connect(&socket, &TelnetSocketQNL::SessionClosed, &socket, [&] { closed = true; });
+    QObject::connect(&socket, &TelnetSocketQNL::LoginSuccess, &socket,
+                     [&] { QTimer::singleShot(0, &socket, [&] { socket.WriteLine(" New-Pass 1"); }); });
+    socket.Login();
+    ASSERT_TRUE(waitFor([&] { return output.count("root@box:~# ") == 2; }));
+    socket.WriteLine("exit");
+    ASSERT_TRUE(waitFor([&] { return closed; }));
+    EXPECT_EQ(peer.lines, QStringList({"root", " New-Pass 1", "exit"}));
+    EXPECT_EQ(output, "box login: root@box:~# ********\r\nroot@box:~# exit\r\n");
 }
 
 TEST_F(TelnetSocketTest, ReusedSocketStartsAFreshSession) {

@@ -12,12 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -418,6 +421,36 @@ TEST_F(RealVlcTest, ReStreamAsksViewersForTheLoginFromThePrivateConfig) {
     EXPECT_TRUE(p.codecs.contains("h264")) << p.codecs.join(',').toStdString();
     EXPECT_TRUE(privateFiles().isEmpty());
     EXPECT_FALSE(s->ErrorLog.contains("Secret.9"));
+}
+
+// The demo's VLC (run for root as another user, in a home of its own) showed its privacy question
+// at the first start and "Audio output failed" at every start on a machine without a sound
+// device: its home holds the first run's answers, and sound goes nowhere without a device.
+TEST_F(VLCShellTest, TheVlcOfRootStartsWithoutFirstRunQuestionOrSoundFailure) {
+    if (::getuid() != 0 || !TestVlc::available())
+        GTEST_SKIP() << "only root hands VLC to another user";
+    QDir(dir.path()).mkpath("bin");
+    const QString standIn =
+        TestScript::write(dir.filePath("bin/vlc"), "cat \"$XDG_CONFIG_HOME/vlc/vlcrc\"\necho \"args: $*\"\n");
+    const QString home = dir.filePath("vlc-home");
+    QProcess vlc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELTRANO_TEST_CVLC", standIn);
+    env.insert("VELTRANO_VLC_HOME", home);
+    env.insert("DISPLAY", ":99"); // a desktop: the picture is shown
+    vlc.setProcessEnvironment(env);
+    vlc.setProcessChannelMode(QProcess::MergedChannels);
+    // Run by that user, who may read and pass the test's folders but needs the right to run it.
+    QFile::setPermissions(standIn, QFile::permissions(standIn) | QFile::ExeOther | QFile::ReadOther);
+    vlc.start(TestVlc::program(), {"movie.ts"});
+    ASSERT_TRUE(vlc.waitForFinished(kLong));
+    const QString said = QString::fromUtf8(vlc.readAll());
+    EXPECT_TRUE(said.contains("qt-privacy-ask=0\n")) << said.toStdString();
+    EXPECT_TRUE(said.contains("metadata-network-access=0\n")) << said.toStdString();
+    EXPECT_FALSE(said.contains("--vout=dummy")) << said.toStdString();
+    if (QDir("/dev/snd").entryList({"pcmC*D*p"}, QDir::System).isEmpty()) {
+        EXPECT_TRUE(said.contains("args: --aout=dummy movie.ts")) << said.toStdString();
+    }
 }
 
 } // namespace

@@ -55,7 +55,15 @@ TEST(StreamAddress, OnlyADottedIPv4AddressIsTaken) {
                  {"2001:db8::1", ""},
                  {"<html>203.0.113.7</html>", ""},
                  {"", ""},
-                 {"203.0.113.7 -x", ""}};
+                 {"203.0.113.7 -x", ""},
+                 // every number in decimal, never octal
+                 {"192.168.001.020", "192.168.1.20"},
+                 {"010.0.0.1", "10.0.0.1"},
+                 {"000.000.000.000", "0.0.0.0"},
+                 {"008.1.1.1", "8.1.1.1"},
+                 {"0255.1.1.1", ""},
+                 // digits of other scripts are no address
+                 {"\xd9\xa2\xd9\xa0\xd9\xa3.0.113.7", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(StreamAddress::ipv4From(c.answer), QString(c.address)) << c.answer;
 }

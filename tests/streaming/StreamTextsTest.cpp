@@ -71,11 +71,13 @@ TEST(StreamTexts, SuggestedRecordingNames) {
         {"...und Action", "und Action"},
         {"Fish &amp; Chips", "Fish +amp; Chips"},
         {"../../etc/passwd", "-.-etc-passwd"},
+        {"Spielfilm: \"Der Fall\"", "Spielfilm- Der Fall"},
     };
     for (const Case& c : cases) {
         const QString name = StreamTexts::suggestedRecordingName(c.title);
         EXPECT_EQ(name, QString(c.name)) << c.title;
         EXPECT_FALSE(name.contains('/'));
+        EXPECT_FALSE(name.contains('"'));
     }
     // Nothing left is still a plain file name.
     const QString dots = StreamTexts::suggestedRecordingName("...");
@@ -191,6 +193,9 @@ TEST(StreamTexts, RecordingAndPlayFileArguments) {
     EXPECT_EQ(StreamTexts::recordingArgs("/tmp/p.m3u", "/tmp/a b.ts", false),
               (QStringList{"-vvv", "/tmp/p.m3u", "--intf=dummy", "--sout=file/ts:/tmp/a b.ts"}));
     EXPECT_EQ(StreamTexts::recordingArgs("x", "f.ts", true).last(), "--sout-all");
+    // VLC's short form ends a path at a double quote.
+    EXPECT_EQ(StreamTexts::recordingArgs("x", "/tmp/Film \"Der Fall\" \\1.ts", false).last(),
+              "--sout=#std{access=file,mux=ts,dst=\"/tmp/Film \\\"Der Fall\\\" \\\\1.ts\"}");
     EXPECT_EQ(StreamTexts::playFileArgs("/tmp/a.ts", true, true, "blend"),
               (QStringList{"/tmp/a.ts", "--fullscreen", "--deinterlace=1", "--deinterlace-mode=blend"}));
     EXPECT_EQ(StreamTexts::playFileArgs("/tmp/a.ts", false, false, "x"), QStringList{"/tmp/a.ts"});

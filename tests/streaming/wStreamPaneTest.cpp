@@ -75,6 +75,22 @@ TEST_F(wStreamPaneTest, ShowsBouquetsChannelsWithNowNextAndTheRunningChannel) {
 }
 
 // The bouquet list widens to show its names until the user places its divider.
+// A stream asked for by the web interface tells it what cannot be done: a message box on the
+// desktop blocked the menus until someone at the computer clicked it.
+TEST_F(wStreamPaneTest, AStreamOfTheWebInterfaceReportsToItNotToTheDesktop) {
+    Dreambox::state().BoxName = "Wohnzimmer";
+    Dreambox::state().BoxOS = "enigma2";
+    window = std::make_unique<QWidget>();
+    pane.reset(new wStream(window.get()));
+    QStringList told;
+    pane->StreamToNetWork(QString(), QString(), [&](const QString& problem) { told << problem; });
+    EXPECT_EQ(told, QStringList{"No channel is running on: \"Wohnzimmer\""});
+    EXPECT_TRUE(messages.isEmpty());
+    // The pane's own button still says it on the desktop.
+    pane->StreamToNetWork(QString(), QString());
+    EXPECT_EQ(messages, told);
+}
+
 TEST_F(wStreamPaneTest, TheBouquetListShowsItsNamesUntilTheUserPlacesItsDivider) {
     auto box = startBox();
     pointAt(*box, "Living room");

@@ -78,7 +78,8 @@ TEST_F(wStreamVlcTest, RecordsAChannelIntoATransportStreamFileThatEndsAtItsTime)
     pointAt(*box, "Living room");
     openPane();
     pane->lbStreamEpgDescription->setListIndex(rowOf(kPaneZdf));
-    recordingFile = dir.filePath("ZDF now.ts");
+    // A name the user typed with quotes (VLC's short output form cut it at the first).
+    recordingFile = dir.filePath("ZDF \"now\" it's.ts");
     recordingLength = std::nullopt; // endless
     pane->lbStreamEpgDescription_KeyDown("d");
     ASSERT_TRUE(waitUntil([&] { return lastRun() && lastRun()->StreamToDisk; }));

@@ -33,4 +33,14 @@ QString argsRecorder(const QString& path, const QString& argsFile) {
                            target + "'\nexec sleep 600\n");
 }
 
+bool running(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    // The state letter follows the name in parentheses; Z is a zombie.
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < line.size() && line.at(state) != 'Z';
+}
+
 } // namespace TestScript

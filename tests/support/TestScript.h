@@ -2,6 +2,7 @@
 // Small programs for tests: shell scripts that stand in for VLC and other outside programs.
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 namespace TestScript {
 // Writes "#!/bin/sh" and body to path, executable by its owner; returns path.
@@ -14,4 +15,6 @@ bool argsPrinter(const QString& path, const QString& argsFile);
 // A program that writes its arguments, one a line, to argsFile (whole, once it is done) and
 // then runs until it is stopped.
 QString argsRecorder(const QString& path, const QString& argsFile);
+// Whether the process runs (one that has ended but was not reaped yet does not).
+bool running(qint64 pid);
 } // namespace TestScript

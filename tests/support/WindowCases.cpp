@@ -112,7 +112,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QPointer>
 #include <QSet>
+#include <QTest>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -358,4 +360,44 @@ const QList<WindowCase>& windowCases() {
          [](Env& e) { InputWindowTiger::instance(e.main)->show(); }},
     };
     return cases;
+}
+
+bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget* window)>& check) {
+    bool done = false;
+    QSet<QWidget*> before;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            before << w;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w) && c.is(w))
+                window = w;
+        if (!window)
+            return;
+        poll.stop();
+        settle();
+        QPointer<QWidget> alive(window);
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+        check(window);
+        if (alive && alive->isVisible()) {
+            alive->close();
+            if (alive && alive->isVisible())
+                alive->hide();
+        }
+        // What the case opened besides (a parent, a message) would block the next case's keys.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w))
+                w->hide();
+        done = true;
+    });
+    poll.start();
+    QTimer::singleShot(0, [&c, &env] { c.open(env); });
+    waitUntil([&] { return done; }, 30000);
+    poll.stop();
+    settle();
+    return done;
 }

@@ -32,3 +32,8 @@ struct Env {
 
 // The windows in the order the checks open them.
 const QList<WindowCase>& windowCases();
+
+// Opens the case's window from the event loop (a modal one waits there in a loop of its own),
+// runs check on it once it shows, in front, and closes what is left of it; false when the
+// window did not show.
+bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget* window)>& check);

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include "support/TestMenuBar.h"
 #include "support/ReceiverStateTest.h"
 #include "support/RestoreOnExit.h"
 #include "support/ToolsTestUtil.h"
@@ -38,6 +39,16 @@
 
 #include <QRegularExpression>
 #include <QTextBrowser>
+
+namespace {
+// The find windows shown now.
+int visibleFindBars() {
+    int n = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        n += qobject_cast<wFindText*>(top) && top->isVisible();
+    return n;
+}
+} // namespace
 
 namespace {
 
@@ -235,16 +246,10 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), log);
     // Edit > Find opens a find bar over the log, a further one each time.
-    const auto findBars = [] {
-        int n = 0;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            n += qobject_cast<wFindText*>(top) && top->isVisible();
-        return n;
-    };
-    const int bars = findBars();
+    const int bars = visibleFindBars();
     EXPECT_TRUE(MenuCommands::invoke(w, QStringLiteral("EditFind")));
     EXPECT_TRUE(MenuCommands::invoke(w, QStringLiteral("EditFind")));
-    EXPECT_EQ(findBars(), bars + 2);
+    EXPECT_EQ(visibleFindBars(), bars + 2);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (qobject_cast<wFindText*>(top))
             top->close();
@@ -283,6 +288,56 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
         out += wEnigma2Logging::cleaned(QString::fromLatin1(c.second), &carry);
         EXPECT_EQ(out, QString::fromLatin1(c.out)) << c.first;
     }
+}
+
+// Driven by its buttons and keys: Escape leaves a running log alone (its Close button is off
+// then), Stop before the GUI came up gives the buttons back, Edit > Find works from the window,
+// and Escape afterwards closes it as Close does, giving the receiver its GUI back.
+TEST_F(ReceiverSessionsTest, Enigma2LoggingByItsButtonsAndKeys) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAtFakeBox(box, QStringLiteral("Emulated Box"), QStringLiteral("enigma2"));
+    TestMenuBar menus;
+    QPointer<wEnigma2Logging> w = wEnigma2Logging::instance();
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
+    w->show(); // as the Special menu shows it
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+    // Stop at once, before "init 5" came back.
+    QTest::mouseClick(w->pbStart, Qt::LeftButton);
+    ASSERT_EQ(w->stage(), wEnigma2Logging::Stage::Starting);
+    QTest::mouseClick(w->pbStop, Qt::LeftButton);
+    EXPECT_EQ(w->stage(), wEnigma2Logging::Stage::Ready);
+    EXPECT_TRUE(w->pbStart->isEnabled());
+    EXPECT_TRUE(w->pbClose->isEnabled());
+    EXPECT_FALSE(w->pbStop->isEnabled());
+
+    QTest::mouseClick(w->pbStart, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Logging; }));
+    QWidget* focus = w->focusWidget() ? w->focusWidget() : w.data();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible()) << "Escape while logging closes nothing";
+    EXPECT_EQ(w->stage(), wEnigma2Logging::Stage::Logging);
+
+    const int bars = visibleFindBars();
+    QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(visibleFindBars(), bars + 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<wFindText*>(top))
+            top->close();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+    QTest::mouseClick(w->pbStop, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
+    const int exits = int(box.telnetLines().count("exit"));
+    focus = w->focusWidget() ? w->focusWidget() : w.data();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return w.isNull() || !w->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return box.telnetLines().count("exit") == exits + 1; }));
 }
 
 TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {
@@ -325,4 +380,21 @@ TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {
     EXPECT_TRUE(MenuCommands::invoke(d, QStringLiteral("FileClose"))); // File > Close
     EXPECT_FALSE(Globals::state().DebugWindowIsOpen);
     ReceiverQueue::waitForIdle();
+
+    // Escape closes it the way its close box does: the place is kept and the window is no
+    // longer counted as open.
+    ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
+    d = wDebug::instance();
+    d->show();
+    d->setGeometry(100, 120, 640, 420);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.data(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return d.isNull() || !d->isVisible(); }));
+    EXPECT_FALSE(Globals::state().DebugWindowIsOpen);
+    ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
+    d = wDebug::instance();
+    d->show();
+    EXPECT_EQ(d->geometry().size(), QSize(640, 420));
+    d->close();
 }

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "support/ReceiverStateTest.h"
 #include "support/RestoreOnExit.h"
+#include "support/TestScript.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
 
@@ -15,6 +17,7 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/Shell.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -31,7 +34,6 @@
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ProgressbarQNL.h"
-#include <mutex>
 
 namespace {
 
@@ -246,6 +248,8 @@ TEST_F(ToolWindowsTest, SatFinderReadsKeepsValuesWhenTheReadingFailsAndRecovers)
     ReceiverQueue::waitForIdle();
 }
 
+// The availability check runs the ping program, one child per receiver, all at once, each with
+// the address as an argument of its own; a row's picture and tag follow the child's exit status.
 TEST_F(ToolWindowsTest, StartBoxChoicePingsAllAtOnce) {
     const auto row = [](const char* name, const char* address) {
         QStringList cells(22);
@@ -257,15 +261,13 @@ TEST_F(ToolWindowsTest, StartBoxChoicePingsAllAtOnce) {
     Globals::state().BoxesPrefsString =
         QStringList{row("A", "10.0.0.1"), row("B", "10.0.0.2"), row("C", "box.local")}.join(QLatin1Char('\r'));
     BoxesTable::instance().ReCreateBoxesFromPrefString();
-    RestoreOnExit restorePing(wSelectStartBox::ping());
+    // A ping that notes its arguments and hears no answer from 10.0.0.2.
+    QTemporaryDir dir;
+    const QString pinged = dir.filePath("pinged");
+    QuarnPrefs::SetPref(QStringLiteral("Path_ping"),
+                        TestScript::write(dir.filePath("ping"), "echo \"$*\" >> '" + pinged.toUtf8() +
+                                                                    "'\n[ \"$6\" != 10.0.0.2 ]\n"));
     RestoreOnExit restoreChosen(wSelectStartBox::chosen());
-    QStringList pinged;
-    std::mutex lock;
-    wSelectStartBox::ping() = [&](const QString& address, int seconds) {
-        std::lock_guard<std::mutex> guard(lock);
-        pinged.append(address + QLatin1Char('/') + QString::number(seconds));
-        return address != QLatin1String("10.0.0.2");
-    };
     int chosenRow = -2;
     wSelectStartBox::chosen() = [&](int r) { chosenRow = r; };
 
@@ -278,26 +280,68 @@ TEST_F(ToolWindowsTest, StartBoxChoicePingsAllAtOnce) {
         SCOPED_TRACE(c.lastUsed);
         QuarnPrefs::SetPref(QStringLiteral("cbCheckBoxIsAvailable"), c.check);
         QuarnPrefs::SetPref(QStringLiteral("LastUsedBox"), c.lastUsed);
-        pinged.clear();
+        QFile::remove(pinged);
         QPointer<wSelectStartBox> w = wSelectStartBox::instance();
+        // Every ping has started before the first answer can be heard.
+        EXPECT_EQ(w->findChildren<Shell*>().size(), c.check ? 3 : 0);
         ASSERT_TRUE(waitUntil([&] { return w->tested(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(w->lbBoxes->ListIndex(), c.selected);
         EXPECT_EQ(w->pbOk->isEnabled(), c.selected >= 0);
         EXPECT_EQ(w->stHeading->Text(), "select a box");
+        QFile log(pinged);
         if (c.check) {
-            pinged.sort();
-            EXPECT_EQ(pinged, QStringList({"10.0.0.1/1", "10.0.0.2/1", "box.local/5"}));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+            lines.sort();
+            EXPECT_EQ(lines, QStringList({"-c 1 -W 1 -- 10.0.0.1", "-c 1 -W 1 -- 10.0.0.2",
+                                          "-c 1 -W 5 -- box.local"}));
+            EXPECT_EQ(w->lbBoxes->CellTag(0, 0).toString(), "available");
             EXPECT_EQ(w->lbBoxes->CellTag(1, 0).toString(), "failed");
         } else {
-            EXPECT_TRUE(pinged.isEmpty());
+            EXPECT_FALSE(log.exists());
+            EXPECT_FALSE(w->lbBoxes->CellTag(0, 0).isValid());
         }
         if (c.selected >= 0)
-            w->pbOk->click();
+            QTest::mouseClick(w->pbOk, Qt::LeftButton);
         else
-            w->pbOffline->click();
+            QTest::mouseClick(w->pbOffline, Qt::LeftButton);
         EXPECT_TRUE(waitUntil([&] { return w.isNull(); }));
         EXPECT_EQ(chosenRow, c.selected);
     }
+    QuarnPrefs::SetPref(QStringLiteral("Path_ping"), QString());
+    BoxesTable::reset();
+}
+
+// A window closed while its pings still wait for silent receivers ends them with it.
+TEST_F(ToolWindowsTest, StartBoxChoiceClosedEarlyEndsItsPings) {
+    Globals::state().BoxesPrefsString = QStringLiteral("A,10.0.0.1,80,root,\rB,10.0.0.2,80,root,");
+    BoxesTable::instance().ReCreateBoxesFromPrefString();
+    QTemporaryDir dir;
+    const QString pids = dir.filePath("pids");
+    QuarnPrefs::SetPref(
+        QStringLiteral("Path_ping"),
+        TestScript::write(dir.filePath("ping"), "echo $$ >> '" + pids.toUtf8() + "'\nexec sleep 600\n"));
+    QuarnPrefs::SetPref(QStringLiteral("cbCheckBoxIsAvailable"), true);
+    RestoreOnExit restoreChosen(wSelectStartBox::chosen());
+    int chosenRow = -2;
+    wSelectStartBox::chosen() = [&](int r) { chosenRow = r; };
+    QPointer<wSelectStartBox> w = wSelectStartBox::instance();
+    QStringList started;
+    ASSERT_TRUE(waitUntil([&] {
+        QFile f(pids);
+        started = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+        return started.size() == 2;
+    }));
+    EXPECT_FALSE(w->tested());
+    EXPECT_EQ(w->stHeading->Text(), "please wait...");
+    EXPECT_FALSE(w->pbOk->isEnabled());
+    QTest::mouseClick(w->pbOffline, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+    EXPECT_EQ(chosenRow, -1);
+    for (const QString& pid : started)
+        EXPECT_TRUE(waitUntil([&] { return !TestScript::running(pid.toLongLong()); })) << pid.toStdString();
+    QuarnPrefs::SetPref(QStringLiteral("Path_ping"), QString());
     BoxesTable::reset();
 }

@@ -370,6 +370,35 @@ TEST(PopUpButtons, NumbersAndDates) {
     EXPECT_EQ(PopUpDateBB::entriesFrom(QDate(2010, 4, 28), 7).size(), 8);
 }
 
+// With the real menu: the choice made with the keys is the caption, and the button is not left
+// drawn down when the menu has taken the release.
+TEST(PopUpButtons, ARealMenuLeavesTheButtonUp) {
+    QWidget window;
+    window.resize(200, 80);
+    auto* hours = new PopUpBB(&window);
+    hours->EndNumber = 23;
+    hours->setCaption("00");
+    hours->setGeometry(10, 10, 40, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy action(hours, &BevelButton::Action);
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            choose.stop();
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    choose.start(10);
+    QTest::mouseClick(hours, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(action.count(), 1);
+    EXPECT_NE(hours->Caption(), "00");
+    EXPECT_FALSE(hours->isDown());
+    EXPECT_FALSE(hours->Value());
+}
+
 TEST(PushBevel, PushRaisesActionAfterThePressedLook) {
     PushBevelButton b("Get");
     QSignalSpy action(&b, &BevelButton::Action);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/QuarnPrefs.h"
+#include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"
@@ -185,6 +186,31 @@ TEST(FatalError, AnswerAndMailBody) {
     UiHooks::install();
     whenModal([] { wFatalError::instance()->pbQuit->click(); });
     EXPECT_EQ(Globals::hooks().runFatalErrorWindow("second"), "quit");
+}
+
+// Closed without a choice, with Escape or its close box, the report leaves the exception
+// unhandled: the program ends the normal way instead of carrying on.
+TEST(FatalError, EscapeOrTheCloseBoxEndTheProgram) {
+    UiHooks::install();
+    int quits = 0;
+    Globals::hooks().requestQuit = [&] { ++quits; };
+    const std::function<void()> closers[] = {
+        [] { QTest::keyClick(wFatalError::instance()->focusWidget() ? wFatalError::instance()->focusWidget()
+                                                                     : wFatalError::instance(),
+                             Qt::Key_Escape); },
+        [] { wFatalError::instance()->close(); },
+    };
+    for (const auto& closeIt : closers) {
+        whenModal(closeIt);
+        EXPECT_FALSE(Globals::FatalErrorMessage(std::runtime_error("broken")));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(quits, 2);
+    whenModal([] { wFatalError::instance()->pbResume->click(); });
+    EXPECT_TRUE(Globals::FatalErrorMessage(std::runtime_error("broken")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 2);
+    Globals::hooks().requestQuit = nullptr;
 }
 
 // Nothing on the desktop opened it (xdg-open gave up: no browser would start, or it is not

@@ -101,6 +101,8 @@ TEST_F(MobileBrowserTest, PhoneLogsInZapsSetsATimerSwitchesStandbyAndAsksTheTv) 
     if (play) {
         EXPECT_EQ(seen.value("played").toObject().value("status").toInt(), 200);
         EXPECT_GT(seen.value("played").toObject().value("bytes").toInt(), 0);
+        EXPECT_FALSE(seen.value("stopOffered").toBool(true)) << "the portal's Stop stopped the stream";
+        EXPECT_TRUE(logLines.join("\n").contains("stopped stream"));
     }
     EXPECT_EQ(seen.value("standbyPicture").toString(), "bStandby.gif");
     EXPECT_EQ(seen.value("standbyPictureAfter").toString(), "bWakeUp.gif");

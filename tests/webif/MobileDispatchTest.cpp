@@ -5,6 +5,7 @@
 #include "core/BundleResourcesTexts.h"
 #include "receiver/StreamRuns.h"
 #include "receiver/VLCShell.h"
+#include "support/TestScript.h"
 #include "webif/MobileFiles.h"
 #include "webif/WebIfModule.h"
 #include "webif/WebSessions.h"
@@ -363,6 +364,77 @@ TEST_F(MobileDispatchTest, HostileStreamSettingsFromThePhoneStartNoVlc) {
     page("StartStream");
     ASSERT_EQ(VLCRuns::instance().shells().size(), 1);
     EXPECT_TRUE(VLCRuns::instance().shells().first()->StreamFileToNetwork);
+}
+
+// The start minute of a recording from the phone is a number that lies within the recording
+// (any number of 0 or more when its length is not known); anything else gets the page's error
+// and starts nothing.
+TEST_F(MobileDispatchTest, TheStartMinuteOfARecordingLiesWithinIt) {
+    auto box = startBox();
+    const QHash<QString, QVariant> prefs{{"efNetWorkVideoBitRate", "400"},
+                                         {"efNetworkAudioBitrate", "64"},
+                                         {"efNetworkVideoWidth", "320"},
+                                         {"efNetworkStreamPort", "8181"}};
+    Globals::hooks().prefsControl = [&](const QString& name) { return prefs.value(name); };
+    login();
+    page("MobileMovie");
+    page("ShowMovieLocations");
+    page("GetMovieList", "selected=0");
+    page("ShowMovieList");
+    page("ReadyToStreamMovie", "selected=0");
+    ASSERT_TRUE(WebIfMobileModule::state().isMovie);
+    ASSERT_TRUE(WebIfMobileModule::state().myStreamMovie);
+    struct Case {
+        const char* minutes;
+        const char* length;
+        qint64 start; // -1: refused
+    } cases[] = {
+        {"10", "45:12", 600},
+        {"", "45:12", 0},
+        {"45.2", "45:12", 2712},
+        {"12.5", "?:??", 750},
+        {"100000", "2000:00:00", 6000000},
+        {"1e17", "?:??", 6000000000000000000},
+        {"45.3", "45:12", -1},
+        {"-5", "45:12", -1},
+        {"abc", "45:12", -1},
+        {"12abc", "?:??", -1},
+        {"1e300", "?:??", -1},
+        {"99999999999999999999", "?:??", -1},
+        {"-99999999999999999999", "?:??", -1},
+        {"inf", "?:??", -1},
+        {"nan", "?:??", -1},
+    };
+    QTemporaryDir tmp;
+    const QString argsFile = tmp.filePath("args");
+    Globals::state().VlcPath = tmp.filePath("vlc");
+    ASSERT_TRUE(TestScript::argsPrinter(Globals::state().VlcPath, argsFile));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.minutes) + " of " + c.length);
+        VLCRuns::reset();
+        QFile::remove(argsFile);
+        WebIfMobileModule::state().myStreamMovie->Length = c.length;
+        const QString answer = page("doSetMobileMoviePosition", QString("minutes=") + c.minutes);
+        if (c.start < 0) {
+            EXPECT_TRUE(answer.contains(QString(c.length) == "?:??"
+                                            ? "Choose a start minute of 0 or more."
+                                            : "Choose a start minute from 0 to 45: the "
+                                              "recording is not longer."))
+                << answer.toStdString();
+            EXPECT_TRUE(answer.contains("setMovieStart")) << "the way back";
+            EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(VLCRuns::instance().shells().size(), 1) << answer.toStdString();
+        QStringList args;
+        ASSERT_TRUE(waitUntil([&] {
+            QFile f(argsFile);
+            args = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n') : QStringList();
+            return args.contains("--start-time");
+        }));
+        const qsizetype at = args.indexOf("--start-time");
+        EXPECT_EQ(args.value(at + 1), QString::number(c.start));
+    }
 }
 
 // What changes the receiver's power, timers or the stream set-up comes only by the page's form

@@ -3,6 +3,7 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
+#include "webif/WebIfMobileModule.h"
 #include "webif/WebServer.h"
 
 #include <QFileInfo>
@@ -25,7 +26,7 @@ protected:
         Dreambox::reset();
         WebIfModule::hooks().waitPercent = 10;
         WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
-        WebIfModule::hooks().streamToNetWork = [this](const QString& ref) { streamed << ref; };
+        WebIfModule::hooks().streamToNetWork = [this](const QString& ref, const auto&) { streamed << ref; };
         WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
                                    const WebServer::Reply& reply) {
             WebIfModule::answerRawRequest(request, client, secure, reply);
@@ -90,6 +91,44 @@ TEST_F(BrowserTest, LogInZapReadTheGuideSwitchStandbyAndLogOut) {
         EXPECT_FALSE(line.contains("s3cret")) << qPrintable(line);
     EXPECT_TRUE(logLines.contains("127.0.0.1 | passed login: user=admin passw.=*******"));
     EXPECT_TRUE(logLines.contains("127.0.0.1 | logged out "));
+}
+
+// Over plain HTTP to a receiver's LAN address the browser names no page for a typed address or a
+// bookmark: logged in, "/mobile/ShowBouquets" and "/epg.html" opened that way gave the login or
+// "Session expired" page. Pages that only show open with the cookie alone; those that act do not.
+TEST_F(BrowserTest, TypedAddressesOverTheLanOpenThePagesThatOnlyShow) {
+    ASSERT_TRUE(QFileInfo::exists(kBrowserDir + "/node_modules/playwright-core"))
+        << "scripts/install-deps installs playwright-core into tests/browser";
+    FakeBox::Options o;
+    o.generation = FakeBox::Generation::Enigma1;
+    FakeBox box(o);
+    ASSERT_TRUE(box.started()) << qPrintable(box.errorString());
+    BoxesTable::instance().AddRow(
+        {"Küche", "127.0.0.1", QString::number(box.httpPort()), o.user, o.password, "", "enigma1", "0"});
+    BoxesTable::instance().setListIndex(0);
+    WebIfModule::shared().WebIfPassword = "s3cret";
+    WebIfMobileModule::install();
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, false));
+
+    QProcess node;
+    node.setWorkingDirectory(kBrowserDir);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    // A name, as a LAN address: the browser treats loopback as trustworthy and says more there.
+    node.start("node",
+               {"typed-addresses.mjs", QString("http://receiver.lan:%1").arg(server.serverPort()), "admin",
+                "s3cret", "/mobile/ShowBouquets", "/epg.html", "/WebRadio.html", "/logout.html"});
+    ASSERT_TRUE(node.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return node.state() == QProcess::NotRunning; }, 10 * kEventWaitMs));
+    const QString out = QString::fromUtf8(node.readAll());
+    EXPECT_TRUE(out.trimmed().endsWith("ok")) << qPrintable(out);
+    EXPECT_TRUE(out.contains("page /mobile/ShowBouquets shown")) << qPrintable(out);
+    EXPECT_TRUE(out.contains("page /epg.html shown")) << qPrintable(out);
+    // They act (stop the streams, end the session): only from the server's own pages.
+    EXPECT_TRUE(out.contains("page /WebRadio.html expired")) << qPrintable(out);
+    EXPECT_TRUE(out.contains("page /logout.html login")) << qPrintable(out);
+    EXPECT_EQ(streamsKilled, 0);
+    EXPECT_FALSE(WebIfModule::shared().PassedIP.isEmpty());
 }
 
 } // namespace

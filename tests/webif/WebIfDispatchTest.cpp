@@ -1,6 +1,7 @@
 #include "WebIfTestSupport.h"
 
 #include "platform/sys/Paths.h"
+#include "webif/WebIfMobileModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,7 +261,8 @@ TEST_F(DispatchTest, EveryAnswerCarriesTheBrowsersGuards) {
 
 // A page of another site, or of another port of this host (which gets the cookie too), cannot
 // act for the user: its requests count as not logged in. The server's own pages, and
-// addresses the user types, can.
+// addresses the user types, can. A page that only shows is open to a request that names no
+// other page (a typed address over plain HTTP, where browsers name none).
 TEST_F(DispatchTest, OnlyTheServersOwnPagesActForTheSession) {
     login();
     struct Case {
@@ -285,7 +287,8 @@ TEST_F(DispatchTest, OnlyTheServersOwnPagesActForTheSession) {
     for (const Case& c : cases) {
         fromPage = c.headers;
         logLines.clear();
-        EXPECT_EQ(body(get("WebMovies.html")).contains("<h1>Movies</h1>"), c.own) << c.headers;
+        const bool shows = c.own || fromPage.isEmpty();
+        EXPECT_EQ(body(get("WebMovies.html")).contains("<h1>Movies</h1>"), shows) << c.headers;
         post("doStreamSetup", "VideoWidth=640");
         EXPECT_EQ(logLines.join("\n").contains("changed Stream Setup to: VideoWidth=640"), c.own) << c.headers;
     }
@@ -297,6 +300,40 @@ TEST_F(DispatchTest, OnlyTheServersOwnPagesActForTheSession) {
     EXPECT_FALSE(forged.contains("Set-Cookie"));
     EXPECT_TRUE(body(forged).contains("Please log in with the form."));
     EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2");
+}
+
+// Over plain HTTP to a LAN address a browser names no page for a typed address or a bookmark
+// (no Sec-Fetch-Site, Origin or Referer): the session's pages that only show opened that way
+// gave the login or "Session expired" page. They need the cookie alone now; whatever acts
+// still needs this server's own pages.
+TEST_F(DispatchTest, TypedAddressesOfPagesThatOnlyShowNeedTheCookieAlone) {
+    WebIfMobileModule::install();
+    login();
+    fromPage.clear();
+    for (const char* page : {"epg.html", "WebTv.html", "StreamSetup.html", "BoxControl.html"})
+        EXPECT_FALSE(body(get(page)).contains("<h1>Session expired</h1>") ||
+                     body(get(page)).contains(kPleaseLogin))
+            << page;
+    for (const char* page : {"mobile/MobilePortal2", "mobile/ShowBouquets"})
+        EXPECT_FALSE(body(get(page)).contains("action=\"loginMobile\"")) << page;
+
+    // Requests that act: each as if logged out, and nothing happened.
+    logLines.clear();
+    for (const char* page : {"WebRadio.html", "SelectChannel?n=0",
+                             "WebTv.html?ref=1:0:1:6DCA:44D:1:C00000:0:0:0:", "logout.html"}) {
+        const QByteArray answer = body(get(page));
+        EXPECT_TRUE(answer.contains("<h1>Session expired</h1>") || answer.contains(kPleaseLogin)) << page;
+    }
+    EXPECT_TRUE(body(get("mobile/mobilePortal.html?StopStream")).contains("action=\"loginMobile\""));
+    EXPECT_EQ(streamsKilled, 0);
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join('\n').toStdString();
+    EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2");
+    post("doStreamSetup", "VideoWidth=640");
+    EXPECT_FALSE(logLines.join("\n").contains("changed Stream Setup"));
+
+    // A page that names another page as the asker is refused even where it only shows.
+    fromPage = "Referer: http://elsewhere.example/\r\n";
+    EXPECT_TRUE(body(get("epg.html")).contains("<h1>Session expired</h1>"));
 }
 
 // Requests from outside the session (another browser, a forged request) change nothing of it:

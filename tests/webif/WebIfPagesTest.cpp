@@ -26,7 +26,11 @@ protected:
         WebIfModule::hooks().ping = [this](const QString& address, qint32) {
             return !silent.contains(address);
         };
-        WebIfModule::hooks().streamToNetWork = [this](const QString& ref) { streamed << ref; };
+        WebIfModule::hooks().streamToNetWork = [this](const QString& ref, const auto& tell) {
+            streamed << ref;
+            if (!streamProblem.isEmpty())
+                tell(streamProblem);
+        };
     }
     void TearDown() override {
         ReceiverQueue::waitForIdle();
@@ -61,6 +65,7 @@ protected:
     std::unique_ptr<FakeBox> box;
     QStringList silent;
     QStringList streamed;
+    QString streamProblem; // what the streaming pane answers a stream of the web interface
 };
 
 const char* const kScript = "<script>";
@@ -150,6 +155,41 @@ TEST_F(PagesTest, EnigmaOneGuideIsEscapedAndItsLinksZap) {
     EXPECT_EQ(streamed.size(), 1);
     EXPECT_TRUE(logLines.last().startsWith("10.0.0.2 | changed channel in epg to: "));
     EXPECT_TRUE(tv.contains("checked disabled"));
+}
+
+// What a request cannot do goes to its page and the web-interface log: a guide link with no
+// channel ("WebTv.html?ref=") showed "No channel is running on" in a message box on the desktop.
+TEST_F(PagesTest, ARequestThatCannotStreamSaysSoOnItsPageAndInTheLog) {
+    start({});
+    page("WebTv.html");
+    const qsizetype before = box->httpPaths().size();
+    const int kills = streamsKilled;
+    logLines.clear();
+    const QString empty = page("WebTv.html?ref=");
+    const QString said = "No channel is running on: \"" + Dreambox::state().BoxName + "\"";
+    EXPECT_TRUE(empty.contains("No network stream is running: " + said.toHtmlEscaped())) << qPrintable(empty);
+    EXPECT_EQ(logLines, QStringList{"10.0.0.2 | no network stream: " + said});
+    EXPECT_FALSE(hasPath(pathsSince(before), "/web/zap"));
+    EXPECT_EQ(streamsKilled, kills);
+    EXPECT_TRUE(streamed.isEmpty());
+    // Said once: the next page shows the plain state.
+    EXPECT_TRUE(page("WebTv.html").contains("No network stream is running!"));
+
+    // The streaming pane cannot make the stream: the same way, never a box.
+    const auto bouquet = Dreambox::state().UserTvBouquet.value(0);
+    ASSERT_TRUE(bouquet);
+    QString ref;
+    for (const auto& c : bouquet->Channels)
+        if (!c->isMarker() && ref.isEmpty())
+            ref = c->Service;
+    streamProblem = "This channel is not playable!";
+    logLines.clear();
+    const QString zapped = page("WebTv.html?ref=" + WebQuery::encode(ref));
+    EXPECT_EQ(streamed, QStringList{ref});
+    EXPECT_TRUE(zapped.contains("No network stream is running: This channel is not playable!"))
+        << qPrintable(zapped);
+    EXPECT_TRUE(logLines.contains("10.0.0.2 | no network stream: This channel is not playable!"))
+        << qPrintable(logLines.join('\n'));
 }
 
 TEST_F(PagesTest, EnigmaTwoGuideIsTheFixedMessage) {

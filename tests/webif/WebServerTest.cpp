@@ -5,6 +5,7 @@
 #include "webif/WebCertificate.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "support/Wait.h"
 
@@ -334,6 +337,49 @@ TEST_F(WebServerTest, ASlowHeadIsCutAtItsDeadlineWhileOthersAreServed) {
     EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
     EXPECT_EQ(answered, QStringList{"GET /quick HTTP/1.1"});
     WebServer::readTimeOutMs() = saved;
+}
+
+// Three hundred slow clients of one address (none of them given up while the test runs) hold at
+// most their share of the places, and the server keeps taking in connections: a client of
+// another address gets its answer. They took every place and filled the system's queue, so the
+// other client waited until one of them was dropped.
+TEST_F(WebServerTest, SlowClientsOfOneAddressLeaveRoomForAnother) {
+    struct Patience {
+        int read = WebServer::readTimeOutMs(), slow = WebServer::slowClientMs();
+        Patience() { WebServer::readTimeOutMs() = WebServer::slowClientMs() = 10 * 60 * 1000; }
+        ~Patience() {
+            WebServer::readTimeOutMs() = read;
+            WebServer::slowClientMs() = slow;
+        }
+    } patience;
+    WebServer server;
+    ASSERT_TRUE(server.listen(0, false));
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 300; ++i) {
+        slow.push_back(std::make_unique<QTcpSocket>());
+        slow.back()->connectToHost("127.0.0.1", server.serverPort());
+        slow.back()->write("GET /slow HTTP/1.1\r\nHost: x\r\n");
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(slow.begin(), slow.end(),
+                           [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+    }));
+    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == WebServer::MaximumPerClient; }));
+
+    // Every address of 127/8 is this computer's loopback.
+    QTcpSocket other;
+    ASSERT_TRUE(other.bind(QHostAddress("127.0.0.2")));
+    other.connectToHost("127.0.0.1", server.serverPort());
+    other.write("GET /other HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return other.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(other.readAll().endsWith("ok"));
+    EXPECT_EQ(answered, QStringList{"GET /other HTTP/1.1"});
+    EXPECT_EQ(clients, QStringList{"127.0.0.2"});
+    for (const auto& s : slow)
+        EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState);
+    for (const auto& s : slow)
+        s->abort();
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
 }
 
 // Clients that connect and stop half-way, and clients that leave before they are taken in,

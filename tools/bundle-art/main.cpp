@@ -1048,6 +1048,12 @@ void appIcons() {
     };
     save("Veltrano.png", 256, 256, icon(QColor(70, 150, 235), QColor(25, 70, 160)), true);
     save("Maroska.png", 256, 256, icon(QColor(235, 120, 70), QColor(160, 50, 25)), true);
+    // The menu entry's icon, drawn at each size of the desktop's icon theme.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("desktop/icons/%1x%1").arg(size);
+        QDir(g_out).mkpath(folder);
+        save(folder + "/veltrano.png", size, size, icon(QColor(70, 150, 235), QColor(25, 70, 160)), true);
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "platform/ftp/FTPSocket.h"
 
 #include "platform/ftp/FtpEngine.h"
+#include "platform/sys/QueuedCall.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 
@@ -23,13 +23,12 @@ FTPSocket::FTPSocket(QObject* parent)
 }
 
 FTPSocket::~FTPSocket() {
+    // Each engine's thread ends within a moment once told (a goodbye still under way waits a
+    // few seconds at most) and is joined here, so none posts to this socket once it is gone.
     if (m_engine)
         m_engine->shutdown(false);
-    if (m_engine)
-        m_retired.append(m_engine);
-    // The threads stop within a moment once told; a server that hangs is not waited for long.
-    for (const auto& engine : std::as_const(m_retired))
-        engine->waitFinished(2000);
+    m_engine.reset();
+    m_retired.clear();
 }
 
 QStringList FTPSocket::Transcript() const {
@@ -51,20 +50,10 @@ void FTPSocket::Login(const QString& host, int port, const QString& user, const 
     s.timeoutSeconds = TimeoutSeconds;
     s.connectTimeoutSeconds = ConnectTimeoutSeconds;
     s.encoding = Encoding;
-    // Events travel to the GUI thread through the application's event queue, in order; one that
-    // arrives after the socket is gone is dropped.
-    QPointer<FTPSocket> self(this);
-    auto post = [self](Event e) {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [self, e = std::move(e)]() mutable {
-                if (self)
-                    self->deliver(e);
-            },
-            Qt::QueuedConnection);
+    // Events travel to the socket's thread as queued calls on the socket, in order. The socket
+    // joins every engine's thread before it goes, so it outlives each call.
+    auto post = [this](Event e) {
+        QueuedCall::post(this, [this, e = std::move(e)]() mutable { deliver(e); });
     };
     m_engine = Engine::start(s, post, m_transcript);
     m_connected = true;

@@ -6,6 +6,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/sys/FileNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <openssl/x509.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace ftpinternal {
 
@@ -215,6 +217,16 @@ int curlProgress(void* p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultot
     return 0;
 }
 
+curl_socket_t curlOpenSocket(void* engine, curlsocktype, curl_sockaddr* address) {
+    return curl_socket_t(static_cast<Engine*>(engine)->openSocket(address->family, address->socktype,
+                                                                  address->protocol));
+}
+
+int curlCloseSocket(void* engine, curl_socket_t fd) {
+    static_cast<Engine*>(engine)->closeSocket(int(fd));
+    return 0;
+}
+
 int curlDebug(CURL*, curl_infotype type, char* data, size_t size, void* userp) {
     if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
         return 0;
@@ -339,6 +351,10 @@ Engine::Outcome Engine::perform(const Request& r) {
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(qMax(1, m_settings.timeoutSeconds)));
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, curlDebug);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, curlOpenSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, curlCloseSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &st);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, curlProgress);
@@ -391,24 +407,94 @@ Engine::Outcome Engine::perform(const Request& r) {
         o.idle = true;
     if (o.code == CURLE_ABORTED_BY_CALLBACK && !o.aborted)
         o.aborted = true;
+    // A shutdown cuts the connection: the failure that follows is the abort.
+    if (o.code != CURLE_OK && m_abortAll.load())
+        o.aborted = true;
     return o;
 }
 
+int Engine::openSocket(int family, int type, int protocol) {
+    const std::lock_guard lock(m_socketsMutex);
+    const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
+    if (fd >= 0)
+        m_sockets.push_back(fd);
+    return fd;
+}
+
+void Engine::closeSocket(int fd) {
+    const std::lock_guard lock(m_socketsMutex);
+    std::erase(m_sockets, fd);
+    ::close(fd);
+}
+
+void Engine::cutConnections() {
+    // Under the lock no socket is closed, so no number can have been given to another file.
+    const std::lock_guard lock(m_socketsMutex);
+    for (int fd : m_sockets)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
 // ---------------------------------------------------------------- life
+
+namespace {
+
+// Every engine alive, so that those whose socket outlives the application object are stopped
+// and joined before it goes.
+struct Engines {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<Engine>> alive;
+};
+
+Engines& engines() {
+    // Never destroyed: engines may end after static destruction began.
+    static Engines* e = [] {
+        auto* list = new Engines;
+        qAddPostRoutine([] {
+            std::vector<std::shared_ptr<Engine>> running;
+            {
+                std::lock_guard lock(engines().mutex);
+                for (const std::weak_ptr<Engine>& w : engines().alive)
+                    if (std::shared_ptr<Engine> engine = w.lock())
+                        running.push_back(std::move(engine));
+            }
+            for (const std::shared_ptr<Engine>& engine : running)
+                engine->join();
+        });
+        return list;
+    }();
+    return *e;
+}
+
+} // namespace
 
 std::shared_ptr<Engine> Engine::start(const Settings& settings, Post post,
                                       std::shared_ptr<Transcript> transcript) {
     HttpClient::globalInit();
     std::shared_ptr<Engine> engine(new Engine(settings, std::move(post), std::move(transcript)));
-    // The thread keeps the engine alive until it has closed the connection.
-    std::thread([engine] { engine->run(); }).detach();
+    {
+        Engines& list = engines();
+        std::lock_guard lock(list.mutex);
+        std::erase_if(list.alive, [](const std::weak_ptr<Engine>& w) { return w.expired(); });
+        list.alive.push_back(engine);
+    }
+    engine->m_thread = std::thread([raw = engine.get()] { raw->run(); });
     return engine;
 }
 
 Engine::Engine(const Settings& settings, Post post, std::shared_ptr<Transcript> transcript)
     : m_settings(settings), m_post(std::move(post)), m_transcript(std::move(transcript)) {}
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+    join();
+}
+
+void Engine::join() {
+    if (!m_thread.joinable())
+        return;
+    if (!waitFinished(0))
+        shutdown(false);
+    m_thread.join();
+}
 
 void Engine::submit(Job job) {
     {
@@ -439,6 +525,10 @@ void Engine::shutdown(bool sendQuit) {
         m_jobs.push_back(j);
     }
     m_abortAll.store(true);
+    // libcurl asks whether to go on only now and then (not while it waits for a reply to a
+    // command): without goodbye, the connection is cut at once.
+    if (!sendQuit)
+        cutConnections();
     m_cv.notify_all();
 }
 
@@ -499,9 +589,12 @@ void Engine::closeConnection(bool sendQuit) {
         if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK && fd != CURL_SOCKET_BAD)
             ::shutdown(fd, SHUT_RDWR);
     } else {
-        // Cleanup sends QUIT on a live connection; keep the debug hook out of it.
+        // Cleanup sends QUIT on a live connection; keep the debug hook out of it. A server that
+        // does not answer the goodbye holds up whoever waits for this thread only briefly.
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                         long(qMin(3, qMax(1, m_settings.timeoutSeconds))));
         m_transcript->append(QStringLiteral("> QUIT"));
     }
     curl_easy_cleanup(curl);

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class QFile;
 class QSaveFile;
@@ -94,18 +96,24 @@ private:
     QStringList m_lines;
 };
 
+// Owns its worker thread: destroying the engine ends the connection (without goodbye) and joins
+// the thread, so the engine must not be destroyed on that thread. Engines still alive when the
+// application object goes are stopped and joined then.
 class Engine {
 public:
     using Post = std::function<void(Event)>;
     static std::shared_ptr<Engine> start(const Settings& settings, Post post,
                                          std::shared_ptr<Transcript> transcript);
     ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     void submit(Job job);
     void abortJob(quint64 jobId); // the running job stops; it reports nothing more
     void abortCurrentAction();    // the running action of a queue fails; the queue goes on
     void shutdown(bool sendQuit); // drops waiting jobs, aborts the running one, ends the thread
     bool waitFinished(int ms);    // true once the thread has ended
+    void join();                  // shuts down (without goodbye) unless ended, and joins the thread
     int controlSocket() const { return m_fd.load(); } // -1 while a job runs or when unknown
 
     // For the libcurl and TLS callbacks (defined in the source file).
@@ -121,6 +129,9 @@ public:
     void emitEvent(Event::Kind kind, const QString& a = {}, const QString& b = {}, bool f1 = false);
     void emitLast(Event::Kind kind, const QString& a = {}, const QString& b = {}, bool f1 = false);
     void progress(const QString& task, const QString& status);
+    // libcurl's sockets go through these, so that a shutdown can cut them.
+    int openSocket(int family, int type, int protocol);
+    void closeSocket(int fd);
 
 private:
     Engine(const Settings& settings, Post post, std::shared_ptr<Transcript> transcript);
@@ -128,6 +139,7 @@ private:
     void execute(const Job& job);
     void reportNoHandle();
     void closeConnection(bool sendQuit);
+    void cutConnections();
 
     Outcome perform(const Request& request);
     // Reports a failed perform as the matching event; false when it was an abort (nothing said).
@@ -196,6 +208,9 @@ private:
     std::condition_variable m_cv;
     std::deque<Job> m_jobs;
     bool m_finished = false;
+    std::thread m_thread;
+    std::mutex m_socketsMutex;
+    std::vector<int> m_sockets;
 };
 
 } // namespace ftpinternal

@@ -79,32 +79,41 @@ CURLcode(curl_global_init)(long flags) { return loaded() ? api().global_init(fla
 
 CURL*(curl_easy_init)() { return loaded() ? api().easy_init() : nullptr; }
 
+// curl_easy_setopt and curl_easy_getinfo take the option as an enumeration before the "...";
+// va_start is defined only on a parameter of a type that default promotion leaves as it is.
+// So these two take the promoted type (int, which every option and info number fits, and
+// which is passed as the enumeration is) under names of their own, defined as the library
+// functions' symbols.
+CURLcode curlEasySetopt(CURL* curl, int option, ...) __asm__("curl_easy_setopt");
+CURLcode curlEasyGetinfo(CURL* curl, int info, ...) __asm__("curl_easy_getinfo");
+
 // Every option takes one argument, and its type follows from the option's number.
-CURLcode(curl_easy_setopt)(CURL* curl, CURLoption option, ...) {
+CURLcode curlEasySetopt(CURL* curl, int option, ...) {
     if (!loaded() || !curl)
         return CURLE_FAILED_INIT;
+    const auto which = CURLoption(option);
     va_list args;
     va_start(args, option);
     CURLcode code;
     if (option < CURLOPTTYPE_OBJECTPOINT)
-        code = api().easy_setopt(curl, option, va_arg(args, long));
+        code = api().easy_setopt(curl, which, va_arg(args, long));
     else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB)
-        code = api().easy_setopt(curl, option, va_arg(args, curl_off_t));
+        code = api().easy_setopt(curl, which, va_arg(args, curl_off_t));
     else
-        code = api().easy_setopt(curl, option, va_arg(args, void*));
+        code = api().easy_setopt(curl, which, va_arg(args, void*));
     va_end(args);
     return code;
 }
 
 // Every piece of information is written through one pointer.
-CURLcode(curl_easy_getinfo)(CURL* curl, CURLINFO info, ...) {
+CURLcode curlEasyGetinfo(CURL* curl, int info, ...) {
     if (!loaded() || !curl)
         return CURLE_FAILED_INIT;
     va_list args;
     va_start(args, info);
     void* out = va_arg(args, void*);
     va_end(args);
-    return api().easy_getinfo(curl, info, out);
+    return api().easy_getinfo(curl, CURLINFO(info), out);
 }
 
 CURLcode(curl_easy_perform)(CURL* curl) { return loaded() && curl ? api().easy_perform(curl) : CURLE_FAILED_INIT; }

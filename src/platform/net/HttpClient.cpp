@@ -16,6 +16,12 @@ namespace HttpClient {
 
 namespace {
 
+thread_local const std::atomic<bool>* t_stop = nullptr;
+
+bool stopRequested() {
+    return t_stop && t_stop->load();
+}
+
 size_t appendBody(char* ptr, size_t size, size_t nmemb, void* userdata) {
     auto* body = static_cast<QByteArray*>(userdata);
     body->append(ptr, qsizetype(size * nmemb));
@@ -87,10 +93,15 @@ struct ProgressState {
     curl_off_t lastNow = -1;
     QElapsedTimer sinceData;
     bool idleTimeout = false;
+    bool stopped = false;
 };
 
 int progressCallback(void* p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* st = static_cast<ProgressState*>(p);
+    if (stopRequested()) {
+        st->stopped = true;
+        return 1;
+    }
     const curl_off_t seen = dlnow + ulnow;
     if (seen != st->lastNow) {
         st->lastNow = seen;
@@ -169,7 +180,9 @@ void finish(CURL* curl, CURLcode code, const char* errbuf, const ProgressState& 
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     resp.status = int(status);
     resp.timedOut = code == CURLE_OPERATION_TIMEDOUT || pst.idleTimeout;
-    if (pst.idleTimeout)
+    if (pst.stopped)
+        resp.error = QStringLiteral("stopped");
+    else if (pst.idleTimeout)
         resp.error = QStringLiteral("no data for %1 s").arg(pst.idleLimitSeconds);
     else if (!resp.ok)
         resp.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code));
@@ -180,6 +193,10 @@ void finish(CURL* curl, CURLcode code, const char* errbuf, const ProgressState& 
 // goes), then the transfer. False when no handle could be made.
 bool perform(const Request& request, ProgressState& pst, const std::function<void(CURL*)>& configure,
              Response& resp) {
+    if (stopRequested()) {
+        resp.error = QStringLiteral("stopped");
+        return true;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         const QString why = CurlLibrary::loadError();
@@ -201,6 +218,14 @@ bool perform(const Request& request, ProgressState& pst, const std::function<voi
 }
 
 } // namespace
+
+StopScope::StopScope(const std::atomic<bool>* stop) : m_previous(t_stop) {
+    t_stop = stop;
+}
+
+StopScope::~StopScope() {
+    t_stop = m_previous;
+}
 
 void globalInit() {
     static std::once_flag once;
@@ -294,7 +319,12 @@ Response stream(const Request& request, const StreamSink& sink, const Progress& 
 
 QByteArray headerValue(const QByteArray& headers, const QByteArray& name) {
     const QByteArray wanted = name.toLower() + ':';
-    for (const QByteArray& line : headers.split('\n')) {
+    for (QByteArray line : headers.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        // A CR or NUL inside a line is no header: copied on, it could end a head early.
+        if (line.contains('\r') || line.contains('\0'))
+            continue;
         if (line.toLower().startsWith(wanted))
             return line.mid(wanted.size()).trimmed();
     }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 struct x509_st; // OpenSSL's X509
@@ -41,6 +42,19 @@ struct Response {
     QByteArray peerPublicKeySha256;
 };
 
+// Requests made on this thread while a StopScope lives give up, failed, once its flag is set:
+// a worker thread that must end (at quit) is told so by the thread that joins it.
+class StopScope {
+public:
+    explicit StopScope(const std::atomic<bool>* stop);
+    ~StopScope();
+    StopScope(const StopScope&) = delete;
+    StopScope& operator=(const StopScope&) = delete;
+
+private:
+    const std::atomic<bool>* m_previous;
+};
+
 // libcurl's global set-up, once per process; every user of libcurl calls it first.
 void globalInit();
 
@@ -70,7 +84,8 @@ struct StreamSink {
 Response stream(const Request& request, const StreamSink& sink, const Progress& progress = {});
 
 // The value of a header in a header block ("Content-Length"), trimmed; the name is matched
-// without regard to case. Empty when absent.
+// without regard to case. Empty when absent. A line holding a CR (but at its end) or a NUL
+// is refused: it counts as absent.
 QByteArray headerValue(const QByteArray& headers, const QByteArray& name);
 
 } // namespace HttpClient

@@ -153,7 +153,7 @@ QString bundleFolder() {
         return env;
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (!exeDir.isEmpty()) {
-        const QString installed = QDir(exeDir + "/../share/veltrano").absolutePath();
+        const QString installed = QDir(exeDir + QStringLiteral("/" VELTRANO_DATA_FROM_BIN)).absolutePath();
         if (QFileInfo(installed).isDir())
             return installed;
     }

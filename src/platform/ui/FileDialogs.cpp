@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 
 namespace FileDialogs {
 
@@ -51,6 +53,63 @@ QString folderOf(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absolutePath());
 }
 
+// Qt's own dialog reads quotes in the typed name as a list of names ("a" "b"): a recording
+// named `Film "Der Fall".ts` would be saved as "Der Fall". A save dialog takes one name, so a
+// typed name with quotes is taken as it stands.
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QString chosen() const { return m_typed.isEmpty() ? selectedFiles().value(0) : m_typed; }
+
+    void accept() override {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString text = edit ? edit->text() : QString();
+        if (!text.contains(QLatin1Char('"'))) {
+            QFileDialog::accept();
+            return;
+        }
+        QString path = QDir(directory().absolutePath()).filePath(text);
+        if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QLatin1Char('.') + defaultSuffix();
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            setDirectory(info.absoluteFilePath());
+            edit->clear();
+            return;
+        }
+        if (info.exists() && !testOption(DontConfirmOverwrite) &&
+            QMessageBox::warning(
+                this, windowTitle(),
+                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        m_typed = info.absoluteFilePath();
+        QDialog::accept();
+    }
+
+private:
+    QString m_typed;
+};
+
+QString runSave(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                QString* selectedFilter, QFileDialog::Options options, const QString& button) {
+    SaveDialog dialog(parent, caption, QString(), filter);
+    dialog.setOptions(dialog.options() | options);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!button.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, button);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    prepare(dialog, dir);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.chosen();
+}
+
 } // namespace
 
 QString startPath(const QString& proposed) {
@@ -88,7 +147,7 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
     const QString start = startFor(dir, false);
     if (state().runner)
         return chosenOne(first(state().runner(QStringLiteral("save"), start)));
-    return chosenOne(QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, options));
+    return chosenOne(runSave(parent, caption, dir, filter, selectedFilter, options, QString()));
 }
 
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
@@ -111,10 +170,13 @@ QStringList runLabelled(QWidget* parent, const QString& caption, const QString& 
                              : mode == QFileDialog::ExistingFiles ? QStringLiteral("openMany")
                                                                   : QStringLiteral("open");
         chosen = state().runner(kind, startFor(dir, false));
+    } else if (save) {
+        const QString name = runSave(parent, caption, dir, filter, nullptr, options, button);
+        if (!name.isEmpty())
+            chosen << name;
     } else {
         QFileDialog dialog(parent, caption, QString(), filter);
         dialog.setOptions(dialog.options() | options);
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(mode);
         dialog.setLabelText(QFileDialog::Accept, button);
         prepare(dialog, dir);

@@ -99,6 +99,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A key reaches the window (QWidgetWindow) first, which hands it to the focused widget:
+        // the widget's delivery is the one that counts.
+        if (!watched->isWidgetType())
+            return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             return shortcutOverride(watched, static_cast<QKeyEvent*>(event));

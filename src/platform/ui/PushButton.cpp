@@ -48,8 +48,10 @@ bool PushButton::eventFilter(QObject* o, QEvent* e) {
     }
     if (o == m_escapeWindow && m_cancel && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Escape && isVisible() && isEnabled()) {
-            click();
+        // A disabled cancel button takes Escape too: the window does not close around it.
+        if (k->key() == Qt::Key_Escape && isVisible()) {
+            if (isEnabled())
+                click();
             return true;
         }
     }

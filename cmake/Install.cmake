@@ -1,0 +1,59 @@
+# What `cmake --install` puts where, and the Debian package CPack makes of it (scripts/package).
+#
+#   bin/veltrano
+#   share/veltrano/                      the bundle: pictures, sounds, help, web pages, templates
+#   share/applications/veltrano.desktop  the menu entry; documents open through it
+#   share/mime/packages/veltrano.xml     the document types (.vlt, .vltc)
+#   share/icons/hicolor/<size>/apps/veltrano.png
+
+include(GNUInstallDirs)
+
+set(VELTRANO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/veltrano)
+
+# The program finds its bundle relative to itself, so the installed tree may be moved as a
+# whole (cmake --install --prefix, a package's staging folder).
+file(RELATIVE_PATH VELTRANO_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/veltrano)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/sys/Paths.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS VELTRANO_DATA_FROM_BIN="${VELTRANO_DATA_FROM_BIN}")
+
+install(TARGETS veltrano RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The desktop files go where the desktop looks for them, not into the bundle.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${VELTRANO_DATA_DIR}
+    PATTERN desktop EXCLUDE)
+
+set(desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
+install(FILES ${desktop_dir}/veltrano.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${desktop_dir}/veltrano-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+    RENAME veltrano.xml)
+file(GLOB icon_sizes LIST_DIRECTORIES true RELATIVE ${desktop_dir}/icons ${desktop_dir}/icons/*)
+foreach(size IN LISTS icon_sizes)
+    install(FILES ${desktop_dir}/icons/${size}/veltrano.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
+endforeach()
+
+# ---- Debian package ---------------------------------------------------------------------------
+# The libraries it links give most dependencies (dpkg-shlibdeps); the programs it starts and
+# libcurl, which it loads only with the first request, are named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME veltrano)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Manages Enigma1 and Enigma2 satellite receivers over the network")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Channel lists and bouquets, live TV and recordings through VLC, the EPG and\n"
+    "timers, the remote control, recordings and their conversion with ffmpeg, the\n"
+    "receiver's files over FTP and telnet, plug-ins, boot logos and picons, and a\n"
+    "web interface of its own for phones.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(VELTRANO_PACKAGE_MAINTAINER "Veltrano <veltrano@localhost>" CACHE STRING
+    "Maintainer field of the Debian package (scripts/package takes DEBFULLNAME and DEBEMAIL)")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELTRANO_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcurl4, vlc-bin, vlc-plugin-base, vlc-plugin-access-extra, vlc-plugin-video-output, vlc-plugin-qt, ffmpeg")
+# The other programs it starts, for the features that use them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "xdg-utils, iputils-ping, nmap, telnet, pngquant, gifsicle, imagemagick, rtmpdump, wmctrl, systemd, binutils, libglib2.0-bin, pkexec")
+include(CPack)

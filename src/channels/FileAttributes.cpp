@@ -1,0 +1,246 @@
+#include "channels/FileAttributes.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace FileAttributes {
+namespace {
+
+std::function<int(const char*, const char*)>& linkHook() {
+    static std::function<int(const char*, const char*)> hook;
+    return hook;
+}
+
+QString errorText(int error) {
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+QString groupName(gid_t gid) {
+    const group* g = ::getgrgid(gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+QString userName(uid_t uid) {
+    const passwd* p = ::getpwuid(uid);
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+// The names of a file's extended attributes; empty where it has none or the file system
+// holds none.
+QList<QByteArray> attributeNames(const QByteArray& path) {
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = ::llistxattr(path.constData(), nullptr, 0);
+        if (size <= 0)
+            return {};
+        names.resize(size_t(size));
+        const ssize_t got = ::llistxattr(path.constData(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(size_t(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return {};
+    }
+    QList<QByteArray> out;
+    for (size_t at = 0; at < names.size();) {
+        const size_t length = ::strnlen(names.data() + at, names.size() - at);
+        if (length > 0)
+            out << QByteArray(names.data() + at, qsizetype(length));
+        at += length + 1;
+    }
+    return out;
+}
+
+// The value of one attribute; false when it cannot be read.
+bool attributeValue(const QByteArray& path, const QByteArray& name, QByteArray& value) {
+    for (;;) {
+        const ssize_t size = ::lgetxattr(path.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(size);
+        const ssize_t got =
+            ::lgetxattr(path.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (got >= 0) {
+            value.resize(got);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// Attributes a new file may get from its folder (a default ACL, a label) that the old one had
+// not: they go, so that the new file is no more open than the old one was.
+bool inherited(const QByteArray& name) {
+    return name == "system.posix_acl_access" || name == "system.posix_acl_default" ||
+           name.startsWith("user.");
+}
+
+void carryAttributes(const QByteArray& from, const QByteArray& to, Lost* lost) {
+    const QList<QByteArray> names = attributeNames(from);
+    for (const QByteArray& name : names) {
+        QByteArray value, present;
+        if (!attributeValue(from, name, value))
+            continue;
+        if (attributeValue(to, name, present) && present == value)
+            continue;
+        if (::lsetxattr(to.constData(), name.constData(), value.constData(), size_t(value.size()), 0) != 0 &&
+            lost)
+            lost->add(QStringLiteral("the extended attribute \"%1\" (%2)")
+                          .arg(QString::fromLocal8Bit(name), errorText(errno)));
+    }
+    for (const QByteArray& name : attributeNames(to)) {
+        if (names.contains(name) || !inherited(name))
+            continue;
+        if (::lremovexattr(to.constData(), name.constData()) != 0 && errno != ENODATA && lost)
+            lost->add(QStringLiteral("the extended attribute \"%1\" could not be removed (%2)")
+                          .arg(QString::fromLocal8Bit(name), errorText(errno)));
+    }
+}
+
+// The owner and group first: a change of owner clears the set-id bits, and an ACL means what
+// it means for the right owner.
+void carryOwner(const struct stat& old, const QByteArray& to, Lost* lost) {
+    struct stat now;
+    if (::lstat(to.constData(), &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+        return;
+    if (::lchown(to.constData(), old.st_uid, old.st_gid) == 0)
+        return;
+    // Only an administrator gives a file away; the group may still be one of ours.
+    if (now.st_uid != old.st_uid && lost)
+        lost->add(QStringLiteral("the owner \"%1\"").arg(userName(old.st_uid)));
+    if (now.st_gid != old.st_gid && ::lchown(to.constData(), uid_t(-1), old.st_gid) != 0 && lost) {
+        lost->add(errno == EPERM
+                      ? QStringLiteral("the group \"%1\" (this user is not a member of it)")
+                            .arg(groupName(old.st_gid))
+                      : QStringLiteral("the group \"%1\" (%2)").arg(groupName(old.st_gid), errorText(errno)));
+    }
+}
+
+// Last: after the ACL, which sets the group bits from its mask.
+void carryMode(const struct stat& old, const QByteArray& to, Lost* lost) {
+    const mode_t mode = old.st_mode & 07777;
+    struct stat now;
+    if (::chmod(to.constData(), mode) != 0 || ::stat(to.constData(), &now) != 0 ||
+        (now.st_mode & 07777) != mode) {
+        if (lost)
+            lost->add(QStringLiteral("the mode %1")
+                          .arg(QString::number(mode, 8).rightJustified(4, QLatin1Char('0'))));
+    }
+}
+
+} // namespace
+
+void Lost::add(const QString& what) {
+    if (!items.contains(what))
+        items << what;
+}
+
+void carry(const QString& from, const QString& to, Lost* lost) {
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    struct stat old;
+    if (::lstat(f.constData(), &old) != 0)
+        return;
+    carryOwner(old, t, lost);
+    if (S_ISLNK(old.st_mode))
+        return;
+    carryAttributes(f, t, lost);
+    carryMode(old, t, lost);
+}
+
+bool copy(const QString& from, const QString& to, Lost* lost) {
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    struct stat old;
+    if (::lstat(f.constData(), &old) != 0)
+        return false;
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    if (S_ISLNK(old.st_mode)) {
+        ::unlink(t.constData());
+        if (::symlink(QFile::encodeName(linkText(from)).constData(), t.constData()) != 0)
+            return false;
+        carry(from, to, lost);
+        ::utimensat(AT_FDCWD, t.constData(), times, AT_SYMLINK_NOFOLLOW);
+        return true;
+    }
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return false;
+    const int fd = ::open(t.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0)
+        return false;
+    carry(from, to, lost);
+    ::utimensat(AT_FDCWD, t.constData(), times, AT_SYMLINK_NOFOLLOW);
+    return true;
+}
+
+bool link(const QString& from, const QString& to) {
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    if (linkHook())
+        return linkHook()(f.constData(), t.constData()) == 0;
+    return ::link(f.constData(), t.constData()) == 0;
+}
+
+void setLinkHook(std::function<int(const char*, const char*)> hook) {
+    linkHook() = std::move(hook);
+}
+
+QString linkText(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(p.constData(), text.data(), size_t(text.size()));
+    if (n < 0)
+        return {};
+    text.truncate(n);
+    return QFile::decodeName(text);
+}
+
+bool isLink(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString linkTarget(const QString& path) {
+    QString p = QFileInfo(path).absoluteFilePath();
+    // As many links as the system follows.
+    for (int i = 0; i < 40 && isLink(p); ++i) {
+        const QString text = linkText(p);
+        p = QDir::cleanPath(
+            QDir::isAbsolutePath(text) ? text : QFileInfo(p).absolutePath() + QLatin1Char('/') + text);
+    }
+    return p;
+}
+
+} // namespace FileAttributes

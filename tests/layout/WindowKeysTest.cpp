@@ -1,0 +1,158 @@
+// The menu keys of the program's small windows, pressed as the user presses them in the running
+// program: the find bar and the free-standing telnet window take Find Next, Close and Quit; the
+// text window saves, searches and closes; the NFS mount sheet takes New and Close.
+#include "AppWithReceiver.h"
+#include "bouquets/wBouquets.h"
+#include "channels/ServiceModul.h"
+#include "control/wSecretTelnet.h"
+#include "platform/ui/TextField.h"
+#include "support/Wait.h"
+#include "tools/wNFSMount.h"
+#include "ui/DropOnRowListbox.h"
+#include "ui/EditFieldQNL.h"
+#include "ui/wEditFieldOnly.h"
+#include "ui/wFindInListBox.h"
+#include "ui/wFindText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowKeysTest : public AppWithReceiver {
+protected:
+    static bool activate(QWidget* window, QWidget* focus) {
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+        if (focus) {
+            focus->setFocus(Qt::OtherFocusReason);
+            return waitUntil([focus] { return focus->hasFocus(); });
+        }
+        return true;
+    }
+    // As the window system delivers a key: to the active window, which hands it to its focus.
+    static void press(QWidget* focused, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+        QWindow* system = focused->window()->windowHandle();
+        ASSERT_TRUE(system);
+        QTest::keyClick(system, key, mods);
+        settle();
+    }
+};
+
+TEST_F(WindowKeysTest, TheFindBarAndTheTelnetWindowTakeTheirKeysAndQuit) {
+    int quits = 0;
+    wMain::hooks().quitApplication = [&] { ++quits; };
+    // The pane gets the receiver's settings first, under its loading sheet.
+    AppMainWindow::setToolsPanelValue(wMain::Bouquets);
+    ASSERT_TRUE(waitUntil([] {
+        settle();
+        return !ServiceModul::state().myServices.isEmpty() && !QApplication::activeModalWidget();
+    }));
+    DropOnRowListbox* list = pane<wBouquets>(wMain::instance(), wMain::Bouquets)->lbAllServices;
+    list->DeleteAllRows();
+    for (const char* name : {"Das Erste HD", "ZDF HD", "Das Erste", "arte"})
+        list->AddRow(QString::fromLatin1(name));
+    ASSERT_TRUE(activate(wMain::instance(), list));
+    press(list, Qt::Key_F);
+    ASSERT_TRUE(wFindInListBox::exists());
+    wFindInListBox* bar = wFindInListBox::instance();
+    ASSERT_TRUE(waitUntil([bar] { return bar->isVisible(); }));
+    ASSERT_TRUE(activate(bar, bar->efSearchText));
+    QTest::keyClicks(bar->efSearchText, "erste");
+    settle();
+    EXPECT_EQ(list->ListIndex(), 0);
+    press(bar->efSearchText, Qt::Key_G);
+    EXPECT_EQ(list->ListIndex(), 2) << "Find Next from the bar";
+    press(bar->efSearchText, Qt::Key_Q);
+    EXPECT_EQ(quits, 1) << "Quit from the find bar";
+    press(bar->efSearchText, Qt::Key_W);
+    EXPECT_FALSE(bar->isVisible()) << "Close from the find bar";
+
+    QPointer<wSecretTelnet> telnet = wSecretTelnet::openNew();
+    ASSERT_TRUE(telnet);
+    ASSERT_TRUE(activate(telnet, telnet->efShellIn));
+    press(telnet->efShellIn, Qt::Key_Q);
+    EXPECT_EQ(quits, 2) << "Quit from the telnet window";
+    press(telnet->efShellIn, Qt::Key_W);
+    EXPECT_TRUE(telnet.isNull() || !telnet->isVisible());
+}
+
+TEST_F(WindowKeysTest, TheTextWindowSavesSearchesAndCloses) {
+    const QString path = home.filePath("ffmpeg help.txt");
+    QString suggested;
+    wEditFieldOnly::chooseSaveFile = [&](QWidget*, const QString& s) {
+        suggested = s;
+        return path;
+    };
+    QPointer<wEditFieldOnly> w = new wEditFieldOnly;
+    w->AddText("-codecs\n-formats\n-codecs again", "ffmpeg help");
+    ASSERT_TRUE(activate(w, w->EditField1));
+
+    press(w->EditField1, Qt::Key_S);
+    EXPECT_EQ(suggested, "ffmpeg help.txt") << "Save with no file is Save As";
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "-codecs\n-formats\n-codecs again");
+
+    int findWindows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        findWindows += qobject_cast<wFindText*>(top) && top->isVisible();
+    press(w->EditField1, Qt::Key_F);
+    int now = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        now += qobject_cast<wFindText*>(top) && top->isVisible();
+    EXPECT_EQ(now, findWindows + 1) << "Find opens a find window on the text";
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<wFindText*>(top))
+            top->close();
+
+    // The text area's own sizes stop at 30 points.
+    w->EditField1->setTextSize(29);
+    ASSERT_TRUE(activate(w, w->EditField1));
+    press(w->EditField1, Qt::Key_Plus);
+    press(w->EditField1, Qt::Key_Plus);
+    EXPECT_EQ(w->EditField1->TextSize(), 30);
+
+    press(w->EditField1, Qt::Key_W);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    wEditFieldOnly::chooseSaveFile = nullptr;
+}
+
+TEST_F(WindowKeysTest, AQuitLeavesTheClipboardOfTheClipboardViewAlone) {
+    int reread = 0;
+    wEditFieldOnly::clipboardViewClosed = [&] { ++reread; };
+    QPointer<wEditFieldOnly> view = new wEditFieldOnly;
+    view->AddText("edited in the view", "Clipboard");
+    view->show();
+    QApplication::clipboard()->setText("the user's clipboard");
+    AppMainWindow::closeForQuit();
+    settle();
+    EXPECT_EQ(QApplication::clipboard()->text(), "the user's clipboard");
+    EXPECT_EQ(reread, 0);
+    wEditFieldOnly::clipboardViewClosed = nullptr;
+    wEditFieldOnly::applicationQuitting = false;
+}
+
+TEST_F(WindowKeysTest, TheNfsSheetTakesNewAndClose) {
+    QPointer<wNFSMount> sheet = wNFSMount::instance();
+    int chosen = 0;
+    sheet->chooseFolder = [&] {
+        ++chosen;
+        return QString();
+    };
+    ASSERT_TRUE(activate(sheet, sheet->lbMounts));
+    press(sheet->lbMounts, Qt::Key_N);
+    EXPECT_EQ(chosen, 1) << "File > New asks for a folder";
+    press(sheet->lbMounts, Qt::Key_W);
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+}
+
+} // namespace
