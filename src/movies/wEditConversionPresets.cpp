@@ -147,6 +147,13 @@ wEditConversionPresets::wEditConversionPresets(wExportMovie* exportDialog, Conve
         const QAction* item = MenuCommands::item(QStringLiteral("FileImport"));
         return _FileImport_Action(item && item->text() == LanguageConstants::kImportPresetReplaceAll());
     });
+    // Export's key with Option is the main menu's EPG key, which this sheet blocks anyway: here
+    // it is the Option form of Export, so all categories can be exported from the keyboard.
+    auto* exportAll = new QAction(this);
+    exportAll->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
+    exportAll->setShortcutContext(Qt::WindowShortcut);
+    connect(exportAll, &QAction::triggered, this, [this] { _FileExport_Action(true); });
+    addAction(exportAll);
     MenuCommands::bind(this, QStringLiteral("EditRename"), [this] { return _EditRename_Action(); });
     MenuCommands::bindEnabler(this, [this] {
         namespace L = LanguageConstants;

@@ -198,6 +198,14 @@ TEST_F(PresetEditorInputTest, OptionTurnsExportAndImportIntoTheirAllCategoriesFo
     QTest::keyClick(editor->lbContainer, Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(prompts, QStringList({LanguageConstants::kExportCategory()}));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(categories.first()->Name + ".vltc")));
+    QTest::keyClick(editor->lbContainer, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts.last(), LanguageConstants::kExportAllCategories());
+    QFile all(dir.filePath("Conversion Category.vltc"));
+    ASSERT_TRUE(all.open(QIODevice::ReadOnly));
+    ConvertContainerList written;
+    ConversionPresets::setConvertContainersFromPresetString(written, QString::fromUtf8(all.readAll()), false);
+    EXPECT_EQ(written.size(), editor->lbContainer->ListCount()) << "every category of the list is written";
 
     // A file of one category, added to the list, then in place of it.
     auto imported = std::make_shared<ConvertContainerClass>();
