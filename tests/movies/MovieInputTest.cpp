@@ -2,7 +2,9 @@
 // on rows and headings, the drive line and the live search.
 #include "MoviesTestUtil.h"
 
+#include "core/LanguageConstants.h"
 #include "movies/wMovie.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/TextField.h"
@@ -12,11 +14,27 @@
 #include "ui/ccLiveSearch.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
+
+// A drag that enters the widget, moves to pos (widget coordinates) and is dropped there.
+void dropAt(QWidget* w, const QPoint& pos, const QMimeData* data) {
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(pos, offered, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(pos, offered, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(pos), offered, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+}
 
 // Closes the next pop-up menu unchosen and keeps its entries' texts.
 class MenuCloser : public QObject {
@@ -300,6 +318,45 @@ TEST_F(MovieInputTest, ReturnInTheSearchFieldGoesToTheFirstRecordingFound) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(pane->lbMovies->hasFocus());
     EXPECT_EQ(pane->lbMovies->ListIndex(), 0);
+}
+
+// Recordings dropped on another location ask whether to copy or move them there, and on the
+// location they are shown from do nothing; files dropped on a location ask to be uploaded there.
+TEST_F(MovieInputTest, DropsOnALocationRowAimAtThatLocation) {
+    load();
+    DropOnRowListbox* list = pane->lbMovieLocations;
+    ASSERT_EQ(list->ListCount(), 2);
+    const int shown = list->Selected(0) ? 0 : 1;
+    const int other = 1 - shown;
+    ASSERT_TRUE(list->Selected(shown));
+    ASSERT_FALSE(list->Selected(other));
+    const QString target = list->RowTag(other).toString();
+    ASSERT_FALSE(target.isEmpty());
+
+    QStringList copyOrMove;
+    pane->dialogs.askCopyOrMove = [&](const QString& q) {
+        copyOrMove << q;
+        return 1; // Cancel
+    };
+    pane->dialogs.askYesNo = [this](const QString& q) {
+        questions << q;
+        return false;
+    };
+    QMimeData recordings;
+    DragItem::setRawData(recordings, QStringLiteral("dMOV"), QByteArray());
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Home video.ts");
+    ASSERT_TRUE(writeFile(file, QByteArray(100, 'h')));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(file)});
+
+    dropAt(list->viewport(), rowCentre(list, other), &recordings);
+    EXPECT_EQ(copyOrMove, QStringList({LanguageConstants::kMoveOrCopyMovie() + ":\r" + target}));
+    EXPECT_EQ(list->DisabledDragRow, -1);
+    dropAt(list->viewport(), rowCentre(list, shown), &recordings);
+    EXPECT_EQ(copyOrMove.size(), 1);
+    dropAt(list->viewport(), rowCentre(list, other), &files);
+    EXPECT_EQ(questions, QStringList({LanguageConstants::kReallyUploadTo() + "\r" + target}));
 }
 
 } // namespace
