@@ -1,14 +1,20 @@
 // Windows of the movie tools as the running program opens them: the conversion queue's clean-up,
-// the FTP picture preview's place, and the EIT editor's bounds after Escape.
+// the FTP picture preview's place, the EIT editor's bounds after Escape, and Find in the movie and
+// FTP panes.
 #include "layout/AppWithReceiver.h"
 
+#include "ftp/wFTP.h"
 #include "mainwindow/wMain.h"
 #include "movies/ConvertQueueSource.h"
 #include "movies/tools/wFtpPicturePreview.h"
 #include "movies/wConvertQueue.h"
 #include "movies/wEditMovieEIT.h"
 #include "movies/wMovie.h"
+#include "platform/ui/TabPanel.h"
+#include "platform/ui/TextField.h"
 #include "receiver/MoviesClass.h"
+#include "ui/ccLiveSearch.h"
+#include "ui/wFindInBox.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -122,6 +128,42 @@ TEST_F(MovieWindowsWiringTest, TheEitEditorKeepsItsBoundsAfterEscape) {
     EXPECT_FALSE(w && w->isVisible());
     const QString stored = QuarnPrefs::GetPref(QStringLiteral("EIT Creator"), QString());
     EXPECT_TRUE(stored.endsWith(",620,480")) << stored.toStdString();
+}
+
+// Edit > Find's key goes to the pane on show: in the movie pane the search field takes the focus,
+// in the FTP pane the search of the receiver's files opens over the main window.
+TEST_F(MovieWindowsWiringTest, TheFindKeyReachesThePaneOnShow) {
+    wMain* main = wMain::instance();
+    // The tab's first showing may put up a sheet for a moment: the main window is activated again.
+    const auto focus = [main](QWidget* control) {
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main))
+            return false;
+        control->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitFor([&] { return control->hasFocus(); }, 600000);
+    };
+
+    main->ToolsPanel->setValue(wMain::Movies);
+    settle();
+    auto* movies = pane<wMovie>(main, wMain::Movies);
+    if (!focus(movies->lbMovies))
+        GTEST_SKIP() << "this platform plugin does not activate windows";
+    QTest::keyClick(movies->lbMovies, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(movies->ccLiveSearchMovies->efSearch->hasFocus());
+
+    main->ToolsPanel->setValue(wMain::FTP);
+    settle();
+    auto* ftp = pane<wFTP>(main, wMain::FTP);
+    ASSERT_TRUE(focus(ftp->FtpList));
+    QTest::keyClick(ftp->FtpList, Qt::Key_F, Qt::ControlModifier);
+    wFindInBox* find = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<wFindInBox*>(w); f && f->isVisible())
+            find = f;
+    ASSERT_TRUE(find);
+    EXPECT_TRUE(find->isModal());
+    find->close();
+    settle();
 }
 
 } // namespace
