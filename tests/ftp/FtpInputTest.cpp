@@ -247,6 +247,37 @@ TEST_F(FtpInputTest, AToolButtonWhoseSheetTakesTheReleaseIsNotLeftHeld) {
     opened->close();
 }
 
+// A right click on Edit pops up its editor menu; closed unchosen, it leaves the button drawn
+// released and fetches nothing.
+TEST_F(FtpInputTest, TheEditButtonsMenuDoesNotLeaveItHeld) {
+    list("/home/root/texts");
+    pane->FtpList->setListIndex(row("plain.conf"));
+    ToolsButton* edit = pane->ToolsButtons[9];
+    ASSERT_TRUE(edit->isEnabled());
+    // Released, with or without the pointer over it (the menu may take the hover away).
+    const QImage idle = edit->grab().toImage();
+    QTest::mouseMove(edit);
+    const QImage hovered = edit->grab().toImage();
+    QStringList texts;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    texts << a->text();
+            closer.stop();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    closer.start(5);
+    const qsizetype gets = box.ftpArguments("RETR").size();
+    QTest::mouseClick(edit, Qt::RightButton);
+    EXPECT_FALSE(texts.isEmpty());
+    const QImage after = edit->grab().toImage();
+    EXPECT_TRUE(after == idle || after == hovered);
+    EXPECT_EQ(box.ftpArguments("RETR").size(), gets);
+}
+
 // The session window of a link ends its session however it closes: Escape, the close box and
 // File > Close alike; the pane goes on with its next link and lists its folder again.
 TEST_F(FtpInputTest, ALinkSessionClosedByTheUserEndsAndTheNextOneRuns) {
