@@ -69,10 +69,14 @@ wEditFTPFavorites::wEditFTPFavorites(wFTP* pane, QWidget* parent)
         LastCellClick = column;
         return false;
     };
-    connect(lbEditFTPFavorites, &Listbox::DoubleClick, this, [this] { doEditName(-1); });
+    connect(lbEditFTPFavorites, &DropOnRowListbox::DoubleClick, this, [this] { doEditName(-1); });
     lbEditFTPFavorites->onCellKeyDown = [this](int row, int column, const QString& key) {
         if (key != QString(QChar(9)))
             return false;
+        // The cell being edited keeps its text (its editor goes with the focus); then the
+        // other cell of the favourite is edited.
+        if (QLineEdit* e = lbEditFTPFavorites->ActiveCell())
+            e->clearFocus();
         lbEditFTPFavorites->EditCell(row, column == 0 ? 1 : 0);
         if (QLineEdit* e = lbEditFTPFavorites->ActiveCell())
             e->selectAll();

@@ -16,11 +16,59 @@
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/HeadingPresses.h"
 #include "ui/PictureButtons.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTimer>
+
+namespace {
+
+// The number of modal windows shown so far (sheets, dialogs, questions).
+int g_modalsShown = 0;
+
+class ModalCounter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->isModal())
+                ++g_modalsShown;
+        }
+        return false;
+    }
+};
+
+void countModals() {
+    static QPointer<ModalCounter> counter;
+    if (counter || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    counter = new ModalCounter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(counter);
+}
+
+// A tool button runs its command on the press. A command that opens a sheet, a dialog or a
+// question takes the release with it (the button's window is blocked meanwhile), so the press
+// ends here and the caption is not left bold.
+class FtpToolButton : public ToolsButton {
+public:
+    explicit FtpToolButton(QWidget* parent) : ToolsButton(parent) { countModals(); }
+
+protected:
+    bool Event_MouseDown(int x, int y) override {
+        const int before = g_modalsShown;
+        const bool kept = ToolsButton::Event_MouseDown(x, y);
+        if (g_modalsShown != before)
+            Event_MouseUp(x, y);
+        return kept;
+    }
+};
+
+} // namespace
 
 void wFTP::CreateControls() {
     namespace L = LanguageConstants;
@@ -103,7 +151,7 @@ void wFTP::CreateControls() {
          QStringLiteral("Edit selected text file\rKeyboard ShortCut: [E]")},
     };
     for (int i = 0; i < 10; ++i) {
-        auto* b = new ToolsButton(this);
+        auto* b = new FtpToolButton(this);
         b->setObjectName(QStringLiteral("ToolsButtons%1").arg(i));
         place(b, buttons[i].left, buttons[i].top, buttons[i].width, 46, LockNone);
         b->setToolTip(Globals::ShownLines(buttons[i].help));
@@ -203,6 +251,7 @@ void wFTP::CreateControls() {
     FtpList->onDragRow = [this](QMimeData& item, int row) { return FtpList_DragRow(item, row); };
     FtpList->onKeyDown = [this](const QString& key) { return FtpList_KeyDown(key); };
     FtpList->onMouseDown = [this](int x, int y) { return FtpList_MouseDown(x, y); };
+    HeadingPresses::route(FtpList, [this](int x, int y) { return FtpList_MouseDown(x, y); });
     FtpList->onCopyAction = [this] { return FtpList_CopyAction(); };
     FtpList->onCutAction = [this] { return FtpList_CutAction(); };
     FtpList->onPasteAction = [this] { return FtpList_PasteAction(); };
@@ -234,6 +283,9 @@ void wFTP::CreateControls() {
     connect(ccLiveSearchFTP, &ccLiveSearch::TextChange, this, &wFTP::ccLiveSearchFTP_TextChange);
     connect(lbFavorites, &Listbox::Change, this, &wFTP::lbFavorites_Change);
     lbFavorites->onMouseDown = [this](int x, int y) { return lbFavorites_MouseDown(x, y); };
+    // A press in the heading is the list's MouseDown (it opens the favourites editor); the
+    // heading never sorts.
+    HeadingPresses::route(lbFavorites, [this](int x, int y) { return lbFavorites_MouseDown(x, y); });
     lbFavorites->onHeaderPressed = [](int) { return true; };
     lbFavorites->onKeyDown = [this](const QString& key) { return doFTPKeyDown(key); };
     // The pane marks the row under a drag itself (DisabledDragRow); the drop reads it there.

@@ -5,7 +5,14 @@
 #include "ftp/wTelnetSymlink.h"
 
 void wFTP::CreateSymlink() {
-    showSheet(new wNewSymLink(this, mainWindow()));
+    auto* sheet = new wNewSymLink(this, mainWindow());
+    // However the sheet closes, the folder is listed again; a link it started lists it after
+    // the session.
+    connect(sheet, &QDialog::finished, this, [this] {
+        if (!m_linkRunning && m_linkJobs.isEmpty())
+            doListFiles(myPath, true);
+    });
+    showSheet(sheet);
 }
 
 void wFTP::RemoveSymLink(const QString& path) {

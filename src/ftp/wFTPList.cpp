@@ -17,6 +17,7 @@
 #include "platform/ui/Popup.h"
 #include "receiver/Dreambox.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/HeadingPresses.h"
 #include "ui/PictureButtons.h"
 #include "ui/SlideRectControl.h"
 
@@ -322,7 +323,7 @@ bool wFTP::lbFavorites_MouseDown(int x, int y) {
         return true;
     }
     if (!Mouse::IsContextualClick()) {
-        if (y < 17) {
+        if (HeadingPresses::inHeading(lbFavorites, y)) {
             editFavorites({});
             return true;
         }

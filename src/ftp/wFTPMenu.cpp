@@ -264,7 +264,9 @@ bool wFTP::FtpList_PasteAction() {
     const bool copy = MovingFilesType == QLatin1String("copy");
     if (!askYesNo(moveQuestion(copy, myPath)))
         return true;
-    MovingFiles.clear();
+    // Copies can be pasted again elsewhere; moved items are no longer where the list says.
+    if (!copy)
+        MovingFiles.clear();
     runMoves(source, names, myPath, copy);
     return true;
 }

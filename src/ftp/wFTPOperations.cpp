@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 // A receiver name that cannot safely become a local name or a command argument.
@@ -183,8 +185,15 @@ void wFTP::showTransferWindow() {
             } else
                 myFTPSocket->Disconnect();
         };
-        connect(w, &QDialog::finished, this, [this] { TransferWindowIsOpen = false; });
-        connect(w, &QObject::destroyed, this, [this] { TransferWindowIsOpen = false; });
+        connect(w, &QDialog::finished, this, [this, w] {
+            TransferWindowIsOpen = false;
+            if (m_transfer == w)
+                m_transfer = nullptr;
+        });
+        connect(w, &QObject::destroyed, this, [this] {
+            if (!m_transfer)
+                TransferWindowIsOpen = false;
+        });
         m_transfer = w;
     }
     TransferWindowIsOpen = true;
@@ -192,8 +201,9 @@ void wFTP::showTransferWindow() {
 }
 
 void wFTP::closeTransferWindow() {
+    // A sheet that closes is gone for good: the next transfer gets a new one.
     if (m_transfer)
-        m_transfer->close();
+        std::exchange(m_transfer, nullptr)->finish();
     TransferWindowIsOpen = false;
 }
 

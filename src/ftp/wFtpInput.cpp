@@ -40,7 +40,6 @@ wFtpInput::wFtpInput(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent
 void wFtpInput::init(const QString& action, const QString& text, const QString& label) {
     namespace L = LanguageConstants;
     myAction = action;
-    m_initialText = text;
     efInput->setText(text);
     efInput->selectAll();
     stInputLabel->setText(label);
@@ -119,11 +118,8 @@ void wFtpInput::doRename() {
 void wFtpInput::doChangePermission() {
     if (!m_pane)
         return;
+    // The digits go to every selected row, also when they are the current row's own.
     const QString typed = efInput->Text();
-    // The pre-fill is the current row's digits: taking it unchanged must not give every other
-    // selected row that row's mode.
-    if (typed == m_initialText)
-        return;
     auto queue = std::make_shared<FTPQueue>();
     for (const FTPListItemPtr& item : m_pane->selectedItems()) {
         const FTPListItem* own = asListItem(item);

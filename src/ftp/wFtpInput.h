@@ -39,5 +39,4 @@ private:
 
     QPointer<wFTP> m_pane;
     FtpInputRules::Mode m_mode = FtpInputRules::Mode::None;
-    QString m_initialText;
 };

@@ -8,6 +8,9 @@
 #include "platform/ui/ProgressBar.h"
 #include "ui/CaptionButtons.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+
 wFtpTransfer::wFtpTransfer(QWidget* parent) : ResizeableSheetWindow(parent) {
     using namespace Placement;
     setObjectName("wFtpTransfer");
@@ -56,11 +59,34 @@ void wFtpTransfer::showFigures(double done, double total, qint64 startTicks) {
 }
 
 void wFtpTransfer::pbCancel_Action() {
-    const QString question = LanguageConstants::kReallyStopProgress();
-    const bool yes = askYesNo ? askYesNo(question) : Globals::AskYesNo(question, this, QString());
-    if (!yes)
-        return;
-    if (stop)
-        stop();
     close();
+}
+
+void wFtpTransfer::finish() {
+    m_closing = true;
+    close();
+}
+
+void wFtpTransfer::closeEvent(QCloseEvent* e) {
+    // With nothing to stop (no transfer was handed over) the sheet just closes.
+    if (!m_closing && stop) {
+        const QString question = LanguageConstants::kReallyStopProgress();
+        const bool yes = askYesNo ? askYesNo(question) : Globals::AskYesNo(question, this, QString());
+        if (!yes) {
+            e->ignore();
+            return;
+        }
+        m_closing = true;
+        stop();
+    }
+    m_closing = true;
+    ResizeableSheetWindow::closeEvent(e);
+}
+
+void wFtpTransfer::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        e->accept();
+        return;
+    }
+    ResizeableSheetWindow::keyPressEvent(e);
 }

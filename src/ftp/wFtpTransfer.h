@@ -26,7 +26,16 @@ public:
     std::function<void()> stop;
 
     void showFigures(double done, double total, qint64 startTicks);
+    // The pane closes the sheet when its work is done: no question.
+    void finish();
+
+protected:
+    // The close box and File > Close stop the transfer the way Cancel does, after its
+    // question; the sheet has no cancel button, so Escape does nothing.
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void pbCancel_Action();
+    bool m_closing = false;
 };

@@ -15,6 +15,8 @@
 #include "ui/CaptionButtons.h"
 #include "ui/ccOkCancel.h"
 
+#include <QCloseEvent>
+
 // ---- the session --------------------------------------------------------------------------------------
 
 wTelnetSymlink::wTelnetSymlink(QWidget* parent) : ResizeableSheetWindow(parent) {
@@ -31,10 +33,7 @@ wTelnetSymlink::wTelnetSymlink(QWidget* parent) : ResizeableSheetWindow(parent) 
     mySocket = new TelnetSocketQNL(this);
     mySocket->TimeoutSec = 10;
     mySocket->IdleTimeoutSec = 30;
-    connect(PushButton1, &PushButton::Action, this, [this] {
-        mySocket->ShutDown();
-        end(false, QString());
-    });
+    connect(PushButton1, &PushButton::Action, this, &QWidget::close);
     connect(mySocket, &TelnetSocketQNL::LoginSuccess, this, [this] { mySocket->PerformQueue(m_queue); });
     connect(mySocket, &TelnetSocketQNL::LoginFailed, this,
             [this] { end(false, QStringLiteral("The telnet login to the receiver failed.")); });
@@ -100,6 +99,16 @@ void wTelnetSymlink::end(bool ok, const QString& message) {
     }
     emit finished(ok);
     close();
+}
+
+void wTelnetSymlink::closeEvent(QCloseEvent* e) {
+    // Closed before the session ended: the session stops here, and the pane goes on with
+    // its next link and lists its folder again.
+    if (!m_ended) {
+        mySocket->ShutDown();
+        end(false, QString());
+    }
+    ResizeableSheetWindow::closeEvent(e);
 }
 
 // ---- the creation dialog -----------------------------------------------------------------------------

@@ -41,6 +41,10 @@ signals:
     // The session ended (done or not); the window closes after it.
     void finished(bool ok);
 
+protected:
+    // Every way the window closes (Cancel, Escape, the close box, File > Close) ends the session.
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void run(const QString& heading, const TelnetQueuePtr& queue);
     void end(bool ok, const QString& message);

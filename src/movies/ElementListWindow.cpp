@@ -267,6 +267,9 @@ void ElementListWindow::doCleanUp() {
     if (!ask(LanguageConstants::kRemoveFinishedItems()))
         return;
     m_cleanUp = true;
+    // The window is gone before its owner opens the next one on the cleaned queue (the owner
+    // answers its close with a queued reopen, which finds no window still open).
+    deleteLater();
     close();
 }
 

@@ -5,17 +5,17 @@
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "movies/wExportMovie.h"
+#include "platform/sys/Keyboard.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccOkCancel.h"
-#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMap>
@@ -49,6 +49,8 @@ DropOnRowListbox* presetList(QWidget* parent, const char* name, const QString& h
     list->setEnableDragReorder(true);
     list->UseLine = true;
     list->Disabled = true;
+    // Find opens its bar on this sheet: the main window is blocked while the sheet is up.
+    list->onFindParentWindow = [parent] { return parent; };
     return list;
 }
 
@@ -92,7 +94,14 @@ wEditConversionPresets::wEditConversionPresets(wExportMovie* exportDialog, Conve
     connect(lbContainer, &Listbox::Change, this, &wEditConversionPresets::lbContainer_Change);
     connect(lbPresets, &Listbox::Change, this, &wEditConversionPresets::lbPresets_Change);
     for (DropOnRowListbox* list : {lbContainer, lbPresets}) {
-        connect(list, &Listbox::DoubleClick, this, [this, list] { renameSelected(list); });
+        connect(list, &DropOnRowListbox::DoubleClick, this, [this, list] { renameSelected(list); });
+        // Edit > Rename on the focused list edits its selected name; the list enables the item
+        // while a row is selected.
+        list->Renameable = true;
+        list->onRenameAction = [this, list] {
+            renameSelected(list);
+            return true;
+        };
         list->onKeyDown = [this, list](const QString& key) {
             if (key == QString(QChar(8)) || key == QString(QChar(127))) {
                 if (list->ListIndex() >= 0)
@@ -138,6 +147,13 @@ wEditConversionPresets::wEditConversionPresets(wExportMovie* exportDialog, Conve
         const QAction* item = MenuCommands::item(QStringLiteral("FileImport"));
         return _FileImport_Action(item && item->text() == LanguageConstants::kImportPresetReplaceAll());
     });
+    // Export's key with Option is the main menu's EPG key, which this sheet blocks anyway: here
+    // it is the Option form of Export, so all categories can be exported from the keyboard.
+    auto* exportAll = new QAction(this);
+    exportAll->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
+    exportAll->setShortcutContext(Qt::WindowShortcut);
+    connect(exportAll, &QAction::triggered, this, [this] { _FileExport_Action(true); });
+    addAction(exportAll);
     MenuCommands::bind(this, QStringLiteral("EditRename"), [this] { return _EditRename_Action(); });
     MenuCommands::bindEnabler(this, [this] {
         namespace L = LanguageConstants;
@@ -154,12 +170,11 @@ wEditConversionPresets::wEditConversionPresets(wExportMovie* exportDialog, Conve
             r->setEnabled((lbContainer->hasFocus() && lbContainer->ListIndex() >= 0) ||
                           (lbPresets->hasFocus() && lbPresets->ListIndex() >= 0));
     });
-    // The sheet blocks the main window's menu bar: it takes the items' keys itself.
     init();
 }
 
 bool wEditConversionPresets::option() const {
-    return dialogs.optionKey ? dialogs.optionKey() : bool(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+    return dialogs.optionKey ? dialogs.optionKey() : Keyboard::optionKey();
 }
 
 void wEditConversionPresets::tell(const QString& message) {

@@ -34,6 +34,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -41,12 +43,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QUrl>
 #include <QStandardPaths>
 #include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -438,6 +439,12 @@ void wExportMovie::connectHandlers() {
         box->installEventFilter(this);
     }
     pmAudiotracks->installEventFilter(this);
+    // Escape in a combo box leaves it for the window; it does not cancel the dialog.
+    for (ComboBox* box : {cbvCodec, cbvBitrate, cbaCodec, cbaBitrate, cbaSampleRate, cbFileFormat}) {
+        box->installEventFilter(this);
+        if (box->lineEdit())
+            box->lineEdit()->installEventFilter(this);
+    }
     cbExportEndDuration->installEventFilter(this);
     stRatio->onMouseDown = [this](int, int) {
         sizeMenu(true);

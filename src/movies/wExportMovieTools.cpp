@@ -10,12 +10,13 @@
 #include "movies/FfmpegRun.h"
 #include "movies/wEditConversionPresets.h"
 #include "platform/sys/Desktop.h"
+#include "platform/sys/Keyboard.h"
 #include "platform/sys/Paths.h"
-#include "receiver/VLCShell.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Popup.h"
@@ -23,11 +24,11 @@
 #include "platform/ui/RadioButton.h"
 #include "receiver/GlobalsPrograms.h"
 #include "receiver/InputModule.h"
+#include "receiver/VLCShell.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/wEditFieldOnly.h"
-#include "platform/ui/FileDialogs.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -36,6 +37,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -56,7 +59,7 @@ QAction* addTagged(QMenu* menu, const QString& text, const QString& tag) {
 }
 
 bool optionHeld() {
-    return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+    return Keyboard::optionKey();
 }
 
 // The leading whole number of a field: 0 without one.
@@ -76,6 +79,14 @@ void wExportMovie::insertCode(const QString& text) {
 // ---- source box ----
 
 bool wExportMovie::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        for (ComboBox* box : {cbvCodec, cbvBitrate, cbaCodec, cbaBitrate, cbaSampleRate, cbFileFormat}) {
+            if (o == box || o == box->lineEdit()) {
+                focusWindow();
+                return true;
+            }
+        }
+    }
     if ((o == GroupBox2[0] || o == GroupBox2[1]) && e->type() == QEvent::MouseMove) {
         if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
             QToolTip::showText(QCursor::pos() + QPoint(15, 15), stVideoCodec->text() + "\n" + stVideoSize->text(), this);

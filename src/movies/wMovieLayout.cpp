@@ -16,6 +16,7 @@
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
+#include "ui/HeadingPresses.h"
 #include "ui/PictureButtons.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
@@ -239,6 +240,7 @@ void wMovie::bindEvents() {
     connect(lbMovies, &DropOnRowListbox::InfoAction, this, &wMovie::lbMovies_InfoAction);
     lbMovies->onSortColumn = [this](int column) { return lbMovies_SortColumn(column); };
     lbMovies->onMouseDown = [this](int x, int y) { return lbMovies_MouseDown(x, y); };
+    HeadingPresses::route(lbMovies, [this](int x, int y) { return lbMovies_MouseDown(x, y); });
     connect(lbMovies, &Listbox::Open, this, &wMovie::lbMovies_Open);
     connect(lbMovies, &DropOnRowListbox::DropObject, this,
             [this](const QMimeData* item, int, bool, DropOnRowListbox*, int) { lbMovies_DropObject(item); });
@@ -276,7 +278,11 @@ void wMovie::bindEvents() {
     connect(m_telnetJobs, &TelnetJobRunner::Error, this, &wMovie::myTelnetSocket_Error);
     connect(m_ftpJobs, &FtpJobRunner::QueueCompleted, this, &wMovie::myFTPSocket_QueueCompleted);
     connect(m_ftpJobs, &FtpJobRunner::LoginFailed, this,
-            [this](const FTPQueuePtr&, const QString& message) { myFTPSocket_LoginFailed(message); });
+            [this](const FTPQueuePtr& queue, const QString& message) {
+                // The unseen removal of part files reports nothing.
+                if (!queue || queue->Name != QLatin1String("CleanUp"))
+                    myFTPSocket_LoginFailed(message);
+            });
     connect(m_ftpJobs, &FtpJobRunner::ProgressChange, this, &wMovie::myFTPSocket_ProgressChange);
     connect(m_ftpJobs, &FtpJobRunner::TransferProgress, this, &wMovie::myFTPSocket_TransferProgress);
     connect(m_ftpJobs, &FtpJobRunner::Stopped, this, &wMovie::ftpJobStopped);
@@ -300,11 +306,11 @@ void wMovie::bindEvents() {
         return lbMovieLocations_CellTextPainting(g, row, column);
     };
     lbMovieLocations->onMouseDown = [this](int x, int y) { return lbMovieLocations_MouseDown(x, y); };
-    // A click in the heading opens the location editor instead of sorting.
-    lbMovieLocations->onHeaderPressed = [this](int) {
-        editLocations(true);
-        return true;
-    };
+    // A press in the heading is the list's MouseDown too: it opens the location editor (or the
+    // context menu), and the heading never sorts.
+    HeadingPresses::route(lbMovieLocations,
+                          [this](int x, int y) { return lbMovieLocations_MouseDown(x, y); });
+    lbMovieLocations->onHeaderPressed = [](int) { return true; };
     lbMovieLocations->onDragOver = [this](int x, int y, const QMimeData* item, int, bool, int) {
         return lbMovieLocations_DragOver(x, y, item);
     };

@@ -13,6 +13,7 @@
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
@@ -22,8 +23,8 @@
 #include "receiver/ReceiverQueue.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/HeadingPresses.h"
 #include "ui/SlideRectControl.h"
-#include "platform/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ bool wMovie::lbMovieLocations_MouseDown(int x, int y) {
         }
         return true;
     }
-    if (y < lbMovieLocations->HeadingHeight()) {
+    if (HeadingPresses::inHeading(lbMovieLocations, y)) {
         editLocations(true);
         return true;
     }
@@ -377,7 +378,16 @@ void wMovie::doDialogUploadToCurrentLocation() {
     doUploadMoviesToCureentLocation(files, QString());
 }
 
+namespace {
+// The removal of a stopped or failed upload's part files works unseen: no progress window.
+bool isCleanUp(const FTPQueuePtr& queue) {
+    return queue && queue->Name == QLatin1String("CleanUp");
+}
+} // namespace
+
 void wMovie::myFTPSocket_ProgressChange(const QString& task, const QString& status) {
+    if (isCleanUp(m_ftpJobs->current()))
+        return;
     StartTicks = Globals::Ticks();
     if (hooks().ftpProgress)
         hooks().ftpProgress(task, status);
@@ -386,6 +396,8 @@ void wMovie::myFTPSocket_ProgressChange(const QString& task, const QString& stat
 }
 
 void wMovie::myFTPSocket_TransferProgress(double done, double total) {
+    if (isCleanUp(m_ftpJobs->current()))
+        return;
     const QString line = Globals::FormatBytesQNL(done) + "  " + LanguageConstants::kOfShort() + "   " +
                          Globals::FormatBytesQNL(total);
     const QString remaining = Globals::TimeRemainingStr(StartTicks, done, total);
@@ -406,7 +418,7 @@ void wMovie::myFTPSocket_LoginFailed(const QString& message) {
 }
 
 void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
-    if (queue->Name == QLatin1String("CleanUp"))
+    if (isCleanUp(queue))
         return;
     Globals::CloseInfoWindow();
     if (hooks().closeFtpProgress)

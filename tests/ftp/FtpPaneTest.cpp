@@ -220,11 +220,18 @@ TEST_F(FtpPaneTest, PermissionsKeepSpecialBitsAndRefuseBadDigits) {
     EXPECT_EQ(modeOf(box, sticky), 01775);
     EXPECT_EQ(pane->FtpList->Cell(row("sticky-folder"), 4), "1775");
 
-    // Several rows: unchanged pre-fill sends nothing; three digits keep each row's special digit.
+    // Several rows: the current row's own digits, taken unchanged, go to every selected row;
+    // three digits keep each row's special digit.
     select({"empty.txt", "setgid-folder", "setuid-tool"});
     pane->doPermission();
-    confirmSheet(sheet->efInput->Text());
-    EXPECT_EQ(box.ftpArguments("SITE").size(), 1);
+    const QString own = sheet->efInput->Text();
+    const int own8 = own.toInt(nullptr, 8);
+    confirmSheet(own);
+    waitForQueueAndListing();
+    EXPECT_EQ(box.ftpArguments("SITE").size(), 4);
+    EXPECT_EQ(modeOf(box, kSpecial + "/empty.txt"), own8);
+    EXPECT_EQ(modeOf(box, kSpecial + "/setgid-folder"), 02000 | own8);
+    EXPECT_EQ(modeOf(box, kSpecial + "/setuid-tool"), 04000 | own8);
     select({"empty.txt", "setgid-folder", "setuid-tool"});
     pane->doPermission();
     confirmSheet("750");
@@ -356,11 +363,12 @@ TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
     EXPECT_FALSE(progressShown());
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 
-    // A set is pasted once.
-    EXPECT_TRUE(pane->MovingFiles.isEmpty());
+    // A copied set stays for another paste (here declined).
+    EXPECT_FALSE(pane->MovingFiles.isEmpty());
     const qsizetype asked = questions.size();
+    answer = false;
     pane->command("EditPaste");
-    EXPECT_EQ(questions.size(), asked);
+    EXPECT_EQ(questions.size(), asked + 1);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/ProgressBar.h"
 #include "ui/PictureButtons.h"
+#include "ui/SmallCanvasControls.h"
 
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -242,6 +243,41 @@ TEST(ConvertQueueWindowTest, StatesStopsAndMessages) {
     w.iconDoubleClicked(0); // aborted now: plays what there is
     EXPECT_EQ(played, QStringList{dir.filePath("a.mp4")});
     EXPECT_EQ(wConvertQueue::logText("ffmpeg -i a", "out"), "ffmpeg -i a\n" + QString(34, '-') + "\nout");
+    w.close();
+}
+
+// The same as the user does it: a click on a stop button asks about its job, with Option about
+// all of them, and a double click on an icon says why the file cannot be opened.
+TEST(ConvertQueueWindowTest, ClicksOnTheStopButtonsAndIcons) {
+    QTemporaryDir dir;
+    FakeConversions q;
+    const auto job = [&](const char* name, int status, const char* text) {
+        ConvertQueueSource::Job j;
+        j.OutputMovie = dir.filePath(name);
+        j.Status = status;
+        j.StatusText = text;
+        return j;
+    };
+    q.jobs = {job("a.mp4", 1, "converting..."), job("b.mp4", 0, "waiting..."), job("c.mp4", 5, "failed")};
+    QueueWindow& w = *new QueueWindow(&q);
+    QStringList told;
+    w.showInfo = [&](const QString& m, const QString&) { told << m; };
+    QStringList asked;
+    w.askYesNo = [&](const QString& m) {
+        asked << m;
+        return false;
+    };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto& e = w.elements();
+    ASSERT_EQ(e.size(), 3);
+    QTest::mouseClick(e[1].cvStopDownload, Qt::LeftButton);
+    QTest::mouseClick(e[0].cvStopDownload, Qt::LeftButton, Qt::AltModifier);
+    EXPECT_EQ(asked, QStringList({"Really cancel conversion: \r\"b.mp4\"", "Really stop all conversions ?"}));
+    EXPECT_EQ(q.stops, 0);
+    EXPECT_TRUE(q.cancelled.isEmpty());
+    QTest::mouseDClick(e[2].cvIcon, Qt::LeftButton);
+    EXPECT_EQ(told, QStringList{"Conversion of \"c.mp4\" failed. File can't be opened!"});
     w.close();
 }
 

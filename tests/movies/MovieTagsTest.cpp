@@ -177,4 +177,30 @@ TEST_F(MovieTagsTest, ARefusedLoginIsReportedAndOkTriesAgain) {
     EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/movietags")), QByteArray("Kinder\nNachrichten\nSerie\nSport"));
 }
 
+// A tag renamed in place, as a user does it (double click, typing, Return, OK), is a change of
+// the list: OK sends it to the receiver.
+TEST_F(MovieTagsTest, ATagRenamedInPlaceGoesUpWithOk) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    wMovieTags* w = choose({});
+    ASSERT_TRUE(w);
+    w->show();
+    Listbox* list = w->lbTags;
+    const QPoint serie = list->visualRect(list->model()->index(3, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, serie);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, serie);
+    QLineEdit* edit = list->ActiveCell();
+    ASSERT_TRUE(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, "Serien");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(w->HasChanged);
+    QTest::mouseClick(w->ccOkCancel1->pbOk(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 600000));
+    EXPECT_TRUE(tagMessages.isEmpty()) << tagMessages.join('\n').toStdString();
+    EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/movietags")),
+              QByteArray("Film\nKinder\nNachrichten\nSerien\nSport"));
+}
+
 } // namespace

@@ -2,7 +2,11 @@
 // what is refused, and that a failed or stopped transfer leaves nothing half written.
 #include "MoviesTestUtil.h"
 
+#include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
+#include "movies/MovieShellJobs.h"
+#include "movies/tools/wFtpMovieProgress.h"
+#include "platform/ui/PushButton.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -223,6 +227,65 @@ TEST_F(MovieTransferTest, AStoppedUploadLeavesNoFile) {
     EXPECT_FALSE(QFileInfo::exists(slow.rootPath("/media/hdd/movie/Long.ts")));
     // The hidden part goes with a clean-up job of its own.
     ASSERT_TRUE(QTest::qWaitFor([&] { return leftParts(slow, "/media/hdd/movie/").isEmpty(); }, 600000));
+}
+
+// The progress window's Stop, clicked: the upload ends, and the removal of its hidden part
+// that follows runs unseen; the window does not come back for it.
+TEST_F(MovieTransferTest, AfterStopTheProgressWindowStaysClosed) {
+    FakeBox::Options o;
+    o.extraArgs = {"--ftp-rate", "40000"};
+    FakeBox slow(o);
+    ASSERT_TRUE(slow.started());
+    aimAt(slow);
+    load();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Long.ts");
+    ASSERT_TRUE(writeFile(file, QByteArray(2000000, 'l')));
+    // The progress window as the program wires it.
+    int opened = 0;
+    bool stopped = false;
+    wMovie::Hooks& h = wMovie::hooks();
+    h.ftpProgress = [&](const QString& task, const QString& status) {
+        ++opened;
+        wFtpMovieProgress* w = wFtpMovieProgress::instance();
+        w->stop = [this] { pane->stopFtpTransfer(); };
+        w->init(task, status);
+    };
+    h.ftpTransferProgress = [&](double done, double total, const QString& line, const QString& remaining) {
+        if (!wFtpMovieProgress::isOpen())
+            return;
+        wFtpMovieProgress* w = wFtpMovieProgress::instance();
+        w->transferProgress(done, total, line, remaining);
+        if (!stopped && done > 0) {
+            stopped = true;
+            QPointer<PushButton> button(w->PushButton1);
+            QMetaObject::invokeMethod(
+                pane,
+                [button] {
+                    if (button)
+                        QTest::mouseClick(button, Qt::LeftButton);
+                },
+                Qt::QueuedConnection);
+        }
+    };
+    h.closeFtpProgress = [] {
+        if (wFtpMovieProgress::isOpen())
+            wFtpMovieProgress::instance()->close();
+    };
+    QSignalSpy ended(pane, &wMovie::ftpJobEnded);
+    pane->doUploadMoviesToCureentLocation({file}, QString());
+    ASSERT_TRUE(waitFor(ended));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(questions.contains("Really stop progress?")) << questions.join('|').toStdString();
+    const int openedBeforeCleanUp = opened;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return leftParts(slow, "/media/hdd/movie/").isEmpty() && !pane->ftpJobs()->busy(); }, 600000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(opened, openedBeforeCleanUp);
+    EXPECT_FALSE(wFtpMovieProgress::isOpen());
+    EXPECT_FALSE(Globals::state().wFtpMovieProgressIsOpen);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<wFtpMovieProgress*>(w) && w->isVisible());
 }
 
 TEST_F(MovieTransferTest, ANameWithALineBreakIsNotMoved) {

@@ -7,6 +7,7 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 namespace {
@@ -99,4 +100,7 @@ void wFtpMovieProgress::transferProgress(double done, double total, const QStrin
 void wFtpMovieProgress::closeEvent(QCloseEvent* e) {
     Globals::state().wFtpMovieProgressIsOpen = false;
     ResizeableSheetWindow::closeEvent(e);
+    // A closed window is gone for good (it is deleted later): the next task opens a new one.
+    if (e->isAccepted() && g_ftpMovieProgress == this)
+        g_ftpMovieProgress = nullptr;
 }

@@ -15,10 +15,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QToolTip>
 
 namespace {
@@ -29,7 +31,11 @@ QPointer<wFtpPicturePreview> g_picturePreview;
 
 wFtpPicturePreview::wFtpPicturePreview(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setWindowTitle(QStringLiteral("Untitled"));
+    // First placed at its design size in the middle of the main screen; later sizes keep the
+    // top-left corner where it is.
     resize(203, 153);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(203 / 2, 153 / 2));
     setMouseTracking(true);
     myFTPSocket = new FTPSocket(this);
     connect(myFTPSocket, &FTPSocket::LoggedIn, this, [this] {

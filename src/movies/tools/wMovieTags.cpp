@@ -68,11 +68,13 @@ wMovieTags::wMovieTags(QWidget* parent) : ResizeableSheetWindow(parent) {
         return false;
     };
     connect(lbTags, &Listbox::Change, this, [this] { bbRemove->setEnabled(Globals::RowSelected(*lbTags)); });
-    connect(lbTags, &Listbox::DoubleClick, this, [this] {
+    connect(lbTags, &DropOnRowListbox::DoubleClick, this, [this] {
         if (lbTags->ListIndex() >= 0)
             lbTags->EditCell(lbTags->ListIndex(), 0);
     });
     connect(lbTags, &Listbox::CellTextChange, this, [this](int row, int column) {
+        // Typed or pasted (also from the field's own menu), the list has changed.
+        HasChanged = true;
         // Pasted blanks go too.
         if (QLineEdit* edit = lbTags->ActiveCell()) {
             if (edit->text().contains(QLatin1Char(' ')))
@@ -103,14 +105,15 @@ wMovieTags::wMovieTags(QWidget* parent) : ResizeableSheetWindow(parent) {
     connect(ccOkCancel1, &ccOkCancel::OkAction, this, &wMovieTags::ccOkCancel1_OkAction);
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wMovieTags::ccOkCancel1_CancelAction);
 
-    // Edit > Rename edits the selected tag.
-    auto* rename = new QAction(this);
-    rename->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    connect(rename, &QAction::triggered, this, [this] {
+    // Edit > Rename edits the selected tag; the list enables the item while a row is selected.
+    lbTags->Renameable = true;
+    lbTags->onRenameAction = [this] {
         if (lbTags->ListIndex() >= 0)
             lbTags->EditCell(lbTags->ListIndex(), 0);
-    });
-    addAction(rename);
+        return true;
+    };
+    // Find opens its bar on this window (the main window is blocked while it is a sheet).
+    lbTags->onFindParentWindow = [this] { return static_cast<QWidget*>(this); };
 
     myFTPSocket = new FTPSocket(this);
     m_ftp = new FtpJobRunner(myFTPSocket, this);
