@@ -1,4 +1,5 @@
 #include "tools/wEnigma2Logging.h"
+#include "ui/wWait.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsLog.h"
 #include "core/LanguageConstants.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
@@ -24,7 +26,6 @@
 #include "tools/ToolWindowMenus.h"
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
-#include "platform/ui/FileDialogs.h"
 #include "ui/wFindText.h"
 
 namespace {
@@ -137,9 +138,10 @@ QString wEnigma2Logging::header(const QString& stamp) {
 }
 
 QString wEnigma2Logging::footer(const QString& stamp, const QString& version, const QString& address) {
-    return QStringLiteral("\n\n") + kStarLine + QLatin1Char('\n') + QStringLiteral("*     stop enigma2 logging: ") + stamp +
-           QStringLiteral("     *\n") + kStarLine + QLatin1Char('\n') + QStringLiteral("logged with Veltrano v") +
-           version + QStringLiteral(" by ") + address;
+    return QStringLiteral("\n\n") + kStarLine + QLatin1Char('\n') +
+           QStringLiteral("*     stop enigma2 logging: ") + stamp + QStringLiteral("     *\n") + kStarLine +
+           QLatin1Char('\n') + QStringLiteral("logged with Veltrano v") + version + QStringLiteral(" by ") +
+           address;
 }
 
 QString wEnigma2Logging::cleaned(const QString& text, QString* carry) {
@@ -197,6 +199,20 @@ void wEnigma2Logging::pbStart_Action() {
     pbStop->setEnabled(true);
     pbStop->setDefault(true);
     pbSave->setEnabled(false);
+    showWait(LanguageConstants::kStart(), 15);
+}
+
+void wEnigma2Logging::showWait(const QString& step, int seconds) {
+    m_promptBack = false;
+    wWait* w = wWait::instance(this);
+    w->setWindowModality(Qt::WindowModal);
+    w->init(step + QStringLiteral(": enigma2 logging..."), seconds);
+    m_wait = w;
+    connect(w, &QDialog::finished, this, [this] {
+        m_wait = nullptr;
+        goOn();
+    });
+    w->show();
 }
 
 void wEnigma2Logging::pbStop_Action() {
@@ -212,6 +228,7 @@ void wEnigma2Logging::pbStop_Action() {
     } else {
         setStage(Stage::Stopping);
         m_socket->WriteRaw(QByteArray("\x03"));
+        showWait(LanguageConstants::kStop(), 10);
     }
     pbStop->setEnabled(false);
 }
@@ -224,6 +241,14 @@ void wEnigma2Logging::output(const QString& text) {
         Globals::WriteToDebugWindow(text);
     if (!atPrompt(m_sinceSend))
         return;
+    m_promptBack = true;
+    goOn();
+}
+
+void wEnigma2Logging::goOn() {
+    if (!m_promptBack || m_wait)
+        return;
+    m_promptBack = false;
     if (m_stage == Stage::Starting) {
         // init 5 is through: the GUI runs in the foreground from here.
         m_sinceSend.clear();
@@ -236,7 +261,8 @@ void wEnigma2Logging::output(const QString& text) {
         Globals::CloseInfoWindow();
         doOutput = false;
         showStopped();
-        taE2log->AppendText(footer(timeStamp(), ChannelContext::shortVersion(), ChannelContext::makerWebAddress()));
+        taE2log->AppendText(
+            footer(timeStamp(), ChannelContext::shortVersion(), ChannelContext::makerWebAddress()));
         setStage(Stage::Ready);
     }
 }
@@ -252,8 +278,8 @@ void wEnigma2Logging::showStopped() {
 }
 
 void wEnigma2Logging::DoSave() {
-    const QString path =
-        chooseSaveFile()(this, Globals::SafeFileName(Dreambox::state().BoxName + QStringLiteral("_e2-log.txt")));
+    const QString path = chooseSaveFile()(
+        this, Globals::SafeFileName(Dreambox::state().BoxName + QStringLiteral("_e2-log.txt")));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -263,6 +289,10 @@ void wEnigma2Logging::DoSave() {
 }
 
 void wEnigma2Logging::closeEvent(QCloseEvent* e) {
+    if (m_wait) {
+        disconnect(m_wait, nullptr, this, nullptr);
+        m_wait->close();
+    }
     if (m_socket) {
         TelnetSocketQNL* socket = m_socket;
         // The session outlives the window until the receiver has its GUI back.

@@ -8,6 +8,7 @@ class EditFieldQNL;
 class Label;
 class PushButton;
 class TelnetSocketQNL;
+class wWait;
 
 // Captures what an Enigma2 receiver's GUI prints: over the program's telnet client it runs
 // "init 5", then "enigma2" in the foreground, and appends its output (less the terminal's
@@ -57,10 +58,16 @@ private:
     void setStage(Stage s);
     void output(const QString& text);
     void showStopped();
+    // The wait sheet over the window while the receiver starts or stops its GUI; the next step
+    // follows once it has closed and the shell's prompt is back.
+    void showWait(const QString& step, int seconds);
+    void goOn();
     static QString timeStamp();
     QPointer<TelnetSocketQNL> m_socket;
     QString m_sinceSend;
     QString m_carry;
     bool m_follow = true;
+    bool m_promptBack = false;
+    QPointer<wWait> m_wait;
     Stage m_stage = Stage::Connecting;
 };

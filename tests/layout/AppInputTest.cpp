@@ -68,21 +68,26 @@ TEST_F(AppInputTest, EpgChannelButtonShowsPressedWhileItsChooserIsOpen) {
     bool downWhileOpen = false, chooserShown = false;
     QTimer poll;
     poll.setInterval(20);
+    bool escapeClosed = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* chooser = qobject_cast<ChannelPickerDialog*>(w); chooser && chooser->isVisible()) {
-                poll.stop();
-                chooserShown = true;
-                downWhileOpen = epg->bbChannelSelect->isDown();
-                chooser->activateWindow();
-                QTest::keyClick(chooser, Qt::Key_Escape);
-                return;
-            }
+        // The channel chooser: whichever window the program runs modally over the pane.
+        QWidget* chooser = QApplication::activeModalWidget();
+        if (!chooser || !chooser->isVisible())
+            return;
+        poll.stop();
+        chooserShown = true;
+        downWhileOpen = epg->bbChannelSelect->isDown();
+        QPointer<QWidget> open(chooser);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : chooser, Qt::Key_Escape);
+        escapeClosed = !open || !open->isVisible();
+        if (open && open->isVisible())
+            open->close(); // not to hang here when Escape failed
     });
     poll.start();
     WindowMouse::click(epg->bbChannelSelect);
     ASSERT_TRUE(waitUntil([&] { return chooserShown; }));
     EXPECT_TRUE(downWhileOpen);
+    EXPECT_TRUE(escapeClosed);
     EXPECT_TRUE(waitUntil([&] { return !epg->bbChannelSelect->isDown(); }));
 }
 

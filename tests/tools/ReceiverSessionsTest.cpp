@@ -9,10 +9,11 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
-#include "support/TestMenuBar.h"
 #include "support/ReceiverStateTest.h"
 #include "support/RestoreOnExit.h"
+#include "support/TestMenuBar.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
 
@@ -36,12 +37,35 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/ccOkCancel.h"
 #include "ui/wFindText.h"
+#include "ui/wWait.h"
 
 #include <QRegularExpression>
 #include <QTextBrowser>
 
 namespace {
 // The find windows shown now.
+// The wait sheet in front, once it shows.
+wWait* shownWait() {
+    wWait* shown = nullptr;
+    waitUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<wWait*>(top); w && w->isVisible())
+                shown = w;
+        return shown != nullptr;
+    });
+    return shown;
+}
+
+// Lets the wait sheet in front run its course at once; its text.
+QString runOutWait() {
+    wWait* wait = shownWait();
+    if (!wait)
+        return QString();
+    const QString text = wait->labInfotext->Text();
+    wait->init(text, 0);
+    return text;
+}
+
 int visibleFindBars() {
     int n = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -79,7 +103,8 @@ TEST(TimeshiftNames, BufferProposalAndDestination) {
               "/media/hdd/movie/Film.ts");
     EXPECT_EQ(wTimeshift::destination(QStringLiteral("/media/hdd/movie"), QStringLiteral("Film.TS")),
               "/media/hdd/movie/Film.TS");
-    EXPECT_FALSE(wTimeshift::destination(QStringLiteral("/media/hdd/"), QStringLiteral("../../etc/x")).contains(".."));
+    EXPECT_FALSE(
+        wTimeshift::destination(QStringLiteral("/media/hdd/"), QStringLiteral("../../etc/x")).contains(".."));
 }
 
 TEST_F(ReceiverSessionsTest, TimeshiftIsSavedNeverOverARecording) {
@@ -207,6 +232,7 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     EXPECT_FALSE(w->pbSave->isEnabled());
     w->pbStart_Action();
     EXPECT_FALSE(w->pbClose->isEnabled());
+    EXPECT_EQ(runOutWait(), "Start: enigma2 logging...");
     ASSERT_TRUE(waitUntil([&] { return w->taE2log->Text().contains("[Skin] processing screen"); }));
     // New lines are followed while the end is in view; scrolled up, the view stays.
     QScrollBar* bar = w->taE2log->verticalScrollBar();
@@ -221,6 +247,7 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     ASSERT_TRUE(waitUntil([&] { return w->taE2log->document()->blockCount() > moreLines + 2; }));
     EXPECT_EQ(bar->value(), bar->maximum());
     w->pbStop_Action();
+    EXPECT_EQ(runOutWait(), "Stop: enigma2 logging...");
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
     const QString log = w->taE2log->Text();
     EXPECT_TRUE(log.startsWith(QString(53, '*') + "\n*    start enigma2 logging: "));
@@ -259,6 +286,7 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
 
     // Closed while logging: the GUI is stopped and started again all the same.
     w->pbStart_Action();
+    runOutWait();
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Logging; }));
     const int restarts = int(box.telnetLines().count("init 3 "));
     w->close();
@@ -290,8 +318,8 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     }
 }
 
-// Driven by its buttons and keys: Escape leaves a running log alone (its Close button is off
-// then), Stop before the GUI came up gives the buttons back, Edit > Find works from the window,
+// Driven by its buttons and keys: the wait sheet holds the window while the GUI starts, Escape
+// leaves a running log alone (its Close button is off then), Edit > Find works from the window,
 // and Escape afterwards closes it as Close does, giving the receiver its GUI back.
 TEST_F(ReceiverSessionsTest, Enigma2LoggingByItsButtonsAndKeys) {
     FakeBox box;
@@ -304,16 +332,16 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingByItsButtonsAndKeys) {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 
-    // Stop at once, before "init 5" came back.
+    // While the wait sheet is up, a click on Stop does not get through to the window.
     QTest::mouseClick(w->pbStart, Qt::LeftButton);
     ASSERT_EQ(w->stage(), wEnigma2Logging::Stage::Starting);
-    QTest::mouseClick(w->pbStop, Qt::LeftButton);
-    EXPECT_EQ(w->stage(), wEnigma2Logging::Stage::Ready);
-    EXPECT_TRUE(w->pbStart->isEnabled());
-    EXPECT_TRUE(w->pbClose->isEnabled());
-    EXPECT_FALSE(w->pbStop->isEnabled());
-
-    QTest::mouseClick(w->pbStart, Qt::LeftButton);
+    wWait* wait = shownWait();
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(wait->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(wait->parentWidget(), w.data());
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->pbStop->mapTo(w, w->pbStop->rect().center()));
+    EXPECT_EQ(w->stage(), wEnigma2Logging::Stage::Starting);
+    runOutWait();
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Logging; }));
     QWidget* focus = w->focusWidget() ? w->focusWidget() : w.data();
     QTest::keyClick(focus, Qt::Key_Escape);
@@ -332,6 +360,7 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingByItsButtonsAndKeys) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 
     QTest::mouseClick(w->pbStop, Qt::LeftButton);
+    runOutWait();
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
     const int exits = int(box.telnetLines().count("exit"));
     focus = w->focusWidget() ? w->focusWidget() : w.data();
