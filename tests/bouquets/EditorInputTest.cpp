@@ -1,6 +1,7 @@
 // The bouquet editor driven as the user drives it: real key presses on the focused list, clicks
 // at the buttons, real pop-up menus and drops on the widget under the pointer.
 #include "ChannelViewsSupport.h"
+#include "support/Focus.h"
 #include "support/TestMenuBar.h"
 #include "support/Wait.h"
 
@@ -22,13 +23,7 @@ namespace L = LanguageConstants;
 
 // Activates the control's window and gives the control the focus, as a click would.
 bool focusOn(QWidget* control) {
-    QWidget* w = control->window();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w))
-        return false;
-    control->setFocus(Qt::MouseFocusReason);
-    return waitUntil([control] { return control->hasFocus(); });
+    return focusAsByClick(control);
 }
 
 // Answers the next pop-up menu that shows: chooses the first item whose text starts with

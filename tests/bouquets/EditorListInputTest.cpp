@@ -1,6 +1,7 @@
 // The bouquet editor's four lists and its search row, driven by real keys, clicks, heading
 // clicks, double clicks, renames in place and drops on the widget under the pointer.
 #include "ChannelViewsSupport.h"
+#include "support/Focus.h"
 #include "support/TestMenuBar.h"
 #include "support/Wait.h"
 
@@ -29,14 +30,7 @@ protected:
         ChannelViews::Fixture::TearDown();
     }
     // Activates the pane's window and gives the list the focus, as a click would.
-    static bool focusOn(QWidget* control) {
-        QWidget* w = control->window();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
-            return false;
-        control->setFocus(Qt::MouseFocusReason);
-        return waitUntil([control] { return control->hasFocus(); });
-    }
+    static bool focusOn(QWidget* control) { return focusAsByClick(control); }
     static QPoint cellCentre(Listbox* list, int row, int column = 0) {
         return list->visualRect(list->model()->index(row, column)).center();
     }

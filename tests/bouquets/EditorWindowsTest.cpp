@@ -2,6 +2,7 @@
 // gives: the close key of its tool windows, Find, Find Next and the text size in its sheets
 // and in the comparison window, and a picture dropped from the picon editor.
 #include "layout/AppWithReceiver.h"
+#include "support/Focus.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -65,16 +66,7 @@ protected:
         settle();
         ASSERT_GT(bouquets->lbAllServices->ListCount(), 0);
     }
-    static bool activate(QWidget* w, QWidget* focus) {
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
-            return false;
-        if (focus) {
-            focus->setFocus(Qt::MouseFocusReason);
-            return waitUntil([focus] { return focus->hasFocus(); });
-        }
-        return true;
-    }
+    static bool activate(QWidget* w, QWidget* focus) { return activateWithFocus(w, focus); }
     // Opens a window that waits in a modal loop of its own, from the event loop, runs check on
     // it once it shows and closes it if check left it open.
     template <class W>

@@ -20,6 +20,7 @@
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Timer.h"
+#include "support/Focus.h"
 #include "support/TestMenuBar.h"
 #include "support/WindowMouse.h"
 #include "ui/BevelButtons.h"
@@ -49,10 +50,7 @@ ReceiverInfo enigma2Info() {
 
 // The window active and the control focused, as a user's click in it leaves them.
 void focusIn(QWidget* control) {
-    control->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
-    control->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(waitUntil([control] { return control->hasFocus(); }));
+    ASSERT_TRUE(focusAsByClick(control));
 }
 
 template <class W> QList<W*> visibleWindows() {

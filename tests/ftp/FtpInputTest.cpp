@@ -5,6 +5,7 @@
 #include "ftp/wFtpTransfer.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/PushButton.h"
+#include "support/Focus.h"
 #include "support/TestMenuBar.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccOkCancel.h"
@@ -30,14 +31,7 @@ protected:
         FtpPaneTest::TearDown();
     }
     // Brings a window to the front and gives the control the focus, as a click would.
-    bool focus(QWidget* control) {
-        QWidget* window = control->window();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            return false;
-        control->setFocus(Qt::MouseFocusReason);
-        return QTest::qWaitFor([&] { return control->hasFocus(); }, 600000);
-    }
+    bool focus(QWidget* control) { return focusAsByClick(control); }
     // The point in the middle of the list's heading, in the heading's own coordinates.
     static QPoint headingCentre(Listbox* list) { return list->header()->viewport()->rect().center(); }
     // Notes the next pop-up menu's entries and chooses the one with that text (none: no choice).

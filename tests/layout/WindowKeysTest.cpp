@@ -6,6 +6,7 @@
 #include "channels/ServiceModul.h"
 #include "control/wSecretTelnet.h"
 #include "platform/ui/TextField.h"
+#include "support/Focus.h"
 #include "support/Wait.h"
 #include "tools/wNFSMount.h"
 #include "ui/DropOnRowListbox.h"
@@ -27,17 +28,7 @@ namespace {
 
 class WindowKeysTest : public AppWithReceiver {
 protected:
-    static bool activate(QWidget* window, QWidget* focus) {
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            return false;
-        if (focus) {
-            focus->setFocus(Qt::OtherFocusReason);
-            return waitUntil([focus] { return focus->hasFocus(); });
-        }
-        return true;
-    }
+    static bool activate(QWidget* window, QWidget* focus) { return activateWithFocus(window, focus); }
     // As the window system delivers a key: to the active window, which hands it to its focus.
     static void press(QWidget* focused, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
         QWindow* system = focused->window()->windowHandle();

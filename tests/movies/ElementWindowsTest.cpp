@@ -190,15 +190,20 @@ public:
     using wConvertQueue::wConvertQueue;
 };
 
+// A job of the queue that writes name in dir.
+ConvertQueueSource::Job queueJob(const QTemporaryDir& dir, const char* name, int status, const char* text) {
+    ConvertQueueSource::Job j;
+    j.OutputMovie = dir.filePath(name);
+    j.Status = status;
+    j.StatusText = text;
+    return j;
+}
+
 TEST(ConvertQueueWindowTest, StatesStopsAndMessages) {
     QTemporaryDir dir;
     FakeConversions q;
     const auto job = [&](const char* name, int status, const char* text) {
-        ConvertQueueSource::Job j;
-        j.OutputMovie = dir.filePath(name);
-        j.Status = status;
-        j.StatusText = text;
-        return j;
+        return queueJob(dir, name, status, text);
     };
     q.jobs = {job("a.mp4", 1, "converting..."), job("b.mp4", 0, "waiting..."), job("c.mp4", 0, "waiting..."),
               job("d.mp4", 5, "failed")};
@@ -252,11 +257,7 @@ TEST(ConvertQueueWindowTest, ClicksOnTheStopButtonsAndIcons) {
     QTemporaryDir dir;
     FakeConversions q;
     const auto job = [&](const char* name, int status, const char* text) {
-        ConvertQueueSource::Job j;
-        j.OutputMovie = dir.filePath(name);
-        j.Status = status;
-        j.StatusText = text;
-        return j;
+        return queueJob(dir, name, status, text);
     };
     q.jobs = {job("a.mp4", 1, "converting..."), job("b.mp4", 0, "waiting..."), job("c.mp4", 5, "failed")};
     QueueWindow& w = *new QueueWindow(&q);

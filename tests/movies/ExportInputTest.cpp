@@ -1,6 +1,7 @@
 // The export dialog and its preset editor driven as a user drives them: Escape in the dialog's
 // combo boxes, its menu buttons, and the keys and menu keys of the preset editor's lists.
 #include "MoviesTestUtil.h"
+#include "support/Focus.h"
 #include "support/TestMenuBar.h"
 
 #include "core/BundleResourcesTexts.h"
@@ -28,13 +29,7 @@
 namespace {
 
 bool activate(QWidget* control) {
-    QWidget* window = control->window();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        return false;
-    control->setFocus(Qt::MouseFocusReason);
-    return QTest::qWaitFor(
-        [&] { return control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()); }, 600000);
+    return focusAsByClick(control);
 }
 
 class ExportInputTest : public MoviesTest {

@@ -1,6 +1,7 @@
 // The movie pane driven as a user drives it: keys typed into its lists, clicks and right clicks
 // on rows and headings, the drive line and the live search.
 #include "MoviesTestUtil.h"
+#include "support/Focus.h"
 
 #include "core/LanguageConstants.h"
 #include "movies/wMovie.h"
@@ -90,14 +91,7 @@ protected:
         wMovie::hooks() = saved;
         MoviePaneTest::TearDown();
     }
-    bool focus(QWidget* control) {
-        QWidget* window = control->window();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            return false;
-        control->setFocus(Qt::MouseFocusReason);
-        return QTest::qWaitFor([&] { return control->hasFocus(); }, 600000);
-    }
+    bool focus(QWidget* control) { return focusAsByClick(control); }
     QPoint rowCentre(Listbox* list, int row) const {
         return list->visualRect(list->model()->index(row, 0)).center();
     }

@@ -32,6 +32,12 @@ protected:
             ASSERT_TRUE(waitFor(loaded));
         }
     }
+    // A receiver whose FTP server sends and takes 40 kB a second.
+    static FakeBox::Options slowFtp() {
+        FakeBox::Options o;
+        o.extraArgs = {"--ftp-rate", "40000"};
+        return o;
+    }
     static QStringList leftParts(const FakeBox& on, const QString& folder) {
         return QDir(on.rootPath(folder)).entryList({"*.part"}, QDir::Files | QDir::Hidden);
     }
@@ -63,7 +69,8 @@ TEST_F(MovieTransferTest, RenameEditsTheMetaFileAndKeepsItsOtherLines) {
     EXPECT_TRUE(leftParts(box, "/media/hdd/movie/").isEmpty());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     ASSERT_GE(pane->lbMovies->ListIndex(), 0);
-    EXPECT_EQ(pane->movieAt(pane->lbMovies->ListIndex())->FileName, file) << "the renamed row is selected again";
+    EXPECT_EQ(pane->movieAt(pane->lbMovies->ListIndex())->FileName, file)
+        << "the renamed row is selected again";
     EXPECT_EQ(pane->lbMovies->Cell(pane->lbMovies->ListIndex(), 0), "Tatort: Schneewelt");
 
     // Cancel writes nothing.
@@ -119,7 +126,8 @@ TEST_F(MovieTransferTest, AReceiverThatDoesNotAnswerGetsNoMadeUpMetaFile) {
     rename();
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("The recording's information could not be read")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith("The recording's information could not be read"))
+        << messages[0].toStdString();
     EXPECT_TRUE(stalling.requests("ftp").isEmpty());
     EXPECT_EQ(readAll(stalling.rootPath(file + ".meta")), before);
 }
@@ -203,20 +211,19 @@ TEST_F(MovieTransferTest, UploadsGoUpUnderAHiddenNameAndAskBeforeReplacing) {
 }
 
 TEST_F(MovieTransferTest, AStoppedUploadLeavesNoFile) {
-    FakeBox::Options o;
-    o.extraArgs = {"--ftp-rate", "40000"};
-    FakeBox slow(o);
+    FakeBox slow(slowFtp());
     ASSERT_TRUE(slow.started());
     aimAt(slow);
     load();
     QTemporaryDir dir;
     const QString file = dir.filePath("Long.ts");
-    ASSERT_TRUE(writeFile(file, QByteArray(2000000, 'l')));
+    ASSERT_TRUE(writeFile(file, QByteArray(2000000, 'l'))); // an upload that takes a while
     bool stopped = false;
     wMovie::hooks().ftpTransferProgress = [&](double done, double, const QString&, const QString&) {
         if (!stopped && done > 0) {
             stopped = true;
-            QMetaObject::invokeMethod(pane, [this] { pane->stopFtpTransfer(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                pane, [this] { pane->stopFtpTransfer(); }, Qt::QueuedConnection);
         }
     };
     QSignalSpy ended(pane, &wMovie::ftpJobEnded);
@@ -232,15 +239,13 @@ TEST_F(MovieTransferTest, AStoppedUploadLeavesNoFile) {
 // The progress window's Stop, clicked: the upload ends, and the removal of its hidden part
 // that follows runs unseen; the window does not come back for it.
 TEST_F(MovieTransferTest, AfterStopTheProgressWindowStaysClosed) {
-    FakeBox::Options o;
-    o.extraArgs = {"--ftp-rate", "40000"};
-    FakeBox slow(o);
+    FakeBox slow(slowFtp());
     ASSERT_TRUE(slow.started());
     aimAt(slow);
     load();
     QTemporaryDir dir;
     const QString file = dir.filePath("Long.ts");
-    ASSERT_TRUE(writeFile(file, QByteArray(2000000, 'l')));
+    ASSERT_TRUE(writeFile(file, QByteArray(2000000, 'l'))); // an upload that takes a while
     // The progress window as the program wires it.
     int opened = 0;
     bool stopped = false;

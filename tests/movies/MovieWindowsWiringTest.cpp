@@ -2,6 +2,7 @@
 // the FTP picture preview's place, the EIT editor's bounds after Escape, and Find in the movie and
 // FTP panes.
 #include "layout/AppWithReceiver.h"
+#include "support/Focus.h"
 
 #include "ftp/wFTP.h"
 #include "mainwindow/wMain.h"
@@ -135,13 +136,7 @@ TEST_F(MovieWindowsWiringTest, TheEitEditorKeepsItsBoundsAfterEscape) {
 TEST_F(MovieWindowsWiringTest, TheFindKeyReachesThePaneOnShow) {
     wMain* main = wMain::instance();
     // The tab's first showing may put up a sheet for a moment: the main window is activated again.
-    const auto focus = [main](QWidget* control) {
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main))
-            return false;
-        control->setFocus(Qt::MouseFocusReason);
-        return QTest::qWaitFor([&] { return control->hasFocus(); }, 600000);
-    };
+    const auto focus = [main](QWidget* control) { return activateWithFocus(main, control); };
 
     main->ToolsPanel->setValue(wMain::Movies);
     settle();
