@@ -5,6 +5,7 @@
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -235,6 +236,31 @@ TEST_F(VersionCheck, TheWindowStaysResponsiveWhileWaiting) {
     tick.start(50);
     ASSERT_TRUE(done.wait(kEventWaitMs));
     EXPECT_GT(ticks, 5);
+}
+
+// A check that goes away while the version host keeps it waiting (the program quits) stops its
+// request and ends its thread with it: nothing comes back afterwards.
+TEST_F(VersionCheck, GoingAwayWhileTheHostStallsEndsTheCheck) {
+    TestHttpServer server([&](const TestHttpServer::Request& r) {
+        TestHttpServer::Reply reply = files(r, "<version>9.0</version>", "");
+        reply.stallMs = 600000;
+        return reply;
+    });
+    serve(server);
+    const auto threads = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+    const QStringList before = threads();
+    auto* c = new cAutoUpdate;
+    bool finished = false;
+    QObject::connect(c, &cAutoUpdate::finished, [&] { finished = true; });
+    c->CheckVersion(nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return !server.requests().isEmpty(); }));
+    delete c;
+    for (const QString& thread : threads())
+        EXPECT_TRUE(before.contains(thread)) << "thread " << thread.toStdString() << " still runs";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(sheets, 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
 TEST(UpdateSheet, LayoutAndAnswers) {
