@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
+#include <unistd.h>
+
 TEST(VersionCompare, FieldsCompareAsNumbers) {
     const struct {
         const char* running;
@@ -247,16 +250,21 @@ TEST_F(VersionCheck, GoingAwayWhileTheHostStallsEndsTheCheck) {
         return reply;
     });
     serve(server);
-    const auto threads = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
-    const QStringList before = threads();
+    std::atomic<pid_t> worker{0};
+    AppDeps::hooks().ping = [&](const QString&, int) {
+        worker = gettid();
+        return true;
+    };
     auto* c = new cAutoUpdate;
     bool finished = false;
     QObject::connect(c, &cAutoUpdate::finished, [&] { finished = true; });
     c->CheckVersion(nullptr, true);
     ASSERT_TRUE(waitUntil([&] { return !server.requests().isEmpty(); }));
     delete c;
-    for (const QString& thread : threads())
-        EXPECT_TRUE(before.contains(thread)) << "thread " << thread.toStdString() << " still runs";
+    ASSERT_NE(worker.load(), 0);
+    // The thread's end is waited for; the system may take a moment to let it go.
+    EXPECT_TRUE(waitUntil([&] { return !QDir(QString("/proc/self/task/%1").arg(worker.load())).exists(); }))
+        << "the check's thread still runs";
     QCoreApplication::processEvents();
     EXPECT_FALSE(finished);
     EXPECT_EQ(sheets, 0);

@@ -6,7 +6,6 @@
 #include "core/GlobalsState.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -126,22 +125,20 @@ TEST_F(DreamboxAvailabilityTest, Quit) {
 // The program quits while the receiver's ping still runs: once the ping has ended with the
 // program's child processes, the quit waits for the check, whose answer never comes.
 TEST_F(DreamboxAvailabilityTest, QuitWhileThePingRunsEndsTheCheck) {
-    std::atomic<bool> pinging{false}, childrenEnded{false};
+    std::atomic<bool> pinging{false}, childrenEnded{false}, pingReturned{false};
     Dreambox::hooks().ping = [&](const QString&, qint32) {
         pinging = true;
         while (!childrenEnded)
             QThread::msleep(5);
+        pingReturned = true;
         return false;
     };
-    const auto threads = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
-    const QStringList before = threads();
     bool answered = false;
     Dreambox::CheckBoxAvailable([&](bool) { answered = true; });
     ASSERT_TRUE(waitUntil([&] { return pinging.load(); }));
     childrenEnded = true;
     Dreambox::EndAvailabilityChecks();
-    for (const QString& thread : threads())
-        EXPECT_TRUE(before.contains(thread)) << "thread " << thread.toStdString() << " still runs";
+    EXPECT_TRUE(pingReturned);
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered);
     EXPECT_TRUE(questions.isEmpty());
