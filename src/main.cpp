@@ -16,6 +16,7 @@
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/MenuRoomStyle.h"
+#include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 
 namespace {
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
         // After the last request of the quit: the job still running ends, waiting ones go.
         ReceiverQueue::shutdown();
         ChildProcesses::killAll();
+        Dreambox::EndAvailabilityChecks();
         Paths::removeTempFolder();
         // The kept sounds, texts and cursors are let go with the program.
         BundleResources::releaseAll();

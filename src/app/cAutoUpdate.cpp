@@ -65,6 +65,20 @@ int defaultShowSheet(const QString& historyFile, const QString& version, QWidget
 
 cAutoUpdate::cAutoUpdate(QObject* parent) : QObject(parent) {}
 
+cAutoUpdate::~cAutoUpdate() {
+    stopWorker();
+}
+
+void cAutoUpdate::stopWorker() {
+    if (!m_worker)
+        return;
+    m_stop.store(true);
+    // The ping is bounded by its own time limit; the requests give up at once.
+    m_worker->wait();
+    delete m_worker;
+    m_worker = nullptr;
+}
+
 cAutoUpdate::Hooks& cAutoUpdate::hooks() {
     static Hooks h;
     return h;
@@ -134,9 +148,10 @@ void cAutoUpdate::CheckVersion(QWidget* owner, bool verbose) {
         return;
     }
 
-    QThread* worker = QThread::create([=, this] {
+    m_worker = QThread::create([=, this] {
         Dreambox::State snapshot = receiver;
         const Dreambox::SnapshotScope scope(snapshot);
+        const HttpClient::StopScope giveUp(&m_stop);
         Result r;
         r.reachable = internetBox || AppDeps::CheckPing(pingHost, 5);
         if (r.reachable && !versionUrl.isEmpty()) {
@@ -162,11 +177,13 @@ void cAutoUpdate::CheckVersion(QWidget* owner, bool verbose) {
                 }
             }
         }
-        QMetaObject::invokeMethod(
-            this, [this, r] { onChecked(r); }, Qt::QueuedConnection);
+        if (!m_stop.load())
+            QMetaObject::invokeMethod(
+                this, [this, r] { onChecked(r); }, Qt::QueuedConnection);
     });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    // A check still running when the program quits ends before the application object goes.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &cAutoUpdate::stopWorker);
+    m_worker->start();
 }
 
 void cAutoUpdate::tell(const QString& message) {

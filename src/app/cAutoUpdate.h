@@ -3,19 +3,25 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 #include <QWidget>
 
+class QThread;
+
 // One check for a newer version on the update host. The network part (ping, version file,
 // version history) runs off the GUI thread; the sheet and the messages come on the GUI thread
 // afterwards. Create one with new, call CheckVersion once; it deletes itself when done.
+// The network part is owned by the check: deleting the check, or the application's quit, stops
+// its requests and waits for it, so it never outlives the check or the application.
 // Nothing that is downloaded is ever run: the history is shown as a page, and the download
 // address only goes to the web browser.
 class cAutoUpdate : public QObject {
     Q_OBJECT
 public:
     explicit cAutoUpdate(QObject* parent = nullptr);
+    ~cAutoUpdate() override;
 
     QString UpdateVersion;
     QString UpdateURL;
@@ -54,11 +60,15 @@ private:
         QString historyFile;
     };
     void onChecked(const Result& r);
+    // Tells the network part to give up and waits for its end.
+    void stopWorker();
     // A message to the user, through the seam when a test set it.
     void tell(const QString& message);
 
     QPointer<QWidget> m_owner;
     bool m_verbose = false;
+    QThread* m_worker = nullptr;
+    std::atomic<bool> m_stop{false};
 };
 
 namespace mAutoUpdate {

@@ -191,6 +191,9 @@ QString QueryValue(const QString& value);
 // runs beside it and done(result) follows on the GUI thread. The windows it drives are in
 // DreamboxHooks.h.
 void CheckBoxAvailable(std::function<void(bool)> done = {});
+// Waits for the checks still pinging; their answers are dropped. Called at quit, after the
+// program's child processes were ended, so that no check outlives the application object.
+void EndAvailabilityChecks();
 
 // --- Current service, zap and stream addresses ------------------------------------------
 

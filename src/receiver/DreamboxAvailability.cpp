@@ -5,11 +5,22 @@
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 
+#include <QHash>
 #include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <utility>
 
 namespace Dreambox {
 
 namespace {
+
+// The checks whose ping still runs (GUI thread only), each with the flag that drops its answer.
+QHash<QThread*, std::shared_ptr<std::atomic<bool>>>& runningChecks() {
+    static QHash<QThread*, std::shared_ptr<std::atomic<bool>>> checks;
+    return checks;
+}
 
 void finish(const std::function<void(bool)>& done, bool result) {
     if (done)
@@ -70,15 +81,18 @@ void CheckBoxAvailable(std::function<void(bool)> done) {
     // The ping waits up to 5 seconds, so it runs beside the GUI; its answer comes back here.
     State snapshot = state();
     const auto ping = hooks().ping;
-    QThread* worker = QThread::create([snapshot, ping, done]() mutable {
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    QThread* worker = QThread::create([snapshot, ping, done, dropped]() mutable {
         bool ok = snapshot.BoxIsInternet;
         if (!ok && ping) {
             SnapshotScope scope(snapshot);
             ok = ping(snapshot.BoxIP, 5);
         }
-        onGuiThread([ok, done, snapshot] {
+        if (dropped->load())
+            return;
+        onGuiThread([ok, done, snapshot, dropped] {
             // The user picked another receiver meanwhile: that one gets its own check.
-            if (!sameReceiver(snapshot, state()))
+            if (dropped->load() || !sameReceiver(snapshot, state()))
                 return;
             if (ok)
                 passed(done);
@@ -86,8 +100,21 @@ void CheckBoxAvailable(std::function<void(bool)> done) {
                 failed(done);
         });
     });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    runningChecks().insert(worker, dropped);
+    QObject::connect(worker, &QThread::finished, worker, [worker] {
+        if (runningChecks().remove(worker))
+            worker->deleteLater();
+    });
     worker->start();
+}
+
+void EndAvailabilityChecks() {
+    const auto checks = std::exchange(runningChecks(), {});
+    for (auto it = checks.begin(); it != checks.end(); ++it) {
+        it.value()->store(true);
+        it.key()->wait();
+        delete it.key();
+    }
 }
 
 } // namespace Dreambox

@@ -5,6 +5,7 @@
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,6 +13,9 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <unistd.h>
 
 TEST(VersionCompare, FieldsCompareAsNumbers) {
     const struct {
@@ -235,6 +239,36 @@ TEST_F(VersionCheck, TheWindowStaysResponsiveWhileWaiting) {
     tick.start(50);
     ASSERT_TRUE(done.wait(kEventWaitMs));
     EXPECT_GT(ticks, 5);
+}
+
+// A check that goes away while the version host keeps it waiting (the program quits) stops its
+// request and ends its thread with it: nothing comes back afterwards.
+TEST_F(VersionCheck, GoingAwayWhileTheHostStallsEndsTheCheck) {
+    TestHttpServer server([&](const TestHttpServer::Request& r) {
+        TestHttpServer::Reply reply = files(r, "<version>9.0</version>", "");
+        reply.stallMs = 600000;
+        return reply;
+    });
+    serve(server);
+    std::atomic<pid_t> worker{0};
+    AppDeps::hooks().ping = [&](const QString&, int) {
+        worker = gettid();
+        return true;
+    };
+    auto* c = new cAutoUpdate;
+    bool finished = false;
+    QObject::connect(c, &cAutoUpdate::finished, [&] { finished = true; });
+    c->CheckVersion(nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return !server.requests().isEmpty(); }));
+    delete c;
+    ASSERT_NE(worker.load(), 0);
+    // The thread's end is waited for; the system may take a moment to let it go.
+    EXPECT_TRUE(waitUntil([&] { return !QDir(QString("/proc/self/task/%1").arg(worker.load())).exists(); }))
+        << "the check's thread still runs";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(sheets, 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
 TEST(UpdateSheet, LayoutAndAnswers) {

@@ -2,9 +2,12 @@
 #include "receiver/DreamboxHooks.h"
 
 #include "support/QtPrinting.h"
+#include "support/Wait.h"
 #include "core/GlobalsState.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -117,6 +120,29 @@ TEST_F(DreamboxAvailabilityTest, Quit) {
     choices = {2};
     EXPECT_EQ(check(), 0);
     EXPECT_EQ(quits, 1);
+}
+
+// The program quits while the receiver's ping still runs: once the ping has ended with the
+// program's child processes, the quit waits for the check, whose answer never comes.
+TEST_F(DreamboxAvailabilityTest, QuitWhileThePingRunsEndsTheCheck) {
+    std::atomic<bool> pinging{false}, childrenEnded{false}, pingReturned{false};
+    Dreambox::hooks().ping = [&](const QString&, qint32) {
+        pinging = true;
+        while (!childrenEnded)
+            QThread::msleep(5);
+        pingReturned = true;
+        return false;
+    };
+    bool answered = false;
+    Dreambox::CheckBoxAvailable([&](bool) { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return pinging.load(); }));
+    childrenEnded = true;
+    Dreambox::EndAvailabilityChecks();
+    EXPECT_TRUE(pingReturned);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(timerStops, 0);
 }
 
 } // namespace
