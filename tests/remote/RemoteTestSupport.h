@@ -10,6 +10,7 @@
 #include "support/FakeBox.h"
 #include "support/QtPrinting.h"
 #include "support/ToolsTestUtil.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,18 +60,6 @@ inline void settle() {
     do
         ReceiverQueue::waitForIdle(30000);
     while (ReceiverQueue::pending() > 0);
-}
-
-// Runs the event loop until done() holds (a generous cap keeps a broken test from hanging).
-inline bool waitUntil(const std::function<bool()>& done, int capMs = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > capMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 // Whether a label is underlined while the pointer is over it and not once it has left (the
