@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/FileTypes.h"
 #include "core/BundleResourcesState.h"
+#include "platform/sys/OwnedThreads.h"
 #include "platform/sys/LocalTimeZone.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
         ReceiverQueue::shutdown();
         ChildProcesses::killAll();
         Dreambox::EndAvailabilityChecks();
+        OwnedThreads::endAll();
         Paths::removeTempFolder();
         // The kept sounds, texts and cursors are let go with the program.
         BundleResources::releaseAll();

@@ -2,6 +2,7 @@
 
 #include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
+#include "app/Application.h"
 #include "core/QuarnPrefs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
@@ -443,8 +444,17 @@ void App::bindMenuHandlers(QMenuBar* menuBar) {
         {"DebugEXIT", &App::_DebugEXIT_Action},
     };
     for (const auto& [name, handler] : handlers) {
-        if (QAction* a = m_items.value(QLatin1String(name)))
-            connect(a, &QAction::triggered, this, [this, h = handler] { (this->*h)(); });
+        if (QAction* a = m_items.value(QLatin1String(name))) {
+            // An error raised by a command is reported here: Qt's own code between the click
+            // and the handler cannot let an exception pass through it.
+            connect(a, &QAction::triggered, this, [this, h = handler] {
+                try {
+                    (this->*h)();
+                } catch (...) {
+                    Application::reportCurrentException();
+                }
+            });
+        }
     }
     for (int i = 0; i < m_helpDocs.size(); ++i)
         connect(m_helpDocs[i], &QAction::triggered, this, [this, i] { _HelpDoc_Action(i); });

@@ -2,6 +2,7 @@
 
 #include "core/GlobalsFiles.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sys/OwnedThreads.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,16 +11,21 @@
 #include <QUrl>
 
 FeedDownload::FeedDownload(const QList<Item>& items, const QString& folder, QObject* parent)
-    : QObject(parent), m_items(items), m_folder(folder), m_cancel(std::make_shared<std::atomic<bool>>(false)) {}
+    : QObject(parent), m_items(items), m_folder(folder),
+      m_cancel(std::make_shared<std::atomic<bool>>(false)) {}
 
 FeedDownload::~FeedDownload() {
     cancel();
+    // The download speaks to this object until it ends.
+    if (m_worker)
+        m_worker->wait();
 }
 
 bool FeedDownload::addressAllowed(const QString& url) {
     const QUrl u(url);
     const QString scheme = u.scheme().toLower();
-    return u.isValid() && !u.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return u.isValid() && !u.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QString FeedDownload::targetPath(const QString& folder, const QString& feedFileName) {
@@ -60,12 +66,12 @@ void FeedDownload::runNext() {
     if (!refused.isEmpty()) {
         m_errors << refused;
         emit itemDone(index + 1, false, refused);
-        QMetaObject::invokeMethod(this, [this] { runNext(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { runNext(); }, Qt::QueuedConnection);
         return;
     }
-    QPointer<FeedDownload> self(this);
     const auto cancelled = m_cancel;
-    QThread* worker = QThread::create([self, cancelled, item, target, index] {
+    QThread* worker = QThread::create([this, cancelled, item, target, index] {
         HttpClient::globalInit();
         HttpClient::Request request;
         request.url = item.url;
@@ -73,14 +79,14 @@ void FeedDownload::runNext() {
         request.followRedirects = true;
         request.http10 = false;
         const QString part = target + QStringLiteral(".part");
-        const HttpClient::Response r = HttpClient::download(request, part, [self, cancelled](qint64 got, qint64 total) {
-            if (self)
-                QMetaObject::invokeMethod(self, [self, got, total] {
-                    if (self)
-                        emit self->progress(got, total);
-                }, Qt::QueuedConnection);
-            return !cancelled->load();
-        });
+        // This object waits for the thread before it goes; what it posts to itself meanwhile
+        // is dropped with it.
+        const HttpClient::Response r =
+            HttpClient::download(request, part, [this, cancelled](qint64 got, qint64 total) {
+                QMetaObject::invokeMethod(
+                    this, [this, got, total] { emit progress(got, total); }, Qt::QueuedConnection);
+                return !cancelled->load();
+            });
         QString error;
         if (cancelled->load())
             error = QStringLiteral("Cancelled");
@@ -95,18 +101,18 @@ void FeedDownload::runNext() {
         }
         if (!error.isEmpty())
             QFile::remove(part);
-        if (self)
-            QMetaObject::invokeMethod(self, [self, index, error, target] {
-                if (!self)
-                    return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, index, error, target] {
                 if (error.isEmpty())
-                    ++self->m_succeeded;
+                    ++m_succeeded;
                 else
-                    self->m_errors << error;
-                emit self->itemDone(index + 1, error.isEmpty(), error.isEmpty() ? target : error);
-                self->runNext();
-            }, Qt::QueuedConnection);
+                    m_errors << error;
+                emit itemDone(index + 1, error.isEmpty(), error.isEmpty() ? target : error);
+                runNext();
+            },
+            Qt::QueuedConnection);
     });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    m_worker = worker;
+    OwnedThreads::start(worker, cancelled);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QStringList>
 
 #include <atomic>
@@ -44,4 +46,5 @@ private:
     int m_succeeded = 0;
     QStringList m_errors;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+    QPointer<QThread> m_worker; // the download running now
 };

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/GlobalsDialogs.h"
+#include "platform/sys/OwnedThreads.h"
 
 // File work on many picons (deleting, copying) off the GUI thread: the floating info window
 // shows what runs and offers Cancel, which stops the work before its next file. The work gets
@@ -25,12 +26,11 @@ void run(QObject* context, const QString& text, std::function<Result(const std::
     auto result = std::make_shared<Result>();
     Globals::ShowInfoWithCancel(text, [cancelled] { cancelled->store(true); });
     QThread* worker = QThread::create([work, cancelled, result] { *result = work(*cancelled); });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(worker, &QThread::finished, context, [result, cancelled, done] {
         Globals::CloseInfoWindow();
         done(*result, cancelled->load());
     });
-    worker->start();
+    OwnedThreads::start(worker, cancelled);
 }
 
 } // namespace PiconJob

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/sys/OwnedThreads.h"
 #include "channels/GlobalsChannels.h"
 #include "channels/ServiceModul.h"
 #include "channels/ServiceReferenceClass.h"
@@ -204,7 +205,6 @@ void wPiconEditor::UpdatePiconList() {
     const QString path = myPiconFolder.path();
     auto listing = std::make_shared<PiconFolder::Listing>();
     QThread* reader = QThread::create([path, listing] { *listing = PiconFolder::list(path); });
-    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
     connect(reader, &QThread::finished, this, [this, listing, generation] {
         if (generation != m_fillGeneration)
             return;
@@ -213,7 +213,7 @@ void wPiconEditor::UpdatePiconList() {
             Globals::ShowInfo(L::kGettingChannelNames() + QLatin1Char('\r') + QStringLiteral("Picons"), false, this, 250);
         fillPiconListProgressively(myPiconFolder.pngFiles(), generation);
     });
-    reader->start();
+    OwnedThreads::start(reader);
 }
 
 void wPiconEditor::fillPiconListProgressively(const QStringList& files, int generation) {

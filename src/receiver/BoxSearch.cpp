@@ -1,5 +1,6 @@
 #include "receiver/BoxSearch.h"
 
+#include "platform/sys/OwnedThreads.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsParse.h"
 #include "receiver/GlobalsPrograms.h"
@@ -211,9 +212,9 @@ void BoxSearch::probe(const QStringList& candidates) {
         }
         emit relay->allDone();
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, relay, &QObject::deleteLater);
-    thread->start();
+    // The relay goes with the thread that speaks through it.
+    relay->setParent(thread);
+    OwnedThreads::start(thread, cancel);
 }
 
 void BoxSearch::cancel() {

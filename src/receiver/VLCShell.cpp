@@ -11,6 +11,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/VLCRuns.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -61,10 +62,14 @@ VLCShell::Hooks& VLCShell::hooks() {
 std::shared_ptr<VLCShell> VLCShell::create() {
     return std::shared_ptr<VLCShell>(new VLCShell, [](VLCShell* s) {
         // A stopped VLC is given its time to finish the file it writes; deleting the shell
-        // earlier would kill it at once.
-        if (s->m_killed && s->isRunning())
+        // earlier would kill it at once. The application keeps it meanwhile, so that it still
+        // goes (and ends VLC) when the program ends first.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (s->m_killed && s->isRunning() && app) {
+            if (!s->parent() && s->thread() == app->thread())
+                s->setParent(app);
             QObject::connect(s, &Shell::completed, s, &QObject::deleteLater);
-        else
+        } else
             s->deleteLater();
     });
 }

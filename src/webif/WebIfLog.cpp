@@ -1,5 +1,6 @@
 #include "webif/WebIfLog.h"
 
+#include "platform/sys/OwnedThreads.h"
 #include "core/GlobalsFiles.h"
 
 #include <QDir>
@@ -65,6 +66,8 @@ QThreadPool& writer() {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(1);
         p->setExpiryTimeout(5000);
+        // Rows still being written are written before the program ends.
+        OwnedThreads::atEnd([p] { p->waitForDone(); });
         return p;
     }();
     return *pool;

@@ -1,4 +1,5 @@
 #include "core/GlobalsDialogs.h"
+#include "platform/sys/OwnedThreads.h"
 #include "core/GlobalsParse.h"
 #include "receiver/Bouquet.h"
 #include "receiver/BoxesPrefs.h"
@@ -92,8 +93,7 @@ void usableBoxes(const std::function<void(const QList<bool>&)>& done) {
                 },
                 Qt::QueuedConnection);
         });
-        QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
-        t->start();
+        OwnedThreads::start(t);
     }
 }
 

@@ -255,14 +255,9 @@ TEST_F(AppMenus, SmallCommands) {
 }
 
 TEST_F(AppMenus, RaisedErrorsEndInTheFatalErrorReport) {
-    for (const char* name : {"DebugRaiseNilError", "DebugRaiseOutOfError"}) {
-        try {
-            item(name)->trigger();
-            ADD_FAILURE() << name << " did not raise";
-        } catch (...) {
-            EXPECT_TRUE(Application::reportCurrentException());
-        }
-    }
+    // A command's error is reported where it is raised; it never unwinds through Qt.
+    for (const char* name : {"DebugRaiseNilError", "DebugRaiseOutOfError"})
+        EXPECT_NO_THROW(item(name)->trigger()) << name;
     EXPECT_EQ(fatal, (QStringList{"NilObjectException", "OutOfBoundsException"}));
 
     try {

@@ -54,7 +54,8 @@ TEST_F(WindowKeysTest, TheFindBarAndTheTelnetWindowTakeTheirKeysAndQuit) {
     ASSERT_TRUE(activate(wMain::instance(), list));
     press(list, Qt::Key_F);
     ASSERT_TRUE(wFindInListBox::exists());
-    wFindInListBox* bar = wFindInListBox::instance();
+    // Closing the bar may delete it.
+    QPointer<wFindInListBox> bar = wFindInListBox::instance();
     ASSERT_TRUE(waitUntil([bar] { return bar->isVisible(); }));
     ASSERT_TRUE(activate(bar, bar->efSearchText));
     QTest::keyClicks(bar->efSearchText, "erste");
@@ -65,7 +66,7 @@ TEST_F(WindowKeysTest, TheFindBarAndTheTelnetWindowTakeTheirKeysAndQuit) {
     press(bar->efSearchText, Qt::Key_Q);
     EXPECT_EQ(quits, 1) << "Quit from the find bar";
     press(bar->efSearchText, Qt::Key_W);
-    EXPECT_FALSE(bar->isVisible()) << "Close from the find bar";
+    EXPECT_TRUE(bar.isNull() || !bar->isVisible()) << "Close from the find bar";
 
     QPointer<wSecretTelnet> telnet = wSecretTelnet::openNew();
     ASSERT_TRUE(telnet);

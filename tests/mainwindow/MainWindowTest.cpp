@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
 
 // The title as the desktop gets it: Qt's modified mark resolved, the program's name not added.
@@ -197,7 +199,7 @@ TEST_F(MainWindowTest, PreferencesPageFollowsThePaneBeingLeft) {
 
 TEST_F(MainWindowTest, ToolsCommandsShowThePaneAndItsTab) {
     struct Row {
-        bool (wMain::*handler)();
+        std::function<bool(wMain&)> handler;
         int tab;
         int sub;
     };
@@ -210,7 +212,7 @@ TEST_F(MainWindowTest, ToolsCommandsShowThePaneAndItsTab) {
         {&wMain::_ToolsZapStream_Action, 1, -1}, {&wMain::_ToolsBouquet_Action, 0, -1},
     };
     for (const Row& r : rows) {
-        EXPECT_TRUE((w->*r.handler)());
+        EXPECT_TRUE(r.handler(*w));
         EXPECT_EQ(w->ToolsPanel->Value(), r.tab);
         if (r.sub >= 0) {
             EXPECT_EQ(panes[r.tab]->subTab(), r.sub);

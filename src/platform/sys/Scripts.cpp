@@ -1,5 +1,7 @@
 #include "platform/sys/Scripts.h"
 
+#include "platform/sys/OwnedThreads.h"
+
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Shell.h"
 
@@ -254,11 +256,10 @@ void extractIpk(const QString& ipkFile, QObject* context, IpkDone done) {
         if (!*ok)
             QDir(folder).removeRecursively();
     });
-    QObject::connect(worker, &QThread::finished, QCoreApplication::instance(), [worker, ok, deliver] {
-        worker->deleteLater();
+    QObject::connect(worker, &QThread::finished, QCoreApplication::instance(), [ok, deliver] {
         deliver(*ok ? IpkResult::Extracted : IpkResult::Failed);
     });
-    worker->start();
+    OwnedThreads::start(worker);
 }
 
 bool rtmpdumpAvailable() {
