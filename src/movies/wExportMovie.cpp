@@ -924,8 +924,12 @@ void wExportMovie::doMultifileOpened(const QString& folder) {
     const ConvertSettings settings = currentSettings();
     const QString format = cbFileFormat->Text();
     // One probe after the other; each file's job is queued once its probe has ended.
+    // The step holds itself only weakly; the probe's connection keeps it for the next file.
     auto next = std::make_shared<std::function<void(int)>>();
-    *next = [this, next, folder, settings, format](int i) {
+    *next = [this, self = std::weak_ptr(next), folder, settings, format](int i) {
+        const auto next = self.lock();
+        if (!next)
+            return;
         if (i >= myOpenedInputFiles.size()) {
             hideWait();
             accept();
