@@ -140,7 +140,10 @@ TEST_F(MobileVlcTest, LiveChannelIsTranscodedForThePhoneBehindItsLogin) {
             EXPECT_EQ(s.width, 320);
         }
     }
-    EXPECT_TRUE(codecs.contains("h264")) << codecs.join(",").toStdString();
+    // What VLC said goes with a stream that came short.
+    EXPECT_TRUE(codecs.contains("h264")) << codecs.join(",").toStdString() << " after " << served.size()
+                                         << " bytes; running " << run->IsRunning() << "\n"
+                                         << run->ErrorLog.right(3000).toStdString();
     EXPECT_TRUE(codecs.contains("aac")) << codecs.join(",").toStdString();
 
     // The portal's stop button ends it.
