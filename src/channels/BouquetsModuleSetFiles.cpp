@@ -54,26 +54,38 @@ FileAttributes::Lost* lostRights(SaveContext* save, const QString& from) {
 // Writes target whole under a name beside it and renames it over target; a link is written
 // through (the file it names is replaced, the link stays). The new file gets the rights of the
 // one it replaces, or modeIfNew (when not negative) where there was none.
-bool replaceFile(const QString& target, const std::function<bool(const QString& temp)>& write,
-                 FileAttributes::Lost* lost, int modeIfNew) {
-    const QString real = FileAttributes::linkTarget(target);
+// Writes the new text of real under a temporary name beside it, with real's rights (or
+// modeIfNew, when not negative, where real is missing); the temporary's path, or empty when
+// the write failed (nothing is left then).
+QString writeBeside(const QString& real, const std::function<bool(const QString& temp)>& write,
+                    FileAttributes::Lost* lost, int modeIfNew) {
     QString error;
     const QString temp = FolderSwap::makeTempBeside(real, &error);
     if (temp.isEmpty())
-        return false;
+        return QString();
     bool ok;
     {
         ChannelFiles::DirectWrites direct;
         ok = write(temp);
     }
-    if (ok && QFileInfo::exists(real))
-        FileAttributes::carry(real, temp, lost);
-    else if (ok && modeIfNew >= 0)
-        ::chmod(QFile::encodeName(temp).constData(), mode_t(modeIfNew));
     if (!ok) {
         QFile::remove(temp);
-        return false;
+        return QString();
     }
+    if (QFileInfo::exists(real))
+        FileAttributes::carry(real, temp, lost);
+    else if (modeIfNew >= 0)
+        ::chmod(QFile::encodeName(temp).constData(), mode_t(modeIfNew));
+    return temp;
+}
+
+bool replaceFile(const QString& target, const std::function<bool(const QString& temp)>& write,
+                 FileAttributes::Lost* lost, int modeIfNew) {
+    const QString real = FileAttributes::linkTarget(target);
+    const QString temp = writeBeside(real, write, lost, modeIfNew);
+    if (temp.isEmpty())
+        return false;
+    QString error;
     return FolderSwap::putInPlace(temp, real, &error);
 }
 
@@ -114,20 +126,11 @@ bool writeThroughLink(SaveContext& save, const QString& link, const QString& tar
         canonical.startsWith(inside)
             ? QFileInfo(target).absolutePath() + QLatin1Char('/') + canonical.mid(inside.size())
             : real;
-    QString error;
-    const QString temp = FolderSwap::makeTempBeside(real, &error);
+    const QString temp = writeBeside(real, write, &save.lost, -1);
     if (temp.isEmpty())
         return false;
-    bool ok;
-    {
-        ChannelFiles::DirectWrites direct;
-        ok = write(temp);
-    }
-    if (ok && QFileInfo::exists(real))
-        FileAttributes::carry(real, temp, &save.lost);
     // The same link, with its owner and times.
-    ok = ok && FileAttributes::copy(link, target, &save.lost);
-    if (!ok) {
+    if (!FileAttributes::copy(link, target, &save.lost)) {
         QFile::remove(temp);
         return false;
     }
