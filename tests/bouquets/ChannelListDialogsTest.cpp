@@ -141,17 +141,8 @@ TEST_F(ChannelListDialogsTest, PickerBarBetweenTheListsKeepsItsPlace) {
 }
 
 // The sheets block the main window's menu bar: each takes the keys of the items it answers.
-class ChannelSheetKeysTest : public ChannelViews::Fixture {
+class ChannelSheetKeysTest : public ChannelViews::FixtureWithMenus {
 protected:
-    void SetUp() override {
-        ChannelViews::Fixture::SetUp();
-        menus = std::make_unique<TestMenuBar>();
-    }
-    void TearDown() override {
-        menus.reset();
-        ChannelViews::Fixture::TearDown();
-    }
-    std::unique_ptr<TestMenuBar> menus;
     bool press(QWidget* window, Qt::Key key) {
         window->show();
         window->activateWindow();

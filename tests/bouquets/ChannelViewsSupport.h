@@ -4,6 +4,9 @@
 #include "BouquetsTestSupport.h"
 
 #include "core/LanguageConstants.h"
+#include "support/TestMenuBar.h"
+
+#include <memory>
 
 namespace ChannelViews {
 
@@ -109,6 +112,20 @@ private:
         }
         return out;
     }
+};
+
+// The views with the program's menu bar, whose keys reach every window.
+class FixtureWithMenus : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        menus = std::make_unique<TestMenuBar>();
+    }
+    void TearDown() override {
+        menus.reset();
+        Fixture::TearDown();
+    }
+    std::unique_ptr<TestMenuBar> menus;
 };
 
 } // namespace ChannelViews

@@ -65,20 +65,11 @@ private:
     QTimer m_poll;
 };
 
-class EditorInput : public ChannelViews::Fixture {
+class EditorInput : public ChannelViews::FixtureWithMenus {
 protected:
-    void SetUp() override {
-        ChannelViews::Fixture::SetUp();
-        menus = std::make_unique<TestMenuBar>();
-    }
-    void TearDown() override {
-        menus.reset();
-        ChannelViews::Fixture::TearDown();
-    }
     static QPoint rowCentre(Listbox* list, int row) {
         return list->visualRect(list->model()->index(row, 0)).center();
     }
-    std::unique_ptr<TestMenuBar> menus;
 };
 
 // A contextual click on Put in Box presses it like a plain click; released away from the
