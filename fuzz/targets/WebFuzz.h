@@ -7,7 +7,23 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <functional>
+
 namespace Fuzz {
+
+// The web interface and its phone pages, with a desktop that says no to every question, a
+// receiver that answers every ping and no player of its own: nothing leaves the process.
+inline void installWebInterface() {
+    WebIfModule::install();
+    WebIfMobileModule::hooks().askDesktop = [](const QString&, std::function<void(bool)> answer) {
+        answer(false);
+    };
+    WebIfMobileModule::install();
+    WebIfModule::hooks().waitPercent = 0;
+    WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
+    WebIfModule::hooks().killAllStreams = [] {};
+    WebIfModule::hooks().streamToNetWork = [](const QString&, const std::function<void(const QString&)>&) {};
+}
 
 // Lets the request's answers and receiver work end, then clears what it left, so that nothing
 // of one request reaches the next.

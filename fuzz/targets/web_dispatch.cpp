@@ -70,15 +70,7 @@ Folders setUp() {
     Fuzz::writeFile(f.picons + "/1_0_19_283D_3FB_1_C00000_0_0_0.png", "PNG-picon");
     QFile::link(top + "/secret.png", f.picons + "/1_0_1_1_1_1_C00000_0_0_0.png");
 
-    WebIfModule::install();
-    WebIfMobileModule::hooks().askDesktop = [](const QString&, std::function<void(bool)> answer) {
-        answer(false);
-    };
-    WebIfMobileModule::install();
-    WebIfModule::hooks().waitPercent = 0;
-    WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
-    WebIfModule::hooks().killAllStreams = [] {};
-    WebIfModule::hooks().streamToNetWork = [](const QString&, const auto&) {};
+    Fuzz::installWebInterface();
     Globals::state().VlcPath = top + "/no-vlc";
     Globals::state().ExternalPiconFolder = f.picons;
     Globals::hooks().prefsControl = [](const QString& name) {

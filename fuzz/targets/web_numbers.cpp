@@ -77,15 +77,7 @@ void setUp() {
     const QString top = Fuzz::scratchFolder(QStringLiteral("webnumbers"));
     QDir().mkpath(top + "/share/Films");
     Fuzz::writeFile(top + "/share/Films/a.mkv", "film");
-    WebIfModule::install();
-    WebIfMobileModule::hooks().askDesktop = [](const QString&, std::function<void(bool)> answer) {
-        answer(false);
-    };
-    WebIfMobileModule::install();
-    WebIfModule::hooks().waitPercent = 0;
-    WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
-    WebIfModule::hooks().killAllStreams = [] {};
-    WebIfModule::hooks().streamToNetWork = [](const QString&, const std::function<void(const QString&)>&) {};
+    Fuzz::installWebInterface();
     Globals::state().VlcPath = top + "/no-vlc";
     MobileFiles::setSharedFolder(top + "/share");
 }
