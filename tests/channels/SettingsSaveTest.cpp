@@ -606,8 +606,13 @@ TEST_F(SettingsSaveTest, AFolderLeftAsideIsFoundEveryWay) {
 // written to) is saved file by file, and the save says that it was not done in one step.
 TEST_F(SettingsSaveTest, AFolderThatCannotBeReplacedIsSavedFileByFile) {
     const QString set = fixtures() + "/e2-3360";
+    // Read here: the child that runs as another user may not reach the source tree (a clone in
+    // a folder only its owner may enter).
+    const QByteArray cables = readBytes(set + "/cables.xml");
+    const QByteArray favourites = readBytes(set + "/userbouquet.favourites.tv");
+    ASSERT_FALSE(cables.isEmpty() || favourites.isEmpty());
     // Checked in the child: what the save wrote, and what it said.
-    auto saveAndCheck = [this, set](const QString& folder, const char* said) {
+    auto saveAndCheck = [this, &cables, &favourites](const QString& folder, const char* said) {
         host.sheets.clear();
         OpenSettingsFolder(folder, false);
         const QString removed = Dreambox::state().UserTvBouquet.last()->FileName();
@@ -623,9 +628,8 @@ TEST_F(SettingsSaveTest, AFolderThatCannotBeReplacedIsSavedFileByFile) {
             return 2;
         }
         const Files after = filesOf(folder);
-        if (after.contains(removed) || after.value("cables.xml") != readBytes(set + "/cables.xml") ||
-            !after.value("lamedb").contains("\nRenamed\n") ||
-            after.value("userbouquet.favourites.tv") != readBytes(set + "/userbouquet.favourites.tv")) {
+        if (after.contains(removed) || after.value("cables.xml") != cables ||
+            !after.value("lamedb").contains("\nRenamed\n") || after.value("userbouquet.favourites.tv") != favourites) {
             std::fprintf(stderr, "files: %s\n", qPrintable(QStringList(after.keys()).join(", ")));
             return 3;
         }
