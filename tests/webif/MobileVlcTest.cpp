@@ -232,12 +232,23 @@ TEST_F(MobileVlcTest, PictureBecomesAVideoAndCameraAndScreenNeedTheDesktopsYes) 
     const auto run = startThrough("MobileFile", "path=1");
     ASSERT_TRUE(run) << lastAnswer.toStdString();
     EXPECT_TRUE(lastAnswer.contains("starting picture stream..."));
-    const QByteArray served = fetch(
+    // The server may take connections a moment before it answers them, and a viewer that came
+    // before the first pictures were encoded may be sent away (long on a busy machine): it
+    // comes again.
+    const QByteArray viewer =
         (WebIfMobileModule::state().streamLogin.user + ":" + WebIfMobileModule::state().streamLogin.password)
-            .toUtf8(),
-        100 * 1024);
-    const QList<Stream> streams = probe(served);
-    ASSERT_FALSE(streams.isEmpty());
+            .toUtf8();
+    QByteArray served;
+    QList<Stream> streams;
+    EXPECT_TRUE(waitUntil([&] {
+        served = fetch(viewer, 100 * 1024);
+        if (served.contains("\r\n\r\n"))
+            streams = probe(served);
+        return !streams.isEmpty() || !run->IsRunning();
+    }));
+    // What VLC said goes with a stream that came short.
+    ASSERT_FALSE(streams.isEmpty()) << served.size() << " bytes; running " << run->IsRunning() << "\n"
+                                    << run->ErrorLog.right(3000).toStdString();
     EXPECT_EQ(streams.first().codec, "h264");
     EXPECT_EQ(streams.first().width, 320);
 
