@@ -32,6 +32,7 @@ struct Run {
     double peakMiB = 0; // peak resident memory
     double shownMs = 0; // start until the main window was shown
     double shownMiB = 0;
+    double shownCpuMs = 0; // processor time until shown
 };
 
 double msSince(const timespec& start, const timespec& end) {
@@ -94,11 +95,12 @@ Run runOnce(const std::string& program, bool version) {
             if (n > 0)
                 line.append(buffer, size_t(n));
         ::close(shown[0]);
-        long long ns = 0;
+        long long ns = 0, cpuNs = 0;
         long kib = 0;
-        if (std::sscanf(line.c_str(), "%lld %ld", &ns, &kib) == 2) {
+        if (std::sscanf(line.c_str(), "%lld %ld %lld", &ns, &kib, &cpuNs) == 3) {
             run.shownMs = (ns - (start.tv_sec * 1000000000LL + start.tv_nsec)) / 1e6;
             run.shownMiB = kib / 1024.0;
+            run.shownCpuMs = cpuNs / 1e6;
         }
     }
     int status = 0;
@@ -150,21 +152,27 @@ int main(int argc, char** argv) {
     Figure versionPeak{"--version, peak memory / floor", "x", 1.5, {}};
     Figure startTime{"start until shown / floor", "x", 2, {}};
     Figure startResident{"resident memory once shown / floor", "x", 2, {}};
+    std::vector<double> startCpu; // processor time until shown / the floor's: what a loaded machine hides
     for (int round = 0; round < rounds; ++round) {
         const Run floorVersion = runOnce(BENCH_FLOOR_PROGRAM, true);
         const Run version = runOnce(program, true);
         const Run floorStart = runOnce(BENCH_FLOOR_PROGRAM, false);
         const Run start = runOnce(program, false);
-        std::printf("round %d: --version %.1f ms, %.1f MiB (floor %.1f ms, %.1f MiB); shown after %.1f ms with "
-                    "%.1f MiB, exited after %.1f ms (floor %.1f ms, %.1f MiB, %.1f ms)\n",
+        std::printf("round %d: --version %.1f ms, %.1f MiB (floor %.1f ms, %.1f MiB); shown after %.1f ms "
+                    "(%.1f ms on the processor) with %.1f MiB, exited after %.1f ms (floor %.1f ms, %.1f ms, "
+                    "%.1f MiB, %.1f ms)\n",
                     round + 1, version.ms, version.peakMiB, floorVersion.ms, floorVersion.peakMiB, start.shownMs,
-                    start.shownMiB, start.ms, floorStart.shownMs, floorStart.shownMiB, floorStart.ms);
+                    start.shownCpuMs, start.shownMiB, start.ms, floorStart.shownMs, floorStart.shownCpuMs,
+                    floorStart.shownMiB, floorStart.ms);
         std::fflush(stdout);
         versionTime.rounds.push_back(version.ms / floorVersion.ms);
         versionPeak.rounds.push_back(version.peakMiB / floorVersion.peakMiB);
         startTime.rounds.push_back(start.shownMs / floorStart.shownMs);
         startResident.rounds.push_back(start.shownMiB / floorStart.shownMiB);
+        startCpu.push_back(start.shownCpuMs / floorStart.shownCpuMs);
     }
+    std::sort(startCpu.begin(), startCpu.end());
+    std::printf("processor time until shown / floor: median %.2f x (read, not judged)\n", startCpu[startCpu.size() / 2]);
     for (const Figure* f : {&versionTime, &versionPeak, &startTime, &startResident})
         f->print();
     std::error_code ignored;

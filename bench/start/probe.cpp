@@ -1,6 +1,6 @@
 // Put into a program the start benchmark runs (LD_PRELOAD): once the program's main window is
-// exposed and its first paint is done, it writes the time (CLOCK_MONOTONIC, ns) and the resident
-// memory (kB) to the descriptor VELTRANO_BENCH_SHOWN_FD names, and quits the program the way
+// exposed and its first paint is done, it writes the time (CLOCK_MONOTONIC, ns), the resident
+// memory (kB) and the processor time so far (ns) to the descriptor VELTRANO_BENCH_SHOWN_FD names, and quits the program the way
 // its own Quit does. The program itself has no hook for it.
 #include <QApplication>
 #include <QEvent>
@@ -40,11 +40,13 @@ public:
                 m_done = true;
                 // After the paint that the expose starts.
                 QTimer::singleShot(0, this, [this] {
-                    timespec now{};
+                    timespec now{}, cpu{};
                     clock_gettime(CLOCK_MONOTONIC, &now);
-                    char line[96];
-                    const int n = std::snprintf(line, sizeof line, "%lld %ld\n",
-                                                now.tv_sec * 1000000000LL + now.tv_nsec, residentKiB());
+                    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+                    char line[128];
+                    const int n = std::snprintf(line, sizeof line, "%lld %ld %lld\n",
+                                                now.tv_sec * 1000000000LL + now.tv_nsec, residentKiB(),
+                                                cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
                     [[maybe_unused]] auto written = ::write(m_fd, line, size_t(n));
                     ::close(m_fd);
                     QCoreApplication::quit();

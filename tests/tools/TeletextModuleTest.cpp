@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,4 +123,26 @@ TEST(WebViewModule, NothingElseLinksTheWebEngine) {
         EXPECT_TRUE(needed.filter("WebEngine").isEmpty())
             << binary.toStdString() << ": " << needed.join(' ').toStdString();
     }
+}
+
+// `cmake --install` puts the module in the program's own folder of libraries, beside bin/.
+TEST(WebViewModule, IsInstalledWithTheProgram) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    QDir build = QFileInfo(QStringLiteral(VELTRANO_BINARY)).absoluteDir();
+    build.cdUp();
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start("cmake", {"--install", build.path(), "--prefix", prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(-1));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    QStringList found;
+    for (QDirIterator it(prefix.path(), {QFileInfo(wTeletext::moduleFile()).fileName()}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        found << QDir(prefix.path()).relativeFilePath(it.next());
+    ASSERT_EQ(found.size(), 1) << found.join(' ').toStdString();
+    EXPECT_TRUE(found.first().startsWith("lib")) << found.first().toStdString();
+    EXPECT_TRUE(found.first().endsWith("/veltrano/veltrano-webview.so")) << found.first().toStdString();
+    EXPECT_TRUE(QFileInfo(prefix.filePath("bin/veltrano")).isExecutable());
 }
