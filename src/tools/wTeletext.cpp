@@ -126,8 +126,10 @@ wTeletext::wTeletext(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::
         m_view = factory->create(this, this, page);
         HTMLViewer1 = m_view->widget();
     } else {
-        auto* message = new QLabel(
-            QStringLiteral("The teletext cannot be shown: the web view could not be loaded (%1).").arg(error), this);
+        auto* message = new QLabel(QStringLiteral("The teletext cannot be shown: its web view (%1) could not be "
+                                                  "loaded. %2")
+                                       .arg(QDir::toNativeSeparators(moduleFile()), error),
+                                   this);
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignCenter);
         message->setMargin(20);

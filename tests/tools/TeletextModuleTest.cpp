@@ -117,9 +117,10 @@ TEST(WebViewModule, NothingElseLinksTheWebEngine) {
     for (const QString& binary : binaries) {
         const QStringList needed = neededLibraries(binary);
         // Each is read (the start benchmark's driver alone links no Qt).
-        if (!binary.endsWith("/bench_start"))
+        if (!binary.endsWith("/bench_start")) {
             EXPECT_FALSE(needed.filter("libQt6Widgets").isEmpty())
                 << binary.toStdString() << ": " << needed.join(' ').toStdString();
+        }
         EXPECT_TRUE(needed.filter("WebEngine").isEmpty())
             << binary.toStdString() << ": " << needed.join(' ').toStdString();
     }

@@ -1,7 +1,10 @@
 // The teletext window's web view, built as a module of its own: the web engine is mapped only
 // by a process that opens the teletext window.
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QObject>
+#include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
@@ -12,13 +15,30 @@
 
 #include "tools/TeletextWebView.h"
 
+// Qt's own (exported, declared in its private headers): the context the others share with.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 namespace {
 
-// The engine refuses to start as root with its sandbox (and ends the process): there, the
-// sandbox, which root cannot have anyway, is left off.
+// The engine draws with an OpenGL context shared with Qt's. Linked into the program, it would
+// have Qt make one at every start; loaded with the first teletext window, it gets one made here.
+// Where none can be made, it draws in software.
 void prepareEngine() {
+    // The engine refuses to start as root with its sandbox (and ends the process): there, the
+    // sandbox, which root cannot have anyway, is left off.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext;
+    if (!context->create())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine([] {
+        QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+        qt_gl_set_global_share_context(nullptr);
+        delete shared;
+    });
 }
 
 // The page, the login and the key it answers for: the current receiver's.
