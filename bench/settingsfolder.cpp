@@ -4,8 +4,9 @@
 // place and exits. Prints each child's time from start to exit and its peak memory, for a
 // folder of 2,000 services and one of 50,000 services and 300 bouquets, made here from the
 // real settings sets inside the repository. The times are judged by their ratio to a floor
-// measured in the same run: a process that starts and exits doing nothing, plus reading every
-// file of the folder and writing it back plainly, each file flushed to disk (Floor.h).
+// measured in the same run: a plain Qt program's start until its window is shown and its exit
+// (start/floor.cpp), plus reading every file of the folder and writing it back plainly, each
+// file flushed to disk (Floor.h). The program's own start is not floor: it is what it costs.
 // The peak memory is the child's own (VmHWM), not that of the program it was started from.
 //   bench_settingsfolder [fixtures folder] [rounds]
 //   bench_settingsfolder --child FOLDER SERVICES BOUQUETS   (one open + save)
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <ctime>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -38,13 +40,12 @@ struct Size {
     const char* label;
     int services;
     int bouquets;
-    // Open + save within this many times the floor: what the program reaches, with four tenths
-    // of headroom.
+    // Open + save within this many times the floor, in this much peak memory.
     double barRatio;
     double barMiB;
 };
 
-const Size kSizes[] = {{"small", 2000, 20, 2.5, 25}, {"large", 50000, 300, 6.5, 60}};
+const Size kSizes[] = {{"small", 2000, 20, 2, 25}, {"large", 50000, 300, 4, 60}};
 
 // The peak resident memory of this process image (not of the process it was started from).
 double peakMiB() {
@@ -144,6 +145,26 @@ Run runChild(const QString& folder, const Size& size) {
             ms(usage.ru_utime) + ms(usage.ru_stime), lines.value(lines.size() - 1).toDouble()};
 }
 
+// The floor program from start to exit: it shows its window and quits.
+double floorProgramMs() {
+    char* args[] = {const_cast<char*>(BENCH_FLOOR_PROGRAM), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, BENCH_FLOOR_PROGRAM, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the floor program failed\n");
+        std::exit(1);
+    }
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    return (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -159,16 +180,17 @@ int main(int argc, char** argv) {
     const QString fixtures =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    double startFloor = 0;
     {
-        double peak = 0;
+        double ownStart = 0, peak = 0;
         for (int round = 0; round < rounds; ++round) {
             const Run run = runChild(QString(), {"none", 0, 0, 0, 0});
-            startFloor = round == 0 ? run.ms : std::min(startFloor, run.ms);
+            ownStart = round == 0 ? run.ms : std::min(ownStart, run.ms);
             peak = std::max(peak, run.maxRssMiB);
         }
-        std::printf("start-up and exit alone: best %.1f ms, max RSS %.1f MiB\n", startFloor, peak);
+        std::printf("the program's start-up and exit alone: best %.1f ms, max RSS %.1f MiB\n", ownStart, peak);
     }
+    const double startFloor = Floor::best(rounds, floorProgramMs);
+    std::printf("a plain Qt program's start until its window is shown, and exit: best %.1f ms\n", startFloor);
     for (const Size& size : kSizes) {
         const QString folder = home.path() + "/" + size.label;
         BigSettings::makeFolder(folder, fixtures, size.services, size.bouquets);
@@ -176,7 +198,7 @@ int main(int argc, char** argv) {
                     size.services, size.bouquets);
         const double ioFloor = Floor::best(3, [&folder] { return Floor::folderIoInChild(folder); });
         const double floor = startFloor + ioFloor;
-        std::printf("  floor %.1f ms: start-up and exit %.1f ms + every file read and written back %.1f ms\n",
+        std::printf("  floor %.1f ms: a plain Qt program's start %.1f ms + every file read and written back %.1f ms\n",
                     floor, startFloor, ioFloor);
         std::fflush(stdout);
         double first = 0, best = 0, peak = 0;

@@ -17,6 +17,12 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/sys/Paths.cpp APPEND PROPER
     COMPILE_DEFINITIONS VELTRANO_DATA_FROM_BIN="${VELTRANO_DATA_FROM_BIN}")
 
 install(TARGETS veltrano RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The teletext window's web view (lib/.../veltrano/veltrano-webview.so), loaded from there when
+# that window first opens; the package's dependencies on the web engine come from it.
+file(RELATIVE_PATH VELTRANO_MODULES_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/veltrano)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/tools/wTeletext.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS VELTRANO_MODULES_FROM_BIN="${VELTRANO_MODULES_FROM_BIN}")
+install(TARGETS veltrano_webview LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/veltrano)
 # The desktop files go where the desktop looks for them, not into the bundle.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${VELTRANO_DATA_DIR}
     PATTERN desktop EXCLUDE)

@@ -1,29 +1,29 @@
 #include "tools/wTeletext.h"
 
-#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPluginLoader>
 #include <QPointer>
-#include <QSslCertificate>
-#include <QSslKey>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 #include <openssl/x509.h>
-#include <unistd.h>
 
 #include "platform/net/HttpClient.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverCertificates.h"
+#include "tools/TeletextWebView.h"
 #include "tools/ToolWindowMenus.h"
 #include "ui/CaptionButtons.h"
 #include "ui/ToolSheet.h"
 
 namespace {
 QPointer<wTeletext> g_teletext;
+QString g_moduleFile;
 
 int leadingNumber(const QString& text) {
     int n = 0;
@@ -35,15 +35,7 @@ int leadingNumber(const QString& text) {
     return n;
 }
 
-// The web view's engine refuses to start as root with its sandbox (and ends the program):
-// there, the sandbox, which root cannot have anyway, is left off.
-void prepareEngine() {
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-QByteArray publicKeyHash(const QSslCertificate& certificate) {
-    const QByteArray der = certificate.toDer();
+QByteArray publicKeyHash(const QByteArray& der) {
     const auto* data = reinterpret_cast<const unsigned char*>(der.constData());
     X509* cert = d2i_X509(nullptr, &data, long(der.size()));
     if (!cert)
@@ -53,52 +45,18 @@ QByteArray publicKeyHash(const QSslCertificate& certificate) {
     return hash;
 }
 
-// The page, the login and the key it answers for: the current receiver's.
-class TeletextPage : public QWebEnginePage {
-public:
-    TeletextPage(QWebEngineProfile* profile, QObject* parent, const QUrl& address, const QString& user,
-                 const QString& password, const QString& certificateProfile)
-        : QWebEnginePage(profile, parent), m_address(address), m_user(user), m_password(password),
-          m_certificateProfile(certificateProfile) {
-        connect(this, &QWebEnginePage::authenticationRequired, this,
-                [this](const QUrl& url, QAuthenticator* a) {
-                    if (sameReceiver(url)) {
-                        a->setUser(m_user);
-                        a->setPassword(m_password);
-                    } else {
-                        *a = QAuthenticator(); // another host gets no login
-                    }
-                });
-        connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
-            const QList<QSslCertificate> chain = error.certificateChain();
-            if (!sameReceiver(error.url()) || chain.isEmpty()) {
-                error.rejectCertificate();
-                return;
-            }
-            // Receivers carry self-signed certificates: their key is the one pinned to the
-            // profile, or pinned now when none is yet.
-            const QByteArray key = publicKeyHash(chain.first());
-            const QByteArray pin = ReceiverCertificates::pin(m_certificateProfile);
-            if (key.isEmpty() || (!pin.isEmpty() && pin != key)) {
-                error.rejectCertificate();
-                return;
-            }
-            if (pin.isEmpty())
-                ReceiverCertificates::trustOnFirstUse(m_certificateProfile, key);
-            error.acceptCertificate();
-        });
-    }
-
-private:
-    bool sameReceiver(const QUrl& url) const {
-        return url.scheme() == m_address.scheme() &&
-               url.host().compare(m_address.host(), Qt::CaseInsensitive) == 0 &&
-               url.port(-1) == m_address.port(-1);
-    }
-
-    QUrl m_address;
-    QString m_user, m_password, m_certificateProfile;
-};
+// Loaded once and kept: the web engine cannot be unloaded.
+TeletextWebViewFactory* webViews(QString* error) {
+    static QHash<QString, QPluginLoader*> loaders;
+    const QString file = wTeletext::moduleFile();
+    QPluginLoader*& loader = loaders[file];
+    if (!loader)
+        loader = new QPluginLoader(file);
+    auto* factory = qobject_cast<TeletextWebViewFactory*>(loader->instance());
+    if (!factory)
+        *error = loader->errorString();
+    return factory;
+}
 
 } // namespace
 
@@ -110,6 +68,23 @@ wTeletext* wTeletext::instance(QWidget* parent) {
 
 bool wTeletext::isOpen() {
     return !g_teletext.isNull();
+}
+
+void wTeletext::setModuleFile(const QString& path) {
+    g_moduleFile = path;
+}
+
+// Beside the installed program, or the one built with it while the program runs from its build
+// folder (an installed program never loads code from a build folder).
+QString wTeletext::moduleFile() {
+    if (!g_moduleFile.isEmpty())
+        return g_moduleFile;
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString buildDir = QDir(QStringLiteral(VELTRANO_BUILD_DIR)).absolutePath();
+    if (exeDir == buildDir || exeDir.startsWith(buildDir + QLatin1Char('/')))
+        return QStringLiteral(VELTRANO_WEBVIEW_BUILT);
+    return QDir(exeDir + QStringLiteral("/" VELTRANO_MODULES_FROM_BIN))
+        .absoluteFilePath(QFileInfo(QStringLiteral(VELTRANO_WEBVIEW_BUILT)).fileName());
 }
 
 wTeletext::wTeletext(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::Dialog) {
@@ -126,52 +101,82 @@ wTeletext::wTeletext(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::
         m_address.setPort(port);
     m_address.setPath(QStringLiteral("/teletext"));
 
-    prepareEngine();
-    // Off the record: no cookies, cache or logins kept on disk.
-    m_profile = new QWebEngineProfile(this);
-    HTMLViewer1 = new QWebEngineView(this);
+    QString error;
+    if (TeletextWebViewFactory* factory = webViews(&error)) {
+        TeletextWebViewFactory::Page page;
+        page.address = m_address;
+        page.user = box.BoxUserName;
+        page.password = box.BoxPassword;
+        // Receivers carry self-signed certificates: their key is the one pinned to the profile,
+        // or pinned now when none is yet.
+        page.acceptCertificate = [certificateProfile = ReceiverCertificates::profileKey(box.BoxName, box.BoxIP,
+                                                                                          port)](const QByteArray& der) {
+            const QByteArray key = publicKeyHash(der);
+            const QByteArray pin = ReceiverCertificates::pin(certificateProfile);
+            if (key.isEmpty() || (!pin.isEmpty() && pin != key))
+                return false;
+            if (pin.isEmpty())
+                ReceiverCertificates::trustOnFirstUse(certificateProfile, key);
+            return true;
+        };
+        page.loaded = [self = QPointer<wTeletext>(this)](bool) {
+            if (self)
+                self->pageLoaded();
+        };
+        m_view = factory->create(this, this, page);
+        HTMLViewer1 = m_view->widget();
+    } else {
+        auto* message = new QLabel(QStringLiteral("The teletext cannot be shown: its web view (%1) could not be "
+                                                  "loaded. %2")
+                                       .arg(QDir::toNativeSeparators(moduleFile()), error),
+                                   this);
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        message->setMargin(20);
+        HTMLViewer1 = message;
+    }
     HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
     Placement::place(HTMLViewer1, 0, 0, 482, 549);
-    auto* page = new TeletextPage(m_profile, HTMLViewer1, m_address, box.BoxUserName, box.BoxPassword,
-                                  ReceiverCertificates::profileKey(box.BoxName, box.BoxIP, port));
-    HTMLViewer1->setPage(page);
     PushButton1 = new CloseButtonClass(this);
     Placement::place(PushButton1, 181, 558, 120, 20);
     PushButton1->setCancel(true);
     connect(PushButton1, &PushButton::Action, this, &QDialog::close);
     ToolWindowMenus::bindItems(this, {QStringLiteral("FileClose")});
+    if (!m_view) {
+        // Nothing will come.
+        m_loaded = true;
+        return;
+    }
     // The Edit menu acts on the page.
     const struct {
         const char* item;
-        QWebEnginePage::WebAction action;
-    } editItems[] = {{"EditCopy", QWebEnginePage::Copy},
-                     {"EditCut", QWebEnginePage::Cut},
-                     {"EditPaste", QWebEnginePage::Paste},
-                     {"EditSelectAll", QWebEnginePage::SelectAll}};
+        TeletextWebView::EditAction action;
+    } editItems[] = {{"EditCopy", TeletextWebView::EditAction::Copy},
+                     {"EditCut", TeletextWebView::EditAction::Cut},
+                     {"EditPaste", TeletextWebView::EditAction::Paste},
+                     {"EditSelectAll", TeletextWebView::EditAction::SelectAll},
+                     {"EditClear", TeletextWebView::EditAction::Delete}};
     for (const auto& e : editItems) {
-        const QWebEnginePage::WebAction action = e.action;
+        const TeletextWebView::EditAction action = e.action;
         MenuCommands::bind(HTMLViewer1, QLatin1String(e.item), [this, action] {
-            HTMLViewer1->triggerPageAction(action);
+            m_view->edit(action);
             return true;
         });
     }
-    MenuCommands::bind(HTMLViewer1, QStringLiteral("EditClear"), [this] {
-        HTMLViewer1->page()->runJavaScript(QStringLiteral("document.execCommand('delete')"));
-        return true;
-    });
+}
 
-    connect(page, &QWebEnginePage::loadFinished, this, [this] {
-        // Escape presses Close also while the page has the focus (the view takes every key).
-        if (QWidget* surface = HTMLViewer1->focusProxy(); surface && surface != m_keySurface) {
-            surface->installEventFilter(this);
-            m_keySurface = surface;
-        }
-        if (m_loaded)
-            return;
-        m_loaded = true;
-        emit Loaded();
-    });
-    HTMLViewer1->load(m_address);
+void wTeletext::pageLoaded() {
+    if (!m_view)
+        return;
+    // Escape presses Close also while the page has the focus (the view takes every key).
+    if (QWidget* surface = HTMLViewer1->focusProxy(); surface && surface != m_keySurface) {
+        surface->installEventFilter(this);
+        m_keySurface = surface;
+    }
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    emit Loaded();
 }
 
 bool wTeletext::eventFilter(QObject* watched, QEvent* e) {
@@ -187,5 +192,6 @@ bool wTeletext::eventFilter(QObject* watched, QEvent* e) {
 
 wTeletext::~wTeletext() {
     // The page goes before the profile it was made with.
+    m_view = nullptr;
     delete HTMLViewer1;
 }

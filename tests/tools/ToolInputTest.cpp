@@ -6,8 +6,9 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+
+#include <memory>
+#include <optional>
 
 #include "support/ReceiverStateTest.h"
 #include "support/TestMenuBar.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/MenuCommands.h"
 #include "receiver/ReceiverQueue.h"
 #include "tools/ReceiverListWindow.h"
+#include "tools/TeletextWebView.h"
 #include "tools/wTeletext.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
@@ -28,18 +30,14 @@ namespace {
 using ToolInputTest = ReceiverStateTest;
 
 // What a script of the page answers.
-QVariant evaluate(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    EXPECT_TRUE(waitUntil([&] { return done; }));
-    return result;
+QVariant evaluate(TeletextWebView* page, const QString& script) {
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page->runScript(script, [result](const QVariant& v) { *result = v; });
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }));
+    return result->value_or(QVariant());
 }
 
-QString bodyText(QWebEnginePage* page) {
+QString bodyText(TeletextWebView* page) {
     return evaluate(page, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
 }
 
@@ -77,7 +75,8 @@ TEST_F(ToolInputTest, TeletextRunsThePagesScriptWithTheReceiversLogin) {
     t->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
     ASSERT_TRUE(waitUntil([&] { return t->loaded(); }));
-    QWebEnginePage* page = t->HTMLViewer1->page();
+    TeletextWebView* page = t->view();
+    ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return bodyText(page).contains("P100"); }));
     EXPECT_TRUE(bodyText(page).contains("Anzeige & Service <Seite 888>"));
     EXPECT_TRUE(t->address().userInfo().isEmpty());
@@ -106,7 +105,7 @@ TEST_F(ToolInputTest, TeletextRunsThePagesScriptWithTheReceiversLogin) {
     QTest::mouseClick(surface, Qt::LeftButton, {}, go.center());
     ASSERT_TRUE(waitUntil([&] { return bodyText(page).contains("P200"); }));
     EXPECT_GE(httpRequestsTo(receiver, "/teletext?page=200"), 1);
-    EXPECT_TRUE(page->url().userInfo().isEmpty());
+    EXPECT_TRUE(QUrl(evaluate(page, QStringLiteral("location.href")).toString()).userInfo().isEmpty());
     for (const QString& line : webEngineCommandLines())
         EXPECT_FALSE(line.contains("tele-secret")) << line.toStdString();
 
@@ -115,7 +114,9 @@ TEST_F(ToolInputTest, TeletextRunsThePagesScriptWithTheReceiversLogin) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(t));
     surface->setFocus();
     QTest::keyClick(surface, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(waitUntil([&] { return page->selectedText().contains("Football"); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return evaluate(page, QStringLiteral("window.getSelection().toString()")).toString().contains("Football");
+    }));
 
     // Escape presses Close.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t.data(), Qt::Key_Escape);
