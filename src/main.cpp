@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
         else if (!args[i].startsWith(QLatin1String("--")))
             documents << args[i];
     }
+    // One program per preference folder: a later start hands its documents to it and ends.
+    if (const std::optional<int> handedOver = appObject.claimPreferences(documents))
+        return *handedOver;
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&appObject] {
         AppMainWindow::closeForQuit();

@@ -17,6 +17,7 @@
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/SingleInstance.h"
 #include "receiver/BoxesPrefs.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"

@@ -10,6 +10,8 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QAction;
@@ -17,6 +19,7 @@ class QDateTime;
 class QMenu;
 class QMenuBar;
 class QWidget;
+class SingleInstance;
 
 // The application object: start-up and quit, the application's menus and their handlers,
 // debug logging and feedback mail, documents handed over on the command line, activation,
@@ -48,6 +51,12 @@ public:
     void Event_Activate();
     void Event_Deactivate();
     void Event_OpenDocument(const QString& path);
+
+    // One program per preference folder: this start holds the folder, or hands its documents
+    // to the program that does. The exit code when this start ends here; nothing when it runs.
+    // The running program opens documents handed over later, one after the other, and comes
+    // to the front.
+    std::optional<int> claimPreferences(const QStringList& documents);
 
     // ---- menu handlers: each answers the menu item of its name; true when handled ----
     bool _HelpDebug_Action();
@@ -159,6 +168,12 @@ private:
     QHash<QString, QAction*> m_items;
     QList<QAction*> m_helpDocs;
     bool m_quitRequested = false;
+    // Documents that other starts handed over, opened once the start-up has ended.
+    void openHandedOver();
+    std::unique_ptr<SingleInstance> m_instance;
+    QStringList m_handedOver;
+    bool m_startedUp = false;
+    bool m_openingHandedOver = false;
 };
 
 // Raised by Debug > Veltrano Control > Raise ERROR.

@@ -1,5 +1,5 @@
-// The application object's documents (files handed over on the command line), activation and
-// the package extraction of the Special menu.
+// The application object's documents (files handed over on the command line, or by a later
+// start to the running program), activation and the package extraction of the Special menu.
 #include "app/App.h"
 
 #include "app/AppDeps.h"
@@ -7,8 +7,11 @@
 #include "app/FileTypes.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
+#include "platform/sys/Paths.h"
 #include "platform/sys/Scripts.h"
+#include "platform/sys/SingleInstance.h"
 #include "platform/ui/FileDialogs.h"
+#include "receiver/BoxesPrefs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +19,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -26,6 +34,39 @@ QWidget* frontmostWindow() {
         app && QApplication::activeWindow())
         return QApplication::activeWindow();
     return AppMainWindow::wMain();
+}
+
+QString receivers(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 receiver") : QStringLiteral("%1 receivers").arg(count);
+}
+
+// A profile file opened from outside replaces the whole receiver list, logins included, so the
+// user confirms it first. Only a click on Replace replaces: a question that ends any other way
+// (Escape, its close box, the program quitting) leaves the list alone.
+bool replaceReceiversAsked(const QString& path, const QString& text, QWidget* window) {
+    const QString name = QFileInfo(path).fileName();
+    QMessageBox box(window);
+    // A file name is shown as it stands, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("Replace your receivers with the ones in \"%1\"?").arg(name));
+    box.setInformativeText(
+        QStringLiteral("The file holds %1; your list holds %2. Every receiver of your list will be "
+                       "replaced, with its login.")
+            .arg(receivers(BoxesPrefs::Parse(text).size()), receivers(AppMainWindow::boxCount())));
+    QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(replace);
+    box.setEscapeButton(cancel);
+    box.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
+void bringToFront(QWidget* window) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace
@@ -43,7 +84,8 @@ void App::Event_OpenDocument(const QString& path) {
 
     const QString suffix = Globals::getSuffix(QFileInfo(path).fileName());
     if (suffix.compare(QLatin1String(".vlt"), Qt::CaseInsensitive) == 0) {
-        AppMainWindow::importBoxProfiles(path);
+        if (replaceReceiversAsked(path, text, frontmostWindow()))
+            AppMainWindow::importBoxProfiles(path);
         return;
     }
     if (suffix.compare(QLatin1String(".vltc"), Qt::CaseInsensitive) != 0)
@@ -66,6 +108,52 @@ void App::Event_OpenDocument(const QString& path) {
                 AppDeps::ShowInfo(QStringLiteral("Presets successfully replaced"), front, QString());
         }
     }
+}
+
+std::optional<int> App::claimPreferences(const QStringList& documents) {
+    m_instance = std::make_unique<SingleInstance>(Paths::prefsFolder());
+    switch (m_instance->claim(documents)) {
+    case SingleInstance::Outcome::HandedOver:
+        return 0;
+    case SingleInstance::Outcome::Failed:
+        std::fprintf(stderr, "%s\n", qPrintable(m_instance->error()));
+        AppDeps::MsgBox(m_instance->error());
+        return 1;
+    case SingleInstance::Outcome::Running:
+        break;
+    }
+    connect(m_instance.get(), &SingleInstance::handedOver, this, [this](const QStringList& handed) {
+        m_handedOver += handed;
+        if (m_startedUp)
+            QTimer::singleShot(0, this, &App::openHandedOver);
+    });
+    // A start that comes during the quit waits for this program to end, then runs by itself.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_instance.get(),
+                &SingleInstance::stopListening);
+    connect(this, &App::Opened, this, [this] {
+        m_startedUp = true;
+        if (!m_handedOver.isEmpty())
+            QTimer::singleShot(0, this, &App::openHandedOver);
+    });
+    return std::nullopt;
+}
+
+void App::openHandedOver() {
+    if (QWidget* main = AppMainWindow::wMain())
+        bringToFront(main);
+    if (QWidget* modal = QApplication::activeModalWidget())
+        bringToFront(modal);
+    // One document at a time: a question about one is answered before the next opens.
+    if (m_openingHandedOver || m_handedOver.isEmpty())
+        return;
+    m_openingHandedOver = true;
+    const auto next = qScopeGuard([this] {
+        m_openingHandedOver = false;
+        if (!m_handedOver.isEmpty())
+            QTimer::singleShot(0, this, &App::openHandedOver);
+    });
+    Event_OpenDocument(m_handedOver.takeFirst());
 }
 
 void App::Event_Activate() {

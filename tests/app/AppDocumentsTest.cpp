@@ -1,16 +1,22 @@
 #include "AppFixture.h"
 
 #include "core/DontSleepTimer.h"
+#include "platform/sys/Paths.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/Shell.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
+#include "support/WindowMouse.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -58,14 +64,61 @@ TEST_F(Documents, PresetFileAsksToAddOrReplace) {
     EXPECT_EQ(messages, QStringList{"Presets successfully replaced"});
 }
 
-// A profile file handed over (veltrano "Box Profiles.vlt") is imported as File > Import does,
-// and the Boxes page shows the new list.
-TEST_F(Documents, ProfileFileIsImported) {
+namespace {
+
+// Answers the next question once it shows, by a key sent to its window as the window system
+// delivers it, and keeps what it said (its text and its explanation).
+class Answerer {
+public:
+    void arm(Qt::Key key) {
+        said.clear();
+        m_key = key;
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                m_timer.stop();
+                said = QStringList{box->text(), box->informativeText()};
+                QTest::keyClick(WindowMouse::windowOf(box), m_key);
+                return;
+            }
+        });
+        m_timer.start();
+    }
+    QStringList said;
+
+private:
+    Qt::Key m_key = Qt::Key_Escape;
+    QTimer m_timer;
+};
+
+} // namespace
+
+// A profile file handed over (veltrano "Box Profiles.vlt") replaces every receiver, logins
+// included, so it asks first; only Replace imports it as File > Import does, and the Boxes page
+// shows the new list.
+TEST_F(Documents, ProfileFileAsksBeforeItReplacesTheReceivers) {
     app->Event_Open();
     AppMainWindow::Open();
-    app->Event_OpenDocument(
-        write("Box Profiles.VLT", "Attic,10.0.0.7,8080,admin,pw\rCellar,10.0.0.8,80,root,"));
+    ASSERT_EQ(AppMainWindow::boxCount(), 1);
+    const QString file = write("Box Profiles.VLT", "Attic,10.0.0.7,8080,admin,pw\rCellar,10.0.0.8,80,root,");
+    const QStringList question{"Replace your receivers with the ones in \"Box Profiles.VLT\"?",
+                               "The file holds 2 receivers; your list holds 1 receiver. Every receiver "
+                               "of your list will be replaced, with its login."};
+    Answerer answer;
+
+    answer.arm(Qt::Key_Escape); // Cancel
+    app->Event_OpenDocument(file);
+    EXPECT_EQ(answer.said, question);
     EXPECT_TRUE(AppMainWindow::wMain()->isVisible());
+    EXPECT_EQ(AppMainWindow::boxCount(), 1);
+    EXPECT_EQ(Dreambox::state().BoxName, QString("Box 1"));
+
+    answer.arm(Qt::Key_Return); // Replace, the default button
+    app->Event_OpenDocument(file);
+    EXPECT_EQ(answer.said, question);
     EXPECT_EQ(AppMainWindow::boxCount(), 2);
     EXPECT_EQ(AppMainWindow::selectedBox(), 0);
     EXPECT_EQ(Dreambox::state().BoxName, QString("Attic"));
@@ -73,7 +126,74 @@ TEST_F(Documents, ProfileFileIsImported) {
     EXPECT_EQ(AppMainWindow::mainPanelValue(), 1);
     EXPECT_EQ(AppMainWindow::toolsPanelValue(), 6);
     EXPECT_EQ(AppMainWindow::preferencesPage(), 0);
+
+    // A second file is asked about against the list as it is now.
+    answer.arm(Qt::Key_Escape);
+    app->Event_OpenDocument(write("one.vlt", "Loft,10.0.0.9,80,root,"));
+    EXPECT_EQ(answer.said.value(1), "The file holds 1 receiver; your list holds 2 receivers. Every receiver "
+                                    "of your list will be replaced, with its login.");
+    EXPECT_EQ(AppMainWindow::boxCount(), 2);
     EXPECT_TRUE(asked.isEmpty());
+}
+
+namespace {
+
+// The program binary started beside this test, with this test's preference folder.
+void startProgram(QProcess& p, const QString& workingFolder, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELTRANO_CONFIG_DIR", Paths::prefsFolder());
+    env.insert("VELTRANO_BUNDLE_NAME", "Veltrano.app");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workingFolder);
+    p.start(VELTRANO_BINARY, args);
+}
+
+} // namespace
+
+// With this test as the running program, a later start of the real program hands its documents
+// over and ends; the running one comes to the front and opens them, asking as for any document.
+TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
+    // A runtime folder of the test's own, as the user's is: private.
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (hadRuntime)
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    });
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
+    QDir(dir.path()).mkdir("run");
+    QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_FALSE(app->claimPreferences({}).has_value());
+    app->Event_Open();
+    AppMainWindow::Open();
+    QMainWindow* main = AppMainWindow::wMain();
+
+    // No document: the running program only comes to the front.
+    main->hide();
+    QProcess plain;
+    startProgram(plain, dir.path(), {});
+    ASSERT_TRUE(waitUntil([&] { return plain.state() == QProcess::NotRunning && main->isVisible(); }))
+        << plain.readAllStandardError().toStdString();
+    EXPECT_EQ(plain.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(plain.exitCode(), 0);
+
+    // A document named as the file manager's folder sees it.
+    write("Box Profiles.vlt", "Attic,10.0.0.7,8080,admin,pw\rCellar,10.0.0.8,80,root,");
+    Answerer answer;
+    answer.arm(Qt::Key_Return);
+    QProcess second;
+    startProgram(second, dir.path(), {"Box Profiles.vlt"});
+    ASSERT_TRUE(waitUntil([&] {
+        return second.state() == QProcess::NotRunning && AppMainWindow::boxCount() == 2;
+    })) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(answer.said.value(0), "Replace your receivers with the ones in \"Box Profiles.vlt\"?");
+    EXPECT_EQ(Dreambox::state().BoxName, QString("Attic"));
+    // The later starts wrote no settings of their own.
+    EXPECT_FALSE(QFile::exists(prefFile()));
 }
 
 TEST_F(Documents, OtherFilesOnlyBringTheWindowUp) {

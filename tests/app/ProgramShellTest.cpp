@@ -25,15 +25,25 @@ QStringList runFolders(const QTemporaryDir& home) {
     return QDir(home.filePath("tmp")).entryList({"Veltrano_Temps-*"}, QDir::Dirs);
 }
 
-// Starts the program offscreen with the private folders of home; returns once it runs (its
-// temp folder exists) and has settled.
-void start(QProcess& p, const QTemporaryDir& home, const QStringList& args = {}) {
+// The environment of a program with the private folders of home: its preference folder
+// (config unless named), temp folder and runtime folder.
+QProcessEnvironment environment(const QTemporaryDir& home, const QString& config = "config") {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VELTRANO_CONFIG_DIR", home.filePath("config"));
+    env.insert("VELTRANO_CONFIG_DIR", home.filePath(config));
     env.insert("VELTRANO_TEMP_ROOT", home.filePath("tmp"));
     env.insert("VELTRANO_BUNDLE_NAME", "Veltrano.app");
-    p.setProcessEnvironment(env);
+    QDir().mkpath(home.filePath("run"));
+    QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+    return env;
+}
+
+// Starts the program offscreen with the private folders of home; returns once it runs (its
+// temp folder exists) and has settled.
+void start(QProcess& p, const QTemporaryDir& home, const QStringList& args = {},
+           const QString& config = "config") {
+    p.setProcessEnvironment(environment(home, config));
     p.start(VELTRANO_BINARY, args);
     EXPECT_TRUE(p.waitForStarted());
     const QString mine = "Veltrano_Temps-" + QString::number(p.processId()) + "-*";
@@ -100,12 +110,13 @@ TEST(ProgramShell, DocumentOnTheCommandLine) {
     EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
 }
 
-// Each instance has a temp folder of its own: the first to quit leaves the other's in place.
+// Each program (each of its own preference folder) has a temp folder of its own: the first to
+// quit leaves the other's in place.
 TEST(ProgramShell, ASecondInstanceKeepsItsTempFolderWhenTheFirstQuits) {
     QTemporaryDir home;
     QProcess first, second;
     start(first, home);
-    start(second, home);
+    start(second, home, {}, "demo-config");
     const QStringList both = runFolders(home);
     ASSERT_EQ(both.size(), 2) << both.join(' ').toStdString();
     const QString secondsFolder =
@@ -117,6 +128,47 @@ TEST(ProgramShell, ASecondInstanceKeepsItsTempFolderWhenTheFirstQuits) {
     EXPECT_EQ(runFolders(home), QStringList{secondsFolder});
     EXPECT_EQ(stop(second).exitCode, 0);
     EXPECT_TRUE(runFolders(home).isEmpty());
+}
+
+// One program per preference folder. A later start hands its document to the running program
+// and ends, writing no settings; a program of another folder (the demo's) runs beside it; a
+// program that crashed leaves nothing that stops the next start.
+TEST(ProgramShell, OneProgramForEachPreferenceFolder) {
+    QTemporaryDir home;
+    QProcess first;
+    start(first, home);
+    QFile doc(home.filePath("Box Profiles.vlt"));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("Other,10.0.0.2,80,root,");
+    doc.close();
+    const QString pref = home.filePath("config/Veltrano3.pref");
+    const bool prefBefore = QFile::exists(pref);
+
+    QProcess later;
+    later.setProcessEnvironment(environment(home));
+    later.start(VELTRANO_BINARY, {doc.fileName()});
+    ASSERT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(QFile::exists(pref), prefBefore);
+
+    QProcess demo;
+    start(demo, home, {}, "demo-config");
+    EXPECT_EQ(stop(demo).exitCode, 0);
+
+    // The first program asks about the document; quit meanwhile, it keeps its receivers.
+    const ProgramRun firstRun = stop(first);
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.errors.toStdString();
+    EXPECT_TRUE(prefText(home).contains("<BoxesPrefsString>Box 1,")) << prefText(home).toStdString();
+
+    QProcess crashed;
+    start(crashed, home);
+    crashed.kill();
+    ASSERT_TRUE(crashed.waitForFinished(kEventWaitMs));
+    QProcess next;
+    start(next, home);
+    EXPECT_EQ(stop(next).exitCode, 0);
 }
 
 namespace {
@@ -146,11 +198,7 @@ TEST(ProgramShell, QuitWhileTheStartupChoicePingsSilentReceivers) {
     writePreferences(home, {{"cbShowBoxSelection", true},
                             {"BoxesPrefsString", QString("A,10.0.0.1,80,root,\rB,box.local,80,root,")},
                             {"Path_ping", ping}});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VELTRANO_CONFIG_DIR", home.filePath("config"));
-    env.insert("VELTRANO_TEMP_ROOT", home.filePath("tmp"));
-    env.insert("VELTRANO_BUNDLE_NAME", "Veltrano.app");
+    const QProcessEnvironment env = environment(home);
     for (int run = 0; run < 5; ++run) {
         SCOPED_TRACE(run);
         QFile::remove(pids);
