@@ -60,6 +60,7 @@ FUZZ_TARGET(settings_folder) {
     Dreambox::state().UserTvBouquet.clear();
     Dreambox::state().UserRadioBouquet.clear();
     BouquetsModule::OpenSettingsFolder(folder, false);
+    FUZZ_CHECK(BouquetsModule::state().ReadError.isEmpty(), BouquetsModule::state().ReadError);
     FUZZ_CHECK(model() == before, before.bouquets.join(QLatin1Char('\n')) + QLatin1String("\n->\n") +
                                       model().bouquets.join(QLatin1Char('\n')));
     return 0;

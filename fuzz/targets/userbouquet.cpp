@@ -1,5 +1,38 @@
-// One user bouquet file: read, written, read again.
+// One user bouquet file: read, written, read again; read as well with a blank first line and
+// with more byte-order marks in front, which change nothing.
 #include "ChannelFuzz.h"
+
+#include "channels/SetFileForm.h"
+
+namespace {
+
+QStringList entriesOf(const Bouquet& bouquet) {
+    QStringList out{bouquet.Name};
+    for (const auto& entry : bouquet.Channels)
+        out << entry->Service + QLatin1Char('=') + entry->Name;
+    return out;
+}
+
+// The file with a blank first line in front of its own, in its own line ends, after the marks
+// and backspaces that come before its first line; and the file with two more marks in front.
+QList<QByteArray> sameBouquetFiles(const QByteArray& file) {
+    qsizetype start = 0;
+    for (;;) {
+        if (file.mid(start).startsWith(SetFileForm::bom()))
+            start += SetFileForm::bom().size();
+        else if (start < file.size() && file.at(start) == '\b')
+            ++start;
+        else
+            break;
+    }
+    QByteArray plain = file;
+    plain.removeIf([](char c) { return c == '\b'; });
+    const SetFileForm::LineEnd end = SetFileForm::lineEndOf(plain);
+    const QByteArray blank = end == SetFileForm::LineEnd::CRLF ? " \t\r\n" : end == SetFileForm::LineEnd::CR ? " \t\r" : " \t\n";
+    return {file.left(start) + blank + file.mid(start), SetFileForm::bom() + SetFileForm::bom() + file};
+}
+
+} // namespace
 
 FUZZ_TARGET(userbouquet) {
     const bool radio = size > 0 && (data[0] & 2);
@@ -10,6 +43,14 @@ FUZZ_TARGET(userbouquet) {
     auto bouquet = std::make_shared<Bouquet>();
     if (!BouquetsModule::GetNameAndChannelsFromBouquetFile(folder + QLatin1Char('/') + name, *bouquet))
         return 0;
+    for (const QByteArray& same : sameBouquetFiles(Fuzz::bytes(data, size))) {
+        Fuzz::writeFile(folder + QLatin1Char('/') + name, same);
+        Bouquet again;
+        again.Service = bouquet->Service;
+        FUZZ_CHECK(BouquetsModule::GetNameAndChannelsFromBouquetFile(folder + QLatin1Char('/') + name, again),
+                   QString::fromLatin1(same.toHex()));
+        FUZZ_CHECK(entriesOf(again) == entriesOf(*bouquet), QString::fromLatin1(same.toHex()));
+    }
     for (const auto& entry : bouquet->Channels) {
         entry->isRenamed();
         entry->RenamedServiseReverence();

@@ -1,6 +1,8 @@
 // User bouquet files, the Enigma2 index files and the Enigma1 .epl lists.
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "core/ChannelFiles.h"
@@ -90,22 +92,57 @@ void refuseFileName(const QString& name, const QString& where) {
     host().showInfo(QStringLiteral("Refused bouquet file name \"%1\" (%2)").arg(name, where), false);
 }
 
+// Text as a line of a bouquet file holds it and the reader gives it back: a line feed would
+// end the line, so it becomes a blank; the reader drops backspaces and refuses a file with any
+// other control character, so those go. Tabs and CRs stay (the reader keeps them).
+QString lineText(const QString& text) {
+    const auto odd = [](QChar c) {
+        return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r')) || c.unicode() == 0x7F;
+    };
+    if (std::none_of(text.begin(), text.end(), odd))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            out += QLatin1Char(' ');
+        else if (!odd(c))
+            out += c;
+    }
+    return out;
+}
+
+// The name a bouquet without a "#NAME" line shows: the name its reference in the index
+// carries (after the file name), else its file's name; as a name line would give it back.
+QString impliedBouquetName(const QString& service, const QString& fileName) {
+    const qsizetype quote = service.lastIndexOf(QLatin1Char('"'));
+    const qsizetype colon = quote < 0 ? -1 : service.indexOf(QLatin1Char(':'), quote);
+    const QString named = colon < 0 ? QString() : lineText(service.mid(colon + 1)).trimmed();
+    return named.isEmpty() ? fileName : named;
+}
+
 } // namespace
 
 namespace detail {
 
-QString bouquetFileText(const Bouquet& bouquet, bool tv) {
-    QString text = QStringLiteral("#NAME ") + bouquet.Name + QLatin1Char('\n');
+QString bouquetFileText(const Bouquet& bouquet, bool tv, bool nameLine) {
+    QString text;
+    if (nameLine)
+        text = QStringLiteral("#NAME ") + lineText(bouquet.Name) + QLatin1Char('\n');
     const bool e1 = Dreambox::isEnigma1();
     for (const auto& entry : bouquet.Channels) {
         text += QStringLiteral("#SERVICE ");
-        text += e1 ? enigma1Reference(entry->Service) : entry->Service;
+        text += lineText(e1 ? enigma1Reference(entry->Service) : entry->Service);
         if (carriesDescription(*entry, tv)) {
             text += QStringLiteral("\n#DESCRIPTION ");
-            text += entry->Name;
+            text += lineText(entry->Name);
         }
         text += QLatin1Char('\n');
     }
+    // A file without a name line still needs a first line that is not blank: the reader would
+    // take an empty file for a bouquet with an empty name. "#" lines of no tag are passed over.
+    if (text.isEmpty())
+        text = QStringLiteral("#\n");
     return text;
 }
 
@@ -262,6 +299,18 @@ QList<BouquetFile> userBouquetFiles(QString* refused) {
             }
         }
     }
+    // Bouquets of one file that show different names, each the name its own list line gives
+    // (the file was read without a "#NAME" line): the file is written without one again, so
+    // that each keeps its name. One name line would give both the same name.
+    for (auto& file : files) {
+        bool differ = false;
+        bool implied = true;
+        for (const auto& c : file.copies) {
+            differ = differ || c.bouquet->Name != file.copies.first().bouquet->Name;
+            implied = implied && c.bouquet->Name == impliedBouquetName(c.bouquet->Service, file.name);
+        }
+        file.nameLine = !(differ && implied);
+    }
     return files;
 }
 
@@ -327,9 +376,26 @@ QString serviceOfLine(QStringView line) {
     return afterFirstBlank(line);
 }
 
+// Where a bouquet file's first line begins for the reader: byte-order marks at its start (the
+// one the file reading drops and any more that other tools put in front of it) are no part of
+// it, and backspaces are dropped everywhere.
+qsizetype firstLineStart(const QByteArray& bytes) {
+    qsizetype at = 0;
+    for (;;) {
+        const QByteArray& mark = SetFileForm::bom();
+        if (bytes.size() - at >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin() + at))
+            at += mark.size();
+        else if (at < bytes.size() && bytes.at(at) == '\b')
+            ++at;
+        else
+            return at;
+    }
+}
+
 // Why bytes are no bouquet file, or empty: a bouquet file is UTF-8 text (or single-byte
 // text) without control characters but tab, line ends and backspace, whose first line is a "#"
-// line ("#NAME", or "#SERVICE" in files without a name) or blank.
+// line ("#NAME", or "#SERVICE" in files without a name) or blank (blanks, tabs and backspaces
+// only, as the reader takes it).
 QString notABouquetFile(const QByteArray& bytes) {
     auto refuse = [&bytes](qsizetype at, const char* why) {
         return QStringLiteral("line %1: not a bouquet file (%2)")
@@ -345,18 +411,14 @@ QString notABouquetFile(const QByteArray& bytes) {
         if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\b') || c == 0x7F)
             return refuse(i, "it holds binary data");
     }
-    if (!bytes.isEmpty() && bytes.at(0) != '#' && bytes.at(0) != '\n' && bytes.at(0) != '\r')
+    qsizetype at = firstLineStart(bytes);
+    if (at < bytes.size() && bytes.at(at) == '#')
+        return {};
+    while (at < bytes.size() && (bytes.at(at) == ' ' || bytes.at(at) == '\t' || bytes.at(at) == '\b'))
+        ++at;
+    if (at < bytes.size() && bytes.at(at) != '\n' && bytes.at(at) != '\r')
         return refuse(0, "it does not begin with \"#NAME\"");
     return {};
-}
-
-// The name a bouquet without a "#NAME" line shows: the name its reference in the index
-// carries (after the file name), else its file's name.
-QString impliedBouquetName(const QString& service, const QString& fileName) {
-    const qsizetype quote = service.lastIndexOf(QLatin1Char('"'));
-    const qsizetype colon = quote < 0 ? -1 : service.indexOf(QLatin1Char(':'), quote);
-    const QString named = colon < 0 ? QString() : service.mid(colon + 1).trimmed();
-    return named.isEmpty() ? fileName : named;
 }
 
 } // namespace
@@ -383,6 +445,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
         detail::refuseRead(file + QStringLiteral(", ") + why);
         return false;
     }
+    bytes.remove(0, firstLineStart(bytes));
     if (detail::reportCutOff(file, bytes))
         return false;
     // Backspaces go before the bytes are decoded, so that the bytes around one never join

@@ -94,7 +94,7 @@ void setCurrentSave(SaveContext* save);
 void formsFollowSave(const SaveContext& save, const QString& folder);
 
 // The texts the writers make.
-QString bouquetFileText(const Bouquet& bouquet, bool tv);
+QString bouquetFileText(const Bouquet& bouquet, bool tv, bool nameLine = true);
 // The user bouquet files of the model: each name once, with the bouquets of the two lists
 // that name it (copy 0: TV, 1: radio). A bouquet whose reference names no plain file is
 // refused (shown, its reference in *refused) and left out.
@@ -108,7 +108,9 @@ struct BouquetFile {
     // A file the TV list names keeps the names of renamed entries, whichever copy it is
     // written from.
     bool tvText = false;
-    QString text(const Copy& copy) const { return bouquetFileText(*copy.bouquet, tvText); }
+    // False when the copies keep the different names their list lines give them.
+    bool nameLine = true;
+    QString text(const Copy& copy) const { return bouquetFileText(*copy.bouquet, tvText, nameLine); }
 };
 QList<BouquetFile> userBouquetFiles(QString* refused = nullptr);
 QString listText(bool tv, bool enigma1);

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace EitFile {
 
 namespace {
@@ -196,12 +198,17 @@ Header headerFor(const QByteArray& existingEit, qint64 unixStart, const QString&
     qint64 duration = -1;
     const QStringList parts = length.trimmed().split(QLatin1Char(':'));
     bool ok = !length.trimmed().isEmpty() && parts.size() >= 2 && parts.size() <= 3;
+    // Beyond what the header holds (eventBytes caps it), a length stops growing: no field,
+    // however long its number, can make it wrap.
+    constexpr qint64 kLongest = 100 * 3600;
     qint64 seconds = 0;
     for (const QString& p : parts) {
         bool n = false;
         const qint64 v = p.toLongLong(&n);
         ok = ok && n && v >= 0;
-        seconds = seconds * 60 + v;
+        if (!ok)
+            break;
+        seconds = std::min(seconds * 60 + std::min(v, kLongest), kLongest);
     }
     if (ok)
         duration = seconds;

@@ -29,16 +29,23 @@ QColor areaColour(Area* area) {
 
 // Where the search for three line ends in a row may start: no such run begins before it.
 // Every change of the document moves it back to the change, so a chunk of output is searched
-// from about its own start, not from the area's first line.
+// from about its own start, not from the area's first line. It also knows where the line ends
+// that close the document begin, so that a run among them is shortened at the document's end.
 class LineEndWatch : public QObject {
 public:
     explicit LineEndWatch(QTextDocument* doc) : QObject(doc) {
         setObjectName(name());
-        connect(doc, &QTextDocument::contentsChange, this,
-                [this](int position, int, int) { cleanUpTo = std::min(cleanUpTo, std::max(0, position - 2)); });
+        connect(doc, &QTextDocument::contentsChange, this, [this](int position, int, int) {
+            cleanUpTo = std::min(cleanUpTo, std::max(0, position - 2));
+            changedElsewhere = true;
+        });
     }
     static QString name() { return QStringLiteral("telnetLineEndWatch"); }
     int cleanUpTo = 0;
+    // Every character from here to the end is a paragraph end; -1: not known. Kept by putText
+    // for its own edits; any other change of the document makes it unknown.
+    int closingBreaksFrom = -1;
+    bool changedElsewhere = false;
 };
 
 LineEndWatch* lineEndWatch(QTextDocument* doc) {
@@ -61,25 +68,46 @@ bool isLineEnd(QChar c) {
     }
 }
 
+// The end of the document's text (before the paragraph end every document closes with).
+int textEnd(const QTextDocument* doc) {
+    return doc->characterCount() - 1;
+}
+
+// Where the paragraph ends that close the document's text begin, looked for back from the end
+// down to `floor` at the lowest (the start of the text searched: nothing before it changed).
+int closingBreaksStart(const QTextDocument* doc, int floor) {
+    int at = textEnd(doc);
+    while (at > floor && doc->characterAt(at - 1) == QChar::ParagraphSeparator)
+        --at;
+    return at;
+}
+
 // The first run of three line ends in the document's text from `from` on becomes one line
-// end. Returns where the next search may start.
-int collapseFirstLineEndRun(QTextDocument* doc, int from) {
-    QTextCursor c(doc);
-    c.setPosition(from);
-    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    const QString tail = c.selectedText();
+// end. Returns where the next search may start. A run among the paragraph ends that close the
+// text is shortened at the end of the text: the text is the same, and the area lays out only
+// its last lines again, not every line after the run (a long run of blank lines would
+// otherwise be laid out again whole for every chunk that adds to it).
+int collapseFirstLineEndRun(QTextDocument* doc, int from, int& breaksFrom) {
+    const int end = textEnd(doc);
     int run = 0;
-    for (qsizetype i = 0; i < tail.size(); ++i) {
-        run = isLineEnd(tail.at(i)) ? run + 1 : 0;
-        if (run == 3) {
-            const int at = from + int(i) - 2;
+    for (int i = from; i < end; ++i) {
+        run = isLineEnd(doc->characterAt(i)) ? run + 1 : 0;
+        if (run < 3)
+            continue;
+        const int at = i - 2;
+        QTextCursor c(doc);
+        if (at >= breaksFrom) {
+            c.setPosition(end - 2);
+            c.setPosition(end, QTextCursor::KeepAnchor);
+        } else {
             c.setPosition(at);
             c.setPosition(at + 2, QTextCursor::KeepAnchor);
-            c.removeSelectedText();
-            return at;
+            breaksFrom = breaksFrom >= at + 2 ? breaksFrom - 2 : -1;
         }
+        c.removeSelectedText();
+        return at;
     }
-    return std::max(from, from + int(tail.size()) - 2);
+    return std::max(from, end - 2);
 }
 
 template <class Area>
@@ -143,6 +171,11 @@ void putText(const QString& chunk, Area* area) {
     QTextCursor c(doc);
     c.movePosition(QTextCursor::End);
     const int searchFrom = std::max(0, std::min(watch->cleanUpTo, c.position() - 2));
+    if (watch->changedElsewhere)
+        watch->closingBreaksFrom = -1;
+    // Known before the chunk, only the chunk is looked at; else the text from the search start.
+    const int breaksFloor = watch->closingBreaksFrom >= 0 ? c.position() : searchFrom;
+    const int breaksBefore = watch->closingBreaksFrom;
     c.beginEditBlock();
     qsizetype at = 0;
     for (const ShellText::Run& run : shown.runs) {
@@ -156,9 +189,14 @@ void putText(const QString& chunk, Area* area) {
     if (at < shown.text.size())
         c.insertText(shown.text.mid(at), plain);
     // Three line ends in a row become one.
-    const int cleanUpTo = collapseFirstLineEndRun(doc, searchFrom);
+    int breaksFrom = closingBreaksStart(doc, breaksFloor);
+    if (breaksFrom == breaksFloor && breaksBefore >= 0)
+        breaksFrom = breaksBefore;
+    const int cleanUpTo = collapseFirstLineEndRun(doc, searchFrom, breaksFrom);
     c.endEditBlock();
     watch->cleanUpTo = cleanUpTo;
+    watch->closingBreaksFrom = breaksFrom;
+    watch->changedElsewhere = false;
     c.movePosition(QTextCursor::End);
     area->setTextCursor(c);
 }

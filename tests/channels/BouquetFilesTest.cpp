@@ -366,6 +366,12 @@ TEST_F(BouquetFilesTest, OddBouquetFiles) {
          "line 1: not a bouquet file (it is UTF-16 text; bouquet files are UTF-8)"},
         {"binary junk without a final line end", "", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02", 19),
          "", "", "line 2: not a bouquet file (it holds binary data)"},
+        {"a first line of blanks and tabs", "", " \t \n#NAME A\n" + lf, "A",
+         "#NAME A\n" + lf + "#SERVICE " + das + "\n", ""},
+        {"two byte-order marks", "", "\xEF\xBB\xBF\xEF\xBB\xBF#NAME A\n" + lf, "A",
+         "\xEF\xBB\xBF#NAME A\n" + lf + "#SERVICE " + das + "\n", ""},
+        {"a first line of blanks, not a name line", "", " #NAME A\n" + lf, "", "",
+         "line 1: not a bouquet file (it does not begin with \"#NAME\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -410,6 +416,98 @@ TEST_F(BouquetFilesTest, OddBouquetFiles) {
         QDir(folder).removeRecursively();
         Dreambox::state().UserTvBouquet.clear();
     }
+}
+
+// Names with control characters (a list line's name for a file without one, a pasted name)
+// are written as a line holds them, and the saved folder opens again with those names.
+TEST_F(BouquetFilesTest, NamesWithControlCharactersOpenAgainAfterASave) {
+    const QString folder = makeFolder(
+        "control", {{"lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\n"},
+                    {"bouquets.tv", "#NAME User - bouquets (TV)\n#SERVICE: 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                                    "\"userbouquet.a.tv\" ORDER BY bouquet:\x01Sport" +
+                                        QByteArray(1, '\0') + "s\x7F\n"},
+                    {"bouquets.radio", "#NAME User - bouquets (Radio)\n"},
+                    {"userbouquet.a.tv", "#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n"}});
+    OpenSettingsFolder(folder, false);
+    ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    auto& tv = Dreambox::state().UserTvBouquet;
+    ASSERT_EQ(tv.size(), 1);
+    EXPECT_EQ(tv.first()->Name, "Sports");
+    tv.first()->Channels.append(entry("1:64:1:0:0:0:0:0:0:0:", QString("Line\none") + QChar(0) + "two\x1B\b"));
+    auto pasted = entry("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.b.tv\" ORDER BY bouquet",
+                        QString("Pasted\n") + QChar(0) + "\tname\x1F");
+    pasted->Channels.append(entry("1:0:1:6D66:437:1:C00000:0:0:0:\x02"));
+    tv.append(pasted);
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    EXPECT_EQ(readBytes(folder + "/userbouquet.b.tv"), "#NAME Pasted \tname\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
+
+    tv.clear();
+    host.infos.clear();
+    OpenSettingsFolder(folder, false);
+    EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    QStringList got;
+    for (const auto& b : tv) {
+        got << b->Name;
+        for (const auto& e : b->Channels)
+            got << e->Service + "|" + (e->isMarker() ? e->Name : QString());
+    }
+    EXPECT_EQ(got, (QStringList{"Sports", "1:0:1:6D66:437:1:C00000:0:0:0:|", "1:64:1:0:0:0:0:0:0:0:|Line onetwo",
+                                "Pasted \tname", "1:0:1:6D66:437:1:C00000:0:0:0:|"}));
+}
+
+// One bouquet file without a name line that both lists name, each line with a name of its
+// own: both bouquets keep their names after a save with an edit, in the folder read and in a
+// new one, also when the bouquet is left empty.
+TEST_F(BouquetFilesTest, AFileInBothListsWithoutANameKeepsBothNames) {
+    const QByteArray das = "1:0:1:6D66:437:1:C00000:0:0:0:";
+    const QByteArray line = "#SERVICE: 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET ";
+    const QString folder = makeFolder(
+        "both", {{"lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\n"},
+                 {"bouquets.tv", "#NAME User - bouquets (TV)\n" + line + "\"userbouquet.a.tv\" ORDER BY bouquet:Alpha\n" +
+                                     line + "\"userbouquet.e.tv\" ORDER BY bouquet:Empty TV\n"},
+                 {"bouquets.radio", "#NAME User - bouquets (Radio)\n" + line +
+                                        "\"userbouquet.a.tv\" ORDER BY bouquet:Beta\n" + line +
+                                        "\"userbouquet.e.tv\" ORDER BY bouquet:Empty radio\n"},
+                 {"userbouquet.a.tv", "#SERVICE " + das + "\n"},
+                 {"userbouquet.e.tv", "#SERVICE " + das + "\n"}});
+    auto& box = Dreambox::state();
+    auto names = [&box] {
+        QStringList out;
+        for (const auto& b : box.UserTvBouquet + box.UserRadioBouquet)
+            out << b->Name + "|" + QString::number(b->Channels.size());
+        return out;
+    };
+    OpenSettingsFolder(folder, false);
+    ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    ASSERT_EQ(names(), (QStringList{"Alpha|1", "Empty TV|1", "Beta|1", "Empty radio|1"}));
+    box.UserTvBouquet.first()->Channels.append(entry(das));
+    box.UserTvBouquet.last()->Channels.clear();
+    box.UserRadioBouquet.last()->Channels.clear();
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    EXPECT_EQ(readBytes(folder + "/userbouquet.a.tv"), "#SERVICE " + das + "\n#SERVICE " + das + "\n");
+    EXPECT_EQ(readBytes(folder + "/userbouquet.e.tv"), "#\n");
+    const QStringList saved{"Alpha|2", "Empty TV|0", "Beta|2", "Empty radio|0"};
+    OpenSettingsFolder(folder, false);
+    EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    EXPECT_EQ(names(), saved);
+
+    // Written where no file was read before.
+    const QString copy = makeFolder("copy", {});
+    ASSERT_TRUE(CreateUserbouquetFiles(copy));
+    ASSERT_TRUE(CreateBouquets_tv_radio(copy));
+    box.UserTvBouquet.clear();
+    box.UserRadioBouquet.clear();
+    OpenBouqetsTvRadioFile(copy, "tv");
+    OpenBouqetsTvRadioFile(copy, "radio");
+    EXPECT_TRUE(state().ReadError.isEmpty()) << state().ReadError.toStdString();
+    EXPECT_EQ(names(), saved);
+
+    // Bouquets of one file named alike keep the name line.
+    box.UserRadioBouquet.first()->Name = "Alpha";
+    ASSERT_TRUE(CreateUserbouquetFiles(copy));
+    EXPECT_EQ(readBytes(copy + "/userbouquet.a.tv"), "#NAME Alpha\n#SERVICE " + das + "\n#SERVICE " + das + "\n");
 }
 
 TEST_F(BouquetFilesTest, IndexFiles) {

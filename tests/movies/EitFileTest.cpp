@@ -175,6 +175,10 @@ TEST(EitFileTest, HeaderFromTheRecording) {
         {"1:02:03", "45 18 DA 74 11 51 00 01 02 03"},
         {"?:??", "45 18 DA 74 11 51 00 01 26 00"}, // length unknown: the default duration
         {"", "45 18 DA 74 11 51 00 01 26 00"},
+        {"1:::::::::::", "45 18 DA 74 11 51 00 01 26 00"},
+        // Far beyond the header's 99:59:59, and beyond what a 64-bit count of seconds holds.
+        {"5124095576030432:00:00", "45 18 DA 74 11 51 00 99 59 59"},
+        {"200:00:00", "45 18 DA 74 11 51 00 99 59 59"},
     };
     for (const Case& c : cases) {
         const EitFile::Header h = EitFile::headerFor(QByteArray(), start, c.length);

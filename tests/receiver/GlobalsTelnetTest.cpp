@@ -117,6 +117,37 @@ TEST_F(GlobalsTelnet, ThreeLineEndsBecomeOne) {
     EXPECT_EQ(area.toPlainText(), "a longer text than the one before\nbz");
 }
 
+// Blank lines arriving in pieces of their own pile up at the end of the area, one run
+// shortened per piece. The run is shortened at the area's end, where the piece went: the area
+// changes (and lays out again) only its last lines, however many blank lines come before.
+TEST_F(GlobalsTelnet, BlankLinesInPiecesAreShortenedAtTheEnd) {
+    PutTextInTelnetOutField("x", &area);
+    for (int i = 0; i < 40; ++i)
+        PutTextInTelnetOutField("\n\n\n", &area);
+    EXPECT_EQ(area.toPlainText(), "x" + QString(40, '\n'));
+    int changedFrom = -1;
+    const auto watch = QObject::connect(area.document(), &QTextDocument::contentsChange,
+                                        [&changedFrom](int position, int, int) { changedFrom = position; });
+    const int end = area.document()->characterCount() - 1;
+    PutTextInTelnetOutField("\n\n\n", &area);
+    EXPECT_EQ(area.toPlainText(), "x" + QString(41, '\n'));
+    EXPECT_GE(changedFrom, end - 2);
+    QObject::disconnect(watch);
+    // Text after the run: it is shortened where it stands.
+    PutTextInTelnetOutField("y", &area);
+    EXPECT_EQ(area.toPlainText(), "x" + QString(39, '\n') + "y");
+    PutTextInTelnetOutField("\n\n\n", &area);
+    EXPECT_EQ(area.toPlainText(), "x" + QString(37, '\n') + "y\n\n\n");
+    // A run put in by others before it comes first.
+    QTextCursor(area.document()).insertText("\n\n\n");
+    PutTextInTelnetOutField("\n\n\n", &area);
+    EXPECT_EQ(area.toPlainText(), "\nx" + QString(37, '\n') + "y" + QString(6, '\n'));
+    area.clear();
+    PutTextInTelnetOutField("\n\n\n\n", &area);
+    PutTextInTelnetOutField("\n\n", &area);
+    EXPECT_EQ(area.toPlainText(), QString(2, '\n'));
+}
+
 TEST_F(GlobalsTelnet, ALineOfManyCodesIsOneEditOfTheArea) {
     // A coloured listing of 1,600 names on one line.
     QString line;
