@@ -79,4 +79,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # The other programs it starts, for the features that use them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "xdg-utils, iputils-ping, nmap, telnet, pngquant, gifsicle, imagemagick, rtmpdump, wmctrl, systemd, binutils, libglib2.0-bin, pkexec")
+# A removal keeps the package's record (dpkg drops it when there are neither conffiles nor a
+# postrm), so that "apt purge" after "apt remove" ends without an error.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${desktop_dir}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

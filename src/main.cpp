@@ -58,8 +58,8 @@ const char kUsage[] =
     "Manages Enigma1 and Enigma2 satellite receivers over the network.\n"
     "Each FILE opens as a document: receiver profiles (.vlt) or conversion presets (.vltc).\n"
     "\n"
-    "  --debug-logging  keep the debug log from the start\n"
-    "  --help           show this help and end\n"
+    "  --debug-logging  start the debug log at once\n"
+    "  -h, --help       show this help and end\n"
     "  --version        show the version and end\n"
     "\n"
     "The preferences are kept in ~/.config/Veltrano (VELTRANO_CONFIG_DIR sets another folder).\n";
