@@ -21,10 +21,11 @@ bool onCi();
 
 } // namespace MachineSkips
 
-// Skips the test when the browser driver is missing, and fails it on CI.
-#define SKIP_WITHOUT_BROWSER_DRIVER()                                                                   \
+// Skips the test when a part the scripts install is missing (the text says which and why), and
+// fails it on CI.
+#define SKIP_WITHOUT_INSTALLED_PART(missing)                                                            \
     do {                                                                                                \
-        const QString missing_ = MachineSkips::browserDriverMissing();                                  \
+        const QString missing_ = (missing);                                                             \
         if (!missing_.isEmpty()) {                                                                      \
             if (MachineSkips::onCi())                                                                   \
                 FAIL() << qPrintable(missing_) << " (a CI run must have it)";                          \

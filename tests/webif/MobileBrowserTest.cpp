@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(MobileBrowserTest, PhoneLogsInZapsSetsATimerSwitchesStandbyAndAsksTheTv) {
-    SKIP_WITHOUT_BROWSER_DRIVER();
+    SKIP_WITHOUT_INSTALLED_PART(MachineSkips::browserDriverMissing());
     FakeBox::Options o;
     o.extraArgs = {"--message-answer", "yes", "--message-answer-after", "2"};
     auto box = startBox(o);

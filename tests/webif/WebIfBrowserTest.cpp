@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(BrowserTest, LogInZapReadTheGuideSwitchStandbyAndLogOut) {
-    SKIP_WITHOUT_BROWSER_DRIVER();
+    SKIP_WITHOUT_INSTALLED_PART(MachineSkips::browserDriverMissing());
     FakeBox::Options o;
     o.generation = FakeBox::Generation::Enigma1;
     o.delay = 0.2;
@@ -97,7 +97,7 @@ TEST_F(BrowserTest, LogInZapReadTheGuideSwitchStandbyAndLogOut) {
 // bookmark: logged in, "/mobile/ShowBouquets" and "/epg.html" opened that way gave the login or
 // "Session expired" page. Pages that only show open with the cookie alone; those that act do not.
 TEST_F(BrowserTest, TypedAddressesOverTheLanOpenThePagesThatOnlyShow) {
-    SKIP_WITHOUT_BROWSER_DRIVER();
+    SKIP_WITHOUT_INSTALLED_PART(MachineSkips::browserDriverMissing());
     FakeBox::Options o;
     o.generation = FakeBox::Generation::Enigma1;
     FakeBox box(o);
