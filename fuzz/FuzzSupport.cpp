@@ -1,9 +1,9 @@
 #include "FuzzTarget.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QMap>
 
@@ -44,7 +44,8 @@ bool isPrivateFolder(const QString& path) {
 
 // This user's folder of runs: in memory where there is some, as fuzzing writes folders all the time.
 QString runsFolder() {
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     const QString root = base + QStringLiteral("/veltrano-fuzz-%1").arg(::getuid());
     ::mkdir(QFile::encodeName(root).constData(), 0700);
     check(isPrivateFolder(root), "the runs' folder is this user's alone", root);
@@ -53,7 +54,8 @@ QString runsFolder() {
 
 // The lock on a run's folder, or -1 when a live run holds it.
 int lockRun(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -64,8 +66,8 @@ int lockRun(const QString& path) {
 }
 
 void removeDeadRuns(const QString& root) {
-    const QStringList names =
-        QDir(root).entryList({kRunPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(root).entryList({kRunPrefix + QLatin1Char('*')},
+                                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         bool ok = false;
         const long pid = name.mid(kRunPrefix.size()).section(QLatin1Char('-'), 0, 0).toLong(&ok);

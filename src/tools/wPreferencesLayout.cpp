@@ -197,10 +197,11 @@ void wPreferences::CreateControls() {
     dtBoxInfo->setCursor(Qt::PointingHandCursor);
 
     // In the place of the hidden details (their triangle is closed on a first start).
-    stNoReceiverYet = label(gbNetwork,
-                            Globals::ShownLines(Paths::runsFromSourceTree() ? LanguageConstants::kNoReceiverYetDemo()
-                                                                            : LanguageConstants::kNoReceiverYet()),
-                            278, 246, 282, 60, true, 12);
+    stNoReceiverYet =
+        label(gbNetwork,
+              Globals::ShownLines(Paths::runsFromSourceTree() ? LanguageConstants::kNoReceiverYetDemo()
+                                                              : LanguageConstants::kNoReceiverYet()),
+              278, 246, 282, 60, true, 12);
     stNoReceiverYet->setObjectName("stNoReceiverYet");
     stNoReceiverYet->setMultiline(true);
     stNoReceiverYet->setTextColor(QColor(20, 123, 27));

@@ -95,7 +95,8 @@ TEST_F(InstalledProgram, PutsItsFilesWhereTheDesktopLooks) {
             installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon));
         EXPECT_EQ(QImage(path).size(), QSize(size, size)) << path.toStdString();
         // The documents' icons, named after their types as the desktop looks them up.
-        for (const char* type : {"application-x-veltrano-box-profiles", "application-x-veltrano-conversion-preset"}) {
+        for (const char* type :
+             {"application-x-veltrano-box-profiles", "application-x-veltrano-conversion-preset"}) {
             const QString document =
                 installed(QStringLiteral("share/icons/hicolor/%1x%1/mimetypes/%2.png").arg(size).arg(type));
             EXPECT_EQ(QImage(document).size(), QSize(size, size)) << document.toStdString();
@@ -107,8 +108,8 @@ TEST_F(InstalledProgram, PutsItsFilesWhereTheDesktopLooks) {
 TEST_F(InstalledProgram, BringsItsManualPageCopyrightAndChangelog) {
     const Outcome manual = runProgram("man", {"-l", installed("share/man/man1/veltrano.1.gz")});
     EXPECT_EQ(manual.exitCode, 0) << manual.out.toStdString();
-    for (const char* text : {"veltrano - manage Enigma1 and Enigma2", "--help", "--version", "--debug-logging",
-                             "Veltrano " VELTRANO_VERSION})
+    for (const char* text : {"veltrano - manage Enigma1 and Enigma2", "--help", "--version",
+                             "--debug-logging", "Veltrano " VELTRANO_VERSION})
         EXPECT_TRUE(manual.out.contains(text)) << text << "\n" << manual.out.toStdString();
 
     QFile copyright(installed("share/doc/veltrano/copyright"));

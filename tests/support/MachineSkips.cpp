@@ -49,8 +49,9 @@ QString browserDriverMissing() {
     // Debian's chromium and nodejs come with the other packages; the driver comes from npm,
     // which a machine without a package registry cannot reach.
     if (!QFileInfo::exists(QStringLiteral(TESTS_DIR "/browser/node_modules/playwright-core")))
-        return QStringLiteral("the browser driver (playwright-core from npm, installed by scripts/install-deps "
-                              "into tests/browser) could not be installed");
+        return QStringLiteral(
+            "the browser driver (playwright-core from npm, installed by scripts/install-deps "
+            "into tests/browser) could not be installed");
     return {};
 }
 

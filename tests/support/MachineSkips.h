@@ -23,12 +23,12 @@ bool onCi();
 
 // Skips the test when a part the scripts install is missing (the text says which and why), and
 // fails it on CI.
-#define SKIP_WITHOUT_INSTALLED_PART(missing)                                                            \
-    do {                                                                                                \
-        const QString missing_ = (missing);                                                             \
-        if (!missing_.isEmpty()) {                                                                      \
-            if (MachineSkips::onCi())                                                                   \
-                FAIL() << qPrintable(missing_) << " (a CI run must have it)";                          \
-            GTEST_SKIP() << qPrintable(missing_);                                                       \
-        }                                                                                               \
+#define SKIP_WITHOUT_INSTALLED_PART(missing)                                                                 \
+    do {                                                                                                     \
+        const QString missing_ = (missing);                                                                  \
+        if (!missing_.isEmpty()) {                                                                           \
+            if (MachineSkips::onCi())                                                                        \
+                FAIL() << qPrintable(missing_) << " (a CI run must have it)";                                \
+            GTEST_SKIP() << qPrintable(missing_);                                                            \
+        }                                                                                                    \
     } while (false)

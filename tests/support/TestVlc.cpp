@@ -32,7 +32,8 @@ QString unavailableReason() {
                                   "user; Debian's VLC refuses root)");
     }
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-        return QStringLiteral("VLC cannot be started as another user (no setpriv; Debian's VLC refuses root)");
+        return QStringLiteral(
+            "VLC cannot be started as another user (no setpriv; Debian's VLC refuses root)");
     return {};
 }
 

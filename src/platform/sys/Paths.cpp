@@ -167,7 +167,8 @@ QString bundleFolder() {
 }
 
 bool runsFromSourceTree() {
-    return installedBundle().isEmpty() && QFileInfo(QStringLiteral(VELTRANO_SOURCE_DIR "/scripts/run")).isExecutable();
+    return installedBundle().isEmpty() &&
+           QFileInfo(QStringLiteral(VELTRANO_SOURCE_DIR "/scripts/run")).isExecutable();
 }
 
 QString bundleFile(const QString& relative) { return bundleFolder() + "/" + relative; }
