@@ -26,10 +26,11 @@ public:
         const ::testing::TestResult* result = info.result();
         if (!result || !result->Skipped())
             return;
-        // Test processes run side by side: one short appended line each.
+        // Test processes run side by side: one short appended line each, "reason<TAB>test" (a test
+        // that runs again, in another font, counts once).
         QFile log(m_path);
         if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-            log.write(skipReason(*result) + '\n');
+            log.write(skipReason(*result) + '\t' + info.test_suite_name() + '.' + info.name() + '\n');
     }
 
 private:

@@ -70,8 +70,9 @@ TEST(MachineSkips, EachSkipLeavesItsReasonOnOneLineOfTheRunsLog) {
     QList<QByteArray> lines = run.log.split('\n');
     lines.removeAll(QByteArray());
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (QList<QByteArray>{"VLC cannot be started as another user (no setpriv)",
-                                        "the browser driver could not be installed"}))
+    EXPECT_EQ(lines, (QList<QByteArray>{"VLC cannot be started as another user (no setpriv)\t"
+                                        "MachineSkipsProbe.VlcCannotRun",
+                                        "the browser driver could not be installed\tMachineSkipsProbe.DriverMissing"}))
         << run.log.toStdString();
 }
 
