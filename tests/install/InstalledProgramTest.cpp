@@ -108,8 +108,9 @@ TEST_F(InstalledProgram, PutsItsFilesWhereTheDesktopLooks) {
 TEST_F(InstalledProgram, BringsItsManualPageCopyrightAndChangelog) {
     const Outcome manual = runProgram("gzip", {"-dc", installed("share/man/man1/veltrano.1.gz")});
     EXPECT_EQ(manual.exitCode, 0) << manual.out.toStdString();
-    for (const char* text : {".TH VELTRANO 1 ", "\"Veltrano " VELTRANO_VERSION "\"", "veltrano \\- manage Enigma1",
-                             "\\-\\-help", "\\-\\-version", "\\-\\-debug\\-logging"})
+    for (const char* text :
+         {".TH VELTRANO 1 ", "\"Veltrano " VELTRANO_VERSION "\"", "veltrano \\- manage Enigma1", "\\-\\-help",
+          "\\-\\-version", "\\-\\-debug\\-logging"})
         EXPECT_TRUE(manual.out.contains(text)) << text << "\n" << manual.out.toStdString();
 
     QFile copyright(installed("share/doc/veltrano/copyright"));
