@@ -28,12 +28,13 @@ QString unavailableReason() {
     if (map.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> f = map.readAll().simplified().split(' ');
         if (f.size() >= 3 && f[2].toLongLong() <= 1)
-            return QStringLiteral("VLC cannot be started as another user (a run as root that maps no other "
-                                  "user; Debian's VLC refuses root)");
+            return QStringLiteral("VLC cannot be started as another user: the tests run as root of a private "
+                                  "namespace that maps no other user (a run without root), and Debian's VLC "
+                                  "refuses root");
     }
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-        return QStringLiteral(
-            "VLC cannot be started as another user (no setpriv; Debian's VLC refuses root)");
+        return QStringLiteral("VLC cannot be started as another user: setpriv is missing, and Debian's VLC "
+                              "refuses root");
     return {};
 }
 
