@@ -18,14 +18,14 @@ bool probing() {
     return !qEnvironmentVariableIsEmpty("VELTRANO_SKIP_PROBE");
 }
 
-struct Run {
+struct ProbeRun {
     int exitCode = -1;
     QByteArray output;
     QByteArray log;
 };
 
 // This test binary runs the probes below as a test run would.
-Run runProbes(const QString& filter, bool ci) {
+ProbeRun runProbes(const QString& filter, bool ci) {
     QTemporaryDir dir;
     const QString log = dir.filePath("skips");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -38,7 +38,7 @@ Run runProbes(const QString& filter, bool ci) {
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
-    Run r;
+    ProbeRun r;
     if (!p.waitForFinished(-1))
         return r;
     r.exitCode = p.exitCode();
@@ -65,7 +65,7 @@ TEST(MachineSkipsProbe, DriverMissing) {
 TEST(MachineSkipsProbe, Passes) {}
 
 TEST(MachineSkips, EachSkipLeavesItsReasonOnOneLineOfTheRunsLog) {
-    const Run run = runProbes("MachineSkipsProbe.*", false);
+    const ProbeRun run = runProbes("MachineSkipsProbe.*", false);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     QList<QByteArray> lines = run.log.split('\n');
     lines.removeAll(QByteArray());
@@ -77,7 +77,7 @@ TEST(MachineSkips, EachSkipLeavesItsReasonOnOneLineOfTheRunsLog) {
 }
 
 TEST(MachineSkips, OnCiAMissingDriverFails) {
-    const Run run = runProbes("MachineSkipsProbe.DriverMissing", true);
+    const ProbeRun run = runProbes("MachineSkipsProbe.DriverMissing", true);
     EXPECT_NE(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("the browser driver could not be installed (a CI run must have it)"))
         << run.output.toStdString();
