@@ -5,6 +5,9 @@
 #   share/applications/veltrano.desktop  the menu entry; documents open through it
 #   share/mime/packages/veltrano.xml     the document types (.vlt, .vltc)
 #   share/icons/hicolor/<size>/apps/veltrano.png
+#   share/icons/hicolor/<size>/mimetypes/     the documents' icons
+#   share/man/man1/veltrano.1.gz             the manual page
+#   share/doc/veltrano/                      copyright and changelog
 
 include(GNUInstallDirs)
 
@@ -35,7 +38,29 @@ file(GLOB icon_sizes LIST_DIRECTORIES true RELATIVE ${desktop_dir}/icons ${deskt
 foreach(size IN LISTS icon_sizes)
     install(FILES ${desktop_dir}/icons/${size}/veltrano.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
+    install(DIRECTORY ${desktop_dir}/icons/${size}/mimetypes
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size})
 endforeach()
+
+# The manual page and the changelog go compressed, as Debian has them; gzip -n keeps no time
+# stamp, so the same sources give the same files.
+set(VELTRANO_PACKAGE_MAINTAINER "Veltrano <veltrano@localhost>" CACHE STRING
+    "Maintainer field of the Debian package (scripts/package sets it)")
+set(doc_build_dir ${CMAKE_BINARY_DIR}/doc)
+function(veltrano_gzip_doc template name)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
+    configure_file(${template} ${doc_build_dir}/${name} @ONLY)
+    execute_process(COMMAND gzip -9nf ${doc_build_dir}/${name} RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "gzip could not compress ${doc_build_dir}/${name}")
+    endif()
+endfunction()
+set(VERSION ${PROJECT_VERSION})
+veltrano_gzip_doc(${desktop_dir}/veltrano.1 veltrano.1)
+veltrano_gzip_doc(${desktop_dir}/changelog.in changelog)
+install(FILES ${doc_build_dir}/veltrano.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${desktop_dir}/copyright ${doc_build_dir}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrano)
 
 # ---- Debian package ---------------------------------------------------------------------------
 # The libraries it links give most dependencies (dpkg-shlibdeps); the programs it starts and
@@ -51,8 +76,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "web interface of its own for phones.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(VELTRANO_PACKAGE_MAINTAINER "Veltrano <veltrano@localhost>" CACHE STRING
-    "Maintainer field of the Debian package (scripts/package takes DEBFULLNAME and DEBEMAIL)")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELTRANO_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
@@ -62,4 +85,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # The other programs it starts, for the features that use them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "xdg-utils, iputils-ping, nmap, telnet, pngquant, gifsicle, imagemagick, rtmpdump, wmctrl, systemd, binutils, libglib2.0-bin, pkexec")
+# A removal keeps the package's record (dpkg drops it when there are neither conffiles nor a
+# postrm), so that "apt purge" after "apt remove" ends without an error.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${desktop_dir}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

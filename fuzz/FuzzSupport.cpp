@@ -1,14 +1,20 @@
 #include "FuzzTarget.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
-#include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
@@ -16,9 +22,81 @@
 namespace Fuzz {
 namespace {
 
-std::unique_ptr<QTemporaryDir>& home() {
-    static std::unique_ptr<QTemporaryDir> dir;
-    return dir;
+// Each run works in a folder of its own, named after its process and locked (flock) for as long
+// as the process lives: the system drops the lock however the process ends. A run that crashed
+// or was killed leaves its folder behind, and the next run removes it.
+const QLatin1String kRunPrefix("run-");
+
+QString& home() {
+    static QString path;
+    return path;
+}
+
+bool processRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool isPrivateFolder(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// This user's folder of runs: in memory where there is some, as fuzzing writes folders all the time.
+QString runsFolder() {
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString root = base + QStringLiteral("/veltrano-fuzz-%1").arg(::getuid());
+    ::mkdir(QFile::encodeName(root).constData(), 0700);
+    check(isPrivateFolder(root), "the runs' folder is this user's alone", root);
+    return root;
+}
+
+// The lock on a run's folder, or -1 when a live run holds it.
+int lockRun(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void removeDeadRuns(const QString& root) {
+    const QStringList names = QDir(root).entryList({kRunPrefix + QLatin1Char('*')},
+                                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool ok = false;
+        const long pid = name.mid(kRunPrefix.size()).section(QLatin1Char('-'), 0, 0).toLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid() || processRuns(pid_t(pid)))
+            continue;
+        const QString path = root + QLatin1Char('/') + name;
+        // A process of the same number in another namespace still holds its lock.
+        const int fd = lockRun(path);
+        if (fd < 0)
+            continue;
+        QDir(path).removeRecursively();
+        ::close(fd);
+    }
+    // Unlocked folders of one run each ("veltrano-fuzz-XXXXXX" beside the runs' folder) cannot
+    // tell whether their run lives: those untouched for a day go.
+    const QDir base = QFileInfo(root).dir();
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QFileInfoList unlocked = base.entryInfoList({QStringLiteral("veltrano-fuzz-??????")},
+                                                      QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : unlocked) {
+        if (folder.absoluteFilePath() != root && !folder.isSymLink() && folder.ownerId() == ::getuid() &&
+            folder.lastModified().toUTC() < dayAgo)
+            QDir(folder.absoluteFilePath()).removeRecursively();
+    }
+}
+
+void removeOwnRun() {
+    if (!home().isEmpty())
+        QDir(home()).removeRecursively();
 }
 
 } // namespace
@@ -35,14 +113,19 @@ QMap<QString, Entry>& registry() {
 }
 
 void initialize() {
-    if (home())
+    if (!home().isEmpty())
         return;
-    // Files of a run go to memory where there is some: fuzzing writes folders all the time.
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/veltrano-fuzz-XXXXXX")
-                                                                      : QDir::tempPath() + "/veltrano-fuzz-XXXXXX";
-    home() = std::make_unique<QTemporaryDir>(base);
-    qputenv("VELTRANO_CONFIG_DIR", (home()->path() + "/config").toUtf8());
-    qputenv("VELTRANO_TEMP_ROOT", (home()->path() + "/tmp").toUtf8());
+    const QString root = runsFolder();
+    removeDeadRuns(root);
+    QByteArray name = QFile::encodeName(root + QLatin1Char('/') + kRunPrefix + QString::number(::getpid()) +
+                                        QStringLiteral("-XXXXXX"));
+    check(::mkdtemp(name.data()) != nullptr, "a folder for this run", root);
+    home() = QFile::decodeName(name);
+    // Held until the process ends.
+    check(lockRun(home()) >= 0, "this run's folder locked", home());
+    std::atexit(removeOwnRun);
+    qputenv("VELTRANO_CONFIG_DIR", (home() + "/config").toUtf8());
+    qputenv("VELTRANO_TEMP_ROOT", (home() + "/tmp").toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QCoreApplication::instance()) {
         static int argc = 1;
@@ -65,7 +148,7 @@ void check(bool ok, const char* what, const QString& detail) {
 }
 
 QString scratchFolder(const QString& name) {
-    const QString path = home()->path() + QLatin1Char('/') + name;
+    const QString path = home() + QLatin1Char('/') + name;
     QDir(path).removeRecursively();
     QDir().mkpath(path);
     return path;

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 #include "app/App.h"
@@ -52,17 +53,46 @@ void quitOnTerminationSignals(QApplication& app) {
         QApplication::quit();
     });
 }
-} // namespace
+const char kUsage[] =
+    "Usage: veltrano [OPTION...] [FILE...]\n"
+    "Manages Enigma1 and Enigma2 satellite receivers over the network.\n"
+    "Each FILE opens as a document: receiver profiles (.vlt) or conversion presets (.vltc).\n"
+    "\n"
+    "  --debug-logging  start the debug log at once\n"
+    "  -h, --help       show this help and end\n"
+    "  --version        show the version and end\n"
+    "\n"
+    "The preferences are kept in ~/.config/Veltrano (VELTRANO_CONFIG_DIR sets another folder).\n";
 
-int main(int argc, char** argv) {
-    LocalTimeZone::pinForProcess();
-    catchTerminationSignals();
+// --help, --version and --demo end the program at once; anything else starts it.
+std::optional<int> answerWithoutStarting(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (qstrcmp(argv[i], "--version") == 0) {
             std::printf("Veltrano %s\n", VELTRANO_VERSION);
             return 0;
         }
+        // The emulated receiver is part of the source code, not of an installed program.
+        if (qstrcmp(argv[i], "--demo") == 0) {
+            std::fputs("veltrano: --demo: the emulated receiver comes with the program's source code "
+                       "(scripts/run --demo there), not with the program itself\n",
+                       stderr);
+            return 2;
+        }
     }
+    return std::nullopt;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    // Answered before anything else: no display, no application object, no preference file.
+    if (const std::optional<int> status = answerWithoutStarting(argc, argv))
+        return *status;
+    LocalTimeZone::pinForProcess();
+    catchTerminationSignals();
     // The layouts place controls in pixels and size texts in points, where a point is one
     // pixel; at 72 dots per inch texts stay inside their controls. A user's own value wins.
     if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))

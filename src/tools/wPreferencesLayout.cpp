@@ -5,6 +5,7 @@
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/Paths.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
@@ -197,7 +198,10 @@ void wPreferences::CreateControls() {
 
     // In the place of the hidden details (their triangle is closed on a first start).
     stNoReceiverYet =
-        label(gbNetwork, Globals::ShownLines(LanguageConstants::kNoReceiverYet()), 278, 246, 282, 60, true, 12);
+        label(gbNetwork,
+              Globals::ShownLines(Paths::runsFromSourceTree() ? LanguageConstants::kNoReceiverYetDemo()
+                                                              : LanguageConstants::kNoReceiverYet()),
+              278, 246, 282, 60, true, 12);
     stNoReceiverYet->setObjectName("stNoReceiverYet");
     stNoReceiverYet->setMultiline(true);
     stNoReceiverYet->setTextColor(QColor(20, 123, 27));

@@ -542,7 +542,7 @@ protected:
     void SetUp() override {
         MacTimersTest::SetUp();
         if (!TestVlc::available())
-            GTEST_SKIP() << "no VLC here";
+            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
         Globals::state().VlcPath = TestVlc::program();
     }
     QStringList streamRefs() const {

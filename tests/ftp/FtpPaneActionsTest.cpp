@@ -466,7 +466,7 @@ TEST_F(FtpPaneActionsTest, ZapAndMovieLocationReachTheReceiver) {
 
 TEST_F(FtpPaneActionsTest, VlcPlaysThroughTheRelayWithoutTheLogin) {
     if (!TestVlc::available())
-        GTEST_SKIP() << "no VLC here";
+        GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
     Globals::state().VlcPath = TestVlc::program();
     list("/media/hdd/movie");
     int r = -1;

@@ -94,7 +94,33 @@ TEST_F(InstalledProgram, PutsItsFilesWhereTheDesktopLooks) {
         const QString path =
             installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon));
         EXPECT_EQ(QImage(path).size(), QSize(size, size)) << path.toStdString();
+        // The documents' icons, named after their types as the desktop looks them up.
+        for (const char* type :
+             {"application-x-veltrano-box-profiles", "application-x-veltrano-conversion-preset"}) {
+            const QString document =
+                installed(QStringLiteral("share/icons/hicolor/%1x%1/mimetypes/%2.png").arg(size).arg(type));
+            EXPECT_EQ(QImage(document).size(), QSize(size, size)) << document.toStdString();
+        }
     }
+    EXPECT_FALSE(desktop.value("Desktop Entry/Keywords").toString().isEmpty());
+}
+
+TEST_F(InstalledProgram, BringsItsManualPageCopyrightAndChangelog) {
+    const Outcome manual = runProgram("gzip", {"-dc", installed("share/man/man1/veltrano.1.gz")});
+    EXPECT_EQ(manual.exitCode, 0) << manual.out.toStdString();
+    for (const char* text :
+         {".TH VELTRANO 1 ", "\"Veltrano " VELTRANO_VERSION "\"", "veltrano \\- manage Enigma1", "\\-\\-help",
+          "\\-\\-version", "\\-\\-debug\\-logging"})
+        EXPECT_TRUE(manual.out.contains(text)) << text << "\n" << manual.out.toStdString();
+
+    QFile copyright(installed("share/doc/veltrano/copyright"));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+    // The line the About pane shows.
+    EXPECT_TRUE(copyright.readAll().contains("\xC2\xA9 The Veltrano developers. All rights reserved."));
+
+    const Outcome changelog = runProgram("gzip", {"-dc", installed("share/doc/veltrano/changelog.gz")});
+    EXPECT_EQ(changelog.exitCode, 0);
+    EXPECT_TRUE(changelog.out.startsWith("veltrano (" VELTRANO_VERSION ") ")) << changelog.out.toStdString();
 }
 
 TEST_F(InstalledProgram, FileManagerOpensItsDocumentsWithIt) {
@@ -125,6 +151,8 @@ TEST_F(InstalledProgram, FileManagerOpensItsDocumentsWithIt) {
         EXPECT_TRUE(handler.out.contains(": veltrano.desktop")) << handler.out.toStdString();
         const Outcome fallback = runProgram("xdg-mime", {"query", "default", d.type}, env);
         EXPECT_EQ(fallback.out.trimmed(), "veltrano.desktop");
+        const Outcome icon = runProgram("gio", {"info", "-a", "standard::icon", path}, env);
+        EXPECT_TRUE(icon.out.contains(QByteArray(d.type).replace('/', '-'))) << icon.out.toStdString();
     }
 }
 

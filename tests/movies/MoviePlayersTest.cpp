@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         MoviePaneTest::SetUp();
         if (!TestVlc::available())
-            GTEST_SKIP() << "no VLC here";
+            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
         Globals::state().VlcPath = TestVlc::program();
         wMovie::Hooks& h = wMovie::hooks();
         h.playMovie = [](const MoviesClass& m, const QString& address, bool network, bool keep) {

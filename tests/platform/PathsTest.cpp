@@ -52,6 +52,8 @@ TEST(Paths, LeftoverTempFoldersOfEndedRunsAreRemoved) {
 TEST(Paths, PrefsFolderAndBundleExist) {
     EXPECT_TRUE(QFileInfo(Paths::prefsFolder()).isDir());
     EXPECT_TRUE(QFileInfo(Paths::bundleFolder()).isDir());
+    // A build tree beside the source has the source's scripts, and its first start offers the demo.
+    EXPECT_TRUE(Paths::runsFromSourceTree());
 }
 
 // One rule for every outside name that is joined to a folder (listings, settings files).

@@ -227,7 +227,7 @@ protected:
     void SetUp() override {
         VLCShellTest::SetUp();
         if (!TestVlc::available())
-            GTEST_SKIP() << "no VLC here";
+            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
     }
     std::unique_ptr<FakeBox> startBox(const QStringList& extra) {
         FakeBox::Options o;

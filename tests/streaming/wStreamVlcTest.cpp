@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         if (!TestVlc::available())
-            GTEST_SKIP() << "no VLC here";
+            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
         Globals::state().VlcPath = TestVlc::program();
     }
     static QStringList streamRefs(const FakeBox& box) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "receiver/RunFailure.h"
+#include "support/MachineSkips.h"
 
 #include <gtest/gtest.h>
 
@@ -92,5 +93,6 @@ int main(int argc, char** argv) {
         fprintf(stderr, "[run failure reported] %s %s\n", qPrintable(message), qPrintable(details));
     };
     ::testing::InitGoogleTest(&argc, argv);
+    MachineSkips::recordSkipsOfThisRun();
     return RUN_ALL_TESTS();
 }

@@ -18,19 +18,28 @@ QString program() {
     return QStringLiteral(TESTS_DIR "/support/vlc-as-user");
 }
 
-bool available() {
+QString unavailableReason() {
     if (!QFileInfo(QStringLiteral("/usr/bin/cvlc")).isExecutable())
-        return false;
+        return QStringLiteral("VLC is not installed (no /usr/bin/cvlc)");
     if (::getuid() != 0)
-        return true;
+        return {};
     // Root of a user namespace that maps no other user cannot hand VLC to one.
     QFile map(QStringLiteral("/proc/self/uid_map"));
     if (map.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> f = map.readAll().simplified().split(' ');
         if (f.size() >= 3 && f[2].toLongLong() <= 1)
-            return false;
+            return QStringLiteral("VLC cannot be started as another user: the tests run as root of a private "
+                                  "namespace that maps no other user (a run without root), and Debian's VLC "
+                                  "refuses root");
     }
-    return !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        return QStringLiteral("VLC cannot be started as another user: setpriv is missing, and Debian's VLC "
+                              "refuses root");
+    return {};
+}
+
+bool available() {
+    return unavailableReason().isEmpty();
 }
 
 QByteArray fetch(quint16 port, const QByteArray& login, int wantBytes) {

@@ -11,6 +11,8 @@ namespace TestVlc {
 QString program();
 // Whether VLC can run here (cvlc installed; as root also setpriv). Tests skip otherwise.
 bool available();
+// Why VLC cannot run here, for the skip; empty when it can.
+QString unavailableReason();
 
 // The command line of a running process, its arguments joined by blanks; empty when it
 // does not run.

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include "support/MachineSkips.h"
 #include "support/TestVlc.h"
 
 namespace {
@@ -42,8 +43,7 @@ protected:
 };
 
 TEST_F(MobileBrowserTest, PhoneLogsInZapsSetsATimerSwitchesStandbyAndAsksTheTv) {
-    ASSERT_TRUE(QFileInfo::exists(kPhoneBrowserDir + "/node_modules/playwright-core"))
-        << "scripts/install-deps installs playwright-core into tests/browser";
+    SKIP_WITHOUT_INSTALLED_PART(MachineSkips::browserDriverMissing());
     FakeBox::Options o;
     o.extraArgs = {"--message-answer", "yes", "--message-answer-after", "2"};
     auto box = startBox(o);

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         if (!TestVlc::available())
-            GTEST_SKIP() << "no VLC here";
+            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
         Globals::state().VlcPath = TestVlc::program();
         QuarnPrefs::SetPref("efNetWorkVideoBitRate", QString("300"));
         QuarnPrefs::SetPref("efNetworkAudioBitrate", QString("64"));

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "support/FakeBox.h"
+#include "support/MachineSkips.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ protected:
 };
 
 TEST_F(BrowserTest, LogInZapReadTheGuideSwitchStandbyAndLogOut) {
-    ASSERT_TRUE(QFileInfo::exists(kBrowserDir + "/node_modules/playwright-core"))
-        << "scripts/install-deps installs playwright-core into tests/browser";
+    SKIP_WITHOUT_INSTALLED_PART(MachineSkips::browserDriverMissing());
     FakeBox::Options o;
     o.generation = FakeBox::Generation::Enigma1;
     o.delay = 0.2;
@@ -97,8 +97,7 @@ TEST_F(BrowserTest, LogInZapReadTheGuideSwitchStandbyAndLogOut) {
 // bookmark: logged in, "/mobile/ShowBouquets" and "/epg.html" opened that way gave the login or
 // "Session expired" page. Pages that only show open with the cookie alone; those that act do not.
 TEST_F(BrowserTest, TypedAddressesOverTheLanOpenThePagesThatOnlyShow) {
-    ASSERT_TRUE(QFileInfo::exists(kBrowserDir + "/node_modules/playwright-core"))
-        << "scripts/install-deps installs playwright-core into tests/browser";
+    SKIP_WITHOUT_INSTALLED_PART(MachineSkips::browserDriverMissing());
     FakeBox::Options o;
     o.generation = FakeBox::Generation::Enigma1;
     FakeBox box(o);

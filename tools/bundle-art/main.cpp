@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1046,13 +1047,60 @@ void appIcons() {
             p.drawEllipse(QPointF(128 * u, 172 * u), 7 * u, 7 * u);
         };
     };
-    save("Veltrano.png", 256, 256, icon(QColor(70, 150, 235), QColor(25, 70, 160)), true);
+    const auto appIcon = icon(QColor(70, 150, 235), QColor(25, 70, 160));
+    save("Veltrano.png", 256, 256, appIcon, true);
     save("Maroska.png", 256, 256, icon(QColor(235, 120, 70), QColor(160, 50, 25)), true);
     // The menu entry's icon, drawn at each size of the desktop's icon theme.
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("desktop/icons/%1x%1").arg(size);
         QDir(g_out).mkpath(folder);
-        save(folder + "/veltrano.png", size, size, icon(QColor(70, 150, 235), QColor(25, 70, 160)), true);
+        save(folder + "/veltrano.png", size, size, appIcon, true);
+    }
+
+    // The document icons of the file manager: a sheet with a folded corner, the program's icon on
+    // it, and a band in the document's colour (receiver profiles blue, conversion presets orange).
+    const auto documentIcon = [appIcon](const QColor& band) {
+        return [appIcon, band](QPainter& p, int s, int) {
+            const double u = s / 256.0;
+            const QRectF sheet(40 * u, 12 * u, 176 * u, 232 * u);
+            const double fold = 52 * u;
+            QPainterPath page;
+            page.moveTo(sheet.left(), sheet.top());
+            page.lineTo(sheet.right() - fold, sheet.top());
+            page.lineTo(sheet.right(), sheet.top() + fold);
+            page.lineTo(sheet.right(), sheet.bottom());
+            page.lineTo(sheet.left(), sheet.bottom());
+            page.closeSubpath();
+            p.setPen(QPen(QColor(120, 124, 132), std::max(1.0, 6 * u)));
+            p.setBrush(QColor(250, 250, 250));
+            p.drawPath(page);
+            QPainterPath corner;
+            corner.moveTo(sheet.right() - fold, sheet.top());
+            corner.lineTo(sheet.right() - fold, sheet.top() + fold);
+            corner.lineTo(sheet.right(), sheet.top() + fold);
+            corner.closeSubpath();
+            p.setBrush(QColor(214, 218, 224));
+            p.drawPath(corner);
+            p.setPen(Qt::NoPen);
+            p.setBrush(band);
+            p.drawRect(QRectF(sheet.left() + 3 * u, sheet.bottom() - 52 * u, sheet.width() - 6 * u, 46 * u));
+            const double side = 128 * u;
+            p.save();
+            p.translate(128 * u - side / 2, 70 * u);
+            appIcon(p, int(std::lround(side)), int(std::lround(side)));
+            p.restore();
+        };
+    };
+    const struct {
+        const char* type;
+        QColor band;
+    } documents[] = {{"application-x-veltrano-box-profiles", QColor(52, 120, 210)},
+                     {"application-x-veltrano-conversion-preset", QColor(240, 130, 20)}};
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("desktop/icons/%1x%1/mimetypes").arg(size);
+        QDir(g_out).mkpath(folder);
+        for (const auto& d : documents)
+            save(folder + "/" + d.type + ".png", size, size, documentIcon(d.band), true);
     }
 }
 

@@ -147,17 +147,28 @@ QString existingUserFolder(QStandardPaths::StandardLocation location) {
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
+namespace {
+// The bundle of an installed program, beside its executable; empty in a build tree.
+QString installedBundle() {
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (exeDir.isEmpty())
+        return {};
+    const QString installed = QDir(exeDir + QStringLiteral("/" VELTRANO_DATA_FROM_BIN)).absolutePath();
+    return QFileInfo(installed).isDir() ? installed : QString();
+}
+} // namespace
+
 QString bundleFolder() {
     const QString env = qEnvironmentVariable("VELTRANO_RESOURCES");
     if (!env.isEmpty())
         return env;
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    if (!exeDir.isEmpty()) {
-        const QString installed = QDir(exeDir + QStringLiteral("/" VELTRANO_DATA_FROM_BIN)).absolutePath();
-        if (QFileInfo(installed).isDir())
-            return installed;
-    }
-    return QStringLiteral(VELTRANO_SOURCE_DIR "/resources");
+    const QString installed = installedBundle();
+    return installed.isEmpty() ? QStringLiteral(VELTRANO_SOURCE_DIR "/resources") : installed;
+}
+
+bool runsFromSourceTree() {
+    return installedBundle().isEmpty() &&
+           QFileInfo(QStringLiteral(VELTRANO_SOURCE_DIR "/scripts/run")).isExecutable();
 }
 
 QString bundleFile(const QString& relative) { return bundleFolder() + "/" + relative; }

@@ -29,6 +29,10 @@ QString existingUserFolder(QStandardPaths::StandardLocation location);
 // <prefix>/share/veltrano, build tree: the source's resources/). VELTRANO_RESOURCES overrides.
 QString bundleFolder();
 
+// The program runs from a build beside its source code (scripts/run), not installed: the source's
+// scripts are there for the user.
+bool runsFromSourceTree();
+
 // A path inside the bundle.
 QString bundleFile(const QString& relative);
 
