@@ -106,9 +106,17 @@ void wControl::CreateControls() {
     createPluginsPage(m_pages[PagePlugins]);
     createSpinnerPage(m_pages[PageSpinner]);
     // A group box's caption style is its own: the controls inside keep their class's font.
-    for (QWidget* w : findChildren<QWidget*>())
-        if (!w->testAttribute(Qt::WA_SetFont))
-            w->setFont(QApplication::font(w));
+    const auto classFonts = [](QWidget* root) {
+        for (QWidget* w : root->findChildren<QWidget*>())
+            if (!w->testAttribute(Qt::WA_SetFont))
+                w->setFont(QApplication::font(w));
+    };
+    classFonts(this);
+    ccRemoteControls1->setPaneSetup([classFonts](QWidget* pane) {
+        if (!pane->testAttribute(Qt::WA_SetFont))
+            pane->setFont(QApplication::font(pane));
+        classFonts(pane);
+    });
     // Measured in the fonts the controls show.
     TelnetDisplay::fitQuickCommandHeading(lbQuickCommands, TelnetSlideControl, {efShellOut, cForCursor});
 }

@@ -127,8 +127,15 @@ wQuickControll::wQuickControll(QWidget* parent) : Dialog(parent, Qt::Sheet) {
             [this](qint32 model, const QString&) { ccQuickRemote->setValue(model); });
 
     // Keys typed here go to the receiver, none to a button.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->setFocusPolicy(Qt::NoFocus);
+    const auto noFocus = [](QWidget* root) {
+        for (QWidget* w : root->findChildren<QWidget*>())
+            w->setFocusPolicy(Qt::NoFocus);
+    };
+    noFocus(this);
+    ccQuickRemote->setPaneSetup([noFocus](QWidget* pane) {
+        pane->setFocusPolicy(Qt::NoFocus);
+        noFocus(pane);
+    });
 }
 
 void wQuickControll::Event_Open() {

@@ -7,10 +7,7 @@
 
 #include <QMouseEvent>
 
-namespace {
-// The order in which the container makes its panes (by model number).
-constexpr int kCreationOrder[] = {0, 2, 4, 6, 5, 7, 1, 8, 3, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-} // namespace
+#include <algorithm>
 
 ccRemoteControls::ccRemoteControls(QWidget* parent) : QWidget(parent) {
     setFixedSize(139, 427);
@@ -18,13 +15,13 @@ ccRemoteControls::ccRemoteControls(QWidget* parent) : QWidget(parent) {
     PagePanel1 = new PagePanel(this);
     PagePanel1->setObjectName(QStringLiteral("PagePanel1"));
     PagePanel1->setGeometry(0, 0, 139, 427);
-    QList<QWidget*> pages;
     for (int i = 0; i < kModels; ++i)
-        pages << PagePanel1->Append();
+        m_pages << PagePanel1->Append();
     m_panes.resize(kModels);
-    for (int model : kCreationOrder)
-        m_panes[model] = new wRemotePane(model, pages[model]);
+    // Whoever turns the page, the pane shown is there.
+    connect(PagePanel1, &QStackedWidget::currentChanged, this, [this](int page) { pane(page); });
     PagePanel1->setValue(0);
+    pane(0);
 }
 
 void ccRemoteControls::setValue(qint32 model) {
@@ -36,13 +33,26 @@ int ccRemoteControls::page() const {
 }
 
 wRemotePane* ccRemoteControls::pane(int model) const {
-    return model >= 0 && model < m_panes.size() ? m_panes[model] : nullptr;
+    if (model < 0 || model >= m_panes.size())
+        return nullptr;
+    if (!m_panes[model]) {
+        QWidget* page = m_pages[model];
+        auto* made = new wRemotePane(model, page);
+        m_panes[model] = made;
+        if (m_paneSetup)
+            m_paneSetup(made);
+        if (page->isVisible())
+            made->show();
+    }
+    return m_panes[model];
 }
 
 wRemotePane* ccRemoteControls::pane(const QString& instanceName) const {
-    for (wRemotePane* p : m_panes)
-        if (p->objectName() == instanceName)
-            return p;
+    int count = 0;
+    const Globals::RemoteControlModel* models = Globals::RemoteControlModels(&count);
+    for (int model = 0; model < std::min(count, int(m_panes.size())); ++model)
+        if (QString::fromLatin1(models[model].pane) + QLatin1Char('1') == instanceName)
+            return pane(model);
     return nullptr;
 }
 

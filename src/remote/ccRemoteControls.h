@@ -1,13 +1,15 @@
 #pragma once
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class PagePanel;
 class wRemotePane;
 
 // The on-screen remote control of the current receiver's model: a page of its own for each
 // of the 20 models, the page shown chosen by Value. A contextual click anywhere on it (keys
-// pass it on) offers the models; the choice becomes the receiver's model.
+// pass it on) offers the models; the choice becomes the receiver's model. A model's pane is
+// made when its page is first shown or the pane is asked for: a remote has hundreds of keys.
 class ccRemoteControls : public QWidget {
     Q_OBJECT
 public:
@@ -24,13 +26,19 @@ public:
     bool HideAutoGrab = false;
 
     PagePanel* PagePanel1 = nullptr;
-    // The pane of a model (its page), or by its instance name ("wDreamRemote7020HD1").
+    // The pane of a model (its page), or by its instance name ("wDreamRemote7020HD1"); made
+    // here if it was not yet.
     wRemotePane* pane(int model) const;
     wRemotePane* pane(const QString& instanceName) const;
+    // What the container does to its controls, done to each pane made from now on (the panes
+    // made so far are its children already).
+    void setPaneSetup(std::function<void(QWidget*)> setup) { m_paneSetup = std::move(setup); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    QList<wRemotePane*> m_panes; // by model number
+    QList<QWidget*> m_pages;
+    mutable QList<wRemotePane*> m_panes; // by model number; nullptr until made
+    std::function<void(QWidget*)> m_paneSetup;
 };

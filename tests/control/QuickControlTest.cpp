@@ -263,3 +263,33 @@ TEST_F(ControlPaneTest, AutoGrabFollowsTheKeyOnlyInTheControlPane) {
         ASSERT_TRUE(waitUntil([] { return wQuickControll::current() == nullptr; }));
     }
 }
+
+// A remote's pane is made when its model is first chosen: it shows at once in its page and
+// gets what its container gives every control (class fonts in the pane, no focus in the quick
+// window).
+TEST_F(ControlPaneTest, ARemoteChosenLaterShowsAndIsSetUpLikeTheOthers) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    makePane();
+    receiver(box);
+    Dreambox::state().BoxRemoteControlType = 0;
+    ASSERT_TRUE(wQuickControll::showWithin(window.get()));
+    ccRemoteControls* quick = wQuickControll::current()->ccQuickRemote;
+    ASSERT_TRUE(waitUntil([&] { return quick->isVisible(); }));
+    for (ccRemoteControls* container : {pane->ccRemoteControls1, quick}) {
+        const bool shown = container->isVisible();
+        container->setValue(15);
+        wRemotePane* remote = container->pane(15);
+        ASSERT_NE(remote, nullptr);
+        EXPECT_EQ(remote->isVisible(), shown);
+        EXPECT_EQ(container->pane(QStringLiteral("wDreamRemote7020HD_21")), remote);
+        for (QWidget* w : remote->findChildren<QWidget*>()) {
+            if (container == quick)
+                EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+            else
+                EXPECT_TRUE(w->testAttribute(Qt::WA_SetFont)) << w->objectName().toStdString();
+        }
+    }
+    wQuickControll::closeIfOpen();
+    ASSERT_TRUE(waitUntil([] { return wQuickControll::current() == nullptr; }));
+}
