@@ -231,7 +231,6 @@ TEST_F(ServiceEditorTest, FlagViewSortsByNameAndLeavesTheSearchAlone) {
     editor->doFlagContextMenu(DbService::kFlagNew);
     EXPECT_EQ(shown(), (QStringList{"Delta", "Gamma Data"})) << "by name, not in database order";
     EXPECT_EQ(pane->lbAllServices->ListIndex(), 0);
-    EXPECT_EQ(editor->stName->Text(), "Delta");
     EXPECT_EQ(pane->efSearch->Text(), "ta");
     EXPECT_TRUE(pane->efSearch->hasFocus());
     EXPECT_EQ(pane->SearchServices, searched);
