@@ -1,6 +1,7 @@
 #include "ui/wFindInListBox.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QPainter>
 
 #include "core/GlobalsHooks.h"
@@ -112,6 +113,10 @@ void wFindInListBox::init(DropOnRowListbox* list, int column) {
         move(pr.left() + (pr.width() - width()) / 2, pr.top());
     }
     show();
+    // The window in front may be another sheet of the same parent: without the activation the
+    // keys would still go there while the bar blocks it.
+    raise();
+    activateWindow();
     efSearchText->setFocus(Qt::OtherFocusReason);
     efSearchText->update();
 }
@@ -209,6 +214,18 @@ void wFindInListBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     Graphics g(p, width(), height());
     GraphicsModul::DrawVerticalGradient(g, QColor(0xEE, 0xEE, 0xEE), QColor(0xBB, 0xBB, 0xBB));
+}
+
+void wFindInListBox::hideEvent(QHideEvent* e) {
+    Dialog::hideEvent(e);
+    if (e->spontaneous())
+        return;
+    // The focus goes back to the list the bar searched, in its own window (a sheet the bar
+    // blocked, say), not to whatever window the system would activate next.
+    if (m_list && m_list->isVisible()) {
+        m_list->window()->activateWindow();
+        m_list->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void wFindInListBox::closeEvent(QCloseEvent* e) {
