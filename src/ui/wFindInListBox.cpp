@@ -39,7 +39,10 @@ wFindInListBox* wFindInListBox::instance(QWidget* parent) {
         g_findInListBox = new wFindInListBox(parent);
     } else if (parent && g_findInListBox->parentWidget() != parent) {
         const bool shown = g_findInListBox->isVisible();
+        // Hidden only to move: the focus stays where it is.
+        g_findInListBox->m_moving = true;
         g_findInListBox->setParent(parent, g_findInListBox->windowFlags());
+        g_findInListBox->m_moving = false;
         if (shown)
             g_findInListBox->show();
     }
@@ -218,7 +221,7 @@ void wFindInListBox::paintEvent(QPaintEvent*) {
 
 void wFindInListBox::hideEvent(QHideEvent* e) {
     Dialog::hideEvent(e);
-    if (e->spontaneous())
+    if (e->spontaneous() || m_moving)
         return;
     // The focus goes back to the list the bar searched, in its own window (a sheet the bar
     // blocked, say), not to whatever window the system would activate next.

@@ -56,4 +56,5 @@ private:
 
     QPointer<DropOnRowListbox> m_list;
     int m_column = 0;
+    bool m_moving = false;
 };
