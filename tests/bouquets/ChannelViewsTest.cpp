@@ -87,7 +87,8 @@ TEST_F(Views, SymbolRatePolarisationAndFecViews) {
 // the later is; hiding sets the hide flag of the rest only and marks the settings changed.
 TEST_F(Views, UnusedViewAndHidingUseTheSameRule) {
     DbServiceList& services = ServiceModul::state().myServices;
-    const auto twin = std::make_shared<DbService>(*named("Delta"));
+    const auto delta = named("Delta");
+    const auto twin = std::make_shared<DbService>(*delta);
     services.insert(0, twin);
     tvBouquet({{"Mine", refOf("Alpha").toUpper() + ":Mine"}, {"Delta", refOf("Delta")}});
     auto group = std::make_shared<AlternativesClass>();
@@ -97,7 +98,7 @@ TEST_F(Views, UnusedViewAndHidingUseTheSameRule) {
     pane->DoShowUnusedChannels();
     EXPECT_EQ(shown(), (QStringList{"Delta", "Beta Radio", "Gamma Data", "Epsilon HD"}));
     EXPECT_FALSE(twin->ServiceIsInUse) << "the earlier copy";
-    EXPECT_TRUE(named("Delta")->ServiceIsInUse) << "the later copy";
+    EXPECT_TRUE(delta->ServiceIsInUse) << "the later copy";
 
     pane->SetHasChanged(false);
     pane->HIdeAllUnusedChannel();
@@ -107,7 +108,7 @@ TEST_F(Views, UnusedViewAndHidingUseTheSameRule) {
         }
     EXPECT_FALSE(named("Alpha")->isHiddenService());
     EXPECT_TRUE(twin->isHiddenService());
-    EXPECT_FALSE(named("Delta")->isHiddenService());
+    EXPECT_FALSE(delta->isHiddenService());
     EXPECT_TRUE(named("Zeta")->isHiddenService()) << "a used service keeps its flags";
     EXPECT_TRUE(pane->HasChanged);
     EXPECT_TRUE(pane->AllServicesHasChanged);

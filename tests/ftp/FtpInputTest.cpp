@@ -7,6 +7,7 @@
 #include "platform/ui/PushButton.h"
 #include "support/Focus.h"
 #include "support/TestMenuBar.h"
+#include "ui/CaptionButtons.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccOkCancel.h"
 
