@@ -63,8 +63,8 @@ private:
                 slot = {h, index};
                 return;
             }
-            if (slot.hash == h &&
-                m_services[slot.index]->ServiceRef().compare(m_services[index]->ServiceRef(), Qt::CaseInsensitive) == 0) {
+            if (slot.hash == h && m_services[slot.index]->ServiceRef().compare(
+                                      m_services[index]->ServiceRef(), Qt::CaseInsensitive) == 0) {
                 slot.index = index;
                 return;
             }

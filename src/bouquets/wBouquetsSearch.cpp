@@ -59,7 +59,8 @@ bool wBouquets::SiftService(const DbService& service, bool checkType) const {
 
 // ---- filling ----
 
-void wBouquets::fillAllServices(const DbServiceList& services, bool showFilling, std::function<void()> sorted) {
+void wBouquets::fillAllServices(const DbServiceList& services, bool showFilling,
+                                std::function<void()> sorted) {
     if (showFilling)
         stSatChannels->setText(L::kAllChannels() + QStringLiteral(": - - - -"));
     // New rows come without the underline of the used services; the key "u" sets it again.

@@ -59,7 +59,8 @@ TEST(ServiceUse, MarksTable) {
     const auto groupTwinA = dbService("0e30:00c00000:0005:0085:19:0", "Group twin A");
     const auto groupTwinB = std::make_shared<DbService>(*groupTwinA);
     const auto unused = dbService("0abc:00c00000:0009:0085:2:0", "Unused");
-    const DbServiceList services{plain, twinA, renamed, otherCase, alternative, groupTwinA, twinB, groupTwinB, unused};
+    const DbServiceList services{plain,      twinA, renamed,    otherCase, alternative,
+                                 groupTwinA, twinB, groupTwinB, unused};
     ASSERT_NE(otherCase->ServiceRef().toUpper(), otherCase->ServiceRef()) << "the reference holds letters";
 
     BouquetList tv = bouquetOf(QStringList{plain->ServiceRef(), renamed->ServiceRef() + ":Sport"} + kOtherEntries);
@@ -70,8 +71,8 @@ TEST(ServiceUse, MarksTable) {
     ServiceUse::markServices(services, tv, radio, {group});
 
     const QList<std::pair<std::shared_ptr<DbService>, bool>> expected = {
-        {plain, true}, {renamed, true}, {otherCase, true}, {alternative, true},
-        {twinA, false}, {twinB, true}, {groupTwinA, false}, {groupTwinB, true}, {unused, false}};
+        {plain, true}, {renamed, true},     {otherCase, true},  {alternative, true}, {twinA, false},
+        {twinB, true}, {groupTwinA, false}, {groupTwinB, true}, {unused, false}};
     for (const auto& [s, used] : expected)
         EXPECT_EQ(s->ServiceIsInUse, used) << s->Name.toStdString();
 }

@@ -13,9 +13,9 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
+#include "support/Focus.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
-#include "support/Focus.h"
 
 #include <QAction>
 #include <QApplication>

@@ -370,7 +370,9 @@ namespace {
 // Runs a function when a message box shows.
 class OnQuestionShown : public QObject {
 public:
-    explicit OnQuestionShown(std::function<void(QMessageBox*)> f) : m_f(std::move(f)) { qApp->installEventFilter(this); }
+    explicit OnQuestionShown(std::function<void(QMessageBox*)> f) : m_f(std::move(f)) {
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -403,7 +405,8 @@ TEST_F(FtpInputTest, AStopQuestionOpenAtTheEndGoesWithTheSheet) {
         question = box;
         // The transfer ends while the user still reads the question; whatever is left of it
         // afterwards is noted and answered so that the test goes on.
-        QMetaObject::invokeMethod(pane, [&] { pane->closeTransferWindow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            pane, [&] { pane->closeTransferWindow(); }, Qt::QueuedConnection);
         QMetaObject::invokeMethod(
             pane,
             [&] {

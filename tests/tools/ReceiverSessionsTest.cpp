@@ -27,6 +27,7 @@
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
 #include "receiver/ReceiverQueue.h"
+#include "support/Focus.h"
 #include "tools/wChangeBoxPassword.h"
 #include "tools/wChannelInfo.h"
 #include "tools/wDebug.h"
@@ -38,7 +39,6 @@
 #include "ui/ccOkCancel.h"
 #include "ui/wFindText.h"
 #include "ui/wWait.h"
-#include "support/Focus.h"
 
 #include <QRegularExpression>
 #include <QTextBrowser>
