@@ -26,54 +26,53 @@ bool foldedEqual(QStringView a, QStringView b) {
     return true;
 }
 
-// An open-addressing set of reference hashes (never 0), sized once. Marking in use compares
-// hashes only: it runs after every edit over every service, and touching each string again
-// would cost more than all the rest. A collision of two 64-bit hashes can only keep an unused
-// service marked in use, never drop a used one.
-class HashSet {
+// The loaded services by reference hash (never 0), sized once: of several services with one
+// reference the later holds the slot, as the receiver keeps the later of two equal keys. Marking
+// in use compares hashes only: it runs after every edit over every service, and touching each
+// string again would cost more than all the rest. Two different references with one 64-bit hash
+// each keep a slot of their own, and an entry with that hash marks both: a collision can only
+// keep an unused service marked in use, never drop a used one.
+class ServiceTable {
 public:
-    explicit HashSet(qsizetype expected) {
+    explicit ServiceTable(const DbServiceList& services) : m_services(services) {
         size_t n = 16;
-        while (n < size_t(expected) * 2)
+        while (n < size_t(services.size()) * 2)
             n *= 2;
-        m_slots.assign(n, 0);
+        m_slots.assign(n, Slot{});
         m_mask = n - 1;
+        for (qsizetype i = 0; i < services.size(); ++i)
+            insert(i);
     }
-    void insert(quint64 h) {
+    // Marks the service (or, after a collision, services) held under hash h.
+    void mark(quint64 h) const {
+        for (size_t i = h & m_mask; m_slots[i].hash; i = (i + 1) & m_mask)
+            if (m_slots[i].hash == h)
+                m_services[m_slots[i].index]->ServiceIsInUse = true;
+    }
+
+private:
+    struct Slot {
+        quint64 hash = 0;
+        qsizetype index = 0;
+    };
+    void insert(qsizetype index) {
+        const quint64 h = m_services[index]->ServiceRefHash();
         for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
-            if (m_slots[i] == h)
+            Slot& slot = m_slots[i];
+            if (!slot.hash) {
+                slot = {h, index};
                 return;
-            if (!m_slots[i]) {
-                m_slots[i] = h;
-                if (++m_count * 2 > m_slots.size())
-                    grow();
+            }
+            if (slot.hash == h && m_services[slot.index]->ServiceRef().compare(
+                                      m_services[index]->ServiceRef(), Qt::CaseInsensitive) == 0) {
+                slot.index = index;
                 return;
             }
         }
     }
-    bool contains(quint64 h) const {
-        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
-            if (m_slots[i] == h)
-                return true;
-            if (!m_slots[i])
-                return false;
-        }
-    }
-
-private:
-    void grow() {
-        std::vector<quint64> old;
-        old.swap(m_slots);
-        m_slots.assign(old.size() * 2, 0);
-        m_mask = m_slots.size() - 1;
-        m_count = 0;
-        for (quint64 h : old)
-            if (h)
-                insert(h);
-    }
-    std::vector<quint64> m_slots;
+    const DbServiceList& m_services;
+    std::vector<Slot> m_slots;
     size_t m_mask = 0;
-    size_t m_count = 0;
 };
 
 // An open-addressing set of views into strings that outlive it (the model's own), sized once.
@@ -156,16 +155,16 @@ namespace ServiceUse {
 
 void markServices(const DbServiceList& services, const BouquetList& tv, const BouquetList& radio,
                   const QList<std::shared_ptr<AlternativesClass>>& alternatives) {
-    HashSet used(services.size());
+    for (const auto& s : services)
+        s->ServiceIsInUse = false;
+    const ServiceTable table(services);
     for (const BouquetList* list : {&tv, &radio})
         for (const auto& bouquet : *list)
             for (const auto& entry : bouquet->Channels)
-                used.insert(foldedHash(entryKey(entry->Service)));
+                table.mark(foldedHash(entryKey(entry->Service)));
     for (const auto& alternative : alternatives)
         for (const QString& ref : alternative->sRefs)
-            used.insert(foldedHash(ref));
-    for (const auto& s : services)
-        s->ServiceIsInUse = used.contains(s->ServiceRefHash());
+            table.mark(foldedHash(ref));
 }
 
 bool namesDatabaseService(const QString& entryReference) {

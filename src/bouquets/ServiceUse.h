@@ -13,7 +13,8 @@
 namespace ServiceUse {
 
 // Sets ServiceIsInUse of every service: one pass over the entries, one over the services.
-// Every service whose reference is used counts, also when several share that reference.
+// Of several services with one reference only the last in the list counts: the receiver keeps
+// the later of two equal keys, so the earlier copies stay unused.
 void markServices(const DbServiceList& services, const BouquetList& tv, const BouquetList& radio,
                   const QList<std::shared_ptr<AlternativesClass>>& alternatives);
 

@@ -518,7 +518,9 @@ private:
     void reselectAfterAlternatives(int channelRow);
     void setMode(bool tv);
     bool tvMode() const;
-    void fillAllServices(const DbServiceList& services, bool showFilling = true);
+    // Once the rows are in, sorted runs in place of the usual sort and count.
+    void fillAllServices(const DbServiceList& services, bool showFilling = true,
+                         std::function<void()> sorted = {});
     void showView(const std::function<bool(const DbService&)>& keep, bool collect);
     void appendChannelRow(const std::shared_ptr<Bouquet>& entry, int at = -1);
     void addAlternativeRows(const QList<ChannelRows::Record>& records);

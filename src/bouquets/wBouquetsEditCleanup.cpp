@@ -51,7 +51,7 @@ void wBouquets::RemoveAllUnknownChannels() {
 }
 
 // Every service whose reference a bouquet entry (without its own name) or an alternatives
-// list uses stays, also when several services share that reference.
+// list uses stays; of several services with one reference only the last does.
 void wBouquets::DeleteAllUnusedChannel() {
     SetServiceInUse();
     DbServiceList& services = ServiceModul::state().myServices;

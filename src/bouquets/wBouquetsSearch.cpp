@@ -59,13 +59,17 @@ bool wBouquets::SiftService(const DbService& service, bool checkType) const {
 
 // ---- filling ----
 
-void wBouquets::fillAllServices(const DbServiceList& services, bool showFilling) {
+void wBouquets::fillAllServices(const DbServiceList& services, bool showFilling,
+                                std::function<void()> sorted) {
     if (showFilling)
         stSatChannels->setText(L::kAllChannels() + QStringLiteral(": - - - -"));
     // New rows come without the underline of the used services; the key "u" sets it again.
     m_underlineUsed = false;
-    m_fill->start(services, [this] {
-        Sort_lbAllChannels();
+    m_fill->start(services, [this, sorted] {
+        if (sorted)
+            sorted();
+        else
+            Sort_lbAllChannels();
         lbAllServices->setVisible(true);
         lbAllServices->setScrollPosition(0);
         emit allServicesFilled();
@@ -577,22 +581,22 @@ void wBouquets::doShowNewChannelsOnly() {
     showView([&](const DbService& s) { return s.isNewService() && filter.passes(s, true); }, true);
 }
 
+// Sorted by name whatever the list's sort column; the search field, its services and the focus
+// stay as they are, so a search afterwards still runs over the view shown before.
 void wBouquets::doShowFlagSetChannels(qint32 bit) {
     const ServiceFilter filter = currentFilter();
-    showView([&](const DbService& s) { return (s.flags & bit) == bit && filter.passes(s, true); }, false);
-    // The first row goes into the service editor once the list is complete.
-    const auto selectFirst = [this] {
+    m_fill->cancel();
+    lbAllServices->DeleteAllRows();
+    DbServiceList hits;
+    for (const auto& s : ServiceModul::state().myServices)
+        if ((s->flags & bit) == bit && filter.passes(*s, true))
+            hits.append(s);
+    fillAllServices(hits, true, [this] {
+        lbAllServices->SortColumn0();
+        UpdateAllChannelsListCount();
+        // The first row goes into the service editor.
         if (lbAllServices->ListCount() > 0)
             assignListIndex(lbAllServices, 0);
-    };
-    if (!isFilling()) {
-        selectFirst();
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(this, &wBouquets::allServicesFilled, this, [selectFirst, connection] {
-        QObject::disconnect(*connection);
-        selectFirst();
     });
 }
 

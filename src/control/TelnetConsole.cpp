@@ -331,10 +331,18 @@ bool TelnetConsole::lbQuickCommands_MouseDown(int x, int y) {
 bool TelnetConsole::lbQuickCommands_KeyDown(const QString& key) {
     if (!isKey(key, KeyText::Tab))
         return false;
-    if (Keyboard::optionKey())
+    if (Keyboard::optionKey()) {
         doShowEditTelnetCommands(-1);
-    else
-        toggleQuickList();
+        return true;
+    }
+    // The list folds away with the focus in it. Left to itself the focus would move on as by
+    // Tab and select the whole input line, so the next key would replace the command typed
+    // so far: the line takes it as it is, the caret at its end.
+    if (c.quickList->hasFocus() && c.in && c.in->isEnabled()) {
+        c.in->setFocus(Qt::OtherFocusReason);
+        c.in->setCursorPosition(int(c.in->text().size()));
+    }
+    toggleQuickList();
     return true;
 }
 

@@ -658,10 +658,10 @@ void wControl::doOpenFeedWindow() {
     InstalledFromFeed = false;
     wPluginFeed::open(
         mainWindow(), myPlugins,
-        [this](bool ok) {
-            // Only an installation that opkg reported done counts for the restart question.
-            if (ok)
-                InstalledFromFeed = true;
+        [this](bool) {
+            // Also a partial or stopped installation may have changed the receiver's packages:
+            // the restart question follows whatever opkg reported.
+            InstalledFromFeed = true;
             ConnectToFTPPlugins();
         },
         [this] {

@@ -424,14 +424,14 @@ void wPluginFeed::DoInstall() {
 
 void wPluginFeed::setInstalled(const QList<PluginPtr>& installed) {
     m_installed = installed;
-    if (!MarkInstalledPlugins)
-        return;
-    QSet<QString> names;
-    for (const PluginPtr& p : installed)
-        names.insert(p->Package().toLower());
-    for (const PluginFeedPtr& p : myPlugins)
-        if (names.contains(p->Package.toLower()))
-            p->isInstalled = true;
+    if (MarkInstalledPlugins) {
+        QSet<QString> names;
+        for (const PluginPtr& p : installed)
+            names.insert(p->Package().toLower());
+        for (const PluginFeedPtr& p : myPlugins)
+            if (names.contains(p->Package.toLower()))
+                p->isInstalled = true;
+    }
     // The lists again with the new marks, the search emptied, the same rows in view.
     const int typeRow = lbTypeFeed->ListIndex();
     const int nameRow = lbNameFeed->ListIndex();

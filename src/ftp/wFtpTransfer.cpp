@@ -64,6 +64,11 @@ void wFtpTransfer::pbCancel_Action() {
 
 void wFtpTransfer::finish() {
     m_closing = true;
+    // A stop question still open goes with the sheet: the work it asks about is over. Its
+    // close handling then lets the sheet go without stopping anything.
+    for (QDialog* question : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (question->isVisible())
+            question->reject();
     close();
 }
 
@@ -72,6 +77,11 @@ void wFtpTransfer::closeEvent(QCloseEvent* e) {
     if (!m_closing && stop) {
         const QString question = LanguageConstants::kReallyStopProgress();
         const bool yes = askYesNo ? askYesNo(question) : Globals::AskYesNo(question, this, QString());
+        if (m_closing) {
+            // The work ended while the question was open.
+            ResizeableSheetWindow::closeEvent(e);
+            return;
+        }
         if (!yes) {
             e->ignore();
             return;

@@ -1,6 +1,7 @@
 #include "tools/wDebug.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QUrl>
 
@@ -123,4 +124,12 @@ void wDebug::closeEvent(QCloseEvent* e) {
     QuarnPrefs::SetPref(QStringLiteral("wDebug"), this);
     Globals::state().DebugWindowIsOpen = false;
     QDialog::closeEvent(e);
+}
+
+void wDebug::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    Dialog::keyPressEvent(e);
 }

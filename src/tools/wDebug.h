@@ -36,6 +36,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Only the close box and File > Close close it: Escape would lose the log.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     wDebug();

@@ -1,6 +1,7 @@
 #include "ui/wFindInListBox.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QPainter>
 
 #include "core/GlobalsHooks.h"
@@ -38,7 +39,10 @@ wFindInListBox* wFindInListBox::instance(QWidget* parent) {
         g_findInListBox = new wFindInListBox(parent);
     } else if (parent && g_findInListBox->parentWidget() != parent) {
         const bool shown = g_findInListBox->isVisible();
+        // Hidden only to move: the focus stays where it is.
+        g_findInListBox->m_moving = true;
         g_findInListBox->setParent(parent, g_findInListBox->windowFlags());
+        g_findInListBox->m_moving = false;
         if (shown)
             g_findInListBox->show();
     }
@@ -112,6 +116,10 @@ void wFindInListBox::init(DropOnRowListbox* list, int column) {
         move(pr.left() + (pr.width() - width()) / 2, pr.top());
     }
     show();
+    // The window in front may be another sheet of the same parent: without the activation the
+    // keys would still go there while the bar blocks it.
+    raise();
+    activateWindow();
     efSearchText->setFocus(Qt::OtherFocusReason);
     efSearchText->update();
 }
@@ -209,6 +217,18 @@ void wFindInListBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     Graphics g(p, width(), height());
     GraphicsModul::DrawVerticalGradient(g, QColor(0xEE, 0xEE, 0xEE), QColor(0xBB, 0xBB, 0xBB));
+}
+
+void wFindInListBox::hideEvent(QHideEvent* e) {
+    Dialog::hideEvent(e);
+    if (e->spontaneous() || m_moving)
+        return;
+    // The focus goes back to the list the bar searched, in its own window (a sheet the bar
+    // blocked, say), not to whatever window the system would activate next.
+    if (m_list && m_list->isVisible()) {
+        m_list->window()->activateWindow();
+        m_list->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void wFindInListBox::closeEvent(QCloseEvent* e) {

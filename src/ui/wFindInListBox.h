@@ -47,6 +47,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     explicit wFindInListBox(QWidget* parent);
@@ -55,4 +56,5 @@ private:
 
     QPointer<DropOnRowListbox> m_list;
     int m_column = 0;
+    bool m_moving = false;
 };

@@ -83,11 +83,12 @@ TEST_F(Views, SymbolRatePolarisationAndFecViews) {
     EXPECT_TRUE(pane->bbProvider->Value());
 }
 
-// A service is used by a renamed entry or an alternatives list; of two with one reference
-// both are; hiding sets the hide flag of the rest only and marks the settings changed.
+// A service is used by a renamed entry or an alternatives list; of two with one reference only
+// the later is; hiding sets the hide flag of the rest only and marks the settings changed.
 TEST_F(Views, UnusedViewAndHidingUseTheSameRule) {
     DbServiceList& services = ServiceModul::state().myServices;
-    const auto twin = std::make_shared<DbService>(*named("Delta"));
+    const auto delta = named("Delta");
+    const auto twin = std::make_shared<DbService>(*delta);
     services.insert(0, twin);
     tvBouquet({{"Mine", refOf("Alpha").toUpper() + ":Mine"}, {"Delta", refOf("Delta")}});
     auto group = std::make_shared<AlternativesClass>();
@@ -95,8 +96,9 @@ TEST_F(Views, UnusedViewAndHidingUseTheSameRule) {
     BouquetsModule::state().myAlternatives = {group};
 
     pane->DoShowUnusedChannels();
-    EXPECT_EQ(shown(), (QStringList{"Beta Radio", "Gamma Data", "Epsilon HD"}));
-    EXPECT_TRUE(twin->ServiceIsInUse);
+    EXPECT_EQ(shown(), (QStringList{"Delta", "Beta Radio", "Gamma Data", "Epsilon HD"}));
+    EXPECT_FALSE(twin->ServiceIsInUse) << "the earlier copy";
+    EXPECT_TRUE(delta->ServiceIsInUse) << "the later copy";
 
     pane->SetHasChanged(false);
     pane->HIdeAllUnusedChannel();
@@ -105,6 +107,8 @@ TEST_F(Views, UnusedViewAndHidingUseTheSameRule) {
             EXPECT_TRUE(s->isHiddenService()) << s->Name.toStdString();
         }
     EXPECT_FALSE(named("Alpha")->isHiddenService());
+    EXPECT_TRUE(twin->isHiddenService());
+    EXPECT_FALSE(delta->isHiddenService());
     EXPECT_TRUE(named("Zeta")->isHiddenService()) << "a used service keeps its flags";
     EXPECT_TRUE(pane->HasChanged);
     EXPECT_TRUE(pane->AllServicesHasChanged);

@@ -80,9 +80,9 @@ TEST_F(CleanupAndExport, PlaceholderEntriesLeaveTheirBouquetsByTheListsOwnNames)
     EXPECT_FALSE(pane->HasChanged);
 }
 
-// Every service a bouquet entry or an alternatives list names stays, also the earlier of two
-// services with one reference, one named only through a renamed entry in other letter case,
-// and one named only by an alternatives list.
+// Every service a bouquet entry or an alternatives list names stays: one named only through a
+// renamed entry in other letter case and one named only by an alternatives list too. Of two
+// services with one reference the later stays and the earlier goes.
 TEST_F(CleanupAndExport, UnusedServicesGoAndEveryUsedOneStays) {
     DbServiceList& services = ServiceModul::state().myServices;
     ASSERT_GE(services.size(), 10);
@@ -108,19 +108,19 @@ TEST_F(CleanupAndExport, UnusedServicesGoAndEveryUsedOneStays) {
     pane->PutUserTvBouquetsInListbox();
 
     pane->DeleteAllUnusedChannel();
-    EXPECT_EQ(services, (DbServiceList{twin, a, b, c}));
-    EXPECT_EQ(sheets.last(), QString::number(total - 4) + " Channels removed!");
+    EXPECT_EQ(services, (DbServiceList{a, b, c}));
+    EXPECT_EQ(sheets.last(), QString::number(total - 3) + " Channels removed!");
     EXPECT_TRUE(pane->AllServicesHasChanged);
     EXPECT_TRUE(pane->HasChanged);
     ASSERT_TRUE(waitForFill());
-    EXPECT_EQ(pane->lbAllServices->ListCount(), 4);
+    EXPECT_EQ(pane->lbAllServices->ListCount(), 3);
 
-    // Only the renamed entry left: the other three go; then nothing is used and the last one
+    // Only the renamed entry left: the other two go; then nothing is used and the last one
     // goes, told in the singular.
     box.UserTvBouquet.first()->Channels.clear();
     alternatives.clear();
     pane->DeleteAllUnusedChannel();
-    EXPECT_EQ(sheets.last(), "3 Channels removed!");
+    EXPECT_EQ(sheets.last(), "2 Channels removed!");
     box.UserRadioBouquet.first()->Channels.clear();
     pane->DeleteAllUnusedChannel();
     EXPECT_EQ(sheets.last(), "1 Channel removed!");

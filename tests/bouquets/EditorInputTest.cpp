@@ -174,10 +174,11 @@ TEST_F(EditorInput, TheOtherTypeTriangleIsNotLeftPressedByItsMenu) {
     EXPECT_TRUE(triangle->Value()) << "dismissed: as it was";
 }
 
-// Two services with one reference: a bouquet that uses the reference uses both, so neither is
-// listed unused, hidden or deleted as unused.
-TEST_F(EditorInput, TwinServicesOfAUsedReferenceAreBothInUse) {
-    const auto twin = std::make_shared<DbService>(*named("Delta"));
+// Two services with one reference: a bouquet that uses the reference uses only the later one,
+// as the receiver keeps the later of two equal keys; the earlier is listed unused.
+TEST_F(EditorInput, OfTwinServicesOnlyTheLaterIsInUse) {
+    const auto delta = named("Delta");
+    const auto twin = std::make_shared<DbService>(*delta);
     twin->Name = QStringLiteral("Delta twin");
     ServiceModul::state().myServices.insert(0, twin); // the earlier of the two
     tvBouquet({{"Delta", refOf("Delta")}});
@@ -186,10 +187,10 @@ TEST_F(EditorInput, TwinServicesOfAUsedReferenceAreBothInUse) {
     ASSERT_TRUE(unused.answered);
     const QStringList listed = shown();
     EXPECT_FALSE(listed.contains("Delta")) << listed.join(", ").toStdString();
-    EXPECT_FALSE(listed.contains("Delta twin")) << listed.join(", ").toStdString();
+    EXPECT_TRUE(listed.contains("Delta twin")) << listed.join(", ").toStdString();
     EXPECT_TRUE(listed.contains("Alpha"));
-    EXPECT_TRUE(twin->ServiceIsInUse);
-    EXPECT_TRUE(named("Delta")->ServiceIsInUse);
+    EXPECT_FALSE(twin->ServiceIsInUse);
+    EXPECT_TRUE(delta->ServiceIsInUse);
 }
 
 // The cell editor of a type list takes digits only, and forward Delete removes its row.

@@ -101,7 +101,8 @@ protected:
         return nullptr;
     }
     // The find-in-list window that Ctrl+F opened for the list: in front, and what the user
-    // types there selects the matching row of the list; Escape closes it.
+    // types there selects the matching row of the list; Escape closes it and gives the focus
+    // back to the list, in its own window.
     static void expectFindFor(Listbox* list) {
         ASSERT_TRUE(waitUntil([] { return shownFindBar() != nullptr; })) << "Ctrl+F opened the find window";
         wFindInListBox* bar = shownFindBar();
@@ -119,6 +120,8 @@ protected:
         QTest::keyClick(bar->efSearchText, Qt::Key_Escape);
         EXPECT_TRUE(waitUntil([&alive] { return alive.isNull() || !alive->isVisible(); }));
         settle();
+        EXPECT_TRUE(list->hasFocus());
+        EXPECT_EQ(QApplication::activeWindow(), list->window());
     }
     wMain* main = nullptr;
     wBouquets* bouquets = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
+#include "support/Focus.h"
 
 namespace {
 
@@ -207,11 +208,36 @@ TEST_F(ServiceEditorTest, FlagMenuSetsOnSelectedRowsAndListsFlaggedServices) {
     EXPECT_EQ(named("Alpha")->LowerRow, "p:ProvA,f:41");
     EXPECT_TRUE(named("Beta Radio")->isNewService());
     EXPECT_TRUE(pane->AllServicesHasChanged);
+}
+
+// The flag view lists the flagged services by name, whatever the list was sorted by, and
+// selects the first; the search field, what it searches and the focus stay as they were.
+TEST_F(ServiceEditorTest, FlagViewSortsByNameAndLeavesTheSearchAlone) {
+    pane->UpdateAllServicesListbox();
+    ASSERT_TRUE(waitForFill());
+    const DbServiceList searched = pane->SearchServices;
+    ASSERT_FALSE(searched.isEmpty());
+    pane->lbAllServices->setSortedColumn(1);
+    if (!focusAsByClick(pane->efSearch))
+        GTEST_SKIP() << "this platform plugin does not activate windows";
+    QTest::keyClicks(pane->efSearch, "ta");
+    QStringList found = shown();
+    found.sort();
+    ASSERT_EQ(found, (QStringList{"Beta Radio", "Delta", "Gamma Data", "Zeta"}));
+
     wBouquets::hooks().contextMenu = [](const MenuEntries&, bool) { return QStringLiteral("ShowFlagSetChannels"); };
+    editor->doFlagContextMenu(DbService::kFlagKeep);
+    EXPECT_EQ(shown(), (QStringList{"Alpha", "Zeta"}));
     editor->doFlagContextMenu(DbService::kFlagNew);
-    QStringList flagged = shown();
-    flagged.sort();
-    EXPECT_EQ(flagged, (QStringList{"Alpha", "Beta Radio", "Delta", "Gamma Data"}));
+    EXPECT_EQ(shown(), (QStringList{"Delta", "Gamma Data"})) << "by name, not in database order";
+    EXPECT_EQ(pane->lbAllServices->ListIndex(), 0);
+    EXPECT_EQ(pane->efSearch->Text(), "ta");
+    EXPECT_TRUE(pane->efSearch->hasFocus());
+    EXPECT_EQ(pane->SearchServices, searched);
+
+    // Emptying the search brings back the view shown before the flag view.
+    QTest::keyClick(pane->efSearch, Qt::Key_Escape);
+    EXPECT_EQ(shown().size(), searched.size());
 }
 
 TEST(ServiceTypeDeclarationTest, Validation) {

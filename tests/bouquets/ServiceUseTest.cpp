@@ -46,8 +46,9 @@ const QStringList kOtherEntries = {kMarkerEntry,
 } // namespace
 
 // A service is used by a plain entry, an entry with its own name, an entry whose hexadecimal
-// digits are in the other letter case, or an alternatives member; of two services with one
-// reference both count. Markers, streams, groups, sub-bouquets and numbered entries use none.
+// digits are in the other letter case, or an alternatives member; of services with one reference
+// only the last in the list counts, also when it was marked before. Markers, streams, groups,
+// sub-bouquets and numbered entries use none.
 TEST(ServiceUse, MarksTable) {
     const auto plain = dbService("0082:00c00000:0001:0085:1:0", "Plain");
     const auto renamed = dbService("00a4:00c00000:0003:0085:1:0", "Renamed");
@@ -55,19 +56,23 @@ TEST(ServiceUse, MarksTable) {
     const auto alternative = dbService("0e2f:00c00000:0005:0085:19:0", "Only in a group");
     const auto twinA = dbService("00fe:00c00000:0007:0085:1:0", "Twin A");
     const auto twinB = std::make_shared<DbService>(*twinA);
+    const auto groupTwinA = dbService("0e30:00c00000:0005:0085:19:0", "Group twin A");
+    const auto groupTwinB = std::make_shared<DbService>(*groupTwinA);
     const auto unused = dbService("0abc:00c00000:0009:0085:2:0", "Unused");
-    const DbServiceList services{plain, renamed, otherCase, alternative, twinA, twinB, unused};
+    const DbServiceList services{plain,      twinA, renamed,    otherCase, alternative,
+                                 groupTwinA, twinB, groupTwinB, unused};
     ASSERT_NE(otherCase->ServiceRef().toUpper(), otherCase->ServiceRef()) << "the reference holds letters";
 
     BouquetList tv = bouquetOf(QStringList{plain->ServiceRef(), renamed->ServiceRef() + ":Sport"} + kOtherEntries);
-    BouquetList radio = bouquetOf({otherCase->ServiceRef().toUpper(), twinB->ServiceRef()});
+    BouquetList radio = bouquetOf({otherCase->ServiceRef().toUpper(), twinA->ServiceRef().toUpper()});
     auto group = std::make_shared<AlternativesClass>();
-    group->sRefs << alternative->ServiceRef() << unused->ServiceRef() + ":Named";
+    group->sRefs << alternative->ServiceRef() << unused->ServiceRef() + ":Named" << groupTwinA->ServiceRef();
+    twinA->ServiceIsInUse = true;
     ServiceUse::markServices(services, tv, radio, {group});
 
     const QList<std::pair<std::shared_ptr<DbService>, bool>> expected = {
-        {plain, true}, {renamed, true}, {otherCase, true}, {alternative, true},
-        {twinA, true}, {twinB, true},   {unused, false}};
+        {plain, true}, {renamed, true},     {otherCase, true},  {alternative, true}, {twinA, false},
+        {twinB, true}, {groupTwinA, false}, {groupTwinB, true}, {unused, false}};
     for (const auto& [s, used] : expected)
         EXPECT_EQ(s->ServiceIsInUse, used) << s->Name.toStdString();
 }

@@ -323,6 +323,45 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     EXPECT_TRUE(messages.first().contains("404"));
 }
 
+// An installation that opkg reports failed still counts for the restart question, and with the
+// installed marks switched off the lists are still chosen again: the search emptied, the
+// whole type listed, the noted row selected.
+TEST_F(PluginManagerTest, AFailedFeedInstallStillCountsAndTheListsComeBack) {
+    FakeBox box([] {
+        FakeBox::Options o;
+        o.extraArgs = {"--opkg-fail-install"};
+        return o;
+    }());
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    ControlDialogs::hooks() = ControlDialogs::Hooks();
+    ControlDialogs::hooks().optionKey = [] { return true; }; // no marks for this browser
+    pane->doOpenFeedWindow();
+    ControlDialogs::hooks() = ControlDialogs::Hooks();
+    wPluginFeed* feed = wPluginFeed::current();
+    ASSERT_NE(feed, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return feed->feedsRead(); }));
+    ASSERT_FALSE(feed->MarkInstalledPlugins);
+    const int whole = feed->lbNameFeed->ListCount();
+    feed->ccFeedPluginSearch->setText(QStringLiteral("base"));
+    ASSERT_EQ(rowsOf(feed->lbNameFeed), QStringList{"basesetup"});
+    feed->lbNameFeed->setListIndex(0);
+
+    feed->DoInstall();
+    wPluginInstall* sheet = finishJob();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->succeeded());
+    sheet->pbClose->click();
+    EXPECT_TRUE(pane->InstalledFromFeed);
+    ASSERT_TRUE(waitUntil([&] { return feed->ccFeedPluginSearch->Text().isEmpty(); }));
+    EXPECT_EQ(feed->lbNameFeed->ListCount(), whole);
+    EXPECT_EQ(feed->lbNameFeed->ListIndex(), 0);
+
+    questions.clear();
+    feed->close();
+    EXPECT_EQ(questions.size(), 1) << "the restart question";
+}
+
 TEST_F(PluginManagerTest, FeedBrowserCommandsSizeAndMarks) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();

@@ -13,6 +13,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
+#include "support/Focus.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
 
@@ -437,6 +438,34 @@ TEST_F(ControlPaneTest, ConsoleWindowQuickCommandsAndTheirContextMenu) {
     EXPECT_EQ(Globals::state().TelnetFastMenuItems, QStringList{"uptime"});
     EXPECT_EQ(pane->lbQuickCommands->ListCount(), 1);
     EXPECT_EQ(w->lbQuickCommands->ListCount(), 1);
+    w->close();
+}
+
+// Tab in the quick-command list folds the list away and hands the focus to the input line as
+// it was: the command typed so far stays, the caret after it, so the next key adds to it.
+TEST_F(ControlPaneTest, TabInTheQuickCommandsKeepsTheTypedCommand) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    receiver(box);
+    Globals::state().TelnetFastMenuItems = {"uptime", "free"};
+    pane->UpdateTelnetQuickCommands();
+    wSecretTelnet* w = wSecretTelnet::openNew();
+    w->bbStartTelnet->click();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(w->console()); }));
+    if (!focusAsByClick(w->efShellIn))
+        GTEST_SKIP() << "this platform plugin does not activate windows";
+    QTest::keyClicks(w->efShellIn, "abc");
+    ASSERT_TRUE(focusAsByClick(w->lbQuickCommands));
+    ASSERT_TRUE(w->lbQuickCommands->isVisible());
+
+    QTest::keyClick(w->lbQuickCommands, Qt::Key_Tab);
+    EXPECT_FALSE(w->lbQuickCommands->isVisible());
+    ASSERT_TRUE(w->efShellIn->hasFocus());
+    EXPECT_FALSE(w->efShellIn->hasSelectedText());
+    EXPECT_EQ(w->efShellIn->cursorPosition(), 3);
+    QTest::keyClick(w->efShellIn, Qt::Key_Z);
+    EXPECT_EQ(w->efShellIn->text(), "abcz");
     w->close();
 }
 

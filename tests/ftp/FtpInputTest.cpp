@@ -7,12 +7,14 @@
 #include "platform/ui/PushButton.h"
 #include "support/Focus.h"
 #include "support/TestMenuBar.h"
+#include "ui/CaptionButtons.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccOkCancel.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <memory>
@@ -362,6 +364,65 @@ TEST_F(FtpInputTest, TheTransferSheetStaysWhileItsTransferRunsUnlessTheUserStops
     pane->showTransferWindow();
     pane->closeTransferWindow();
     EXPECT_EQ(questions.size(), 2);
+}
+
+namespace {
+// Runs a function when a message box shows.
+class OnQuestionShown : public QObject {
+public:
+    explicit OnQuestionShown(std::function<void(QMessageBox*)> f) : m_f(std::move(f)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                m_f(box);
+        return false;
+    }
+
+private:
+    std::function<void(QMessageBox*)> m_f;
+};
+} // namespace
+
+// A stop question still open when the transfer ends goes with the sheet, and stops nothing.
+TEST_F(FtpInputTest, AStopQuestionOpenAtTheEndGoesWithTheSheet) {
+    pane->showTransferWindow();
+    wFtpTransfer* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<wFtpTransfer*>(w); s && s->isVisible())
+            sheet = s;
+    ASSERT_TRUE(sheet);
+    QPointer<wFtpTransfer> alive(sheet);
+    sheet->askYesNo = nullptr; // the question itself
+    bool stopped = false;
+    sheet->stop = [&stopped] { stopped = true; };
+    QPointer<QMessageBox> question;
+    bool stayed = false;
+    OnQuestionShown shown([&](QMessageBox* box) {
+        question = box;
+        // The transfer ends while the user still reads the question; whatever is left of it
+        // afterwards is noted and answered so that the test goes on.
+        QMetaObject::invokeMethod(
+            pane, [&] { pane->closeTransferWindow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            pane,
+            [&] {
+                if (question && question->isVisible()) {
+                    stayed = true;
+                    question->reject();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    QTest::mouseClick(sheet->pbCancel, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return question.isNull() || !question->isVisible(); }));
+    EXPECT_FALSE(stayed) << "the question outlived the sheet";
+    EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }));
+    EXPECT_FALSE(stopped);
+    EXPECT_FALSE(pane->TransferWindowIsOpen);
 }
 
 // Copied items stay on the pane's clipboard for another paste; a move's do not.

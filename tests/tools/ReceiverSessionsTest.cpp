@@ -27,6 +27,7 @@
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
 #include "receiver/ReceiverQueue.h"
+#include "support/Focus.h"
 #include "tools/wChangeBoxPassword.h"
 #include "tools/wChannelInfo.h"
 #include "tools/wDebug.h"
@@ -412,16 +413,22 @@ TEST_F(ReceiverSessionsTest, TeletextChannelInfoAndDebug) {
     EXPECT_FALSE(Globals::state().DebugWindowIsOpen);
     ReceiverQueue::waitForIdle();
 
-    // Escape closes it the way its close box does: the place is kept and the window is no
-    // longer counted as open.
+    // Escape in the command field or the log leaves the window and its log as they are; the
+    // close box closes it, keeping its place, and it is no longer counted as open.
     ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
     d = wDebug::instance();
     d->show();
     d->setGeometry(100, 120, 640, 420);
-    d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.data(), Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return d.isNull() || !d->isVisible(); }));
+    d->efLog->setText(QStringLiteral("kept"));
+    for (QWidget* control : {static_cast<QWidget*>(d->efWebCommand), static_cast<QWidget*>(d->efLog)}) {
+        ASSERT_TRUE(focusAsByClick(control)) << control->objectName().toStdString();
+        QTest::keyClick(control, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(d && d->isVisible()) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(d->efLog->Text(), "kept");
+    EXPECT_TRUE(Globals::state().DebugWindowIsOpen);
+    d->close(); // the close box
     EXPECT_FALSE(Globals::state().DebugWindowIsOpen);
     ASSERT_TRUE(waitUntil([&] { return d.isNull(); }));
     d = wDebug::instance();
