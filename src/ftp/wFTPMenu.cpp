@@ -372,7 +372,8 @@ void wFTP::PlayWithVLC() {
         return;
     if (Globals::state().VlcPath.isEmpty() && !Globals::CheckVlcExists())
         return;
-    // The login stays inside the program: VLC gets the loopback relay's address, no playlist.
+    // The login stays inside the program: VLC gets the loopback relay's address, in a playlist
+    // whose entry names the remote path.
     const QString address = RecordingRelay::addressFor(item->Path());
     if (address.isEmpty()) {
         showInfo(QStringLiteral("Error: VLC could not be started."));
@@ -381,9 +382,9 @@ void wFTP::PlayWithVLC() {
     QStringList options;
     if (Keyboard::shiftKey())
         options << QStringLiteral("--fullscreen");
-    options << QStringLiteral("--meta-title=") + item->Name();
     // VLC plays on after the pane has gone; it tells the user itself when it fails.
-    VLCShell::startPlain(QCoreApplication::instance(), address, options);
+    VLCShell::startPlain(QCoreApplication::instance(), address, options, item->Path(),
+                         VLCShell::Entry::Programme);
     Globals::BringMyAppInFront(false);
 }
 
