@@ -264,9 +264,8 @@ bool wFTP::FtpList_PasteAction() {
     const bool copy = MovingFilesType == QLatin1String("copy");
     if (!askYesNo(moveQuestion(copy, myPath)))
         return true;
-    // Copies can be pasted again elsewhere; moved items are no longer where the list says.
-    if (!copy)
-        MovingFiles.clear();
+    // A remembered set is pasted once, a copied one too; a declined paste keeps it.
+    MovingFiles.clear();
     runMoves(source, names, myPath, copy);
     return true;
 }

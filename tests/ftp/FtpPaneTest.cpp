@@ -363,12 +363,11 @@ TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
     EXPECT_FALSE(progressShown());
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 
-    // A copied set stays for another paste (here declined).
-    EXPECT_FALSE(pane->MovingFiles.isEmpty());
+    // A set is pasted once, a copied one too: the next paste asks nothing and copies nothing.
+    EXPECT_TRUE(pane->MovingFiles.isEmpty());
     const qsizetype asked = questions.size();
-    answer = false;
     pane->command("EditPaste");
-    EXPECT_EQ(questions.size(), asked + 1);
+    EXPECT_EQ(questions.size(), asked);
 }
 
 } // namespace
