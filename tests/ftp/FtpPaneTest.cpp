@@ -2,6 +2,12 @@
 // operations, checked against the emulator's files and its FTP and telnet logs.
 #include "FtpPaneFixture.h"
 
+#include "core/LanguageConstants.h"
+#include "ftp/wFtpTransfer.h"
+#include "platform/ui/Ticks.h"
+
+#include <QScopeGuard>
+
 namespace {
 
 TEST_F(FtpPaneTest, SpecialFolderShowsEveryKindAndRawNames) {
@@ -330,6 +336,32 @@ TEST_F(FtpPaneTest, DuplicateMakesANumberedCopyAlsoOfAnEmptyFile) {
     pane->doDuplicate();
     waitForQueueAndListing();
     EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/data.bin copy 2")));
+}
+
+// The time remaining counts from the last status change on the program's one clock: nothing for
+// the first 15 seconds, then the estimate for the time that has passed.
+TEST_F(FtpPaneTest, TimeRemainingCountsFromTheLastStatusChange) {
+    Ticks::freezeForTest(true);
+    const auto thaw = qScopeGuard([] { Ticks::freezeForTest(false); });
+    pane->showTransferWindow();
+    wFtpTransfer* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<wFtpTransfer*>(w); s && s->isVisible())
+            sheet = s;
+    ASSERT_TRUE(sheet);
+    emit pane->myFTPSocket->ProgressChange("Downloading file...", "Transferring");
+    Ticks::advanceForTest(900);
+    pane->Transfer(100, 400, 0);
+    EXPECT_EQ(sheet->stTimeRemain->text(), "");
+    Ticks::advanceForTest(60); // 16 s: a quarter done, three quarters to go
+    pane->Transfer(100, 400, 0);
+    EXPECT_EQ(sheet->stTimeRemain->text(),
+              "48 " + LanguageConstants::kSeconds() + " " + LanguageConstants::kRemaining());
+    // The next file starts the count again.
+    emit pane->myFTPSocket->ProgressChange("Downloading file...", "Transferring");
+    pane->Transfer(200, 400, 0);
+    EXPECT_EQ(sheet->stTimeRemain->text(), "");
+    pane->closeTransferWindow();
 }
 
 TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
