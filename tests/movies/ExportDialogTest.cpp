@@ -23,6 +23,7 @@
 #include "receiver/MoviesClass.h"
 #include "receiver/VLCShell.h"
 #include "support/TestScript.h"
+#include "support/Wait.h"
 #include "support/WindowMouse.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
@@ -31,6 +32,7 @@
 
 #include <QAction>
 #include <QScopeGuard>
+#include <QToolTip>
 
 #include <sys/stat.h>
 
@@ -94,6 +96,24 @@ protected:
     QStringList questions, messages, suggested;
     bool yes = true;
 };
+
+// The pointer over the audio menu shows what the chosen track is; leaving it hides that.
+TEST_F(ExportDialogTest, TheAudioMenuDescribesTheChosenTrackUnderThePointer) {
+    probe(copyOfSample("Evening News.ts"));
+    ASSERT_TRUE(w->myFfmpegClass);
+    ASSERT_EQ(w->pmAudiotracks->ListCount(), 2);
+    w->pmAudiotracks->setListIndex(1);
+    const int track = w->pmAudiotracks->RowTag(1).toInt();
+    ASSERT_TRUE(track >= 0 && track < w->myFfmpegClass->myAudioTracks.size());
+    const QString details = w->myFfmpegClass->myAudioTracks.at(track).details();
+    ASSERT_FALSE(details.isEmpty());
+    WindowMouse::hover(w, QPoint(2, 2));
+    WindowMouse::hover(w->pmAudiotracks, QPoint(20, w->pmAudiotracks->height() / 2));
+    ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), details);
+    WindowMouse::hover(w, QPoint(2, 2));
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+}
 
 TEST_F(ExportDialogTest, ALocalFileIsProbedShownAndExported) {
     EXPECT_FALSE(w->pbExport->isEnabled());
