@@ -31,6 +31,8 @@
 #include "ui/NumbersLettersOnlyEditField.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QToolTip>
 
@@ -102,15 +104,29 @@ TEST_F(ExportDialogTest, TheAudioMenuDescribesTheChosenTrackUnderThePointer) {
     probe(copyOfSample("Evening News.ts"));
     ASSERT_TRUE(w->myFfmpegClass);
     ASSERT_EQ(w->pmAudiotracks->ListCount(), 2);
+    ASSERT_TRUE(w->pmAudiotracks->isEnabled());
     w->pmAudiotracks->setListIndex(1);
     const int track = w->pmAudiotracks->RowTag(1).toInt();
     ASSERT_TRUE(track >= 0 && track < w->myFfmpegClass->myAudioTracks.size());
     const QString details = w->myFfmpegClass->myAudioTracks.at(track).details();
     ASSERT_FALSE(details.isEmpty());
+    // The help text as it is put on screen (the window system may take it away again at once).
+    struct TipWatch : QObject {
+        QStringList shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->inherits("QTipLabel"))
+                shown << static_cast<QLabel*>(o)->text();
+            return false;
+        }
+    } tips;
+    qApp->installEventFilter(&tips);
+    const auto removeWatch = qScopeGuard([&tips] { qApp->removeEventFilter(&tips); });
     WindowMouse::hover(w, QPoint(2, 2));
+    // The probe's wait notice goes with the next turn of the event loop.
+    ASSERT_TRUE(waitUntil([this] { return !w->findChild<QFrame*>("waitFrame"); }));
     WindowMouse::hover(w->pmAudiotracks, QPoint(20, w->pmAudiotracks->height() / 2));
-    ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
-    EXPECT_EQ(QToolTip::text(), details);
+    ASSERT_TRUE(waitUntil([&tips] { return !tips.shown.isEmpty(); }));
+    EXPECT_EQ(tips.shown.last(), details);
     WindowMouse::hover(w, QPoint(2, 2));
     EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
 }
