@@ -110,7 +110,7 @@ TEST_F(ExportDialogTest, TheAudioMenuDescribesTheChosenTrackUnderThePointer) {
     ASSERT_TRUE(track >= 0 && track < w->myFfmpegClass->myAudioTracks.size());
     const QString details = w->myFfmpegClass->myAudioTracks.at(track).details();
     ASSERT_FALSE(details.isEmpty());
-    // The help text as it is put on screen (the window system may take it away again at once).
+    // Every help text as it comes on screen.
     struct TipWatch : QObject {
         QStringList shown;
         bool eventFilter(QObject* o, QEvent* e) override {
