@@ -232,12 +232,14 @@ bool wQuickControll::BevelButton1_MouseDown(int, int) {
     BevelButton1->setValue(true);
     BevelButton1->Refresh();
     if (Dreambox::isEnigma1()) {
+        // The menu comes with the receiver's answer, after the release: the press is kept, so
+        // that the release does not draw the button up while the menu and its question are open.
         ReceiverQueue::post(
             this, [] { return Dreambox::isRecording(); },
             [this](bool recording) { showOthersMenu(recording); });
-    } else {
-        showOthersMenu(false);
+        return true;
     }
+    showOthersMenu(false);
     return false;
 }
 

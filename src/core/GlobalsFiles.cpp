@@ -230,15 +230,29 @@ QString getTextFromFile(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
+QString m3uText(const QString& url, const QString& title) {
+    // A line break from a receiver's text would start another entry of the playlist.
+    const auto oneLine = [](QString text) {
+        for (QChar& c : text)
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char(' ');
+        return text;
+    };
+    return QStringLiteral("#EXTM3U\r#EXTINF:0,Veltrano - ") + oneLine(ClearAmp(title)) + QLatin1Char('\r') +
+           oneLine(ClearAmp(url));
+}
+
 QString m3uFile(const QString& url, const QString& title) {
     const QString name = QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral(".m3u");
-    const QString content =
-        QStringLiteral("#EXTM3U\r#EXTINF:0,Veltrano - ") + title + QLatin1Char('\r') + url;
     const QString path = TempFolder() + QLatin1Char('/') + name;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QString();
-    if (f.write(content.toUtf8()) < 0)
+    // The address may carry the receiver's login: the file is the user's alone, also when it
+    // replaces one of the same second.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return QString();
+    if (f.write(m3uText(url, title).toUtf8()) < 0)
         return QString();
     return path;
 }

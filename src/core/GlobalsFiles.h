@@ -53,7 +53,12 @@ quint64 FreeDiskSpace(const QString& path);
 bool isPictureFileQNL(const QString& path);
 // The whole file as UTF-8 text; empty when it cannot be read.
 QString getTextFromFile(const QString& path);
-// A one-entry playlist in the temp folder; its path, or empty when it cannot be written.
+// The one-entry playlist every playback hands the player: "#EXTM3U", "#EXTINF:0,Veltrano - " and
+// the title, and the address, separated by CR with none after the last; the receiver's entities
+// decoded, line breaks inside the title or the address made blanks.
+QString m3uText(const QString& url, const QString& title);
+// That playlist in the temp folder (owner only), named by the current second; its path, or
+// empty when it cannot be written.
 QString m3uFile(const QString& url, const QString& title);
 
 // Shows the item's folder in the desktop's file manager.

@@ -4,7 +4,7 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 
-#include <QElapsedTimer>
+#include "platform/ui/Ticks.h"
 
 #include <cmath>
 #include <ctime>
@@ -142,12 +142,8 @@ QString FormatBytesQNL(double bytes) {
 }
 
 qint32 Ticks() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return qint32(clock.elapsed() * 60 / 1000);
+    // The program's one tick counter: start values taken from either name compare.
+    return qint32(::Ticks::now());
 }
 
 QString TimeRemainingStr(qint32 startTicks, double done, double total) {

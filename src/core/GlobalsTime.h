@@ -38,7 +38,7 @@ double Round2(double x);
 double Round3(double x);
 QString FormatBytesQNL(double bytes);
 
-// Sixtieths of a second on a monotonic clock: the start value for TimeRemainingStr.
+// Ticks::now() (sixtieths of a second since the start) as the start value for TimeRemainingStr.
 qint32 Ticks();
 QString TimeRemainingStr(qint32 startTicks, double done, double total);
 QString TimeRemainingStr(qint32 startTicks, double done, double total, qint32 nowTicks);

@@ -36,6 +36,8 @@ QIcon flagIcon(const QString& accessor) {
 } // namespace
 
 LanguageSelectorClass::LanguageSelectorClass(QWidget* parent) : QPushButton(parent) {
+    // A right press shows the language menu; the window around offers no other one over it.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     SetNameAndIcon();
 }
 
@@ -91,10 +93,8 @@ void LanguageSelectorClass::choose(const QString& code) {
 }
 
 void LanguageSelectorClass::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QPushButton::mousePressEvent(event);
-        return;
-    }
+    // Every button shows the menu.
+    event->accept();
     setDown(true);
     repaint();
     QMenu* menu = buildMenu(this);

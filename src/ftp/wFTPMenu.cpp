@@ -264,9 +264,8 @@ bool wFTP::FtpList_PasteAction() {
     const bool copy = MovingFilesType == QLatin1String("copy");
     if (!askYesNo(moveQuestion(copy, myPath)))
         return true;
-    // Copies can be pasted again elsewhere; moved items are no longer where the list says.
-    if (!copy)
-        MovingFiles.clear();
+    // A remembered set is pasted once, a copied one too; a declined paste keeps it.
+    MovingFiles.clear();
     runMoves(source, names, myPath, copy);
     return true;
 }
@@ -372,7 +371,8 @@ void wFTP::PlayWithVLC() {
         return;
     if (Globals::state().VlcPath.isEmpty() && !Globals::CheckVlcExists())
         return;
-    // The login stays inside the program: VLC gets the loopback relay's address, no playlist.
+    // The login stays inside the program: VLC gets the loopback relay's address, in a playlist
+    // whose entry names the remote path.
     const QString address = RecordingRelay::addressFor(item->Path());
     if (address.isEmpty()) {
         showInfo(QStringLiteral("Error: VLC could not be started."));
@@ -381,9 +381,9 @@ void wFTP::PlayWithVLC() {
     QStringList options;
     if (Keyboard::shiftKey())
         options << QStringLiteral("--fullscreen");
-    options << QStringLiteral("--meta-title=") + item->Name();
     // VLC plays on after the pane has gone; it tells the user itself when it fails.
-    VLCShell::startPlain(QCoreApplication::instance(), address, options);
+    VLCShell::startPlain(QCoreApplication::instance(), address, options, item->Path(),
+                         VLCShell::Entry::Programme);
     Globals::BringMyAppInFront(false);
 }
 

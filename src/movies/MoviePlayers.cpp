@@ -29,10 +29,11 @@ QString play(const MoviesClass& movie, const QString& address, bool network, boo
             return stream.error;
         if (!shell->setStreamLogin(stream.user, stream.password))
             return QStringLiteral("The stream's login cannot be used.");
-        args << shell->input(address, movie.Title) << stream.args << QStringLiteral("--no-video-title-show");
+        args << shell->playlist(address, movie.Title) << stream.args
+             << QStringLiteral("--no-video-title-show");
         shell->StreamToNetwork = true;
     } else {
-        args << shell->input(address, movie.Title) << Globals::VLCOptions();
+        args << shell->playlist(address, movie.Title) << Globals::VLCOptions();
         shell->PlayingBoxMovie = true;
     }
     shell->MovieName = movie.FileName;

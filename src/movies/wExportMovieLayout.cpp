@@ -155,6 +155,11 @@ void wExportMovie::_CreateControls0() {
     cbDeinterlace = exportControl(new CheckBox(gbVideo), "cbDeinterlace", gbVideo, 86, 492, 143, 16);
     cbDeinterlace->setCaption(L::kDeinterlaced());
     exportFont(cbDeinterlace, 10, true);
+    // The focus goes down the rows, the width before the height, which is created first.
+    const QList<QWidget*> videoOrder{cbvCodec,     cbvBitrate,    efvWidth,     efvHeight,
+                                     efRatioWidth, efRatioHeight, cbDeinterlace};
+    for (qsizetype i = 1; i < videoOrder.size(); ++i)
+        setTabOrder(videoOrder[i - 1], videoOrder[i]);
 }
 
 void wExportMovie::_CreateControls1() {

@@ -1,14 +1,14 @@
 #include "receiver/VLCShell.h"
 
 #include "core/GlobalsDialogs.h"
+#include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
-#include "core/GlobalsParse.h"
-#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Paths.h"
 #include "receiver/BoxAddress.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsPrograms.h"
 #include "receiver/VLCRuns.h"
 
 #include <QCoreApplication>
@@ -75,9 +75,10 @@ std::shared_ptr<VLCShell> VLCShell::create() {
 }
 
 VLCShell* VLCShell::startPlain(QObject* owner, const QString& target, const QStringList& options,
-                               const QString& title) {
+                               const QString& title, Entry entry) {
     auto* shell = new VLCShell(owner);
-    const QString input = shell->input(target, title);
+    const QString input =
+        entry == Entry::Programme ? shell->playlist(target, title) : shell->input(target, title);
     if (input.isEmpty() || !shell->Execute(program(), QStringList{input} + options)) {
         RunFailure::reportNotStarted(RunFailure::Program::Vlc, shell->ErrorLog.trimmed());
         delete shell;
@@ -179,11 +180,9 @@ QString VLCShell::playlist(const QString& address, const QString& title) {
         rememberLogin(url.userName(), url.password(),
                       address.mid(start, address.indexOf(QLatin1Char('@'), start) - start + 1));
     }
-    // VLC names the run after the entry; receiver texts come with their entities.
-    const QString content = QStringLiteral("#EXTM3U\r#EXTINF:0,Veltrano - ") +
-                            withoutLineBreaks(Globals::ClearAmp(title)) + QLatin1Char('\r') +
-                            withoutLineBreaks(Globals::ClearAmp(address));
-    return privateFile(QStringLiteral(".m3u"), content.toUtf8());
+    // VLC names the run after the entry. A file of its own for every run: two players started
+    // within one second must not read each other's address.
+    return privateFile(QStringLiteral(".m3u"), Globals::m3uText(address, title).toUtf8());
 }
 
 bool VLCShell::setStreamLogin(const QString& user, const QString& password) {

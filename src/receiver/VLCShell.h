@@ -69,10 +69,10 @@ public:
     // written (ErrorLog says why).
     QString input(const QString& address, const QString& title = QString());
     // The argument that makes VLC play address as a programme of this program: a private
-    // one-entry playlist (0600) of the lines "#EXTM3U", "#EXTINF:0,Veltrano - " and the title,
-    // and the address, each with the receiver's entities decoded, separated by CR. A login in
-    // the address stays off the command line as with input(). Empty when the playlist cannot
-    // be written (ErrorLog says why).
+    // (0600) file of the program's one-entry playlist (Globals::m3uText: "#EXTM3U",
+    // "#EXTINF:0,Veltrano - " and the title, the address). A login in the address stays off the
+    // command line as with input(). Empty when the playlist cannot be written (ErrorLog says
+    // why).
     QString playlist(const QString& address, const QString& title);
     // The login viewers must give to the network stream (VLC's sout-http-user/-pwd, and
     // sout-rtsp-user/-pwd for RTSP), passed in a private config file. Both empty: none. false
@@ -80,11 +80,12 @@ public:
     bool setStreamLogin(const QString& user, const QString& password);
 
     // A plain VLC run (a player of a file or an address) owned by owner: VLC plays target
-    // (through input(), so a login stays off the command line) with options; the shell is
-    // deleted once it has stopped and VLC has ended. nullptr when VLC could not be started
-    // (the user is told).
+    // (through input(), so a login stays off the command line; with Entry::Programme through
+    // playlist() under title) with options; the shell is deleted once it has stopped and VLC
+    // has ended. nullptr when VLC could not be started (the user is told).
+    enum class Entry { Plain, Programme };
     static VLCShell* startPlain(QObject* owner, const QString& target, const QStringList& options,
-                                const QString& title = QString());
+                                const QString& title = QString(), Entry entry = Entry::Plain);
 
     // Starts VLC (program and arguments) and returns at once; false when it could not be
     // started (ErrorLog and errorText() say why).

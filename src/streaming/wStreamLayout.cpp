@@ -19,6 +19,7 @@
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/GraphicsModul.h"
+#include "ui/HeadingPresses.h"
 #include "ui/ProgressbarQNL.h"
 #include "ui/SlideRectControl.h"
 
@@ -488,6 +489,7 @@ void wStream::bindEvents() {
     DropOnRowListbox* bq = lbBouquets;
     connect(bq, &Listbox::Change, this, [this] { lbBouquets_Change(); });
     bq->onMouseDown = [this](int x, int y) { return lbBouquets_MouseDown(x, y); };
+    HeadingPresses::route(bq, [this](int x, int y) { return lbBouquets_MouseDown(x, y); });
     bq->onKeyDown = [this](const QString& key) { return lbBouquets_KeyDown(key); };
 
     connect(cPicon, &Canvas::Paint, this, [this](Graphics& g) { paintPicon(g); });

@@ -14,6 +14,7 @@
 #include "receiver/StreamRuns.h"
 #include "streaming/StreamTexts.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/HeadingPresses.h"
 #include "ui/SlideRectControl.h"
 
 #include <QFontMetrics>
@@ -149,7 +150,8 @@ void wStream::lbBouquets_Change() {
 }
 
 bool wStream::lbBouquets_MouseDown(int, int y) {
-    if (y < 17 || (hooks().commandKey && hooks().commandKey())) {
+    // A press in the heading only focuses the list: the bouquets keep the receiver's order.
+    if (HeadingPresses::inHeading(lbBouquets, y) || (hooks().commandKey && hooks().commandKey())) {
         lbBouquets->setFocus();
         return true;
     }

@@ -118,7 +118,7 @@ QString streamMovie(qint64 startSeconds) {
     const bool started = launch(
         [&](VLCShell& shell) {
             // The receiver's login reaches VLC only in the run's private playlist.
-            const QString input = shell.input(address, movie->Title);
+            const QString input = shell.playlist(address, movie->Title);
             MobileStreamArgs::Args a =
                 MobileStreamArgs::recording(input, startSeconds, state().CurrentSelectedAudioTrack, device(),
                                             MobileStreamArgs::fromPreferences());

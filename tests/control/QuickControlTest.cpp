@@ -2,18 +2,20 @@
 
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsHooks.h"
-#include "receiver/GlobalsRemote.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabPanel.h"
+#include "receiver/GlobalsRemote.h"
 #include "remote/AutoGrabSwitch.h"
 #include "remote/RemoteKeyClass.h"
 #include "remote/ccRemoteControls.h"
 #include "remote/wRemotePane.h"
+#include "support/WindowMouse.h"
 #include "ui/ProgressbarQNL.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 void click(RemoteKeyClass* key) {
@@ -128,6 +130,48 @@ TEST_F(ControlPaneTest, QuickWindowPowerCommandsCloseItAndRecordingLeavesItOpen)
     EXPECT_EQ(questions.last(), "Really Restart enigma2 (Living room)?");
     EXPECT_EQ(pathsStarting(box, "/web/powerstate?newstate=3").size(), 1);
     EXPECT_TRUE(waitUntil([] { return wQuickControll::current() == nullptr; }));
+}
+
+// On an Enigma1 receiver the Others menu waits for the recording state; the button stays pressed
+// while the menu and then its question are open, and comes up after.
+TEST_F(ControlPaneTest, QuickWindowOthersStaysPressedOnEnigma1) {
+    FakeBox box(options(FakeBox::Generation::Enigma1));
+    ASSERT_TRUE(box.started());
+    makePane();
+    receiver(box);
+    ASSERT_TRUE(wQuickControll::showWithin(window.get()));
+    ReceiverQueue::waitForIdle(30000);
+    wQuickControll* q = wQuickControll::current();
+    ASSERT_NE(q, nullptr);
+    BevelButton* others = q->BevelButton1;
+    bool menuShown = false, downWithMenu = false, downWithQuestion = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        menuShown = true;
+        downWithMenu = others->isDown();
+        for (QAction* a : menu->actions())
+            if (a->text() == "Reboot Box...")
+                menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start();
+    wQuickControll::askYesNoHook() = [&](const QString& message, QWidget*) {
+        questions << message;
+        downWithQuestion = others->isDown();
+        return false;
+    };
+    WindowMouse::click(others);
+    ASSERT_TRUE(waitUntil([&] { return !questions.isEmpty(); }));
+    EXPECT_TRUE(menuShown);
+    EXPECT_TRUE(downWithMenu);
+    EXPECT_TRUE(downWithQuestion);
+    EXPECT_FALSE(others->isDown());
+    EXPECT_EQ(wQuickControll::current(), q);
 }
 
 // The standby button toggles the receiver and shows what it then reports; in standby the

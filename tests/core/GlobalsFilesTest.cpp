@@ -186,16 +186,22 @@ TEST(GlobalsFiles, MovieFolderIsMadeOnlyWhenSomethingIsSaved) {
 }
 
 TEST(GlobalsFiles, M3uPlaylist) {
-    // Title and address as they stand: receiver texts are decoded where they are read.
-    const QString path = m3uFile("http://box/web/stream?ref=1&x=2", "Tom & Jerry <HD> &amp;");
+    // The receiver's entities come out as plain characters; a line break cannot start an entry.
+    const QString path = m3uFile("http://box/file?file=/hdd/a%26amp%3Bb.ts&amp;x=2",
+                                 "Tom &amp; Jerry &lt;HD&gt;\r\nhttp://other/");
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.endsWith(".m3u"));
     EXPECT_EQ(QFileInfo(path).absolutePath(), TempFolder());
+    // The address may carry the receiver's login.
+    EXPECT_EQ(QFileInfo(path).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(
-        f.readAll(),
-        QByteArray("#EXTM3U\r#EXTINF:0,Veltrano - Tom & Jerry <HD> &amp;\rhttp://box/web/stream?ref=1&x=2"));
+    EXPECT_EQ(f.readAll(), QByteArray("#EXTM3U\r#EXTINF:0,Veltrano - Tom & Jerry <HD>  http://other/\r"
+                                      "http://box/file?file=/hdd/a&b.ts&x=2"));
+    EXPECT_EQ(m3uText("http://box/s", "ARD: Tatort"),
+              "#EXTM3U\r#EXTINF:0,Veltrano - ARD: Tatort\rhttp://box/s");
     EXPECT_EQ(getTextFromFile(path).left(7), "#EXTM3U");
     EXPECT_EQ(getTextFromFile("/nonexistent/file"), "");
 }

@@ -1,7 +1,9 @@
-#include "core/QuarnPrefs.h"
 #include "core/LanguageConstants.h"
 #include "core/LanguageSelectorClass.h"
+#include "core/QuarnPrefs.h"
 #include "support/TestCatalogue.h"
+#include "support/Wait.h"
+#include "support/WindowMouse.h"
 
 #include <QFile>
 #include <QMenu>
@@ -154,6 +156,44 @@ TEST_F(LanguageChooserTest, TheChoiceAppliesAtTheNextStartOnly) {
     LanguageConstants::reset();
     LanguageConstants::setCatalogueFolder(dir.path());
     EXPECT_EQ(LanguageConstants::kCancel(), "Abbrechen");
+}
+
+// Every mouse button shows the menu with the button pressed; no other menu opens over it.
+TEST_F(LanguageChooserTest, EveryMouseButtonShowsTheMenu) {
+    QWidget window;
+    window.resize(220, 60);
+    window.setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy otherMenu(&window, &QWidget::customContextMenuRequested);
+    auto* chooser = new LanguageSelectorClass(&window);
+    chooser->setGeometry(10, 10, 160, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy changed(chooser, &LanguageSelectorClass::UserChangedLanguage);
+
+    const struct {
+        Qt::MouseButton button;
+        const char* choice; // nullptr: dismissed
+    } cases[] = {{Qt::RightButton, "Deutsch"}, {Qt::MiddleButton, nullptr}, {Qt::LeftButton, "English"}};
+    for (const auto& c : cases) {
+        bool shown = false, downWhileOpen = false;
+        WindowMouse::onNextMenu([&](QMenu* menu) {
+            shown = true;
+            downWhileOpen = chooser->isDown();
+            for (QAction* a : menu->actions())
+                if (c.choice && a->text() == QString::fromUtf8(c.choice))
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        });
+        WindowMouse::press(chooser, WindowMouse::centre(chooser), c.button);
+        WindowMouse::release(chooser, WindowMouse::centre(chooser), c.button);
+        ASSERT_TRUE(waitUntil([&] { return shown && !QApplication::activePopupWidget(); })) << c.button;
+        EXPECT_TRUE(downWhileOpen) << c.button;
+        EXPECT_FALSE(chooser->isDown()) << c.button;
+    }
+    EXPECT_EQ(chooser->text(), "English");
+    EXPECT_EQ(QuarnPrefs::GetPref(kPref, QString()), "en");
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed[0][0].toString(), "de");
+    EXPECT_EQ(otherMenu.count(), 0);
 }
 
 } // namespace

@@ -425,8 +425,9 @@ TEST_F(FtpInputTest, AStopQuestionOpenAtTheEndGoesWithTheSheet) {
     EXPECT_FALSE(pane->TransferWindowIsOpen);
 }
 
-// Copied items stay on the pane's clipboard for another paste; a move's do not.
-TEST_F(FtpInputTest, APasteAfterCopyKeepsTheCopiedItems) {
+// A declined paste keeps the copied items for the next one; a confirmed paste uses them up, so
+// a second Ctrl+V asks nothing and copies nothing again.
+TEST_F(FtpInputTest, CopiedItemsArePastedOnce) {
     list(kSpecial);
     if (!focus(pane->FtpList))
         GTEST_SKIP() << "this platform plugin does not activate windows";
@@ -437,11 +438,26 @@ TEST_F(FtpInputTest, APasteAfterCopyKeepsTheCopiedItems) {
     ASSERT_FALSE(copied.isEmpty());
     list(kSpecial + "/folder");
     ASSERT_TRUE(focus(pane->FtpList));
+    const qsizetype asked = questions.size();
+    answer = false;
+    QTest::keyClick(pane->FtpList, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(questions.size(), asked + 1);
+    EXPECT_EQ(pane->MovingFiles, copied);
+    EXPECT_FALSE(QFileInfo::exists(box.rootPath(kSpecial + "/folder/empty.txt")));
+
+    answer = true;
     QSignalSpy telnet(pane, &wFTP::telnetFinished);
     QTest::keyClick(pane->FtpList, Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(waitFor(telnet));
+    EXPECT_EQ(questions.size(), asked + 2);
     EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/folder/empty.txt")));
-    EXPECT_EQ(pane->MovingFiles, copied);
+
+    ASSERT_TRUE(QFile::remove(box.rootPath(kSpecial + "/folder/empty.txt")));
+    ASSERT_TRUE(focus(pane->FtpList));
+    QTest::keyClick(pane->FtpList, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(questions.size(), asked + 2);
+    EXPECT_EQ(telnet.count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(box.rootPath(kSpecial + "/folder/empty.txt")));
 }
 
 } // namespace

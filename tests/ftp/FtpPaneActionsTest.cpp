@@ -494,7 +494,15 @@ TEST_F(FtpPaneActionsTest, VlcPlaysThroughTheRelayWithoutTheLogin) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return httpPathsStartingWith("/file?file=").contains("/file?file=" + file); }, 600000));
     const QString cmd = TestVlc::commandLine(vlc);
-    EXPECT_TRUE(cmd.contains("http://127.0.0.1:")) << cmd.toStdString();
+    // VLC gets the program's playlist: the entry names the remote path, the address is the relay's.
+    QString playlist;
+    for (const QString& arg : cmd.split(' '))
+        if (arg.endsWith(".m3u"))
+            playlist = arg;
+    const QStringList entry = QString::fromUtf8(readAll(playlist)).split('\r');
+    ASSERT_EQ(entry.size(), 3) << cmd.toStdString();
+    EXPECT_EQ(entry[1], "#EXTINF:0,Veltrano - " + file);
+    EXPECT_TRUE(entry[2].startsWith("http://127.0.0.1:")) << entry[2].toStdString();
     EXPECT_FALSE(cmd.contains(box.options().password)) << cmd.toStdString();
     EXPECT_FALSE(cmd.contains(box.options().user + ":")) << cmd.toStdString();
     // No playlist or other file with the login was written.

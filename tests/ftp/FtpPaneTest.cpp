@@ -2,6 +2,12 @@
 // operations, checked against the emulator's files and its FTP and telnet logs.
 #include "FtpPaneFixture.h"
 
+#include "core/LanguageConstants.h"
+#include "ftp/wFtpTransfer.h"
+#include "platform/ui/Ticks.h"
+
+#include <QScopeGuard>
+
 namespace {
 
 TEST_F(FtpPaneTest, SpecialFolderShowsEveryKindAndRawNames) {
@@ -332,6 +338,32 @@ TEST_F(FtpPaneTest, DuplicateMakesANumberedCopyAlsoOfAnEmptyFile) {
     EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/data.bin copy 2")));
 }
 
+// The time remaining counts from the last status change on the program's one clock: nothing for
+// the first 15 seconds, then the estimate for the time that has passed.
+TEST_F(FtpPaneTest, TimeRemainingCountsFromTheLastStatusChange) {
+    Ticks::freezeForTest(true);
+    const auto thaw = qScopeGuard([] { Ticks::freezeForTest(false); });
+    pane->showTransferWindow();
+    wFtpTransfer* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<wFtpTransfer*>(w); s && s->isVisible())
+            sheet = s;
+    ASSERT_TRUE(sheet);
+    emit pane->myFTPSocket->ProgressChange("Downloading file...", "Transferring");
+    Ticks::advanceForTest(900);
+    pane->Transfer(100, 400, 0);
+    EXPECT_EQ(sheet->stTimeRemain->text(), "");
+    Ticks::advanceForTest(60); // 16 s: a quarter done, three quarters to go
+    pane->Transfer(100, 400, 0);
+    EXPECT_EQ(sheet->stTimeRemain->text(),
+              "48 " + LanguageConstants::kSeconds() + " " + LanguageConstants::kRemaining());
+    // The next file starts the count again.
+    emit pane->myFTPSocket->ProgressChange("Downloading file...", "Transferring");
+    pane->Transfer(200, 400, 0);
+    EXPECT_EQ(sheet->stTimeRemain->text(), "");
+    pane->closeTransferWindow();
+}
+
 TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
     list(kSpecial);
     select({"a&amp;b.txt", "cost $HOME.txt", "tick `id`.txt"});
@@ -363,12 +395,11 @@ TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
     EXPECT_FALSE(progressShown());
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 
-    // A copied set stays for another paste (here declined).
-    EXPECT_FALSE(pane->MovingFiles.isEmpty());
+    // A set is pasted once, a copied one too: the next paste asks nothing and copies nothing.
+    EXPECT_TRUE(pane->MovingFiles.isEmpty());
     const qsizetype asked = questions.size();
-    answer = false;
     pane->command("EditPaste");
-    EXPECT_EQ(questions.size(), asked + 1);
+    EXPECT_EQ(questions.size(), asked);
 }
 
 } // namespace

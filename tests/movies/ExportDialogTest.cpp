@@ -23,6 +23,7 @@
 #include "receiver/MoviesClass.h"
 #include "receiver/VLCShell.h"
 #include "support/TestScript.h"
+#include "support/Wait.h"
 #include "support/WindowMouse.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
@@ -30,7 +31,10 @@
 #include "ui/NumbersLettersOnlyEditField.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QLabel>
 #include <QScopeGuard>
+#include <QToolTip>
 
 #include <sys/stat.h>
 
@@ -94,6 +98,38 @@ protected:
     QStringList questions, messages, suggested;
     bool yes = true;
 };
+
+// The pointer over the audio menu shows what the chosen track is; leaving it hides that.
+TEST_F(ExportDialogTest, TheAudioMenuDescribesTheChosenTrackUnderThePointer) {
+    probe(copyOfSample("Evening News.ts"));
+    ASSERT_TRUE(w->myFfmpegClass);
+    ASSERT_EQ(w->pmAudiotracks->ListCount(), 2);
+    ASSERT_TRUE(w->pmAudiotracks->isEnabled());
+    w->pmAudiotracks->setListIndex(1);
+    const int track = w->pmAudiotracks->RowTag(1).toInt();
+    ASSERT_TRUE(track >= 0 && track < w->myFfmpegClass->myAudioTracks.size());
+    const QString details = w->myFfmpegClass->myAudioTracks.at(track).details();
+    ASSERT_FALSE(details.isEmpty());
+    // Every help text as it comes on screen.
+    struct TipWatch : QObject {
+        QStringList shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->inherits("QTipLabel"))
+                shown << static_cast<QLabel*>(o)->text();
+            return false;
+        }
+    } tips;
+    qApp->installEventFilter(&tips);
+    const auto removeWatch = qScopeGuard([&tips] { qApp->removeEventFilter(&tips); });
+    WindowMouse::hover(w, QPoint(2, 2));
+    // The probe's wait notice goes with the next turn of the event loop.
+    ASSERT_TRUE(waitUntil([this] { return !w->findChild<QFrame*>("waitFrame"); }));
+    WindowMouse::hover(w->pmAudiotracks, QPoint(20, w->pmAudiotracks->height() / 2));
+    ASSERT_TRUE(waitUntil([&tips] { return !tips.shown.isEmpty(); }));
+    EXPECT_EQ(tips.shown.last(), details);
+    WindowMouse::hover(w, QPoint(2, 2));
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+}
 
 TEST_F(ExportDialogTest, ALocalFileIsProbedShownAndExported) {
     EXPECT_FALSE(w->pbExport->isEnabled());

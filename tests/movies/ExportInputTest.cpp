@@ -11,11 +11,13 @@
 #include "movies/wEditConversionPresets.h"
 #include "movies/wExportMovie.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/PopupMenu.h"
 #include "receiver/InputModule.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/wFindInListBox.h"
 
 #include <QApplication>
@@ -67,6 +69,33 @@ TEST_F(ExportInputTest, EscapeInAComboBoxLeavesItForTheWindow) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(InputModule::state().InputText, "Cancel");
+}
+
+// Tab goes down the video settings row by row: codec, bitrate, width, height, then the ratio and
+// the deinterlace switch.
+TEST_F(ExportInputTest, TabGoesThroughTheVideoSettingsInRowOrder) {
+    w->ShowExpert(true);
+    for (QWidget* p = w->gbVideo; p && p != w; p = p->parentWidget())
+        p->setEnabled(true); // as a probed source leaves them
+    const QList<QWidget*> order{w->cbvCodec,     w->cbvBitrate,    w->efvWidth,     w->efvHeight,
+                                w->efRatioWidth, w->efRatioHeight, w->cbDeinterlace};
+    if (!activate(order.first()))
+        GTEST_SKIP() << "this platform plugin does not activate windows";
+    const auto focused = [&order] {
+        for (QWidget* c : order)
+            if (c->hasFocus() || c->isAncestorOf(QApplication::focusWidget()))
+                return c->objectName();
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("none");
+    };
+    QStringList seen{focused()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(w->windowHandle(), Qt::Key_Tab); // as the window system hands it on
+        seen << focused();
+    }
+    QStringList wanted;
+    for (QWidget* c : order)
+        wanted << c->objectName();
+    EXPECT_EQ(seen, wanted);
 }
 
 // The code and help buttons show themselves pressed while their menu is open, and released after.

@@ -7,6 +7,7 @@
 #include "receiver/VLCShell.h"
 #include "support/TestVlc.h"
 
+#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -63,6 +64,18 @@ TEST_F(MoviePlayersTest, PlaysThroughTheRelayAndQStopsTheFirstRun) {
     EXPECT_FALSE(cmd.contains(box.options().password)) << cmd.toStdString();
     EXPECT_FALSE(cmd.contains("root:")) << cmd.toStdString();
     EXPECT_EQ(pane->getListBoxRowPicture(file).width(), 18);
+    // VLC plays the program's playlist, its entry named after the recording.
+    QString playlist;
+    for (const QString& arg : cmd.split(' '))
+        if (arg.endsWith(".m3u"))
+            playlist = arg;
+    QFile entry(playlist);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly)) << cmd.toStdString();
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split('\r');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "#EXTM3U");
+    EXPECT_EQ(lines[1], "#EXTINF:0,Veltrano - " + pane->movieAt(row)->Title);
+    EXPECT_TRUE(lines[2].startsWith("http://127.0.0.1:")) << lines[2].toStdString();
 
     // With Shift a second run plays beside the first; "q" stops the first of them.
     pane->doStreamToVLC(true);

@@ -15,6 +15,7 @@
 #include "ui/SlideRectControl.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -93,6 +94,33 @@ TEST_F(StreamInputTest, TabInTheStreamingListsFoldsTheBouquetList) {
     QTest::keyClick(pane->lbBouquets, Qt::Key_Down);
     EXPECT_EQ(pane->lbBouquets->ListIndex(), bouquet);
     EXPECT_TRUE(channels->hasFocus());
+}
+
+// A click on the bouquet list's heading gives the list the focus and nothing else: no sort, the
+// same bouquet chosen.
+TEST_F(StreamInputTest, AClickOnTheBouquetHeadingOnlyFocusesTheList) {
+    openOnBox();
+    DropOnRowListbox* list = pane->lbBouquets;
+    ASSERT_GT(list->ListCount(), 1);
+    const auto rows = [list] {
+        QStringList names;
+        for (int row = 0; row < list->ListCount(); ++row)
+            names << list->Cell(row, 0);
+        return names;
+    };
+    const QStringList before = rows();
+    const int chosen = list->ListIndex();
+    focusIn(pane->lbStreamEpgDescription);
+    QHeaderView* heading = list->header();
+    ASSERT_TRUE(heading->isVisible());
+    // Twice: a sort would give one order or the other.
+    for (int i = 0; i < 2; ++i) {
+        click(heading->viewport(), QPoint(heading->width() / 2, heading->height() / 2));
+        EXPECT_TRUE(list->hasFocus()) << i;
+        EXPECT_EQ(rows(), before) << i;
+        EXPECT_EQ(list->ListIndex(), chosen) << i;
+        focusIn(pane->lbStreamEpgDescription);
+    }
 }
 
 // A right click on Disk or Net with no channel selected is a plain click; with one selected

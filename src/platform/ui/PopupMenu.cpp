@@ -1,15 +1,25 @@
 #include "platform/ui/PopupMenu.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include "platform/ui/ControlLifecycle.h"
 
 PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::NoFocus);
+    // The pointer moving over the menu is an event of the menu (a help text follows it).
+    setMouseTracking(true);
     connect(this, &QComboBox::currentIndexChanged, this, [this] { Event_Change(); });
     connect(this, &QComboBox::editTextChanged, this, [this] { emit TextChange(); });
     m_life = new ControlLifecycle(
         this, [this] { Event_Open(); }, [this] { Event_Close(); });
+}
+
+void PopupMenu::mouseMoveEvent(QMouseEvent* e) {
+    QComboBox::mouseMoveEvent(e);
+    // A move with no button held is the menu's own; the control under it does not get it.
+    if (e->buttons() == Qt::NoButton)
+        e->accept();
 }
 
 void PopupMenu::open() {

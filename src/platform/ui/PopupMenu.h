@@ -5,7 +5,8 @@
 class ControlLifecycle;
 
 // The framework's pop-up menu (a list of rows, one chosen). Change follows every change of
-// ListIndex, by the user or from code. ComboBox is the editable variant.
+// ListIndex, by the user or from code; the pointer moving over it is seen without a button held
+// (event filters get MouseMove). ComboBox is the editable variant.
 //     popMessageType = new PopupMenu(gbMessageType);
 //     popMessageType->AddRows({kAskYesNo(), kInfo(), kMessage(), kAttention()});
 //     connect(popMessageType, &PopupMenu::Change, this, &wControl::popMessageType_Change);
@@ -47,6 +48,7 @@ protected:
     virtual void Event_Open() { emit Open(); }
     virtual void Event_Close() { emit Close(); }
     virtual void Event_Change() { emit Change(); }
+    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     ControlLifecycle* m_life;
