@@ -432,11 +432,11 @@ void UndoEditField::dropEvent(QDropEvent* e) {
 }
 
 void UndoEditField::dropTextAt(int position, const QString& text, bool fromSelf, bool copy) {
+    if (isReadOnly())
+        return;
     QString t = text;
     t.replace("\r\n", "\n");
     t.replace('\r', '\n');
-    if (isReadOnly())
-        return;
     position = qBound(0, position, TextLength());
     if (!fromSelf) {
         // From outside: a paste at the drop place.

@@ -15,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "support/Focus.h"
 #include "support/LayoutCheck.h"
+#include "support/SystemKeys.h"
 #include "support/Wait.h"
 #include "support/WindowCases.h"
 #include "ui/CaptionButtons.h"
@@ -88,7 +89,7 @@ KeyOutcome press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::
     QPointer<QWidget> alive(window);
     // A sheet drawn inside its parent has no window of its own: the key goes to the parent's.
     if (QWindow* system = window->window()->windowHandle())
-        QTest::keyClick(system, key, mods);
+        systemKeyClick(system, key, mods);
     else
         ADD_FAILURE() << "no window to send the key to";
     settle();

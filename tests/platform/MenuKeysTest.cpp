@@ -9,6 +9,7 @@
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "support/SystemKeys.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -59,7 +60,7 @@ protected:
     static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
         QWindow* system = window->windowHandle();
         ASSERT_TRUE(system);
-        QTest::keyClick(system, key, mods);
+        systemKeyClick(system, key, mods);
     }
     QMenu* more = nullptr;
     void add(QMenu* menu, const char* name, const QKeySequence& key) {
@@ -345,6 +346,14 @@ TEST_F(MenuKeysTest, TextControlsKeepTheirEditingKeys) {
     EXPECT_EQ(view->Text(), "history of the version") << "a read-only view does not change";
     further.clear();
 
+    // The field's key handler gets the keys as letters, never as the codes of Enter or Home.
+    QStringList fieldKeys;
+    field->onKeyDown = [&](const QString& key) {
+        fieldKeys << key;
+        if (key == QString(QChar(3)))
+            view->setFocus();
+        return false;
+    };
     field->setFocus();
     ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     press(&sheet, Qt::Key_A);
@@ -356,6 +365,8 @@ TEST_F(MenuKeysTest, TextControlsKeepTheirEditingKeys) {
     EXPECT_EQ(field->Text(), "typedtyped");
     press(&sheet, Qt::Key_Z);
     EXPECT_EQ(field->Text(), "typed");
+    EXPECT_EQ(fieldKeys, (QStringList{"a", "x", "v", "v", "z"}));
+    EXPECT_TRUE(field->hasFocus());
     EXPECT_TRUE(further.isEmpty()) << further.join(", ").toStdString();
     EXPECT_TRUE(sheet.isVisible());
 
