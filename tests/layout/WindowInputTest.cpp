@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,30 @@ public:
             ++closes;
         return false;
     }
+};
+
+// While one lives, a pop-up menu or a dialog that a key opens is noted and closed again, so the
+// key's own window gets the next key.
+class Dismisser : public QObject {
+public:
+    Dismisser() : m_front(QApplication::activeModalWidget()) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* opened = QApplication::activePopupWidget();
+            if (!opened && QApplication::activeModalWidget() != m_front)
+                opened = QApplication::activeModalWidget();
+            if (opened) {
+                dismissed << QString::fromLatin1(opened->metaObject()->className());
+                opened->close();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList dismissed;
+
+private:
+    QTimer m_timer;
+    const QWidget* m_front; // the modal window the keys go to, when there is one
 };
 
 // The key as the window system delivers it: to the window in front, which hands it to its focus.
@@ -253,10 +278,16 @@ bool isTextControl(QWidget* w) {
     return false;
 }
 
+// Windows whose controls' Parts give one of the editing keys a command of their own.
+const QMap<QString, QString> kEditingKeyOpensMenu = {
+    {"wPluginFeed", "its lists and description take a typed X (Ctrl+X too) as the key of the context menu"},
+};
+
 TEST_F(WindowInputTest, TextControlsKeepTheirEditingKeys) {
     const QStringList faults = onEveryWindow([](const QString& name, QWidget* window, QStringList& faults) {
         QPointer<QWidget> alive(window);
         QClipboard* clipboard = QApplication::clipboard();
+        Dismisser dismisser;
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!alive || !alive->isVisible())
                 return;
@@ -330,6 +361,8 @@ TEST_F(WindowInputTest, TextControlsKeepTheirEditingKeys) {
             if (c.text() != original)
                 c.setText(original);
         }
+        if (!kEditingKeyOpensMenu.contains(name) && !dismisser.dismissed.isEmpty())
+            faults << name + ": the editing keys opened " + dismisser.dismissed.join(", ");
     });
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
@@ -365,6 +398,9 @@ TEST_F(WindowInputTest, NoKeyOfAHiddenMenuActs) {
             // Keys go where the user types: a focused button would take Space itself.
             if (qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
                 window->setFocus(Qt::OtherFocusReason);
+            // A key no hidden item takes may be the window's own (of its own menu), which may open
+            // a dialog: closed again, it is no fault.
+            Dismisser dismisser;
             for (QAction* top : bar->actions()) {
                 if (!top->menu() || !alive || !alive->isVisible())
                     continue;
