@@ -313,12 +313,14 @@ TEST_F(WindowInputTest, TextControlsKeepTheirEditingKeys) {
             press(window, Qt::Key_A, Qt::ControlModifier);
             if (gone())
                 return;
-            if (c.selection() != c.text())
+            // A live view (a telnet session's output) may grow meanwhile, at its end.
+            const QString all = c.selection();
+            if (all.size() < original.size() || !c.text().startsWith(all))
                 faults << where + "Ctrl+A did not select all of it";
             press(window, Qt::Key_C, Qt::ControlModifier);
             if (gone())
                 return;
-            if (!c.password() && clipboard->text() != c.selection())
+            if (!c.password() && (clipboard->text().size() < original.size() || !c.text().startsWith(clipboard->text())))
                 faults << where + "Ctrl+C put \"" + clipboard->text().left(40) + "\" on the clipboard";
             if (c.readOnly()) {
                 clipboard->setText("pasted");
@@ -327,10 +329,11 @@ TEST_F(WindowInputTest, TextControlsKeepTheirEditingKeys) {
                                          {Qt::Key_X, Qt::KeyboardModifiers(Qt::ControlModifier)},
                                          {Qt::Key_V, Qt::KeyboardModifiers(Qt::ControlModifier)},
                                          {Qt::Key_Z, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+                    const QString before = c.text();
                     press(window, key, mods);
                     if (gone())
                         return;
-                    if (c.text() != original) {
+                    if (!c.text().startsWith(before) || c.text().mid(before.size()).contains("pasted")) {
                         faults << where + "read-only, changed by " +
                                       QKeySequence(QKeyCombination(mods, key)).toString();
                         c.setText(original);
