@@ -85,18 +85,28 @@ void wMain::AddMenuHandlers() {
                 [this, a] { routeCommand(a->objectName(), MenuBar1::memberIndex(a)); });
     }
     MenuCommands::setMainWindow(this);
-    MenuCommands::setFurtherLevels([this](QWidget* start, const QString& itemName) {
-        // Past the window in front: the main window's commands, unless that window holds the
-        // user (a sheet or dialog waits for an answer); then the application's.
+    // Past the window in front: the main window's commands, unless that window holds the user
+    // (a sheet or dialog waits for an answer); then the application's.
+    const auto mainWindowAnswers = [this](QWidget* start) {
         QWidget* window = start ? start->window() : nullptr;
-        if (window != this && !(window && window->isModal()) && MenuCommands::invoke(this, itemName))
-            return true;
-        if (itemName.compare(QLatin1String("FileQuit"), Qt::CaseInsensitive) == 0) {
-            requestQuit();
-            return true;
-        }
-        return false;
-    });
+        return window != this && !(window && window->isModal());
+    };
+    const auto isQuit = [](const QString& itemName) {
+        return itemName.compare(QLatin1String("FileQuit"), Qt::CaseInsensitive) == 0;
+    };
+    MenuCommands::setFurtherLevels(
+        [this, mainWindowAnswers, isQuit](QWidget* start, const QString& itemName) {
+            if (mainWindowAnswers(start) && MenuCommands::invoke(this, itemName))
+                return true;
+            if (isQuit(itemName)) {
+                requestQuit();
+                return true;
+            }
+            return false;
+        },
+        [this, mainWindowAnswers, isQuit](QWidget* start, const QString& itemName) {
+            return (mainWindowAnswers(start) && MenuCommands::hasHandler(this, itemName)) || isQuit(itemName);
+        });
     MenuCommands::addUpdateStep(this, [this](QWidget*) { enableItemsForState(); });
 }
 
@@ -154,7 +164,8 @@ void wMain::trimMenusForAboutPage() {
             continue;
         for (QAction* a : m->actions()) {
             const QString item = a->objectName();
-            if (a->isVisible() && item != QLatin1String("FileQuit") && item != QLatin1String("EditPreferences")) {
+            if (a->isVisible() && item != QLatin1String("FileQuit") &&
+                item != QLatin1String("EditPreferences")) {
                 a->setVisible(false);
                 m_trimmedForAbout << a;
             }

@@ -457,6 +457,12 @@ void wExportMovie::DoKeyDown(const QString& key, bool shift) {
 // ---- frames ----
 
 void wExportMovie::grabFrame(const QString& position, std::function<void(const QPixmap& frame)> done) {
+    // No movie loaded: nothing to grab from (the old frame stays, as after a failed grab).
+    if (!myFfmpegClass) {
+        Beep::beep();
+        done(QPixmap());
+        return;
+    }
     const QString picture = QDir(Paths::tempFolder()).filePath(QStringLiteral("ExportCropPreview.png"));
     QFile::remove(picture);
     showWait(QStringLiteral("Grabbing Image..."));

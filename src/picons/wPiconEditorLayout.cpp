@@ -525,7 +525,7 @@ void wPiconEditor::Event_Close() {
     m_import->cancel();
     wPiconPreview::closePreview();
     if (transferWindow)
-        transferWindow->close();
+        transferWindow->finish();
     QuarnPrefs::SetPref(QStringLiteral("wPicon"), QStringLiteral("%1,%2,%3,%4")
                                                       .arg(x())
                                                       .arg(y())

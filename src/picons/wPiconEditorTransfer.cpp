@@ -66,7 +66,7 @@ void wPiconEditor::showProgress(const QString& task, const QString& status) {
 void wPiconEditor::transferDone(bool ok, const QString& message, const QStringList& failed) {
     (void)failed;
     if (transferWindow)
-        transferWindow->close();
+        transferWindow->finish();
     if (!m_pendingDownloadFolder.isEmpty()) {
         // A folder download becomes the picon folder only when it arrived whole.
         const QString folder = m_pendingDownloadFolder;

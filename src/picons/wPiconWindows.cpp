@@ -147,13 +147,27 @@ wPiconTransfere::wPiconTransfere(QWidget* parent) : Dialog(parent, Qt::Dialog | 
     connect(pbCancel, &PushButton::Action, this, [this] {
         if (cancelled)
             cancelled();
-        close();
+        finish();
     });
+}
+
+void wPiconTransfere::finish() {
+    m_mayClose = true;
+    close();
 }
 
 void wPiconTransfere::keyPressEvent(QKeyEvent* e) {
     // Neither Return nor Escape presses Cancel or closes the window.
     e->ignore();
+}
+
+void wPiconTransfere::closeEvent(QCloseEvent* e) {
+    // Closed while the transfer runs, it would only come back with the next progress step.
+    if (!m_mayClose) {
+        e->ignore();
+        return;
+    }
+    Dialog::closeEvent(e);
 }
 
 void wPiconTransfere::showProgress(const QString& task, const QString& status) {
@@ -276,4 +290,10 @@ void wPiconUploadDownload::ccOkCancel1_CancelAction() {
     storeOptions();
     answer.clear();
     reject();
+}
+
+void wPiconUploadDownload::closeEvent(QCloseEvent* e) {
+    storeOptions();
+    answer.clear();
+    Dialog::closeEvent(e);
 }

@@ -54,9 +54,16 @@ public:
     std::function<void()> cancelled;
     // The kit's texts, localized as the editor shows them.
     void showProgress(const QString& task, const QString& status);
+    // Closes it when the queue has completed or the editor goes: besides Cancel, the only ways
+    // it closes (File > Close leaves it, as the transfer runs on).
+    void finish();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool m_mayClose = false;
 };
 
 // The sheet before a picon transfer: the receiver's picon folder and, for an upload, which
@@ -81,6 +88,10 @@ public:
     void ccOkCancel1_CancelAction();
     // A message for a folder that cannot be used (tests answer it).
     std::function<void(const QString& message)> message;
+
+protected:
+    // Every close but OK (Cancel, Escape, the close box, File > Close) keeps the options as Cancel does.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void storeOptions();

@@ -157,6 +157,9 @@ bool UndoEditField::HandleKeydown(const QString& key) {
         EndTypingAction();
         return false;
     }
+    // A read-only field types and deletes nothing, so nothing is recorded.
+    if (isReadOnly())
+        return false;
     const bool typedControl = code == KeyText::Backspace || code == KeyText::Tab ||
                               code == KeyText::LineFeed || code == KeyText::Return || code == KeyText::Enter;
     if (code < 32 && !typedControl)
@@ -314,6 +317,8 @@ void UndoEditField::replaceRange(int start, int length, const QString& text) {
 }
 
 void UndoEditField::DoBackspace() {
+    if (isReadOnly())
+        return;
     StartAction(UndoAction::Backspace);
     if (SelLength() == 0) {
         const int caret = SelStart();
@@ -331,6 +336,8 @@ void UndoEditField::DoBackspace() {
 }
 
 void UndoEditField::DoForwardDelete() {
+    if (isReadOnly())
+        return;
     StartAction(UndoAction::ForwardDelete);
     if (SelLength() == 0) {
         if (SelStart() >= TextLength()) {
@@ -347,6 +354,8 @@ void UndoEditField::DoForwardDelete() {
 }
 
 void UndoEditField::DoCut() {
+    if (isReadOnly())
+        return;
     StartAction(UndoAction::Cut);
     DoCopy();
     m_quiet = true;
@@ -361,6 +370,8 @@ void UndoEditField::DoCopy() {
 }
 
 void UndoEditField::DoPaste() {
+    if (isReadOnly())
+        return;
     StartAction(UndoAction::Paste);
     m_quiet = true;
     setSelText(QApplication::clipboard()->text());
@@ -369,6 +380,8 @@ void UndoEditField::DoPaste() {
 }
 
 void UndoEditField::DoClear() {
+    if (isReadOnly())
+        return;
     StartAction(UndoAction::Clear);
     m_quiet = true;
     setSelText(QString());
@@ -383,7 +396,7 @@ void UndoEditField::SelectAll() {
 
 void UndoEditField::insertFromMimeData(const QMimeData* source) {
     // Middle-click paste and other insertions by the text area go through the paste record.
-    if (!source || !source->hasText())
+    if (!source || !source->hasText() || isReadOnly())
         return;
     StartAction(UndoAction::Paste);
     m_quiet = true;
@@ -394,21 +407,21 @@ void UndoEditField::insertFromMimeData(const QMimeData* source) {
 
 // ---- drag and drop ----
 void UndoEditField::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasText())
+    if (e->mimeData()->hasText() && !isReadOnly())
         e->acceptProposedAction();
     else
         TextArea::dragEnterEvent(e);
 }
 
 void UndoEditField::dragMoveEvent(QDragMoveEvent* e) {
-    if (e->mimeData()->hasText())
+    if (e->mimeData()->hasText() && !isReadOnly())
         e->acceptProposedAction();
     else
         TextArea::dragMoveEvent(e);
 }
 
 void UndoEditField::dropEvent(QDropEvent* e) {
-    if (!e->mimeData()->hasText()) {
+    if (!e->mimeData()->hasText() || isReadOnly()) {
         TextArea::dropEvent(e);
         return;
     }
@@ -419,6 +432,8 @@ void UndoEditField::dropEvent(QDropEvent* e) {
 }
 
 void UndoEditField::dropTextAt(int position, const QString& text, bool fromSelf, bool copy) {
+    if (isReadOnly())
+        return;
     QString t = text;
     t.replace("\r\n", "\n");
     t.replace('\r', '\n');
@@ -463,7 +478,7 @@ void UndoEditField::dropTextAt(int position, const QString& text, bool fromSelf,
 // ---- undo and redo ----
 void UndoEditField::Undo() {
     UndoAction* a = GetActionToUndo();
-    if (!a)
+    if (!a || isReadOnly())
         return;
     m_current.reset();
     a->SetComplete(true);
@@ -493,7 +508,7 @@ void UndoEditField::Undo() {
 
 void UndoEditField::Redo() {
     UndoAction* a = GetActionToRedo();
-    if (!a)
+    if (!a || isReadOnly())
         return;
     m_current.reset();
     EndTypingAction();
@@ -554,13 +569,17 @@ bool UndoEditField::_EditSelectAll_Action() {
 }
 
 void UndoEditField::HandleEnableMenuItems() {
+    const bool editable = !isReadOnly();
+    for (const char* name : {"EditCut", "EditPaste", "EditClear"})
+        if (QAction* a = MenuCommands::item(QLatin1String(name)); a && !editable)
+            a->setEnabled(false);
     if (QAction* u = MenuCommands::item("EditUndo")) {
-        const bool can = !m_history.isEmpty() && m_lastAction != 0;
+        const bool can = editable && !m_history.isEmpty() && m_lastAction != 0;
         u->setText(can ? UndoString() + GetUndoActionName() : UndoString());
         u->setEnabled(can);
     }
     if (QAction* r = MenuCommands::item("EditRedo")) {
-        const bool can = !m_history.isEmpty() && m_lastAction < m_history.size();
+        const bool can = editable && !m_history.isEmpty() && m_lastAction < m_history.size();
         r->setText(can ? RedoString() + GetRedoActionName() : RedoString());
         r->setEnabled(can);
     }

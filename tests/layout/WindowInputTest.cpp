@@ -1,19 +1,38 @@
 // Every window of the program, driven by the keys a user presses: its File > Close key closes it
-// the way its close box does, Escape goes through the same close handling, and Tab reaches every
-// control whose key handler is set before focus navigation takes it.
+// the way its close box does, Escape goes through the same close handling, Tab reaches every
+// control whose key handler is set before focus navigation takes it, every text control keeps
+// its editing keys, and no key of a hidden menu acts.
 #include "AppWithReceiver.h"
+#include "core/QuarnPrefs.h"
+#include "picons/wPiconWindows.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/Listbox.h"
+#include "platform/ui/MenuCommands.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/RadioButton.h"
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "support/Focus.h"
 #include "support/LayoutCheck.h"
+#include "support/SystemKeys.h"
 #include "support/Wait.h"
 #include "support/WindowCases.h"
+#include "ui/CaptionButtons.h"
+#include "ui/UndoEditField.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -61,6 +80,33 @@ public:
     }
 };
 
+// While one lives, a pop-up menu or a dialog that a key opens is noted and closed again, so the
+// key's own window gets the next key.
+class Dismisser : public QObject {
+public:
+    explicit Dismisser(QWidget* keys) : m_keys(keys) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* opened = QApplication::activePopupWidget();
+            if (!opened)
+                opened = QApplication::activeModalWidget();
+            // The window the keys go to, and what holds it, stay.
+            if (opened && m_keys && (opened == m_keys || opened->isAncestorOf(m_keys)))
+                opened = nullptr;
+            if (opened) {
+                dismissed << QString::fromLatin1(opened->metaObject()->className());
+                opened->close();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList dismissed;
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_keys;
+};
+
 // The key as the window system delivers it: to the window in front, which hands it to its focus.
 KeyOutcome press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     KeyOutcome out;
@@ -71,7 +117,7 @@ KeyOutcome press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::
     QPointer<QWidget> alive(window);
     // A sheet drawn inside its parent has no window of its own: the key goes to the parent's.
     if (QWindow* system = window->window()->windowHandle())
-        QTest::keyClick(system, key, mods);
+        systemKeyClick(system, key, mods);
     else
         ADD_FAILURE() << "no window to send the key to";
     settle();
@@ -85,6 +131,7 @@ KeyOutcome press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::
 // Windows whose Close key, by their Parts, does something else than closing.
 const QMap<QString, QString> kCloseKeyDoesNotClose = {
     {"wPluginInstall", "while its job runs, Close first asks whether to stop it"},
+    {"wPiconTransfere", "only Cancel and the end of the transfer close it"},
 };
 
 TEST_F(WindowInputTest, TheCloseKeyClosesEveryWindowThroughItsCloseHandling) {
@@ -168,6 +215,266 @@ TEST_F(WindowInputTest, TabReachesEveryKeyHandler) {
         }
     });
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// The text of a text control, its selection, and whether the user may edit it; a text control
+// is a line, plain or rich text edit that the user can select in.
+struct TextControl {
+    QWidget* w;
+    QString text() const {
+        if (auto* l = qobject_cast<QLineEdit*>(w))
+            return l->text();
+        if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            return p->toPlainText();
+        return static_cast<QTextEdit*>(w)->toPlainText();
+    }
+    QString selection() const {
+        QString s;
+        if (auto* l = qobject_cast<QLineEdit*>(w))
+            s = l->selectedText();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            s = p->textCursor().selectedText();
+        else
+            s = static_cast<QTextEdit*>(w)->textCursor().selectedText();
+        s.replace(QChar::ParagraphSeparator, '\n');
+        s.replace(QChar::LineSeparator, '\n');
+        return s;
+    }
+    bool readOnly() const {
+        if (auto* l = qobject_cast<QLineEdit*>(w))
+            return l->isReadOnly();
+        if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            return p->isReadOnly();
+        return static_cast<QTextEdit*>(w)->isReadOnly();
+    }
+    bool password() const {
+        auto* l = qobject_cast<QLineEdit*>(w);
+        return l && l->echoMode() != QLineEdit::Normal;
+    }
+    // What Undo after a paste over the whole text leaves: the text before the paste, or, where
+    // the control keeps no undo, the text as it is.
+    bool keepsUndo() const {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<UndoEditField*>(w))
+            return true;
+        if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            return p->isUndoRedoEnabled();
+        return static_cast<QTextEdit*>(w)->isUndoRedoEnabled();
+    }
+    void setText(const QString& t) const {
+        if (auto* l = qobject_cast<QLineEdit*>(w))
+            l->setText(t);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            p->setPlainText(t);
+        else
+            static_cast<QTextEdit*>(w)->setPlainText(t);
+    }
+};
+
+bool isTextControl(QWidget* w) {
+    if (qobject_cast<QLineEdit*>(w))
+        return true;
+    constexpr auto selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        return p->textInteractionFlags() & selectable;
+    if (auto* r = qobject_cast<QTextEdit*>(w))
+        return r->textInteractionFlags() & selectable;
+    return false;
+}
+
+// Windows whose controls' Parts give one of the editing keys a command of their own.
+const QMap<QString, QString> kEditingKeyOpensMenu = {
+    {"wPluginFeed", "its lists and description take a typed X (Ctrl+X too) as the key of the context menu"},
+};
+
+TEST_F(WindowInputTest, TextControlsKeepTheirEditingKeys) {
+    const QStringList faults = onEveryWindow([](const QString& name, QWidget* window, QStringList& faults) {
+        QPointer<QWidget> alive(window);
+        QClipboard* clipboard = QApplication::clipboard();
+        Dismisser dismisser(window);
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!alive || !alive->isVisible())
+                return;
+            if (!isTextControl(w) || !w->isVisibleTo(window) || !w->isEnabled() ||
+                w->focusPolicy() == Qt::NoFocus)
+                continue;
+            const TextControl c{w};
+            const QString original = c.text();
+            if (original.isEmpty())
+                continue;
+            QPointer<QWidget> control(w);
+            w->setFocus(Qt::OtherFocusReason);
+            if (!waitUntil([&] { return control && control->hasFocus(); }, 2000))
+                continue;
+            const QString where = name + ", " + LayoutCheck::path(w) + ": ";
+            const auto gone = [&] {
+                if (alive && alive->isVisible() && control && control->hasFocus())
+                    return false;
+                faults << where + "the keys took the focus or the window away";
+                return true;
+            };
+            clipboard->setText("on the clipboard before");
+            press(window, Qt::Key_A, Qt::ControlModifier);
+            if (gone())
+                return;
+            // A live view (a telnet session's output) may grow meanwhile, at its end.
+            const QString all = c.selection();
+            if (all.size() < original.size() || !c.text().startsWith(all))
+                faults << where + "Ctrl+A did not select all of it";
+            press(window, Qt::Key_C, Qt::ControlModifier);
+            if (gone())
+                return;
+            if (!c.password() && (clipboard->text().size() < original.size() || !c.text().startsWith(clipboard->text())))
+                faults << where + "Ctrl+C put \"" + clipboard->text().left(40) + "\" on the clipboard";
+            if (c.readOnly()) {
+                clipboard->setText("pasted");
+                for (auto [key, mods] : {std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers()},
+                                         {Qt::Key_Delete, Qt::KeyboardModifiers()},
+                                         {Qt::Key_X, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                         {Qt::Key_V, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                         {Qt::Key_Z, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+                    const QString before = c.text();
+                    press(window, key, mods);
+                    if (gone())
+                        return;
+                    if (!c.text().startsWith(before) || c.text().mid(before.size()).contains("pasted")) {
+                        faults << where + "read-only, changed by " +
+                                      QKeySequence(QKeyCombination(mods, key)).toString();
+                        c.setText(original);
+                    }
+                }
+                continue;
+            }
+            if (c.password())
+                continue;
+            // Cut, paste and undo over the whole text, which Ctrl+A still selects.
+            press(window, Qt::Key_X, Qt::ControlModifier);
+            if (gone())
+                return;
+            if (!c.text().isEmpty() || clipboard->text() != original)
+                faults << where + "Ctrl+X did not cut its text";
+            press(window, Qt::Key_V, Qt::ControlModifier);
+            if (gone())
+                return;
+            if (c.text() != original)
+                faults << where + "Ctrl+V did not paste its text back";
+            press(window, Qt::Key_Z, Qt::ControlModifier);
+            if (gone())
+                return;
+            if (c.text() != (c.keepsUndo() ? QString() : original))
+                faults << where + "Ctrl+Z left \"" + c.text().left(40) + "\"";
+            if (clipboard->text() != original)
+                faults << where + "Ctrl+Z changed the clipboard";
+            if (c.text() != original)
+                c.setText(original);
+        }
+        if (!kEditingKeyOpensMenu.contains(name) && !dismisser.dismissed.isEmpty())
+            faults << name + ": the editing keys opened " + dismisser.dismissed.join(", ");
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// Keeps a menu of the bar hidden, also through the menu-update pass that runs with every key.
+class HiddenMenu : public QObject {
+public:
+    explicit HiddenMenu(QAction* menu) : m_menu(menu) {
+        MenuCommands::addUpdateStep(this, [this](QWidget*) { m_menu->setVisible(false); });
+        m_menu->setVisible(false);
+    }
+    ~HiddenMenu() override { m_menu->setVisible(true); }
+
+private:
+    QAction* m_menu;
+};
+
+void keyedItems(QMenu* menu, QList<QAction*>& items) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            keyedItems(a->menu(), items);
+        else if (!a->isSeparator() && !a->shortcut().isEmpty())
+            items << a;
+    }
+}
+
+// Windows this check leaves out.
+const QMap<QString, QString> kHiddenMenuKeysLeftOut = {
+    {"wSatfinderBig", "one of the keys ends its native window while the test's synchronous key delivery still "
+                      "holds it"},
+};
+
+TEST_F(WindowInputTest, NoKeyOfAHiddenMenuActs) {
+    QMenuBar* bar = MenuCommands::menuBar();
+    ASSERT_TRUE(bar);
+    const QStringList faults =
+        onEveryWindow([bar](const QString& name, QWidget* window, QStringList& faults) {
+            if (kHiddenMenuKeysLeftOut.contains(name))
+                return;
+            QPointer<QWidget> alive(window);
+            // Keys go where the user types: a focused button would take Space itself.
+            if (qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+                window->setFocus(Qt::OtherFocusReason);
+            // A key no hidden item takes may be the window's own (of its own menu), which may open
+            // a dialog: closed again, it is no fault.
+            Dismisser dismisser(window);
+            for (QAction* top : bar->actions()) {
+                if (!top->menu() || !alive || !alive->isVisible())
+                    continue;
+                QList<QAction*> items;
+                keyedItems(top->menu(), items);
+                HiddenMenu hidden(top);
+                QStringList acted;
+                for (QAction* item : items) {
+                    QObject::connect(item, &QAction::triggered, &hidden,
+                                     [&acted, item] { acted << item->objectName(); });
+                }
+                for (QAction* item : items) {
+                    if (!alive || !alive->isVisible())
+                        break;
+                    const QKeyCombination key = item->shortcut()[0];
+                    press(window, key.key(), key.keyboardModifiers());
+                }
+                if (!acted.isEmpty())
+                    faults << name + ": with " + top->menu()->objectName() + " hidden, " + acted.join(", ") +
+                                  " acted";
+            }
+        });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// The picon options sheet keeps its options however it closes, as its Cancel does; the picon
+// transfer window stays under File > Close and Escape while the transfer runs on, and goes with
+// Cancel or the end of the transfer.
+TEST_F(WindowInputTest, PiconWindowsCloseAsTheirButtonsDo) {
+    QuarnPrefs::SetPref("UploadBouquetPicons", false);
+    QuarnPrefs::SetPref("DeleteBoxPiconsBeforeUpload", false);
+    auto* sheet = new wPiconUploadDownload(wMain::instance());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->init(false);
+    QPointer<wPiconUploadDownload> alive(sheet);
+    ASSERT_TRUE(activateWithFocus(sheet, sheet->efBoxPiconPath));
+    QTest::mouseClick(sheet->rbBouquetPiconsOnly, Qt::LeftButton);
+    QTest::mouseClick(sheet->cbDeleteBoxPicons, Qt::LeftButton);
+    ASSERT_TRUE(sheet->rbBouquetPiconsOnly->Value());
+    press(sheet, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(!alive || !alive->isVisible());
+    EXPECT_TRUE(QuarnPrefs::GetPref("UploadBouquetPicons", false));
+    EXPECT_TRUE(QuarnPrefs::GetPref("DeleteBoxPiconsBeforeUpload", false));
+
+    auto* progress = new wPiconTransfere(wMain::instance());
+    int cancels = 0;
+    progress->cancelled = [&] { ++cancels; };
+    QPointer<wPiconTransfere> running(progress);
+    ASSERT_TRUE(activateWithFocus(progress, nullptr));
+    EXPECT_FALSE(press(progress, Qt::Key_W, Qt::ControlModifier).closed);
+    EXPECT_FALSE(press(progress, Qt::Key_Escape).closed);
+    QTest::mouseClick(progress->pbCancel, Qt::LeftButton);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(waitUntil([&] { return !running || !running->isVisible(); }));
+
+    auto* next = new wPiconTransfere(wMain::instance());
+    QPointer<wPiconTransfere> done(next);
+    ASSERT_TRUE(activateWithFocus(next, nullptr));
+    next->finish();
+    EXPECT_TRUE(waitUntil([&] { return !done || !done->isVisible(); }));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Listbox.h"
 #include "platform/ui/MenuCommands.h"
+#include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "support/SystemKeys.h"
 #include "support/Wait.h"
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
@@ -35,9 +38,16 @@ protected:
         add(file, "FileOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
         add(file, "FileClose", QKeySequence(Qt::CTRL | Qt::Key_W));
         add(file, "FileQuit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+        add(edit, "EditUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+        add(edit, "EditCut", QKeySequence(Qt::CTRL | Qt::Key_X));
         add(edit, "EditCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
+        add(edit, "EditPaste", QKeySequence(Qt::CTRL | Qt::Key_V));
+        add(edit, "EditSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A));
         add(edit, "EditFind", QKeySequence(Qt::CTRL | Qt::Key_F));
         add(edit, "HelpSystem", QKeySequence(Qt::CTRL | Qt::Key_Question));
+        more = edit->addMenu("More");
+        add(more, "EditRename", QKeySequence(Qt::CTRL | Qt::Key_R));
+        add(more, "EditFindSpecial", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
         MenuCommands::setMenuBar(main->menuBar());
         main->resize(400, 300);
         main->show();
@@ -46,6 +56,13 @@ protected:
         MenuCommands::setFurtherLevels(nullptr);
         MenuCommands::setMainWindow(nullptr);
     }
+    // As the window system delivers a key: to the active window, which hands it to its focus.
+    static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+        QWindow* system = window->windowHandle();
+        ASSERT_TRUE(system);
+        systemKeyClick(system, key, mods);
+    }
+    QMenu* more = nullptr;
     void add(QMenu* menu, const char* name, const QKeySequence& key) {
         QAction* a = menu->addAction(name);
         a->setObjectName(name);
@@ -292,5 +309,150 @@ TEST_F(MenuKeysTest, EachPassStartsFromEveryItemEnabled) {
     activate(&b.window, b.list);
     QTest::keyClick(b.list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(copies, 1);
+}
+} // namespace
+
+namespace {
+// A text control does Copy and Select All on its own text, read-only or not, and an editable one
+// Cut, Paste and Undo, even where a level further up answers the same items; in a sheet, where
+// nothing answers them, they are not lost either.
+TEST_F(MenuKeysTest, TextControlsKeepTheirEditingKeys) {
+    QStringList further;
+    MenuCommands::setFurtherLevels([&](QWidget*, const QString& name) {
+        further << name;
+        return true;
+    });
+    Dialog sheet(main.get(), Qt::Sheet);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.resize(300, 200);
+    auto* view = new TextArea(&sheet);
+    view->setGeometry(0, 0, 300, 100);
+    view->setText("history of the version");
+    view->setReadOnly(true);
+    auto* field = new TextField(&sheet);
+    field->setGeometry(0, 110, 300, 24);
+    field->setText("typed");
+    activate(&sheet, view);
+
+    QApplication::clipboard()->setText("before");
+    press(&sheet, Qt::Key_A);
+    EXPECT_EQ(view->SelText(), "history of the version");
+    press(&sheet, Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), "history of the version");
+    EXPECT_TRUE(further.isEmpty()) << further.join(", ").toStdString();
+    press(&sheet, Qt::Key_X);
+    press(&sheet, Qt::Key_V);
+    press(&sheet, Qt::Key_Z);
+    EXPECT_EQ(view->Text(), "history of the version") << "a read-only view does not change";
+    further.clear();
+
+    // The field's key handler gets the keys as letters, never as the codes of Enter or Home.
+    QStringList fieldKeys;
+    field->onKeyDown = [&](const QString& key) {
+        fieldKeys << key;
+        if (key == QString(QChar(3)))
+            view->setFocus();
+        return false;
+    };
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    press(&sheet, Qt::Key_A);
+    press(&sheet, Qt::Key_X);
+    EXPECT_EQ(field->Text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "typed");
+    press(&sheet, Qt::Key_V);
+    press(&sheet, Qt::Key_V);
+    EXPECT_EQ(field->Text(), "typedtyped");
+    press(&sheet, Qt::Key_Z);
+    EXPECT_EQ(field->Text(), "typed");
+    EXPECT_EQ(fieldKeys, (QStringList{"a", "x", "v", "v", "z"}));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(further.isEmpty()) << further.join(", ").toStdString();
+    EXPECT_TRUE(sheet.isVisible());
+
+    // A handler the control binds itself still takes the key.
+    int ownCopies = 0;
+    MenuCommands::bind(field, "EditCopy", [&] { return ++ownCopies > 0; });
+    QApplication::clipboard()->setText("before");
+    press(&sheet, Qt::Key_C);
+    EXPECT_EQ(ownCopies, 1);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+}
+
+// The router takes a key only when something on the route will run its item; otherwise, and
+// when the route ends with no handler run, the key is the control's.
+TEST_F(MenuKeysTest, AKeyThatNothingRunsStaysWithTheControl) {
+    ToolWindow t, other;
+    QStringList keys;
+    t.list->onKeyDown = [&](const QString& key) {
+        keys << key;
+        return true;
+    };
+    // Bound, but by a control of another window: not on this route.
+    int otherFinds = 0;
+    MenuCommands::bind(other.list, "EditFind", [&] { return ++otherFinds > 0; });
+    activate(&t.window, t.list);
+    press(&t.window, Qt::Key_F);
+    EXPECT_EQ(keys, QStringList{"f"});
+
+    // Further levels that answer nothing once asked.
+    QStringList asked;
+    MenuCommands::setFurtherLevels([&](QWidget*, const QString& name) {
+        asked << name;
+        return false;
+    });
+    press(&t.window, Qt::Key_F);
+    EXPECT_EQ(asked, QStringList{"EditFind"});
+    EXPECT_EQ(keys, (QStringList{"f", "f"})) << "the key reaches the list after all";
+    EXPECT_EQ(otherFinds, 0);
+
+    // Further levels that say beforehand they take nothing are not asked.
+    MenuCommands::setFurtherLevels(
+        [&](QWidget*, const QString& name) {
+            asked << name;
+            return false;
+        },
+        [](QWidget*, const QString&) { return false; });
+    press(&t.window, Qt::Key_F);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(keys.size(), 3);
+}
+
+// An item whose menu, or a menu above it, is hidden takes no key: the control gets it.
+TEST_F(MenuKeysTest, AHiddenMenuTakesNoKey) {
+    ToolWindow t;
+    int finds = 0, renames = 0;
+    MenuCommands::bind(t.list, "EditFind", [&] { return ++finds > 0; });
+    MenuCommands::bind(t.list, "EditRename", [&] { return ++renames > 0; });
+    QStringList keys;
+    t.list->onKeyDown = [&](const QString& key) {
+        keys << key;
+        return true;
+    };
+    activate(&t.window, t.list);
+    QAction* editMenu = MenuCommands::menuBar()->actions().at(1);
+    ASSERT_EQ(editMenu->menu()->title(), "Edit");
+
+    editMenu->setVisible(false);
+    press(&t.window, Qt::Key_F);
+    press(&t.window, Qt::Key_R);
+    EXPECT_EQ(finds + renames, 0);
+    EXPECT_EQ(keys, (QStringList{"f", "r"}));
+
+    editMenu->setVisible(true);
+    more->menuAction()->setVisible(false);
+    press(&t.window, Qt::Key_F);
+    press(&t.window, Qt::Key_R);
+    EXPECT_EQ(finds, 1);
+    EXPECT_EQ(renames, 0) << "the submenu is hidden";
+    // The key of a hidden item is no Option variant of another item.
+    press(&t.window, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(finds, 1);
+    EXPECT_EQ(keys, (QStringList{"f", "r", "r", "f"}));
+
+    more->menuAction()->setVisible(true);
+    press(&t.window, Qt::Key_R);
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(keys.size(), 4);
 }
 } // namespace

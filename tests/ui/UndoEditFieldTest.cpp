@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,44 @@ TEST_F(UndoFixture, MousePressClosesTyping) {
     QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     type("C");
     EXPECT_EQ(f.historyCount(), 2);
+}
+
+// A read-only field changes by no key and no edit command, and records nothing; Copy and Select
+// All still work on its text.
+TEST_F(UndoFixture, AReadOnlyFieldChangesByNoKey) {
+    type("AB");
+    f.setReadOnly(true);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QWindow* system = f.windowHandle();
+    QApplication::clipboard()->setText("XY");
+    f.select(1, 1);
+    for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Z, Qt::Key_Return})
+        QTest::keyClick(system, k);
+    f.setSelStart(2);
+    QTest::keyClick(system, Qt::Key_Backspace);
+    f.setSelStart(0);
+    QTest::keyClick(system, Qt::Key_Delete);
+    f.select(0, 1);
+    for (Qt::Key k : {Qt::Key_X, Qt::Key_V, Qt::Key_Z})
+        QTest::keyClick(system, k, Qt::ControlModifier);
+    QTest::keyClick(system, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.Text(), "AB");
+    EXPECT_EQ(f.historyCount(), 1);
+
+    f.DoCut();
+    f.DoPaste();
+    f.DoClear();
+    f.Undo();
+    f.setSelText("Q");
+    f.dropTextAt(0, "D", false, false);
+    EXPECT_EQ(f.Text(), "AB");
+    EXPECT_EQ(f.historyCount(), 1);
+    EXPECT_EQ(QApplication::clipboard()->text(), "XY");
+
+    QTest::keyClick(system, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(system, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "AB");
 }
 
 TEST_F(UndoFixture, TextSetFromCodeStartsANewHistory) {

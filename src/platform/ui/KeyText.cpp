@@ -41,6 +41,11 @@ QString fromEvent(const QKeyEvent* e) {
         break;
     }
     const QString t = e->text();
+    // With Ctrl, X11 and Wayland give a control character (Ctrl+C is 3, the code of Enter): the
+    // program reads the key itself, as the Command key gives it.
+    const bool controlText = t.size() == 1 && (t.at(0).unicode() < 32 || t.at(0).unicode() == 127);
+    if (controlText && e->modifiers().testFlag(Qt::ControlModifier) && e->key() > 32 && e->key() < 127)
+        return QString(QChar(e->key())).toLower();
     if (!t.isEmpty())
         return t;
     // Ctrl+letter gives no text on some platforms; the program reads the letter itself.

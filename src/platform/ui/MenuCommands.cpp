@@ -13,13 +13,40 @@
 namespace MenuCommands {
 namespace {
 
+// How many living objects bind each item (kept apart from State: handler sets may go after it
+// at exit).
+QHash<QString, int>& boundCounts() {
+    static auto* counts = new QHash<QString, int>;
+    return *counts;
+}
+
 // Lives as a child of its target, so the handlers go with it.
 class HandlerSet : public QObject {
 public:
     explicit HandlerSet(QObject* parent) : QObject(parent) { setObjectName(kName); }
+    ~HandlerSet() override {
+        for (auto it = handlers.cbegin(); it != handlers.cend(); ++it)
+            forget(it.key());
+    }
     static constexpr const char* kName = "veltrano_menu_handlers";
+    void insert(const QString& name, Handler h) {
+        if (!handlers.contains(name))
+            ++boundCounts()[name];
+        handlers.insert(name, std::move(h));
+    }
+    void remove(const QString& name) {
+        if (handlers.remove(name))
+            forget(name);
+    }
     QHash<QString, Handler> handlers;
     std::function<void()> enabler;
+
+private:
+    static void forget(const QString& name) {
+        auto& counts = boundCounts();
+        if (--counts[name] <= 0)
+            counts.remove(name);
+    }
 };
 
 HandlerSet* setOf(QObject* target, bool create) {
@@ -36,6 +63,8 @@ struct State {
     QPointer<QMenuBar> bar;
     QPointer<QWidget> mainWindow;
     FurtherLevels further;
+    FurtherLevels furtherAnswers;
+    quint64 commandsRun = 0;
     QList<std::pair<QPointer<QObject>, UpdateStep>> steps;
     QPointer<QWidget> origin;
     bool originSet = false;
@@ -53,12 +82,12 @@ constexpr const char* kMemberProperty = "menuIndex";
 
 void bind(QObject* target, const QString& itemName, Handler handler) {
     if (auto* s = setOf(target, true))
-        s->handlers.insert(itemName.toLower(), std::move(handler));
+        s->insert(itemName.toLower(), std::move(handler));
 }
 
 void unbind(QObject* target, const QString& itemName) {
     if (auto* s = setOf(target, false))
-        s->handlers.remove(itemName.toLower());
+        s->remove(itemName.toLower());
 }
 
 bool hasHandler(QObject* target, const QString& itemName) {
@@ -74,6 +103,7 @@ bool invoke(QObject* target, const QString& itemName) {
     if (it == s->handlers.constEnd() || !*it)
         return false;
     const Handler h = *it; // the handler may rebind or delete its target
+    ++state().commandsRun;
     return h();
 }
 
@@ -118,14 +148,42 @@ bool route(QWidget* start, const QString& itemName, int member) {
     QWidget* window = start ? start->window() : nullptr;
     if (window && window != s.mainWindow &&
         itemName.compare(QLatin1String("FileClose"), Qt::CaseInsensitive) == 0 && window->isVisible()) {
+        ++s.commandsRun;
         window->close();
         return true;
     }
-    return s.further && s.further(start, itemName);
+    if (s.further && s.further(start, itemName)) {
+        ++state().commandsRun;
+        return true;
+    }
+    return false;
 }
 
-void setFurtherLevels(FurtherLevels levels) {
+void setFurtherLevels(FurtherLevels levels, FurtherLevels answers) {
     state().further = std::move(levels);
+    state().furtherAnswers = std::move(answers);
+}
+
+bool willRun(QWidget* start, const QString& itemName) {
+    const State& s = state();
+    if (chainHandles(start, itemName))
+        return true;
+    QWidget* window = start ? start->window() : nullptr;
+    if (window && window != s.mainWindow && window->isVisible() &&
+        itemName.compare(QLatin1String("FileClose"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (s.further && (!s.furtherAnswers || s.furtherAnswers(start, itemName)))
+        return true;
+    // The application's own items are connected to it directly, not bound by name.
+    return s.mainWindow && !boundAnywhere(itemName);
+}
+
+bool boundAnywhere(const QString& itemName) {
+    return boundCounts().contains(itemName.toLower());
+}
+
+quint64 commandsRun() {
+    return state().commandsRun;
 }
 
 void setMainWindow(QWidget* window) {

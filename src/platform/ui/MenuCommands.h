@@ -36,7 +36,17 @@ bool chainHandles(QWidget* start, const QString& itemName);
 // the program's further levels (the main window and the application, see setFurtherLevels).
 bool route(QWidget* start, const QString& itemName, int member = 0);
 using FurtherLevels = std::function<bool(QWidget* start, const QString& itemName)>;
-void setFurtherLevels(FurtherLevels levels);
+// answers tells, without running anything, whether the levels would take the item; without it
+// they are taken to answer every item.
+void setFurtherLevels(FurtherLevels levels, FurtherLevels answers = nullptr);
+// Whether something would run the item routed from start: a handler on the route, the window's
+// own Close, the further levels, or, for an item no object binds by name, its own connection.
+bool willRun(QWidget* start, const QString& itemName);
+// True while some living object binds a handler of the item.
+bool boundAnywhere(const QString& itemName);
+// Counts the handlers run and the commands answered so far: a key's command reached one when
+// the count moved.
+quint64 commandsRun();
 // The window whose menu bar this is; its own Close goes through its handlers only.
 void setMainWindow(QWidget* window);
 QWidget* mainWindow();

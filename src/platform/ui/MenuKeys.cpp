@@ -3,9 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <optional>
@@ -44,21 +48,82 @@ bool inBar(const QObject* o, const QMenuBar* bar) {
     return false;
 }
 
-QAction* itemWithKey(const QMenuBar* bar, const QKeySequence& key) {
+// An item the user could choose: shown, in a menu that shows, in menus that show up to the bar.
+bool reachable(const QAction* a, const QMenuBar* bar) {
+    for (int depth = 0; a && depth < 32; ++depth) {
+        if (!a->isVisible())
+            return false;
+        const QAction* up = nullptr;
+        for (QObject* o : a->associatedObjects()) {
+            if (o == bar)
+                return true;
+            if (auto* menu = qobject_cast<QMenu*>(o)) {
+                up = menu->menuAction();
+                break;
+            }
+        }
+        a = up;
+    }
+    return false;
+}
+
+// The item of the key (an enabled one first); hidden says whether only hidden items have it.
+QAction* itemWithKey(const QMenuBar* bar, const QKeySequence& key, bool* hidden) {
     QAction* found = nullptr;
+    *hidden = false;
     for (QAction* a : bar->findChildren<QAction*>()) {
         if (a->isSeparator() || a->menu() || a->shortcut() != key)
             continue;
-        if (a->isEnabled() && a->isVisible())
+        if (!reachable(a, bar)) {
+            *hidden = true;
+            continue;
+        }
+        if (a->isEnabled())
             return a;
         if (!found)
             found = a;
     }
+    if (found)
+        *hidden = false;
     return found;
 }
 
+// The control a focused widget stands for (an editor inside a combo box or a spin box, the
+// surface of a web view).
+QWidget* controlOf(QWidget* w) {
+    while (w && !w->isWindow() && w->parentWidget() && w->parentWidget()->focusProxy() == w)
+        w = w->parentWidget();
+    return w;
+}
+
+// Whether the focused text control does the key itself on its own text: Copy and Select All
+// in any text control, read-only included, and the other editing keys in an editable one.
+bool textControlKeepsKey(QWidget* w, const QKeyEvent* k) {
+    bool editable = false;
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        editable = !line->isReadOnly();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        if (!(plain->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
+            return false;
+        editable = !plain->isReadOnly();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        if (!(rich->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
+            return false;
+        editable = !rich->isReadOnly();
+    } else if (QWidget* control = controlOf(w); control && control->inherits("QWebEngineView")) {
+        editable = true; // the page knows which of its parts are editable
+    } else {
+        return false;
+    }
+    if (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::SelectAll))
+        return true;
+    return editable && (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Paste) ||
+                        k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo));
+}
+
 // The item of the key: as typed; for a key typed with Shift that is no letter, also without
-// Shift (Cmd+? is Ctrl+Shift+/ on most layouts); then the same without Option.
+// Shift (Cmd+? is Ctrl+Shift+/ on most layouts); then the same without Option. A key of a hidden
+// item names that item still: it chooses nothing else.
 QAction* itemFor(const QMenuBar* bar, int key, Qt::KeyboardModifiers mods) {
     QList<Qt::KeyboardModifiers> tries{mods};
     const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
@@ -72,8 +137,11 @@ QAction* itemFor(const QMenuBar* bar, int key, Qt::KeyboardModifiers mods) {
     for (Qt::KeyboardModifiers m : tries) {
         if (!(m & kCommandKeys))
             continue;
-        if (QAction* a = itemWithKey(bar, QKeySequence(QKeyCombination(m, Qt::Key(key)))))
+        bool hidden = false;
+        if (QAction* a = itemWithKey(bar, QKeySequence(QKeyCombination(m, Qt::Key(key))), &hidden))
             return a;
+        if (hidden)
+            return nullptr;
     }
     return nullptr;
 }
@@ -155,8 +223,12 @@ private:
         if (!a)
             return false;
         const QString name = a->objectName();
-        if (!MenuCommands::hasHandler(w, name)) {
-            // The control's own use of the key: a text field's Copy, Paste or Undo.
+        QWidget* control = controlOf(w);
+        const bool own = MenuCommands::hasHandler(w, name) || MenuCommands::hasHandler(control, name);
+        if (!own) {
+            if (textControlKeepsKey(w, k))
+                return false;
+            // The control's own use of the key.
             QKeyEvent ask(QEvent::ShortcutOverride, k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
                           ushort(k->count()));
             ask.ignore();
@@ -168,7 +240,10 @@ private:
             if (windowHasOwnKey(w->window(), QKeySequence(k->keyCombination()), bar))
                 return false;
         }
-        if (!a->isEnabled() || !a->isVisible())
+        if (!a->isEnabled())
+            return false;
+        // A key that nothing would run stays with the control.
+        if (!own && !MenuCommands::willRun(w, name))
             return false;
         k->accept();
         m_pending = Pending{w, w->window(), a, k->keyCombination(), mods};
@@ -188,21 +263,29 @@ private:
             Keyboard::inputArrived();
             return false;
         }
-        k->accept();
-        run(p.from ? p.from.data() : w, p.item, p.modifiers);
-        return true;
+        QPointer<QWidget> target(w);
+        if (run(p.from ? p.from.data() : w, p.item, p.modifiers) || !target) {
+            k->accept();
+            return true;
+        }
+        // No handler took the command after all: the key is the control's.
+        return false;
     }
 
-    static void run(QWidget* from, QAction* item, Qt::KeyboardModifiers mods) {
+    // True when something ran the item.
+    static bool run(QWidget* from, QAction* item, Qt::KeyboardModifiers mods) {
         Keyboard::HeldForEvent held(mods);
         MenuCommands::Origin origin(from, MenuCommands::memberIndex(item));
+        const QString name = item->objectName();
+        const quint64 before = MenuCommands::commandsRun();
         // The main window routes its bar's items (and the application takes its own); without
         // it, the item goes the route from here.
         if (MenuCommands::mainWindow()) {
             item->trigger();
-            return;
+            return MenuCommands::commandsRun() != before || !MenuCommands::boundAnywhere(name);
         }
-        MenuCommands::route(from, item->objectName(), MenuCommands::memberIndex(item));
+        return MenuCommands::route(from, name, MenuCommands::memberIndex(item)) ||
+               MenuCommands::commandsRun() != before;
     }
 
     std::optional<Pending> m_pending;

@@ -80,6 +80,9 @@ QString TextArea::SelText() const {
 }
 
 void TextArea::setSelText(const QString& text) {
+    // What the user cannot edit no edit command changes.
+    if (isReadOnly())
+        return;
     QString t = text;
     t.replace("\r\n", "\n");
     t.replace('\r', '\n');

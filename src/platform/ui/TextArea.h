@@ -26,7 +26,7 @@ public:
     // Selects length characters from start.
     void select(int start, int length);
     QString SelText() const;
-    // Replaces the selection; the caret ends after the new text.
+    // Replaces the selection; the caret ends after the new text. A read-only area stays as it is.
     void setSelText(const QString& text);
     int TextLength() const { return int(toPlainText().size()); }
     bool ReadOnly() const { return isReadOnly(); }
