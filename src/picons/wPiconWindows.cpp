@@ -276,24 +276,39 @@ void wPiconUploadDownload::ccOkCancel1_OkAction() {
             Globals::ShowInfo(refusal, this, QString());
         return;
     }
-    efBoxPiconPath->setText(path);
-    Dreambox::state().BoxPiconPath = path;
-    if (Globals::hooks().setBoxDataField)
-        Globals::hooks().setBoxDataField(16, path);
+    storePath(path);
     storeOptions();
     answer = QStringLiteral("OK");
     accept();
 }
 
-void wPiconUploadDownload::ccOkCancel1_CancelAction() {
-    // The options are kept as shown; the typed folder is not taken.
+// The receiver's picon folder as the field shows it, with its closing "/".
+void wPiconUploadDownload::storePath(const QString& path) {
+    efBoxPiconPath->setText(path);
+    Dreambox::state().BoxPiconPath = path;
+    if (Globals::hooks().setBoxDataField)
+        Globals::hooks().setBoxDataField(16, path);
+}
+
+// Every other close keeps the options and the typed folder as shown, unless the folder is one
+// that Ok would refuse: a close cannot be refused, so the folder before stays.
+void wPiconUploadDownload::keepAsShown() {
     storeOptions();
+    QString path = efBoxPiconPath->text().trimmed();
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    if (!path.isEmpty() && PiconTransfer::boxPathRefusal(path).isEmpty())
+        storePath(path);
+}
+
+void wPiconUploadDownload::ccOkCancel1_CancelAction() {
+    keepAsShown();
     answer.clear();
     reject();
 }
 
 void wPiconUploadDownload::closeEvent(QCloseEvent* e) {
-    storeOptions();
+    keepAsShown();
     answer.clear();
     Dialog::closeEvent(e);
 }

@@ -68,8 +68,8 @@ private:
 
 // The sheet before a picon transfer: the receiver's picon folder and, for an upload, which
 // picons go and whether the receiver's old picons are deleted afterwards. The choices are kept
-// in the preferences; OK sets the answer "OK" and keeps the typed folder (with a final "/")
-// as the receiver's picon folder; Cancel leaves the folder as it was.
+// in the preferences, and the typed folder (with a final "/") becomes the receiver's picon
+// folder however the sheet closes; OK sets the answer "OK".
 class wPiconUploadDownload : public Dialog {
     Q_OBJECT
 public:
@@ -90,10 +90,12 @@ public:
     std::function<void(const QString& message)> message;
 
 protected:
-    // Every close but OK (Cancel, Escape, the close box, File > Close) keeps the options as Cancel does.
+    // Every close but OK (Cancel, Escape, the close box, File > Close) keeps what is shown as Cancel does.
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void storeOptions();
+    void storePath(const QString& path);
+    void keepAsShown();
     void radioChanged();
 };

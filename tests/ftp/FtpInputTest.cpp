@@ -338,10 +338,7 @@ TEST_F(FtpInputTest, TheFolderIsListedAgainAfterTheNewSymLinkSheet) {
 // box asks the stop question first, and No keeps both.
 TEST_F(FtpInputTest, TheTransferSheetStaysWhileItsTransferRunsUnlessTheUserStopsIt) {
     pane->showTransferWindow();
-    wFtpTransfer* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = qobject_cast<wFtpTransfer*>(w); s && s->isVisible())
-            sheet = s;
+    wFtpTransfer* sheet = shownTransferSheet();
     ASSERT_TRUE(sheet);
     QPointer<wFtpTransfer> alive(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
@@ -390,10 +387,7 @@ private:
 // A stop question still open when the transfer ends goes with the sheet, and stops nothing.
 TEST_F(FtpInputTest, AStopQuestionOpenAtTheEndGoesWithTheSheet) {
     pane->showTransferWindow();
-    wFtpTransfer* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = qobject_cast<wFtpTransfer*>(w); s && s->isVisible())
-            sheet = s;
+    wFtpTransfer* sheet = shownTransferSheet();
     ASSERT_TRUE(sheet);
     QPointer<wFtpTransfer> alive(sheet);
     sheet->askYesNo = nullptr; // the question itself

@@ -10,6 +10,7 @@
 #include "ftp/wFTP.h"
 #include "ftp/wFtpEdit.h"
 #include "ftp/wFtpInput.h"
+#include "ftp/wFtpTransfer.h"
 #include "ftp/wTelnetSymlink.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/ui/CheckBox.h"
@@ -115,6 +116,15 @@ protected:
     FakeBox box;
     QTemporaryDir downloads;
     QWidget* host = nullptr;
+    // The transfer sheet the pane shows, or nullptr.
+    static wFtpTransfer* shownTransferSheet() {
+        wFtpTransfer* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<wFtpTransfer*>(w); s && s->isVisible())
+                shown = s;
+        return shown;
+    }
+
     wFTP* pane = nullptr;
     QPointer<wFtpInput> sheet;
     QPointer<wNewSymLink> linkSheet;

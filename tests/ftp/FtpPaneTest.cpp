@@ -344,10 +344,7 @@ TEST_F(FtpPaneTest, TimeRemainingCountsFromTheLastStatusChange) {
     Ticks::freezeForTest(true);
     const auto thaw = qScopeGuard([] { Ticks::freezeForTest(false); });
     pane->showTransferWindow();
-    wFtpTransfer* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* s = qobject_cast<wFtpTransfer*>(w); s && s->isVisible())
-            sheet = s;
+    wFtpTransfer* sheet = shownTransferSheet();
     ASSERT_TRUE(sheet);
     emit pane->myFTPSocket->ProgressChange("Downloading file...", "Transferring");
     Ticks::advanceForTest(900);

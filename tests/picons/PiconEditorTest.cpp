@@ -395,8 +395,9 @@ TEST_F(PiconEditorWindow, UserBouquetTakesReferenceNamedPiconsOnly) {
     EXPECT_EQ(made[0].second, "1:0:1:ABCD:1:1:C00000:0:0:0:");
 }
 
-// Cancel leaves the receiver's picon folder as it was; OK takes the typed one with a final "/".
-TEST_F(PiconEditorWindow, SheetCancelKeepsThePath) {
+// Every close takes the typed picon folder with a final "/", Cancel and the close box too (the
+// next opening shows it); a folder that OK refuses is not taken by a close either.
+TEST_F(PiconEditorWindow, EveryCloseOfTheSheetKeepsTheTypedPath) {
     QStringList fields;
     Globals::hooks().setBoxDataField = [&](int index, const QString& value) {
         fields << QString::number(index) + "=" + value;
@@ -406,12 +407,21 @@ TEST_F(PiconEditorWindow, SheetCancelKeepsThePath) {
         wPiconUploadDownload sheet(nullptr);
         sheet.init(false);
         EXPECT_EQ(sheet.efBoxPiconPath->text(), "/usr/share/enigma2/picon/");
-        sheet.efBoxPiconPath->setText("/media/hdd/picon");
+        sheet.efBoxPiconPath->setText("/media/usb/picon");
         sheet.ccOkCancel1_CancelAction();
         EXPECT_TRUE(sheet.answer.isEmpty());
     }
-    EXPECT_EQ(Dreambox::state().BoxPiconPath, "/usr/share/enigma2/picon/");
-    EXPECT_TRUE(fields.isEmpty());
+    EXPECT_EQ(Dreambox::state().BoxPiconPath, "/media/usb/picon/");
+    EXPECT_EQ(fields, QStringList{"16=/media/usb/picon/"});
+    {
+        wPiconUploadDownload sheet(nullptr);
+        sheet.init(false);
+        EXPECT_EQ(sheet.efBoxPiconPath->text(), "/media/usb/picon/");
+        sheet.efBoxPiconPath->setText("/etc");
+        sheet.close(); // the close box
+    }
+    EXPECT_EQ(Dreambox::state().BoxPiconPath, "/media/usb/picon/");
+    fields.clear();
     {
         wPiconUploadDownload sheet(nullptr);
         QStringList refused;
