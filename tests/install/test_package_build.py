@@ -1,7 +1,8 @@
 """How scripts/package configures the package's build: Debian's hardening flags, and the
 maintainer field from the variables Debian's tools read, the usual ones, or git's settings.
 
-cmake, cpack and git are stand-ins that record their arguments; dpkg-buildflags is Debian's own."""
+cmake, cpack and git are stand-ins that record their arguments, and lintian one that passes;
+dpkg-buildflags is Debian's own."""
 import os
 import pathlib
 import shlex
@@ -15,6 +16,7 @@ STUBS = {
     "dpkg-query": 'echo "install ok installed"\n',
     "cmake": 'for a in "$@"; do printf "%s\\n" "$a"; done >>"$STUB_LOG"\n',
     "cpack": 'touch veltrano_0.1.0_amd64.deb\n',
+    "lintian": 'exit 0\n',
     # git's settings, as the test gives them.
     "git": 'case "$*" in *user.name*) [ -n "$GIT_NAME" ] && echo "$GIT_NAME" ;; '
            '*user.email*) [ -n "$GIT_EMAIL" ] && echo "$GIT_EMAIL" ;; esac\n'

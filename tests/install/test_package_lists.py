@@ -14,6 +14,8 @@ TOP = pathlib.Path(__file__).resolve().parents[2]
 # needs them.
 TEST_ONLY = {"libgtest-dev", "libgmock-dev", "chromium", "nodejs", "npm", "wrk", "xvfb", "xauth",
              "fonts-dejavu-core", "desktop-file-utils", "clang-14", "libclang-rt-14-dev"}
+# Debian's package checker: the tests and scripts/package run it.
+CHECKER = {"lintian"}
 EMULATOR = {"python3-pyftpdlib", "python3-openssl"}
 PROGRAM = {"qt6-base-dev", "libcurl4-openssl-dev", "vlc-bin", "vlc-plugin-qt", "ffmpeg"}
 VLC = {"vlc-bin", "vlc-plugin-base", "vlc-plugin-qt"}
@@ -51,11 +53,12 @@ class PackageLists(unittest.TestCase):
             # script and arguments, packages it needs, packages it must not install
             (("run",), PROGRAM, TEST_ONLY | EMULATOR),
             (("run", "--demo"), PROGRAM | EMULATOR, TEST_ONLY),
-            (("test",), PROGRAM | EMULATOR | {"libgtest-dev", "chromium", "desktop-file-utils"}, {"wrk", "clang-14"}),
+            (("test",), PROGRAM | EMULATOR | CHECKER | {"libgtest-dev", "chromium", "desktop-file-utils"},
+             {"wrk", "clang-14"}),
             (("bench",), {"qt6-base-dev", "wrk"}, VLC | EMULATOR | {"libgtest-dev", "chromium", "nodejs"}),
             (("fuzz",), {"qt6-base-dev", "clang-14", "libclang-rt-14-dev"},
              VLC | EMULATOR | {"libgtest-dev", "chromium", "nodejs", "wrk"}),
-            (("package",), {"qt6-base-dev", "dpkg-dev"}, TEST_ONLY | EMULATOR),
+            (("package",), {"qt6-base-dev", "dpkg-dev"} | CHECKER, TEST_ONLY | EMULATOR),
         ]
         for command, needed, unwanted in cases:
             with self.subTest(command=" ".join(command)):
