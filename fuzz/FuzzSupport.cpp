@@ -11,12 +11,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "channels/BouquetsModule.h"
+#include "platform/sys/Paths.h"
 #include "channels/ChannelContext.h"
 
 namespace Fuzz {
@@ -52,19 +51,6 @@ QString runsFolder() {
     return root;
 }
 
-// The lock on a run's folder, or -1 when a live run holds it.
-int lockRun(const QString& path) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 void removeDeadRuns(const QString& root) {
     const QStringList names = QDir(root).entryList({kRunPrefix + QLatin1Char('*')},
                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -75,7 +61,7 @@ void removeDeadRuns(const QString& root) {
             continue;
         const QString path = root + QLatin1Char('/') + name;
         // A process of the same number in another namespace still holds its lock.
-        const int fd = lockRun(path);
+        const int fd = Paths::lockFolder(path);
         if (fd < 0)
             continue;
         QDir(path).removeRecursively();
@@ -122,7 +108,7 @@ void initialize() {
     check(::mkdtemp(name.data()) != nullptr, "a folder for this run", root);
     home() = QFile::decodeName(name);
     // Held until the process ends.
-    check(lockRun(home()) >= 0, "this run's folder locked", home());
+    check(Paths::lockFolder(home()) >= 0, "this run's folder locked", home());
     std::atexit(removeOwnRun);
     qputenv("VELTRANO_CONFIG_DIR", (home() + "/config").toUtf8());
     qputenv("VELTRANO_TEMP_ROOT", (home() + "/tmp").toUtf8());

@@ -32,19 +32,6 @@ bool isOwnFolder(const QString& path) {
            st.st_uid == ::getuid();
 }
 
-// The run holds a lock on its folder for as long as it runs; the system drops it when the
-// process ends, however it ends.
-int lockFolder(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 struct RunFolder {
     QString path;
     int lock = -1;
@@ -81,6 +68,17 @@ bool processRuns(pid_t pid) {
 }
 
 } // namespace
+
+int lockFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 QString prefsFolder() {
     QString dir = qEnvironmentVariable("VELTRANO_CONFIG_DIR");

@@ -21,6 +21,11 @@ void removeTempFolder();
 // process is gone and which no running instance holds.
 void removeLeftoverTempFolders();
 
+// A lock on a folder of a run (not through a link), held for as long as the descriptor it returns
+// is open; the system drops it when the process ends, however it ends. -1 when another process
+// holds it or the folder cannot be opened.
+int lockFolder(const QString& path);
+
 // One of the user's folders (documents, desktop, videos) when it is there, else the home
 // folder: a fresh account may not have them.
 QString existingUserFolder(QStandardPaths::StandardLocation location);
