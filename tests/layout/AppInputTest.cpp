@@ -2,6 +2,7 @@
 // quick-control keys from any window, a button that shows pressed while its chooser is open,
 // and the file search's refused login told once.
 #include "AppWithReceiver.h"
+#include "bouquets/wChannelSelection.h"
 
 #include "control/wQuickControll.h"
 #include "control/wSecretTelnet.h"
@@ -70,9 +71,12 @@ TEST_F(AppInputTest, EpgChannelButtonShowsPressedWhileItsChooserIsOpen) {
     poll.setInterval(20);
     bool escapeClosed = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        // The channel chooser: whichever window the program runs modally over the pane.
+        // The channel chooser, the program's own or the pane's plain one. A wait sheet that a slow
+        // bouquet load shows first is not it: that goes by itself.
         QWidget* chooser = QApplication::activeModalWidget();
-        if (!chooser || !chooser->isVisible())
+        if (!qobject_cast<wChannelSelection*>(chooser) && !qobject_cast<ChannelPickerDialog*>(chooser))
+            return;
+        if (!chooser->isVisible())
             return;
         poll.stop();
         chooserShown = true;

@@ -202,13 +202,14 @@ TEST_F(MobileVlcTest, AndroidAtHomeGetsRtspBehindTheStreamLogin) {
         return refused.startsWith("RTSP/") || !run->IsRunning();
     }));
     EXPECT_TRUE(refused.startsWith("RTSP/1.0 401")) << refused.left(60).toStdString();
-    // Until VLC has its first pictures it has no description to give (500), and it names
-    // each track once it has one.
+    // Until VLC has its first pictures it has no description to give (500, or on a busy machine
+    // no answer before it drops the connection), and it names each track once it has one.
     QByteArray sdp;
     EXPECT_TRUE(waitUntil([&] {
         sdp = describe((login.user + ":" + login.password).toUtf8());
         return sdp.contains("H264/90000") ||
-               !(sdp.startsWith("RTSP/1.0 500") || sdp.startsWith("RTSP/1.0 200")) || !run->IsRunning();
+               !(sdp.isEmpty() || sdp.startsWith("RTSP/1.0 500") || sdp.startsWith("RTSP/1.0 200")) ||
+               !run->IsRunning();
     }));
     EXPECT_TRUE(sdp.startsWith("RTSP/1.0 200")) << sdp.left(60).toStdString();
     EXPECT_TRUE(sdp.contains("H264/90000")) << sdp.toStdString();
