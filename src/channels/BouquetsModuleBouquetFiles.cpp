@@ -26,11 +26,27 @@ const QString kRadioIndexName = QStringLiteral("#NAME User - bouquets (Radio)");
 // renamed services and IPTV entries. Runs for every entry written.
 bool carriesDescription(const Bouquet& entry, bool tv) {
     const QStringView reference(entry.Service);
+    const QStringView second = ChannelFiles::field(reference, u":", 2);
     bool ok = false;
-    const int flags = ChannelFiles::field(reference, u":", 2).toInt(&ok);
+    int flags = 0;
+    // Plain digits, as references hold them, without the number parser's round trip.
+    if (!second.isEmpty() && second.size() <= 9 &&
+        std::all_of(second.begin(), second.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        for (const QChar c : second)
+            flags = flags * 10 + (c.unicode() - u'0');
+        ok = true;
+    } else {
+        flags = second.toInt(&ok);
+    }
     if (ok && (flags & (64 | 512)))
         return true;
-    return tv && (reference.contains(u"::") || ChannelFiles::isIptvReference(reference));
+    if (!tv)
+        return false;
+    for (qsizetype i = 1; i < reference.size(); ++i) {
+        if (reference.at(i) == QLatin1Char(':') && reference.at(i - 1) == QLatin1Char(':'))
+            return true;
+    }
+    return ChannelFiles::isIptvReference(reference);
 }
 
 // The reference as an Enigma1 user bouquet file holds it: without a rename part.
@@ -127,8 +143,16 @@ namespace detail {
 
 QString bouquetFileText(const Bouquet& bouquet, bool tv, bool nameLine) {
     QString text;
-    if (nameLine)
-        text = QStringLiteral("#NAME ") + lineText(bouquet.Name) + QLatin1Char('\n');
+    // Made for every bouquet at each open and save: grown once, not line by line.
+    qsizetype size = bouquet.Name.size() + 8;
+    for (const auto& entry : bouquet.Channels)
+        size += entry->Service.size() + 10;
+    text.reserve(size + size / 8);
+    if (nameLine) {
+        text += QStringLiteral("#NAME ");
+        text += lineText(bouquet.Name);
+        text += QLatin1Char('\n');
+    }
     const bool e1 = Dreambox::isEnigma1();
     for (const auto& entry : bouquet.Channels) {
         text += QStringLiteral("#SERVICE ");
@@ -349,9 +373,9 @@ namespace {
 
 // Whether line holds tag (a "#" word) anywhere, letter case ignored.
 bool holdsTag(QStringView line, QLatin1String tag) {
-    for (qsizetype at = line.indexOf(QLatin1Char('#')); at >= 0;
-         at = line.indexOf(QLatin1Char('#'), at + 1)) {
-        if (line.mid(at).startsWith(tag, Qt::CaseInsensitive))
+    // A plain scan: it runs on every line of every bouquet file read, which are short.
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        if (line.at(at) == QLatin1Char('#') && line.mid(at).startsWith(tag, Qt::CaseInsensitive))
             return true;
     }
     return false;

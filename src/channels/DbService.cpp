@@ -1,5 +1,8 @@
 #include "channels/DbService.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cmath>
 
 #include "channels/ChannelContext.h"
@@ -85,7 +88,9 @@ void DbService::setLines(QStringView upper, QStringView name, QStringView lower)
 QString DbService::DisplayName() const {
     if (Name.isEmpty())
         return LanguageConstants::kNoName();
-    if (!Name.contains(QChar(0x86)) && !Name.contains(QChar(0x87)))
+    // One look at the name: it is asked for every bouquet entry read.
+    if (std::none_of(Name.cbegin(), Name.cend(),
+                     [](QChar c) { return c.unicode() == 0x86 || c.unicode() == 0x87; }))
         return Name;
     QString name = Name;
     name.remove(QChar(0x86));
@@ -95,15 +100,51 @@ QString DbService::DisplayName() const {
 
 namespace {
 
+// A service reference made in place: it is made for every service of a database and for every
+// bouquet entry looked up, so it goes through no string of its own.
+using RefText = QVarLengthArray<char16_t, 96>;
+
+void append(RefText& out, QStringView text) {
+    out.append(text.utf16(), text.size());
+}
+
 // A hexadecimal field without its leading zeros; "0" when nothing is left.
-void appendClearHex(QString& out, QStringView field) {
+void appendClearHex(RefText& out, QStringView field) {
     qsizetype i = 0;
     while (i < field.size() && field.at(i) == QLatin1Char('0'))
         ++i;
     if (i == field.size())
-        out += QLatin1Char('0');
+        out.append(u'0');
     else
-        out += field.mid(i);
+        append(out, field.mid(i));
+}
+
+// "1:0:type:service id:transport stream id:network id:namespace:0:0:0:" from one scan of the
+// key line "service id:namespace:transport stream id:network id:type:number".
+void makeServiceRef(QStringView row, RefText& out) {
+    QStringView fields[5];
+    qsizetype start = 0;
+    for (int f = 0; f < 5 && start <= row.size(); ++f) {
+        qsizetype end = start;
+        while (end < row.size() && row.at(end) != QLatin1Char(':'))
+            ++end;
+        fields[f] = row.mid(start, end - start);
+        start = end + 1;
+    }
+    append(out, u"1:0:");
+    char16_t hex[8];
+    int n = 0;
+    for (unsigned type = unsigned(ChannelFiles::leadingDecimal(fields[4]));; type >>= 4) {
+        hex[sizeof hex / sizeof *hex - ++n] = u"0123456789ABCDEF"[type & 0xF];
+        if (type < 16)
+            break;
+    }
+    out.append(hex + sizeof hex / sizeof *hex - n, n);
+    for (const int f : {0, 2, 3, 1}) {
+        out.append(u':');
+        appendClearHex(out, fields[f]);
+    }
+    append(out, u":0:0:0:");
 }
 
 } // namespace
@@ -111,20 +152,22 @@ void appendClearHex(QString& out, QStringView field) {
 QString DbService::ServiceRef() const {
     if (!mysRef.isEmpty())
         return mysRef;
-    QString ref;
-    ref.reserve(48);
-    appendServiceRef(ref);
-    mysRef = ref;
+    RefText ref;
+    makeServiceRef(UpperRow, ref);
+    mysRef = QString(reinterpret_cast<const QChar*>(ref.constData()), ref.size());
     return mysRef;
 }
 
 quint64 DbService::ServiceRefHash() const {
     if (!myRefHash) {
         // Made for every service of a database: the reference is not kept for it.
-        thread_local QString ref;
-        ref.resize(0);
-        appendServiceRef(ref);
-        myRefHash = ChannelFiles::referenceHash(ref);
+        if (!mysRef.isEmpty()) {
+            myRefHash = ChannelFiles::referenceHash(mysRef);
+        } else {
+            RefText ref;
+            makeServiceRef(UpperRow, ref);
+            myRefHash = ChannelFiles::referenceHash(QStringView(ref.constData(), ref.size()));
+        }
     }
     return myRefHash;
 }
@@ -134,22 +177,17 @@ void DbService::appendServiceRef(QString& out) const {
         out += mysRef;
         return;
     }
-    // Built in place: it is made for every service of a database.
-    const QStringView row(UpperRow);
-    out += u"1:0:";
-    char hex[8];
-    int n = 0;
-    for (unsigned type = unsigned(ChannelFiles::leadingDecimal(field(row, u":", 5)));; type >>= 4) {
-        hex[sizeof hex - ++n] = "0123456789ABCDEF"[type & 0xF];
-        if (type < 16)
-            break;
-    }
-    out += QLatin1String(hex + sizeof hex - n, n);
-    for (const int f : {1, 3, 4, 2}) {
-        out += QLatin1Char(':');
-        appendClearHex(out, field(row, u":", f));
-    }
-    out += u":0:0:0:";
+    RefText ref;
+    makeServiceRef(UpperRow, ref);
+    out += QStringView(ref.constData(), ref.size());
+}
+
+bool DbService::hasServiceRef(QStringView reference) const {
+    if (!mysRef.isEmpty())
+        return QStringView(mysRef).compare(reference, Qt::CaseInsensitive) == 0;
+    RefText ref;
+    makeServiceRef(UpperRow, ref);
+    return QStringView(ref.constData(), ref.size()).compare(reference, Qt::CaseInsensitive) == 0;
 }
 
 void DbService::getLowerRowValues() {
@@ -175,13 +213,14 @@ namespace {
 // Calls f(entry, raw) for each entry of a data line: entry without blanks (blanks mean nothing
 // in the coded entries), raw as it stands.
 template <class F> void forEachEntry(QStringView line, F f) {
-    const bool blanks = line.contains(QLatin1Char(' '));
+    // Plain scans: data lines are short, and every one of a database is read.
+    const bool blanks = std::find(line.begin(), line.end(), QLatin1Char(' ')) != line.end();
     QString compact;
     qsizetype start = 0;
     while (start < line.size()) {
-        qsizetype comma = line.indexOf(QLatin1Char(','), start);
-        if (comma < 0)
-            comma = line.size();
+        qsizetype comma = start;
+        while (comma < line.size() && line.at(comma) != QLatin1Char(','))
+            ++comma;
         const QStringView raw = line.mid(start, comma - start);
         start = comma + 1;
         QStringView entry = raw;

@@ -73,6 +73,8 @@ public:
     quint64 ServiceRefHash() const;
     // The same appended to out, without keeping it in the record.
     void appendServiceRef(QString& out) const;
+    // Whether ServiceRef is reference, letter case ignored; without keeping it in the record.
+    bool hasServiceRef(QStringView reference) const;
     QString Name_Space() const;
     bool isNewService() const;
     void ClearAllValues();

@@ -78,13 +78,6 @@ void CreateServiceNameDictionary() {
 
 namespace {
 
-bool hasReference(const DbService& service, QStringView reference) {
-    thread_local QString ref;
-    ref.resize(0);
-    service.appendServiceRef(ref);
-    return QStringView(ref).compare(reference, Qt::CaseInsensitive) == 0;
-}
-
 // The service with this reference (letter case ignored); of two, the later one. An index
 // the services have changed under is not trusted: the list itself is searched then.
 const DbService* indexedService(const ServiceIndex& index, QStringView reference) {
@@ -98,13 +91,13 @@ const DbService* indexedService(const ServiceIndex& index, QStringView reference
         --it;
         const DbService* service = it->at < services.size() ? services.at(it->at).get() : nullptr;
         current = service && service->ServiceRefHash() == hash;
-        if (current && hasReference(*service, reference))
+        if (current && service->hasServiceRef(reference))
             return service;
     }
     if (current)
         return nullptr;
     for (qsizetype i = services.size() - 1; i >= 0; --i) {
-        if (hasReference(*services.at(i), reference))
+        if (services.at(i)->hasServiceRef(reference))
             return services.at(i).get();
     }
     return nullptr;

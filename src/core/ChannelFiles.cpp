@@ -238,6 +238,25 @@ bool isBouquetFileName(const QString& name) {
 QStringView field(QStringView text, QStringView separator, qsizetype n) {
     if (n < 1 || separator.isEmpty())
         return n == 1 ? text : QStringView();
+    if (separator.size() == 1) {
+        // The usual case (":" of references and key lines, "," of data lines), on fields of a
+        // few characters each: a plain scan beats a search call per field.
+        const char16_t sep = separator.front().unicode();
+        const char16_t* const data = text.utf16();
+        const qsizetype size = text.size();
+        qsizetype start = 0;
+        for (qsizetype i = 1; i < n; ++i) {
+            while (start < size && data[start] != sep)
+                ++start;
+            if (start == size)
+                return {};
+            ++start;
+        }
+        qsizetype end = start;
+        while (end < size && data[end] != sep)
+            ++end;
+        return text.mid(start, end - start);
+    }
     qsizetype start = 0;
     for (qsizetype i = 1; i < n; ++i) {
         const qsizetype at = text.indexOf(separator, start);
@@ -264,12 +283,15 @@ qsizetype fieldCount(QStringView text, QStringView separator) {
 }
 
 bool isIptvReference(QStringView reference) {
-    // Field 11 lies between the tenth and the eleventh ":"; one scan, as it runs for every
-    // bouquet entry read or written.
+    // Field 11 lies between the tenth and the eleventh ":"; one plain scan, as it runs for
+    // every bouquet entry read or written.
+    const char16_t* const data = reference.utf16();
+    const qsizetype size = reference.size();
     qsizetype start = -1;
     int colons = 0;
-    for (qsizetype at = reference.indexOf(QLatin1Char(':')); at >= 0;
-         at = reference.indexOf(QLatin1Char(':'), at + 1)) {
+    for (qsizetype at = 0; at < size; ++at) {
+        if (data[at] != u':')
+            continue;
         if (++colons == 10)
             start = at + 1;
         else if (colons == 11)
