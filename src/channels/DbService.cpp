@@ -64,25 +64,19 @@ QString DbService::Type() const {
 
 void DbService::setLines(QStringView upper, QStringView name, QStringView lower) {
     // Each line ends in a null character, as every string's data does.
-    QString block(upper.size() + name.size() + lower.size() + 2, Qt::Uninitialized);
-    char16_t* const start = reinterpret_cast<char16_t*>(block.data());
-    char16_t* at = start;
+    QString block(upper.size() + name.size() + lower.size() + 3, Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(block.data());
     for (const QStringView line : {upper, name, lower}) {
-        std::copy(line.utf16(), line.utf16() + line.size(), at);
-        at += line.size();
-        if (at < start + block.size())
-            *at++ = u'\0';
+        at = std::copy(line.utf16(), line.utf16() + line.size(), at);
+        *at++ = u'\0';
     }
-    QString::DataPointer& shared = block.data_ptr();
-    auto* header = shared.d_ptr();
-    auto part = [header](char16_t* data, qsizetype size) {
-        // Every line holds a reference to the block; the last one to go frees it.
-        header->ref();
-        return QString(QString::DataPointer(header, data, size));
-    };
-    UpperRow = part(start, upper.size());
-    Name = part(start + upper.size() + 1, name.size());
-    LowerRow = part(start + upper.size() + name.size() + 2, lower.size());
+    setLinesIn(block, 0, upper.size(), name.size(), lower.size());
+}
+
+void DbService::setLinesIn(QString& block, qsizetype at, qsizetype upper, qsizetype name, qsizetype lower) {
+    UpperRow = ChannelFiles::sharedPart(block, at, upper);
+    Name = ChannelFiles::sharedPart(block, at + upper + 1, name);
+    LowerRow = ChannelFiles::sharedPart(block, at + upper + name + 2, lower);
 }
 
 QString DbService::DisplayName() const {
@@ -182,12 +176,34 @@ void DbService::appendServiceRef(QString& out) const {
     out += QStringView(ref.constData(), ref.size());
 }
 
+namespace {
+
+// Letter case ignored; references are ASCII in practice, which needs no case folding.
+bool sameIgnoringCase(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x == y)
+            continue;
+        if (x >= 128 || y >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool DbService::hasServiceRef(QStringView reference) const {
     if (!mysRef.isEmpty())
-        return QStringView(mysRef).compare(reference, Qt::CaseInsensitive) == 0;
+        return sameIgnoringCase(mysRef, reference);
     RefText ref;
     makeServiceRef(UpperRow, ref);
-    return QStringView(ref.constData(), ref.size()).compare(reference, Qt::CaseInsensitive) == 0;
+    return sameIgnoringCase(QStringView(ref.constData(), ref.size()), reference);
 }
 
 void DbService::getLowerRowValues() {

@@ -114,6 +114,11 @@ bool parseServices(const QString& text, const QString& sourceName, DbServiceList
     qsizetype entryLine = firstLine;
     // Three lines per service: one allocation instead of many.
     services.reserve(body.count(QLatin1Char('\n')) / 3 + 1);
+    // The lines of every service in one block of memory, each ended by a null character in
+    // place of its line end: no more than the body.
+    QString block(body.size() + 1, Qt::Uninitialized);
+    char16_t* const blockStart = reinterpret_cast<char16_t*>(block.data());
+    qsizetype used = 0;
     while (pos < body.size()) {
         qsizetype nl = body.indexOf(QLatin1Char('\n'), pos);
         const bool last = nl < 0;
@@ -151,7 +156,13 @@ bool parseServices(const QString& text, const QString& sourceName, DbServiceList
             if (line == u"end")
                 break;
             auto entry = std::make_shared<DbService>();
-            entry->setLines(upper, name, line);
+            const qsizetype at = used;
+            for (const QStringView part : {upper, name, line}) {
+                std::copy(part.utf16(), part.utf16() + part.size(), blockStart + used);
+                used += part.size();
+                blockStart[used++] = u'\0';
+            }
+            entry->setLinesIn(block, at, upper.size(), name.size(), line.size());
             services.append(std::move(entry));
         }
         counter = (counter + 1) % 3;

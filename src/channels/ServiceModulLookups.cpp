@@ -65,14 +65,37 @@ QString GetProviderFromServiceReference(const QString& serviceReference) {
     return service ? service->Provider : QString();
 }
 
+namespace {
+
+qsizetype bucketOf(const ServiceIndex& index, quint64 hash) {
+    return index.bits == 0 ? 0 : qsizetype(hash >> (64 - index.bits));
+}
+
+} // namespace
+
 void CreateServiceNameDictionary() {
     const auto& services = state().myServices;
     ServiceIndex index;
-    index.reserve(services.size());
+    index.entries.reserve(services.size());
     for (qsizetype i = 0; i < services.size(); ++i)
-        index.append({services.at(i)->ServiceRefHash(), i});
-    std::stable_sort(index.begin(), index.end(),
-                     [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) { return a.hash < b.hash; });
+        index.entries.append({services.at(i)->ServiceRefHash(), i});
+    // Equal hashes stay in list order.
+    std::sort(index.entries.begin(), index.entries.end(),
+              [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) {
+                  return a.hash < b.hash || (a.hash == b.hash && a.at < b.at);
+              });
+    // About two entries per bucket: the hashes are spread evenly.
+    while (index.bits < 24 && (qsizetype(1) << (index.bits + 1)) <= services.size())
+        ++index.bits;
+    const qsizetype buckets = qsizetype(1) << index.bits;
+    index.starts.resize(buckets + 1);
+    qsizetype at = 0;
+    for (qsizetype b = 0; b < buckets; ++b) {
+        index.starts[b] = quint32(at);
+        while (at < index.entries.size() && bucketOf(index, index.entries.at(at).hash) == b)
+            ++at;
+    }
+    index.starts[buckets] = quint32(index.entries.size());
     state().ServiceNameDictionary = std::move(index);
 }
 
@@ -83,10 +106,13 @@ namespace {
 const DbService* indexedService(const ServiceIndex& index, QStringView reference) {
     const auto& services = state().myServices;
     const quint64 hash = ChannelFiles::referenceHash(reference);
+    const qsizetype bucket = bucketOf(index, hash);
+    const auto begin = index.entries.begin() + index.starts.at(bucket);
+    const auto end = index.entries.begin() + index.starts.at(bucket + 1);
     auto [first, last] = std::equal_range(
-        index.begin(), index.end(), ServiceIndexEntry{hash, 0},
+        begin, end, ServiceIndexEntry{hash, 0},
         [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) { return a.hash < b.hash; });
-    bool current = index.size() == services.size();
+    bool current = index.entries.size() == services.size();
     for (auto it = last; it != first && current;) {
         --it;
         const DbService* service = it->at < services.size() ? services.at(it->at).get() : nullptr;

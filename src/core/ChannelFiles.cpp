@@ -337,6 +337,17 @@ QString clearHex(QStringView text) {
     return i == text.size() ? QStringLiteral("0") : text.mid(i).toString();
 }
 
+QString sharedPart(QString& block, qsizetype from, qsizetype size) {
+    Q_ASSERT(from >= 0 && size >= 0 && from + size < block.size() + 1);
+    Q_ASSERT(block.at(from + size) == QChar(0));
+    QString::DataPointer& shared = block.data_ptr();
+    auto* header = shared.d_ptr();
+    if (!header)
+        return QString(block.constData() + from, size);
+    header->ref();
+    return QString(QString::DataPointer(header, shared.data() + from, size));
+}
+
 QList<QStringView> lineViews(QStringView text) {
     QList<QStringView> lines;
     lines.reserve(text.count(QLatin1Char('\n')) + 1);

@@ -71,6 +71,12 @@ quint32 leadingHex(QStringView text);
 // Leading "0" characters removed; "0" when nothing is left.
 QString clearHex(QStringView text);
 
+// Characters from..from+size of block as a string of its own that shares block's memory: the
+// last string of a block to go frees it, and one that is changed copies itself first. For the
+// many short texts of a big file, which would otherwise cost a block of memory each.
+// block[from + size] must be a null character, as the data of every string ends in one.
+QString sharedPart(QString& block, qsizetype from, qsizetype size);
+
 // Each line without a CR at its end, as views into text (which must outlive them).
 QList<QStringView> lineViews(QStringView text);
 
