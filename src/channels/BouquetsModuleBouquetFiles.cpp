@@ -373,31 +373,58 @@ namespace {
 
 // Whether line holds tag (a "#" word) anywhere, letter case ignored.
 bool holdsTag(QStringView line, QLatin1String tag) {
-    // A plain scan: it runs on every line of every bouquet file read, which are short.
-    for (qsizetype at = 0; at < line.size(); ++at) {
-        if (line.at(at) == QLatin1Char('#') && line.mid(at).startsWith(tag, Qt::CaseInsensitive))
+    // A plain scan: it runs on every line of every bouquet file read, which are short. An ASCII
+    // character after the "#" that is not the tag's rules the tag out without a comparison.
+    const char16_t second = char16_t(tag.at(1).unicode() | 0x20);
+    for (qsizetype at = 0; at + 1 < line.size(); ++at) {
+        if (line.at(at) != QLatin1Char('#'))
+            continue;
+        const char16_t next = line.at(at + 1).unicode();
+        if (next < 128 && char16_t(next | 0x20) != second)
+            continue;
+        if (line.mid(at).startsWith(tag, Qt::CaseInsensitive))
             return true;
     }
     return false;
 }
 
 // What follows the first blank of a line, without blanks around it.
-QString afterFirstBlank(QStringView line) {
+QStringView afterFirstBlankView(QStringView line) {
     const qsizetype at = line.indexOf(QLatin1Char(' '));
-    return at < 0 ? QString() : line.mid(at).trimmed().toString();
+    return at < 0 ? QStringView() : line.mid(at).trimmed();
+}
+
+QString afterFirstBlank(QStringView line) {
+    return afterFirstBlankView(line).toString();
 }
 
 // The reference of a "#SERVICE" line: what follows the tag and its colon, with or without a
 // blank between ("#SERVICE 1:0:..", "#SERVICE: 1:0:..", "#SERVICE:1:0:..").
-QString serviceOfLine(QStringView line) {
+QStringView serviceViewOfLine(QStringView line) {
     const QStringView trimmed = line.trimmed();
     if (trimmed.startsWith(QLatin1String("#SERVICE"), Qt::CaseInsensitive)) {
         QStringView rest = trimmed.mid(8);
         if (rest.startsWith(QLatin1Char(':')))
             rest = rest.mid(1);
-        return rest.trimmed().toString();
+        return rest.trimmed();
     }
-    return afterFirstBlank(line);
+    return afterFirstBlankView(line);
+}
+
+// The reference of line, a line of text: where it ends the line, it becomes a part of text
+// (ChannelFiles::sharedPart) in place of a string of its own, as the entries of a bouquet file
+// are many. text's line end after it becomes the null character the part needs; no line's
+// view holds that character.
+QString serviceOfLine(QString& text, char16_t* raw, QStringView line) {
+    const QStringView reference = serviceViewOfLine(line);
+    const qsizetype from = reference.utf16() - raw;
+    const qsizetype end = from + reference.size();
+    if (reference.isEmpty() || reference.utf16() + reference.size() != line.utf16() + line.size() ||
+        (end < text.size() && raw[end] != u'\n' && raw[end] != u'\r'))
+        return reference.toString();
+    if (end < text.size())
+        raw[end] = u'\0';
+    return ChannelFiles::sharedPart(text, from, reference.size());
 }
 
 // Where a bouquet file's first line begins for the reader: byte-order marks at its start (the
@@ -476,8 +503,9 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     // into a character the file did not hold.
     if (bytes.contains('\b'))
         bytes.removeIf([](char c) { return c == '\b'; });
-    const QString text = ChannelFiles::decode(bytes);
+    QString text = ChannelFiles::decode(bytes);
     // Views into text: a bouquet of thousands of entries makes no copy of each line.
+    char16_t* const raw = reinterpret_cast<char16_t*>(text.data());
     const QList<QStringView> lines = SetFileForm::lines(text, SetFileForm::lineEndOf(QStringView(text)));
     // The name line is the first line that is not blank, when it is a "#NAME" line. Files
     // written by hand or by other tools may have none and begin with their first entry, which
@@ -509,7 +537,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
             i + 1 < lines.size() && holdsTag(lines.at(i + 1), QLatin1String("#DESCRIPTION"));
         if (described || iptv) {
             auto entry = std::make_shared<Bouquet>();
-            entry->Service = serviceOfLine(line);
+            entry->Service = serviceViewOfLine(line).toString();
             if (i + 1 < lines.size() &&
                 lines.at(i + 1).startsWith(QLatin1String("#DESCRIPTION"), Qt::CaseInsensitive)) {
                 entry->Name = afterFirstBlank(lines.at(i + 1));
@@ -521,7 +549,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
             bouquet.Channels.append(std::move(entry));
         } else if (holdsTag(line, QLatin1String("#SERVICE"))) {
             auto entry = std::make_shared<Bouquet>();
-            entry->Service = serviceOfLine(line);
+            entry->Service = serviceOfLine(text, raw, line);
             entry->Name = ServiceModul::getChannelNameFromService(entry->Service);
             bouquet.Channels.append(std::move(entry));
         }

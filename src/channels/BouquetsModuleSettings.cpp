@@ -342,11 +342,12 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
 namespace detail {
 
 QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras) {
-    QStringList named;
+    QStringList names;
     if (enigma1)
-        named += namedBouquetFiles(folder, true);
+        names += namedBouquetFiles(folder, true);
     if (enigma2)
-        named += namedBouquetFiles(folder, false);
+        names += namedBouquetFiles(folder, false);
+    const ChannelFiles::NameSet named(names);
     QStringList items;
     for (const QString& item : ChannelFiles::folderItems(folder)) {
         const bool database = (enigma2 && nameIs(item, QLatin1String("lamedb"))) ||
@@ -356,7 +357,7 @@ QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, 
                                         nameIs(item, QLatin1String("bouquets.radio")))) ||
                            (enigma1 && (nameIs(item, QLatin1String("userbouquets.tv.epl")) ||
                                         nameIs(item, QLatin1String("userbouquets.radio.epl"))));
-        const bool bouquet = named.contains(item, Qt::CaseInsensitive);
+        const bool bouquet = named.contains(item);
         const bool extra = extras && (item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
                                       nameIs(item, QLatin1String("whitelist")) ||
                                       nameIs(item, QLatin1String("blacklist")));
@@ -407,14 +408,16 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy) {
     // Only the files of the set are replaced or removed: everything else in the folder (other
     // files of the receiver, bouquets it keeps as deleted, lamedb5, ...) is carried over.
     if (existed) {
-        const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
+        const QStringList setItems = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
+        const QSet<QString> oldSet(setItems.begin(), setItems.end());
+        ChannelFiles::NameSet built(ChannelFiles::folderItems(building));
         for (const QString& item : ChannelFiles::folderItems(path)) {
-            if (oldSet.contains(item) || !ChannelFiles::findItem(building, item).isEmpty() ||
-                FolderSwap::isTempName(item))
+            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item))
                 continue;
             if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), toSync,
                                  &save.lost))
                 return abandon(name, QStringLiteral("Could not copy \"%1\"").arg(item));
+            built.insert(item);
         }
     } else {
         QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -2,6 +2,8 @@
 
 #include "platform/sys/FileNames.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -222,6 +224,44 @@ QString findItem(const QString& folder, const QString& name) {
     return {};
 }
 
+namespace {
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+}
+
+QString asciiLowered(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+} // namespace
+
+NameSet::NameSet(const QStringList& names) {
+    for (const QString& name : names)
+        insert(name);
+}
+
+void NameSet::insert(const QString& name) {
+    names_ << name;
+    if (isAscii(name))
+        asciiLowered_.insert(asciiLowered(name));
+    else
+        others_ << name;
+}
+
+bool NameSet::contains(const QString& name) const {
+    // A name outside ASCII may fold to an ASCII one (the Kelvin sign to "k"): those are compared
+    // as findItem compares them.
+    if (!isAscii(name))
+        return names_.contains(name, Qt::CaseInsensitive);
+    return asciiLowered_.contains(asciiLowered(name)) || others_.contains(name, Qt::CaseInsensitive);
+}
+
 QString join(const QString& folder, const QString& name) {
     if (folder.endsWith(QLatin1Char('/')))
         return folder + name;
@@ -338,8 +378,8 @@ QString clearHex(QStringView text) {
 }
 
 QString sharedPart(QString& block, qsizetype from, qsizetype size) {
-    Q_ASSERT(from >= 0 && size >= 0 && from + size < block.size() + 1);
-    Q_ASSERT(block.at(from + size) == QChar(0));
+    Q_ASSERT(from >= 0 && size >= 0 && from + size <= block.size());
+    Q_ASSERT(block.constData()[from + size] == QChar(0));
     QString::DataPointer& shared = block.data_ptr();
     auto* header = shared.d_ptr();
     if (!header)

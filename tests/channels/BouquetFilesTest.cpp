@@ -222,6 +222,39 @@ TEST_F(BouquetFilesTest, ReadsUserBouquetFiles) {
     }
 }
 
+// The entries read from one file share its memory: a reference changed in place, by any means,
+// changes no other entry's.
+TEST_F(BouquetFilesTest, EntriesOfOneFileChangeOneByOne) {
+    const QByteArray file = "#NAME A\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
+                            "#SERVICE: 1:0:1:2:1:1:C00000:0:0:0:  \n#SERVICE 1:0:1:3:1:1:C00000:0:0:0:\n"
+                            "#SERVICE 1:0:1:4:1:1:C00000:0:0:0:\n";
+    struct Variant {
+        const char* label;
+        QByteArray bytes;
+    } variants[] = {{"LF", file},
+                    {"CRLF", QByteArray(file).replace("\n", "\r\n")},
+                    {"CR", QByteArray(file).replace("\n", "\r")}};
+    for (const auto& v : variants) {
+        writeBytes(path("userbouquet.x.tv"), v.bytes);
+        Bouquet b;
+        ASSERT_TRUE(GetNameAndChannelsFromBouquetFile(path("userbouquet.x.tv"), b)) << v.label;
+        ASSERT_EQ(b.Channels.size(), 4) << v.label;
+        b.Channels[0]->Service += "::First";
+        b.Channels[1]->Service.replace(0, 1, "4097");
+        b.Channels[2]->Service.append(u'x');
+        QString last = b.Channels[3]->Service;
+        b.Channels.removeLast();
+        last += ":Last";
+        QStringList got;
+        for (const auto& c : b.Channels)
+            got << c->Service;
+        EXPECT_EQ(got, (QStringList{"1:0:1:1:1:1:C00000:0:0:0:::First",
+                                    "4097:0:1:2:1:1:C00000:0:0:0:", "1:0:1:3:1:1:C00000:0:0:0:x"}))
+            << v.label;
+        EXPECT_EQ(last, "1:0:1:4:1:1:C00000:0:0:0::Last") << v.label;
+    }
+}
+
 TEST_F(BouquetFilesTest, ReaderKeepsEveryCharacter) {
     // UTF-8 with ¬ and Ü, and a Latin-1 byte that is no UTF-8: all kept, byte for byte.
     const QByteArray file = "#NAME \xc3\x9c"
