@@ -25,8 +25,38 @@ const QString kRadioIndexName = QStringLiteral("#NAME User - bouquets (Radio)");
 // hidden spaces (flags 64 and 512 of the reference's second field), and in TV bouquets also
 // renamed services and IPTV entries. Runs for every entry written.
 bool carriesDescription(const Bouquet& entry, bool tv) {
+    // One scan for the second field, an empty field (the rename part after "::") and field 11
+    // (an IPTV reference's stream address).
     const QStringView reference(entry.Service);
-    const QStringView second = ChannelFiles::field(reference, u":", 2);
+    qsizetype colons = 0;
+    qsizetype secondStart = -1;
+    qsizetype secondEnd = reference.size();
+    qsizetype eleventhStart = -1;
+    bool emptyField = false;
+    bool iptv = false;
+    for (qsizetype i = 0; i < reference.size(); ++i) {
+        if (reference.at(i) != QLatin1Char(':'))
+            continue;
+        emptyField = emptyField || (i > 0 && reference.at(i - 1) == QLatin1Char(':'));
+        switch (++colons) {
+        case 1:
+            secondStart = i + 1;
+            break;
+        case 2:
+            secondEnd = i;
+            break;
+        case 10:
+            eleventhStart = i + 1;
+            break;
+        case 11:
+            iptv = i > eleventhStart;
+            break;
+        default:
+            break;
+        }
+    }
+    const QStringView second =
+        secondStart < 0 ? QStringView() : reference.mid(secondStart, secondEnd - secondStart);
     bool ok = false;
     int flags = 0;
     // Plain digits, as references hold them, without the number parser's round trip.
@@ -40,13 +70,7 @@ bool carriesDescription(const Bouquet& entry, bool tv) {
     }
     if (ok && (flags & (64 | 512)))
         return true;
-    if (!tv)
-        return false;
-    for (qsizetype i = 1; i < reference.size(); ++i) {
-        if (reference.at(i) == QLatin1Char(':') && reference.at(i - 1) == QLatin1Char(':'))
-            return true;
-    }
-    return ChannelFiles::isIptvReference(reference);
+    return tv && (emptyField || iptv);
 }
 
 // The reference as an Enigma1 user bouquet file holds it: without a rename part.
@@ -111,20 +135,29 @@ void refuseFileName(const QString& name, const QString& where) {
 // Text as a line of a bouquet file holds it and the reader gives it back: a line feed would
 // end the line, so it becomes a blank; the reader drops backspaces and refuses a file with any
 // other control character, so those go. Tabs and CRs stay (the reader keeps them).
-QString lineText(const QString& text) {
-    const auto odd = [](QChar c) {
-        return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r')) || c.unicode() == 0x7F;
-    };
-    if (std::none_of(text.begin(), text.end(), odd))
-        return text;
-    QString out;
-    out.reserve(text.size());
+bool oddInLine(QChar c) {
+    return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r')) || c.unicode() == 0x7F;
+}
+
+void appendLineText(QString& out, QStringView text) {
+    if (std::none_of(text.begin(), text.end(), oddInLine)) {
+        out += text;
+        return;
+    }
     for (const QChar c : text) {
         if (c == QLatin1Char('\n'))
             out += QLatin1Char(' ');
-        else if (!odd(c))
+        else if (!oddInLine(c))
             out += c;
     }
+}
+
+QString lineText(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), oddInLine))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    appendLineText(out, text);
     return out;
 }
 
@@ -150,16 +183,19 @@ QString bouquetFileText(const Bouquet& bouquet, bool tv, bool nameLine) {
     text.reserve(size + size / 8);
     if (nameLine) {
         text += QStringLiteral("#NAME ");
-        text += lineText(bouquet.Name);
+        appendLineText(text, bouquet.Name);
         text += QLatin1Char('\n');
     }
     const bool e1 = Dreambox::isEnigma1();
     for (const auto& entry : bouquet.Channels) {
         text += QStringLiteral("#SERVICE ");
-        text += lineText(e1 ? enigma1Reference(entry->Service) : entry->Service);
+        if (e1)
+            appendLineText(text, enigma1Reference(entry->Service));
+        else
+            appendLineText(text, entry->Service);
         if (carriesDescription(*entry, tv)) {
             text += QStringLiteral("\n#DESCRIPTION ");
-            text += lineText(entry->Name);
+            appendLineText(text, entry->Name);
         }
         text += QLatin1Char('\n');
     }
@@ -372,20 +408,39 @@ bool CreateUserbouquetFiles(const QString& folder) {
 namespace {
 
 // Whether line holds tag (a "#" word) anywhere, letter case ignored.
+// Whether the "#" at `at` of line begins tag (letter case ignored). An ASCII character after
+// the "#" that is not the tag's rules it out without a comparison.
+bool tagAt(QStringView line, qsizetype at, QLatin1String tag) {
+    const char16_t next = at + 1 < line.size() ? line.at(at + 1).unicode() : u'\0';
+    if (next < 128 && char16_t(next | 0x20) != char16_t(tag.at(1).unicode() | 0x20))
+        return false;
+    return line.mid(at).startsWith(tag, Qt::CaseInsensitive);
+}
+
 bool holdsTag(QStringView line, QLatin1String tag) {
-    // A plain scan: it runs on every line of every bouquet file read, which are short. An ASCII
-    // character after the "#" that is not the tag's rules the tag out without a comparison.
-    const char16_t second = char16_t(tag.at(1).unicode() | 0x20);
-    for (qsizetype at = 0; at + 1 < line.size(); ++at) {
-        if (line.at(at) != QLatin1Char('#'))
-            continue;
-        const char16_t next = line.at(at + 1).unicode();
-        if (next < 128 && char16_t(next | 0x20) != second)
-            continue;
-        if (line.mid(at).startsWith(tag, Qt::CaseInsensitive))
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        if (line.at(at) == QLatin1Char('#') && tagAt(line, at, tag))
             return true;
     }
     return false;
+}
+
+// The tags of a bouquet file's line that the reader asks for, from one scan: it runs on every
+// line of every bouquet file read.
+struct LineTags {
+    bool service = false;
+    bool description = false;
+};
+
+LineTags tagsOf(QStringView line) {
+    LineTags tags;
+    for (qsizetype at = 0; at < line.size() && !(tags.service && tags.description); ++at) {
+        if (line.at(at) != QLatin1Char('#'))
+            continue;
+        tags.service = tags.service || tagAt(line, at, QLatin1String("#SERVICE"));
+        tags.description = tags.description || tagAt(line, at, QLatin1String("#DESCRIPTION"));
+    }
+    return tags;
 }
 
 // What follows the first blank of a line, without blanks around it.
@@ -530,11 +585,17 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
         }
     }
     bouquet.Channels.reserve(bouquet.Channels.size() + lines.size() - first);
+    // Each line's tags are taken once: as the line after an entry, then as the entry.
+    auto tagsAfter = [&lines](qsizetype i) {
+        return i + 1 < lines.size() ? tagsOf(lines.at(i + 1)) : LineTags();
+    };
+    LineTags next = first < lines.size() ? tagsOf(lines.at(first)) : LineTags();
     for (qsizetype i = first; i < lines.size(); ++i) {
         const QStringView line = lines.at(i);
+        const LineTags here = next;
+        next = tagsAfter(i);
         const bool iptv = ChannelFiles::isIptvReference(line);
-        const bool described =
-            i + 1 < lines.size() && holdsTag(lines.at(i + 1), QLatin1String("#DESCRIPTION"));
+        const bool described = next.description;
         if (described || iptv) {
             auto entry = std::make_shared<Bouquet>();
             entry->Service = serviceViewOfLine(line).toString();
@@ -542,12 +603,13 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
                 lines.at(i + 1).startsWith(QLatin1String("#DESCRIPTION"), Qt::CaseInsensitive)) {
                 entry->Name = afterFirstBlank(lines.at(i + 1));
                 ++i;
+                next = tagsAfter(i);
             } else {
                 // Trimmed as a description line is: saved as one, the name reads back the same.
                 entry->Name = GetLastNthFieldString(line.toString(), QStringLiteral(":"), 0).trimmed();
             }
             bouquet.Channels.append(std::move(entry));
-        } else if (holdsTag(line, QLatin1String("#SERVICE"))) {
+        } else if (here.service) {
             auto entry = std::make_shared<Bouquet>();
             entry->Service = serviceOfLine(text, raw, line);
             entry->Name = ServiceModul::getChannelNameFromService(entry->Service);

@@ -229,14 +229,15 @@ namespace {
 // Calls f(entry, raw) for each entry of a data line: entry without blanks (blanks mean nothing
 // in the coded entries), raw as it stands.
 template <class F> void forEachEntry(QStringView line, F f) {
-    // Plain scans: data lines are short, and every one of a database is read.
-    const bool blanks = std::find(line.begin(), line.end(), QLatin1Char(' ')) != line.end();
+    // Plain scans: data lines are short, and every one of a database is read. Only an entry
+    // with blanks (mostly the provider's) is copied without them.
     QString compact;
     qsizetype start = 0;
     while (start < line.size()) {
         qsizetype comma = start;
-        while (comma < line.size() && line.at(comma) != QLatin1Char(','))
-            ++comma;
+        bool blanks = false;
+        for (; comma < line.size() && line.at(comma) != QLatin1Char(','); ++comma)
+            blanks = blanks || line.at(comma) == QLatin1Char(' ');
         const QStringView raw = line.mid(start, comma - start);
         start = comma + 1;
         QStringView entry = raw;

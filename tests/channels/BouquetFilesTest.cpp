@@ -130,6 +130,45 @@ TEST_F(BouquetFilesTest, WritesUserBouquetFiles) {
     EXPECT_EQ(readBytes(path("userbouquet.empty.tv")), "#NAME Empty\n");
 }
 
+// Which entries a bouquet file gives a "#DESCRIPTION" line: markers and hidden spaces (flags 64
+// and 512 of the second field, however the number is written) in both lists, renamed entries
+// and IPTV entries in TV bouquets only.
+TEST_F(BouquetFilesTest, WhichEntriesCarryADescription) {
+    const struct {
+        const char* reference;
+        bool tv;
+        bool radio;
+    } cases[] = {
+        {"1:512:1:0:0:0:0:0:0:0:", true, true},
+        {"1:0064:0:0:0:0:0:0:0:0:", true, true},
+        {"1: 64:0:0:0:0:0:0:0:0:", true, true},
+        {"1:64", true, true},
+        {"1:128:1:0:0:0:0:0:0:0:", false, false},
+        {"1:x64:1:0:0:0:0:0:0:0:", false, false},
+        {"1:0:1:1:1:1:C00000:0:0:0::Renamed", true, false},
+        {"4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web TV", true, false},
+        {"1:0:1:0:0:0:0:0:0:0:http%3a//x/y", false, false},
+        {"1:0:1:1:1:1:C00000:0:0:0:", false, false},
+        {"1", false, false},
+    };
+    for (const auto& c : cases) {
+        auto tv = entry("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.t.tv\" ORDER BY bouquet", "T");
+        tv->Channels = {entry(c.reference, "Shown")};
+        auto radio = entry("1:7:2:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.r.radio\" ORDER BY bouquet", "R");
+        radio->Channels = {entry(c.reference, "Shown")};
+        Dreambox::state().UserTvBouquet = {tv};
+        Dreambox::state().UserRadioBouquet = {radio};
+        ASSERT_TRUE(CreateUserbouquetFiles(tmp.path())) << c.reference;
+        const QByteArray line = "#SERVICE " + QByteArray(c.reference) + "\n";
+        EXPECT_EQ(readBytes(path("userbouquet.t.tv")),
+                  "#NAME T\n" + line + (c.tv ? "#DESCRIPTION Shown\n" : ""))
+            << c.reference;
+        EXPECT_EQ(readBytes(path("userbouquet.r.radio")),
+                  "#NAME R\n" + line + (c.radio ? "#DESCRIPTION Shown\n" : ""))
+            << c.reference;
+    }
+}
+
 TEST_F(BouquetFilesTest, Enigma1FilesCutTheRenamePart) {
     setGeneration("enigma1");
     auto tv = entry("4097:7:0:abc:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.abc.tv", "TV");
