@@ -7,6 +7,7 @@
 #include "channels/BouquetsModuleInternal.h"
 #include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "channels/RecordBlocks.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
@@ -585,6 +586,8 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
         }
     }
     bouquet.Channels.reserve(bouquet.Channels.size() + lines.size() - first);
+    // No more entries than lines; made in blocks, as their references share the file's text.
+    RecordBlocks<Bouquet> records(lines.size() - first);
     // Each line's tags are taken once: as the line after an entry, then as the entry.
     auto tagsAfter = [&lines](qsizetype i) {
         return i + 1 < lines.size() ? tagsOf(lines.at(i + 1)) : LineTags();
@@ -597,7 +600,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
         const bool iptv = ChannelFiles::isIptvReference(line);
         const bool described = next.description;
         if (described || iptv) {
-            auto entry = std::make_shared<Bouquet>();
+            auto entry = records.make();
             entry->Service = serviceViewOfLine(line).toString();
             if (i + 1 < lines.size() &&
                 lines.at(i + 1).startsWith(QLatin1String("#DESCRIPTION"), Qt::CaseInsensitive)) {
@@ -610,7 +613,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
             }
             bouquet.Channels.append(std::move(entry));
         } else if (here.service) {
-            auto entry = std::make_shared<Bouquet>();
+            auto entry = records.make();
             entry->Service = serviceOfLine(text, raw, line);
             entry->Name = ServiceModul::getChannelNameFromService(entry->Service);
             bouquet.Channels.append(std::move(entry));
