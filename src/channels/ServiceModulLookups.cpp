@@ -77,8 +77,11 @@ void CreateServiceNameDictionary() {
     const auto& services = state().myServices;
     ServiceIndex index;
     index.entries.reserve(services.size());
-    for (qsizetype i = 0; i < services.size(); ++i)
-        index.entries.append({services.at(i)->ServiceRefHash(), i});
+    index.hashes.reserve(services.size());
+    for (qsizetype i = 0; i < services.size(); ++i) {
+        index.hashes.append(services.at(i)->ServiceRefHash());
+        index.entries.append({index.hashes.last(), i});
+    }
     // Equal hashes stay in list order.
     std::sort(index.entries.begin(), index.entries.end(),
               [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) {
@@ -96,6 +99,11 @@ void CreateServiceNameDictionary() {
             ++at;
     }
     index.starts[buckets] = quint32(index.entries.size());
+    index.lastOfHash.resize(services.size());
+    for (qsizetype i = 0; i < index.entries.size(); ++i) {
+        if (i + 1 == index.entries.size() || index.entries.at(i + 1).hash != index.entries.at(i).hash)
+            index.lastOfHash[index.entries.at(i).at] = true;
+    }
     state().ServiceNameDictionary = std::move(index);
 }
 
@@ -106,6 +114,17 @@ namespace {
 const DbService* indexedService(const ServiceIndex& index, QStringView reference) {
     const auto& services = state().myServices;
     const quint64 hash = ChannelFiles::referenceHash(reference);
+    // The place after the last one found, when the search would look there first: the last
+    // place with this hash, holding the service it held when the index was made.
+    thread_local qsizetype next = 0;
+    if (index.entries.size() == services.size() && next < services.size() && index.hashes.at(next) == hash &&
+        index.lastOfHash.at(next)) {
+        const DbService* service = services.at(next).get();
+        if (service->ServiceRefHash() == hash && service->hasServiceRef(reference)) {
+            ++next;
+            return service;
+        }
+    }
     const qsizetype bucket = bucketOf(index, hash);
     const auto begin = index.entries.begin() + index.starts.at(bucket);
     const auto end = index.entries.begin() + index.starts.at(bucket + 1);
@@ -117,8 +136,10 @@ const DbService* indexedService(const ServiceIndex& index, QStringView reference
         --it;
         const DbService* service = it->at < services.size() ? services.at(it->at).get() : nullptr;
         current = service && service->ServiceRefHash() == hash;
-        if (current && service->hasServiceRef(reference))
+        if (current && service->hasServiceRef(reference)) {
+            next = it->at + 1;
             return service;
+        }
     }
     if (current)
         return nullptr;

@@ -120,6 +120,12 @@ TEST_F(ServiceDatabaseTest, EveryServiceOfABigDatabaseIsFound) {
     EXPECT_EQ(ServiceModul::getChannelNameFromService(
                   QStringLiteral("1:0:1:%1:401:1:c00000:0:0:0:").arg(0x100 + count, 0, 16)),
               LanguageConstants::kUnknown());
+    // Services that changed places under the index are still found, in and out of order.
+    ServiceModul::state().myServices.swapItemsAt(10, 11);
+    for (const int i : {9, 10, 11, 12, 11, 10}) {
+        const QString ref = QStringLiteral("1:0:1:%1:401:1:c00000:0:0:0:").arg(0x100 + i, 0, 16);
+        EXPECT_EQ(ServiceModul::getChannelNameFromService(ref), QStringLiteral("S%1").arg(i)) << i;
+    }
 }
 
 TEST_F(ServiceDatabaseTest, SubservicesAreKeptVerbatim) {
