@@ -98,12 +98,22 @@ namespace {
 // bouquet entry looked up, so it goes through no string of its own.
 using RefText = QVarLengthArray<char16_t, 96>;
 
-void append(RefText& out, QStringView text) {
+// Takes the reference's characters into its hash without keeping them.
+struct RefHash {
+    ChannelFiles::ReferenceHasher hasher;
+    void append(char16_t u) { hasher.add(u); }
+    void append(const char16_t* text, qsizetype size) {
+        for (qsizetype i = 0; i < size; ++i)
+            hasher.add(text[i]);
+    }
+};
+
+template <class Out> void append(Out& out, QStringView text) {
     out.append(text.utf16(), text.size());
 }
 
 // A hexadecimal field without its leading zeros; "0" when nothing is left.
-void appendClearHex(RefText& out, QStringView field) {
+template <class Out> void appendClearHex(Out& out, QStringView field) {
     qsizetype i = 0;
     while (i < field.size() && field.at(i) == QLatin1Char('0'))
         ++i;
@@ -115,7 +125,7 @@ void appendClearHex(RefText& out, QStringView field) {
 
 // "1:0:type:service id:transport stream id:network id:namespace:0:0:0:" from one scan of the
 // key line "service id:namespace:transport stream id:network id:type:number".
-void makeServiceRef(QStringView row, RefText& out) {
+template <class Out> void makeServiceRef(QStringView row, Out& out) {
     QStringView fields[5];
     qsizetype start = 0;
     for (int f = 0; f < 5 && start <= row.size(); ++f) {
@@ -158,9 +168,9 @@ quint64 DbService::ServiceRefHash() const {
         if (!mysRef.isEmpty()) {
             myRefHash = ChannelFiles::referenceHash(mysRef);
         } else {
-            RefText ref;
-            makeServiceRef(UpperRow, ref);
-            myRefHash = ChannelFiles::referenceHash(QStringView(ref.constData(), ref.size()));
+            RefHash hash;
+            makeServiceRef(UpperRow, hash);
+            myRefHash = hash.hasher.value();
         }
     }
     return myRefHash;
@@ -242,11 +252,13 @@ template <class F> void forEachEntry(QStringView line, F f) {
         start = comma + 1;
         QStringView entry = raw;
         if (blanks) {
-            compact.resize(0);
+            compact.resize(raw.size());
+            QChar* out = compact.data();
             for (const QChar c : raw) {
                 if (c != QLatin1Char(' '))
-                    compact += c;
+                    *out++ = c;
             }
+            compact.resize(out - compact.constData());
             entry = compact;
         }
         if (entry.size() >= 2 && entry.at(1) == QLatin1Char(':'))

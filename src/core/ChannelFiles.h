@@ -97,14 +97,22 @@ QString sharedPart(QString& block, qsizetype from, qsizetype size);
 QList<QStringView> lineViews(QStringView text);
 
 // A 64-bit hash of a service reference that ignores the case of A-Z (references are ASCII in
-// practice); never 0, so 0 can mean "none".
+// practice); never 0, so 0 can mean "none". Taken one character after the other, so that a
+// reference made in pieces needs no string of its own.
+class ReferenceHasher {
+public:
+    void add(char16_t u) { h_ = (h_ ^ ((u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u)) * 1099511628211ull; }
+    quint64 value() const { return h_ ? h_ : 1; }
+
+private:
+    quint64 h_ = 1469598103934665603ull;
+};
+
 inline quint64 referenceHash(QStringView reference) {
-    quint64 h = 1469598103934665603ull;
-    for (QChar c : reference) {
-        const char16_t u = c.unicode();
-        h = (h ^ ((u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u)) * 1099511628211ull;
-    }
-    return h ? h : 1;
+    ReferenceHasher h;
+    for (QChar c : reference)
+        h.add(c.unicode());
+    return h.value();
 }
 
 } // namespace ChannelFiles
