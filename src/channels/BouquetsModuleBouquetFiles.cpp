@@ -537,12 +537,13 @@ bool NextIsDescription(const QStringList& lines, qint32 index) {
 
 bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     const QString shown = QFileInfo(file).fileName();
-    if (!QFileInfo(file).isFile()) {
+    QByteArray bytes;
+    const detail::ReadResult read = detail::readSetBytes(file, bytes);
+    if (read == detail::ReadResult::Missing) {
         host().showInfo(QLatin1Char('"') + shown + QStringLiteral("\" is missing!"), false);
         return false;
     }
-    QByteArray bytes;
-    if (detail::readSetBytes(file, bytes) != detail::ReadResult::Ok) {
+    if (read != detail::ReadResult::Ok) {
         host().showInfo(QStringLiteral("Error reading \"") + shown + QStringLiteral("\" !"), false);
         return false;
     }
