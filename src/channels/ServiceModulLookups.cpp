@@ -76,29 +76,35 @@ qsizetype bucketOf(const ServiceIndex& index, quint64 hash) {
 void CreateServiceNameDictionary() {
     const auto& services = state().myServices;
     ServiceIndex index;
-    index.entries.reserve(services.size());
     index.hashes.reserve(services.size());
-    for (qsizetype i = 0; i < services.size(); ++i) {
+    for (qsizetype i = 0; i < services.size(); ++i)
         index.hashes.append(services.at(i)->ServiceRefHash());
-        index.entries.append({index.hashes.last(), i});
-    }
-    // Equal hashes stay in list order.
-    std::sort(index.entries.begin(), index.entries.end(),
-              [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) {
-                  return a.hash < b.hash || (a.hash == b.hash && a.at < b.at);
-              });
     // About two entries per bucket: the hashes are spread evenly.
     while (index.bits < 24 && (qsizetype(1) << (index.bits + 1)) <= services.size())
         ++index.bits;
     const qsizetype buckets = qsizetype(1) << index.bits;
-    index.starts.resize(buckets + 1);
-    qsizetype at = 0;
-    for (qsizetype b = 0; b < buckets; ++b) {
-        index.starts[b] = quint32(at);
-        while (at < index.entries.size() && bucketOf(index, index.entries.at(at).hash) == b)
-            ++at;
+    // Sorted by hash, equal hashes in list order: the entries are counted into their buckets,
+    // placed in list order, and each bucket's few entries sorted in place.
+    index.starts.fill(0, buckets + 1);
+    for (const quint64 hash : std::as_const(index.hashes))
+        ++index.starts[bucketOf(index, hash) + 1];
+    for (qsizetype b = 0; b < buckets; ++b)
+        index.starts[b + 1] += index.starts[b];
+    index.entries.resize(services.size());
+    QList<quint32> placed(index.starts.begin(), index.starts.end() - 1);
+    for (qsizetype i = 0; i < services.size(); ++i) {
+        const quint64 hash = index.hashes.at(i);
+        index.entries[placed[bucketOf(index, hash)]++] = {hash, i};
     }
-    index.starts[buckets] = quint32(index.entries.size());
+    for (qsizetype b = 0; b < buckets; ++b) {
+        const auto first = index.entries.begin() + index.starts.at(b);
+        const auto last = index.entries.begin() + index.starts.at(b + 1);
+        for (auto it = first; it != last; ++it) {
+            // Insertion: a later entry goes after every earlier one of the same hash.
+            for (auto at = it; at != first && (at - 1)->hash > at->hash; --at)
+                std::iter_swap(at - 1, at);
+        }
+    }
     index.lastOfHash.resize(services.size());
     for (qsizetype i = 0; i < index.entries.size(); ++i) {
         if (i + 1 == index.entries.size() || index.entries.at(i + 1).hash != index.entries.at(i).hash)
