@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,14 +30,18 @@ bool nameIs(const QString& item, QLatin1String name) {
     return item.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// The bouquet files that a folder's index files (kind "e2") or .epl lists ("e1") name.
-QStringList namedBouquetFiles(const QString& folder, bool enigma1) {
+// The bouquet files that a folder's index files (kind "e2") or .epl lists ("e1") name; items
+// are the folder's.
+QStringList namedBouquetFiles(const QString& folder, const QStringList& items, bool enigma1) {
     QStringList names;
     const QStringList lists = enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"),
                                                     QStringLiteral("userbouquets.radio.epl")}
                                       : QStringList{QStringLiteral("bouquets.tv"), QStringLiteral("bouquets.radio")};
     for (const QString& list : lists) {
-        const QString item = ChannelFiles::findItem(folder, list);
+        const auto found = std::find_if(items.begin(), items.end(), [&list](const QString& item) {
+            return item.compare(list, Qt::CaseInsensitive) == 0;
+        });
+        const QString item = found == items.end() ? QString() : *found;
         QString text;
         if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
             continue;
@@ -342,14 +348,16 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
 namespace detail {
 
 QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras) {
+    // One listing of the folder for all that is looked for in it.
+    const QStringList all = ChannelFiles::folderItems(folder);
     QStringList names;
     if (enigma1)
-        names += namedBouquetFiles(folder, true);
+        names += namedBouquetFiles(folder, all, true);
     if (enigma2)
-        names += namedBouquetFiles(folder, false);
+        names += namedBouquetFiles(folder, all, false);
     const ChannelFiles::NameSet named(names);
     QStringList items;
-    for (const QString& item : ChannelFiles::folderItems(folder)) {
+    for (const QString& item : all) {
         const bool database = (enigma2 && nameIs(item, QLatin1String("lamedb"))) ||
                               (enigma1 && nameIs(item, QLatin1String("services"))) ||
                               nameIs(item, QLatin1String("satellites.xml"));
