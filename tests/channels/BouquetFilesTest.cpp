@@ -16,6 +16,17 @@ std::shared_ptr<Bouquet> entry(const QString& service, const QString& name = QSt
     return b;
 }
 
+// A file written with LF line ends, and the same with the other line ends bouquet files have.
+struct LineEndVariant {
+    const char* label;
+    QByteArray bytes;
+};
+QList<LineEndVariant> lineEndVariants(const QByteArray& file) {
+    return {{"LF", file},
+            {"CRLF", QByteArray(file).replace("\n", "\r\n")},
+            {"CR", QByteArray(file).replace("\n", "\r")}};
+}
+
 const QString kE2Ref =
     QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.33fc5.radio\" ORDER BY bouquet");
 const QString kE1Ref =
@@ -239,13 +250,7 @@ TEST_F(BouquetFilesTest, ReadsUserBouquetFiles) {
                             "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
                             "\n"
                             "#DESCRIPTION from blank\n";
-    struct Variant {
-        const char* label;
-        QByteArray bytes;
-    } variants[] = {{"LF", file},
-                    {"CRLF", QByteArray(file).replace("\n", "\r\n")},
-                    {"CR", QByteArray(file).replace("\n", "\r")}};
-    for (const auto& v : variants) {
+    for (const auto& v : lineEndVariants(file)) {
         writeBytes(path("userbouquet.x.tv"), v.bytes);
         Bouquet b;
         ASSERT_TRUE(GetNameAndChannelsFromBouquetFile(path("userbouquet.x.tv"), b)) << v.label;
@@ -267,13 +272,7 @@ TEST_F(BouquetFilesTest, EntriesOfOneFileChangeOneByOne) {
     const QByteArray file = "#NAME A\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
                             "#SERVICE: 1:0:1:2:1:1:C00000:0:0:0:  \n#SERVICE 1:0:1:3:1:1:C00000:0:0:0:\n"
                             "#SERVICE 1:0:1:4:1:1:C00000:0:0:0:\n";
-    struct Variant {
-        const char* label;
-        QByteArray bytes;
-    } variants[] = {{"LF", file},
-                    {"CRLF", QByteArray(file).replace("\n", "\r\n")},
-                    {"CR", QByteArray(file).replace("\n", "\r")}};
-    for (const auto& v : variants) {
+    for (const auto& v : lineEndVariants(file)) {
         writeBytes(path("userbouquet.x.tv"), v.bytes);
         Bouquet b;
         ASSERT_TRUE(GetNameAndChannelsFromBouquetFile(path("userbouquet.x.tv"), b)) << v.label;
