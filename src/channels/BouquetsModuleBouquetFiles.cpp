@@ -7,6 +7,7 @@
 #include "channels/BouquetsModuleInternal.h"
 #include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "channels/RecordBlocks.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
@@ -25,12 +26,52 @@ const QString kRadioIndexName = QStringLiteral("#NAME User - bouquets (Radio)");
 // hidden spaces (flags 64 and 512 of the reference's second field), and in TV bouquets also
 // renamed services and IPTV entries. Runs for every entry written.
 bool carriesDescription(const Bouquet& entry, bool tv) {
+    // One scan for the second field, an empty field (the rename part after "::") and field 11
+    // (an IPTV reference's stream address).
     const QStringView reference(entry.Service);
+    qsizetype colons = 0;
+    qsizetype secondStart = -1;
+    qsizetype secondEnd = reference.size();
+    qsizetype eleventhStart = -1;
+    bool emptyField = false;
+    bool iptv = false;
+    for (qsizetype i = 0; i < reference.size(); ++i) {
+        if (reference.at(i) != QLatin1Char(':'))
+            continue;
+        emptyField = emptyField || (i > 0 && reference.at(i - 1) == QLatin1Char(':'));
+        switch (++colons) {
+        case 1:
+            secondStart = i + 1;
+            break;
+        case 2:
+            secondEnd = i;
+            break;
+        case 10:
+            eleventhStart = i + 1;
+            break;
+        case 11:
+            iptv = i > eleventhStart;
+            break;
+        default:
+            break;
+        }
+    }
+    const QStringView second =
+        secondStart < 0 ? QStringView() : reference.mid(secondStart, secondEnd - secondStart);
     bool ok = false;
-    const int flags = ChannelFiles::field(reference, u":", 2).toInt(&ok);
+    int flags = 0;
+    // Plain digits, as references hold them, without the number parser's round trip.
+    if (!second.isEmpty() && second.size() <= 9 &&
+        std::all_of(second.begin(), second.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        for (const QChar c : second)
+            flags = flags * 10 + (c.unicode() - u'0');
+        ok = true;
+    } else {
+        flags = second.toInt(&ok);
+    }
     if (ok && (flags & (64 | 512)))
         return true;
-    return tv && (reference.contains(u"::") || ChannelFiles::isIptvReference(reference));
+    return tv && (emptyField || iptv);
 }
 
 // The reference as an Enigma1 user bouquet file holds it: without a rename part.
@@ -95,20 +136,29 @@ void refuseFileName(const QString& name, const QString& where) {
 // Text as a line of a bouquet file holds it and the reader gives it back: a line feed would
 // end the line, so it becomes a blank; the reader drops backspaces and refuses a file with any
 // other control character, so those go. Tabs and CRs stay (the reader keeps them).
-QString lineText(const QString& text) {
-    const auto odd = [](QChar c) {
-        return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r')) || c.unicode() == 0x7F;
-    };
-    if (std::none_of(text.begin(), text.end(), odd))
-        return text;
-    QString out;
-    out.reserve(text.size());
+bool oddInLine(QChar c) {
+    return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r')) || c.unicode() == 0x7F;
+}
+
+void appendLineText(QString& out, QStringView text) {
+    if (std::none_of(text.begin(), text.end(), oddInLine)) {
+        out += text;
+        return;
+    }
     for (const QChar c : text) {
         if (c == QLatin1Char('\n'))
             out += QLatin1Char(' ');
-        else if (!odd(c))
+        else if (!oddInLine(c))
             out += c;
     }
+}
+
+QString lineText(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), oddInLine))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    appendLineText(out, text);
     return out;
 }
 
@@ -127,15 +177,26 @@ namespace detail {
 
 QString bouquetFileText(const Bouquet& bouquet, bool tv, bool nameLine) {
     QString text;
-    if (nameLine)
-        text = QStringLiteral("#NAME ") + lineText(bouquet.Name) + QLatin1Char('\n');
+    // Made for every bouquet at each open and save: grown once, not line by line.
+    qsizetype size = bouquet.Name.size() + 8;
+    for (const auto& entry : bouquet.Channels)
+        size += entry->Service.size() + 10;
+    text.reserve(size + size / 8);
+    if (nameLine) {
+        text += QStringLiteral("#NAME ");
+        appendLineText(text, bouquet.Name);
+        text += QLatin1Char('\n');
+    }
     const bool e1 = Dreambox::isEnigma1();
     for (const auto& entry : bouquet.Channels) {
         text += QStringLiteral("#SERVICE ");
-        text += lineText(e1 ? enigma1Reference(entry->Service) : entry->Service);
+        if (e1)
+            appendLineText(text, enigma1Reference(entry->Service));
+        else
+            appendLineText(text, entry->Service);
         if (carriesDescription(*entry, tv)) {
             text += QStringLiteral("\n#DESCRIPTION ");
-            text += lineText(entry->Name);
+            appendLineText(text, entry->Name);
         }
         text += QLatin1Char('\n');
     }
@@ -348,32 +409,78 @@ bool CreateUserbouquetFiles(const QString& folder) {
 namespace {
 
 // Whether line holds tag (a "#" word) anywhere, letter case ignored.
+// Whether the "#" at `at` of line begins tag (letter case ignored). An ASCII character after
+// the "#" that is not the tag's rules it out without a comparison.
+bool tagAt(QStringView line, qsizetype at, QLatin1String tag) {
+    const char16_t next = at + 1 < line.size() ? line.at(at + 1).unicode() : u'\0';
+    if (next < 128 && char16_t(next | 0x20) != char16_t(tag.at(1).unicode() | 0x20))
+        return false;
+    return line.mid(at).startsWith(tag, Qt::CaseInsensitive);
+}
+
 bool holdsTag(QStringView line, QLatin1String tag) {
-    for (qsizetype at = line.indexOf(QLatin1Char('#')); at >= 0;
-         at = line.indexOf(QLatin1Char('#'), at + 1)) {
-        if (line.mid(at).startsWith(tag, Qt::CaseInsensitive))
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        if (line.at(at) == QLatin1Char('#') && tagAt(line, at, tag))
             return true;
     }
     return false;
 }
 
+// The tags of a bouquet file's line that the reader asks for, from one scan: it runs on every
+// line of every bouquet file read.
+struct LineTags {
+    bool service = false;
+    bool description = false;
+};
+
+LineTags tagsOf(QStringView line) {
+    LineTags tags;
+    for (qsizetype at = 0; at < line.size() && !(tags.service && tags.description); ++at) {
+        if (line.at(at) != QLatin1Char('#'))
+            continue;
+        tags.service = tags.service || tagAt(line, at, QLatin1String("#SERVICE"));
+        tags.description = tags.description || tagAt(line, at, QLatin1String("#DESCRIPTION"));
+    }
+    return tags;
+}
+
 // What follows the first blank of a line, without blanks around it.
-QString afterFirstBlank(QStringView line) {
+QStringView afterFirstBlankView(QStringView line) {
     const qsizetype at = line.indexOf(QLatin1Char(' '));
-    return at < 0 ? QString() : line.mid(at).trimmed().toString();
+    return at < 0 ? QStringView() : line.mid(at).trimmed();
+}
+
+QString afterFirstBlank(QStringView line) {
+    return afterFirstBlankView(line).toString();
 }
 
 // The reference of a "#SERVICE" line: what follows the tag and its colon, with or without a
 // blank between ("#SERVICE 1:0:..", "#SERVICE: 1:0:..", "#SERVICE:1:0:..").
-QString serviceOfLine(QStringView line) {
+QStringView serviceViewOfLine(QStringView line) {
     const QStringView trimmed = line.trimmed();
     if (trimmed.startsWith(QLatin1String("#SERVICE"), Qt::CaseInsensitive)) {
         QStringView rest = trimmed.mid(8);
         if (rest.startsWith(QLatin1Char(':')))
             rest = rest.mid(1);
-        return rest.trimmed().toString();
+        return rest.trimmed();
     }
-    return afterFirstBlank(line);
+    return afterFirstBlankView(line);
+}
+
+// The reference of line, a line of text: where it ends the line, it becomes a part of text
+// (ChannelFiles::sharedPart) in place of a string of its own, as the entries of a bouquet file
+// are many. text's line end after it becomes the null character the part needs; no line's
+// view holds that character.
+QString serviceOfLine(QString& text, char16_t* raw, QStringView line) {
+    const QStringView reference = serviceViewOfLine(line);
+    const qsizetype from = reference.utf16() - raw;
+    const qsizetype end = from + reference.size();
+    if (reference.isEmpty() || reference.utf16() + reference.size() != line.utf16() + line.size() ||
+        (end < text.size() && raw[end] != u'\n' && raw[end] != u'\r'))
+        return reference.toString();
+    if (end < text.size())
+        raw[end] = u'\0';
+    return ChannelFiles::sharedPart(text, from, reference.size());
 }
 
 // Where a bouquet file's first line begins for the reader: byte-order marks at its start (the
@@ -430,12 +537,13 @@ bool NextIsDescription(const QStringList& lines, qint32 index) {
 
 bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     const QString shown = QFileInfo(file).fileName();
-    if (!QFileInfo(file).isFile()) {
+    QByteArray bytes;
+    const detail::ReadResult read = detail::readSetBytes(file, bytes);
+    if (read == detail::ReadResult::Missing) {
         host().showInfo(QLatin1Char('"') + shown + QStringLiteral("\" is missing!"), false);
         return false;
     }
-    QByteArray bytes;
-    if (detail::readSetBytes(file, bytes) != detail::ReadResult::Ok) {
+    if (read != detail::ReadResult::Ok) {
         host().showInfo(QStringLiteral("Error reading \"") + shown + QStringLiteral("\" !"), false);
         return false;
     }
@@ -452,8 +560,9 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     // into a character the file did not hold.
     if (bytes.contains('\b'))
         bytes.removeIf([](char c) { return c == '\b'; });
-    const QString text = ChannelFiles::decode(bytes);
+    QString text = ChannelFiles::decode(bytes);
     // Views into text: a bouquet of thousands of entries makes no copy of each line.
+    char16_t* const raw = reinterpret_cast<char16_t*>(text.data());
     const QList<QStringView> lines = SetFileForm::lines(text, SetFileForm::lineEndOf(QStringView(text)));
     // The name line is the first line that is not blank, when it is a "#NAME" line. Files
     // written by hand or by other tools may have none and begin with their first entry, which
@@ -478,26 +587,35 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
         }
     }
     bouquet.Channels.reserve(bouquet.Channels.size() + lines.size() - first);
+    // No more entries than lines; made in blocks, as their references share the file's text.
+    RecordBlocks<Bouquet> records(lines.size() - first);
+    // Each line's tags are taken once: as the line after an entry, then as the entry.
+    auto tagsAfter = [&lines](qsizetype i) {
+        return i + 1 < lines.size() ? tagsOf(lines.at(i + 1)) : LineTags();
+    };
+    LineTags next = first < lines.size() ? tagsOf(lines.at(first)) : LineTags();
     for (qsizetype i = first; i < lines.size(); ++i) {
         const QStringView line = lines.at(i);
+        const LineTags here = next;
+        next = tagsAfter(i);
         const bool iptv = ChannelFiles::isIptvReference(line);
-        const bool described =
-            i + 1 < lines.size() && holdsTag(lines.at(i + 1), QLatin1String("#DESCRIPTION"));
+        const bool described = next.description;
         if (described || iptv) {
-            auto entry = std::make_shared<Bouquet>();
-            entry->Service = serviceOfLine(line);
+            auto entry = records.make();
+            entry->Service = serviceViewOfLine(line).toString();
             if (i + 1 < lines.size() &&
                 lines.at(i + 1).startsWith(QLatin1String("#DESCRIPTION"), Qt::CaseInsensitive)) {
                 entry->Name = afterFirstBlank(lines.at(i + 1));
                 ++i;
+                next = tagsAfter(i);
             } else {
                 // Trimmed as a description line is: saved as one, the name reads back the same.
                 entry->Name = GetLastNthFieldString(line.toString(), QStringLiteral(":"), 0).trimmed();
             }
             bouquet.Channels.append(std::move(entry));
-        } else if (holdsTag(line, QLatin1String("#SERVICE"))) {
-            auto entry = std::make_shared<Bouquet>();
-            entry->Service = serviceOfLine(line);
+        } else if (here.service) {
+            auto entry = records.make();
+            entry->Service = serviceOfLine(text, raw, line);
             entry->Name = ServiceModul::getChannelNameFromService(entry->Service);
             bouquet.Channels.append(std::move(entry));
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,8 @@ void noteContents();
 struct SaveContext {
     // The real path of the folder the save replaces (its files may be linked, not copied).
     QString replacing;
+    // The real paths of the folders the files read come from, by their paths.
+    QHash<QString, QString> realFolders;
     struct Written {
         QString key;
         QString item;

@@ -40,15 +40,16 @@ bool sameFile(const QString& a, const QString& b) {
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The real path of the folder holding path.
-QString folderOf(const QString& path) {
-    return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-}
-
 // What the save notes of rights it could not carry over: only a save that replaces the
-// folder the files come from tells of them.
+// folder the files come from tells of them. The real path of each folder is found once a save.
 FileAttributes::Lost* lostRights(SaveContext* save, const QString& from) {
-    return save && !save->replacing.isEmpty() && folderOf(from) == save->replacing ? &save->lost : nullptr;
+    if (!save || save->replacing.isEmpty())
+        return nullptr;
+    const QString folder = QFileInfo(from).absolutePath();
+    auto it = save->realFolders.constFind(folder);
+    if (it == save->realFolders.constEnd())
+        it = save->realFolders.insert(folder, QFileInfo(folder).canonicalFilePath());
+    return *it == save->replacing ? &save->lost : nullptr;
 }
 
 // Writes target whole under a name beside it and renames it over target; a link is written

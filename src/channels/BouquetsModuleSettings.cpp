@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,14 +30,18 @@ bool nameIs(const QString& item, QLatin1String name) {
     return item.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// The bouquet files that a folder's index files (kind "e2") or .epl lists ("e1") name.
-QStringList namedBouquetFiles(const QString& folder, bool enigma1) {
+// The bouquet files that a folder's index files (kind "e2") or .epl lists ("e1") name; items
+// are the folder's.
+QStringList namedBouquetFiles(const QString& folder, const QStringList& items, bool enigma1) {
     QStringList names;
     const QStringList lists = enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"),
                                                     QStringLiteral("userbouquets.radio.epl")}
                                       : QStringList{QStringLiteral("bouquets.tv"), QStringLiteral("bouquets.radio")};
     for (const QString& list : lists) {
-        const QString item = ChannelFiles::findItem(folder, list);
+        const auto found = std::find_if(items.begin(), items.end(), [&list](const QString& item) {
+            return item.compare(list, Qt::CaseInsensitive) == 0;
+        });
+        const QString item = found == items.end() ? QString() : *found;
         QString text;
         if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
             continue;
@@ -342,13 +348,16 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
 namespace detail {
 
 QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras) {
-    QStringList named;
+    // One listing of the folder for all that is looked for in it.
+    const QStringList all = ChannelFiles::folderItems(folder);
+    QStringList names;
     if (enigma1)
-        named += namedBouquetFiles(folder, true);
+        names += namedBouquetFiles(folder, all, true);
     if (enigma2)
-        named += namedBouquetFiles(folder, false);
+        names += namedBouquetFiles(folder, all, false);
+    const ChannelFiles::NameSet named(names);
     QStringList items;
-    for (const QString& item : ChannelFiles::folderItems(folder)) {
+    for (const QString& item : all) {
         const bool database = (enigma2 && nameIs(item, QLatin1String("lamedb"))) ||
                               (enigma1 && nameIs(item, QLatin1String("services"))) ||
                               nameIs(item, QLatin1String("satellites.xml"));
@@ -356,7 +365,7 @@ QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, 
                                         nameIs(item, QLatin1String("bouquets.radio")))) ||
                            (enigma1 && (nameIs(item, QLatin1String("userbouquets.tv.epl")) ||
                                         nameIs(item, QLatin1String("userbouquets.radio.epl"))));
-        const bool bouquet = named.contains(item, Qt::CaseInsensitive);
+        const bool bouquet = named.contains(item);
         const bool extra = extras && (item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
                                       nameIs(item, QLatin1String("whitelist")) ||
                                       nameIs(item, QLatin1String("blacklist")));
@@ -407,14 +416,16 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy) {
     // Only the files of the set are replaced or removed: everything else in the folder (other
     // files of the receiver, bouquets it keeps as deleted, lamedb5, ...) is carried over.
     if (existed) {
-        const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
+        const QStringList setItems = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
+        const QSet<QString> oldSet(setItems.begin(), setItems.end());
+        ChannelFiles::NameSet built(ChannelFiles::folderItems(building));
         for (const QString& item : ChannelFiles::folderItems(path)) {
-            if (oldSet.contains(item) || !ChannelFiles::findItem(building, item).isEmpty() ||
-                FolderSwap::isTempName(item))
+            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item))
                 continue;
             if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), toSync,
                                  &save.lost))
                 return abandon(name, QStringLiteral("Could not copy \"%1\"").arg(item));
+            built.insert(item);
         }
     } else {
         QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner |

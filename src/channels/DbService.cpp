@@ -1,5 +1,8 @@
 #include "channels/DbService.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cmath>
 
 #include "channels/ChannelContext.h"
@@ -61,31 +64,27 @@ QString DbService::Type() const {
 
 void DbService::setLines(QStringView upper, QStringView name, QStringView lower) {
     // Each line ends in a null character, as every string's data does.
-    QString block(upper.size() + name.size() + lower.size() + 2, Qt::Uninitialized);
-    char16_t* const start = reinterpret_cast<char16_t*>(block.data());
-    char16_t* at = start;
+    QString block(upper.size() + name.size() + lower.size() + 3, Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(block.data());
     for (const QStringView line : {upper, name, lower}) {
-        std::copy(line.utf16(), line.utf16() + line.size(), at);
-        at += line.size();
-        if (at < start + block.size())
-            *at++ = u'\0';
+        at = std::copy(line.utf16(), line.utf16() + line.size(), at);
+        *at++ = u'\0';
     }
-    QString::DataPointer& shared = block.data_ptr();
-    auto* header = shared.d_ptr();
-    auto part = [header](char16_t* data, qsizetype size) {
-        // Every line holds a reference to the block; the last one to go frees it.
-        header->ref();
-        return QString(QString::DataPointer(header, data, size));
-    };
-    UpperRow = part(start, upper.size());
-    Name = part(start + upper.size() + 1, name.size());
-    LowerRow = part(start + upper.size() + name.size() + 2, lower.size());
+    setLinesIn(block, 0, upper.size(), name.size(), lower.size());
+}
+
+void DbService::setLinesIn(QString& block, qsizetype at, qsizetype upper, qsizetype name, qsizetype lower) {
+    UpperRow = ChannelFiles::sharedPart(block, at, upper);
+    Name = ChannelFiles::sharedPart(block, at + upper + 1, name);
+    LowerRow = ChannelFiles::sharedPart(block, at + upper + name + 2, lower);
 }
 
 QString DbService::DisplayName() const {
     if (Name.isEmpty())
         return LanguageConstants::kNoName();
-    if (!Name.contains(QChar(0x86)) && !Name.contains(QChar(0x87)))
+    // One look at the name: it is asked for every bouquet entry read.
+    if (std::none_of(Name.cbegin(), Name.cend(),
+                     [](QChar c) { return c.unicode() == 0x86 || c.unicode() == 0x87; }))
         return Name;
     QString name = Name;
     name.remove(QChar(0x86));
@@ -95,15 +94,61 @@ QString DbService::DisplayName() const {
 
 namespace {
 
+// A service reference made in place: it is made for every service of a database and for every
+// bouquet entry looked up, so it goes through no string of its own.
+using RefText = QVarLengthArray<char16_t, 96>;
+
+// Takes the reference's characters into its hash without keeping them.
+struct RefHash {
+    ChannelFiles::ReferenceHasher hasher;
+    void append(char16_t u) { hasher.add(u); }
+    void append(const char16_t* text, qsizetype size) {
+        for (qsizetype i = 0; i < size; ++i)
+            hasher.add(text[i]);
+    }
+};
+
+template <class Out> void append(Out& out, QStringView text) {
+    out.append(text.utf16(), text.size());
+}
+
 // A hexadecimal field without its leading zeros; "0" when nothing is left.
-void appendClearHex(QString& out, QStringView field) {
+template <class Out> void appendClearHex(Out& out, QStringView field) {
     qsizetype i = 0;
     while (i < field.size() && field.at(i) == QLatin1Char('0'))
         ++i;
     if (i == field.size())
-        out += QLatin1Char('0');
+        out.append(u'0');
     else
-        out += field.mid(i);
+        append(out, field.mid(i));
+}
+
+// "1:0:type:service id:transport stream id:network id:namespace:0:0:0:" from one scan of the
+// key line "service id:namespace:transport stream id:network id:type:number".
+template <class Out> void makeServiceRef(QStringView row, Out& out) {
+    QStringView fields[5];
+    qsizetype start = 0;
+    for (int f = 0; f < 5 && start <= row.size(); ++f) {
+        qsizetype end = start;
+        while (end < row.size() && row.at(end) != QLatin1Char(':'))
+            ++end;
+        fields[f] = row.mid(start, end - start);
+        start = end + 1;
+    }
+    append(out, u"1:0:");
+    char16_t hex[8];
+    int n = 0;
+    for (unsigned type = unsigned(ChannelFiles::leadingDecimal(fields[4]));; type >>= 4) {
+        hex[sizeof hex / sizeof *hex - ++n] = u"0123456789ABCDEF"[type & 0xF];
+        if (type < 16)
+            break;
+    }
+    out.append(hex + sizeof hex / sizeof *hex - n, n);
+    for (const int f : {0, 2, 3, 1}) {
+        out.append(u':');
+        appendClearHex(out, fields[f]);
+    }
+    append(out, u":0:0:0:");
 }
 
 } // namespace
@@ -111,20 +156,22 @@ void appendClearHex(QString& out, QStringView field) {
 QString DbService::ServiceRef() const {
     if (!mysRef.isEmpty())
         return mysRef;
-    QString ref;
-    ref.reserve(48);
-    appendServiceRef(ref);
-    mysRef = ref;
+    RefText ref;
+    makeServiceRef(UpperRow, ref);
+    mysRef = QString(reinterpret_cast<const QChar*>(ref.constData()), ref.size());
     return mysRef;
 }
 
 quint64 DbService::ServiceRefHash() const {
     if (!myRefHash) {
         // Made for every service of a database: the reference is not kept for it.
-        thread_local QString ref;
-        ref.resize(0);
-        appendServiceRef(ref);
-        myRefHash = ChannelFiles::referenceHash(ref);
+        if (!mysRef.isEmpty()) {
+            myRefHash = ChannelFiles::referenceHash(mysRef);
+        } else {
+            RefHash hash;
+            makeServiceRef(UpperRow, hash);
+            myRefHash = hash.hasher.value();
+        }
     }
     return myRefHash;
 }
@@ -134,22 +181,39 @@ void DbService::appendServiceRef(QString& out) const {
         out += mysRef;
         return;
     }
-    // Built in place: it is made for every service of a database.
-    const QStringView row(UpperRow);
-    out += u"1:0:";
-    char hex[8];
-    int n = 0;
-    for (unsigned type = unsigned(ChannelFiles::leadingDecimal(field(row, u":", 5)));; type >>= 4) {
-        hex[sizeof hex - ++n] = "0123456789ABCDEF"[type & 0xF];
-        if (type < 16)
-            break;
+    RefText ref;
+    makeServiceRef(UpperRow, ref);
+    out += QStringView(ref.constData(), ref.size());
+}
+
+namespace {
+
+// Letter case ignored; references are ASCII in practice, which needs no case folding.
+bool sameIgnoringCase(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x == y)
+            continue;
+        if (x >= 128 || y >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z')
+            return false;
     }
-    out += QLatin1String(hex + sizeof hex - n, n);
-    for (const int f : {1, 3, 4, 2}) {
-        out += QLatin1Char(':');
-        appendClearHex(out, field(row, u":", f));
-    }
-    out += u":0:0:0:";
+    return true;
+}
+
+} // namespace
+
+bool DbService::hasServiceRef(QStringView reference) const {
+    if (!mysRef.isEmpty())
+        return sameIgnoringCase(mysRef, reference);
+    RefText ref;
+    makeServiceRef(UpperRow, ref);
+    return sameIgnoringCase(QStringView(ref.constData(), ref.size()), reference);
 }
 
 void DbService::getLowerRowValues() {
@@ -175,22 +239,26 @@ namespace {
 // Calls f(entry, raw) for each entry of a data line: entry without blanks (blanks mean nothing
 // in the coded entries), raw as it stands.
 template <class F> void forEachEntry(QStringView line, F f) {
-    const bool blanks = line.contains(QLatin1Char(' '));
+    // Plain scans: data lines are short, and every one of a database is read. Only an entry
+    // with blanks (mostly the provider's) is copied without them.
     QString compact;
     qsizetype start = 0;
     while (start < line.size()) {
-        qsizetype comma = line.indexOf(QLatin1Char(','), start);
-        if (comma < 0)
-            comma = line.size();
+        qsizetype comma = start;
+        bool blanks = false;
+        for (; comma < line.size() && line.at(comma) != QLatin1Char(','); ++comma)
+            blanks = blanks || line.at(comma) == QLatin1Char(' ');
         const QStringView raw = line.mid(start, comma - start);
         start = comma + 1;
         QStringView entry = raw;
         if (blanks) {
-            compact.resize(0);
+            compact.resize(raw.size());
+            QChar* out = compact.data();
             for (const QChar c : raw) {
                 if (c != QLatin1Char(' '))
-                    compact += c;
+                    *out++ = c;
             }
+            compact.resize(out - compact.constData());
             entry = compact;
         }
         if (entry.size() >= 2 && entry.at(1) == QLatin1Char(':'))

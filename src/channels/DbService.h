@@ -53,6 +53,9 @@ public:
     // Sets the three lines. They share one block of memory (a database holds tens of
     // thousands of services); each is an ordinary string that copies itself when changed.
     void setLines(QStringView upper, QStringView name, QStringView lower);
+    // The same from block, where the lines of the given sizes stand one after another from
+    // at, each followed by a null character: a database's services share one block.
+    void setLinesIn(QString& block, qsizetype at, qsizetype upper, qsizetype name, qsizetype lower);
 
     QString DisplayName() const;
     // DisplayName is derived from Name on every call: nothing to forget.
@@ -73,6 +76,8 @@ public:
     quint64 ServiceRefHash() const;
     // The same appended to out, without keeping it in the record.
     void appendServiceRef(QString& out) const;
+    // Whether ServiceRef is reference, letter case ignored; without keeping it in the record.
+    bool hasServiceRef(QStringView reference) const;
     QString Name_Space() const;
     bool isNewService() const;
     void ClearAllValues();

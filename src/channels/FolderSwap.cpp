@@ -282,12 +282,14 @@ bool isTempName(const QString& item) {
 void removeFileLeftovers(const QString& folder) {
     // Beside the files the folder's links name: only the temporaries of those files.
     QHash<QString, QStringList> linked;
-    for (const QString& item :
-         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    // The listing tells which items are links: no look at each of a folder's hundreds of files.
+    for (const QFileInfo& info :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString item = info.fileName();
         const QString path = folder + QLatin1Char('/') + item;
         if (!tempFileOf(item).isEmpty() && isRegularFile(path)) {
             ::unlink(QFile::encodeName(path).constData());
-        } else if (FileAttributes::isLink(path)) {
+        } else if (info.isSymLink()) {
             const QFileInfo target(FileAttributes::linkTarget(path));
             linked[target.absolutePath()] << target.fileName();
         }

@@ -23,7 +23,18 @@ struct ServiceIndexEntry {
     quint64 hash;
     qsizetype at;
 };
-using ServiceIndex = QList<ServiceIndexEntry>;
+struct ServiceIndex {
+    QList<ServiceIndexEntry> entries;
+    // Where the entries whose hash begins with each value of its top `bits` bits start, and
+    // one more for the end: a lookup goes straight to the few entries of its hash's bucket.
+    QList<quint32> starts;
+    int bits = 0;
+    // By place in the list: the hash of the service there, and whether that place is the last
+    // with its hash. Bouquets mostly list services in the order of the database: a lookup
+    // tries the place after the one found last before it searches.
+    QList<quint64> hashes;
+    QList<bool> lastOfHash;
+};
 
 // The whole database text as last read or composed: what is saved and uploaded. Composing
 // only marks it to be made from the model; it is made when first asked for, and a save

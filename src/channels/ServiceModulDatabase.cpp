@@ -7,6 +7,7 @@
 #include "channels/ChannelContext.h"
 #include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "channels/RecordBlocks.h"
 #include "channels/ServiceModul.h"
 #include "channels/SetFileForm.h"
 #include "core/LanguageConstants.h"
@@ -113,7 +114,14 @@ bool parseServices(const QString& text, const QString& sourceName, DbServiceList
     QStringView name;
     qsizetype entryLine = firstLine;
     // Three lines per service: one allocation instead of many.
-    services.reserve(body.count(QLatin1Char('\n')) / 3 + 1);
+    const qsizetype most = body.count(QLatin1Char('\n')) / 3 + 1;
+    services.reserve(most);
+    RecordBlocks<DbService> records(most);
+    // The lines of every service in one block of memory, each ended by a null character in
+    // place of its line end: no more than the body.
+    QString block(body.size() + 1, Qt::Uninitialized);
+    char16_t* const blockStart = reinterpret_cast<char16_t*>(block.data());
+    qsizetype used = 0;
     while (pos < body.size()) {
         qsizetype nl = body.indexOf(QLatin1Char('\n'), pos);
         const bool last = nl < 0;
@@ -150,8 +158,14 @@ bool parseServices(const QString& text, const QString& sourceName, DbServiceList
             // A section that ends inside an entry: "end" stands where its data line would.
             if (line == u"end")
                 break;
-            auto entry = std::make_shared<DbService>();
-            entry->setLines(upper, name, line);
+            std::shared_ptr<DbService> entry = records.make();
+            const qsizetype at = used;
+            for (const QStringView part : {upper, name, line}) {
+                std::copy(part.utf16(), part.utf16() + part.size(), blockStart + used);
+                used += part.size();
+                blockStart[used++] = u'\0';
+            }
+            entry->setLinesIn(block, at, upper.size(), name.size(), line.size());
             services.append(std::move(entry));
         }
         counter = (counter + 1) % 3;

@@ -65,46 +65,92 @@ QString GetProviderFromServiceReference(const QString& serviceReference) {
     return service ? service->Provider : QString();
 }
 
+namespace {
+
+qsizetype bucketOf(const ServiceIndex& index, quint64 hash) {
+    return index.bits == 0 ? 0 : qsizetype(hash >> (64 - index.bits));
+}
+
+} // namespace
+
 void CreateServiceNameDictionary() {
     const auto& services = state().myServices;
     ServiceIndex index;
-    index.reserve(services.size());
+    index.hashes.reserve(services.size());
     for (qsizetype i = 0; i < services.size(); ++i)
-        index.append({services.at(i)->ServiceRefHash(), i});
-    std::stable_sort(index.begin(), index.end(),
-                     [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) { return a.hash < b.hash; });
+        index.hashes.append(services.at(i)->ServiceRefHash());
+    // About two entries per bucket: the hashes are spread evenly.
+    while (index.bits < 24 && (qsizetype(1) << (index.bits + 1)) <= services.size())
+        ++index.bits;
+    const qsizetype buckets = qsizetype(1) << index.bits;
+    // Sorted by hash, equal hashes in list order: the entries are counted into their buckets,
+    // placed in list order, and each bucket's few entries sorted in place.
+    index.starts.fill(0, buckets + 1);
+    for (const quint64 hash : std::as_const(index.hashes))
+        ++index.starts[bucketOf(index, hash) + 1];
+    for (qsizetype b = 0; b < buckets; ++b)
+        index.starts[b + 1] += index.starts[b];
+    index.entries.resize(services.size());
+    QList<quint32> placed(index.starts.begin(), index.starts.end() - 1);
+    for (qsizetype i = 0; i < services.size(); ++i) {
+        const quint64 hash = index.hashes.at(i);
+        index.entries[placed[bucketOf(index, hash)]++] = {hash, i};
+    }
+    for (qsizetype b = 0; b < buckets; ++b) {
+        const auto first = index.entries.begin() + index.starts.at(b);
+        const auto last = index.entries.begin() + index.starts.at(b + 1);
+        for (auto it = first; it != last; ++it) {
+            // Insertion: a later entry goes after every earlier one of the same hash.
+            for (auto at = it; at != first && (at - 1)->hash > at->hash; --at)
+                std::iter_swap(at - 1, at);
+        }
+    }
+    index.lastOfHash.resize(services.size());
+    for (qsizetype i = 0; i < index.entries.size(); ++i) {
+        if (i + 1 == index.entries.size() || index.entries.at(i + 1).hash != index.entries.at(i).hash)
+            index.lastOfHash[index.entries.at(i).at] = true;
+    }
     state().ServiceNameDictionary = std::move(index);
 }
 
 namespace {
-
-bool hasReference(const DbService& service, QStringView reference) {
-    thread_local QString ref;
-    ref.resize(0);
-    service.appendServiceRef(ref);
-    return QStringView(ref).compare(reference, Qt::CaseInsensitive) == 0;
-}
 
 // The service with this reference (letter case ignored); of two, the later one. An index
 // the services have changed under is not trusted: the list itself is searched then.
 const DbService* indexedService(const ServiceIndex& index, QStringView reference) {
     const auto& services = state().myServices;
     const quint64 hash = ChannelFiles::referenceHash(reference);
+    // The place after the last one found, when the search would look there first: the last
+    // place with this hash, holding the service it held when the index was made.
+    thread_local qsizetype next = 0;
+    if (index.entries.size() == services.size() && next < services.size() && index.hashes.at(next) == hash &&
+        index.lastOfHash.at(next)) {
+        const DbService* service = services.at(next).get();
+        if (service->ServiceRefHash() == hash && service->hasServiceRef(reference)) {
+            ++next;
+            return service;
+        }
+    }
+    const qsizetype bucket = bucketOf(index, hash);
+    const auto begin = index.entries.begin() + index.starts.at(bucket);
+    const auto end = index.entries.begin() + index.starts.at(bucket + 1);
     auto [first, last] = std::equal_range(
-        index.begin(), index.end(), ServiceIndexEntry{hash, 0},
+        begin, end, ServiceIndexEntry{hash, 0},
         [](const ServiceIndexEntry& a, const ServiceIndexEntry& b) { return a.hash < b.hash; });
-    bool current = index.size() == services.size();
+    bool current = index.entries.size() == services.size();
     for (auto it = last; it != first && current;) {
         --it;
         const DbService* service = it->at < services.size() ? services.at(it->at).get() : nullptr;
         current = service && service->ServiceRefHash() == hash;
-        if (current && hasReference(*service, reference))
+        if (current && service->hasServiceRef(reference)) {
+            next = it->at + 1;
             return service;
+        }
     }
     if (current)
         return nullptr;
     for (qsizetype i = services.size() - 1; i >= 0; --i) {
-        if (hasReference(*services.at(i), reference))
+        if (services.at(i)->hasServiceRef(reference))
             return services.at(i).get();
     }
     return nullptr;

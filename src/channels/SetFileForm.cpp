@@ -85,12 +85,26 @@ Form formOf(const QString& path, const QByteArray& bytes) {
     form.bom = bytes.startsWith(bom());
     const QByteArray body = form.bom ? bytes.mid(3) : bytes;
     form.lineEnd = lineEndOf(body);
-    // The heading and the "#SERVICE" form from the first lines; a list holds few.
-    const QString head = ChannelFiles::decode(body.left(64 * 1024));
-    const QList<QStringView> all = lines(head, form.lineEnd);
-    form.heading = all.value(0).toString();
-    for (qsizetype i = 1; i < all.size() && form.servicePrefix.isEmpty(); ++i)
-        form.servicePrefix = prefixOf(all.at(i));
+    // The heading and the "#SERVICE" form from the first lines of the first 64 KiB. Each line
+    // is decoded on its own, and only until the form is found: a line end is a byte that no
+    // character's bytes hold, so a line decodes as it does inside the whole text.
+    const QByteArray head = body.left(64 * 1024);
+    const char separator = form.lineEnd == LineEnd::CR ? '\r' : '\n';
+    qsizetype start = 0;
+    for (qsizetype index = 0; start <= head.size() && (index == 0 || form.servicePrefix.isEmpty()); ++index) {
+        qsizetype at = head.indexOf(separator, start);
+        qsizetype end = at < 0 ? head.size() : at;
+        if (form.lineEnd == LineEnd::CRLF && at >= 0 && end > start && head.at(end - 1) == '\r')
+            --end;
+        const QString line = ChannelFiles::decode(head.mid(start, end - start));
+        if (index == 0)
+            form.heading = line;
+        else
+            form.servicePrefix = prefixOf(line);
+        if (at < 0)
+            break;
+        start = at + 1;
+    }
     identify(form, path);
     return form;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/sys/FileNames.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -222,6 +224,44 @@ QString findItem(const QString& folder, const QString& name) {
     return {};
 }
 
+namespace {
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+}
+
+QString asciiLowered(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+} // namespace
+
+NameSet::NameSet(const QStringList& names) {
+    for (const QString& name : names)
+        insert(name);
+}
+
+void NameSet::insert(const QString& name) {
+    names_ << name;
+    if (isAscii(name))
+        asciiLowered_.insert(asciiLowered(name));
+    else
+        others_ << name;
+}
+
+bool NameSet::contains(const QString& name) const {
+    // A name outside ASCII may fold to an ASCII one (the Kelvin sign to "k"): those are compared
+    // as findItem compares them.
+    if (!isAscii(name))
+        return names_.contains(name, Qt::CaseInsensitive);
+    return asciiLowered_.contains(asciiLowered(name)) || others_.contains(name, Qt::CaseInsensitive);
+}
+
 QString join(const QString& folder, const QString& name) {
     if (folder.endsWith(QLatin1Char('/')))
         return folder + name;
@@ -238,6 +278,25 @@ bool isBouquetFileName(const QString& name) {
 QStringView field(QStringView text, QStringView separator, qsizetype n) {
     if (n < 1 || separator.isEmpty())
         return n == 1 ? text : QStringView();
+    if (separator.size() == 1) {
+        // The usual case (":" of references and key lines, "," of data lines), on fields of a
+        // few characters each: a plain scan beats a search call per field.
+        const char16_t sep = separator.front().unicode();
+        const char16_t* const data = text.utf16();
+        const qsizetype size = text.size();
+        qsizetype start = 0;
+        for (qsizetype i = 1; i < n; ++i) {
+            while (start < size && data[start] != sep)
+                ++start;
+            if (start == size)
+                return {};
+            ++start;
+        }
+        qsizetype end = start;
+        while (end < size && data[end] != sep)
+            ++end;
+        return text.mid(start, end - start);
+    }
     qsizetype start = 0;
     for (qsizetype i = 1; i < n; ++i) {
         const qsizetype at = text.indexOf(separator, start);
@@ -264,12 +323,15 @@ qsizetype fieldCount(QStringView text, QStringView separator) {
 }
 
 bool isIptvReference(QStringView reference) {
-    // Field 11 lies between the tenth and the eleventh ":"; one scan, as it runs for every
-    // bouquet entry read or written.
+    // Field 11 lies between the tenth and the eleventh ":"; one plain scan, as it runs for
+    // every bouquet entry read or written.
+    const char16_t* const data = reference.utf16();
+    const qsizetype size = reference.size();
     qsizetype start = -1;
     int colons = 0;
-    for (qsizetype at = reference.indexOf(QLatin1Char(':')); at >= 0;
-         at = reference.indexOf(QLatin1Char(':'), at + 1)) {
+    for (qsizetype at = 0; at < size; ++at) {
+        if (data[at] != u':')
+            continue;
         if (++colons == 10)
             start = at + 1;
         else if (colons == 11)
@@ -313,6 +375,17 @@ QString clearHex(QStringView text) {
     while (i < text.size() && text.at(i) == QLatin1Char('0'))
         ++i;
     return i == text.size() ? QStringLiteral("0") : text.mid(i).toString();
+}
+
+QString sharedPart(QString& block, qsizetype from, qsizetype size) {
+    Q_ASSERT(from >= 0 && size >= 0 && from + size <= block.size());
+    Q_ASSERT(block.constData()[from + size] == QChar(0));
+    QString::DataPointer& shared = block.data_ptr();
+    auto* header = shared.d_ptr();
+    if (!header)
+        return QString(block.constData() + from, size);
+    header->ref();
+    return QString(QString::DataPointer(header, shared.data() + from, size));
 }
 
 QList<QStringView> lineViews(QStringView text) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -51,6 +52,21 @@ QStringList folderItems(const QString& folder);
 QString findItem(const QString& folder, const QString& name);
 QString join(const QString& folder, const QString& name);
 
+// Names looked up as findItem compares them (letter case ignored), without comparing each to
+// each: quick for the ASCII names settings folders hold, which need no case folding.
+class NameSet {
+public:
+    NameSet() = default;
+    explicit NameSet(const QStringList& names);
+    void insert(const QString& name);
+    bool contains(const QString& name) const;
+
+private:
+    QStringList names_;
+    QSet<QString> asciiLowered_;
+    QStringList others_;
+};
+
 // A plain name (FileNames::isPlain) of a bouquet file ("userbouquet." or "autobouquet." on, no
 // ".."): never one of the set's other files, which a bouquet written under that name would
 // overwrite.
@@ -71,18 +87,32 @@ quint32 leadingHex(QStringView text);
 // Leading "0" characters removed; "0" when nothing is left.
 QString clearHex(QStringView text);
 
+// Characters from..from+size of block as a string of its own that shares block's memory: the
+// last string of a block to go frees it, and one that is changed copies itself first. For the
+// many short texts of a big file, which would otherwise cost a block of memory each.
+// block[from + size] must be a null character, as the data of every string ends in one.
+QString sharedPart(QString& block, qsizetype from, qsizetype size);
+
 // Each line without a CR at its end, as views into text (which must outlive them).
 QList<QStringView> lineViews(QStringView text);
 
 // A 64-bit hash of a service reference that ignores the case of A-Z (references are ASCII in
-// practice); never 0, so 0 can mean "none".
+// practice); never 0, so 0 can mean "none". Taken one character after the other, so that a
+// reference made in pieces needs no string of its own.
+class ReferenceHasher {
+public:
+    void add(char16_t u) { h_ = (h_ ^ ((u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u)) * 1099511628211ull; }
+    quint64 value() const { return h_ ? h_ : 1; }
+
+private:
+    quint64 h_ = 1469598103934665603ull;
+};
+
 inline quint64 referenceHash(QStringView reference) {
-    quint64 h = 1469598103934665603ull;
-    for (QChar c : reference) {
-        const char16_t u = c.unicode();
-        h = (h ^ ((u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u)) * 1099511628211ull;
-    }
-    return h ? h : 1;
+    ReferenceHasher h;
+    for (QChar c : reference)
+        h.add(c.unicode());
+    return h.value();
 }
 
 } // namespace ChannelFiles

@@ -16,6 +16,17 @@ std::shared_ptr<Bouquet> entry(const QString& service, const QString& name = QSt
     return b;
 }
 
+// A file written with LF line ends, and the same with the other line ends bouquet files have.
+struct LineEndVariant {
+    const char* label;
+    QByteArray bytes;
+};
+QList<LineEndVariant> lineEndVariants(const QByteArray& file) {
+    return {{"LF", file},
+            {"CRLF", QByteArray(file).replace("\n", "\r\n")},
+            {"CR", QByteArray(file).replace("\n", "\r")}};
+}
+
 const QString kE2Ref =
     QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.33fc5.radio\" ORDER BY bouquet");
 const QString kE1Ref =
@@ -130,6 +141,45 @@ TEST_F(BouquetFilesTest, WritesUserBouquetFiles) {
     EXPECT_EQ(readBytes(path("userbouquet.empty.tv")), "#NAME Empty\n");
 }
 
+// Which entries a bouquet file gives a "#DESCRIPTION" line: markers and hidden spaces (flags 64
+// and 512 of the second field, however the number is written) in both lists, renamed entries
+// and IPTV entries in TV bouquets only.
+TEST_F(BouquetFilesTest, WhichEntriesCarryADescription) {
+    const struct {
+        const char* reference;
+        bool tv;
+        bool radio;
+    } cases[] = {
+        {"1:512:1:0:0:0:0:0:0:0:", true, true},
+        {"1:0064:0:0:0:0:0:0:0:0:", true, true},
+        {"1: 64:0:0:0:0:0:0:0:0:", true, true},
+        {"1:64", true, true},
+        {"1:128:1:0:0:0:0:0:0:0:", false, false},
+        {"1:x64:1:0:0:0:0:0:0:0:", false, false},
+        {"1:0:1:1:1:1:C00000:0:0:0::Renamed", true, false},
+        {"4097:0:1:0:0:0:0:0:0:0:http%3a//x/y:Web TV", true, false},
+        {"1:0:1:0:0:0:0:0:0:0:http%3a//x/y", false, false},
+        {"1:0:1:1:1:1:C00000:0:0:0:", false, false},
+        {"1", false, false},
+    };
+    for (const auto& c : cases) {
+        auto tv = entry("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.t.tv\" ORDER BY bouquet", "T");
+        tv->Channels = {entry(c.reference, "Shown")};
+        auto radio = entry("1:7:2:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.r.radio\" ORDER BY bouquet", "R");
+        radio->Channels = {entry(c.reference, "Shown")};
+        Dreambox::state().UserTvBouquet = {tv};
+        Dreambox::state().UserRadioBouquet = {radio};
+        ASSERT_TRUE(CreateUserbouquetFiles(tmp.path())) << c.reference;
+        const QByteArray line = "#SERVICE " + QByteArray(c.reference) + "\n";
+        EXPECT_EQ(readBytes(path("userbouquet.t.tv")),
+                  "#NAME T\n" + line + (c.tv ? "#DESCRIPTION Shown\n" : ""))
+            << c.reference;
+        EXPECT_EQ(readBytes(path("userbouquet.r.radio")),
+                  "#NAME R\n" + line + (c.radio ? "#DESCRIPTION Shown\n" : ""))
+            << c.reference;
+    }
+}
+
 TEST_F(BouquetFilesTest, Enigma1FilesCutTheRenamePart) {
     setGeneration("enigma1");
     auto tv = entry("4097:7:0:abc:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.abc.tv", "TV");
@@ -200,13 +250,7 @@ TEST_F(BouquetFilesTest, ReadsUserBouquetFiles) {
                             "#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
                             "\n"
                             "#DESCRIPTION from blank\n";
-    struct Variant {
-        const char* label;
-        QByteArray bytes;
-    } variants[] = {{"LF", file},
-                    {"CRLF", QByteArray(file).replace("\n", "\r\n")},
-                    {"CR", QByteArray(file).replace("\n", "\r")}};
-    for (const auto& v : variants) {
+    for (const auto& v : lineEndVariants(file)) {
         writeBytes(path("userbouquet.x.tv"), v.bytes);
         Bouquet b;
         ASSERT_TRUE(GetNameAndChannelsFromBouquetFile(path("userbouquet.x.tv"), b)) << v.label;
@@ -219,6 +263,33 @@ TEST_F(BouquetFilesTest, ReadsUserBouquetFiles) {
                                     "4097:0:1:0:0:0:0:0:0:0:http%3a//x/z:Other|Described", "|lonely",
                                     "1:0:1:1:1:1:C00000:0:0:0:|Known", "|from blank"}))
             << v.label;
+    }
+}
+
+// The entries read from one file share its memory: a reference changed in place, by any means,
+// changes no other entry's.
+TEST_F(BouquetFilesTest, EntriesOfOneFileChangeOneByOne) {
+    const QByteArray file = "#NAME A\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"
+                            "#SERVICE: 1:0:1:2:1:1:C00000:0:0:0:  \n#SERVICE 1:0:1:3:1:1:C00000:0:0:0:\n"
+                            "#SERVICE 1:0:1:4:1:1:C00000:0:0:0:\n";
+    for (const auto& v : lineEndVariants(file)) {
+        writeBytes(path("userbouquet.x.tv"), v.bytes);
+        Bouquet b;
+        ASSERT_TRUE(GetNameAndChannelsFromBouquetFile(path("userbouquet.x.tv"), b)) << v.label;
+        ASSERT_EQ(b.Channels.size(), 4) << v.label;
+        b.Channels[0]->Service += "::First";
+        b.Channels[1]->Service.replace(0, 1, "4097");
+        b.Channels[2]->Service.append(u'x');
+        QString last = b.Channels[3]->Service;
+        b.Channels.removeLast();
+        last += ":Last";
+        QStringList got;
+        for (const auto& c : b.Channels)
+            got << c->Service;
+        EXPECT_EQ(got, (QStringList{"1:0:1:1:1:1:C00000:0:0:0:::First",
+                                    "4097:0:1:2:1:1:C00000:0:0:0:", "1:0:1:3:1:1:C00000:0:0:0:x"}))
+            << v.label;
+        EXPECT_EQ(last, "1:0:1:4:1:1:C00000:0:0:0::Last") << v.label;
     }
 }
 

@@ -74,6 +74,60 @@ TEST_F(ServiceDatabaseTest, ReadsServicesTranspondersSatellitesAndComposesThemBa
     EXPECT_FALSE(st.myServicesFileText.text().contains("ZDF"));
 }
 
+// The services of a database share memory: a line changed in place, by any means, changes
+// no other service's lines.
+TEST_F(ServiceDatabaseTest, ChangingOneServiceLeavesTheOthersAsRead) {
+    ASSERT_TRUE(ServiceModul::GetAllServicesFromText(lamedb(kThree), false));
+    auto& services = ServiceModul::state().myServices;
+    ASSERT_EQ(services.size(), 3);
+    services[0]->UpperRow += ":9";
+    services[0]->Name += " HD";
+    services[0]->LowerRow.append(",c:010000");
+    services[1]->Name.replace(0, 3, "2DF");
+    services[1]->setNewFlag(false);
+    QString kept = services[2]->Name;
+    services.removeAt(2);
+    kept += " FM";
+    EXPECT_EQ(kept, "Radio FM");
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    const QString footer = "Created with >>Veltrano v" + ChannelContext::shortVersion() + "<< - " +
+                           ChannelContext::makerWebAddress() + "\n";
+    EXPECT_EQ(ServiceModul::state().myServicesFileText.text(),
+              lamedb("0082:00c00000:0401:0001:1:0:9\nDas Erste HD\np:ARD,c:000065,f:40,c:010000\n"
+                     "0083:00c00000:0401:0001:25:0:0\n2DF HD\np:zdf,c:000066,f:40\n",
+                     footer));
+}
+
+// Every service of a big database is found by its reference, whatever the case of its letters;
+// of two with one reference, the later one.
+TEST_F(ServiceDatabaseTest, EveryServiceOfABigDatabaseIsFound) {
+    QString services;
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        services += QStringLiteral("%1:00c00000:0401:0001:1:0\nS%2\np:A\n")
+                        .arg(0x100 + i, 4, 16, QLatin1Char('0'))
+                        .arg(i);
+    services +=
+        QStringLiteral("%1:00c00000:0401:0001:1:0\nLater\np:A\n").arg(0x100 + 7, 4, 16, QLatin1Char('0'));
+    ASSERT_TRUE(ServiceModul::GetAllServicesFromText(lamedb(services), false));
+    ASSERT_EQ(ServiceModul::state().myServices.size(), count + 1);
+    for (int i = 0; i < count; ++i) {
+        const QString ref = QStringLiteral("1:0:1:%1:401:1:c00000:0:0:0:").arg(0x100 + i, 0, 16);
+        const QString name = i == 7 ? QStringLiteral("Later") : QStringLiteral("S%1").arg(i);
+        ASSERT_EQ(ServiceModul::getChannelNameFromService(ref), name) << ref.toStdString();
+        ASSERT_EQ(ServiceModul::getChannelNameFromService(ref.toUpper()), name) << ref.toStdString();
+    }
+    EXPECT_EQ(ServiceModul::getChannelNameFromService(
+                  QStringLiteral("1:0:1:%1:401:1:c00000:0:0:0:").arg(0x100 + count, 0, 16)),
+              LanguageConstants::kUnknown());
+    // Services that changed places under the index are still found, in and out of order.
+    ServiceModul::state().myServices.swapItemsAt(10, 11);
+    for (const int i : {9, 10, 11, 12, 11, 10}) {
+        const QString ref = QStringLiteral("1:0:1:%1:401:1:c00000:0:0:0:").arg(0x100 + i, 0, 16);
+        EXPECT_EQ(ServiceModul::getChannelNameFromService(ref), QStringLiteral("S%1").arg(i)) << i;
+    }
+}
+
 TEST_F(ServiceDatabaseTest, SubservicesAreKeptVerbatim) {
     ASSERT_TRUE(ServiceModul::GetAllServicesFromText(
         lamedb(kThree, "subservices\nline a\nline b\nend\nbye\n"), false));

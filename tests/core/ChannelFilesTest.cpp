@@ -1,0 +1,82 @@
+#include "core/ChannelFiles.h"
+#include "support/QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+// One-character separators take a scan of their own; it must answer what the general search
+// answers, for every field and past the last one.
+TEST(ChannelFiles, FieldsOfEverySeparatorLength) {
+    struct Case {
+        const char* text;
+        const char* separator;
+    } cases[] = {
+        {"1:0:19:2b66:3f2:1:c00000:0:0:0:", ":"},
+        {"a::b:", ":"},
+        {":", ":"},
+        {"", ":"},
+        {"plain", ":"},
+        {"p:ARD,c:000100,,f:40", ","},
+        {"a::b::::c", "::"},
+        {"::", "::"},
+        {"one, two,three", ", "},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString separator = QString::fromUtf8(c.separator);
+        // What a split gives is what field() must answer for every n.
+        const QStringList fields = text.split(separator);
+        for (qsizetype n = 1; n <= fields.size(); ++n)
+            EXPECT_EQ(ChannelFiles::field(text, separator, n).toString(), fields.at(n - 1))
+                << c.text << " " << n;
+        EXPECT_TRUE(ChannelFiles::field(text, separator, fields.size() + 1).isEmpty()) << c.text;
+        EXPECT_TRUE(ChannelFiles::field(text, separator, 0).isEmpty()) << c.text;
+        EXPECT_EQ(ChannelFiles::fieldCount(text, separator), fields.size()) << c.text;
+    }
+    EXPECT_EQ(ChannelFiles::field(QStringLiteral("a:b"), QString(), 1), QStringLiteral("a:b"));
+    EXPECT_TRUE(ChannelFiles::field(QStringLiteral("a:b"), QString(), 2).isEmpty());
+}
+
+// A stream address stands in field 11 of a reference: present and not empty.
+TEST(ChannelFiles, IptvReferencesCarryAnAddressInField11) {
+    struct Case {
+        const char* reference;
+        bool iptv;
+    } cases[] = {
+        {"4097:0:1:0:0:0:0:0:0:0:http%3a//box/stream:Name", true},
+        {"1:0:1:0:0:0:0:0:0:0:http%3a//box/stream:", true},
+        {"1:0:1:0:0:0:0:0:0:0:x:", true},
+        {"1:0:1:0:0:0:0:0:0:0::Renamed", false},
+        {"1:0:1:82:401:1:C00000:0:0:0:", false},
+        {"1:0:1:0:0:0:0:0:0:0:no end", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChannelFiles::isIptvReference(QString::fromUtf8(c.reference)), c.iptv) << c.reference;
+}
+
+// A name set answers as comparing a name with each of its names, letter case ignored, does:
+// for ASCII names, for names outside ASCII and for the mixes where one folds to the other.
+TEST(ChannelFiles, NameSetComparesAsFindItemDoes) {
+    const QStringList names{"lamedb", "userbouquet.A.tv", QString::fromUtf8("caf\xc3\xa9"),
+                            QString::fromUtf8("\xe2\x84\xaa"
+                                              "elvin"),
+                            "BOUQUETS.radio"};
+    ChannelFiles::NameSet set(names);
+    const QStringList probes{"lamedb",
+                             "LAMEDB",
+                             "userbouquet.a.TV",
+                             "userbouquet.b.tv",
+                             QString::fromUtf8("CAF\xc3\x89"),
+                             "cafe",
+                             "kelvin",
+                             "KELVIN",
+                             "bouquets.RADIO",
+                             QString::fromUtf8("lam\xc3\xa9"
+                                               "db"),
+                             "",
+                             "lamedb "};
+    for (const QString& probe : probes)
+        EXPECT_EQ(set.contains(probe), names.contains(probe, Qt::CaseInsensitive)) << probe.toStdString();
+    set.insert("satellites.xml");
+    EXPECT_TRUE(set.contains("Satellites.XML"));
+}
