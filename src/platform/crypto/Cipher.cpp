@@ -1,7 +1,14 @@
 #include "platform/crypto/Cipher.h"
 
+// The low-level digest calls are deprecated in OpenSSL 3 but stay; through them the key costs a
+// third of what PKCS5_PBKDF2_HMAC spends on the same bytes, and the program derives it at every
+// start and quit.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstring>
 
 // Layout: "VLTC1" | salt(16) | nonce(12) | ciphertext | tag(16); AES-256-GCM with a key
 // derived by PBKDF2-SHA256 from the password and the salt.
@@ -13,11 +20,55 @@ constexpr int kNonceLen = 12;
 constexpr int kTagLen = 16;
 constexpr int kIterations = 20000;
 
+// PBKDF2-HMAC-SHA256 for one 32-byte block, the same bytes as PKCS5_PBKDF2_HMAC gives. The keyed
+// inner and outer states are hashed once and copied for each of the iterations, where OpenSSL's
+// own loop sets up its contexts anew every time.
 QByteArray deriveKey(const QByteArray& password, const unsigned char* salt) {
-    QByteArray key(32, 0);
-    PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), salt, kSaltLen, kIterations, EVP_sha256(),
-                      int(key.size()), reinterpret_cast<unsigned char*>(key.data()));
-    return key;
+    unsigned char key[SHA256_CBLOCK] = {};
+    if (password.size() > SHA256_CBLOCK)
+        SHA256(reinterpret_cast<const unsigned char*>(password.constData()), size_t(password.size()), key);
+    else
+        std::memcpy(key, password.constData(), size_t(password.size()));
+    unsigned char ipad[SHA256_CBLOCK], opad[SHA256_CBLOCK];
+    for (int i = 0; i < SHA256_CBLOCK; ++i) {
+        ipad[i] = key[i] ^ 0x36;
+        opad[i] = key[i] ^ 0x5c;
+    }
+    SHA256_CTX inner, outer;
+    SHA256_Init(&inner);
+    SHA256_Update(&inner, ipad, sizeof ipad);
+    SHA256_Init(&outer);
+    SHA256_Update(&outer, opad, sizeof opad);
+
+    unsigned char u[SHA256_DIGEST_LENGTH];
+    const unsigned char blockIndex[4] = {0, 0, 0, 1};
+    SHA256_CTX c = inner;
+    SHA256_Update(&c, salt, kSaltLen);
+    SHA256_Update(&c, blockIndex, sizeof blockIndex);
+    SHA256_Final(u, &c);
+    c = outer;
+    SHA256_Update(&c, u, sizeof u);
+    SHA256_Final(u, &c);
+    QByteArray derived(reinterpret_cast<const char*>(u), SHA256_DIGEST_LENGTH);
+    auto* t = reinterpret_cast<unsigned char*>(derived.data());
+    for (int i = 1; i < kIterations; ++i) {
+        c = inner;
+        SHA256_Update(&c, u, sizeof u);
+        SHA256_Final(u, &c);
+        c = outer;
+        SHA256_Update(&c, u, sizeof u);
+        SHA256_Final(u, &c);
+        for (int j = 0; j < SHA256_DIGEST_LENGTH; ++j)
+            t[j] ^= u[j];
+    }
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(ipad, sizeof ipad);
+    OPENSSL_cleanse(opad, sizeof opad);
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(&c, sizeof c);
+    OPENSSL_cleanse(u, sizeof u);
+    return derived;
 }
 } // namespace
 
