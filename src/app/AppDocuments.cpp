@@ -72,6 +72,8 @@ void bringToFront(QWidget* window) {
 } // namespace
 
 void App::Event_OpenDocument(const QString& path) {
+    // A document opened at start may come before the window's panes: it finds them all.
+    AppMainWindow::buildAllPanes();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Could not open the document " + path.toStdString());

@@ -206,6 +206,11 @@ void CreateDreamboxMenu() {
     ::wMain::instance()->CreateDreamboxMenu();
 }
 
+void buildAllPanes() {
+    wMain();
+    ::wMain::instance()->buildAllPanes();
+}
+
 void showNoReceiverYet() {
     wMain();
     ::wMain::instance()->showNoReceiverYet();

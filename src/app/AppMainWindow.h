@@ -54,6 +54,8 @@ void CreateDreamboxMenu();
 // No receiver has been set up yet: the window opens on the Boxes page, which says how to add
 // one.
 void showNoReceiverYet();
+// Builds the panes the window has not built yet.
+void buildAllPanes();
 
 // Activation: the IPTV window, the streaming pane's thread, the FTP browser's outside editor
 // and picture preview.

@@ -42,6 +42,10 @@ wStream* streamPane() {
     return wMain::exists() ? dynamic_cast<wStream*>(wMain::instance()->wStream1()) : nullptr;
 }
 
+wStream* builtStreamPane() {
+    return wMain::exists() ? dynamic_cast<wStream*>(wMain::instance()->builtPane(wMain::Streaming)) : nullptr;
+}
+
 void install() {
     wMain::setPaneFactory(wMain::Streaming, [](QWidget* page) { return new wStream(page); });
 
@@ -69,8 +73,8 @@ void install() {
             return;
         if (auto* tray = wMain::instance()->findChild<QSystemTrayIcon*>())
             tray->setIcon(trayIcon(strip));
-        // The movie pane's stream buttons show the same state.
-        if (auto* movies = dynamic_cast<wMovie*>(wMain::instance()->wMovie1())) {
+        // The movie pane's stream buttons show the same state; one built later starts with it.
+        if (auto* movies = dynamic_cast<wMovie*>(wMain::instance()->builtPane(wMain::Movies))) {
             movies->bbStreamBoxMovieToVlc->setIcon(vlcActive ? VLCpic() : VLCpicOFF());
             movies->bbStreamBoxMovieToNetwork->setIcon(networkStream ? LED_on_pic() : LED_off_pic());
             movies->bbPlayNetworkStream->setEnabled(networkStream);
@@ -105,9 +109,9 @@ void install() {
                              p->UpdateUserInterface();
                      });
 
-    // The refresh stops with the other panes' timers.
+    // The refresh stops with the other panes' timers; a pane not built yet has none running.
     AppMainWindow::chainStopAllTimers(QStringLiteral("streaming"), [] {
-        if (wStream* p = streamPane())
+        if (wStream* p = builtStreamPane())
             p->RefreshTimer->setMode(Timer::ModeOff);
     });
 }

@@ -9,4 +9,6 @@ namespace AppStreaming {
 void install();
 // The main window's streaming pane; null before the main window is made.
 wStream* streamPane();
+// The pane only when it is built already.
+wStream* builtStreamPane();
 } // namespace AppStreaming

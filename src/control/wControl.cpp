@@ -55,6 +55,8 @@ wControl::wControl(QWidget* parent) : MainPane(QStringLiteral("Control"), parent
     CreateControls();
     RemoteControlHost::setControlPane(this);
     MenuCommands::bind(this, QStringLiteral("EditFindNext"), [this] { return _EditFindNext_Action(); });
+    // The receiver's model, also when the pane is made after the receiver was chosen.
+    ccRemoteControls1->setValue(Dreambox::state().BoxRemoteControlType);
     connect(&Globals::Events::instance(), &Globals::Events::remoteControlTypeChosen, this,
             [this](qint32 model, const QString&) { ccRemoteControls1->setValue(model); });
     // The pane and its controls open as soon as they are made, as a window's controls open with
@@ -245,7 +247,8 @@ void wControl::tpControl_Change() {
         efShellIn->setFocus();
         break;
     case PagePlugins:
-        if (lbPluginType->ListCount() == 0)
+        // A pane made behind another tab reads them when it is shown.
+        if (lbPluginType->ListCount() == 0 && (!hooks().paneShown || hooks().paneShown()))
             DoReadPlugins();
         break;
     case PageSpinner:

@@ -38,6 +38,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +49,9 @@ QHash<int, PaneFactory>& factories() {
     static QHash<int, PaneFactory> f;
     return f;
 }
+
+const char* const kCaptions[] = {"Bouquets", "Streaming", "Control", "EPG/Timer", "Movies", "FTP", "Preferences"};
+const char* const kNames[] = {"wBouquets1", "wStream1", "wControl1", "wEpgTimer1", "wMovie1", "wFTP1", "wPreferences1"};
 
 // The panes' room: the menu bar comes on top of it, inside the window.
 const QSize kDefaultSize(695, 539);
@@ -181,23 +185,7 @@ void wMain::createControls() {
     QWidget* aboutPage = MainPanel->Append();
     auto* aboutLayout = new QVBoxLayout(aboutPage);
     aboutLayout->setContentsMargins(2, 2, 2, 2);
-    const auto make = [this](int tab, const QString& caption, QWidget* page) -> MainPane* {
-        MainPane* p = nullptr;
-        if (const PaneFactory f = factories().value(tab))
-            p = f(page);
-        if (!p && tab == kAboutPane) {
-            p = new PlaceholderPane(caption, page, [this] {
-                Globals::state().ShowAbout = false;
-                MainPanel->setValue(1);
-            });
-        }
-        if (!p && tab == Preferences)
-            p = new PreferencesPane(page);
-        if (!p)
-            p = new PlaceholderPane(caption, page);
-        return p;
-    };
-    wAbout1 = make(kAboutPane, QStringLiteral("About"), aboutPage);
+    wAbout1 = makePane(kAboutPane, QStringLiteral("About"), aboutPage);
     wAbout1->setObjectName(QStringLiteral("wAbout1"));
     aboutLayout->addWidget(wAbout1);
 
@@ -209,18 +197,12 @@ void wMain::createControls() {
     ToolsPanel->setObjectName(QStringLiteral("ToolsPanel"));
     toolsLayout->addWidget(ToolsPanel);
 
-    static const char* const kCaptions[] = {"Bouquets", "Streaming", "Control",    "EPG/Timer",
-                                            "Movies",   "FTP",       "Preferences"};
-    static const char* const kNames[] = {"wBouquets1", "wStream1", "wControl1",    "wEpgTimer1",
-                                         "wMovie1",    "wFTP1",    "wPreferences1"};
+    // The panes wait until they are asked for: a start shows one page, not seven.
     for (int tab = 0; tab < 7; ++tab) {
         QWidget* page = ToolsPanel->Append(QLatin1String(kCaptions[tab]));
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_panes[tab] = make(tab, QLatin1String(kCaptions[tab]), page);
-        m_panes[tab]->setObjectName(QLatin1String(kNames[tab]));
-        layout->addWidget(m_panes[tab]);
-        connect(m_panes[tab], &MainPane::showTabRequested, this, [this](int shown) { showPaneTab(shown); });
+        m_pages[tab] = page;
     }
     ToolsPanel->setValue(0);
     MainPanel->setValue(0);
@@ -235,7 +217,61 @@ void wMain::createControls() {
     };
 }
 
+MainPane* wMain::makePane(int tab, const QString& caption, QWidget* page) {
+    MainPane* p = nullptr;
+    if (const PaneFactory f = factories().value(tab))
+        p = f(page);
+    if (!p && tab == kAboutPane) {
+        p = new PlaceholderPane(caption, page, [this] {
+            Globals::state().ShowAbout = false;
+            MainPanel->setValue(1);
+        });
+    }
+    if (!p && tab == Preferences)
+        p = new PreferencesPane(page);
+    if (!p)
+        p = new PlaceholderPane(caption, page);
+    return p;
+}
+
+MainPane* wMain::buildPane(int tab) {
+    // A pane that asks for itself while it is being made gets nothing, as when all were made
+    // in a row.
+    if (m_panes[tab] || m_building[tab])
+        return m_panes[tab];
+    m_building[tab] = true;
+    MainPane* p = makePane(tab, QLatin1String(kCaptions[tab]), m_pages[tab]);
+    m_building[tab] = false;
+    p->setObjectName(QLatin1String(kNames[tab]));
+    m_pages[tab]->layout()->addWidget(p);
+    m_panes[tab] = p;
+    connect(p, &MainPane::showTabRequested, this, [this](int shown) { showPaneTab(shown); });
+    if (m_receiverInfo)
+        p->initForReceiver(*m_receiverInfo);
+    if (tab == Preferences && m_noReceiverYet)
+        p->command(QStringLiteral("ShowNoReceiverYet"));
+    // Built after a switch, it stops what it started, as the panes built before it did.
+    if (m_switched)
+        p->stopForSwitch();
+    if (m_pages[tab]->isVisible())
+        p->show();
+    if (m_panesShown)
+        p->windowShown();
+    return p;
+}
+
+void wMain::buildAllPanes() {
+    for (int tab = 0; tab < 7; ++tab)
+        buildPane(tab);
+}
+
 MainPane* wMain::pane(int tab) const {
+    if (tab < 0 || tab >= 7)
+        return nullptr;
+    return m_panes[tab] ? m_panes[tab] : const_cast<wMain*>(this)->buildPane(tab);
+}
+
+MainPane* wMain::builtPane(int tab) const {
     return tab >= 0 && tab < 7 ? m_panes[tab] : nullptr;
 }
 
@@ -255,8 +291,12 @@ void wMain::Open() {
     m_opened = true;
     Event_Open();
     show();
+    m_panesShown = true;
     for (MainPane* p : m_panes)
-        p->windowShown();
+        if (p)
+            p->windowShown();
+    // A window that is never painted (kept minimised) gets its panes a little later.
+    QTimer::singleShot(500, this, &wMain::buildAllPanes);
     if (QuarnPrefs::GetPref(QStringLiteral("cbCheckVersion"), true) && hooks().versionCheck)
         hooks().versionCheck(false);
 }
@@ -336,6 +376,17 @@ void wMain::paintEvent(QPaintEvent* event) {
 }
 
 bool wMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        for (int tab = 0; tab < 7; ++tab)
+            if (watched == m_pages[tab] && !m_panes[tab])
+                buildPane(tab);
+    } else if (event->type() == QEvent::Paint && m_opened && !m_restScheduled) {
+        // The window is on the screen: the panes not asked for yet follow at once, all in
+        // one go, so that what they start (timers, the web interface) starts as it did when
+        // the window was made with them.
+        m_restScheduled = true;
+        QTimer::singleShot(0, this, &wMain::buildAllPanes);
+    }
     if (event->type() == QEvent::KeyPress && watched == QGuiApplication::focusObject() &&
         QApplication::activeWindow()) {
         // Control and Option together (Meta and Alt here) toggle the quick-control window.

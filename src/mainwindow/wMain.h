@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 #include "ui/MainPane.h"
 #include "mainwindow/MenuEnabling.h"
@@ -111,7 +112,13 @@ public:
     PagePanel* MainPanel = nullptr;
     TabPanel* ToolsPanel = nullptr;
     MainPane* wAbout1 = nullptr;
+    // A tab's pane, built the first time it is asked for or its page is shown; the ones not
+    // asked for by then are built one by one once the window has been painted.
     MainPane* pane(int tab) const;
+    // The pane when it is built already, else nullptr: for what an unbuilt pane has nothing of.
+    MainPane* builtPane(int tab) const;
+    // Builds the panes not built yet, as a start that goes on at once needs them all.
+    void buildAllPanes();
     MainPane* wBouquets1() const { return pane(Bouquets); }
     MainPane* wStream1() const { return pane(Streaming); }
     MainPane* wControl1() const { return pane(Control); }
@@ -274,6 +281,8 @@ private:
     wMain();
     ~wMain() override;
     void createControls();
+    MainPane* makePane(int tab, const QString& caption, QWidget* page);
+    MainPane* buildPane(int tab);
     void AddMenuHandlers();
     void setupTray();
     void showPaneTab(int tab, int subTab = -1);
@@ -288,6 +297,14 @@ private:
     void enableItemsForState();
 
     MainPane* m_panes[7] = {};
+    QWidget* m_pages[7] = {};
+    bool m_building[7] = {};
+    bool m_restScheduled = false;
+    // What the built panes were told since, for a pane built later.
+    std::optional<ReceiverInfo> m_receiverInfo;
+    bool m_panesShown = false;
+    bool m_noReceiverYet = false;
+    bool m_switched = false;
     QList<QPointer<QAction>> m_trimmedForAbout;
     bool m_toolMenusShown = true;
     ChannelLogger* m_logger = nullptr;

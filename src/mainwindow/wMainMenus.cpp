@@ -128,10 +128,15 @@ MenuInputs wMain::menuInputs() const {
     in.screenshot = !Globals::state().ScreenshotPic.isNull();
     in.bootlogo = !Globals::state().BootlogoPic.isNull();
     for (const MainPane* p : m_panes)
-        p->fillMenuInputs(in);
-    in.tpControl = wControl1()->subTab();
-    in.epgPanel = wEpgTimer1()->subTab();
-    in.tpPrefs = wPreferences1()->subTab();
+        if (p)
+            p->fillMenuInputs(in);
+    // A pane not built yet is not the shown one: its page's items are not asked.
+    if (const MainPane* control = builtPane(Control))
+        in.tpControl = control->subTab();
+    if (const MainPane* epg = builtPane(EpgTimer))
+        in.epgPanel = epg->subTab();
+    if (const MainPane* prefs = builtPane(Preferences))
+        in.tpPrefs = prefs->subTab();
     // Asking the clipboard can wait on another program: only where the answer is used.
     if (in.toolsPanel == Control && in.tpControl == 4) {
         if (hooks().clipboardHasPicture) {

@@ -100,11 +100,13 @@ void wMain::ToolsPanel_Change() {
     }
     update();
     // Every switch stops the panes' timers and the FTP connection.
+    m_switched = true;
     for (MainPane* p : m_panes)
-        p->stopForSwitch();
+        if (p)
+            p->stopForSwitch();
     Globals::StopAllTimers();
-    if (m_lastTab != tab && pane(m_lastTab))
-        pane(m_lastTab)->hidePane();
+    if (MainPane* last = m_lastTab != tab ? builtPane(m_lastTab) : nullptr)
+        last->hidePane();
     m_lastTab = tab;
     refreshMenus();
 
@@ -132,6 +134,8 @@ void wMain::ToolsPanel_Change() {
 }
 
 void wMain::doBouquetStartAction() {
+    // The bouquet editor is the settings' host: it is there before they load.
+    wBouquets1();
     // The start choice of the Bouquets preferences page, as the page shows it now.
     if (Globals::detail::controlBool(QStringLiteral("rbAutoGetFromBox"), true)) {
         wBouquets1()->command(QStringLiteral("GetFromBox"));
@@ -177,9 +181,13 @@ void wMain::initGUI() {
     ServiceModul::state().myServices.clear();
     Globals::state().ScreenshotPic = QImage();
 
+    m_receiverInfo = info;
     for (MainPane* p : m_panes)
-        p->initForReceiver(info);
-    wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
+        if (p)
+            p->initForReceiver(info);
+    // A bouquet editor made later starts unchanged.
+    if (MainPane* bouquets = builtPane(Bouquets))
+        bouquets->command(QStringLiteral("SetHasChanged(false)"));
     setWindowModified(false);
     update();
     refreshMenus();
@@ -205,7 +213,11 @@ void wMain::showBoxesPage() {
 }
 
 void wMain::showNoReceiverYet() {
-    wPreferences1()->command(QStringLiteral("ShowNoReceiverYet"));
+    // Told when the preferences are built, if they are not yet.
+    if (MainPane* prefs = builtPane(Preferences))
+        prefs->command(QStringLiteral("ShowNoReceiverYet"));
+    else
+        m_noReceiverYet = true;
     if (!qobject_cast<PlaceholderPane*>(wAbout1))
         return;
     m_openOnBoxesPage = true;

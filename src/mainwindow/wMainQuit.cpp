@@ -22,7 +22,8 @@ RunningJobs wMain::runningJobs() const {
     RunningJobs jobs;
     jobs.webInterface = Globals::WebInterfaceIsRunning();
     for (const MainPane* p : m_panes)
-        p->collectRunningJobs(jobs);
+        if (p)
+            p->collectRunningJobs(jobs);
     jobs.conversion = hooks().convertRunning && hooks().convertRunning();
     jobs.channelLogging = m_logger->isRunning();
     return jobs;
@@ -53,7 +54,8 @@ bool wMain::Event_CancelClose(bool appQuitting) {
 
     // 3. What never survives a quit, whatever the answer.
     for (MainPane* p : m_panes)
-        p->quitCleanUp();
+        if (p)
+            p->quitCleanUp();
     if (g.WebIFLogIsOpen)
         openTool(QStringLiteral("wWebInterfaceInfo:close"));
     Globals::CloseAllwFindText();
@@ -64,7 +66,8 @@ bool wMain::Event_CancelClose(bool appQuitting) {
     const bool warn = Globals::detail::controlBool(QStringLiteral("cbWarnBeforeQuit"), true);
     if (list.isEmpty()) {
         for (MainPane* p : m_panes)
-            p->stopForQuit(false);
+            if (p)
+                p->stopForQuit(false);
         return false;
     }
     if (warn) {
@@ -79,7 +82,8 @@ bool wMain::Event_CancelClose(bool appQuitting) {
     if (jobs.conversion && hooks().stopConverting)
         hooks().stopConverting();
     for (MainPane* p : m_panes)
-        p->stopForQuit(true);
+        if (p)
+            p->stopForQuit(true);
     if (!m_logger->ChannelLogFile.isEmpty() && m_logger->isRunning()) {
         if (hooks().openFile)
             hooks().openFile(m_logger->ChannelLogFile);

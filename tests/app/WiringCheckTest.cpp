@@ -535,7 +535,8 @@ QMap<QString, QStringList> declaredHookStructs() {
 }
 
 // The program as main wires it, with the main window made as the start-up first makes it (through
-// the menu bar it binds); its folders and state private to the test.
+// the menu bar it binds) and its panes built, as the start-up builds them once the window is on
+// the screen; its folders and state private to the test.
 class WiringCheck : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -546,6 +547,7 @@ protected:
         app = std::make_unique<App>();
         AppWiring::install(*app);
         ASSERT_NE(app->hooks.menuBar(), nullptr);
+        wMain::instance()->buildAllPanes();
     }
     void TearDown() override {
         ReceiverQueue::waitForIdle(10000);

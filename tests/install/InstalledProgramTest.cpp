@@ -194,6 +194,20 @@ TEST_F(InstalledProgram, StartsFromItsInstalledFolders) {
         return m.hasMatch() && ((m.captured(1).toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1);
     };
     ASSERT_TRUE(waitUntil(catchesTerm));
+    // The panes are built once the window is on the screen; the preferences pane, built last,
+    // starts the web server's thread. Only then have all of them read their templates.
+    const auto panesBuilt = [&p] {
+        if (p.state() != QProcess::Running)
+            return true;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(p.processId()));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "web server")
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(panesBuilt));
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(-1));

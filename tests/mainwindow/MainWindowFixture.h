@@ -103,6 +103,8 @@ protected:
             return true;
         };
         w = wMain::instance();
+        // These tests talk to the seven panes; how they come to be built is tested apart.
+        w->buildAllPanes();
         log.clear();
     }
     void TearDown() override {

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/Wait.h"
 
 #include "app/AppControlPane.h"
 #include "control/wControl.h"
@@ -715,6 +716,85 @@ TEST_F(MainWindowTest, AboutFirstKeepsTheLayoutAndNoCheckWhenSwitchedOff) {
     EXPECT_EQ(w->MainPanel->size(), QSize(695, 539));
     EXPECT_EQ(w->MainPanel->y(), w->menuBar()->height());
     EXPECT_TRUE(checks.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A window made afresh, as the start-up makes it: no pane is built before it is asked for.
+class LazyPanesTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        wMain::destroy();
+        for (RecordingPane*& p : panes)
+            p = nullptr;
+        w = wMain::instance();
+        log.clear();
+    }
+    int built() const {
+        int n = 0;
+        for (int tab = 0; tab < 7; ++tab)
+            n += w->builtPane(tab) != nullptr;
+        return n;
+    }
+};
+
+TEST_F(LazyPanesTest, APaneIsBuiltWhenAskedForAndCatchesUpOnWhatItMissed) {
+    EXPECT_EQ(built(), 0);
+    // A switch and a receiver before the pane exists: the switch stops only the built panes.
+    Dreambox::state().OFFLINE = true;
+    w->ToolsPanel->setValue(wMain::Movies);
+    EXPECT_TRUE(entries(QString()).filter(": stop").isEmpty());
+    EXPECT_EQ(built(), 0); // offline: nothing is shown
+    BoxesTable::instance().AddRow({"Attic", "10.0.0.9", "80", "root", "", "dm800", "enigma1"});
+    BoxesTable::instance().setListIndex(0);
+    // The current tab's pane is reloaded for the receiver: built for it.
+    EXPECT_EQ(built(), 1);
+    EXPECT_EQ(entries("4: "), QStringList({"4: init", "4: stop", "4: reload"}));
+
+    log.clear();
+    MainPane* ftp = w->wFTP1();
+    ASSERT_EQ(ftp, panes[wMain::FTP]);
+    EXPECT_EQ(built(), 2);
+    EXPECT_EQ(ftp->parentWidget(), w->ToolsPanel->page(wMain::FTP));
+    EXPECT_EQ(ftp->objectName(), "wFTP1");
+    // Told the receiver and stopped, as the panes built before the switch were.
+    EXPECT_EQ(entries("5: "), QStringList({"5: init", "5: stop"}));
+    EXPECT_TRUE(panes[wMain::FTP]->lastInfo.enigma1);
+    EXPECT_EQ(panes[wMain::FTP]->lastInfo.name, "Attic");
+    EXPECT_EQ(w->wFTP1(), ftp); // once
+}
+
+TEST_F(LazyPanesTest, TheShownPageIsBuiltAtOnceAndTheRestOnceTheWindowIsPainted) {
+    Globals::state().ShowAbout = false;
+    w->ToolsPanel->setValue(wMain::EpgTimer);
+    w->Open();
+    // The page on the screen has its pane before the window is painted.
+    ASSERT_NE(w->builtPane(wMain::EpgTimer), nullptr);
+    EXPECT_TRUE(w->builtPane(wMain::EpgTimer)->isVisible());
+    EXPECT_LT(built(), 7);
+    ASSERT_TRUE(waitUntil([this] { return built() == 7; }));
+    for (int tab = 0; tab < 7; ++tab)
+        EXPECT_EQ(w->builtPane(tab)->parentWidget(), w->ToolsPanel->page(tab));
+}
+
+TEST_F(LazyPanesTest, APaneThatAsksForItselfWhileItIsMadeGetsNothing) {
+    wMain::destroy();
+    MainPane* askedFor = reinterpret_cast<MainPane*>(1);
+    MainPane* bouquets = nullptr;
+    wMain::setPaneFactory(wMain::Control, [&](QWidget* page) {
+        askedFor = wMain::instance()->pane(wMain::Control);
+        bouquets = wMain::instance()->pane(wMain::Bouquets);
+        return new RecordingPane(wMain::Control, &log, page);
+    });
+    w = wMain::instance();
+    ASSERT_NE(w->wControl1(), nullptr);
+    EXPECT_EQ(askedFor, nullptr);
+    // Another pane asked for meanwhile is built.
+    EXPECT_NE(bouquets, nullptr);
+    EXPECT_EQ(bouquets, w->builtPane(wMain::Bouquets));
 }
 
 } // namespace

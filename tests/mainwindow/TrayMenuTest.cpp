@@ -55,6 +55,7 @@ protected:
             return stream;
         });
         w = wMain::instance();
+        w->buildAllPanes();
         log.clear();
     }
     void build() {
