@@ -97,7 +97,10 @@ int main(int argc, char** argv) {
     // pixel; at 72 dots per inch texts stay inside their controls. A user's own value wins.
     if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
         qputenv("QT_FONT_DPI", "72");
+    // Deciphering the preferences takes a few milliseconds: meanwhile the rest starts.
+    App::preloadPreferences();
     Application app(argc, argv);
+    App::preloadIcon();
     {
         QFont font = QApplication::font();
         font.setPointSize(12);

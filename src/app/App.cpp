@@ -32,12 +32,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QSysInfo>
 #include <QToolTip>
+
+#include <future>
 
 // Addresses of the maker's pages and the support mail, decided when the program is built; the
 // preferences of the same purpose may name others.
@@ -71,8 +75,33 @@ QString cpuName() {
     return QSysInfo::currentCpuArchitecture();
 }
 
+// The icon as the about page shows it and at its own size, decoded ahead.
+struct IconImages {
+    QImage full, about;
+};
+
+struct IconPreload {
+    QString path;
+    std::future<IconImages> images;
+};
+
+IconPreload& iconPreload() {
+    static IconPreload p;
+    return p;
+}
+
 QIcon bundleIcon(const QString& name) {
     const QString path = Paths::bundleFile(name);
+    IconPreload& preload = iconPreload();
+    if (preload.images.valid()) {
+        const IconImages images = preload.images.get();
+        if (preload.path == path && !images.full.isNull()) {
+            QIcon icon;
+            icon.addPixmap(QPixmap::fromImage(images.full));
+            icon.addPixmap(QPixmap::fromImage(images.about));
+            return icon;
+        }
+    }
     return QFileInfo::exists(path) ? QIcon(path) : QIcon();
 }
 
@@ -115,10 +144,40 @@ App::App() {
 }
 
 App::~App() {
+    // The decoding thread ends before the application object it may read plugin paths from.
+    if (iconPreload().images.valid())
+        iconPreload().images.wait();
     if (g_app == this) {
         g_app = nullptr;
         Globals::hooks().sendFeedbackMail = nullptr;
     }
+}
+
+QString App::kPrefFileName() {
+    return QStringLiteral("Veltrano3.pref");
+}
+
+void App::preloadPreferences() {
+    QuarnPrefs::PreloadPrefFile(kPrefFileName(), true);
+}
+
+void App::preloadIcon() {
+    // The name Event_Open gives the edition, unless the bundle's name changed since the last run.
+    const QString bundle = BundleName();
+    const bool known = bundle.compare(QLatin1String("Maroska.app"), Qt::CaseInsensitive) == 0 ||
+                       bundle.compare(QLatin1String("Veltrano.app"), Qt::CaseInsensitive) == 0;
+    const QString path =
+        Paths::bundleFile((known ? Globals::RemoveSuffix(bundle, QStringLiteral(".")) : QStringLiteral("Veltrano")) +
+                          QStringLiteral(".png"));
+    IconPreload& preload = iconPreload();
+    preload.path = path;
+    preload.images = std::async(std::launch::async, [path] {
+        IconImages images;
+        images.full = QImage(path);
+        if (!images.full.isNull())
+            images.about = images.full.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return images;
+    });
 }
 
 App* App::instance() {
@@ -133,7 +192,7 @@ void App::Event_Open() {
     if (hooks.debugLoggingAtStart)
         StartStopDebugLogging();
     Globals::EnableMenu(false);
-    QuarnPrefs::InitPrefFile(QStringLiteral("Veltrano3.pref"), true);
+    QuarnPrefs::InitPrefFile(kPrefFileName(), true);
     // The language is a preference: texts are looked up, and the menus built, only now.
     LanguageConstants::startUp();
     if (!m_menuBar && hooks.menuBar)

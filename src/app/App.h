@@ -30,6 +30,11 @@ public:
     App();
     ~App() override;
     static App* instance();
+    // The preference file, and its reading started ahead of the start-up that needs it.
+    static QString kPrefFileName();
+    static void preloadPreferences();
+    // The edition's icon decoded on a thread of its own, once the application object exists.
+    static void preloadIcon();
 
     // ---- properties ----
     bool ShowToolTips = true;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMutex>
 #include <QWidget>
@@ -18,6 +19,8 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <future>
+#include <optional>
 #include <unistd.h>
 
 #ifndef VELTRANO_PREF_KEY
@@ -204,29 +207,109 @@ QString PrefFolder() {
     return Paths::prefsFolder();
 }
 
+namespace {
+
+// What a read of the file found, with the file's identity then: no file is an empty text.
+struct PrefRead {
+    QByteArray data;
+    qint64 modifiedNs = 0;
+    qint64 size = -1;
+};
+
+QString prefPath(const QString& name) {
+    return QDir(PrefFolder()).filePath(name);
+}
+
+// POSIX calls, not QFile: run ahead of the application object, a thread that made the
+// process's first QObject would count as its main thread.
+PrefRead readPrefFile(const QByteArray& path, bool encipher, const QByteArray& password) {
+    PrefRead read;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return read;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return read;
+    }
+    QByteArray content;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return read;
+        }
+        content.append(buffer, n);
+    }
+    ::close(fd);
+    read.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    read.size = st.st_size;
+    if (!encipher) {
+        read.data = content;
+        return read;
+    }
+    Cipher cipher;
+    cipher.init(QString::fromUtf8(password));
+    // A damaged file or one under another key is treated as no file.
+    read.data = cipher.decode(content).value_or(QByteArray());
+    return read;
+}
+
+struct Preload {
+    QString path;
+    bool encipher = false;
+    QString password;
+    std::future<PrefRead> read;
+};
+
+Preload& preload() {
+    static Preload p;
+    return p;
+}
+
+} // namespace
+
+void PreloadPrefFile(const QString& name, bool encipher) {
+    Preload& p = preload();
+    if (p.read.valid())
+        return;
+    p.path = prefPath(name);
+    p.encipher = encipher;
+    p.password = kMyPassWord();
+    Cipher::prepare();
+    p.read = std::async(std::launch::async, readPrefFile, QFile::encodeName(p.path), encipher, p.password.toUtf8());
+}
+
 void InitPrefFile(const QString& name, bool encipher) {
     QMutexLocker lock(&g_mutex);
     State& s = state();
-    s.PrefFile = QDir(PrefFolder()).filePath(name);
+    s.PrefFile = prefPath(name);
     s.CryptPref = encipher;
+
+    // Waited for in any case: the thread ends before anything else touches the file.
+    std::optional<PrefRead> preloaded;
+    Preload& p = preload();
+    if (p.read.valid()) {
+        PrefRead read = p.read.get();
+        if (p.path == s.PrefFile && p.encipher == encipher && p.password == kMyPassWord())
+            preloaded = std::move(read);
+    }
 
     if (s.optionKeyHeld && s.optionKeyHeld() && s.askDeleteFile && s.askDeleteFile()) {
         if (QFile::exists(s.PrefFile))
             QFile::remove(s.PrefFile);
     }
 
-    QFile file(s.PrefFile);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray content = file.readAll();
-    if (!s.CryptPref) {
-        s.PrefData = content;
-        return;
-    }
-    Cipher cipher;
-    cipher.init(kMyPassWord());
-    // A damaged file or one under another key is treated as no file.
-    s.PrefData = cipher.decode(content).value_or(QByteArray());
+    struct stat now {};
+    const QByteArray path = QFile::encodeName(s.PrefFile);
+    const bool same =
+        preloaded && (::stat(path.constData(), &now) == 0
+                          ? preloaded->size == now.st_size &&
+                                preloaded->modifiedNs == qint64(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec
+                          : preloaded->size < 0);
+    s.PrefData = same ? preloaded->data : readPrefFile(path, encipher, kMyPassWord().toUtf8()).data;
 }
 
 bool WritePrefFile() {

@@ -44,6 +44,10 @@ void reset();
 // Opens the store: reads and deciphers name inside PrefFolder. A file that is missing,
 // unreadable or does not decode gives an empty store.
 void InitPrefFile(const QString& name, bool encipher);
+// Reads and deciphers the file InitPrefFile(name, encipher) will read, on a thread of its own,
+// so that the start does other work meanwhile. InitPrefFile takes the result when the file is
+// still the one that was read, and reads it itself otherwise.
+void PreloadPrefFile(const QString& name, bool encipher);
 // Writes the file (atomically, mode 0600). Returns false after showing
 // "Could not write PrefFile".
 bool WritePrefFile();

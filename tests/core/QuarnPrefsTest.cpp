@@ -279,6 +279,53 @@ TEST_F(QuarnPrefsTest, WindowBoundsAreStoredAndRestored) {
     EXPECT_EQ(untouched.geometry(), QRect(5, 5, 50, 50));
 }
 
+// The file read ahead on its own thread is the one the start reads: what was written after the
+// read, a removed file or another file is read again.
+TEST_F(QuarnPrefsTest, APreloadedFileIsTakenOnlyWhileItIsTheSame) {
+    InitPrefFile(name, true);
+    SetPref("n", 1);
+    ASSERT_TRUE(WritePrefFile());
+
+    reset();
+    PreloadPrefFile(name, true);
+    InitPrefFile(name, true);
+    EXPECT_EQ(GetPref("n", 0), 1);
+
+    // Written anew (another size) after the read ahead.
+    reset();
+    PreloadPrefFile(name, true);
+    {
+        QuarnPrefs::reset();
+        InitPrefFile(name, true);
+        SetPref("n", 22222);
+        ASSERT_TRUE(WritePrefFile());
+    }
+    reset();
+    InitPrefFile(name, true);
+    EXPECT_EQ(GetPref("n", 0), 22222);
+
+    // Removed after the read ahead: no file.
+    reset();
+    PreloadPrefFile(name, true);
+    ASSERT_TRUE(QFile::remove(path()));
+    reset();
+    InitPrefFile(name, true);
+    EXPECT_EQ(GetPref("n", 0), 0);
+
+    // Another file, or the same one read plain, is not taken.
+    InitPrefFile(name, true);
+    SetPref("n", 5);
+    ASSERT_TRUE(WritePrefFile());
+    reset();
+    PreloadPrefFile(name + "-other", true);
+    InitPrefFile(name, true);
+    EXPECT_EQ(GetPref("n", 0), 5);
+    reset();
+    PreloadPrefFile(name, false);
+    InitPrefFile(name, true);
+    EXPECT_EQ(GetPref("n", 0), 5);
+}
+
 TEST_F(QuarnPrefsTest, FileRoundTripIsEncipheredAndPrivate) {
     InitPrefFile(name, true);
     EXPECT_TRUE(text().isEmpty());

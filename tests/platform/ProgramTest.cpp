@@ -44,4 +44,6 @@ TEST(Program, StartsOffscreenAndQuitsCleanly) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+    // What the start does on threads of its own leaves the main thread Qt's main thread.
+    EXPECT_FALSE(p.readAllStandardError().contains("not created in the main() thread"));
 }

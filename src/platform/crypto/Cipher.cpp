@@ -72,6 +72,10 @@ QByteArray deriveKey(const QByteArray& password, const unsigned char* salt) {
 }
 } // namespace
 
+void Cipher::prepare() {
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+}
+
 QByteArray Cipher::encode(const QByteArray& plain) const {
     unsigned char salt[kSaltLen], nonce[kNonceLen], tag[kTagLen];
     if (RAND_bytes(salt, kSaltLen) != 1 || RAND_bytes(nonce, kNonceLen) != 1)

@@ -8,6 +8,9 @@
 // fails cleanly instead of giving garbage.
 class Cipher {
 public:
+    // Loads OpenSSL's configuration (it reads the environment), so that a thread that enciphers
+    // afterwards does not.
+    static void prepare();
     void init(const QString& password) { m_password = password.toUtf8(); }
     QByteArray encode(const QByteArray& plain) const;
     std::optional<QByteArray> decode(const QByteArray& blob) const;
