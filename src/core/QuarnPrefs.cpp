@@ -309,7 +309,10 @@ void InitPrefFile(const QString& name, bool encipher) {
                           ? preloaded->size == now.st_size &&
                                 preloaded->modifiedNs == qint64(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec
                           : preloaded->size < 0);
-    s.PrefData = same ? preloaded->data : readPrefFile(path, encipher, kMyPassWord().toUtf8()).data;
+    const PrefRead read = same ? std::move(*preloaded) : readPrefFile(path, encipher, kMyPassWord().toUtf8());
+    // No file leaves the text as it is.
+    if (read.size >= 0)
+        s.PrefData = read.data;
 }
 
 bool WritePrefFile() {
