@@ -312,19 +312,36 @@ TEST_F(WindowInputTest, TextControlsKeepTheirEditingKeys) {
                 faults << where + "the keys took the focus or the window away";
                 return true;
             };
-            clipboard->setText("on the clipboard before");
-            press(window, Qt::Key_A, Qt::ControlModifier);
-            if (gone())
-                return;
-            // A live view (a telnet session's output) may grow meanwhile, at its end.
-            const QString all = c.selection();
-            if (all.size() < original.size() || !c.text().startsWith(all))
-                faults << where + "Ctrl+A did not select all of it";
-            press(window, Qt::Key_C, Qt::ControlModifier);
-            if (gone())
-                return;
-            if (!c.password() && (clipboard->text().size() < original.size() || !c.text().startsWith(clipboard->text())))
-                faults << where + "Ctrl+C put \"" + clipboard->text().left(40) + "\" on the clipboard";
+            // A live view (a telnet session's output) may grow meanwhile, at its end, or be
+            // emptied by what the session sends (a clear-screen code): then the keys go again to
+            // what it shows now.
+            QString shown = original;
+            for (int attempt = 0;; ++attempt) {
+                clipboard->setText("on the clipboard before");
+                press(window, Qt::Key_A, Qt::ControlModifier);
+                if (gone())
+                    return;
+                const QString all = c.selection();
+                press(window, Qt::Key_C, Qt::ControlModifier);
+                if (gone())
+                    return;
+                if (!c.text().startsWith(shown) && attempt < 5) {
+                    shown = c.text();
+                    if (shown.isEmpty()) {
+                        // Only a live view empties itself; Ctrl+A and Ctrl+C never may.
+                        if (!c.readOnly())
+                            faults << where + "Ctrl+A and Ctrl+C emptied it";
+                        break;
+                    }
+                    continue;
+                }
+                if (all.size() < shown.size() || !c.text().startsWith(all))
+                    faults << where + "Ctrl+A did not select all of it";
+                if (!c.password() &&
+                    (clipboard->text().size() < shown.size() || !c.text().startsWith(clipboard->text())))
+                    faults << where + "Ctrl+C put \"" + clipboard->text().left(40) + "\" on the clipboard";
+                break;
+            }
             if (c.readOnly()) {
                 clipboard->setText("pasted");
                 for (auto [key, mods] : {std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers()},
