@@ -163,12 +163,7 @@ void App::preloadPreferences() {
 
 void App::preloadIcon() {
     // The name Event_Open gives the edition, unless the bundle's name changed since the last run.
-    const QString bundle = BundleName();
-    const bool known = bundle.compare(QLatin1String("Maroska.app"), Qt::CaseInsensitive) == 0 ||
-                       bundle.compare(QLatin1String("Veltrano.app"), Qt::CaseInsensitive) == 0;
-    const QString path =
-        Paths::bundleFile((known ? Globals::RemoveSuffix(bundle, QStringLiteral(".")) : QStringLiteral("Veltrano")) +
-                          QStringLiteral(".png"));
+    const QString path = Paths::bundleFile(editionOf(BundleName()) + QStringLiteral(".png"));
     IconPreload& preload = iconPreload();
     preload.path = path;
     preload.images = std::async(std::launch::async, [path] {
@@ -220,10 +215,8 @@ void App::Event_Open() {
         AppDeps::MsgBox(g.App_Name +
                         QStringLiteral(" needs to be restarted, to take full effect of the name change!"));
         LastSavedAppName = bundle;
-    } else if (!maroska && !veltrano) {
-        g.App_Name = QStringLiteral("Veltrano");
     } else {
-        g.App_Name = Globals::RemoveSuffix(bundle, QStringLiteral("."));
+        g.App_Name = editionOf(bundle);
     }
     applyEdition();
 
@@ -326,6 +319,12 @@ bool App::Event_UnhandledExceptionUnknown() {
 }
 
 // ---- edition --------------------------------------------------------------------------------
+
+QString App::editionOf(const QString& bundle) {
+    const bool known = bundle.compare(QLatin1String("Maroska.app"), Qt::CaseInsensitive) == 0 ||
+                       bundle.compare(QLatin1String("Veltrano.app"), Qt::CaseInsensitive) == 0;
+    return known ? Globals::RemoveSuffix(bundle, QStringLiteral(".")) : QStringLiteral("Veltrano");
+}
 
 QString App::BundleName() {
     const QString env = qEnvironmentVariable("VELTRANO_BUNDLE_NAME");

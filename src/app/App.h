@@ -111,6 +111,8 @@ public:
     // The bundle's name: "Veltrano.app" or "Maroska.app" after the executable's name (case
     // ignored), else that name with ".app". VELTRANO_BUNDLE_NAME overrides it.
     static QString BundleName();
+    // The edition a bundle of that name is, when its name is not a change since the last run.
+    static QString editionOf(const QString& bundle);
     // The program's short version ("0.1.0").
     static QString AppVersion();
     // The receiver's own web interface as Debug > Show Webinterface GUI opens it.
