@@ -11,6 +11,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -72,6 +73,9 @@ protected:
         AppMainWindow::Open();
         AppMainWindow::setMainPanelValue(1);
         qunsetenv("VELTRANO_DEMO_RECEIVER");
+        // The start's receiver check runs on its own thread; until it answers the receiver counts
+        // as offline, and a tab switch loads nothing.
+        ASSERT_TRUE(waitUntil([] { return !Dreambox::state().OFFLINE; })) << "the receiver check did not answer";
         settle();
     }
 
