@@ -24,7 +24,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include <functional>
@@ -778,6 +780,24 @@ TEST_F(LazyPanesTest, TheShownPageIsBuiltAtOnceAndTheRestOnceTheWindowIsPainted)
     ASSERT_TRUE(waitUntil([this] { return built() == 7; }));
     for (int tab = 0; tab < 7; ++tab)
         EXPECT_EQ(w->builtPane(tab)->parentWidget(), w->ToolsPanel->page(tab));
+}
+
+// A click on a tab, as the user gives it, builds that tab's pane and shows it; the others wait.
+TEST_F(LazyPanesTest, AClickOnATabBuildsItsPane) {
+    Dreambox::state().OFFLINE = true;
+    w->MainPanel->setValue(1);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* bar = w->ToolsPanel->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    // Shown first: the current tab's page.
+    ASSERT_NE(w->builtPane(wMain::Bouquets), nullptr);
+    EXPECT_EQ(w->builtPane(wMain::FTP), nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(wMain::FTP).center());
+    ASSERT_EQ(w->ToolsPanel->Value(), wMain::FTP);
+    ASSERT_NE(w->builtPane(wMain::FTP), nullptr);
+    EXPECT_TRUE(w->builtPane(wMain::FTP)->isVisible());
+    EXPECT_EQ(w->builtPane(wMain::Movies), nullptr);
 }
 
 TEST_F(LazyPanesTest, APaneThatAsksForItselfWhileItIsMadeGetsNothing) {
