@@ -47,16 +47,9 @@ protected:
         QStringList faults;
         for (const WindowCase& c : windowCases()) {
             const QString name = QString::fromLatin1(c.name);
-            const bool opened = withWindow(c, env, [&](QWidget* window) {
-                // A sheet the window opens at once (reading progress) has the keys until it goes.
-                waitUntil([&] {
-                    QWidget* front = QApplication::activeModalWidget();
-                    return !front || front == window;
-                }, 15000);
-                check(name, window, faults);
-            });
+            const bool opened = withWindow(c, env, [&](QWidget* window) { check(name, window, faults); });
             if (!opened)
-                faults << name + ": did not open";
+                faults << name + ": did not open, or did not finish loading";
         }
         return faults;
     }
@@ -96,6 +89,10 @@ public:
             if (opened) {
                 dismissed << QString::fromLatin1(opened->metaObject()->className());
                 opened->close();
+                // As a window manager does, the window below takes the keys again (the offscreen
+                // platform leaves no window active once a pop-up has gone).
+                if (m_keys)
+                    m_keys->activateWindow();
             }
         });
         m_timer.start();
@@ -306,10 +303,26 @@ TEST_F(WindowInputTest, TextControlsKeepTheirEditingKeys) {
             if (!waitUntil([&] { return control && control->hasFocus(); }, 2000))
                 continue;
             const QString where = name + ", " + LayoutCheck::path(w) + ": ";
+            qsizetype dismissedBefore = dismisser.dismissed.size();
             const auto gone = [&] {
+                // A menu or dialog a key opened, closed again, hands the window back to the
+                // window system, which makes it active again in its own time.
+                waitUntil([&] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    return !QApplication::activePopupWidget() &&
+                           (!modal || !alive || modal == alive || modal->isAncestorOf(alive));
+                });
+                if (dismisser.dismissed.size() > dismissedBefore) {
+                    dismissedBefore = dismisser.dismissed.size();
+                    waitUntil([&] {
+                        return !alive || !control || (alive->isActiveWindow() && control->hasFocus());
+                    });
+                }
                 if (alive && alive->isVisible() && control && control->hasFocus())
                     return false;
-                faults << where + "the keys took the focus or the window away";
+                QWidget* now = QApplication::focusWidget();
+                faults << where + "the keys took the focus or the window away (to " +
+                              (now ? LayoutCheck::path(now) : QStringLiteral("nothing")) + ")";
                 return true;
             };
             // A live view (a telnet session's output) may grow meanwhile, at its end, or be

@@ -28,6 +28,9 @@
 #include "control/wPluginSearch.h"
 #include "control/wQuickControll.h"
 #include "control/wSecretTelnet.h"
+#include "control/ConsoleSession.h"
+#include "control/TelnetConsole.h"
+#include "ui/EditFieldQNL.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
@@ -203,7 +206,15 @@ const QList<WindowCase>& windowCases() {
          [](Env& e) { runModal(wBackupBoxLogos::instance(e.main)); }},
         {"wEditTelnetFastMenu", isA<wEditTelnetFastMenu>(),
          [](Env& e) { shown(new wEditTelnetFastMenu(e.main)); }},
-        {"wSecretTelnet", isA<wSecretTelnet>(), [](Env&) { wSecretTelnet::openNew(); }},
+        {"wSecretTelnet", isA<wSecretTelnet>(), [](Env&) { wSecretTelnet::openNew(); },
+         // The session it starts has logged in and shown the shell's prompt, or has ended.
+         [](QWidget* w) {
+             auto* telnet = static_cast<wSecretTelnet*>(w);
+             const ConsoleSession* session = telnet->console()->session();
+             if (!session->isRunning())
+                 return true;
+             return session->loggedIn() && telnet->efShellOut->toPlainText().endsWith(QLatin1String("# "));
+         }},
         {"wPluginSearch", isA<wPluginSearch>(),
          [](Env& e) {
              auto* c = pane<wControl>(e.main, wMain::Control);
@@ -213,7 +224,9 @@ const QList<WindowCase>& windowCases() {
          [](Env& e) {
              wPluginFeed::open(
                  e.main, {}, [](bool) {}, [] {});
-         }},
+         },
+         // The feeds are read and shown (their list then takes the focus).
+         [](QWidget* w) { return static_cast<wPluginFeed*>(w)->feedsRead(); }},
         {"wPluginInstall", isA<wPluginInstall>(),
          [](Env& e) {
              wPluginInstall::run(PackageJob::Kind::Remove, {"enigma2-plugin-none"}, QString(), e.main,
@@ -364,6 +377,7 @@ const QList<WindowCase>& windowCases() {
 
 bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget* window)>& check) {
     bool done = false;
+    bool failed = false;
     QSet<QWidget*> before;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
@@ -380,6 +394,24 @@ bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget*
         poll.stop();
         settle();
         QPointer<QWidget> alive(window);
+        // A sheet the window opens at once (reading progress) has the keys until it goes, and
+        // what the window loads of its own comes in before the check.
+        const bool loaded = waitUntil([&] {
+            if (!alive)
+                return false;
+            QWidget* front = QApplication::activeModalWidget();
+            return (!front || front == alive) && (!c.ready || c.ready(alive));
+        });
+        settle();
+        if (!loaded || !alive) {
+            if (alive)
+                alive->close();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w))
+                    w->hide();
+            failed = true;
+            return;
+        }
         window->activateWindow();
         (void)QTest::qWaitForWindowActive(window);
         check(window);
@@ -396,7 +428,7 @@ bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget*
     });
     poll.start();
     QTimer::singleShot(0, [&c, &env] { c.open(env); });
-    waitUntil([&] { return done; }, 30000);
+    waitUntil([&] { return done || failed; });
     poll.stop();
     settle();
     return done;

@@ -16,6 +16,10 @@ struct WindowCase {
     const char* name; // the window's class
     std::function<bool(const QWidget*)> is;
     std::function<void(Env&)> open; // opens it as the program does, which may wait in a modal loop
+    // The window's own loading done (a list read, a session's login answered), by its state:
+    // what it does then (the focus it moves, the text it shows) is part of opening it, not of
+    // what a check then tests. Unset: it loads nothing of its own beyond the receiver queue's work.
+    std::function<bool(QWidget*)> ready = {};
 };
 
 template <class T> std::function<bool(const QWidget*)> isA() {
@@ -34,6 +38,6 @@ struct Env {
 const QList<WindowCase>& windowCases();
 
 // Opens the case's window from the event loop (a modal one waits there in a loop of its own),
-// runs check on it once it shows, in front, and closes what is left of it; false when the
-// window did not show.
+// runs check on it once it shows, in front, with its loading done, and closes what is left of
+// it; false when the window did not show or did not finish loading.
 bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget* window)>& check);
