@@ -1,5 +1,6 @@
 // The preference store's text: any stored text reads without harm, and a value set reads back
-// as itself without disturbing the others. Input: the stored text, a line "----", the value.
+// as itself without disturbing the others; so does a list of the value's lines, whatever pieces
+// of the list separator they hold. Input: the stored text, a line "----", the value.
 #include "../FuzzTarget.h"
 
 #include "core/QuarnPrefs.h"
@@ -24,5 +25,10 @@ FUZZ_TARGET(prefs) {
     QuarnPrefs::SetPref(QStringLiteral("value"), value);
     FUZZ_CHECK(QuarnPrefs::GetPref(QStringLiteral("value"), QString()) == value, value);
     FUZZ_CHECK(QuarnPrefs::GetPref(QStringLiteral("other"), QString()) == QStringLiteral("kept"));
+
+    // A list of one empty item is stored as no list.
+    const QStringList list = value.isEmpty() ? QStringList() : value.split(QLatin1Char('\n'));
+    QuarnPrefs::SetPref(QStringLiteral("list"), list);
+    FUZZ_CHECK(QuarnPrefs::GetPref(QStringLiteral("list"), QStringList()) == list, value);
     return 0;
 }

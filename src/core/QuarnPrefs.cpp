@@ -179,6 +179,53 @@ QStringList splitText(const QString& text, const QString& separator) {
     return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
+// An item may hold the separator, or end in all of it but the last NUL (which the joining
+// separator would supply). So a run of code 1 after "\0\1Separat0r" that ends at a NUL or at the
+// item's end is stored one longer, and read one shorter when it is two or longer. A run of one
+// there is the separator or its start, which no item could hold before without breaking its
+// list: so what was stored before reads back as it was unless it held such a run of two or more.
+QString escapedItem(const QString& item, bool store) {
+    static const QString stem = QString::fromLatin1("\0\1Separat0r", 11);
+    const QChar one(1);
+    qsizetype at = item.indexOf(stem);
+    if (at < 0)
+        return item;
+    QString out;
+    out.reserve(item.size() + 4);
+    qsizetype from = 0;
+    for (; at >= 0; at = item.indexOf(stem, from)) {
+        qsizetype end = at + stem.size();
+        while (end < item.size() && item.at(end) == one)
+            ++end;
+        const qsizetype run = end - at - stem.size();
+        out += QStringView(item).mid(from, end - from);
+        if (end == item.size() || item.at(end) == QChar(0)) {
+            if (store && run >= 1)
+                out += one;
+            else if (!store && run >= 2)
+                out.chop(1);
+        }
+        from = end;
+    }
+    out += QStringView(item).mid(from);
+    return out;
+}
+
+QString joinList(const QStringList& list) {
+    QStringList items;
+    items.reserve(list.size());
+    for (const QString& item : list)
+        items << escapedItem(item, true);
+    return items.join(kSeparator());
+}
+
+QStringList splitList(const QString& text) {
+    QStringList items = splitText(text, kSeparator());
+    for (QString& item : items)
+        item = escapedItem(item, false);
+    return items;
+}
+
 } // namespace
 
 State& state() {
@@ -541,7 +588,7 @@ QList<int> GetPref(const QString& key, const QList<int>& defaultValue) {
 
 QStringList GetPref(const QString& key, const QStringList& defaultValue) {
     const QString s = doGetPref(key);
-    return isSentinel(s) ? defaultValue : splitText(s, kSeparator());
+    return isSentinel(s) ? defaultValue : splitList(s);
 }
 
 QFileInfo GetPref(const QString& key, const QFileInfo& defaultValue) {
@@ -576,7 +623,7 @@ QVariant GetPref(const QString& key, const QVariant& defaultValue) {
     case QMetaType::QColor:
         return HexStringToColor(s);
     case QMetaType::QStringList:
-        return splitText(s, kSeparator());
+        return splitList(s);
     default:
         break;
     }
@@ -641,7 +688,7 @@ void SetPref(const QString& key, const QList<int>& value) {
     doSetPref(key, JoinInteger(value, kSeparator()));
 }
 void SetPref(const QString& key, const QStringList& value) {
-    doSetPref(key, value.join(kSeparator()));
+    doSetPref(key, joinList(value));
 }
 void SetPref(const QString& key, const QFileInfo& value) {
     doSetPref(key, value.filePath().isEmpty() ? QString() : value.absoluteFilePath());

@@ -43,6 +43,11 @@ std::optional<qint64> storedTime(const QString& field) {
     return qint64(v);
 }
 
+// A NUL ends a field: one inside a name (from a receiver's text) would cut the record apart.
+QString withoutNul(QString text) {
+    return text.remove(QChar(0));
+}
+
 } // namespace
 
 qint64 totalSeconds(const QDateTime& date) {
@@ -78,12 +83,12 @@ QString record(const MacTimerClass& t) {
                              storedFlag(t.SwitchBox)};
     QString out;
     for (const QString& f : fields)
-        out += f + nul;
+        out += withoutNul(f) + nul;
     const QString folder = t.TargetFolder.isEmpty() ? QString() : QDir(t.TargetFolder).absolutePath();
-    out += folder;
+    out += withoutNul(folder);
     if (needsExtension(t))
         out += nul + storedFlag(t.myBoxUsingHTTPS) + nul + storedFlag(t.myBoxIsInternet) + nul +
-               t.myBoxServerHttpPort;
+               withoutNul(t.myBoxServerHttpPort);
     return out;
 }
 

@@ -21,6 +21,20 @@ QString fieldOf(const QString& reference, int field) {
     return reference.section(QLatin1Char(':'), field - 1, field - 1);
 }
 
+// Every "rtmp://$OPT:rtmp-raw=" goes, also one that a removal joins from the text around it:
+// the address written then reads back as it is.
+QString withoutRtmpRawPrefix(const QString& row) {
+    static const QString prefix = QStringLiteral("rtmp://$OPT:rtmp-raw=");
+    QString out;
+    out.reserve(row.size());
+    for (const QChar c : row) {
+        out += c;
+        if (c == QLatin1Char('=') && out.endsWith(prefix, Qt::CaseInsensitive))
+            out.chop(prefix.size());
+    }
+    return out;
+}
+
 } // namespace
 
 IPTVClipboardClass::IPTVClipboardClass(const QString& mode, IptvChannelList* list, const QString& format)
@@ -136,10 +150,9 @@ void IPTVClipboardClass::CheckTypeEnigma(const QStringList& rows) {
 void IPTVClipboardClass::CheckTypeM3U(const QStringList& rows) {
     QString pending;
     for (const QString& row : rows) {
-        QString t = row.trimmed();
         // A row without a "$" cannot hold the prefix; the search for it costs more than the row.
-        if (t.contains(QLatin1Char('$')))
-            t.remove(QStringLiteral("rtmp://$OPT:rtmp-raw="), Qt::CaseInsensitive);
+        // Trimmed after the prefix is gone: the blanks that followed it are the row's ends then.
+        const QString t = (row.contains(QLatin1Char('$')) ? withoutRtmpRawPrefix(row) : row).trimmed();
         if (t.isEmpty())
             continue;
         if (startsCI(t, QLatin1String("#EXTINF"))) {

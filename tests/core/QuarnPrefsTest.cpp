@@ -184,6 +184,38 @@ TEST_F(QuarnPrefsTest, TypedValuesRoundTrip) {
     EXPECT_FALSE(GetPref("v3", QVariant()).isValid());
 }
 
+// A list item may hold the separator or its pieces and still reads back as itself, and a list
+// stored before (joined with nothing escaped) reads as it did.
+TEST_F(QuarnPrefsTest, ListItemsHoldingTheSeparatorReadBackAsTheyWere) {
+    const QString sep = kSeparator();
+    const QString stem = sep.left(11); // codes 0 and 1, "Separat0r"
+    const QChar one(1), nul(0);
+    const QList<QStringList> lists = {
+        {sep},
+        {"a" + sep + "b", sep + sep, ""},
+        {stem + one, "b"}, // ends in all of the separator but its last NUL
+        {"x", sep.mid(1)},
+        {stem + one + one + nul, stem + one + one, stem + one + one + one}, // what the escape writes
+        {stem + nul, stem, one + QString("Separat0r") + one},
+    };
+    for (const QStringList& list : lists) {
+        SetPref("sl", list);
+        EXPECT_EQ(GetPref("sl", QStringList()), list) << list.join('|').toStdString();
+        EXPECT_EQ(GetPref("sl", QVariant(QStringList())).toStringList(), list);
+    }
+    SetPref("sl", QStringList{stem + one, "b"});
+    EXPECT_EQ(ParsePrefData("sl"), stem + one + one + sep + "b");
+
+    const QList<QStringList> before = {
+        {"plain", "a" + QString(one) + "b" + nul},
+        {stem, stem + nul + one, "last" + stem + one},
+    };
+    for (const QStringList& list : before) {
+        SetPref("old", list.join(sep));
+        EXPECT_EQ(GetPref("old", QStringList()), list) << list.join('|').toStdString();
+    }
+}
+
 TEST_F(QuarnPrefsTest, DatesAreSecondsSince1904OnTheLocalClock) {
     const QDateTime d(QDate(1904, 1, 2), QTime(0, 0, 10), Qt::LocalTime);
     SetPref("date", d);

@@ -104,6 +104,40 @@ TEST_F(MacTimersTest, EveryChangeIsInTheFileAtOnceWithoutThePassword) {
     EXPECT_EQ(pane->lbTimersMac->ListCount(), 2);
 }
 
+// A name may hold what the store joins its records with, or a NUL from a receiver's text: each
+// timer still comes back as one after a restart, of its own receiver.
+TEST_F(MacTimersTest, NamesHoldingTheRecordSeparatorOrANulComeBackWhole) {
+    QFile::remove(QDir(QuarnPrefs::PrefFolder()).filePath(kPrefFile));
+    restartPrefs();
+    useReceiver("Living room", "pa55word");
+    openPaneAlone();
+    ASSERT_TRUE(tab());
+    const QString separatorName = QChar(1) + QString("Separat0r") + QChar(1);
+    auto first = timerAt(inMinutes(60), 600, separatorName);
+    first->ChannelName = separatorName;
+    auto second = timerAt(inMinutes(120), 600, "Late" + QString(kNulChar) + "show");
+    second->ChannelName = kNulChar + QString("ZDF");
+    tab()->myMacTimer << first << second;
+    tab()->saveNow();
+
+    delete pane;
+    pane = nullptr;
+    restartPrefs();
+    openPaneAlone();
+    ASSERT_EQ(tab()->myMacTimer.size(), 2);
+    const MacTimerClass& a = *tab()->myMacTimer[0];
+    EXPECT_EQ(a.EventName, separatorName);
+    EXPECT_EQ(a.ChannelName, separatorName);
+    EXPECT_EQ(a.myBoxName, "Living room");
+    EXPECT_EQ(a.StartDate, first->StartDate);
+    const MacTimerClass& b = *tab()->myMacTimer[1];
+    EXPECT_EQ(b.EventName, "Lateshow");
+    EXPECT_EQ(b.ChannelName, "ZDF");
+    EXPECT_EQ(b.sRef, second->sRef);
+    EXPECT_EQ(b.myBoxName, "Living room");
+    EXPECT_EQ(b.myBoxIP, "127.0.0.1");
+}
+
 TEST_F(MacTimersTest, AnOlderRecordsPasswordMovesToTheCredentialStore) {
     QFile::remove(QDir(QuarnPrefs::PrefFolder()).filePath(kPrefFile));
     restartPrefs();

@@ -193,6 +193,32 @@ TEST(IptvListsTest, WritersAndRoundTrip) {
     EXPECT_TRUE(nothing.ChannelText.isEmpty());
 }
 
+// The rtmp option prefix goes before the row is trimmed: what stood after it is the address,
+// and the address written reads back as it is.
+TEST(IptvListsTest, M3uAddressAfterTheRtmpPrefixReadsBackAsWritten) {
+    struct Case {
+        const char* row;
+        const char* address;
+    } cases[] = {
+        {"rtmp://$OPT:rtmp-raw= y", "y"},
+        {" RTMP://$opt:rtmp-raw=\trtmp://h.example/app live=1 ", "rtmp://h.example/app live=1"},
+        {"http://h.example/a rtmp://$OPT:rtmp-raw=b", "http://h.example/a b"},
+        // A prefix that a removal joins from what was around it goes too.
+        {"rtmp://$OPT:rtmp://$OPT:rtmp-raw=rtmp-raw=x", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const auto r = readText(QStringLiteral("#EXTINF:-1,N\n") + QString::fromUtf8(c.row));
+        ASSERT_EQ(r.ServiceCount(), 1);
+        EXPECT_EQ(IPTVClipboardClass::streamAddress(r.Service.at(0)), QString::fromUtf8(c.address));
+        IptvTestRows list;
+        r.AddToListbox(&list);
+        list.selectAll();
+        const IPTVClipboardClass m3u(QStringLiteral("PUT"), &list, QStringLiteral("m3u"));
+        EXPECT_EQ(readText(m3u.ChannelText).Service, r.Service) << m3u.ChannelText.toStdString();
+    }
+}
+
 TEST(IptvListsTest, AddToListboxAppendsAfterTheRows) {
     IptvTestRows list;
     list.add(QStringLiteral("Alpha"), kTv);
