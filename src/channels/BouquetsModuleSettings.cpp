@@ -252,10 +252,10 @@ FolderLock lockSettingsFolder(const QString& folder) {
     bool shown = false;
     FolderLock lock = FolderLock::take(folder, [&](const std::function<void()>& endWait) {
         shown = true;
-        host().showWait(QStringLiteral("\"%1\" is being opened or saved by another program. Waiting until it "
-                                       "is done ...")
-                            .arg(QFileInfo(folder).fileName()),
-                        endWait);
+        host().showWait(
+            QStringLiteral("\"%1\" is being opened or saved by another program: waiting until it is done.")
+                .arg(QFileInfo(folder).fileName()),
+            endWait);
     });
     if (shown)
         host().closeInfo();
@@ -543,7 +543,7 @@ bool SaveUserSettings(const QString& folder) {
     const QString path = FolderSwap::resolve(folder);
     const QString name = QFileInfo(folder).fileName();
     // One save of a folder at a time, and no open of it meanwhile, in this program and others.
-    const FolderLock lock = lockSettingsFolder(path);
+    const FolderLock lock = lockSettingsFolder(folder);
     if (lock.busy())
         return false;
     FolderSwap::recover(path);

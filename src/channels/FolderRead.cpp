@@ -16,10 +16,8 @@ FolderRead*& current() {
 } // namespace
 
 FolderRead::FolderRead(const QString& folder, bool lastTry)
-    : m_folder(folder),
-      m_prefix(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')),
-      m_lastTry(lastTry),
-      m_outer(current()) {
+    : m_folder(folder), m_prefix(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')),
+      m_lastTry(lastTry), m_outer(current()) {
     m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
     if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) {

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include <functional>
+#include <optional>
 
 #include "channels/FolderSwap.h"
 #include "support/Wait.h"
@@ -57,13 +58,13 @@ void PrintTo(const Loaded& l, std::ostream* os) {
 class WaitingHost : public RecordingHost {
 public:
     QStringList waits;
-    std::function<void()> onWait;
+    std::function<void(const std::function<void()>& endWait)> onWait;
     std::function<void()> onCloseInfo;
 
-    void showWait(const QString& text, const std::function<void()>&) override {
+    void showWait(const QString& text, const std::function<void()>& endWait) override {
         waits << text;
         if (onWait)
-            onWait();
+            onWait(endWait);
     }
     void closeInfo() override {
         RecordingHost::closeInfo();
@@ -112,7 +113,8 @@ protected:
         env.insert(kMarks, marks);
         peer.setProcessEnvironment(env);
         peer.setProcessChannelMode(QProcess::MergedChannels);
-        peer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsFolderPeer.OtherProgram"});
+        peer.start(QCoreApplication::applicationFilePath(),
+                   {"--gtest_filter=SettingsFolderPeer.OtherProgram"});
         peerStarted = peer.waitForStarted(kEventWaitMs);
         ASSERT_TRUE(peerStarted);
     }
@@ -171,21 +173,26 @@ TEST_F(SettingsFolderPeer, WhatComesDuringASaveWaitsForIt) {
     const Loaded c = loaded();
     ASSERT_NE(a, b);
     ASSERT_NE(a, c);
+    auto open = [](const QString& folder) { OpenSettingsFolder(folder, false); };
 
     const struct {
         const char* what;
         std::function<void(const QString& folder)> run;
         bool waits;
-        Loaded kept; // what the folder holds once both are done
+        bool userEndsWait;
+        std::optional<Loaded> loadedNow; // what the model holds right after
+        Loaded kept;                     // what the folder holds once both are done
     } cases[] = {
-        {"an open", [](const QString& folder) { OpenSettingsFolder(folder, false); }, true, b},
+        {"an open", open, true, false, b, b},
+        {"an open the user stops waiting for", open, true, true, c, b},
         {"a save",
          [](const QString& folder) {
              ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
              EXPECT_TRUE(SaveUserSettings(folder));
          },
-         true, c},
-        {"the clean-up", [](const QString& folder) { EXPECT_TRUE(RecoverSettingsFolder(folder)); }, false, b},
+         true, false, std::nullopt, c},
+        {"the clean-up", [](const QString& folder) { EXPECT_TRUE(RecoverSettingsFolder(folder)); }, false,
+         false, std::nullopt, b},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
@@ -198,22 +205,29 @@ TEST_F(SettingsFolderPeer, WhatComesDuringASaveWaitsForIt) {
         waiting.waits.clear();
 
         startPeer("save", path("b"), folder);
-        ASSERT_TRUE(waitUntil([&] { return marked(marks, "holding") || peer.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return marked(marks, "holding") || peer.state() == QProcess::NotRunning; }));
         ASSERT_TRUE(marked(marks, "holding"));
-        waiting.onWait = [this] { mark(marks, "go"); };
+        waiting.onWait = [this, &t](const std::function<void()>& endWait) {
+            if (t.userEndsWait)
+                endWait();
+            else
+                mark(marks, "go");
+        };
         t.run(folder);
         waiting.onWait = nullptr;
-        if (!t.waits) {
+        if (!t.waits || t.userEndsWait) {
             EXPECT_EQ(buildFolders().size(), 1) << "the other program's new folder is gone";
         }
-        if (t.what == std::string("an open")) {
-            EXPECT_EQ(loaded(), b) << "the open read the folder before the other program's save";
+        if (t.loadedNow) {
+            EXPECT_EQ(loaded(), *t.loadedNow) << "the open read the folder before the other program's save";
         }
 
         EXPECT_TRUE(letPeerEnd());
         EXPECT_EQ(waiting.waits.size(), t.waits ? 1 : 0) << waiting.waits.join("; ").toStdString();
         if (t.waits && !waiting.waits.isEmpty()) {
-            EXPECT_TRUE(waiting.waits.first().startsWith("\"set\" is being opened or saved by another program"))
+            EXPECT_TRUE(
+                waiting.waits.first().startsWith("\"set\" is being opened or saved by another program"))
                 << waiting.waits.first().toStdString();
         }
         EXPECT_EQ(loadedFrom(folder), t.kept);
@@ -234,7 +248,8 @@ TEST_F(SettingsFolderPeer, AFolderReplacedAsItIsReadIsReadAgainWhole) {
     // The first closeInfo of an open follows the read of its services file.
     waiting.onCloseInfo = [this] {
         mark(marks, "go");
-        EXPECT_TRUE(waitUntil([this] { return marked(marks, "done") || peer.state() == QProcess::NotRunning; }));
+        EXPECT_TRUE(
+            waitUntil([this] { return marked(marks, "done") || peer.state() == QProcess::NotRunning; }));
     };
     waiting.sheets.clear();
     OpenSettingsFolder(folder, false);
