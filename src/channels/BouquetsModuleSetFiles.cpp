@@ -10,6 +10,7 @@
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelsHost.h"
+#include "channels/FolderRead.h"
 #include "channels/FolderSwap.h"
 #include "channels/ServiceModul.h"
 #include "core/ChannelFiles.h"
@@ -162,11 +163,23 @@ void refuseRead(const QString& error) {
 }
 
 ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
-    if (!QFileInfo(path).isFile())
+    QFile f;
+    // An open reads the files of its folder through the folder's handle: all from one folder.
+    switch (FolderRead::open(path, f)) {
+    case FolderRead::Opened::Missing:
         return ReadResult::Missing;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    case FolderRead::Opened::Unreadable:
         return ReadResult::Unreadable;
+    case FolderRead::Opened::Ok:
+        break;
+    case FolderRead::Opened::Elsewhere:
+        if (!QFileInfo(path).isFile())
+            return ReadResult::Missing;
+        f.setFileName(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return ReadResult::Unreadable;
+        break;
+    }
     bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return ReadResult::Unreadable;

@@ -14,6 +14,8 @@
 #include "channels/BouquetsModuleInternal.h"
 #include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "channels/FolderLock.h"
+#include "channels/FolderRead.h"
 #include "channels/FolderSwap.h"
 #include "channels/ServiceModul.h"
 #include "channels/SettingsUpload.h"
@@ -242,10 +244,27 @@ bool CheckIsSettingsFolder(const QString& folder) {
     return false;
 }
 
-void OpenSettingsFolder(const QString& given, bool justAdding) {
-    // A save cut short may have left the folder aside: put back before anything is read.
-    const QString folder = FolderSwap::restore(given);
-    FolderSwap::removeFileLeftovers(folder);
+namespace {
+
+// Takes the lock of a settings folder for an open or a save: while another program opens or
+// saves it, this waits, and says so after a moment. busy() when the wait ended without it.
+FolderLock lockSettingsFolder(const QString& folder) {
+    bool shown = false;
+    FolderLock lock = FolderLock::take(folder, [&](const std::function<void()>& endWait) {
+        shown = true;
+        host().showWait(
+            QStringLiteral("\"%1\" is being opened or saved by another program: waiting until it is done.")
+                .arg(QFileInfo(folder).fileName()),
+            endWait);
+    });
+    if (shown)
+        host().closeInfo();
+    return lock;
+}
+
+// Reads the folder into the model once; true when the folder was replaced meanwhile and is to
+// be read again (the model is then as it was).
+bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead& read) {
     // A folder that is only added, or that is refused, leaves the loaded model as it was.
     const ModelSnapshot before;
     auto& box = Dreambox::state();
@@ -270,35 +289,35 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     struct StopNoting {
         ~StopNoting() { state().NotingForms = false; }
     } stopNoting;
-    auto refuse = [&before, &folder]() {
+    auto refuse = [&before, &folder, &read]() {
         before.restore();
         state().LastOpenedSettingFolder = folder;
+        return read.readAgain();
     };
     const QString kind = OpenLamedbOrServicesFile(folder);
     if (kind == QLatin1String("NotFound")) {
+        if (read.readAgain())
+            return refuse();
         QString text = QStringLiteral("Missing file: \"lamedb\" or \"services\" !");
         if (!ChannelFiles::findItem(folder, QStringLiteral("lamedb5")).isEmpty())
             text += QStringLiteral("\nThe folder holds \"lamedb5\", which is not read: the receiver can "
                                    "write \"lamedb\" as well.");
         host().showInfo(text, true);
-        refuse();
-        return;
+        return refuse();
     }
     if (justAdding) {
         services.myServicesFileText = before.services.myServicesFileText;
     } else {
-        if (!ServiceModul::getSatelliteXmlFromSettingFolder(folder)) {
-            refuse();
-            return;
-        }
+        if (!ServiceModul::getSatelliteXmlFromSettingFolder(folder))
+            return refuse();
         const QString sourceName =
             kind == QLatin1String("e2") ? QStringLiteral("lamedb") : QStringLiteral("services");
         if (!ServiceModul::GetAllServicesFromText(services.myServicesFileText, false,
                                                   ChannelFiles::join(folder, sourceName))) {
             const QString error = services.LastReadError;
-            refuse();
+            const bool again = refuse();
             services.LastReadError = error;
-            return;
+            return again;
         }
         // The text as read is not needed once parsed: what a save writes is made from the model.
         services.myServicesFileText.compose();
@@ -321,6 +340,10 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
         OpenBouqetsTvRadioFile(folder, QStringLiteral("tv"));
         OpenBouqetsTvRadioFile(folder, QStringLiteral("radio"));
     }
+    // Files missing or cut off now may be a folder of another program's that was removed as it
+    // was read.
+    if (read.readAgain())
+        return refuse();
     const QString cutOff = state().ReadError;
     if (!cutOff.isEmpty()) {
         // Half a set would be saved as the whole one.
@@ -328,7 +351,7 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
         state().ReadError = cutOff;
         host().showInfo(cutOff, true);
         detail::refreshEditor();
-        return;
+        return false;
     }
     state().JustAddingBouquets = false;
     state().AddedAlternativesRenames.clear();
@@ -342,6 +365,28 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
                                                      "keep them as they are:\n")) +
                             state().MissingBouquetFiles.join(QLatin1Char('\n')),
                         true);
+    }
+    return false;
+}
+
+// A folder replaced as it is read each time (a program that takes no lock, saving again and
+// again) is kept as the last read found it.
+constexpr int kReadTries = 5;
+
+} // namespace
+
+void OpenSettingsFolder(const QString& given, bool justAdding) {
+    // Not while another program saves it: the folder read is the one it leaves.
+    const FolderLock lock = lockSettingsFolder(given);
+    if (lock.busy())
+        return;
+    // A save cut short may have left the folder aside: put back before anything is read.
+    const QString folder = FolderSwap::restore(given);
+    FolderSwap::removeFileLeftovers(folder);
+    for (int tries = 1;; ++tries) {
+        const FolderRead read(folder, tries == kReadTries);
+        if (!readSettingsFolder(folder, justAdding, read))
+            break;
     }
 }
 
@@ -497,6 +542,10 @@ bool SaveUserSettings(const QString& folder) {
     // A folder reached through a link is replaced where it really is.
     const QString path = FolderSwap::resolve(folder);
     const QString name = QFileInfo(folder).fileName();
+    // One save of a folder at a time, and no open of it meanwhile, in this program and others.
+    const FolderLock lock = lockSettingsFolder(folder);
+    if (lock.busy())
+        return false;
     FolderSwap::recover(path);
     FolderSwap::removeFileLeftovers(path);
     QString why;

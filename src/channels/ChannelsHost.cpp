@@ -2,6 +2,9 @@
 
 void ChannelsHost::showInfo(const QString&, bool) {}
 void ChannelsHost::closeInfo() {}
+void ChannelsHost::showWait(const QString& text, const std::function<void()>&) {
+    showInfo(text, false);
+}
 void ChannelsHost::showMessage(const QString&) {}
 int ChannelsHost::askSatellitesXmlBehavior() {
     return 1;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 // What the channel database asks of the windows: messages, the satellites.xml question and
 // the bouquet editor's controls. The bouquet editor installs its own host; without one the
 // calls do nothing (and the question answers "built-in copy"), which is what tests use.
@@ -16,6 +18,9 @@ public:
     virtual void showInfo(const QString& text, bool asSheet);
     // Closes the floating info window.
     virtual void closeInfo();
+    // A wait the user may end: text in the floating info window with a Cancel button that
+    // calls endWait (closeInfo() ends nothing). Without one of its own, showInfo(text, false).
+    virtual void showWait(const QString& text, const std::function<void()>& endWait);
     // A modal message box.
     virtual void showMessage(const QString& text);
     // "satellites.xml is missing": 1 built-in copy, 2 the receiver's, 0 cancel.

@@ -1,6 +1,7 @@
 #include "channels/FolderSwap.h"
 
 #include "channels/FileAttributes.h"
+#include "channels/FolderLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -415,6 +416,11 @@ void recover(const QString& target) {
     const QString parent = parentOf(target);
     const QString name = nameOf(target);
     if (name.isEmpty())
+        return;
+    // While another program saves the folder, what is beside it is that save's: the folder it
+    // builds and the old one it is about to remove.
+    const FolderLock lock = FolderLock::tryTake(target);
+    if (lock.busy())
         return;
     QStringList asides;
     for (const QString& item :

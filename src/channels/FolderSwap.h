@@ -34,6 +34,7 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
 
 // Finishes or rolls back an interrupted swap of target (a resolved path): an aside folder
 // whose target is missing is renamed back, every other leftover beside target is removed.
+// Nothing is touched while another program holds target's FolderLock (its save is under way).
 void recover(const QString& target);
 // recover() for a folder the user names in any way (through a link, or an aside folder
 // itself); answers the folder to use.

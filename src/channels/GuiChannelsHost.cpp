@@ -30,6 +30,10 @@ void GuiChannelsHost::closeInfo() {
     later([] { Globals::CloseInfoWindow(); });
 }
 
+void GuiChannelsHost::showWait(const QString& text, const std::function<void()>& endWait) {
+    later([text, endWait] { Globals::ShowInfoWithCancel(text, endWait); });
+}
+
 void GuiChannelsHost::showMessage(const QString& text) {
     later([text] { Globals::ShowInfo(text, nullptr, QString()); });
 }

@@ -9,6 +9,7 @@ class GuiChannelsHost : public ChannelsHost {
 public:
     void showInfo(const QString& text, bool asSheet) override;
     void closeInfo() override;
+    void showWait(const QString& text, const std::function<void()>& endWait) override;
     void showMessage(const QString& text) override;
     int askSatellitesXmlBehavior() override;
 };

@@ -1,0 +1,68 @@
+#include "channels/FolderRead.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FolderRead*& current() {
+    thread_local FolderRead* read = nullptr;
+    return read;
+}
+
+} // namespace
+
+FolderRead::FolderRead(const QString& folder, bool lastTry)
+    : m_folder(folder), m_prefix(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')),
+      m_lastTry(lastTry), m_outer(current()) {
+    m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    } else if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    current() = this;
+}
+
+FolderRead::~FolderRead() {
+    current() = m_outer;
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FolderRead::readAgain() const {
+    if (m_lastTry || m_fd < 0)
+        return false;
+    // The handle keeps the folder read from being removed for good, so no new folder can have
+    // its identity.
+    struct stat st;
+    return ::stat(QFile::encodeName(m_folder).constData(), &st) != 0 || st.st_dev != m_device ||
+           st.st_ino != m_inode;
+}
+
+FolderRead::Opened FolderRead::open(const QString& path, QFile& file) {
+    const FolderRead* read = current();
+    if (!read || read->m_fd < 0 || !path.startsWith(read->m_prefix))
+        return Opened::Elsewhere;
+    const QString name = path.mid(read->m_prefix.size());
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return Opened::Elsewhere;
+    const QByteArray item = QFile::encodeName(name);
+    struct stat st;
+    if (::fstatat(read->m_fd, item.constData(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+        return Opened::Missing;
+    const int fd = ::openat(read->m_fd, item.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Opened::Unreadable;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Opened::Unreadable;
+    }
+    return Opened::Ok;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+
+#include <sys/types.h>
+
+class QFile;
+
+// The reads of one folder through one handle of it, for as long as this lives: every file comes
+// from the same folder, also where another program puts a new folder under its name meanwhile
+// (a program that takes no lock on it). readAgain() tells when that happened: what was read is
+// then the old folder, which its writer removes, and the one now at the name is to be read.
+class FolderRead {
+public:
+    // lastTry: readAgain() answers false, whatever happened.
+    FolderRead(const QString& folder, bool lastTry);
+    ~FolderRead();
+    FolderRead(const FolderRead&) = delete;
+    FolderRead& operator=(const FolderRead&) = delete;
+
+    // The folder now under the name is not the one read.
+    bool readAgain() const;
+
+    enum class Opened { Elsewhere, Missing, Unreadable, Ok };
+    // Opens a file of the folder being read (path: the folder joined with the file's name)
+    // through the folder's handle: Missing where it holds no such file. Elsewhere, and file left
+    // closed, for any other path.
+    static Opened open(const QString& path, QFile& file);
+
+private:
+    QString m_folder;
+    QString m_prefix;
+    int m_fd = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    bool m_lastTry = false;
+    FolderRead* m_outer = nullptr;
+};
