@@ -2,20 +2,15 @@
 // the folder holds them (settings packs mix the case of file names), as a user's File > Open
 // meets it: each open in a process of its own. Judged by the ratio to the floor measured in the
 // same run: the open of the same folder with the index naming every file as it is spelled. The
-// bar is a fixed ratio at every size, so the open grows as the folder does, linearly; one
-// listing of the folder per name made it grow with the square (2,000 files: over a minute).
+// bar is one ratio at every size, so the open may only grow as the folder does, linearly; one
+// listing of the folder per name made it grow with the square.
 //   bench_filenamecase [fixtures folder] [rounds]
-//   bench_filenamecase --child FOLDER BOUQUETS   (one open; prints its milliseconds)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "support/BigSettings.h"
 #include "support/Figures.h"
@@ -23,63 +18,35 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
-#include "channels/ServiceModul.h"
 #include "receiver/Dreambox.h"
 
 namespace {
 
-// Bouquet files of each folder, and the bar: the open within this many times the floor.
+// Bouquet files of each folder, and the bar: the open within this many times the floor. The
+// open costs what the floor does and a few per cent (a lookup for each name); the rest is
+// room for a loaded machine, far below what a listing per name costs (20 times the floor at
+// 500 files, 65 times at 2,000).
 const int kSizes[] = {500, 2000};
-constexpr double kBarRatio = 1.5;
+constexpr double kBarRatio = 2.5;
 
-int child(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    const int bouquets = std::atoi(argv[3]);
-    Dreambox::state().BoxOS = "enigma2";
-    ChannelContext::overrides().useSatXml = true;
-    QElapsedTimer timer;
-    timer.start();
-    BouquetsModule::OpenSettingsFolder(folder, false);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (Dreambox::state().UserTvBouquet.size() != bouquets ||
-        !BouquetsModule::state().MissingBouquetFiles.isEmpty()) {
-        std::fprintf(stderr, "loaded %lld of %d bouquets\n", qlonglong(Dreambox::state().UserTvBouquet.size()),
-                     bouquets);
-        return 1;
-    }
-    std::printf("%.3f\n", ms);
-    return 0;
-}
-
-// One open in a new process: its milliseconds.
-double openInChild(const QString& folder, int bouquets) {
-    const QByteArray path = QFile::encodeName(folder);
-    const std::string count = std::to_string(bouquets);
-    char* args[] = {const_cast<char*>("bench_filenamecase"), const_cast<char*>("--child"),
-                    const_cast<char*>(path.constData()), const_cast<char*>(count.c_str()), nullptr};
-    int out[2];
-    if (::pipe(out) != 0)
-        std::exit(1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    QByteArray printed;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        printed.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the child failed\n");
-        std::exit(1);
-    }
-    return printed.trimmed().toDouble();
+// One open, in a process of its own: its milliseconds, or -1 when the bouquets did not all load.
+double openInChild(const QString& folder, int bouquets, int argc, char** argv) {
+    return Floor::inChild([&] {
+        QCoreApplication app(argc, argv);
+        Dreambox::state().BoxOS = "enigma2";
+        ChannelContext::overrides().useSatXml = true;
+        QElapsedTimer timer;
+        timer.start();
+        BouquetsModule::OpenSettingsFolder(folder, false);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (Dreambox::state().UserTvBouquet.size() != bouquets ||
+            !BouquetsModule::state().MissingBouquetFiles.isEmpty()) {
+            std::fprintf(stderr, "loaded %lld of %d bouquets\n", qlonglong(Dreambox::state().UserTvBouquet.size()),
+                         bouquets);
+            return -1.0;
+        }
+        return ms;
+    });
 }
 
 // The folder's index with every bouquet file's name in capitals.
@@ -101,8 +68,6 @@ void capitaliseIndex(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
-        return child(argc, argv);
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
     const QString fixtures =
@@ -111,17 +76,21 @@ int main(int argc, char** argv) {
     for (const int bouquets : kSizes) {
         const QString exact = home.path() + QStringLiteral("/exact-%1").arg(bouquets);
         const QString cased = home.path() + QStringLiteral("/cased-%1").arg(bouquets);
-        // Two services in each bouquet: the bouquet files, not the services, make the open.
-        BigSettings::makeFolder(exact, fixtures, bouquets * 2, bouquets);
-        BigSettings::makeFolder(cased, fixtures, bouquets * 2, bouquets);
-        capitaliseIndex(cased);
+        // Made in a child process, which leaves this one's heap as a program's that has just
+        // started. Two services in each bouquet: the bouquet files, not the services, make the open.
+        Floor::inChild([&] {
+            BigSettings::makeFolder(exact, fixtures, bouquets * 2, bouquets);
+            BigSettings::makeFolder(cased, fixtures, bouquets * 2, bouquets);
+            capitaliseIndex(cased);
+            return 0.0;
+        });
         std::printf("settings folder of %d bouquet files, opened in a new process:\n", bouquets);
-        const double floor = Floor::best(3, [&] { return openInChild(exact, bouquets); });
+        const double floor = Floor::best(3, [&] { return openInChild(exact, bouquets, argc, argv); });
         std::printf("  floor %.1f ms: the index names each file as the folder spells it\n", floor);
         Bench::RatioFigure open(QStringLiteral("open, %1 bouquet files named in another case").arg(bouquets), floor,
                                 kBarRatio);
         for (int round = 0; round < rounds; ++round) {
-            const double ms = openInChild(cased, bouquets);
+            const double ms = openInChild(cased, bouquets, argc, argv);
             open.add(ms);
             std::printf("  round %d: %.1f ms\n", round + 1, ms);
             std::fflush(stdout);

@@ -18,6 +18,14 @@ std::shared_ptr<Bouquet> entry(const QString& service, const QString& name = QSt
     return b;
 }
 
+// The bouquets of a list, each as "name|number of entries".
+QStringList namesAndSizes(const BouquetList& list) {
+    QStringList out;
+    for (const auto& b : list)
+        out << b->Name + "|" + QString::number(b->Channels.size());
+    return out;
+}
+
 // A file written with LF line ends, and the same with the other line ends bouquet files have.
 struct LineEndVariant {
     const char* label;
@@ -550,12 +558,7 @@ TEST_F(BouquetFilesTest, AFileInBothListsWithoutANameKeepsBothNames) {
                  {"userbouquet.a.tv", "#SERVICE " + das + "\n"},
                  {"userbouquet.e.tv", "#SERVICE " + das + "\n"}});
     auto& box = Dreambox::state();
-    auto names = [&box] {
-        QStringList out;
-        for (const auto& b : box.UserTvBouquet + box.UserRadioBouquet)
-            out << b->Name + "|" + QString::number(b->Channels.size());
-        return out;
-    };
+    auto names = [&box] { return namesAndSizes(box.UserTvBouquet + box.UserRadioBouquet); };
     OpenSettingsFolder(folder, false);
     ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
     ASSERT_EQ(names(), (QStringList{"Alpha|1", "Empty TV|1", "Beta|1", "Empty radio|1"}));
@@ -619,10 +622,7 @@ TEST_F(BouquetFilesTest, FilesNamedInAnotherCaseAreFoundWithOneListing) {
                 OpenEplTvRadioFile(folder, "tv");
             else
                 OpenBouqetsTvRadioFile(folder, "tv");
-            QStringList got;
-            for (const auto& b : Dreambox::state().UserTvBouquet)
-                got << b->Name + "|" + QString::number(b->Channels.size());
-            EXPECT_EQ(got, names);
+            EXPECT_EQ(namesAndSizes(Dreambox::state().UserTvBouquet), names);
             EXPECT_TRUE(state().MissingBouquetFiles.isEmpty());
             EXPECT_EQ(listings.taken(), 1) << count << " files";
         }
@@ -642,12 +642,7 @@ TEST_F(BouquetFilesTest, AFileNamedInTwoSpellingsWithoutANameKeepsBothNames) {
                       {"bouquets.radio", "#NAME User - bouquets (Radio)\n"},
                       {"userbouquet.a.tv", "#SERVICE " + das + "\n"}});
     auto& box = Dreambox::state();
-    auto names = [&box] {
-        QStringList out;
-        for (const auto& b : box.UserTvBouquet)
-            out << b->Name + "|" + QString::number(b->Channels.size());
-        return out;
-    };
+    auto names = [&box] { return namesAndSizes(box.UserTvBouquet); };
     OpenSettingsFolder(folder, false);
     ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
     ASSERT_EQ(names(), (QStringList{"Alpha|1", "userbouquet.a.tv|1"}));
