@@ -110,12 +110,13 @@ private:
 
 // The lines of a folder's list file (name looked up without regard to case); false when the
 // file is missing, unreadable or cut off.
-bool readListLines(const ListedFolder& folder, const QString& name, QStringList& lines) {
-    const QString item = folder.item(name);
+bool readListLines(const ListedFolder& listed, const QString& name, QStringList& lines) {
+    const QString& folder = listed.folder();
+    const QString item = listed.item(name);
     if (item.isEmpty())
         return false;
     QString text;
-    if (detail::readSetFile(ChannelFiles::join(folder.folder(), item), text) != detail::ReadResult::Ok)
+    if (detail::readSetFile(ChannelFiles::join(folder, item), text) != detail::ReadResult::Ok)
         return false;
     text.remove(QLatin1Char('\r'));
     lines = text.split(QLatin1Char('\n'));
