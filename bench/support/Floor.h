@@ -71,9 +71,9 @@ inline double folderIo(const QString& folder) {
     return ms;
 }
 
-// folderIo() in a child process, so that its buffers fault in as those of a program that has
-// just started do.
-inline double folderIoInChild(const QString& folder) {
+// measure() in a child process, forked from this one, so that its buffers fault in as those of
+// a program that has just started do: the milliseconds it answers.
+template <class F> double inChild(F measure) {
     int out[2];
     if (::pipe(out) != 0)
         std::exit(1);
@@ -81,8 +81,9 @@ inline double folderIoInChild(const QString& folder) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(out[0]);
-        const double ms = folderIo(folder);
-        const bool sent = ::write(out[1], &ms, sizeof ms) == ssize_t(sizeof ms);
+        const double ms = measure();
+        const bool sent = ms >= 0 && ::write(out[1], &ms, sizeof ms) == ssize_t(sizeof ms);
+        std::fflush(nullptr);
         ::_exit(sent ? 0 : 1);
     }
     ::close(out[1]);
@@ -91,10 +92,15 @@ inline double folderIoInChild(const QString& folder) {
     ::close(out[0]);
     int status = 0;
     if (!got || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the floor could not be measured\n");
+        std::fprintf(stderr, "the measurement in a child process failed\n");
         std::exit(1);
     }
     return ms;
+}
+
+// folderIo() in a child process.
+inline double folderIoInChild(const QString& folder) {
+    return inChild([&folder] { return folderIo(folder); });
 }
 
 // The least of several measurements: what the machine can do when nothing else gets in the way.

@@ -1,7 +1,13 @@
 // The bouquet lists of a folder: Enigma2 index files or Enigma1 .epl lists with the bouquet
 // files they name. Input: the TV list, the radio list and three bouquet files, separated by
 // lines "----"; the files are "userbouquet.a.tv", "userbouquet.b.tv" and "userbouquet.c.radio".
+// The lists read the same from the files named in another letter case, and each list is read
+// with one listing of the folder.
 #include "ChannelFuzz.h"
+
+#include <QDir>
+
+#include "../../tests/support/FolderListings.h"
 
 namespace {
 
@@ -27,7 +33,24 @@ FUZZ_TARGET(bouquet_lists) {
     Fuzz::writeFile(folder + "/userbouquet.a.tv", files.at(2));
     Fuzz::writeFile(folder + "/userbouquet.b.tv", files.at(3));
     Fuzz::writeFile(folder + "/userbouquet.c.radio", files.at(4));
+    const QString cased = Fuzz::scratchFolder(QStringLiteral("cased"));
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        Fuzz::writeFile(cased + QLatin1Char('/') + name.toUpper(), Fuzz::readFile(folder + QLatin1Char('/') + name));
+    readLists(cased);
+    const QStringList casedLists = Fuzz::describeBoth();
+    const bool casedRefused = !BouquetsModule::state().ReadError.isEmpty();
+    BouquetsModule::reset();
+    Dreambox::state().UserTvBouquet.clear();
+    Dreambox::state().UserRadioBouquet.clear();
+
+    FolderListings listings(folder);
+    FUZZ_CHECK(listings.watching());
     readLists(folder);
+    const int listed = listings.taken();
+    FUZZ_CHECK(listed == 2, QString::number(listed));
+    FUZZ_CHECK(BouquetsModule::state().ReadError.isEmpty() != casedRefused, BouquetsModule::state().ReadError);
+    FUZZ_CHECK(Fuzz::describeBoth() == casedLists, casedLists.join(QLatin1Char('\n')) + QLatin1String("\n->\n") +
+                                                     Fuzz::describeBoth().join(QLatin1Char('\n')));
     if (!BouquetsModule::state().ReadError.isEmpty())
         return 0;
     for (const auto& b : Dreambox::state().UserTvBouquet + Dreambox::state().UserRadioBouquet) {

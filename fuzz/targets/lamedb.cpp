@@ -1,5 +1,8 @@
-// The service database (lamedb, Enigma1 services): read, compose, save, read again.
+// The service database (lamedb, Enigma1 services): read, compose, save, read again; and the
+// service editor clears and changes each PID it shows.
 #include "ChannelFuzz.h"
+
+#include "bouquets/ServiceEditFields.h"
 
 namespace {
 
@@ -19,6 +22,27 @@ QStringList servicesOf() {
     return out;
 }
 
+// The service editor, for each PID: cleared, the reader finds none; changed, the new one.
+void editPids(const DbService& service) {
+    using namespace ServiceEditFields;
+    const Fields loaded = fromService(service);
+    for (int pid = 0; pid < PidCount; ++pid) {
+        for (const char* value : {"", "1ff"}) {
+            Fields now = loaded;
+            now.pids[pid] = QString::fromLatin1(value);
+            const Lines lines = build(service, loaded, now);
+            DbService saved;
+            saved.UpperRow = lines.upper;
+            saved.Name = lines.name;
+            saved.LowerRow = lines.lower;
+            saved.getLowerRowValues();
+            const QString read = fromService(saved).pids[pid];
+            FUZZ_CHECK(read == (*value ? QLatin1String("01ff") : QLatin1String("")),
+                       service.LowerRow + QLatin1String(" -> ") + saved.LowerRow);
+        }
+    }
+}
+
 } // namespace
 
 FUZZ_TARGET(lamedb) {
@@ -30,6 +54,8 @@ FUZZ_TARGET(lamedb) {
     const QString head = ServiceModul::state().myTransponderText;
     const QString subservices = ServiceModul::state().mySubservices;
     const qsizetype transponders = ServiceModul::state().myBoxTransponder.size();
+    for (qsizetype i = 0; i < std::min<qsizetype>(4, ServiceModul::state().myServices.size()); ++i)
+        editPids(*ServiceModul::state().myServices.at(i));
 
     // Flags change the data line only where they stand.
     if (!ServiceModul::state().myServices.isEmpty()) {

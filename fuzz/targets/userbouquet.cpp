@@ -1,5 +1,6 @@
-// One user bouquet file: read, written, read again; read as well with a blank first line and
-// with more byte-order marks in front, which change nothing.
+// One user bouquet file: read, written, read again; read as well with a blank first line (of
+// blanks and tabs, or of Unicode blanks) and with more byte-order marks in front, which change
+// nothing.
 #include "ChannelFuzz.h"
 
 #include "channels/SetFileForm.h"
@@ -14,7 +15,8 @@ QStringList entriesOf(const Bouquet& bouquet) {
 }
 
 // The file with a blank first line in front of its own, in its own line ends, after the marks
-// and backspaces that come before its first line; and the file with two more marks in front.
+// and backspaces that come before its first line (one of blanks and tabs, one of U+00A0 and
+// U+3000); and the file with two more marks in front.
 QList<QByteArray> sameBouquetFiles(const QByteArray& file) {
     qsizetype start = 0;
     for (;;) {
@@ -28,8 +30,10 @@ QList<QByteArray> sameBouquetFiles(const QByteArray& file) {
     QByteArray plain = file;
     plain.removeIf([](char c) { return c == '\b'; });
     const SetFileForm::LineEnd end = SetFileForm::lineEndOf(plain);
-    const QByteArray blank = end == SetFileForm::LineEnd::CRLF ? " \t\r\n" : end == SetFileForm::LineEnd::CR ? " \t\r" : " \t\n";
-    return {file.left(start) + blank + file.mid(start), SetFileForm::bom() + SetFileForm::bom() + file};
+    const QByteArray lineEnd = end == SetFileForm::LineEnd::CRLF ? "\r\n" : end == SetFileForm::LineEnd::CR ? "\r" : "\n";
+    return {file.left(start) + " \t" + lineEnd + file.mid(start),
+            file.left(start) + "\xC2\xA0\xE3\x80\x80" + lineEnd + file.mid(start),
+            SetFileForm::bom() + SetFileForm::bom() + file};
 }
 
 } // namespace

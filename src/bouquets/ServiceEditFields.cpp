@@ -19,20 +19,6 @@ bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-// What kind of entry of a data line this is: 'p', 'f', '0'..'4' for the five PIDs, or 0.
-char entryKind(QStringView entry) {
-    const QStringView e = entry.trimmed();
-    if (e.size() < 2 || e.at(1) != QLatin1Char(':'))
-        return 0;
-    const QChar kind = e.at(0).toLower();
-    if (kind == QLatin1Char('p') || kind == QLatin1Char('f'))
-        return char(kind.unicode());
-    if (kind == QLatin1Char('c') && e.size() == 8 && e.at(2) == QLatin1Char('0') && e.at(3) >= QLatin1Char('0') &&
-        e.at(3) <= QLatin1Char('4'))
-        return char(e.at(3).unicode());
-    return 0;
-}
-
 } // namespace
 
 bool Fields::operator==(const Fields& o) const {
@@ -149,7 +135,8 @@ Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
     }
     // Every other entry (CA systems, cached PIDs, entries of later firmware) stays as stored.
     for (const QStringView entry : QStringView(stored.LowerRow).split(QLatin1Char(','))) {
-        if (entry.trimmed().isEmpty() || entryKind(entry) != 0)
+        // Taken as the reader takes them: an entry the editor showed as a field is replaced by it.
+        if (entry.trimmed().isEmpty() || DbService::entryKind(entry) != 0)
             continue;
         lower += QLatin1Char(',') + entry.trimmed().toString();
     }

@@ -84,20 +84,35 @@ QString enigma1Reference(const QString& reference) {
     return reference;
 }
 
-// The path of a folder's item, looked up without regard to case when the exact name is
-// missing (settings packs mix the case of file names).
-QString itemPath(const QString& folder, const QString& name) {
-    const QString exact = ChannelFiles::join(folder, name);
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QString found = ChannelFiles::findItem(folder, name);
-    return found.isEmpty() ? exact : ChannelFiles::join(folder, found);
-}
+// A folder whose items are looked up without regard to case (settings packs mix the case of
+// file names), listed once: an index may name thousands of files.
+class ListedFolder {
+public:
+    explicit ListedFolder(const QString& folder) : folder_(folder), items_(folder) {}
+
+    // The item named name, letter case ignored; empty when there is none.
+    QString item(const QString& name) const { return items_.find(name); }
+    // The path of name in the folder: of the item so named without regard to case when the
+    // exact name is missing.
+    QString path(const QString& name) const {
+        const QString exact = ChannelFiles::join(folder_, name);
+        if (QFileInfo::exists(exact))
+            return exact;
+        const QString found = item(name);
+        return found.isEmpty() ? exact : ChannelFiles::join(folder_, found);
+    }
+    const QString& folder() const { return folder_; }
+
+private:
+    QString folder_;
+    ChannelFiles::FolderItems items_;
+};
 
 // The lines of a folder's list file (name looked up without regard to case); false when the
 // file is missing, unreadable or cut off.
-bool readListLines(const QString& folder, const QString& name, QStringList& lines) {
-    const QString item = ChannelFiles::findItem(folder, name);
+bool readListLines(const ListedFolder& listed, const QString& name, QStringList& lines) {
+    const QString& folder = listed.folder();
+    const QString item = listed.item(name);
     if (item.isEmpty())
         return false;
     QString text;
@@ -163,12 +178,18 @@ QString lineText(const QString& text) {
 }
 
 // The name a bouquet without a "#NAME" line shows: the name its reference in the index
-// carries (after the file name), else its file's name; as a name line would give it back.
+// carries (after the file name), else its file's name as the reference spells it; as a name
+// line would give it back.
 QString impliedBouquetName(const QString& service, const QString& fileName) {
     const qsizetype quote = service.lastIndexOf(QLatin1Char('"'));
     const qsizetype colon = quote < 0 ? -1 : service.indexOf(QLatin1Char(':'), quote);
     const QString named = colon < 0 ? QString() : lineText(service.mid(colon + 1)).trimmed();
-    return named.isEmpty() ? fileName : named;
+    if (!named.isEmpty())
+        return named;
+    // The file's name as the reference spells it: a save may write the file under the
+    // spelling of another reference to it, and the name must not follow.
+    const QString spelled = UserBouquetFileName(service);
+    return spelled.compare(fileName, Qt::CaseInsensitive) == 0 ? spelled : fileName;
 }
 
 } // namespace
@@ -499,10 +520,15 @@ qsizetype firstLineStart(const QByteArray& bytes) {
     }
 }
 
+// A line the reader passes over before the name line: blanks only, as trimming takes them
+// (tabs, U+00A0, U+3000 and the other Unicode blanks).
+bool isBlankLine(QStringView line) {
+    return line.trimmed().isEmpty();
+}
+
 // Why bytes are no bouquet file, or empty: a bouquet file is UTF-8 text (or single-byte
 // text) without control characters but tab, line ends and backspace, whose first line is a "#"
-// line ("#NAME", or "#SERVICE" in files without a name) or blank (blanks, tabs and backspaces
-// only, as the reader takes it).
+// line ("#NAME", or "#SERVICE" in files without a name) or blank as the reader takes it.
 QString notABouquetFile(const QByteArray& bytes) {
     auto refuse = [&bytes](qsizetype at, const char* why) {
         return QStringLiteral("line %1: not a bouquet file (%2)")
@@ -518,12 +544,16 @@ QString notABouquetFile(const QByteArray& bytes) {
         if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\b') || c == 0x7F)
             return refuse(i, "it holds binary data");
     }
-    qsizetype at = firstLineStart(bytes);
+    const qsizetype at = firstLineStart(bytes);
     if (at < bytes.size() && bytes.at(at) == '#')
         return {};
-    while (at < bytes.size() && (bytes.at(at) == ' ' || bytes.at(at) == '\t' || bytes.at(at) == '\b'))
-        ++at;
-    if (at < bytes.size() && bytes.at(at) != '\n' && bytes.at(at) != '\r')
+    qsizetype end = at;
+    while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+        ++end;
+    // Decoded as the reader decodes it: without backspaces, which may stand inside a character.
+    QByteArray first = bytes.mid(at, end - at);
+    first.removeIf([](char c) { return c == '\b'; });
+    if (!isBlankLine(ChannelFiles::decode(first)))
         return refuse(0, "it does not begin with \"#NAME\"");
     return {};
 }
@@ -569,7 +599,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     // is then read as one; the bouquet shows the name the receiver shows.
     // An empty file is a bouquet with an empty name.
     qsizetype first = 0;
-    while (first < lines.size() && lines.at(first).trimmed().isEmpty())
+    while (first < lines.size() && isBlankLine(lines.at(first)))
         ++first;
     const bool named =
         first == lines.size() || lines.at(first).startsWith(QLatin1String("#NAME"), Qt::CaseInsensitive);
@@ -640,8 +670,9 @@ bool CreateBouquets_tv_radio(const QString& folder) {
 bool OpenBouqetsTvRadioFile(const QString& folder, const QString& kind) {
     const bool tv = kind.compare(QLatin1String("tv"), Qt::CaseInsensitive) == 0;
     const QString indexName = tv ? QStringLiteral("bouquets.tv") : QStringLiteral("bouquets.radio");
+    const ListedFolder listed(folder);
     QStringList lines;
-    if (!readListLines(folder, indexName, lines))
+    if (!readListLines(listed, indexName, lines))
         return false;
     auto& box = Dreambox::state();
     BouquetList& target = tv ? box.UserTvBouquet : box.UserRadioBouquet;
@@ -664,7 +695,7 @@ bool OpenBouqetsTvRadioFile(const QString& folder, const QString& kind) {
         else if (Dreambox::isEnigma2())
             bouquet->Service = withoutServicePrefix(line);
         host().showInfo(LanguageConstants::kReadingChannelsFromBouquet() + kind, false);
-        const QString file = itemPath(folder, fileName);
+        const QString file = listed.path(fileName);
         if (GetNameAndChannelsFromBouquetFile(file, *bouquet)) {
             if (state().JustAddingBouquets)
                 detail::applyAlternativesRenames(*bouquet);
@@ -688,8 +719,9 @@ bool OpenEplTvRadioFile(const QString& folder, const QString& kind) {
     const bool tv = kind.compare(QLatin1String("tv"), Qt::CaseInsensitive) == 0;
     const QString listName =
         tv ? QStringLiteral("userbouquets.tv.epl") : QStringLiteral("userbouquets.radio.epl");
+    const ListedFolder listed(folder);
     QStringList lines;
-    if (!readListLines(folder, listName, lines))
+    if (!readListLines(listed, listName, lines))
         return false;
     auto& box = Dreambox::state();
     BouquetList& target = tv ? box.UserTvBouquet : box.UserRadioBouquet;
@@ -709,7 +741,7 @@ bool OpenEplTvRadioFile(const QString& folder, const QString& kind) {
             bouquet->Service = ConvertE1ServiceToE2Service(line);
         else if (Dreambox::isEnigma1())
             bouquet->Service = withoutServicePrefix(line);
-        const QString file = itemPath(folder, fileName);
+        const QString file = listed.path(fileName);
         if (GetNameAndChannelsFromBouquetFile(file, *bouquet))
             target.append(std::move(bouquet));
         else if (!state().ReadError.isEmpty())

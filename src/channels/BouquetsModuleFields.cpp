@@ -52,7 +52,7 @@ QString removeFirst(const QString& text, const QString& part) {
     const qsizetype at = text.indexOf(part, 0, Qt::CaseInsensitive);
     if (at < 0 || part.isEmpty())
         return text;
-    return text.left(at) + text.mid(at + part.size());
+    return ChannelFiles::joined(QStringView(text).left(at), QStringView(text).mid(at + part.size()));
 }
 
 } // namespace detail

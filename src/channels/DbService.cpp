@@ -276,20 +276,38 @@ QStringView cachedPidId(QStringView entry) {
     return value.left(2);
 }
 
+// entryKind of an entry without blanks.
+char kindOf(QStringView entry) {
+    const char16_t kind = entry.at(0).toLower().unicode();
+    if (kind == u'p' || kind == u'f')
+        return char(kind);
+    if (kind == u'c') {
+        const QStringView id = cachedPidId(entry);
+        return id.isEmpty() ? 'c' : char(id.at(1).unicode());
+    }
+    return 0;
+}
+
 } // namespace
+
+char DbService::entryKind(QStringView entry) {
+    char kind = 0;
+    forEachEntry(entry, [&kind](QStringView e, QStringView) { kind = kindOf(e); });
+    return kind == 'c' ? 0 : kind;
+}
 
 void DbService::getLowerRowValues(TextPool* pool) {
     myEncrypted = false;
     forEachEntry(LowerRow, [&](QStringView entry, QStringView raw) {
-        const char16_t kind = entry.at(0).toLower().unicode();
-        if (kind == u'p') {
+        const char kind = kindOf(entry);
+        if (kind == 'p') {
             // Everything after "p:", a colon in the name included; the provider keeps its own
             // blanks ("Das Erste").
             const QStringView own = raw.trimmed();
             Provider = pooled(own.mid(own.indexOf(QLatin1Char(':')) + 1), pool);
-        } else if (kind == u'f') {
+        } else if (kind == 'f') {
             flags = qint32(ChannelFiles::leadingHex(field(entry, u":", 2)));
-        } else if (kind == u'c' && cachedPidId(entry).isEmpty() && entry.startsWith(QLatin1String("C:"))) {
+        } else if (kind == 'c' && entry.startsWith(QLatin1String("C:"))) {
             myEncrypted = true;
         }
     });

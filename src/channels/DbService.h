@@ -49,6 +49,9 @@ public:
     QString AC3PID() const;
     // Every other "c:" entry, whole with its prefix, in line order.
     QStringList OtherPIDs() const;
+    // What the reader takes one entry of a data line for: 'p' the provider, 'f' the flags,
+    // '0' to '4' one of the five cached PIDs (video to AC3), 0 any other entry.
+    static char entryKind(QStringView entry);
 
     // Sets the three lines. They share one block of memory (a database holds tens of
     // thousands of services); each is an ordinary string that copies itself when changed.

@@ -140,6 +140,17 @@ QByteArray encode(const QString& text) {
     return out;
 }
 
+QString joined(QStringView a, QStringView b) {
+    QString text;
+    text.reserve(a.size() + b.size());
+    text.append(a);
+    text.append(b);
+    // Only bytes kept on both sides can join: a character's own bytes never take another's.
+    if (!a.isEmpty() && !b.isEmpty() && isEscapedByte(a.back().unicode()) && isEscapedByte(b.front().unicode()))
+        return decode(encode(text));
+    return text;
+}
+
 bool readText(const QString& path, QString& text) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -218,6 +229,54 @@ QStringList folderItems(const QString& folder) {
 
 QString findItem(const QString& folder, const QString& name) {
     for (const QString& item : folderItems(folder)) {
+        if (item.compare(name, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return {};
+}
+
+namespace {
+
+// name with every character case-folded: names compare equal without regard to case (as
+// QString::compare does it) exactly when these are equal.
+QString folded(QStringView name) {
+    QString out;
+    out.resize(name.size());
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name.at(i).unicode();
+        if (u < 128) {
+            o[i] = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            const char32_t c = QChar::toCaseFolded(QChar::surrogateToUcs4(u, name.at(i + 1).unicode()));
+            o[i] = QChar::highSurrogate(c);
+            o[++i] = QChar::lowSurrogate(c);
+        } else {
+            o[i] = char16_t(QChar::toCaseFolded(char32_t(u)));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+FolderItems::FolderItems(const QString& folder) : items_(folderItems(folder)) {
+    first_.reserve(items_.size());
+    // From the last, so that the first of names folded alike is the one kept.
+    for (qsizetype i = items_.size() - 1; i >= 0; --i)
+        first_.insert(folded(items_.at(i)), i);
+}
+
+QString FolderItems::find(const QString& name) const {
+    // Names that compare equal fold alike: a name of no item's folding names no item.
+    const auto it = first_.constFind(folded(name));
+    if (it == first_.constEnd())
+        return {};
+    if (items_.at(*it).compare(name, Qt::CaseInsensitive) == 0)
+        return items_.at(*it);
+    // Names folded alike that do not compare equal (pairs of surrogates whose first halves
+    // differ): as findItem finds it.
+    for (const QString& item : items_) {
         if (item.compare(name, Qt::CaseInsensitive) == 0)
             return item;
     }

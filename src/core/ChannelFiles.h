@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ namespace ChannelFiles {
 // mark off do so before decoding.
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
+// a and b as one text, as it reads back once written: bytes kept undecoded at the end of a and
+// the start of b that together make a character are that character.
+QString joined(QStringView a, QStringView b);
 
 // Reads a whole file, without its byte-order mark; false when it is missing or cannot be opened.
 bool readText(const QString& path, QString& text);
@@ -50,6 +54,19 @@ private:
 QStringList folderItems(const QString& folder);
 // The first item of the folder whose name equals name (letter case ignored); empty if none.
 QString findItem(const QString& folder, const QString& name);
+
+// A folder listed once, its items then looked up as findItem looks them up: for the hundreds
+// of names an index file may give, each a lookup, not a listing.
+class FolderItems {
+public:
+    explicit FolderItems(const QString& folder);
+    QString find(const QString& name) const;
+
+private:
+    QStringList items_;
+    // The first item of each name case-folded.
+    QHash<QString, qsizetype> first_;
+};
 QString join(const QString& folder, const QString& name);
 
 // Names looked up as findItem compares them (letter case ignored), without comparing each to

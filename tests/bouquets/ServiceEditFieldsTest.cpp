@@ -83,6 +83,39 @@ TEST(ServiceEditFieldsTest, EditedDataLineKeepsOtherEntriesAndUnknownFlagBits) {
     EXPECT_EQ(build(plain, fromService(plain), cleared).lower, "p:P");
 }
 
+// Entries the database reader takes for a PID, the provider or the flags although written
+// loosely (a second colon, blanks): the editor shows them, and clearing or changing the field
+// changes what the reader takes, also after a save.
+TEST(ServiceEditFieldsTest, WhatTheEditorShowsIsWhatItChanges) {
+    const struct {
+        const char* lower;
+        const char* video; // what the editor shows
+        const char* provider;
+    } cases[] = {
+        {"p:P,c:001234:,f:1", "1234", "P"},
+        {"p:P,c:00 0abc", "0abc", "P"},
+        {"p:P,c:0000a3,c : 00 0abc", "0abc", "P"},
+        {"p :Old,c:000065", "0065", "Old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lower);
+        const DbService s = stored("1:c00000:1:1:1:0", "n", c.lower);
+        const Fields loaded = fromService(s);
+        ASSERT_EQ(loaded.pids[Video], c.video);
+        ASSERT_EQ(loaded.provider, c.provider);
+        for (const char* video : {"", "1ff"}) {
+            Fields now = loaded;
+            now.pids[Video] = video;
+            now.provider = "New";
+            now.keep = !loaded.keep;
+            const DbService saved = stored(s.UpperRow, s.Name, build(s, loaded, now).lower);
+            EXPECT_EQ(saved.VideoPID(), QString(video).isEmpty() ? "" : "01ff") << saved.LowerRow.toStdString();
+            EXPECT_EQ(saved.Provider, "New") << saved.LowerRow.toStdString();
+            EXPECT_EQ(fromService(saved).keep, now.keep) << saved.LowerRow.toStdString();
+        }
+    }
+}
+
 TEST(ServiceEditFieldsTest, TypeAndNameChanges) {
     const DbService s = stored("0082:00C00000:0001:0085:1:0", QString("A") + QChar(0x86), "p:P");
     const Fields loaded = fromService(s);

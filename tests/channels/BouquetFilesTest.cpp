@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include "support/FolderListings.h"
+
 namespace {
 
 using namespace BouquetsModule;
@@ -14,6 +16,14 @@ std::shared_ptr<Bouquet> entry(const QString& service, const QString& name = QSt
     b->Service = service;
     b->Name = name;
     return b;
+}
+
+// The bouquets of a list, each as "name|number of entries".
+QStringList namesAndSizes(const BouquetList& list) {
+    QStringList out;
+    for (const auto& b : list)
+        out << b->Name + "|" + QString::number(b->Channels.size());
+    return out;
 }
 
 // A file written with LF line ends, and the same with the other line ends bouquet files have.
@@ -326,6 +336,9 @@ TEST_F(BouquetFilesTest, WhatIsReadIsWrittenBackTheSame) {
         {"only a name ending in CR", "#NAME A\r\r\n", "A\r"},
         {"a name ending in CR, LF ends", "#NAME A\r\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n", "A\r"},
         {"a backspace inside a character", "#NAME \xc3\x08\xa9t\xc3\n", QString::fromUtf8("\xc3\xa9t") + QChar(0xDCC3)},
+        // Taking the second "#NAME " out joins the bytes around it into one character.
+        {"a second name tag between undecodable bytes", "#NAME\xf3\xbf#NAME \xbb\xbf\n",
+         "#NAME" + QString::fromUtf8("\xf3\xbf\xbb\xbf")},
     };
     for (const auto& c : cases) {
         writeBytes(path("userbouquet.x.tv"), c.bytes);
@@ -441,6 +454,8 @@ TEST_F(BouquetFilesTest, OddBouquetFiles) {
          "#NAME A\n" + lf + "#SERVICE " + das + "\n", ""},
         {"two byte-order marks", "", "\xEF\xBB\xBF\xEF\xBB\xBF#NAME A\n" + lf, "A",
          "\xEF\xBB\xBF#NAME A\n" + lf + "#SERVICE " + das + "\n", ""},
+        {"a first line of Unicode blanks", "", "\xC2\xA0 \xE3\x80\x80\t\n#NAME A\n" + lf, "A",
+         "#NAME A\n" + lf + "#SERVICE " + das + "\n", ""},
         {"a first line of blanks, not a name line", "", " #NAME A\n" + lf, "", "",
          "line 1: not a bouquet file (it does not begin with \"#NAME\")"},
     };
@@ -543,12 +558,7 @@ TEST_F(BouquetFilesTest, AFileInBothListsWithoutANameKeepsBothNames) {
                  {"userbouquet.a.tv", "#SERVICE " + das + "\n"},
                  {"userbouquet.e.tv", "#SERVICE " + das + "\n"}});
     auto& box = Dreambox::state();
-    auto names = [&box] {
-        QStringList out;
-        for (const auto& b : box.UserTvBouquet + box.UserRadioBouquet)
-            out << b->Name + "|" + QString::number(b->Channels.size());
-        return out;
-    };
+    auto names = [&box] { return namesAndSizes(box.UserTvBouquet + box.UserRadioBouquet); };
     OpenSettingsFolder(folder, false);
     ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
     ASSERT_EQ(names(), (QStringList{"Alpha|1", "Empty TV|1", "Beta|1", "Empty radio|1"}));
@@ -579,6 +589,81 @@ TEST_F(BouquetFilesTest, AFileInBothListsWithoutANameKeepsBothNames) {
     box.UserRadioBouquet.first()->Name = "Alpha";
     ASSERT_TRUE(CreateUserbouquetFiles(copy));
     EXPECT_EQ(readBytes(copy + "/userbouquet.a.tv"), "#NAME Alpha\n#SERVICE " + das + "\n#SERVICE " + das + "\n");
+}
+
+// An index that names its files in another letter case than the folder holds them: each is
+// found, and the index is read with one listing of the folder, not one for each name (with
+// thousands of bouquets that took minutes).
+TEST_F(BouquetFilesTest, FilesNamedInAnotherCaseAreFoundWithOneListing) {
+    for (const char* generation : {"enigma2", "enigma1"}) {
+        SCOPED_TRACE(generation);
+        setGeneration(generation);
+        const bool e1 = Dreambox::isEnigma1();
+        for (const int count : {3, 40}) {
+            QByteArray index = "#NAME User - bouquets (TV)\n";
+            QList<QPair<QString, QByteArray>> files;
+            QStringList names;
+            for (int i = 0; i < count; ++i) {
+                const QByteArray file = "userbouquet.b" + QByteArray::number(i) + ".tv";
+                const QByteArray spelled = file.toUpper();
+                index += e1 ? "#SERVICE: 4097:7:0:" + QByteArray::number(i) + ":0:0:0:0:0:0:/var/tuxbox/config/enigma/" +
+                                  spelled + "\n#TYPE 16385\n/var/tuxbox/config/enigma/" + spelled + "\n"
+                            : "#SERVICE: 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + spelled + "\" ORDER BY bouquet\n";
+                files.append({QString::fromLatin1(file), "#NAME Bouquet " + QByteArray::number(i) +
+                                                              "\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"});
+                names << "Bouquet " + QString::number(i) + "|1";
+            }
+            files.append({e1 ? "userbouquets.tv.epl" : "bouquets.tv", index});
+            const QString folder = makeFolder(QStringLiteral("case-%1-%2").arg(generation).arg(count), files);
+            FolderListings listings(folder);
+            ASSERT_TRUE(listings.watching());
+            Dreambox::state().UserTvBouquet.clear();
+            if (e1)
+                OpenEplTvRadioFile(folder, "tv");
+            else
+                OpenBouqetsTvRadioFile(folder, "tv");
+            EXPECT_EQ(namesAndSizes(Dreambox::state().UserTvBouquet), names);
+            EXPECT_TRUE(state().MissingBouquetFiles.isEmpty());
+            EXPECT_EQ(listings.taken(), 1) << count << " files";
+        }
+    }
+}
+
+// One bouquet file without a name line that the index names twice, in two spellings, one line
+// with a name of its own: both bouquets keep their names through a save and a read, wherever
+// the file is written.
+TEST_F(BouquetFilesTest, AFileNamedInTwoSpellingsWithoutANameKeepsBothNames) {
+    const QByteArray das = "1:0:1:6D66:437:1:C00000:0:0:0:";
+    const QByteArray line = "#SERVICE: 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET ";
+    const QString folder = makeFolder(
+        "spellings", {{"lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\n"},
+                      {"bouquets.tv", "#NAME User - bouquets (TV)\n" + line + "\"userbouquet.a.TV\" ORDER BY bouquet:Alpha\n" +
+                                          line + "\"userbouquet.a.tv\" ORDER BY bouquet\n"},
+                      {"bouquets.radio", "#NAME User - bouquets (Radio)\n"},
+                      {"userbouquet.a.tv", "#SERVICE " + das + "\n"}});
+    auto& box = Dreambox::state();
+    auto names = [&box] { return namesAndSizes(box.UserTvBouquet); };
+    OpenSettingsFolder(folder, false);
+    ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    ASSERT_EQ(names(), (QStringList{"Alpha|1", "userbouquet.a.tv|1"}));
+
+    // Into a new folder, where the file takes the first line's spelling.
+    const QString copy = makeFolder("copy", {});
+    ASSERT_TRUE(CreateUserbouquetFiles(copy));
+    ASSERT_TRUE(CreateBouquets_tv_radio(copy));
+    box.UserTvBouquet.clear();
+    OpenBouqetsTvRadioFile(copy, "tv");
+    EXPECT_TRUE(state().ReadError.isEmpty()) << state().ReadError.toStdString();
+    EXPECT_EQ(names(), (QStringList{"Alpha|1", "userbouquet.a.tv|1"}));
+
+    // In place, after an edit.
+    OpenSettingsFolder(folder, false);
+    box.UserTvBouquet.first()->Channels.append(entry(das));
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    ASSERT_TRUE(SaveUserSettings(folder));
+    OpenSettingsFolder(folder, false);
+    EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();
+    EXPECT_EQ(names(), (QStringList{"Alpha|2", "userbouquet.a.tv|2"}));
 }
 
 TEST_F(BouquetFilesTest, IndexFiles) {
