@@ -41,6 +41,7 @@
 #include <QSysInfo>
 #include <QToolTip>
 
+#include <cstdio>
 #include <future>
 
 // Addresses of the maker's pages and the support mail, decided when the program is built; the
@@ -188,8 +189,19 @@ void App::Event_Open() {
         StartStopDebugLogging();
     Globals::EnableMenu(false);
     QuarnPrefs::InitPrefFile(kPrefFileName(), true);
+    // What the writes of a killed run left beside the file goes, while no other program can be
+    // writing it: this one holds the folder.
+    if (m_instance && m_instance->holdsFolder())
+        QuarnPrefs::RemoveLeftoverWrites(kPrefFileName());
     // The language is a preference: texts are looked up, and the menus built, only now.
     LanguageConstants::startUp();
+    // A file that could not be read was moved aside: the user hears of both names, also on the
+    // terminal, and the start goes on.
+    if (const QString unusable = QuarnPrefs::UnusableFileMessage(); !unusable.isEmpty()) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QString(unusable).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+        AppDeps::ShowInfo(unusable, nullptr, QString());
+    }
     if (!m_menuBar && hooks.menuBar)
         bindMenuHandlers(hooks.menuBar());
     HideExtraMenus();
