@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QSysInfo>
 #include <QToolTip>
 
@@ -140,6 +141,14 @@ App::App() {
                 Event_Activate();
             else if (s == Qt::ApplicationInactive)
                 Event_Deactivate();
+        });
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+            const bool mayAsk = manager.allowsInteraction();
+            const bool ends = Event_SessionCommitData(mayAsk);
+            if (mayAsk)
+                manager.release();
+            if (!ends)
+                manager.cancel();
         });
     }
 }
@@ -304,6 +313,15 @@ void App::Event_Close() {
     Paths::removeTempFolder();
 }
 
+bool App::Event_SessionCommitData(bool mayAsk) {
+    if (mayAsk && !AppMainWindow::confirmQuit())
+        return false;
+    // The session may end the program without a further word: what the quit stores is kept now.
+    AppMainWindow::storeForQuit();
+    doWritePrefFile();
+    return true;
+}
+
 void App::doWritePrefFile() {
     const Globals::State& g = Globals::state();
     QuarnPrefs::SetPref("ShowToolTips", ShowToolTips);
@@ -406,6 +424,12 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ToolTip:
         // Off by the user's choice, unless a window shows its own while the pointer is over it.
         if (!HelpTags::displayed())
+            return true;
+        break;
+    case QEvent::Quit:
+        // The session's end or a signal: nobody may be there to answer. Left to Qt, the windows
+        // would close, and the main window's close asks the quit question.
+        if (watched == QCoreApplication::instance() && AppMainWindow::endForSession())
             return true;
         break;
     default:

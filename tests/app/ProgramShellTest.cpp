@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -322,6 +325,43 @@ TEST(ProgramShell, TheNextStartRemovesWhatAKilledWriteLeftOnly) {
     EXPECT_FALSE(QFile::exists(partial));
     for (const QString& name : others)
         EXPECT_TRUE(QFile::exists(config.filePath(name))) << name.toStdString();
+}
+
+// The end of the session (a log-out, a shutdown, systemctl stop; the terminal closing) with the
+// web interface on: the program stops it without the question nobody could answer, writes its
+// preferences and ends.
+TEST(ProgramShell, TheSessionsEndWithTheWebInterfaceOnWritesThePreferencesAndAsksNothing) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir home;
+        // The port is a setting of the program: one of this test process's own, in the tests'
+        // private network.
+        const quint16 port = quint16(20000 + (QCoreApplication::applicationPid() * 2 + signal) % 20000);
+        writePreferences(home, {{"BoxesPrefsString", QString("Mine,10.0.0.7,80,root,")},
+                                {"FirstStartOfVeltrano", false},
+                                {"ShowAbout", false},
+                                {"cbStartWebIf", true},
+                                {"efWebIfPassword", QString("pw")},
+                                {"efWebIfPort", QString::number(port)}});
+        QProcess p;
+        start(p, home);
+        ASSERT_TRUE(waitUntil([&] {
+            QTcpSocket web;
+            web.connectToHost(QHostAddress::LocalHost, port);
+            return web.waitForConnected(1000) || p.state() != QProcess::Running;
+        }));
+        ASSERT_EQ(p.state(), QProcess::Running);
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(waitUntil([&] { return p.state() == QProcess::NotRunning; }))
+            << "still running: it asks a question";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QByteArray text = prefText(home);
+        EXPECT_TRUE(text.contains("<LastUsedVersion>" VELTRANO_VERSION "</LastUsedVersion>"))
+            << text.toStdString();
+        // Stopped for the quit, it starts again with the next start.
+        EXPECT_TRUE(text.contains("<cbStartWebIf>True</cbStartWebIf>")) << text.toStdString();
+    }
 }
 
 // The program started with the receiver choice, whose receivers never answer a ping, and ended
