@@ -1,6 +1,7 @@
 // The program as a whole: start offscreen with private folders, quit by signal, start again.
 #include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
+#include "support/PrefDamages.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 
@@ -14,7 +15,6 @@
 #include <QThread>
 
 #include <csignal>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -223,29 +223,7 @@ bool handToAnotherUser(QProcess& p, const QTemporaryDir& home) {
 // it was, under a name that says so; the start names both files and goes on as a first start
 // does, and the quit writes a new file beside the old one instead of over it.
 TEST(ProgramShell, APreferenceFileThatCannotBeUsedIsSetAsideAndTheStartSaysSo) {
-    Cipher foreign;
-    foreign.init("another key");
-    const struct {
-        const char* what;
-        std::function<QByteArray(QByteArray)> damage;
-        mode_t mode;
-    } cases[] = {
-        {"truncated", [](QByteArray raw) { return raw.left(raw.size() - 7); }, 0600},
-        {"one bit flipped",
-         [](QByteArray raw) {
-             raw[raw.size() / 2] = char(raw[raw.size() / 2] ^ 0x10);
-             return raw;
-         },
-         0600},
-        {"empty", [](QByteArray) { return QByteArray(); }, 0600},
-        {"plain text",
-         [](QByteArray) { return QByteArray("<BoxesPrefsString>Mine,10.0.0.7</BoxesPrefsString>"); }, 0644},
-        {"another key",
-         [&](QByteArray) { return foreign.encode("<BoxesPrefsString>Mine,10.0.0.7</BoxesPrefsString>"); },
-         0600},
-        {"unreadable", [](QByteArray raw) { return raw; }, 0},
-    };
-    for (const auto& c : cases) {
+    for (const PrefDamage& c : prefDamages()) {
         SCOPED_TRACE(c.what);
         QTemporaryDir home;
         writePreferences(home, {{"BoxesPrefsString", QString("Mine,10.0.0.7,80,root,secret")},

@@ -1,5 +1,6 @@
 #include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
+#include "support/PrefDamages.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -372,26 +372,7 @@ TEST_F(QuarnPrefsTest, PlainFileWhenNotEnciphered) {
 // A file that is there but cannot be used opens an empty store, as a first start does, and is
 // moved aside beside it, unchanged and private as it was; the next write makes a new file.
 TEST_F(QuarnPrefsTest, AFileThatCannotBeUsedIsMovedAsideUnchanged) {
-    Cipher foreign;
-    foreign.init("another key");
-    const struct {
-        const char* what;
-        std::function<QByteArray(QByteArray)> damage;
-        mode_t mode;
-    } cases[] = {
-        {"truncated", [](QByteArray raw) { return raw.left(raw.size() / 2); }, 0600},
-        {"one bit flipped",
-         [](QByteArray raw) {
-             raw[raw.size() - 3] = char(raw[raw.size() - 3] ^ 0x01);
-             return raw;
-         },
-         0600},
-        {"empty", [](QByteArray) { return QByteArray(); }, 0600},
-        {"plain text", [](QByteArray) { return QByteArray("<A>1</A>"); }, 0644},
-        {"another key", [&](QByteArray) { return foreign.encode("<A>1</A>"); }, 0600},
-        {"unreadable", [](QByteArray raw) { return raw; }, 0},
-    };
-    for (const auto& c : cases) {
+    for (const PrefDamage& c : prefDamages()) {
         SCOPED_TRACE(c.what);
         // Root reads it anyway: the program's own tests run that case as another user.
         if (c.mode == 0 && ::geteuid() == 0)
