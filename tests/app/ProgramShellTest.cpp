@@ -313,8 +313,8 @@ TEST(ProgramShell, TheSessionsEndWithTheWebInterfaceOnWritesThePreferencesAndAsk
         SCOPED_TRACE(signal);
         QTemporaryDir home;
         // The port is a setting of the program: one of this test process's own, in the tests'
-        // private network.
-        const quint16 port = quint16(20000 + (QCoreApplication::applicationPid() * 2 + signal) % 20000);
+        // private network, below the ports the system hands out to other tests' servers.
+        const quint16 port = quint16(20000 + (QCoreApplication::applicationPid() * 2 + signal) % 12000);
         writePreferences(home, {{"BoxesPrefsString", QString("Mine,10.0.0.7,80,root,")},
                                 {"FirstStartOfVeltrano", false},
                                 {"ShowAbout", false},
