@@ -29,9 +29,11 @@ void onTerminationSignal(int) {
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
 }
 
-// SIGTERM and SIGINT end the program the normal way, so children are killed and
-// settings written as at a quit from the menu. They are caught from the very start; one that
-// comes before the event loop runs waits in the pipe and quits the program once it does.
+// SIGTERM, SIGINT and SIGHUP (a log-out, a shutdown, systemctl stop, the terminal closing)
+// end the program the normal way, so children are killed and settings written as at a quit
+// from the menu; like the session manager's quit they ask no question (see App::eventFilter).
+// They are caught from the very start; one that comes before the event loop runs waits in the
+// pipe and quits the program once it does.
 void catchTerminationSignals() {
     if (::pipe(g_signalPipe) != 0)
         return;
@@ -41,6 +43,10 @@ void catchTerminationSignals() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // Started with nohup, the program outlives its terminal as it was asked to.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }
 
 void quitOnTerminationSignals(QApplication& app) {

@@ -38,9 +38,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QSysInfo>
 #include <QToolTip>
 
+#include <cstdio>
 #include <future>
 
 // Addresses of the maker's pages and the support mail, decided when the program is built; the
@@ -140,6 +142,14 @@ App::App() {
             else if (s == Qt::ApplicationInactive)
                 Event_Deactivate();
         });
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+            const bool mayAsk = manager.allowsInteraction();
+            const bool ends = Event_SessionCommitData(mayAsk);
+            if (mayAsk)
+                manager.release();
+            if (!ends)
+                manager.cancel();
+        });
     }
 }
 
@@ -188,8 +198,19 @@ void App::Event_Open() {
         StartStopDebugLogging();
     Globals::EnableMenu(false);
     QuarnPrefs::InitPrefFile(kPrefFileName(), true);
+    // What the writes of a killed run left beside the file goes, while no other program can be
+    // writing it: this one holds the folder.
+    if (m_instance && m_instance->holdsFolder())
+        QuarnPrefs::RemoveLeftoverWrites(kPrefFileName());
     // The language is a preference: texts are looked up, and the menus built, only now.
     LanguageConstants::startUp();
+    // A file that could not be read was moved aside: the user hears of both names, also on the
+    // terminal, and the start goes on.
+    if (const QString unusable = QuarnPrefs::UnusableFileMessage(); !unusable.isEmpty()) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QString(unusable).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+        AppDeps::ShowInfo(unusable, nullptr, QString());
+    }
     if (!m_menuBar && hooks.menuBar)
         bindMenuHandlers(hooks.menuBar());
     HideExtraMenus();
@@ -290,6 +311,15 @@ void App::Event_Close() {
     Globals::killRtmpdump();
     doWritePrefFile();
     Paths::removeTempFolder();
+}
+
+bool App::Event_SessionCommitData(bool mayAsk) {
+    if (mayAsk && !AppMainWindow::confirmQuit())
+        return false;
+    // The session may end the program without a further word: what the quit stores is kept now.
+    AppMainWindow::storeForQuit();
+    doWritePrefFile();
+    return true;
 }
 
 void App::doWritePrefFile() {
@@ -394,6 +424,12 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ToolTip:
         // Off by the user's choice, unless a window shows its own while the pointer is over it.
         if (!HelpTags::displayed())
+            return true;
+        break;
+    case QEvent::Quit:
+        // The session's end or a signal: nobody may be there to answer. Left to Qt, the windows
+        // would close, and the main window's close asks the quit question.
+        if (watched == QCoreApplication::instance() && AppMainWindow::endForSession())
             return true;
         break;
     default:

@@ -56,6 +56,10 @@ public:
     void Event_Activate();
     void Event_Deactivate();
     void Event_OpenDocument(const QString& path);
+    // The session manager asks for the data before the session ends. Where it lets the program
+    // ask (mayAsk), the questions of File > Quit come first; then the preferences are written.
+    // False when the user keeps the program running (the end of the session is cancelled).
+    bool Event_SessionCommitData(bool mayAsk);
 
     // One program per preference folder: this start holds the folder, or hands its documents
     // to the program that does. The exit code when this start ends here; nothing when it runs.
@@ -153,7 +157,8 @@ public:
     };
     Hooks hooks;
 
-    // Swallows tool tips while they are off.
+    // Swallows tool tips while they are off. A quit of the application object (the session's
+    // end, a signal) ends the main window without a question: nobody may be there to answer.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:

@@ -251,16 +251,40 @@ bool addConversionPresets(const QString& presetText, bool replace) {
                                                    presetText);
 }
 
+namespace {
+// The receiver list and the chosen receiver are stored whatever the preferences pane did,
+// before the file is written.
+void storeBoxes() {
+    BoxesTable& boxes = BoxesTable::instance();
+    boxes.CreateBoxesPrefString();
+    boxes.StoreLastUsedBox();
+}
+} // namespace
+
 void closeForQuit() {
     if (!exists())
         return;
     ::wMain::instance()->Event_Close();
     ::wMain::instance()->closeWindowsForQuit();
-    // The receiver list and the chosen receiver are stored whatever the preferences pane did,
-    // before the file is written.
-    BoxesTable& boxes = BoxesTable::instance();
-    boxes.CreateBoxesPrefString();
-    boxes.StoreLastUsedBox();
+    storeBoxes();
+}
+
+void storeForQuit() {
+    if (!exists())
+        return;
+    ::wMain::instance()->Event_Close();
+    storeBoxes();
+}
+
+bool confirmQuit() {
+    return !exists() || ::wMain::instance()->confirmQuit();
+}
+
+bool endForSession() {
+    if (!exists())
+        return false;
+    ::wMain::instance()->endForSession();
+    return true;
 }
 
 void reset() {

@@ -73,6 +73,14 @@ bool addConversionPresets(const QString& presetText, bool replace);
 // The main window's quit checks and clean-up, before the application's close event; also
 // stores the receiver list and the selected receiver for App::doWritePrefFile.
 void closeForQuit();
+// What closeForQuit stores, with every window left open (the session manager's save).
+void storeForQuit();
+// The questions of File > Quit; false when the user keeps the program running. True without a
+// main window.
+bool confirmQuit();
+// The session ends: the main window stops what runs without a question and ends the
+// application. False when there is no main window.
+bool endForSession();
 
 // Drops the window and the remembered values (tests).
 void reset();

@@ -7,15 +7,18 @@
 #include "platform/sys/Paths.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -261,23 +264,40 @@ struct PrefRead {
     QByteArray data;
     qint64 modifiedNs = 0;
     qint64 size = -1;
+    // There, but it could not be read or deciphered.
+    bool unusable = false;
 };
 
 QString prefPath(const QString& name) {
     return QDir(PrefFolder()).filePath(name);
 }
 
+qint64 modifiedNs(const struct stat& st) {
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// A file that is there but cannot be used, with its identity (as stat gives it).
+PrefRead unusableFile(const QByteArray& path) {
+    PrefRead read;
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return read;
+    read.modifiedNs = modifiedNs(st);
+    read.size = st.st_size;
+    read.unusable = true;
+    return read;
+}
+
 // POSIX calls, not QFile: run ahead of the application object, a thread that made the
 // process's first QObject would count as its main thread.
 PrefRead readPrefFile(const QByteArray& path, bool encipher, const QByteArray& password) {
-    PrefRead read;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return read;
+        return errno == ENOENT || errno == ENOTDIR ? PrefRead() : unusableFile(path);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        return read;
+        return unusableFile(path);
     }
     QByteArray content;
     char buffer[65536];
@@ -286,12 +306,13 @@ PrefRead readPrefFile(const QByteArray& path, bool encipher, const QByteArray& p
             continue;
         if (n < 0) {
             ::close(fd);
-            return read;
+            return unusableFile(path);
         }
         content.append(buffer, n);
     }
     ::close(fd);
-    read.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    PrefRead read;
+    read.modifiedNs = modifiedNs(st);
     read.size = st.st_size;
     if (!encipher) {
         read.data = content;
@@ -299,9 +320,41 @@ PrefRead readPrefFile(const QByteArray& path, bool encipher, const QByteArray& p
     }
     Cipher cipher;
     cipher.init(QString::fromUtf8(password));
-    // A damaged file or one under another key is treated as no file.
-    read.data = cipher.decode(content).value_or(QByteArray());
+    // The cipher is authenticated: a damaged file, an empty one or one under another key does
+    // not decode at all.
+    const std::optional<QByteArray> decoded = cipher.decode(content);
+    read.data = decoded.value_or(QByteArray());
+    read.unusable = !decoded;
     return read;
+}
+
+// Moves the file that could not be used aside, beside it, under a name that says so and when;
+// a rename keeps its owner and mode. Never over another file: a name taken gets a number.
+void setAside(State& s) {
+    s.UnusableFile = s.PrefFile;
+    s.SetAsideFile.clear();
+    const QByteArray from = QFile::encodeName(s.PrefFile);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    for (int n = 1; n <= 99; ++n) {
+        const QString to = s.PrefFile + QStringLiteral(".unreadable-") + stamp +
+                           (n > 1 ? QLatin1Char('-') + QString::number(n) : QString());
+        const QByteArray target = QFile::encodeName(to);
+        int done = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+        // A file system without that rename (NFS): a second name, then the first one goes.
+        if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            done = ::link(from.constData(), target.constData());
+            if (done == 0 && ::unlink(from.constData()) != 0) {
+                ::unlink(target.constData());
+                return;
+            }
+        }
+        if (done == 0) {
+            s.SetAsideFile = to;
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
 }
 
 struct Preload {
@@ -334,6 +387,8 @@ void InitPrefFile(const QString& name, bool encipher) {
     State& s = state();
     s.PrefFile = prefPath(name);
     s.CryptPref = encipher;
+    s.UnusableFile.clear();
+    s.SetAsideFile.clear();
 
     // Waited for in any case: the thread ends before anything else touches the file.
     std::optional<PrefRead> preloaded;
@@ -353,13 +408,41 @@ void InitPrefFile(const QString& name, bool encipher) {
     const QByteArray path = QFile::encodeName(s.PrefFile);
     const bool same =
         preloaded && (::stat(path.constData(), &now) == 0
-                          ? preloaded->size == now.st_size &&
-                                preloaded->modifiedNs == qint64(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec
+                          ? preloaded->size == now.st_size && preloaded->modifiedNs == modifiedNs(now)
                           : preloaded->size < 0);
     const PrefRead read = same ? std::move(*preloaded) : readPrefFile(path, encipher, kMyPassWord().toUtf8());
-    // No file leaves the text as it is.
-    if (read.size >= 0)
+    // No file, and one that cannot be used, leave the text as it is: the program starts as on
+    // its first start, and the file it could not read is kept.
+    if (read.unusable)
+        setAside(s);
+    else if (read.size >= 0)
         s.PrefData = read.data;
+}
+
+QString UnusableFileMessage() {
+    const State& s = state();
+    if (s.UnusableFile.isEmpty())
+        return {};
+    if (s.SetAsideFile.isEmpty())
+        return LanguageConstants::kPreferenceFileKept().arg(s.UnusableFile);
+    return LanguageConstants::kPreferenceFileSetAside().arg(s.UnusableFile, s.SetAsideFile);
+}
+
+void RemoveLeftoverWrites(const QString& name) {
+    // mkstemp's six characters.
+    const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(name) +
+                                       QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir folder(PrefFolder());
+    const QStringList names =
+        folder.entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : names) {
+        if (!temporary.match(entry).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(entry));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
 }
 
 bool WritePrefFile() {
@@ -369,6 +452,9 @@ bool WritePrefFile() {
         QMutexLocker lock(&g_mutex);
         const State& s = state();
         path = s.PrefFile;
+        // The start told the user; what it could not read stays as it is.
+        if (!s.UnusableFile.isEmpty() && s.SetAsideFile.isEmpty() && s.UnusableFile == path)
+            return false;
         content = s.PrefData;
         if (s.CryptPref) {
             Cipher cipher;

@@ -25,6 +25,11 @@ struct State {
     // The cipher key. Not stored in the file it protects: it comes with the build and may be
     // replaced through the environment variable VELTRANO_PREF_KEY.
     QString MyPassWord;
+    // A file that was there at the opening but could not be used (damaged, empty, under another
+    // key, unreadable): where it was, and the name it was moved aside to, beside it. When it
+    // could not be moved the store never writes over it.
+    QString UnusableFile;
+    QString SetAsideFile;
 
     // Hooks for the few places that talk to the user; tests replace them.
     // Asked when Option is held while the store opens; true deletes the file.
@@ -41,15 +46,24 @@ State& state();
 // Back to the start values: empty text, no file, default hooks (for tests).
 void reset();
 
-// Opens the store: reads and deciphers name inside PrefFolder. A file that is missing,
-// unreadable or does not decode gives an empty store.
+// Opens the store: reads and deciphers name inside PrefFolder. A missing file gives an empty
+// store. So does a file that is there but cannot be used (unreadable, or enciphered and empty or
+// not decoding): it is moved aside as "name.unreadable-<date>-<time>" (see UnusableFile).
 void InitPrefFile(const QString& name, bool encipher);
+// What the start tells the user of a file InitPrefFile could not use: both names; empty when
+// the file was fine or missing.
+QString UnusableFileMessage();
+// Removes what writes of name that were cut off (the program killed meanwhile) left beside it:
+// the user's own regular files of exactly the temporary name "name.XXXXXX". Only while no other
+// program can be writing the file: the caller holds the folder.
+void RemoveLeftoverWrites(const QString& name);
 // Reads and deciphers the file InitPrefFile(name, encipher) will read, on a thread of its own,
 // so that the start does other work meanwhile. InitPrefFile takes the result when the file is
 // still the one that was read, and reads it itself otherwise.
 void PreloadPrefFile(const QString& name, bool encipher);
 // Writes the file (atomically, mode 0600). Returns false after showing
-// "Could not write PrefFile".
+// "Could not write PrefFile"; false without a word when the file is one the opening could not
+// use and could not move aside (the start said so).
 bool WritePrefFile();
 
 // Typed reads: the default when the key is absent, else the stored text read as the type

@@ -172,6 +172,13 @@ public:
     // The quit path of the program: the checks, then the application ends. False when the
     // user kept it running.
     bool requestQuit();
+    // The checks of requestQuit alone (the session manager's save asks them where it may):
+    // false when the user keeps the program running.
+    bool confirmQuit();
+    // The session ends (a signal, the session manager): nobody may be there to answer, so what
+    // runs is stopped without a question, also while the quit question waits, and the
+    // application ends.
+    void endForSession();
     RunningJobs runningJobs() const;
     // At quit: closes the program's other windows (those a window opened before it), then this
     // one, so that what each stores when it closes (bounds, columns, splitters, pane settings)
@@ -287,6 +294,8 @@ private:
     void setupTray();
     void showPaneTab(int tab, int subTab = -1);
     void showBoxFile(const QString& file);
+    // The checks passed: the windows may close and the application ends.
+    void quitApplication();
     void mount(const QString& scheme, const QString& path);
     void afterNfsMount(const QString& answer);
     void setTitleForBox();
@@ -314,6 +323,7 @@ private:
     bool m_switching = false;
     bool m_quitting = false;
     bool m_quitAllowed = false;
+    bool m_sessionEnding = false;
     bool m_opened = false;
     bool m_openOnBoxesPage = false;
 };

@@ -70,7 +70,7 @@ bool wMain::Event_CancelClose(bool appQuitting) {
                 p->stopForQuit(false);
         return false;
     }
-    if (warn) {
+    if (warn && !m_sessionEnding) {
         const QString message = LanguageConstants::kReallyQuitApplication();
         const bool yes =
             hooks().askYesNo ? hooks().askYesNo(message, list) : Globals::AskYesNo(message, this, list);
@@ -93,20 +93,35 @@ bool wMain::Event_CancelClose(bool appQuitting) {
     return false;
 }
 
-bool wMain::requestQuit() {
+bool wMain::confirmQuit() {
     if (m_quitting)
         return false;
     m_quitting = true;
     const bool cancelled = Event_CancelClose(true);
     m_quitting = false;
-    if (cancelled)
+    return !cancelled;
+}
+
+bool wMain::requestQuit() {
+    if (!confirmQuit())
         return false;
+    quitApplication();
+    return true;
+}
+
+void wMain::endForSession() {
+    m_sessionEnding = true;
+    Event_CancelClose(true);
+    quitApplication();
+}
+
+void wMain::quitApplication() {
     m_quitAllowed = true;
+    // Every event loop ends, a question still open among them.
     if (hooks().quitApplication)
         hooks().quitApplication();
     else
         QCoreApplication::exit(0);
-    return true;
 }
 
 namespace {

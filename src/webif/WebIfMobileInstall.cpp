@@ -62,7 +62,7 @@ void serve(const WebRequest& request, const QString& client, const WebIfModule::
 
 void install() {
     Hooks& h = hooks();
-    h.hasSession = [](const Request& r) { return WebIfModule::hasSession(parsed(r)); };
+    h.hasSession = [](const Request& r) { return WebIfModule::hasSession(parsed(r), r.client); };
     h.attemptLogin = [](const Request& r) {
         const WebIfModule::LoginAttempt a = WebIfModule::attemptLogin(parsed(r), r.client);
         Hooks::LoginResult out;

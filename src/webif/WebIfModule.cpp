@@ -171,8 +171,8 @@ void checkLogin(const WebRequest& request, const QString& client, const Reply& r
 // from outside the session changes nothing of it.
 enum class NotLoggedIn { LoginPage, TimeoutPage };
 
-bool sessionOrRefuse(const WebRequest& request, NotLoggedIn kind, const Reply& reply) {
-    if (hasSession(request))
+bool sessionOrRefuse(const WebRequest& request, const QString& client, NotLoggedIn kind, const Reply& reply) {
+    if (hasSession(request, client))
         return true;
     switch (kind) {
     case NotLoggedIn::LoginPage:
@@ -234,16 +234,16 @@ void desktop(const WebRequest& request, const QString& client, const Reply& repl
     } else if (is("login")) {
         checkLogin(request, client, reply);
     } else if (is("logout.html")) {
-        if (sessionOrRefuse(request, NotLoggedIn::LoginPage, reply))
+        if (sessionOrRefuse(request, client, NotLoggedIn::LoginPage, reply))
             logout(request, client, reply);
     } else if (is("BoxControl.html")) {
-        if (!sessionOrRefuse(request, NotLoggedIn::LoginPage, reply))
+        if (!sessionOrRefuse(request, client, NotLoggedIn::LoginPage, reply))
             return;
         log(client, QStringLiteral("entered Box Control"));
         // The power buttons post their action; a link cannot switch the receiver.
         doBoxControl(request.isPost() ? QString::fromUtf8(request.body) : query, request.isPost(), client, reply);
     } else if (is("WebTv.html")) {
-        if (!sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
+        if (!sessionOrRefuse(request, client, NotLoggedIn::TimeoutPage, reply))
             return;
         if (!query.isEmpty()) {
             epgZap(query, client, reply);
@@ -254,12 +254,12 @@ void desktop(const WebRequest& request, const QString& client, const Reply& repl
         state().RadioMode = false;
         WebTvRadioPage(reply);
     } else if (is("epg.html")) {
-        if (!sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
+        if (!sessionOrRefuse(request, client, NotLoggedIn::TimeoutPage, reply))
             return;
         log(client, QStringLiteral("opened EPG.."));
         EpgPage(reply);
     } else if (is("WebRadio.html")) {
-        if (!sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
+        if (!sessionOrRefuse(request, client, NotLoggedIn::TimeoutPage, reply))
             return;
         log(client, QStringLiteral("opened Web-Radio: "));
         state().RadioMode = true;
@@ -267,22 +267,22 @@ void desktop(const WebRequest& request, const QString& client, const Reply& repl
         KillAllStreams();
         WebTvRadioPage(reply);
     } else if (is("WebMovies.html")) {
-        if (!sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
+        if (!sessionOrRefuse(request, client, NotLoggedIn::TimeoutPage, reply))
             return;
         log(client, QStringLiteral("opened Web-Movies: "));
         reply(page(WebMoviesHtml()));
     } else if (is("Veltrano_VLC_Stream.m3u")) {
-        if (!sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
+        if (!sessionOrRefuse(request, client, NotLoggedIn::TimeoutPage, reply))
             return;
         log(client, QStringLiteral("downloaded .m3u file. "));
         reply(page(d().hooks.networkStreamURL ? d().hooks.networkStreamURL() : QString()));
     } else if (is("StreamSetup.html")) {
-        if (!sessionOrRefuse(request, NotLoggedIn::LoginPage, reply))
+        if (!sessionOrRefuse(request, client, NotLoggedIn::LoginPage, reply))
             return;
         log(client, QStringLiteral("entered Stream Setup: "));
         reply(page(StreamSetupPage()));
     } else if (is("doStreamSetup")) {
-        if (!sessionOrRefuse(request, NotLoggedIn::LoginPage, reply))
+        if (!sessionOrRefuse(request, client, NotLoggedIn::LoginPage, reply))
             return;
         if (!request.isPost()) {
             // The form carries the stream password: it is only taken from a form's body.
@@ -294,13 +294,13 @@ void desktop(const WebRequest& request, const QString& client, const Reply& repl
                         streamSetupLogText(QString::fromUtf8(request.body)));
         reply(doStreamSetup(request));
     } else if (is("SelectBox")) {
-        if (sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
+        if (sessionOrRefuse(request, client, NotLoggedIn::TimeoutPage, reply))
             selection(query, client, boxName, "changed box to: ", true, SelectBox, reply);
     } else if (is("SelectBouquet")) {
-        if (sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
+        if (sessionOrRefuse(request, client, NotLoggedIn::TimeoutPage, reply))
             selection(query, client, bouquetName, "changed bouquet to: ", true, SelectBouquet, reply);
     } else if (is("SelectChannel")) {
-        if (sessionOrRefuse(request, NotLoggedIn::TimeoutPage, reply))
+        if (sessionOrRefuse(request, client, NotLoggedIn::TimeoutPage, reply))
             selection(query, client, channelName, "changed channel to: ", false, SelectChannel, reply);
     } else if (is("epg.js")) {
         reply(WebAnswer::file(epg_js().toUtf8(), name));
@@ -329,7 +329,7 @@ int claimOf(const QString& pageName) {
 }
 
 void dispatch(const Pending& p, const Reply& reply) {
-    d().raiseLog = hasSession(p.request);
+    d().raiseLog = hasSession(p.request, p.client);
     if (d().raiseLog) {
         d().sessions.touch();
         armTimeOut();
@@ -492,14 +492,15 @@ bool onlyShows(const WebRequest& request) {
     return false;
 }
 
-bool hasSession(const WebRequest& request) {
-    if (WebIfModule::shared().PassedIP.isEmpty()) {
+bool hasSession(const WebRequest& request, const QString& client) {
+    const QString& passedIP = WebIfModule::shared().PassedIP;
+    if (passedIP.isEmpty()) {
         // The server was started again (or the box switched off): the token is void too.
         if (d().sessions.active())
             d().sessions.end();
         return false;
     }
-    if (!d().sessions.belongs(request))
+    if (client != passedIP || !d().sessions.belongs(request, client))
         return false;
     // A page of another site (or another port of this host, which shares the cookie) cannot
     // act for the user: its requests count as not logged in. A page that only shows needs the

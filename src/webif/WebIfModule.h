@@ -94,10 +94,11 @@ void claimPages(const QStringList& entryPages, const Handler& handler);
 // pages below it that only show (see onlyShows), e.g. "ShowBouquets".
 void claimPrefix(const QString& prefix, const Handler& handler, const QStringList& showingPages = {});
 
-// The request belongs to the logged-in session: its cookie carries the current token, and it
-// comes from this server's own pages, or it only shows and the browser names no other page
-// that asked for it (a typed address or a bookmark over plain HTTP, where browsers say nothing).
-bool hasSession(const WebRequest& request);
+// The request of client belongs to the logged-in session: client is the login's address
+// (PassedIP), its cookie carries the current token, and it comes from this server's own pages,
+// or it only shows and the browser names no other page that asked for it (a typed address or a
+// bookmark over plain HTTP, where browsers say nothing).
+bool hasSession(const WebRequest& request, const QString& client);
 // The request was sent by this server's own pages or asked for by the user directly (typed, a
 // bookmark): the browser's Sec-Fetch-Site, else the Origin, else the Referer names this server.
 bool fromOwnPages(const WebRequest& request);

@@ -46,8 +46,9 @@ WebSessions::Login WebSessions::login(const QString& user, const QString& passwo
     return result;
 }
 
-bool WebSessions::belongs(const WebRequest& request) {
-    if (m_token.isEmpty())
+bool WebSessions::belongs(const WebRequest& request, const QString& client) {
+    // The cookie alone would let a token that leaked act from anywhere.
+    if (m_token.isEmpty() || client != m_client)
         return false;
     if (m_armed && now() - m_lastRequest >= m_timeOutMs)
         return false;

@@ -8,7 +8,8 @@ struct WebRequest;
 
 // The one session of the web interface and the guard against guessed passwords. A login (by POST
 // only) that passes gets a new random token in a cookie; a request belongs to the session when it
-// carries the current token. Only one session exists: a new login ends the previous one.
+// carries the current token and comes from the login's address. Only one session exists: a new
+// login ends the previous one.
 //
 // Failed logins are answered after kFailureDelayMs. After kFreeFailures failures in a row an
 // address is refused (without looking at what it sends) for kFirstLockMs, doubling with every
@@ -38,9 +39,9 @@ public:
     Login login(const QString& user, const QString& password, const QString& expectedUser,
                 const QString& expectedPassword, const QString& client, bool secure);
 
-    // The request carries the current token. A session whose time is up answers false (and
-    // ends: see expireIfDue).
-    bool belongs(const WebRequest& request);
+    // The request of client carries the current token and client is the login's address. A
+    // session whose time is up answers false (and ends: see expireIfDue).
+    bool belongs(const WebRequest& request, const QString& client);
     // A request of the session arrived: the time-out counts from now.
     void touch();
     // The login's reset: the time-out is disarmed until the next request of the session.

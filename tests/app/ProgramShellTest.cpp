@@ -1,16 +1,20 @@
 // The program as a whole: start offscreen with private folders, quit by signal, start again.
 #include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
+#include "support/PrefDamages.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -188,6 +192,155 @@ void writePreferences(const QTemporaryDir& home, const QList<QPair<QString, QVar
 }
 
 } // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t fileMode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// Hands home to an unprivileged user, who will run the program: root reads every file.
+bool handToAnotherUser(QProcess& p, const QTemporaryDir& home) {
+    if (QProcess::execute("chown", {"-R", "nobody:nogroup", home.path()}) != 0)
+        return false;
+    QProcessEnvironment env = environment(home);
+    env.insert("HOME", home.path());
+    p.setProcessEnvironment(env);
+    p.setProgram("setpriv");
+    p.setArguments({"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", VELTRANO_BINARY});
+    return true;
+}
+
+} // namespace
+
+// A preference file that is there but cannot be used is moved aside, unchanged and private as
+// it was, under a name that says so; the start names both files and goes on as a first start
+// does, and the quit writes a new file beside the old one instead of over it.
+TEST(ProgramShell, APreferenceFileThatCannotBeUsedIsSetAsideAndTheStartSaysSo) {
+    for (const PrefDamage& c : prefDamages()) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        writePreferences(home, {{"BoxesPrefsString", QString("Mine,10.0.0.7,80,root,secret")},
+                                {"FirstStartOfVeltrano", false}});
+        const QString pref = home.filePath("config/Veltrano3.pref");
+        const QByteArray damaged = c.damage(fileBytes(pref));
+        QFile file(pref);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(damaged), damaged.size());
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(pref).constData(), c.mode), 0);
+
+        QProcess p;
+        p.setProcessEnvironment(environment(home));
+        p.setProgram(VELTRANO_BINARY);
+        if (c.mode == 0 && ::geteuid() == 0) {
+            ASSERT_TRUE(handToAnotherUser(p, home));
+        }
+        p.start();
+        ASSERT_TRUE(p.waitForStarted());
+        const QDir config(home.filePath("config"));
+        QStringList aside;
+        ASSERT_TRUE(waitUntil([&] {
+            aside = config.entryList({"Veltrano3.pref.unreadable-*"}, QDir::Files | QDir::System);
+            return !aside.isEmpty() || p.state() != QProcess::Running;
+        }));
+        ASSERT_EQ(aside.size(), 1) << config.entryList(QDir::Files).join(' ').toStdString();
+        const QString asidePath = config.filePath(aside.constFirst());
+        // The start goes on; the quit is taken once it has.
+        const ProgramRun run = stop(p);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+        EXPECT_EQ(fileMode(asidePath), c.mode);
+        ::chmod(QFile::encodeName(asidePath).constData(), 0600);
+        EXPECT_EQ(fileBytes(asidePath), damaged);
+        EXPECT_TRUE(run.errors.contains(QFile::encodeName(pref)) &&
+                    run.errors.contains(QFile::encodeName(asidePath)))
+            << run.errors.toStdString();
+        // A first start's settings, in a new file of its own.
+        const QByteArray text = prefText(home);
+        EXPECT_TRUE(text.contains("<BoxesPrefsString>Box 1,192.168.1.10,80,root,")) << text.toStdString();
+        EXPECT_EQ(fileMode(pref), 0600u);
+        EXPECT_EQ(config.entryList({"Veltrano3.pref*"}, QDir::Files).size(), 2)
+            << config.entryList(QDir::Files).join(' ').toStdString();
+    }
+}
+
+// A write of the preference file cut off by a kill leaves its temporary file beside it. The
+// next start removes that one and nothing else; a start that finds the folder's program
+// running (whose write it may be) hands over and leaves it.
+TEST(ProgramShell, TheNextStartRemovesWhatAKilledWriteLeftOnly) {
+    QTemporaryDir home;
+    QProcess first;
+    start(first, home);
+    const QDir config(home.filePath("config"));
+    const QString partial = config.filePath("Veltrano3.pref.Ab3dE9");
+    const QStringList others{"Veltrano3.pref.Ab3dE", "Veltrano3.pref.Ab3dE9x", "Veltrano3.pref.Ab-dE9",
+                             "Veltrano3.pref.unreadable-2024-01-01-120000", "Other.pref.Ab3dE9"};
+    for (const QString& name : QStringList{partial} + others) {
+        QFile f(config.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<BoxesPrefsString>Box 1,192.168.1.10,80,root,secret");
+    }
+
+    QProcess later;
+    later.setProcessEnvironment(environment(home));
+    later.start(VELTRANO_BINARY, {});
+    ASSERT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(partial));
+
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(kEventWaitMs));
+    QProcess next;
+    start(next, home);
+    EXPECT_EQ(stop(next).exitCode, 0);
+    EXPECT_FALSE(QFile::exists(partial));
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(config.filePath(name))) << name.toStdString();
+}
+
+// The end of the session (a log-out, a shutdown, systemctl stop; the terminal closing) with the
+// web interface on: the program stops it without the question nobody could answer, writes its
+// preferences and ends.
+TEST(ProgramShell, TheSessionsEndWithTheWebInterfaceOnWritesThePreferencesAndAsksNothing) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir home;
+        // The port is a setting of the program: one of this test process's own, in the tests'
+        // private network, below the ports the system hands out to other tests' servers.
+        const quint16 port = quint16(20000 + (QCoreApplication::applicationPid() * 2 + signal) % 12000);
+        writePreferences(home, {{"BoxesPrefsString", QString("Mine,10.0.0.7,80,root,")},
+                                {"FirstStartOfVeltrano", false},
+                                {"ShowAbout", false},
+                                {"cbStartWebIf", true},
+                                {"efWebIfPassword", QString("pw")},
+                                {"efWebIfPort", QString::number(port)}});
+        QProcess p;
+        start(p, home);
+        ASSERT_TRUE(waitUntil([&] {
+            QTcpSocket web;
+            web.connectToHost(QHostAddress::LocalHost, port);
+            return web.waitForConnected(1000) || p.state() != QProcess::Running;
+        }));
+        ASSERT_EQ(p.state(), QProcess::Running);
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(waitUntil([&] { return p.state() == QProcess::NotRunning; }))
+            << "still running: it asks a question";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QByteArray text = prefText(home);
+        EXPECT_TRUE(text.contains("<LastUsedVersion>" VELTRANO_VERSION "</LastUsedVersion>"))
+            << text.toStdString();
+        // Stopped for the quit, it starts again with the next start.
+        EXPECT_TRUE(text.contains("<cbStartWebIf>True</cbStartWebIf>")) << text.toStdString();
+    }
+}
 
 // The program started with the receiver choice, whose receivers never answer a ping, and ended
 // at once by a signal (a logout, Ctrl+C), time after time: it ends cleanly, its pings with it.

@@ -1,5 +1,6 @@
 #include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
+#include "support/PrefDamages.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,9 +43,18 @@ protected:
         state().optionKeyHeld = [this] { return optionHeld; };
         state().controlCommandHeld = [this] { return controlCommandHeld; };
         name = QString("test-%1.pref").arg(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QFile::remove(QDir(PrefFolder()).filePath(name));
+        removeFiles();
     }
-    void TearDown() override { reset(); }
+    void TearDown() override {
+        reset();
+        removeFiles();
+    }
+    // The file, and what was set aside beside it.
+    void removeFiles() const {
+        const QDir folder(PrefFolder());
+        for (const QString& file : folder.entryList({name, name + ".unreadable-*"}, QDir::Files))
+            QFile::remove(folder.filePath(file));
+    }
 
     QByteArray text() const { return state().PrefData; }
     QString path() const { return QDir(PrefFolder()).filePath(name); }
@@ -391,35 +401,118 @@ TEST_F(QuarnPrefsTest, PlainFileWhenNotEnciphered) {
     EXPECT_EQ(raw, QByteArray("<A>1</A>"));
 }
 
-TEST_F(QuarnPrefsTest, DamagedOrForeignFileOpensEmptyWithoutMessage) {
-    InitPrefFile(name, true);
-    SetPref("A", 1);
-    ASSERT_TRUE(WritePrefFile());
+// A file that is there but cannot be used opens an empty store, as a first start does, and is
+// moved aside beside it, unchanged and private as it was; the next write makes a new file.
+TEST_F(QuarnPrefsTest, AFileThatCannotBeUsedIsMovedAsideUnchanged) {
+    for (const PrefDamage& c : prefDamages()) {
+        SCOPED_TRACE(c.what);
+        // Root reads it anyway: the program's own tests run that case as another user.
+        if (c.mode == 0 && ::geteuid() == 0)
+            continue;
+        reset();
+        InitPrefFile(name, true);
+        SetPref("A", 1);
+        ASSERT_TRUE(WritePrefFile());
+        QByteArray raw;
+        ASSERT_TRUE(readBytes(path(), raw));
+        const QByteArray damaged = c.damage(raw);
+        ASSERT_TRUE(writeBytes(path(), damaged));
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), c.mode), 0);
 
-    QByteArray raw;
-    ASSERT_TRUE(readBytes(path(), raw));
-    raw[raw.size() - 3] = char(raw[raw.size() - 3] ^ 0x40);
-    ASSERT_TRUE(writeBytes(path(), raw));
-    reset();
-    state().showMessage = [this](const QString& m) { messages << m; };
-    InitPrefFile(name, true);
-    EXPECT_TRUE(text().isEmpty());
-    EXPECT_EQ(GetPref("A", 7), 7);
+        reset();
+        state().showMessage = [this](const QString& m) { messages << m; };
+        InitPrefFile(name, true);
+        EXPECT_TRUE(text().isEmpty());
+        EXPECT_EQ(GetPref("A", 7), 7);
+        EXPECT_EQ(state().UnusableFile, path());
+        const QString aside = state().SetAsideFile;
+        EXPECT_TRUE(QFileInfo(aside).fileName().startsWith(name + ".unreadable-")) << aside.toStdString();
+        EXPECT_EQ(QFileInfo(aside).absolutePath(), QFileInfo(path()).absolutePath());
+        EXPECT_FALSE(QFile::exists(path()));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(aside).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+        ::chmod(QFile::encodeName(aside).constData(), 0600);
+        QByteArray kept;
+        ASSERT_TRUE(readBytes(aside, kept));
+        EXPECT_EQ(kept, damaged);
+        const QString message = UnusableFileMessage();
+        EXPECT_TRUE(message.contains(path()) && message.contains(aside)) << message.toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << "the start tells the user, once the texts are read";
 
-    Cipher foreign;
-    foreign.init("another key");
-    ASSERT_TRUE(writeBytes(path(), foreign.encode("<A>1</A>")));
-    reset();
-    InitPrefFile(name, true);
-    EXPECT_EQ(GetPref("A", 7), 7);
-    EXPECT_TRUE(messages.isEmpty());
+        // The quit's write makes a new file and leaves the old one where it went.
+        SetPref("A", 2);
+        ASSERT_TRUE(WritePrefFile());
+        ASSERT_TRUE(readBytes(aside, kept));
+        EXPECT_EQ(kept, damaged);
+        reset();
+        InitPrefFile(name, true);
+        EXPECT_EQ(GetPref("A", 0), 2);
+        EXPECT_TRUE(state().UnusableFile.isEmpty());
+        EXPECT_TRUE(UnusableFileMessage().isEmpty());
+        QFile::remove(aside);
+    }
+}
 
-    // The next write replaces it with a readable file.
-    SetPref("A", 2);
-    ASSERT_TRUE(WritePrefFile());
-    reset();
+// A second file set aside in the same second takes another name: the first one stays. One that
+// cannot be moved (the folder takes no new names) is never written over.
+TEST_F(QuarnPrefsTest, AFileSetAsideNeverReplacesAnotherAndOneThatStaysIsNeverWrittenOver) {
+    ASSERT_TRUE(writeBytes(path(), "first"));
     InitPrefFile(name, true);
-    EXPECT_EQ(GetPref("A", 0), 2);
+    const QString first = state().SetAsideFile;
+    ASSERT_TRUE(writeBytes(path(), "second"));
+    InitPrefFile(name, true);
+    const QString second = state().SetAsideFile;
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    QByteArray kept;
+    ASSERT_TRUE(readBytes(first, kept));
+    EXPECT_EQ(kept, "first");
+    ASSERT_TRUE(readBytes(second, kept));
+    EXPECT_EQ(kept, "second");
+
+    if (::geteuid() != 0) {
+        QTemporaryDir dir;
+        const QByteArray saved = qgetenv("VELTRANO_CONFIG_DIR");
+        qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(dir.path()));
+        ASSERT_TRUE(writeBytes(dir.filePath(name), "damaged"));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0500);
+        InitPrefFile(name, true);
+        EXPECT_EQ(state().UnusableFile, dir.filePath(name));
+        EXPECT_TRUE(state().SetAsideFile.isEmpty());
+        EXPECT_TRUE(UnusableFileMessage().contains(dir.filePath(name)));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        SetPref("A", 1);
+        EXPECT_FALSE(WritePrefFile());
+        EXPECT_TRUE(messages.isEmpty()) << "the start said so";
+        ASSERT_TRUE(readBytes(dir.filePath(name), kept));
+        EXPECT_EQ(kept, "damaged");
+        qputenv("VELTRANO_CONFIG_DIR", saved);
+    }
+}
+
+// What writes cut off by a kill left beside the file goes; nothing else, not even a near name.
+TEST_F(QuarnPrefsTest, LeftoverWritesOfTheFileAreRemovedByTheirExactName) {
+    const QDir folder(PrefFolder());
+    const QStringList leftovers{name + ".Ab3dE9", name + ".zzzzzz", name + ".000000"};
+    const QStringList others{name + ".Ab3dE",           name + ".Ab3dE9x",           name + ".Ab-dE9",
+                             name + ".unreadable-2024", "other-" + name + ".Ab3dE9", name};
+    for (const QString& file : leftovers + others)
+        ASSERT_TRUE(writeBytes(folder.filePath(file), "x")) << file.toStdString();
+    // A link of that name, and a folder, are nobody's write.
+    ASSERT_TRUE(QFile::link(folder.filePath(name), folder.filePath(name + ".Link01")));
+    ASSERT_TRUE(folder.mkdir(name + ".Fold01"));
+
+    RemoveLeftoverWrites(name);
+    for (const QString& file : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(file))) << file.toStdString();
+    for (const QString& file : others + QStringList{name + ".Link01", name + ".Fold01"})
+        EXPECT_TRUE(QFileInfo::exists(folder.filePath(file))) << file.toStdString();
+
+    for (const QString& file : others + QStringList{name + ".Link01"})
+        QFile::remove(folder.filePath(file));
+    folder.rmdir(name + ".Fold01");
 }
 
 TEST_F(QuarnPrefsTest, KeyIsASetting) {
@@ -428,8 +521,9 @@ TEST_F(QuarnPrefsTest, KeyIsASetting) {
     state().MyPassWord = "site specific";
     ASSERT_TRUE(WritePrefFile());
     reset();
-    InitPrefFile(name, true); // default key: cannot read it
+    InitPrefFile(name, true); // default key: cannot read it, and sets it aside
     EXPECT_EQ(GetPref("A", 0), 0);
+    ASSERT_TRUE(QFile::rename(state().SetAsideFile, path()));
     reset();
     state().MyPassWord = "site specific";
     InitPrefFile(name, true);

@@ -421,6 +421,29 @@ TEST_F(MainWindowTest, RunningChannelLoggingIsListedAndItsFileOpenedAtQuit) {
     EXPECT_TRUE(log.contains("open " + logFileChoice));
 }
 
+// The session ends (a signal, the session manager) while the web interface runs and a stream
+// records, also while the quit question of the user's own quit waits: nothing more is asked,
+// everything stops and the program ends. The question's answer then quits nothing twice.
+TEST_F(MainWindowTest, TheSessionsEndAsksNothingAlsoWhileTheQuitQuestionWaits) {
+    QuarnPrefs::SetPref("cbStartWebIf", true);
+    panes[1]->running.streamToDisk = true;
+    wMain::hooks().askYesNo = [this](const QString& message, const QString&) {
+        log << "ask: " + message;
+        w->endForSession();
+        return false;
+    };
+    EXPECT_FALSE(w->requestQuit());
+    EXPECT_EQ(entries("ask").size(), 1);
+    EXPECT_EQ(entries("1: stopForQuit all").size(), 1);
+    EXPECT_EQ(log.count("quit application"), 1);
+
+    log.clear();
+    w->endForSession();
+    EXPECT_TRUE(entries("ask").isEmpty());
+    EXPECT_EQ(entries("1: stopForQuit all").size(), 1);
+    EXPECT_TRUE(log.contains("quit application"));
+}
+
 TEST_F(MainWindowTest, ClosingTheWindowBecomesAQuitRequest) {
     w->show();
     EXPECT_FALSE(w->close()); // the close is turned into a quit request

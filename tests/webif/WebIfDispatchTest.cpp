@@ -44,7 +44,7 @@ TEST_F(DispatchTest, LoginByPostOnlyAndTheCookieCarriesTheSession) {
         EXPECT_FALSE(line.contains("pa&ss") || line.contains("pa%26ss")) << qPrintable(line);
 }
 
-// The session is the token, not the address: another browser on the same address is not in.
+// The session is the token and the address: another browser on the same address is not in.
 TEST_F(DispatchTest, SameAddressWithoutTheCookieIsNotLoggedIn) {
     login();
     const QByteArray mine = cookie;
@@ -54,6 +54,27 @@ TEST_F(DispatchTest, SameAddressWithoutTheCookieIsNotLoggedIn) {
     EXPECT_TRUE(body(get("StreamSetup.html")).contains(kPleaseLogin));
     cookie = mine;
     EXPECT_FALSE(body(get("StreamSetup.html")).contains(kPleaseLogin));
+}
+
+// Nor is the cookie from another address: it acts for nobody, on the desktop pages or the
+// phone's, and changes nothing of the session, which goes on from the login's address.
+TEST_F(DispatchTest, TheCookieFromAnotherAddressIsNotLoggedIn) {
+    WebIfMobileModule::install();
+    login("10.0.0.2");
+    logLines.clear();
+    for (const char* other : {"10.0.0.9", "10.0.0.20", "127.0.0.1"}) {
+        EXPECT_TRUE(body(post("doStreamSetup", "VideoWidth=640", other)).contains(kPleaseLogin)) << other;
+        EXPECT_TRUE(body(get("StreamSetup.html", other)).contains(kPleaseLogin)) << other;
+        EXPECT_TRUE(body(get("WebTv.html", other)).contains("<h1>Session expired</h1>")) << other;
+        EXPECT_TRUE(body(get("logout.html", other)).contains(kPleaseLogin)) << other;
+        EXPECT_TRUE(body(get("mobile/MobilePortal2", other)).contains("action=\"loginMobile\"")) << other;
+    }
+    EXPECT_FALSE(logLines.join("\n").contains("changed Stream Setup")) << logLines.join("\n").toStdString();
+    EXPECT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2");
+    EXPECT_EQ(streamsKilled, 0);
+    EXPECT_EQ(logWindowClosed, 0);
+    post("doStreamSetup", "VideoWidth=640");
+    EXPECT_TRUE(logLines.join("\n").contains("changed Stream Setup to: VideoWidth=640"));
 }
 
 TEST_F(DispatchTest, SecondLoginTakesTheSessionAndLogoutEndsIt) {

@@ -27,21 +27,31 @@ TEST_F(WebSessionsTest, APassedLoginGivesAFreshTokenInAStrictCookie) {
     ASSERT_EQ(plain.outcome, WebSessions::Outcome::Passed);
     EXPECT_TRUE(plain.setCookie.contains("; HttpOnly; SameSite=Strict"));
     EXPECT_FALSE(plain.setCookie.contains("Secure"));
-    EXPECT_TRUE(table.belongs(withCookie(plain.setCookie)));
+    EXPECT_TRUE(table.belongs(withCookie(plain.setCookie), "10.0.0.2"));
     EXPECT_EQ(table.client(), "10.0.0.2");
 
     const auto tls = login("secret", "10.0.0.3", true);
     EXPECT_TRUE(tls.setCookie.endsWith("; Secure"));
     EXPECT_NE(tls.setCookie, plain.setCookie);
     // One session at a time: the second login ends the first.
-    EXPECT_FALSE(table.belongs(withCookie(plain.setCookie)));
-    EXPECT_TRUE(table.belongs(withCookie(tls.setCookie)));
+    EXPECT_FALSE(table.belongs(withCookie(plain.setCookie), "10.0.0.2"));
+    EXPECT_FALSE(table.belongs(withCookie(plain.setCookie), "10.0.0.3"));
+    EXPECT_TRUE(table.belongs(withCookie(tls.setCookie), "10.0.0.3"));
     EXPECT_EQ(table.client(), "10.0.0.3");
 
-    EXPECT_FALSE(table.belongs(WebRequest::parse("GET / HTTP/1.1\r\n\r\n")));
-    EXPECT_FALSE(table.belongs(WebRequest::parse("GET / HTTP/1.1\r\nCookie: VeltranoSession=00\r\n\r\n")));
+    EXPECT_FALSE(table.belongs(WebRequest::parse("GET / HTTP/1.1\r\n\r\n"), "10.0.0.3"));
+    EXPECT_FALSE(
+        table.belongs(WebRequest::parse("GET / HTTP/1.1\r\nCookie: VeltranoSession=00\r\n\r\n"), "10.0.0.3"));
     table.end();
-    EXPECT_FALSE(table.belongs(withCookie(tls.setCookie)));
+    EXPECT_FALSE(table.belongs(withCookie(tls.setCookie), "10.0.0.3"));
+}
+
+// The token is the login's, and so is the address: the cookie from anywhere else is nobody's.
+TEST_F(WebSessionsTest, TheTokenBelongsToTheLoginsAddressOnly) {
+    const auto ok = login("secret", "10.0.0.2");
+    for (const char* other : {"10.0.0.3", "10.0.0.20", "::ffff:10.0.0.2", ""})
+        EXPECT_FALSE(table.belongs(withCookie(ok.setCookie), other)) << other;
+    EXPECT_TRUE(table.belongs(withCookie(ok.setCookie), "10.0.0.2"));
 }
 
 TEST_F(WebSessionsTest, WrongOrEmptyPasswordsFailAfterADelay) {
@@ -59,16 +69,16 @@ TEST_F(WebSessionsTest, TimesOutAfterTheMinutesWithoutARequest) {
     const auto ok = login("secret");
     // The login's reset leaves the countdown off until the session's next request.
     now += 60 * 60 * 1000;
-    EXPECT_TRUE(table.belongs(withCookie(ok.setCookie)));
+    EXPECT_TRUE(table.belongs(withCookie(ok.setCookie), "10.0.0.2"));
     EXPECT_EQ(table.expireIfDue(), "");
     table.touch();
     now += 10 * 60 * 1000 - 1;
-    EXPECT_TRUE(table.belongs(withCookie(ok.setCookie)));
+    EXPECT_TRUE(table.belongs(withCookie(ok.setCookie), "10.0.0.2"));
     table.touch(); // each request starts the count again
     now += 10 * 60 * 1000 - 1;
     EXPECT_EQ(table.expireIfDue(), "");
     now += 1;
-    EXPECT_FALSE(table.belongs(withCookie(ok.setCookie)));
+    EXPECT_FALSE(table.belongs(withCookie(ok.setCookie), "10.0.0.2"));
     EXPECT_EQ(table.expireIfDue(), "10.0.0.2");
     EXPECT_FALSE(table.active());
     table.setTimeOutMinutes(0);

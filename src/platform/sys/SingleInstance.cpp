@@ -81,6 +81,10 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
     }
 }
 
+bool SingleInstance::holdsFolder() const {
+    return m_lock && m_lock->isLocked();
+}
+
 bool SingleInstance::listen() {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -28,6 +28,9 @@ public:
     // Waits a little when that program is starting or ending.
     Outcome claim(const QStringList& documents);
     QString error() const { return m_error; }
+    // This program holds the folder: no other program of it runs (a claim that could not guard
+    // the folder runs without holding it).
+    bool holdsFolder() const;
 
     // Takes no more documents (at quit): a start from now on waits until this program has ended.
     void stopListening();
