@@ -101,7 +101,12 @@ bool readListLines(const QString& folder, const QString& name, QStringList& line
     if (item.isEmpty())
         return false;
     QString text;
-    if (detail::readSetFile(ChannelFiles::join(folder, item), text) != detail::ReadResult::Ok)
+    const QString path = ChannelFiles::join(folder, item);
+    const detail::ReadResult read = detail::readSetFile(path, text);
+    // Without its list the set would lose that list's bouquets on the next save.
+    if (read == detail::ReadResult::Unreadable)
+        detail::refuseUnreadable(path);
+    if (read != detail::ReadResult::Ok)
         return false;
     text.remove(QLatin1Char('\r'));
     lines = text.split(QLatin1Char('\n'));
@@ -118,11 +123,13 @@ QString withoutServicePrefix(const QString& line) {
     return line;
 }
 
-// A bouquet whose file is missing stays in its list where it stood; the open names it.
+// A bouquet whose file is missing or could not be read stays in its list where it stood; the
+// open names the file, and a save leaves one that could not be read as it is.
 void keepMissing(const QString& file, bool tv, const Bouquet& bouquet, const BouquetList& loaded) {
     if (QFileInfo(file).isFile())
-        return;
-    state().MissingBouquetFiles << QFileInfo(file).fileName();
+        detail::noteUnread(file);
+    else
+        state().MissingBouquetFiles << QFileInfo(file).fileName();
     if (state().JustAddingBouquets)
         return;
     state().KeptListEntries.append(
@@ -383,8 +390,10 @@ bool CreateUserbouquetFiles(const QString& folder) {
     if (!refused.isEmpty())
         return false;
     // One file per name. A file that both lists name is written once: from the copy the user
-    // changed, else from the first.
+    // changed, else from the first. A file the open could not read is left as it is.
     for (const auto& file : files) {
+        if (detail::isUnread(file.name))
+            continue;
         QStringList texts;
         qsizetype chosen = 0;
         for (const auto& c : file.copies) {
