@@ -384,6 +384,23 @@ QList<BouquetFile> userBouquetFiles(QString* refused) {
 
 } // namespace detail
 
+namespace {
+
+// Whether a bouquet file's copy holds what the open read. A file read without a name line whose
+// copies show the names their list lines give was noted in that form; once a rename gives the
+// file a name line, each copy's text differs from it: a copy is then as read while its entries
+// are and it shows its list line's name still.
+bool copyAsRead(const detail::BouquetFile& file, const detail::BouquetFile::Copy& c, const QString& text) {
+    if (detail::holdsAsRead(file.name, text, c.copy))
+        return true;
+    if (!file.nameLine)
+        return false;
+    return c.bouquet->Name == impliedBouquetName(c.bouquet->Service, file.name) &&
+           detail::holdsAsRead(file.name, detail::bouquetFileText(*c.bouquet, file.tvText, false), c.copy);
+}
+
+} // namespace
+
 bool CreateUserbouquetFiles(const QString& folder) {
     QString refused;
     const QList<detail::BouquetFile> files = detail::userBouquetFiles(&refused);
@@ -396,10 +413,11 @@ bool CreateUserbouquetFiles(const QString& folder) {
             continue;
         QStringList texts;
         qsizetype chosen = 0;
+        QList<bool> asRead;
         for (const auto& c : file.copies) {
             texts << file.text(c);
-            if (!detail::holdsAsRead(file.name, texts.last(), c.copy) &&
-                detail::holdsAsRead(file.name, texts.at(chosen), file.copies.at(chosen).copy))
+            asRead << copyAsRead(file, c, texts.last());
+            if (!asRead.last() && asRead.at(chosen))
                 chosen = texts.size() - 1;
         }
         const int copy = file.copies.at(chosen).copy;
