@@ -413,12 +413,13 @@ bool CreateUserbouquetFiles(const QString& folder) {
             continue;
         QStringList texts;
         qsizetype chosen = 0;
-        QList<bool> asRead;
+        bool chosenAsRead = true;
         for (const auto& c : file.copies) {
             texts << file.text(c);
-            asRead << copyAsRead(file, c, texts.last());
-            if (!asRead.last() && asRead.at(chosen))
+            if (chosenAsRead && !copyAsRead(file, c, texts.last())) {
                 chosen = texts.size() - 1;
+                chosenAsRead = false;
+            }
         }
         const int copy = file.copies.at(chosen).copy;
         if (!detail::writeSetFile(folder, file.name, texts.at(chosen), detail::kBouquetFileLayout, copy)) {

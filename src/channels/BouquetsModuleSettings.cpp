@@ -30,13 +30,18 @@ bool nameIs(const QString& item, QLatin1String name) {
     return item.compare(name, Qt::CaseInsensitive) == 0;
 }
 
+// A file that could not be read as the open and the save name it: with why.
+QString withWhy(const QString& file, const QString& why) {
+    return file + QStringLiteral(" (") + why + QLatin1Char(')');
+}
+
 // The alternatives files and, with lists, the parental lists of folder that cannot be read: their
 // readers pass over them, and a save must not take them for files the set no longer has.
 void noteUnreadExtras(const QString& folder, bool lists) {
     for (const QString& item : ChannelFiles::folderItems(folder)) {
-        const bool extra = item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
-                           (lists && (nameIs(item, QLatin1String("whitelist")) ||
-                                      nameIs(item, QLatin1String("blacklist"))));
+        const bool extra =
+            item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
+            (lists && (nameIs(item, QLatin1String("whitelist")) || nameIs(item, QLatin1String("blacklist"))));
         const QString path = ChannelFiles::join(folder, item);
         if (extra && QFileInfo(path).isFile() && !detail::readFailure(path).isEmpty())
             detail::noteUnread(path);
@@ -173,12 +178,14 @@ QString whyUnread(const QString& path) {
 } // namespace
 
 void refuseUnreadable(const QString& path) {
-    refuseRead(LanguageConstants::kSetFileUnreadableRefused().arg(QFileInfo(path).fileName(), whyUnread(path)));
+    refuseRead(
+        LanguageConstants::kSetFileUnreadableRefused().arg(QFileInfo(path).fileName(), whyUnread(path)));
 }
 
 void noteUnread(const QString& path) {
     auto& unread = state().UnreadFiles;
-    if (std::none_of(unread.begin(), unread.end(), [&path](const State::UnreadFile& u) { return u.path == path; }))
+    if (std::none_of(unread.begin(), unread.end(),
+                     [&path](const State::UnreadFile& u) { return u.path == path; }))
         unread.append({path, whyUnread(path)});
 }
 
@@ -424,7 +431,7 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     if (!unread.isEmpty()) {
         QStringList files;
         for (const auto& u : unread)
-            files << QFileInfo(u.path).fileName() + QStringLiteral(" (") + u.why + QLatin1Char(')');
+            files << withWhy(QFileInfo(u.path).fileName(), u.why);
         told << (justAdding ? LanguageConstants::kSetFilesUnreadableNotAdded()
                             : LanguageConstants::kSetFilesUnreadableKept()) +
                     QLatin1Char('\n') + files.join(QLatin1Char('\n'));
@@ -468,7 +475,8 @@ QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, 
 namespace {
 
 bool inFolder(const QString& file, const QString& realFolder) {
-    return !realFolder.isEmpty() && QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath() == realFolder;
+    return !realFolder.isEmpty() &&
+           QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath() == realFolder;
 }
 
 // The items of folder (a resolved path) that the opened set could not read: the save leaves
@@ -498,7 +506,7 @@ QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, Q
             items << item;
             copied << to;
         } else {
-            detail::currentSave()->notCarried << u.path + QStringLiteral(" (") + u.why + QLatin1Char(')');
+            detail::currentSave()->notCarried << withWhy(u.path, u.why);
         }
     }
     return items;

@@ -14,11 +14,11 @@ TEST_F(SharedBouquetFileTest, ARenameOfEitherCopyOfAFileWithoutANameIsWritten) {
     const QByteArray entry = "#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:\n";
     for (const bool radio : {false, true}) {
         SCOPED_TRACE(radio ? "radio copy renamed" : "TV copy renamed");
-        const QString folder =
-            makeFolder(radio ? "radio" : "tv", {{"lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\n"},
-                                                {"bouquets.tv", line + ":TV name\n"},
-                                                {"bouquets.radio", line + ":Radio name\n"},
-                                                {"userbouquet.s.tv", entry}});
+        const QString folder = makeFolder(
+            radio ? "radio" : "tv", {{"lamedb", "eDVB services /4/\ntransponders\nend\nservices\nend\n"},
+                                     {"bouquets.tv", line + ":TV name\n"},
+                                     {"bouquets.radio", line + ":Radio name\n"},
+                                     {"userbouquet.s.tv", entry}});
         auto& box = Dreambox::state();
         OpenSettingsFolder(folder, false);
         ASSERT_TRUE(host.sheets.isEmpty()) << host.sheets.join("; ").toStdString();

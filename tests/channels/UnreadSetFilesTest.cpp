@@ -24,8 +24,8 @@ QByteArray indexLine(const char* file) {
     return QByteArray("#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"") + file + "\" ORDER BY bouquet\n";
 }
 QByteArray eplLine(const char* id) {
-    return QByteArray("#SERVICE: 4097:7:0:") + id + ":0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet." + id +
-           ".tv\n#TYPE 16385\n/var/tuxbox/config/enigma/userbouquet." + id + ".tv\n";
+    return QByteArray("#SERVICE: 4097:7:0:") + id + ":0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet." +
+           id + ".tv\n#TYPE 16385\n/var/tuxbox/config/enigma/userbouquet." + id + ".tv\n";
 }
 
 // An Enigma2 set whose TV list names a, nova and b, in that order.
@@ -140,8 +140,9 @@ protected:
                     return -1;
                 });
             }
-            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobodyUid, kNobodyUid, kNobodyUid) != 0 ||
-                                     ::setresuid(kNobodyUid, kNobodyUid, kNobodyUid) != 0))
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(kNobodyUid, kNobodyUid, kNobodyUid) != 0 ||
+                 ::setresuid(kNobodyUid, kNobodyUid, kNobodyUid) != 0))
                 ::_exit(kNoOtherUser);
             const QString wrong = body();
             if (!wrong.isEmpty())
@@ -172,7 +173,7 @@ private:
         const int result_ = asReader(body);                                                                  \
         if (result_ == kNoOtherUser)                                                                         \
             GTEST_SKIP() << "root cannot run the reader as the user \"nobody\" here";                        \
-        ASSERT_EQ(result_, 0) << "the reader found something wrong (its error output tells what)";          \
+        ASSERT_EQ(result_, 0) << "the reader found something wrong (its error output tells what)";           \
     } while (false)
 
 // A file that cannot be read, of any kind the set keeps without it, is named at the open and
@@ -190,7 +191,11 @@ TEST_F(UnreadSetFilesTest, AFileThatCannotBeReadIsKeptAsItIs) {
         const char* list;
         QByteArray line;
     } cases[] = {
-        {"enigma2", "userbouquet.nova.tv", {"A", "B"}, {"A", "B", "New"}, "bouquets.tv",
+        {"enigma2",
+         "userbouquet.nova.tv",
+         {"A", "B"},
+         {"A", "B", "New"},
+         "bouquets.tv",
          indexLine("userbouquet.nova.tv")},
         {"enigma2", "alternatives.nova.tv", {"A", "Nova", "B"}, {"A", "Nova", "B", "New"}, nullptr, {}},
         {"enigma2", "blacklist", {"A", "Nova", "B"}, {"A", "Nova", "B", "New"}, nullptr, {}},
@@ -200,7 +205,8 @@ TEST_F(UnreadSetFilesTest, AFileThatCannotBeReadIsKeptAsItIs) {
     int n = 0;
     for (const auto& c : cases) {
         for (const Owner owner : {Owner::Reader, Owner::Other}) {
-            SCOPED_TRACE(std::string(c.generation) + " " + c.item + (owner == Owner::Reader ? ", own" : ", other's"));
+            SCOPED_TRACE(std::string(c.generation) + " " + c.item +
+                         (owner == Owner::Reader ? ", own" : ", other's"));
             const bool e1 = QByteArray(c.generation) == "enigma1";
             const QString folder = makeFolder(QString("set%1").arg(++n), e1 ? e1Set() : e2Set());
             const QString item = c.item;
@@ -227,10 +233,11 @@ TEST_F(UnreadSetFilesTest, AFileThatCannotBeReadIsKeptAsItIs) {
                     host.sheets.clear();
                     if (!ServiceModul::ComposeMyServicesFileText() || !SaveUserSettings(folder))
                         return "the save failed: " + host.sheets.join("; ") + host.messages.join("; ");
-                    const QString told = owner == Owner::Reader
-                                             ? (host.sheets.isEmpty() ? QString() : "shown: " + host.sheets.join("; "))
-                                             : sheetHolding({"\"" + item + "\", which could not be read",
-                                                             "saved file by file, not in one step"});
+                    const QString told =
+                        owner == Owner::Reader
+                            ? (host.sheets.isEmpty() ? QString() : "shown: " + host.sheets.join("; "))
+                            : sheetHolding({"\"" + item + "\", which could not be read",
+                                            "saved file by file, not in one step"});
                     if (!told.isEmpty())
                         return "save: " + told;
                     if (identity(folder + "/" + item) != before)
@@ -248,8 +255,9 @@ TEST_F(UnreadSetFilesTest, AFileThatCannotBeReadIsKeptAsItIs) {
             });
             // Where it stood: between the bouquets it stood between.
             if (c.list && !e1) {
-                EXPECT_TRUE(readBytes(folder + "/" + c.list)
-                                .contains(indexLine("userbouquet.a.tv") + c.line + indexLine("userbouquet.b.tv")))
+                EXPECT_TRUE(
+                    readBytes(folder + "/" + c.list)
+                        .contains(indexLine("userbouquet.a.tv") + c.line + indexLine("userbouquet.b.tv")))
                     << readBytes(folder + "/" + c.list).toStdString();
             }
             // What it holds, read now that it may be.
@@ -272,8 +280,8 @@ TEST_F(UnreadSetFilesTest, ASaveElsewhereSaysWhatItCouldNotCarry) {
         if (!ServiceModul::ComposeMyServicesFileText() || !SaveUserSettings(copy))
             return "the save failed: " + host.sheets.join("; ");
         return sheetHolding({"\"copy\" was saved without these files, which could not be read:\n" + folder +
-                                 "/userbouquet.nova.tv (Permission denied)\n" + folder +
-                                 "/blacklist (Permission denied)"});
+                             "/userbouquet.nova.tv (Permission denied)\n" + folder +
+                             "/blacklist (Permission denied)"});
     });
     EXPECT_FALSE(QFile::exists(copy + "/userbouquet.nova.tv"));
     EXPECT_FALSE(QFile::exists(copy + "/blacklist"));
@@ -289,8 +297,12 @@ TEST_F(UnreadSetFilesTest, AFileTheSetCannotDoWithoutRefusesTheOpen) {
         const char* generation;
         const char* item;
     } cases[] = {
-        {"enigma2", "lamedb"},        {"enigma2", "satellites.xml"},         {"enigma2", "bouquets.tv"},
-        {"enigma2", "bouquets.radio"}, {"enigma1", "services"},              {"enigma1", "userbouquets.tv.epl"},
+        {"enigma2", "lamedb"},
+        {"enigma2", "satellites.xml"},
+        {"enigma2", "bouquets.tv"},
+        {"enigma2", "bouquets.radio"},
+        {"enigma1", "services"},
+        {"enigma1", "userbouquets.tv.epl"},
         {"enigma1", "userbouquets.radio.epl"},
     };
     const QString good = makeFolder("good", e2Set());
@@ -308,7 +320,8 @@ TEST_F(UnreadSetFilesTest, AFileTheSetCannotDoWithoutRefusesTheOpen) {
             host.sheets.clear();
             OpenSettingsFolder(folder, false);
             const QString expected =
-                QString("\"%1\" could not be read (Permission denied): the folder was not opened.").arg(c.item);
+                QString("\"%1\" could not be read (Permission denied): the folder was not opened.")
+                    .arg(c.item);
             if (host.sheets != QStringList{expected})
                 return "shown: " + host.sheets.join("; ");
             if (tvNames() != loaded || state().mySettingsFolder != good)
