@@ -290,6 +290,33 @@ TEST_F(UnreadSetFilesTest, ASaveElsewhereSaysWhatItCouldNotCarry) {
     EXPECT_EQ(identity(folder + "/userbouquet.nova.tv"), before);
 }
 
+// A folder whose bouquets are added names the files of its own it could not read; the loaded
+// set's file that could not be read stays one that its save keeps.
+TEST_F(UnreadSetFilesTest, AnAddedFolderNamesWhatItCouldNotAdd) {
+    const QString folder = makeFolder("set", e2Set());
+    const QString added = makeFolder("added", e2Set());
+    makeUnreadable(folder, {"userbouquet.nova.tv"}, Owner::Reader);
+    makeUnreadable(added, {"userbouquet.b.tv"}, Owner::Reader);
+    const QString before = identity(folder + "/userbouquet.nova.tv");
+    RUN_AS_READER([&]() -> QString {
+        OpenSettingsFolder(folder, false);
+        host.sheets.clear();
+        OpenSettingsFolder(added, true);
+        if (host.sheets !=
+            QStringList{"These files could not be read; what they hold was not added:\nuserbouquet.b.tv "
+                        "(Permission denied)"})
+            return "add: shown: " + host.sheets.join("; ");
+        if (tvNames() != QStringList{"A", "B", "A", "Nova"})
+            return "add: bouquets " + tvNames().join(", ");
+        host.sheets.clear();
+        if (!ServiceModul::ComposeMyServicesFileText() || !SaveUserSettings(folder) || !host.sheets.isEmpty())
+            return "save: " + host.sheets.join("; ");
+        return QString();
+    });
+    EXPECT_EQ(identity(folder + "/userbouquet.nova.tv"), before);
+    EXPECT_TRUE(readBytes(folder + "/bouquets.tv").contains(indexLine("userbouquet.nova.tv")));
+}
+
 // A file the set cannot do without (the service database, satellites.xml, a bouquet list) that
 // cannot be read refuses the open, naming it and why: the model stays as it was.
 TEST_F(UnreadSetFilesTest, AFileTheSetCannotDoWithoutRefusesTheOpen) {
