@@ -30,7 +30,8 @@ struct State {
     // because a loaded alternative already has theirs (old file name, lower case -> new).
     QHash<QString, QString> AddedAlternativesRenames;
     // Why a bouquet, index or alternatives file was refused as cut off or as no such file
-    // (file and line); an open that meets one is refused whole. Empty when none was.
+    // (file and line), or a file the set cannot do without as unreadable; an open that meets
+    // one is refused whole. Empty when none was.
     QString ReadError;
     // How each file of the opened set was written and what it held, by lower-case name: a
     // save writes a file again only when what it holds changed, and then in its own form.
@@ -48,6 +49,14 @@ struct State {
     QList<KeptEntry> KeptListEntries;
     // The bouquet files the lists of the folder last opened name that are missing.
     QStringList MissingBouquetFiles;
+    // Files of the opened set that could not be read (no permission, an I/O error), by path, and
+    // why: their bouquets stay in the lists as missing ones do, and a save writes nothing over
+    // them and carries them over as they are.
+    struct UnreadFile {
+        QString path;
+        QString why;
+    };
+    QList<UnreadFile> UnreadFiles;
 };
 
 State& state();

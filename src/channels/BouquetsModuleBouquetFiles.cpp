@@ -116,7 +116,12 @@ bool readListLines(const ListedFolder& listed, const QString& name, QStringList&
     if (item.isEmpty())
         return false;
     QString text;
-    if (detail::readSetFile(ChannelFiles::join(folder, item), text) != detail::ReadResult::Ok)
+    const QString path = ChannelFiles::join(folder, item);
+    const detail::ReadResult read = detail::readSetFile(path, text);
+    // Without its list the set would lose that list's bouquets on the next save.
+    if (read == detail::ReadResult::Unreadable)
+        detail::refuseUnreadable(path);
+    if (read != detail::ReadResult::Ok)
         return false;
     text.remove(QLatin1Char('\r'));
     lines = text.split(QLatin1Char('\n'));
@@ -133,11 +138,13 @@ QString withoutServicePrefix(const QString& line) {
     return line;
 }
 
-// A bouquet whose file is missing stays in its list where it stood; the open names it.
+// A bouquet whose file is missing or could not be read stays in its list where it stood; the
+// open names the file, and a save leaves one that could not be read as it is.
 void keepMissing(const QString& file, bool tv, const Bouquet& bouquet, const BouquetList& loaded) {
     if (QFileInfo(file).isFile())
-        return;
-    state().MissingBouquetFiles << QFileInfo(file).fileName();
+        detail::noteUnread(file);
+    else
+        state().MissingBouquetFiles << QFileInfo(file).fileName();
     if (state().JustAddingBouquets)
         return;
     state().KeptListEntries.append(
@@ -398,21 +405,42 @@ QList<BouquetFile> userBouquetFiles(QString* refused) {
 
 } // namespace detail
 
+namespace {
+
+// Whether a bouquet file's copy holds what the open read. A file read without a name line whose
+// copies show the names their list lines give was noted in that form; once a rename gives the
+// file a name line, each copy's text differs from it: a copy is then as read while its entries
+// are and it shows its list line's name still.
+bool copyAsRead(const detail::BouquetFile& file, const detail::BouquetFile::Copy& c, const QString& text) {
+    if (detail::holdsAsRead(file.name, text, c.copy))
+        return true;
+    if (!file.nameLine)
+        return false;
+    return c.bouquet->Name == impliedBouquetName(c.bouquet->Service, file.name) &&
+           detail::holdsAsRead(file.name, detail::bouquetFileText(*c.bouquet, file.tvText, false), c.copy);
+}
+
+} // namespace
+
 bool CreateUserbouquetFiles(const QString& folder) {
     QString refused;
     const QList<detail::BouquetFile> files = detail::userBouquetFiles(&refused);
     if (!refused.isEmpty())
         return false;
     // One file per name. A file that both lists name is written once: from the copy the user
-    // changed, else from the first.
+    // changed, else from the first. A file the open could not read is left as it is.
     for (const auto& file : files) {
+        if (detail::isUnread(file.name))
+            continue;
         QStringList texts;
         qsizetype chosen = 0;
+        bool chosenAsRead = true;
         for (const auto& c : file.copies) {
             texts << file.text(c);
-            if (!detail::holdsAsRead(file.name, texts.last(), c.copy) &&
-                detail::holdsAsRead(file.name, texts.at(chosen), file.copies.at(chosen).copy))
+            if (chosenAsRead && !copyAsRead(file, c, texts.last())) {
                 chosen = texts.size() - 1;
+                chosenAsRead = false;
+            }
         }
         const int copy = file.copies.at(chosen).copy;
         if (!detail::writeSetFile(folder, file.name, texts.at(chosen), detail::kBouquetFileLayout, copy)) {

@@ -40,6 +40,14 @@ bool reportCutOff(const QString& path, const QByteArray& bytes);
 ReadResult readSetFile(const QString& path, QString& text);
 // Keeps the first reason an open is refused in State::ReadError and shows it.
 void refuseRead(const QString& error);
+// Why the file at path cannot be read whole (as the system says it), or empty when it can.
+QString readFailure(const QString& path);
+// Refuses the open for a file the set cannot do without that could not be read.
+void refuseUnreadable(const QString& path);
+// Notes a file of the set that could not be read (State::UnreadFiles), once.
+void noteUnread(const QString& path);
+// Whether the opened set's file of that name could not be read: no writer writes over it.
+bool isUnread(const QString& name);
 
 // How the writers lay out their texts.
 inline constexpr SetFileForm::Layout kBouquetFileLayout{true, u"#SERVICE ", false, true};
@@ -88,6 +96,9 @@ struct SaveContext {
     // Files of the set that are links, written beside the file each names (temporary, file):
     // put in place just before the new folder is.
     QList<QPair<QString, QString>> throughLinks;
+    // Files of the opened set that could not be read and so not be carried into the folder
+    // saved (one other than theirs), each with why.
+    QStringList notCarried;
 };
 // The save that runs now; nullptr outside a save.
 SaveContext* currentSave();

@@ -119,6 +119,9 @@ bool saveAlternatives(const QString& folder) {
             continue;
         }
         written.insert(key, alternative.get());
+        // A file of the set that could not be read is left as it is.
+        if (isUnread(alternative->FileName))
+            continue;
         // Made here or taken from a folder listing; never a path.
         if (!FileNames::isPlain(alternative->FileName) ||
             !writeSetFile(folder, alternative->FileName, alternative->FileText(), kBouquetFileLayout)) {
@@ -134,8 +137,9 @@ bool saveBlackAndWhiteList(const QString& folder) {
     bool ok = true;
     for (const auto& [name, text] : {std::pair{QStringLiteral("whitelist"), &box.ParentalWhitelist},
                                      std::pair{QStringLiteral("blacklist"), &box.ParentalBlacklist}}) {
-        // An empty list the set did not have is not made.
-        if (text->isEmpty() && !state().Forms.contains(name))
+        // An empty list the set did not have is not made; one that could not be read is left
+        // as it is.
+        if ((text->isEmpty() && !state().Forms.contains(name)) || isUnread(name))
             continue;
         if (!writeSetFile(folder, name, *text, kListTextLayout)) {
             host().showMessage(QStringLiteral("Error writing ") + name);

@@ -32,6 +32,24 @@ bool nameIs(const QString& item, QLatin1String name) {
     return item.compare(name, Qt::CaseInsensitive) == 0;
 }
 
+// A file that could not be read as the open and the save name it: with why.
+QString withWhy(const QString& file, const QString& why) {
+    return file + QStringLiteral(" (") + why + QLatin1Char(')');
+}
+
+// The alternatives files and, with lists, the parental lists of folder that cannot be read: their
+// readers pass over them, and a save must not take them for files the set no longer has.
+void noteUnreadExtras(const QString& folder, bool lists) {
+    for (const QString& item : ChannelFiles::folderItems(folder)) {
+        const bool extra =
+            item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
+            (lists && (nameIs(item, QLatin1String("whitelist")) || nameIs(item, QLatin1String("blacklist"))));
+        const QString path = ChannelFiles::join(folder, item);
+        if (extra && QFileInfo(path).isFile() && !detail::readFailure(path).isEmpty())
+            detail::noteUnread(path);
+    }
+}
+
 // The bouquet files that a folder's index files (kind "e2") or .epl lists ("e1") name; items
 // are the folder's.
 QStringList namedBouquetFiles(const QString& folder, const QStringList& items, bool enigma1) {
@@ -139,6 +157,49 @@ struct ModelSnapshot {
 
 } // namespace
 
+namespace detail {
+
+QString readFailure(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    char buffer[64 * 1024];
+    while (file.read(buffer, sizeof buffer) > 0) {
+    }
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
+namespace {
+
+// Why a read failed, asked again: a failure that is gone by now still gets a reason.
+QString whyUnread(const QString& path) {
+    const QString why = readFailure(path);
+    return why.isEmpty() ? LanguageConstants::kSetFileReadFailed() : why;
+}
+
+} // namespace
+
+void refuseUnreadable(const QString& path) {
+    refuseRead(
+        LanguageConstants::kSetFileUnreadableRefused().arg(QFileInfo(path).fileName(), whyUnread(path)));
+}
+
+void noteUnread(const QString& path) {
+    auto& unread = state().UnreadFiles;
+    if (std::none_of(unread.begin(), unread.end(),
+                     [&path](const State::UnreadFile& u) { return u.path == path; }))
+        unread.append({path, whyUnread(path)});
+}
+
+bool isUnread(const QString& name) {
+    const auto& unread = state().UnreadFiles;
+    return std::any_of(unread.begin(), unread.end(), [&name](const State::UnreadFile& u) {
+        return QFileInfo(u.path).fileName().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace detail
+
 QString OpenLamedbOrServicesFile(const QString& folder) {
     for (const QString& item : ChannelFiles::folderItems(folder)) {
         const bool e2 = item.compare(QLatin1String("lamedb"), Qt::CaseInsensitive) == 0;
@@ -146,7 +207,11 @@ QString OpenLamedbOrServicesFile(const QString& folder) {
         if (!e1 && !e2)
             continue;
         QByteArray bytes;
-        if (detail::readSetBytes(ChannelFiles::join(folder, item), bytes) != detail::ReadResult::Ok)
+        const QString path = ChannelFiles::join(folder, item);
+        const detail::ReadResult read = detail::readSetBytes(path, bytes);
+        if (read == detail::ReadResult::Unreadable)
+            detail::refuseUnreadable(path);
+        if (read != detail::ReadResult::Ok)
             return QStringLiteral("NotFound");
         ServiceModul::state().myServicesFileText = ChannelFiles::decode(bytes);
         host().closeInfo();
@@ -279,6 +344,7 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     state().AddedAlternativesRenames.clear();
     state().ReadError.clear();
     state().MissingBouquetFiles.clear();
+    state().UnreadFiles.clear();
     if (!justAdding) {
         state().Forms.clear();
         state().KeptListEntries.clear();
@@ -294,10 +360,22 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
         state().LastOpenedSettingFolder = folder;
         return read.readAgain();
     };
+    // Refused for a file that was read in part or not at all: half a set would be saved as the
+    // whole one.
+    auto refuseForReadError = [&refuse]() {
+        const QString error = state().ReadError;
+        if (refuse())
+            return true;
+        state().ReadError = error;
+        host().showInfo(error, true);
+        return false;
+    };
     const QString kind = OpenLamedbOrServicesFile(folder);
     if (kind == QLatin1String("NotFound")) {
         if (read.readAgain())
             return refuse();
+        if (!state().ReadError.isEmpty())
+            return refuseForReadError();
         QString text = QStringLiteral("Missing file: \"lamedb\" or \"services\" !");
         if (!ChannelFiles::findItem(folder, QStringLiteral("lamedb5")).isEmpty())
             text += QStringLiteral("\nThe folder holds \"lamedb5\", which is not read: the receiver can "
@@ -308,8 +386,14 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     if (justAdding) {
         services.myServicesFileText = before.services.myServicesFileText;
     } else {
-        if (!ServiceModul::getSatelliteXmlFromSettingFolder(folder))
-            return refuse();
+        if (!ServiceModul::getSatelliteXmlFromSettingFolder(folder)) {
+            // A satellites.xml of the folder is read, else the user was asked: this one failed.
+            const QString satellites = ChannelFiles::findItem(folder, QStringLiteral("satellites.xml"));
+            if (satellites.isEmpty())
+                return refuse();
+            detail::refuseUnreadable(ChannelFiles::join(folder, satellites));
+            return refuseForReadError();
+        }
         const QString sourceName =
             kind == QLatin1String("e2") ? QStringLiteral("lamedb") : QStringLiteral("services");
         if (!ServiceModul::GetAllServicesFromText(services.myServicesFileText, false,
@@ -339,33 +423,43 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
             OpenBlackAndWhitelist(folder);
         OpenBouqetsTvRadioFile(folder, QStringLiteral("tv"));
         OpenBouqetsTvRadioFile(folder, QStringLiteral("radio"));
+        noteUnreadExtras(folder, !justAdding);
     }
-    // Files missing or cut off now may be a folder of another program's that was removed as it
-    // was read.
+    // Files missing, cut off or unreadable now may be a folder of another program's that was
+    // removed as it was read.
     if (read.readAgain())
         return refuse();
-    const QString cutOff = state().ReadError;
-    if (!cutOff.isEmpty()) {
-        // Half a set would be saved as the whole one.
-        refuse();
-        state().ReadError = cutOff;
-        host().showInfo(cutOff, true);
+    if (!state().ReadError.isEmpty()) {
+        const bool again = refuseForReadError();
         detail::refreshEditor();
-        return false;
+        return again;
     }
     state().JustAddingBouquets = false;
     state().AddedAlternativesRenames.clear();
     if (!justAdding)
         detail::noteContents();
+    // The files of an added folder that could not be read are no files of the loaded set.
+    const QList<State::UnreadFile> unread =
+        justAdding ? std::exchange(state().UnreadFiles, before.bouquets.UnreadFiles) : state().UnreadFiles;
     host().settingsFolderOpened(QFileInfo(folder).fileName());
+    QStringList told;
     if (!state().MissingBouquetFiles.isEmpty()) {
-        host().showInfo((justAdding ? QStringLiteral("The bouquet lists name files that are missing; their "
-                                                     "bouquets were not added:\n")
-                                    : QStringLiteral("The bouquet lists name files that are missing; the lists "
-                                                     "keep them as they are:\n")) +
-                            state().MissingBouquetFiles.join(QLatin1Char('\n')),
-                        true);
+        told << (justAdding ? QStringLiteral("The bouquet lists name files that are missing; their "
+                                             "bouquets were not added:\n")
+                            : QStringLiteral("The bouquet lists name files that are missing; the lists "
+                                             "keep them as they are:\n")) +
+                    state().MissingBouquetFiles.join(QLatin1Char('\n'));
     }
+    if (!unread.isEmpty()) {
+        QStringList files;
+        for (const auto& u : unread)
+            files << withWhy(QFileInfo(u.path).fileName(), u.why);
+        told << (justAdding ? LanguageConstants::kSetFilesUnreadableNotAdded()
+                            : LanguageConstants::kSetFilesUnreadableKept()) +
+                    QLatin1Char('\n') + files.join(QLatin1Char('\n'));
+    }
+    if (!told.isEmpty())
+        host().showInfo(told.join(QStringLiteral("\n\n")), true);
     return false;
 }
 
@@ -424,9 +518,49 @@ QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, 
 
 namespace {
 
+bool inFolder(const QString& file, const QString& realFolder) {
+    return !realFolder.isEmpty() &&
+           QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath() == realFolder;
+}
+
+// The items of folder (a resolved path) that the opened set could not read: the save leaves
+// them there as they are.
+QStringList unreadIn(const QString& folder) {
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    QStringList items;
+    for (const auto& u : state().UnreadFiles) {
+        if (inFolder(u.path, real) && (QFileInfo::exists(u.path) || FileAttributes::isLink(u.path)))
+            items << QFileInfo(u.path).fileName();
+    }
+    return items;
+}
+
+// Copies the files the opened set could not read from other folders than path (the folder
+// saved) into the folder into, where they can be read by now; the others are noted as not
+// carried. Answers the items copied; their paths go to copied.
+QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, QStringList& copied) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    QStringList items;
+    for (const auto& u : state().UnreadFiles) {
+        if (inFolder(u.path, real))
+            continue;
+        const QString item = QFileInfo(u.path).fileName();
+        const QString to = ChannelFiles::join(into, item);
+        if (FileAttributes::copy(FileAttributes::linkTarget(u.path), to, nullptr)) {
+            items << item;
+            copied << to;
+        } else {
+            detail::currentSave()->notCarried << withWhy(u.path, u.why);
+        }
+    }
+    return items;
+}
+
 // Builds the set in a new folder beside path and swaps it in. *busy: path turned out not to
-// be replaceable at all; nothing was changed.
-bool saveBySwap(const QString& path, const QString& name, bool* busy) {
+// be replaceable at all; nothing was changed. *stays: a file of path that could not be read
+// and cannot be given a second name or copied into the new folder either; nothing was
+// changed, the set is to be saved file by file around it.
+bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays) {
     QString why;
     const QString building = FolderSwap::makeBuildFolder(path, &why);
     if (building.isEmpty()) {
@@ -458,18 +592,34 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy) {
         toSync = direct.written();
     }
 
+    carryUnreadFromElsewhere(path, building, toSync);
     // Only the files of the set are replaced or removed: everything else in the folder (other
-    // files of the receiver, bouquets it keeps as deleted, lamedb5, ...) is carried over.
+    // files of the receiver, bouquets it keeps as deleted, lamedb5, ...) is carried over, and so
+    // are the files of the set that could not be read.
     if (existed) {
         const QStringList setItems = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
-        const QSet<QString> oldSet(setItems.begin(), setItems.end());
+        const QStringList unread = unreadIn(path);
+        QSet<QString> oldSet(setItems.begin(), setItems.end());
+        for (const QString& item : unread)
+            oldSet.remove(item);
         ChannelFiles::NameSet built(ChannelFiles::folderItems(building));
         for (const QString& item : ChannelFiles::folderItems(path)) {
             if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item))
                 continue;
-            if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), toSync,
-                                 &save.lost))
-                return abandon(name, QStringLiteral("Could not copy \"%1\"").arg(item));
+            // A second name of a file that cannot be read needs no flush (its bytes are on disk)
+            // and could not be opened for one; a copy can.
+            QStringList made;
+            if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), made,
+                                 &save.lost)) {
+                if (!unread.contains(item))
+                    return abandon(name, QStringLiteral("Could not copy \"%1\"").arg(item));
+                *stays = item;
+                return abandon(name, QString());
+            }
+            for (const QString& file : made) {
+                if (!unread.contains(item) || QFile(file).open(QIODevice::ReadOnly))
+                    toSync << file;
+            }
             built.insert(item);
         }
     } else {
@@ -515,6 +665,8 @@ bool saveFileByFile(const QString& path, const QString& name) {
     QStringList files;
     for (const QString& item : written)
         files << ChannelFiles::join(path, item);
+    // Files that could not be read stay, or come from where they are.
+    written += unreadIn(path) + carryUnreadFromElsewhere(path, path, files);
     for (const QString& item : oldSet) {
         if (!written.contains(item, Qt::CaseInsensitive))
             QFile::remove(ChannelFiles::join(path, item));
@@ -526,10 +678,12 @@ bool saveFileByFile(const QString& path, const QString& name) {
     return true;
 }
 
-QString fileByFileNotice(FolderSwap::Block block, const QString& name) {
+QString fileByFileNotice(FolderSwap::Block block, const QString& name, const QString& unreadItem) {
     const QString how = QStringLiteral("\"%1\" was saved file by file, not in one step: a save cut short there "
                                        "can leave some files new and some old.")
                             .arg(name);
+    if (!unreadItem.isEmpty())
+        return LanguageConstants::kSetFileUnreadableStays().arg(name, unreadItem) + QLatin1Char(' ') + how;
     if (block == FolderSwap::Block::MountPoint)
         return QStringLiteral("\"%1\" is a mount point. ").arg(name) + how;
     return QStringLiteral("The folder holding \"%1\" cannot be written to. ").arg(name) + how;
@@ -563,23 +717,26 @@ bool SaveUserSettings(const QString& folder) {
     QStringList notices;
     FolderSwap::Block block = QFileInfo(path).isDir() ? FolderSwap::blockOf(path) : FolderSwap::Block::None;
     bool saved = false;
+    QString stays;
     if (block == FolderSwap::Block::None) {
         bool busy = false;
-        saved = saveBySwap(path, name, &busy);
-        if (!saved && !busy)
+        saved = saveBySwap(path, name, &busy, &stays);
+        if (!saved && !busy && stays.isEmpty())
             return false;
-        if (busy) {
-            block = FolderSwap::Block::MountPoint;
+        if (!saved) {
+            if (busy)
+                block = FolderSwap::Block::MountPoint;
             save.written.clear();
             save.servicesWritten = false;
             save.direct = false;
             save.lost = {};
+            save.notCarried.clear();
         }
     }
     if (!saved) {
         if (!saveFileByFile(path, name))
             return false;
-        notices << fileByFileNotice(block, name);
+        notices << fileByFileNotice(block, name, stays);
     }
     detail::formsFollowSave(save, path);
     if (save.servicesWritten && Dreambox::isEnigma2() &&
@@ -587,6 +744,10 @@ bool SaveUserSettings(const QString& folder) {
         notices << QStringLiteral("\"lamedb5\" was kept as it was and no longer holds the services saved in "
                                   "\"lamedb\". The receiver or other tools may read either file: remove "
                                   "\"lamedb5\", or have the receiver write it again.");
+    }
+    if (!save.notCarried.isEmpty()) {
+        notices << LanguageConstants::kSetFilesUnreadableNotCarried().arg(name) + QLatin1Char('\n') +
+                       save.notCarried.join(QLatin1Char('\n'));
     }
     if (!save.lost.items.isEmpty()) {
         notices << QStringLiteral("\"%1\" was saved, but not everything it had could be kept: %2.")
