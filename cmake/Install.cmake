@@ -82,9 +82,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libcurl4, vlc-bin, vlc-plugin-base, vlc-plugin-access-extra, vlc-plugin-video-output, vlc-plugin-qt, ffmpeg")
-# The other programs it starts, for the features that use them.
+# The other programs it starts, for the features that use them. On a desktop that names no
+# environment (a plain window manager) xdg-open learns a file's type from the shared MIME
+# database only through libfile-mimeinfo-perl; without it a .vlt opens as plain text.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "xdg-utils, iputils-ping, nmap, telnet, pngquant, gifsicle, imagemagick, rtmpdump, wmctrl, systemd, binutils, libglib2.0-bin, pkexec")
+    "xdg-utils, libfile-mimeinfo-perl, iputils-ping, nmap, telnet, pngquant, gifsicle, imagemagick, rtmpdump, wmctrl, systemd, binutils, libglib2.0-bin, pkexec")
 # A removal keeps the package's record (dpkg drops it when there are neither conffiles nor a
 # postrm), so that "apt purge" after "apt remove" ends without an error.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${desktop_dir}/postrm)

@@ -104,7 +104,8 @@ void PiconTransfer::cancel() {
     if (!m_running)
         return;
     m_socket->Close();
-    end(false, L::kPiconTransferCancelled());
+    // The user stopped it: there is nothing to tell.
+    end(false, QString());
 }
 
 void PiconTransfer::onLoggedIn() {

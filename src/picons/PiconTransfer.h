@@ -48,7 +48,8 @@ public:
 
 signals:
     void progress(const QString& task, const QString& status);
-    // ok: every action succeeded. message: what to tell the user (empty when nothing).
+    // ok: every action succeeded. message: what to tell the user (empty when nothing, as after
+    // Cancel).
     // failedRemote: the receiver paths of the failed actions.
     void finished(bool ok, const QString& message, const QStringList& failedRemote);
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Mouse.h"
 
 UndoEditField::UndoEditField(QWidget* parent) : TextArea(parent) {
+    keepOwnHistory();
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::NoContextMenu);
     MenuCommands::bind(this, "EditCut", [this] { return _EditCut_Action(); });

@@ -35,18 +35,23 @@ QWidget* mainWindow() {
 wFindInListBox* wFindInListBox::instance(QWidget* parent) {
     if (!parent)
         parent = mainWindow();
-    if (!g_findInListBox) {
+    if (!g_findInListBox)
         g_findInListBox = new wFindInListBox(parent);
-    } else if (parent && g_findInListBox->parentWidget() != parent) {
-        const bool shown = g_findInListBox->isVisible();
-        // Hidden only to move: the focus stays where it is.
-        g_findInListBox->m_moving = true;
-        g_findInListBox->setParent(parent, g_findInListBox->windowFlags());
-        g_findInListBox->m_moving = false;
-        if (shown)
-            g_findInListBox->show();
-    }
+    else
+        g_findInListBox->moveTo(parent);
     return g_findInListBox;
+}
+
+void wFindInListBox::moveTo(QWidget* parent) {
+    if (!parent || parentWidget() == parent)
+        return;
+    const bool shown = isVisible();
+    // Hidden only to move: the focus stays where it is.
+    m_moving = true;
+    setParent(parent, windowFlags());
+    m_moving = false;
+    if (shown)
+        show();
 }
 
 bool wFindInListBox::exists() {
@@ -111,6 +116,11 @@ wFindInListBox::wFindInListBox(QWidget* parent) : Dialog(parent, Qt::Sheet) {
 void wFindInListBox::init(DropOnRowListbox* list, int column) {
     m_list = list;
     m_column = column;
+    // A list in a sheet or dialog is searched from a bar of that window. Beside it, as a second
+    // modal window of the window both block, the bar would leave the window manager free to
+    // give the keyboard to that blocked window.
+    if (QWidget* home = list ? list->window() : nullptr; home && home->windowModality() != Qt::NonModal)
+        moveTo(home);
     if (QWidget* p = parentWidget()) {
         const QRect pr = p->geometry();
         move(pr.left() + (pr.width() - width()) / 2, pr.top());

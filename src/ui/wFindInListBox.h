@@ -21,6 +21,7 @@ public:
     static bool exists();
 
     // Aims the bar at a list and a column, shows it and puts the focus into the search field.
+    // The bar of a list in a modal window (a sheet, a dialog) belongs to that window.
     void init(DropOnRowListbox* list, int column);
     void DoSearch(int startRow, bool backwards);
     void CountHits();
@@ -51,6 +52,7 @@ protected:
 
 private:
     explicit wFindInListBox(QWidget* parent);
+    void moveTo(QWidget* parent);
     bool matches(int row) const;
     int listIndex() const;
 

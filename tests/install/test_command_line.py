@@ -83,7 +83,9 @@ class ProgramTest(unittest.TestCase):
 class ScriptsTest(unittest.TestCase):
     def test_help_prints_the_usage_and_ends(self):
         for script, args in [("run", ["--help"]), ("run", ["-h"]), ("run", ["--demo", "--help"]),
-                             ("test", ["--help"]), ("test", ["-h"]), ("package", ["--help"])]:
+                             ("test", ["--help"]), ("test", ["-h"]), ("package", ["--help"]),
+                             ("bench", ["--help"]), ("bench", ["listbox", "-h"]), ("fuzz", ["--help"]),
+                             ("fuzz", ["-h"])]:
             with self.subTest(script=script, args=args), tempfile.TemporaryDirectory() as d:
                 home = Home(d)
                 r = home.run("/bin/bash", str(TOP / "scripts" / script), *args)
@@ -92,7 +94,7 @@ class ScriptsTest(unittest.TestCase):
                 home.untouched(self)
 
     def test_unknown_arguments_are_refused_before_anything_runs(self):
-        for script in ["test", "package"]:
+        for script in ["test", "package", "bench", "fuzz"]:
             with self.subTest(script=script), tempfile.TemporaryDirectory() as d:
                 home = Home(d)
                 r = home.run("/bin/bash", str(TOP / "scripts" / script), "--frobnicate")

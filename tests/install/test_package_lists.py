@@ -12,7 +12,7 @@ TOP = pathlib.Path(__file__).resolve().parents[2]
 
 # What only the tests, the benchmarks or fuzzing use: someone who only runs the program never
 # needs them.
-TEST_ONLY = {"libgtest-dev", "libgmock-dev", "chromium", "nodejs", "npm", "wrk", "xvfb", "xauth",
+TEST_ONLY = {"libgtest-dev", "libgmock-dev", "chromium", "nodejs", "npm", "wrk", "xvfb", "xauth", "openbox",
              "fonts-dejavu-core", "desktop-file-utils", "clang-14", "libclang-rt-14-dev"}
 # Debian's package checker: the tests and scripts/package run it.
 CHECKER = {"lintian"}
@@ -53,7 +53,7 @@ class PackageLists(unittest.TestCase):
             # script and arguments, packages it needs, packages it must not install
             (("run",), PROGRAM, TEST_ONLY | EMULATOR),
             (("run", "--demo"), PROGRAM | EMULATOR, TEST_ONLY),
-            (("test",), PROGRAM | EMULATOR | CHECKER | {"libgtest-dev", "chromium", "desktop-file-utils"},
+            (("test",), PROGRAM | EMULATOR | CHECKER | {"libgtest-dev", "chromium", "desktop-file-utils", "xvfb", "openbox"},
              {"wrk", "clang-14"}),
             (("bench",), {"qt6-base-dev", "wrk"}, VLC | EMULATOR | {"libgtest-dev", "chromium", "nodejs"}),
             (("fuzz",), {"qt6-base-dev", "clang-14", "libclang-rt-14-dev"},

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include "support/FakeBox.h"
@@ -25,6 +27,7 @@
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "picons/PiconNames.h"
+#include "picons/PiconTransfer.h"
 #include "picons/wPiconEditor.h"
 #include "picons/wPiconWindows.h"
 #include "platform/ui/BevelButton.h"
@@ -37,6 +40,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
 #include "ui/BevelButtons.h"
+#include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PiconEditorLink.h"
 
@@ -475,6 +479,61 @@ TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("Box Picons"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Second")));
+}
+
+// Cancel clicked in the transfer window while the picons go: the window closes, the connection
+// is dropped and nothing is said, for every kind of transfer. What had arrived stays.
+TEST_F(PiconEditorWindow, CancelClosesTheTransferWindowAndSaysNothing) {
+    FakeBox::Options slow = piconBox(20);
+    slow.extraArgs << "--ftp-rate" << "100"; // transfers that take their time
+    FakeBox box(slow);
+    ASSERT_TRUE(aimAtPiconBox(box)) << box.errorString().toStdString();
+    // Picons of noise: too big to arrive before the click.
+    QImage noise(100, 60, QImage::Format_ARGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgba(x * 37 % 256, y * 91 % 256, (x * y) % 251, 255));
+    ASSERT_TRUE(noise.save(folder + "/1_0_1_ABCD_1_1_C00000_0_0_0.png", "PNG"));
+    wPiconEditor* e = openEditor();
+    bool done = false;
+    QObject::connect(e, &wPiconEditor::transferFinished, [&](bool, const QString&) { done = true; });
+    QuarnPrefs::SetPref(QStringLiteral("UploadAllPicons"), true);
+
+    const struct {
+        const char* transfer;
+        std::function<void()> start;
+    } transfers[] = {
+        {"upload",
+         [&] {
+             QuarnPrefs::SetPref(QStringLiteral("DeleteBoxPiconsBeforeUpload"), false);
+             e->bbPutInBox_Action();
+         }},
+        {"upload that deletes the old picons",
+         [&] {
+             QuarnPrefs::SetPref(QStringLiteral("DeleteBoxPiconsBeforeUpload"), true);
+             e->bbPutInBox_Action();
+         }},
+        {"download",
+         [&] {
+             saveName = dir.filePath("Box Picons");
+             e->bbGetFromBox_Action();
+         }},
+    };
+    for (const auto& t : transfers) {
+        SCOPED_TRACE(t.transfer);
+        done = false;
+        messages.clear();
+        t.start();
+        ASSERT_TRUE(waitUntil([&] { return e->transferWindow && e->transferWindow->isVisible(); }));
+        QPointer<wPiconTransfere> window = e->transferWindow;
+        QTest::mouseClick(window->pbCancel, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_TRUE(waitUntil([&] { return window.isNull() || !window->isVisible(); }));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+        EXPECT_FALSE(e->myFTPSocket->running());
+    }
+    EXPECT_TRUE(questions.isEmpty()) << "nothing asked about deleting";
+    EXPECT_EQ(e->myPiconFolder.path(), folder) << "the cancelled download leaves the picon folder";
 }
 
 // Channel rows dropped on the transfer buttons, in the bouquet editor's drag type: the

@@ -183,7 +183,7 @@ TEST_F(PiconTransferBox, DownloadOfAMissingPiconKeepsTheLocalOne) {
     EXPECT_EQ(t.action(), "DownlodPiconFolder");
 }
 
-// Cancel and a refused login both end the transfer with a message.
+// A refused login ends the transfer with a message; Cancel ends it without one.
 TEST_F(PiconTransferBox, CancelAndLoginFailureEndTheTransfer) {
     startBox();
     PiconTransfer t;
@@ -202,5 +202,5 @@ TEST_F(PiconTransferBox, CancelAndLoginFailureEndTheTransfer) {
     t.cancel();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(t.running());
-    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
 }

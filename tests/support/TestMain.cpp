@@ -11,6 +11,7 @@
 
 #include "receiver/RunFailure.h"
 #include "support/MachineSkips.h"
+#include "support/WindowManagerDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,13 @@ void useALaptopScreen(const QTemporaryDir& home) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     home.setAutoRemove(true);
-    useALaptopScreen(home);
+    // A run on a real display with a window manager (support/WindowManagerDisplay) keeps it.
+    if (!WindowManagerDisplay::onDisplay()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        useALaptopScreen(home);
+    }
     if (qEnvironmentVariableIsEmpty("VELTRANO_CONFIG_DIR"))
         qputenv("VELTRANO_CONFIG_DIR", (home.path() + "/config").toUtf8());
     if (qEnvironmentVariableIsEmpty("VELTRANO_TEMP_ROOT"))

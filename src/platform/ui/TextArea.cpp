@@ -10,7 +10,6 @@
 #include "platform/ui/Mouse.h"
 
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
-    setUndoRedoEnabled(false);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { Event_TextChange(); });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { Event_SelChange(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -42,6 +41,21 @@ void TextArea::AppendText(const QString& text) {
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     c.insertText(t);
+    // Undo takes back the user's typing, never what the program wrote; the history starts
+    // anew after it, as after setText.
+    document()->clearUndoRedoStacks();
+}
+
+void TextArea::setReadOnly(bool on) {
+    QPlainTextEdit::setReadOnly(on);
+    // A read-only area keeps no history: nothing in it is the user's to undo, and a log that
+    // grows would only fill it.
+    setUndoRedoEnabled(!on && !m_ownHistory);
+}
+
+void TextArea::keepOwnHistory() {
+    m_ownHistory = true;
+    setUndoRedoEnabled(false);
 }
 
 int TextArea::SelStart() const {

@@ -10,7 +10,9 @@ class ControlLifecycle;
 // The framework's multi-line text area. Lines end in "\n" (text set with "\r\n" or "\r" is
 // read as "\n"). Positions count characters; SelStart is the number of characters before the
 // selection or caret. KeyDown and MouseDown get the key or press first (answer true to
-// consume it); TextChange follows every change of the text, typed or set from code.
+// consume it); TextChange follows every change of the text, typed or set from code. An
+// editable area undoes and redoes the user's edits (Ctrl+Z, Ctrl+Shift+Z); text the program
+// sets or appends is no step of them.
 class TextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -30,7 +32,7 @@ public:
     void setSelText(const QString& text);
     int TextLength() const { return int(toPlainText().size()); }
     bool ReadOnly() const { return isReadOnly(); }
-    void setReadOnly(bool on) { QPlainTextEdit::setReadOnly(on); }
+    void setReadOnly(bool on);
     double TextSize() const { return font().pointSizeF(); }
     void setTextSize(double points);
     QString TextFont() const { return font().family(); }
@@ -73,6 +75,9 @@ protected:
     virtual void Event_GotFocus() { emit GotFocus(); }
     virtual void Event_LostFocus() { emit LostFocus(); }
 
+    // For a subclass that records the user's edits itself: the area keeps no history of them.
+    void keepOwnHistory();
+
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -84,5 +89,6 @@ protected:
 private:
     ControlLifecycle* m_life;
     bool m_pressKept = false;
+    bool m_ownHistory = false;
     KeyText::FocusKeys m_focusKeys;
 };

@@ -1,0 +1,72 @@
+#pragma once
+// A real X display with a window manager on it, for what only a window manager decides: which
+// window is active and where the keys a user types go. Offscreen, Qt alone decides that.
+//
+// The display is Xvfb with openbox. A test that needs it starts one and runs the part that
+// needs it in a child run of this test binary, on the xcb platform (runTests); in that run
+// onDisplay() is true, and keys are typed as the X server delivers a user's (SystemKeyboard).
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+class WindowManagerDisplay {
+public:
+    WindowManagerDisplay();
+    ~WindowManagerDisplay();
+    WindowManagerDisplay(const WindowManagerDisplay&) = delete;
+    WindowManagerDisplay& operator=(const WindowManagerDisplay&) = delete;
+
+    // Why there is no display here (a program the scripts install is missing, or it did not
+    // start); empty when there is one.
+    QString missing() const { return m_missing; }
+
+    struct Run {
+        int exitCode = -1;
+        QByteArray output;
+    };
+    // Runs the tests that filter names in a child run of this binary on the display.
+    Run runTests(const QString& filter) const;
+
+    // Whether this process is such a child run.
+    static bool onDisplay();
+
+private:
+    bool startServer();
+    bool startWindowManager();
+
+    QProcess m_server;
+    QProcess m_windowManager;
+    QString m_display;
+    QString m_missing;
+};
+
+// The keyboard of the X server this process shows its windows on (XTest): a key goes to the
+// window that has the keyboard focus there, as a user's would.
+class SystemKeyboard {
+public:
+    SystemKeyboard();
+    ~SystemKeyboard();
+    SystemKeyboard(const SystemKeyboard&) = delete;
+    SystemKeyboard& operator=(const SystemKeyboard&) = delete;
+
+    // Why it cannot type here; empty when it can.
+    QString missing() const { return m_missing; }
+
+    // Presses and releases the key of an X keysym (a Latin-1 letter is its own keysym), with
+    // Control held when control is true.
+    void press(unsigned long keysym, bool control = false);
+    void type(const QString& latin1Letters);
+
+    static constexpr unsigned long kEscape = 0xff1b;
+
+private:
+    void key(unsigned long keysym, bool down);
+
+    void* m_display = nullptr;
+    void* (*m_open)(const char*) = nullptr;
+    int (*m_close)(void*) = nullptr;
+    unsigned char (*m_keycode)(void*, unsigned long) = nullptr;
+    int (*m_fake)(void*, unsigned int, int, unsigned long) = nullptr;
+    int (*m_flush)(void*) = nullptr;
+    QString m_missing;
+};
