@@ -350,9 +350,11 @@ void wMain::resizeEvent(QResizeEvent* event) {
     for (MainPane* p : m_panes)
         if (p)
             p->windowResizing();
-    // The list find bar follows the window's width.
-    if (Globals::state().wFindInListBoxIsOpen && wFindInListBox::exists())
-        wFindInListBox::instance(this)->resize(width(), wFindInListBox::instance(this)->height());
+    // The list find bar of a list in this window follows its width; a sheet's bar stays with
+    // the sheet.
+    wFindInListBox* bar = wFindInListBox::existing();
+    if (Globals::state().wFindInListBoxIsOpen && bar && bar->parentWidget() == this)
+        bar->resize(width(), bar->height());
 }
 
 void wMain::enterEvent(QEnterEvent* event) {

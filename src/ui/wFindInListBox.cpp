@@ -54,6 +54,10 @@ void wFindInListBox::moveTo(QWidget* parent) {
         show();
 }
 
+wFindInListBox* wFindInListBox::existing() {
+    return g_findInListBox;
+}
+
 bool wFindInListBox::exists() {
     return !g_findInListBox.isNull();
 }

@@ -19,6 +19,8 @@ public:
     // The bar, created on first use within parent (the main window when none).
     static wFindInListBox* instance(QWidget* parent = nullptr);
     static bool exists();
+    // The bar if it was made, where it is now (nullptr when it was not).
+    static wFindInListBox* existing();
 
     // Aims the bar at a list and a column, shows it and puts the focus into the search field.
     // The bar of a list in a modal window (a sheet, a dialog) belongs to that window.

@@ -3,6 +3,7 @@
 // text window saves, searches and closes; the NFS mount sheet takes New and Close.
 #include "AppWithReceiver.h"
 #include "bouquets/wBouquets.h"
+#include "bouquets/wSelectProviderOrSatellite.h"
 #include "channels/ServiceModul.h"
 #include "control/wSecretTelnet.h"
 #include "platform/ui/TextField.h"
@@ -75,6 +76,39 @@ TEST_F(WindowKeysTest, TheFindBarAndTheTelnetWindowTakeTheirKeysAndQuit) {
     EXPECT_EQ(quits, 2) << "Quit from the telnet window";
     press(telnet->efShellIn, Qt::Key_W);
     EXPECT_TRUE(telnet.isNull() || !telnet->isVisible());
+}
+
+// A sheet's find bar stays the sheet's when the main window behind it is resized; the bar of a
+// list of the main window follows that window's width.
+TEST_F(WindowKeysTest, ASheetsFindBarStaysWithTheSheetWhileTheMainWindowResizes) {
+    wMain* main = wMain::instance();
+    auto* sheet = new wSelectProviderOrSatellite(main);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->initProvider({"ARD", "ZDF", "RAI"}, QString());
+    sheet->open();
+    ASSERT_TRUE(activate(sheet, sheet->lbList));
+    press(sheet->lbList, Qt::Key_F);
+    QPointer<wFindInListBox> bar = wFindInListBox::existing();
+    ASSERT_TRUE(bar && bar->isVisible());
+    ASSERT_EQ(bar->parentWidget(), sheet);
+    main->resize(main->width() + 40, main->height());
+    settle();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->parentWidget(), sheet);
+    EXPECT_TRUE(bar->isVisible());
+    bar->close();
+    sheet->close();
+
+    DropOnRowListbox* list = pane<wBouquets>(main, wMain::Bouquets)->lbAllServices;
+    ASSERT_TRUE(activate(main, list));
+    press(list, Qt::Key_F);
+    bar = wFindInListBox::existing();
+    ASSERT_TRUE(bar && bar->isVisible());
+    ASSERT_EQ(bar->parentWidget(), main);
+    main->resize(main->width() + 40, main->height());
+    settle();
+    EXPECT_EQ(bar->width(), main->width());
+    bar->close();
 }
 
 TEST_F(WindowKeysTest, TheTextWindowSavesSearchesAndCloses) {
