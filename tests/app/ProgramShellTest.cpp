@@ -1,4 +1,5 @@
 // The program as a whole: start offscreen with private folders, quit by signal, start again.
+#include "support/ProgramPort.h"
 #include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
 #include "support/PrefDamages.h"
@@ -312,9 +313,8 @@ TEST(ProgramShell, TheSessionsEndWithTheWebInterfaceOnWritesThePreferencesAndAsk
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         QTemporaryDir home;
-        // The port is a setting of the program: one of this test process's own, in the tests'
-        // private network, below the ports the system hands out to other tests' servers.
-        const quint16 port = quint16(20000 + (QCoreApplication::applicationPid() * 2 + signal) % 12000);
+        // The port is a setting of the program.
+        const quint16 port = programPort();
         writePreferences(home, {{"BoxesPrefsString", QString("Mine,10.0.0.7,80,root,")},
                                 {"FirstStartOfVeltrano", false},
                                 {"ShowAbout", false},

@@ -1,3 +1,4 @@
+#include "support/ProgramPort.h"
 #include "receiver/VLCShell.h"
 
 #include "BoxEmulator.h"
@@ -369,10 +370,7 @@ TEST_F(RealVlcTest, ReStreamAsksViewersForTheLoginFromThePrivateConfig) {
     std::shared_ptr<VLCShell> s;
     quint16 port = 0;
     for (int attempt = 0; attempt < 5 && !s; ++attempt) {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-        probe.close();
+        port = programPort();
         auto candidate = VLCShell::create();
         candidate->StreamToNetwork = true;
         ASSERT_TRUE(candidate->setStreamLogin("viewer", "Secret.9"));

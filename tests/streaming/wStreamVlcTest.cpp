@@ -1,4 +1,5 @@
 // The streaming pane with the real VLC against the emulator's stream port.
+#include "support/ProgramPort.h"
 #include "StreamPaneFixture.h"
 
 #include "streaming/wStreaminfo.h"
@@ -141,10 +142,7 @@ TEST_F(wStreamVlcTest, ReStreamsTheChannelAndRefusesBadSettingsWithAMessage) {
     ASSERT_FALSE(messages.isEmpty());
 
     // A free port for VLC's own HTTP output.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const quint16 port = programPort();
     QuarnPrefs::SetPref("efNetworkStreamPort", QString::number(port));
     messages.clear();
     pane->StreamToNetWork(kPaneZdf, QString());

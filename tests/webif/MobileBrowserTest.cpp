@@ -1,5 +1,6 @@
 // The phone pages in a phone-sized Chromium (Debian's, driven by playwright-core) against the
 // real web server and the emulator.
+#include "support/ProgramPort.h"
 #include "MobileFixture.h"
 
 #include "webif/WebIfModule.h"
@@ -69,10 +70,7 @@ TEST_F(MobileBrowserTest, PhoneLogsInZapsSetsATimerSwitchesStandbyAndAsksTheTv) 
         QuarnPrefs::SetPref("efNetworkAudioBitrate", QString("64"));
         QuarnPrefs::SetPref("efNetworkVideoWidth", QString("320"));
         // VLC's HTTP output takes no port from the system: a free one is offered.
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        QuarnPrefs::SetPref("efNetworkStreamPort", QString::number(probe.serverPort()));
-        probe.close();
+        QuarnPrefs::SetPref("efNetworkStreamPort", QString::number(programPort()));
     }
     QProcess node;
     if (play) {

@@ -1,4 +1,5 @@
 // Phone streams through the real VLC (the test wrapper) from the emulator's stream port.
+#include "support/ProgramPort.h"
 #include "MobileFixture.h"
 
 #include "receiver/StreamRuns.h"
@@ -40,10 +41,7 @@ protected:
     // system, so a free one is offered and another tried when something took it meanwhile.
     std::shared_ptr<VLCShell> startThrough(const QString& path, const QString& query = QString()) {
         for (int attempt = 0; attempt < 5; ++attempt) {
-            QTcpServer probe;
-            EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-            probe.close();
+            port = programPort();
             QuarnPrefs::SetPref("efNetworkStreamPort", QString::number(port));
             lastAnswer = page(path, query, client);
             const auto run = lastRun();
