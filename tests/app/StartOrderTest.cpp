@@ -156,3 +156,17 @@ TEST_F(StartOrder, APaneBuiltAfterTheStartActionKeepsWhatItLoaded) {
     EXPECT_TRUE(MenuBar1::item(window()->menuBar(), "ToolsPlugins")->isEnabled());
     EXPECT_EQ(log, QStringList{"check Attic"});
 }
+
+// The receiver does not answer before the streaming pane is built: the check stops the refresh,
+// and the pane built later starts with it stopped, as if it had been there.
+TEST_F(StartOrder, ARefreshStoppedBeforeItsPaneIsBuiltStaysStopped) {
+    storedPreferences(false, {{"BoxesPrefsString", QString("Attic,10.0.0.7,80,root,")}});
+    app->Event_Open();
+    ASSERT_TRUE(waitUntil([&] { return log.filter("info: ").size() == 1; })) << log.join('\n').toStdString();
+    ASSERT_EQ(window()->builtPane(wMain::Streaming), nullptr);
+    AppMainWindow::Open();
+    ASSERT_TRUE(waitUntil(allPanesBuilt));
+    auto* stream = dynamic_cast<wStream*>(window()->builtPane(wMain::Streaming));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->RefreshTimer->Mode(), Timer::ModeOff);
+}
