@@ -147,14 +147,7 @@ int main(int argc, char** argv) {
     });
 
     // Documents open once the start-up has ended, after the receiver choice when it is asked.
-    QObject::connect(
-        &appObject, &App::Opened, &appObject,
-        [&appObject, documents] {
-            for (const QString& document : documents)
-                QTimer::singleShot(0, &appObject,
-                                   [&appObject, document] { appObject.Event_OpenDocument(document); });
-        },
-        Qt::SingleShotConnection);
+    appObject.openAtStart(documents);
     // Start-up runs inside the event loop, so that an exception reaches the fatal-error report
     // and a quit asked for during it ends the loop.
     QTimer::singleShot(0, &appObject, [&appObject] {

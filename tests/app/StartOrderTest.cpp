@@ -98,6 +98,13 @@ protected:
         watcher.start();
     }
 
+    // The start as main() makes it.
+    void start(const QStringList& documents = {}) {
+        app->openAtStart(documents);
+        app->Event_Open();
+        AppMainWindow::Open();
+    }
+
     QString write(const QString& name, const QByteArray& content) {
         QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -126,6 +133,41 @@ protected:
 };
 
 } // namespace
+
+// A receiver document opened from the desktop starts the program: its question comes first and
+// alone; then one check, of the receiver that the answer leaves chosen.
+TEST_F(StartOrder, ADocumentsQuestionComesFirstAndTheCheckFollowsForTheReceiverItLeaves) {
+    const struct {
+        Qt::Key answer;
+        QString receiver, address;
+    } cases[] = {{Qt::Key_Return, "Attic", "10.0.0.7"}, {Qt::Key_Escape, "Old", "10.0.0.1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receiver.toStdString());
+        storedPreferences(false, {{"BoxesPrefsString", QString("Old,10.0.0.1,80,root,")}});
+        replaceKey = c.answer;
+        log.clear();
+        start({write("Box Profiles.vlt", "Attic,10.0.0.7,80,root,")});
+        ASSERT_TRUE(waitUntil([&] { return log.filter("info: ").size() == 1; }))
+            << log.join('\n').toStdString();
+        EXPECT_EQ(log, (QStringList{"ask: Replace your receivers with the ones in \"Box Profiles.vlt\"?",
+                                    "check " + c.receiver, "not responding: " + c.receiver,
+                                    "info: Use Box menu to reconnect!"}));
+        EXPECT_EQ(pinged(), QStringList{c.address});
+        QFile::remove(pings);
+    }
+}
+
+// On the second start of a user who has not added a receiver, the example row is not checked:
+// nothing is asked, and the Boxes page says how to add one, as on the first start.
+TEST_F(StartOrder, TheUntouchedExampleIsNotCheckedAndTheBoxesPageSaysHowToAddOne) {
+    storedPreferences(false, {});
+    start();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    EXPECT_TRUE(pinged().isEmpty());
+    wPreferences* prefs = static_cast<PreferencesPane*>(window()->wPreferences1())->preferences();
+    EXPECT_TRUE(prefs->stNoReceiverYet->isVisibleTo(prefs));
+}
 
 // "Load last settings" at start: the folder is loaded before the window's panes are built (the
 // receiver answered at once), and the preferences pane built afterwards undoes nothing: the
