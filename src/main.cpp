@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QFont>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -5,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 #include "app/App.h"
@@ -67,36 +69,88 @@ const char kUsage[] =
     "  --debug-logging  start the debug log at once\n"
     "  -h, --help       show this help and end\n"
     "  --version        show the version and end\n"
+    "  --               take every argument after it as a FILE, also one that starts with '-'\n"
     "\n"
     "The preferences are kept in ~/.config/Veltrano (VELTRANO_CONFIG_DIR sets another folder).\n";
 
-// --help, --version and --demo end the program at once; anything else starts it.
-std::optional<int> answerWithoutStarting(int argc, char** argv) {
+// Qt's own options, taken with one dash or two as Qt takes them: true when a value follows.
+std::optional<bool> qtOption(std::string_view arg) {
+    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+    static constexpr std::string_view withValue[] = {
+        "platform", "platformpluginpath", "platformtheme", "plugin",      "qwindowgeometry",
+        "geometry", "qwindowtitle",       "title",         "qwindowicon", "icon",
+        "style",    "stylesheet",         "session",       "display",     "name",
+        "visual"};
+    static constexpr std::string_view alone[] = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
+    static constexpr std::string_view joined[] = {"qmljsdebugger=", "style=", "stylesheet="};
+    for (std::string_view o : withValue)
+        if (arg == o)
+            return true;
+    for (std::string_view o : alone)
+        if (arg == o)
+            return false;
+    for (std::string_view o : joined)
+        if (arg.starts_with(o))
+            return false;
+    return std::nullopt;
+}
+
+// What the command line asks for, read before anything starts: help, the version and an
+// option nobody knows are answered at once, without a display or a preference file.
+struct CommandLine {
+    std::optional<int> exitStatus;
+    bool debugLogging = false;
+    QStringList documents;
+    // Qt is given the arguments before "--" only, so that a file after it keeps its name.
+    int qtArgc = 0;
+};
+
+CommandLine readCommandLine(int argc, char** argv) {
+    CommandLine c;
+    c.qtArgc = argc;
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+        const std::string_view arg(argv[i]);
+        if (c.qtArgc < argc || arg.size() < 2 || arg[0] != '-') {
+            c.documents << QFile::decodeName(argv[i]);
+        } else if (arg == "--") {
+            c.qtArgc = i;
+        } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (qstrcmp(argv[i], "--version") == 0) {
+            c.exitStatus = 0;
+            return c;
+        } else if (arg == "--version") {
             std::printf("Veltrano %s\n", VELTRANO_VERSION);
-            return 0;
-        }
-        // The emulated receiver is part of the source code, not of an installed program.
-        if (qstrcmp(argv[i], "--demo") == 0) {
+            c.exitStatus = 0;
+            return c;
+        } else if (arg == "--demo") {
+            // The emulated receiver is part of the source code, not of an installed program.
             std::fputs("veltrano: --demo: the emulated receiver comes with the program's source code "
                        "(scripts/run --demo there), not with the program itself\n",
                        stderr);
-            return 2;
+            c.exitStatus = 2;
+            return c;
+        } else if (arg == "--debug-logging") {
+            c.debugLogging = true;
+        } else if (const std::optional<bool> takesValue = qtOption(arg)) {
+            if (*takesValue)
+                ++i;
+        } else {
+            std::fprintf(stderr,
+                         "veltrano: unknown option '%s'\nTry 'veltrano --help' for more information.\n",
+                         argv[i]);
+            c.exitStatus = 2;
+            return c;
         }
     }
-    return std::nullopt;
+    return c;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     // Answered before anything else: no display, no application object, no preference file.
-    if (const std::optional<int> status = answerWithoutStarting(argc, argv))
-        return *status;
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (commandLine.exitStatus)
+        return *commandLine.exitStatus;
     LocalTimeZone::pinForProcess();
     catchTerminationSignals();
     // The layouts place controls in pixels and size texts in points, where a point is one
@@ -105,7 +159,8 @@ int main(int argc, char** argv) {
         qputenv("QT_FONT_DPI", "72");
     // Deciphering the preferences takes a few milliseconds: meanwhile the rest starts.
     App::preloadPreferences();
-    Application app(argc, argv);
+    int qtArgc = commandLine.qtArgc;
+    Application app(qtArgc, argv);
     App::preloadIcon();
     {
         QFont font = QApplication::font();
@@ -125,18 +180,10 @@ int main(int argc, char** argv) {
 
     App appObject;
     AppWiring::install(appObject);
-    // --debug-logging asks for the debug log before anything else; every other argument is a
-    // document to open.
-    QStringList documents;
-    const QStringList args = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--debug-logging"))
-            appObject.hooks.debugLoggingAtStart = true;
-        else if (!args[i].startsWith(QLatin1String("--")))
-            documents << args[i];
-    }
+    // --debug-logging asks for the debug log before anything else.
+    appObject.hooks.debugLoggingAtStart = commandLine.debugLogging;
     // One program per preference folder: a later start hands its documents to it and ends.
-    if (const std::optional<int> handedOver = appObject.claimPreferences(documents))
+    if (const std::optional<int> handedOver = appObject.claimPreferences(commandLine.documents))
         return *handedOver;
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&appObject] {
@@ -153,14 +200,7 @@ int main(int argc, char** argv) {
     });
 
     // Documents open once the start-up has ended, after the receiver choice when it is asked.
-    QObject::connect(
-        &appObject, &App::Opened, &appObject,
-        [&appObject, documents] {
-            for (const QString& document : documents)
-                QTimer::singleShot(0, &appObject,
-                                   [&appObject, document] { appObject.Event_OpenDocument(document); });
-        },
-        Qt::SingleShotConnection);
+    appObject.openAtStart(commandLine.documents);
     // Start-up runs inside the event loop, so that an exception reaches the fatal-error report
     // and a quit asked for during it ends the loop.
     QTimer::singleShot(0, &appObject, [&appObject] {

@@ -38,8 +38,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QSysInfo>
+#include <QTimer>
 #include <QToolTip>
 
 #include <cstdio>
@@ -275,6 +277,8 @@ void App::Event_Open() {
 
     g.BoxesPrefsString = QuarnPrefs::GetPref("BoxesPrefsString", BoxesPrefs::DefaultString());
     AppMainWindow::ReCreateBoxesFromPrefString();
+    // The receiver chosen now is checked once the start has asked what it asks first.
+    AppMainWindow::holdReceiverCheck();
 
     // Asked for, the receiver choice comes first: the rest of the start-up goes on once the
     // user has chosen.
@@ -289,22 +293,43 @@ void App::Event_Open() {
 void App::finishOpen() {
     const Globals::State& g = Globals::state();
     AppMainWindow::CreateDreamboxMenu();
-
-    // The example receiver of a first start is nobody's: it is never checked, and the Boxes
-    // page says how to add one. A receiver given for the first start (the demo) is checked.
-    // With no receiver chosen (the user stays offline) there is nothing to check.
-    const bool noReceiver = BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString);
-    if (g.ShowAbout) {
-        if (!noReceiver && AppMainWindow::selectedBox() >= 0)
-            AppDeps::CheckBoxAvailable();
-        AppMainWindow::setToolsPanelValue(6);
-    } else {
-        AppMainWindow::setToolsPanelValue(0);
-    }
-    if (noReceiver)
+    AppMainWindow::setToolsPanelValue(g.ShowAbout ? 6 : 0);
+    // The example receiver of a first start is nobody's: the Boxes page says how to add one.
+    if (BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString))
         AppMainWindow::showNoReceiverYet();
     FirstStartOfVeltrano = false;
+    // A document's question comes first, alone; the check follows for the receiver it leaves.
+    if (m_startDocuments.isEmpty())
+        checkReceiverAtStart();
+    else
+        QTimer::singleShot(0, this, &App::openStartDocuments);
     emit Opened();
+}
+
+void App::openAtStart(const QStringList& documents) {
+    m_startDocuments = documents;
+}
+
+void App::openStartDocuments() {
+    if (m_startDocuments.isEmpty()) {
+        checkReceiverAtStart();
+        return;
+    }
+    // The next one, or the check, follows whatever this one does, a failure included.
+    const auto next = qScopeGuard([this] { QTimer::singleShot(0, this, &App::openStartDocuments); });
+    Event_OpenDocument(m_startDocuments.takeFirst());
+}
+
+// The start's one receiver check. The example receiver of a first start is nobody's and is
+// never checked (a receiver given for the first start, the demo's, is); with no receiver chosen
+// (the user stays offline) there is nothing to check.
+void App::checkReceiverAtStart() {
+    const Globals::State& g = Globals::state();
+    const bool receiver =
+        !BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString) && AppMainWindow::selectedBox() >= 0;
+    if (receiver && g.ShowAbout)
+        AppDeps::CheckBoxAvailable();
+    AppMainWindow::releaseReceiverCheck(receiver);
 }
 
 void App::Event_Close() {

@@ -66,6 +66,9 @@ public:
     // The running program opens documents handed over later, one after the other, and comes
     // to the front.
     std::optional<int> claimPreferences(const QStringList& documents);
+    // The documents the program is started with: they open once the start-up has ended, one
+    // after the other, and the start's receiver check waits for them.
+    void openAtStart(const QStringList& documents);
 
     // ---- menu handlers: each answers the menu item of its name; true when handled ----
     bool _HelpDebug_Action();
@@ -168,6 +171,10 @@ signals:
 private:
     // The start-up from the receiver menu on: what follows the receiver choice.
     void finishOpen();
+    // The documents of the start, one at a time, then the start's receiver check.
+    void openStartDocuments();
+    void checkReceiverAtStart();
+    QStringList m_startDocuments;
     void applyToolTips();
     void applyEdition();
     void openUrl(const QString& url);

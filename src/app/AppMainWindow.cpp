@@ -211,6 +211,16 @@ void buildAllPanes() {
     ::wMain::instance()->buildAllPanes();
 }
 
+void holdReceiverCheck() {
+    wMain();
+    ::wMain::instance()->holdReceiverCheck();
+}
+
+void releaseReceiverCheck(bool run) {
+    wMain();
+    ::wMain::instance()->releaseReceiverCheck(run);
+}
+
 void showNoReceiverYet() {
     wMain();
     ::wMain::instance()->showNoReceiverYet();

@@ -51,6 +51,10 @@ int selectedBox();
 void showSelectStartBox(QObject* context, std::function<void()> then);
 // wMain.CreateDreamboxMenu.
 void CreateDreamboxMenu();
+// The start's receiver check waits while held; the release runs the check asked for meanwhile
+// once, for the receiver current then, or drops it (run false).
+void holdReceiverCheck();
+void releaseReceiverCheck(bool run);
 // No receiver has been set up yet: the window opens on the Boxes page, which says how to add
 // one.
 void showNoReceiverYet();

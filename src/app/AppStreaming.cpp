@@ -20,11 +20,15 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace AppStreaming {
 
 namespace {
+
+// The window whose streaming pane had its refresh stopped before the pane was built.
+QPointer<wMain> g_refreshStoppedFor;
 
 // The program's icon with the status strip along its bottom, as the tray shows it.
 QIcon trayIcon(const QImage& strip) {
@@ -47,7 +51,14 @@ wStream* builtStreamPane() {
 }
 
 void install() {
-    wMain::setPaneFactory(wMain::Streaming, [](QWidget* page) { return new wStream(page); });
+    wMain::setPaneFactory(wMain::Streaming, [](QWidget* page) {
+        auto* p = new wStream(page);
+        // The refresh runs from the pane's making; stopped before it was built, it stays stopped.
+        if (g_refreshStoppedFor && g_refreshStoppedFor == wMain::instance())
+            p->RefreshTimer->setMode(Timer::ModeOff);
+        g_refreshStoppedFor = nullptr;
+        return p;
+    });
 
     wStream::Hooks& h = wStream::hooks();
     h.showEpgOfService = [](const QString& reference, const QString& name) {
@@ -109,10 +120,12 @@ void install() {
                              p->UpdateUserInterface();
                      });
 
-    // The refresh stops with the other panes' timers; a pane not built yet has none running.
+    // The refresh stops with the other panes' timers; a pane not built yet starts stopped.
     AppMainWindow::chainStopAllTimers(QStringLiteral("streaming"), [] {
         if (wStream* p = builtStreamPane())
             p->RefreshTimer->setMode(Timer::ModeOff);
+        else if (wMain::exists())
+            g_refreshStoppedFor = wMain::instance();
     });
 }
 

@@ -151,6 +151,11 @@ public:
     void SetPreferenceTab(int tab);
     void doBouquetStartAction();
     void initGUI();
+    // The start holds the receiver check until it has asked what comes first (the documents it
+    // was started with). The release runs the check asked for meanwhile once, for the receiver
+    // current then, or drops it (run false: nobody's receiver, none chosen).
+    void holdReceiverCheck();
+    void releaseReceiverCheck(bool run);
     void SetMainWindowToDefaultSize();
     // The layout's size for the panes, with the menu bar above them.
     QSize defaultSize() const;
@@ -299,6 +304,8 @@ private:
     void mount(const QString& scheme, const QString& path);
     void afterNfsMount(const QString& answer);
     void setTitleForBox();
+    // The bouquet editor's receiver check, then its start action when the receiver answers.
+    void checkReceiverForStartAction();
     // A message with an Ok button (through the hook in tests).
     void tellUser(const QString& message);
     // The about page shows File and Edit with Quit and Preferences only.
@@ -314,6 +321,8 @@ private:
     bool m_panesShown = false;
     bool m_noReceiverYet = false;
     bool m_switched = false;
+    bool m_checkHeld = false;
+    bool m_checkAsked = false;
     QList<QPointer<QAction>> m_trimmedForAbout;
     bool m_toolMenusShown = true;
     ChannelLogger* m_logger = nullptr;

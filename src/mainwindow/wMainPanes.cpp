@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 void checkBoxAvailable(std::function<void(bool)> done) {
@@ -118,19 +120,36 @@ void wMain::ToolsPanel_Change() {
         setTitle(Dreambox::state().BoxName + QStringLiteral(" ") +
                  Globals::BracketString(shown->titleDetail()));
         shown->showPane();
-        if (ServiceModul::state().myServices.isEmpty()) {
-            QPointer<wMain> self(this);
-            checkBoxAvailable([self](bool answers) {
-                if (self && answers)
-                    self->doBouquetStartAction();
-            });
-        }
+        if (ServiceModul::state().myServices.isEmpty())
+            checkReceiverForStartAction();
     } else if (shown) {
         shown->showPane();
     }
     if (g.wFtpPicturePreviewIsOpen)
         openTool(tab == FTP ? QStringLiteral("wFtpPicturePreview:show")
                             : QStringLiteral("wFtpPicturePreview:hide"));
+}
+
+void wMain::checkReceiverForStartAction() {
+    if (m_checkHeld) {
+        m_checkAsked = true;
+        return;
+    }
+    QPointer<wMain> self(this);
+    checkBoxAvailable([self](bool answers) {
+        if (self && answers)
+            self->doBouquetStartAction();
+    });
+}
+
+void wMain::holdReceiverCheck() {
+    m_checkHeld = true;
+}
+
+void wMain::releaseReceiverCheck(bool run) {
+    m_checkHeld = false;
+    if (std::exchange(m_checkAsked, false) && run)
+        checkReceiverForStartAction();
 }
 
 void wMain::doBouquetStartAction() {
@@ -194,13 +213,8 @@ void wMain::initGUI() {
 
     const int tab = ToolsPanel->Value();
     if (tab == Bouquets) {
-        if (!Globals::state().ShowAbout) {
-            QPointer<wMain> self(this);
-            checkBoxAvailable([self](bool answers) {
-                if (self && answers)
-                    self->doBouquetStartAction();
-            });
-        }
+        if (!Globals::state().ShowAbout)
+            checkReceiverForStartAction();
     } else if (MainPane* p = pane(tab)) {
         p->reloadForReceiver();
     }

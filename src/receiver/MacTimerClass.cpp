@@ -6,6 +6,7 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsTime.h"
+#include "core/QuarnPrefs.h"
 #include "receiver/BoxAddress.h"
 #include "receiver/Dreambox.h"
 #include "receiver/EpgClass.h"
@@ -21,9 +22,15 @@
 MacTimerHooks& macTimerHooks() {
     static MacTimerHooks h = [] {
         MacTimerHooks d;
+        // The streaming page's choice; before that page is built (a timer due at start), the
+        // stored one, which the page will show.
         d.allAudioTracks = [] {
-            const auto& control = Globals::hooks().prefsControl;
-            return control && control("rbStreamAudioTracks").toInt() == 1;
+            if (const auto& control = Globals::hooks().prefsControl) {
+                const QVariant chosen = control(QStringLiteral("rbStreamAudioTracks"));
+                if (chosen.isValid())
+                    return chosen.toInt() == 1;
+            }
+            return QuarnPrefs::GetPref(QStringLiteral("StreamAudioTracksToDisk"), 1) == 1;
         };
         return d;
     }();

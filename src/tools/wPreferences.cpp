@@ -29,7 +29,7 @@ wPreferences::wPreferences(QWidget* parent) : QWidget(parent) {
     connectTable();
     AddMenuHandlers();
     rebuildList();
-    fillFromSelectedRow();
+    fillFromSelectedRow(false);
     installPrefsControl();
     // Every page's value is restored at start, whether or not the pane is ever shown.
     openPages();
@@ -206,7 +206,7 @@ void wPreferences::showCell(int row, int column) {
         setBoxValues();
 }
 
-void wPreferences::fillFromSelectedRow() {
+void wPreferences::fillFromSelectedRow(bool toReceiver) {
     const BoxesTable& t = BoxesTable::instance();
     const int r = t.ListIndex();
     m_filling = true;
@@ -226,10 +226,13 @@ void wPreferences::fillFromSelectedRow() {
         efBoxData(8)->setToolTip(LanguageConstants::kPortForwardedToPort() + efBoxData(2)->Text());
     }
     m_filling = false;
-    if (r >= 0) {
-        updateNetworkType();
+    if (r < 0)
+        return;
+    updateNetworkType();
+    if (toReceiver)
         setBoxValues();
-    }
+    else
+        showBoxValues();
 }
 
 void wPreferences::setBoxValues() {
@@ -239,6 +242,11 @@ void wPreferences::setBoxValues() {
         BoxesTable::copyCellToState(i, efBoxData(i)->Text(), s);
     s.BoxIsInternet = rbNetworkType(1)->Value();
     s.BoxUsingHTTPS = bbHttps->Value();
+    showBoxValues();
+    BoxesTable::instance().updateTitle();
+}
+
+void wPreferences::showBoxValues() {
     const QString portCaption =
         bbHttps->Value() ? LanguageConstants::kHttpsPort() : LanguageConstants::kHttpPort();
     Labels(2)->setText(portCaption);
@@ -247,7 +255,6 @@ void wPreferences::setBoxValues() {
     cbCableBox->setVisible(e1);
     // Through the layout, which would otherwise put back the width it was created with.
     put(efBoxData(5), 275, 194, e1 ? 101 : 171, 22);
-    BoxesTable::instance().updateTitle();
 }
 
 void wPreferences::doNewBox() {

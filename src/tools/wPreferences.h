@@ -387,7 +387,13 @@ private:
     // Places a page holder over its whole tab.
     void placeHolder(Canvas* holder);
     void connectTable();
-    void fillFromSelectedRow();
+    // The fields show the selected row; toReceiver also copies them into the current receiver
+    // (a selection). A pane built after the start shows the row and changes nothing the start
+    // did with the receiver (its generation, the title).
+    void fillFromSelectedRow(bool toReceiver = true);
+    // What the page shows of the current receiver: the port captions, the cable box, the
+    // model field's width.
+    void showBoxValues();
     void showCell(int row, int column);
     void rebuildList();
     void updateNetworkType();

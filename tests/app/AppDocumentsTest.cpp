@@ -180,18 +180,36 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
     EXPECT_EQ(plain.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(plain.exitCode(), 0);
 
-    // A document named as the file manager's folder sees it.
-    write("Box Profiles.vlt", "Attic,10.0.0.7,8080,admin,pw\rCellar,10.0.0.8,80,root,");
+    // A document named as the file manager's folder sees it; a name that starts with '-' comes
+    // after "--".
+    const struct {
+        QStringList args;
+        QString file;
+        QByteArray receivers;
+        int count;
+        QString first;
+    } handed[] = {
+        {{"Box Profiles.vlt"},
+         "Box Profiles.vlt",
+         "Attic,10.0.0.7,8080,admin,pw\rCellar,10.0.0.8,80,root,",
+         2,
+         "Attic"},
+        {{"--", "-Loft.vlt"}, "-Loft.vlt", "Loft,10.0.0.9,80,root,", 1, "Loft"},
+    };
     Answerer answer;
-    answer.arm(Qt::Key_Return);
-    QProcess second;
-    startProgram(second, dir.path(), {"Box Profiles.vlt"});
-    ASSERT_TRUE(waitUntil([&] {
-        return second.state() == QProcess::NotRunning && AppMainWindow::boxCount() == 2;
-    })) << second.readAllStandardError().toStdString();
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(answer.said.value(0), "Replace your receivers with the ones in \"Box Profiles.vlt\"?");
-    EXPECT_EQ(Dreambox::state().BoxName, QString("Attic"));
+    for (const auto& h : handed) {
+        SCOPED_TRACE(h.file.toStdString());
+        write(h.file, h.receivers);
+        answer.arm(Qt::Key_Return);
+        QProcess later;
+        startProgram(later, dir.path(), h.args);
+        ASSERT_TRUE(waitUntil([&] {
+            return later.state() == QProcess::NotRunning && AppMainWindow::boxCount() == h.count;
+        })) << later.readAllStandardError().toStdString();
+        EXPECT_EQ(later.exitCode(), 0);
+        EXPECT_EQ(answer.said.value(0), "Replace your receivers with the ones in \"" + h.file + "\"?");
+        EXPECT_EQ(Dreambox::state().BoxName, h.first);
+    }
     // The later starts wrote no settings of their own.
     EXPECT_FALSE(QFile::exists(prefFile()));
 }

@@ -374,3 +374,43 @@ TEST(ProgramShell, QuitWhileTheStartupChoicePingsSilentReceivers) {
                 << pid.toStdString();
     }
 }
+
+// An option the program does not know ends the start at once, naming it and pointing to --help,
+// with the status GNU programs give: before a display or a preference file is asked for. A file
+// whose name starts with '-' is named after "--".
+TEST(ProgramShell, AnUnknownOptionIsNamedAndEndsTheStart) {
+    const QStringList refused[] = {{"--bogus"}, {"-x"}, {"--debug-loging"}, {"Box Profiles.vlt", "-odd.vlt"}};
+    for (const QStringList& args : refused) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QTemporaryDir home;
+        QProcessEnvironment env = environment(home);
+        // Starting for real would need this display, which is not there.
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(VELTRANO_BINARY, args);
+        ASSERT_TRUE(p.waitForFinished(kEventWaitMs));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+                  "veltrano: unknown option '" + args.last() +
+                      "'\nTry 'veltrano --help' for more information.\n");
+        EXPECT_FALSE(QFile::exists(home.filePath("config")));
+    }
+
+    // Qt's own options are taken, and after "--" every argument is a file: the program starts,
+    // and the file "--version" is no question about the version.
+    QTemporaryDir home;
+    QFile file(home.filePath("--version"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QProcess p;
+    p.setWorkingDirectory(home.path());
+    start(p, home, {"-platform", "offscreen", "--", "--version"});
+    const ProgramRun run = stop(p);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
+}

@@ -4,6 +4,7 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
 #include "receiver/EpgClass.h"
 #include "receiver/ReceiverQueue.h"
 #include "receiver/VLCRuns.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -119,6 +121,7 @@ TEST_F(MacTimerClassTest, RecordsFromItsOwnReceiverAfterASwitch) {
     MacTimerClass t = timerAround(5, 600);
     t.sRef = "1:0:19:7863:41A:1:C00000:0:0:0:";
     t.EventName = "News: Weather";
+    macTimerHooks().allAudioTracks = [] { return false; };
     QString startedFile;
     macTimerHooks().started = [&](MacTimerClass&, const std::shared_ptr<VLCShell>&, const QString& file) {
         startedFile = file;
@@ -279,3 +282,35 @@ TEST_F(MacTimerClassTest, ValuesFromEpgAndTheCopiedReceiver) {
 }
 
 } // namespace
+
+// "All audio tracks" for a recording is the streaming page's choice; before that page is built
+// (a timer due at start) it is the stored choice, the one the page will show, all tracks unless
+// the user chose the current one.
+TEST_F(MacTimerClassTest, AllAudioTracksFollowTheStoredChoiceUntilTheStreamingPageIsBuilt) {
+    const struct {
+        std::optional<int> stored;
+        QVariant page; // invalid: no page answers
+        bool all;
+    } cases[] = {
+        {std::nullopt, QVariant(), true},
+        {1, QVariant(), true},
+        {0, QVariant(), false},
+        {1, 0, false},
+        {0, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored.value_or(-1) << " " << c.page.toString().toStdString());
+        QuarnPrefs::reset();
+        if (c.stored)
+            QuarnPrefs::SetPref("StreamAudioTracksToDisk", *c.stored);
+        // A page of another pane answers for its own controls only.
+        Globals::hooks().prefsControl = [&c](const QString& name) {
+            return name == "rbStreamAudioTracks" ? c.page : QVariant();
+        };
+        EXPECT_EQ(macTimerHooks().allAudioTracks(), c.all);
+    }
+    Globals::hooks().prefsControl = {};
+    QuarnPrefs::SetPref("StreamAudioTracksToDisk", 1);
+    EXPECT_TRUE(macTimerHooks().allAudioTracks());
+    QuarnPrefs::reset();
+}

@@ -1,0 +1,214 @@
+// The start as main() runs it, with a document, a receiver that answers or not, and panes that
+// come after the window's first paint: what is asked, in which order, and what stays as the
+// start made it. The receiver check pings through a real program that writes down whom it was
+// asked about; the questions are the real ones, answered by keys.
+#include "AppFixture.h"
+
+#include "channels/ServiceModul.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/PreferencesPane.h"
+#include "mainwindow/wMain.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Timer.h"
+#include "streaming/wStream.h"
+#include "support/TestScript.h"
+#include "support/Wait.h"
+#include "support/WindowMouse.h"
+#include "tools/wPreferences.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class StartOrder : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        pings = dir.filePath("pinged");
+        watch();
+    }
+    void TearDown() override {
+        watcher.stop();
+        for (const QPointer<QMessageBox>& box : seen)
+            if (box)
+                box->close();
+        AppFixture::TearDown();
+    }
+
+    // The stored preferences of a user past the first start, with a ping that answers or not;
+    // then a new run of the program, whose receiver calls are its own.
+    void storedPreferences(bool receiverAnswers, const QList<QPair<QString, QVariant>>& values) {
+        const QString ping = TestScript::write(
+            dir.filePath("ping"), "for a; do last=$a; done\necho \"$last\" >> '" + pings.toUtf8() +
+                                      "'\nexit " + (receiverAnswers ? "0" : "1") + "\n");
+        QuarnPrefs::InitPrefFile("Veltrano3.pref", true);
+        QuarnPrefs::SetPref("FirstStartOfVeltrano", false);
+        QuarnPrefs::SetPref("ShowAbout", false);
+        QuarnPrefs::SetPref("LastUsedVersion", App::AppVersion());
+        QuarnPrefs::SetPref("cbCheckVersion", false);
+        QuarnPrefs::SetPref("Path_ping", ping);
+        for (const auto& [key, value] : values)
+            QuarnPrefs::SetPref(key, value);
+        ASSERT_TRUE(QuarnPrefs::WritePrefFile());
+        restart();
+        AppDeps::hooks().ping = nullptr;
+        AppDeps::hooks().receiverCall = nullptr;
+        // Every receiver check of the bouquet editor is noted as it begins.
+        AppMainWindow::wMain();
+        auto check = wMain::hooks().checkBoxAvailable;
+        wMain::hooks().checkBoxAvailable = [this, check](std::function<void(bool)> done) {
+            log << "check " + Dreambox::state().BoxName;
+            check(std::move(done));
+        };
+    }
+
+    // Notes every message as it comes up, and whether another one is up beside it, and answers
+    // it by a key as the user gives it.
+    void watch() {
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, &watcher, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || seen.contains(box))
+                    continue;
+                seen << box;
+                const QString text = box->text();
+                const bool replace = text.startsWith("Replace your receivers");
+                const bool notResponding = text.contains("is not responding");
+                QString entry = notResponding ? "not responding: " + text.section('"', 1, 1)
+                                              : (replace ? "ask: " : "info: ") + text;
+                for (const QPointer<QMessageBox>& other : seen)
+                    if (other && other != box && other->isVisible())
+                        entry += " (over another message)";
+                log << entry;
+                QTest::keyClick(WindowMouse::windowOf(box), replace         ? replaceKey
+                                                            : notResponding ? Qt::Key_Escape
+                                                                            : Qt::Key_Return);
+                return;
+            }
+        });
+        watcher.start();
+    }
+
+    // The start as main() makes it.
+    void start(const QStringList& documents = {}) {
+        app->openAtStart(documents);
+        app->Event_Open();
+        AppMainWindow::Open();
+    }
+
+    QString write(const QString& name, const QByteArray& content) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+    QStringList pinged() const {
+        QFile f(pings);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    }
+    static wMain* window() { return wMain::instance(); }
+    static bool allPanesBuilt() {
+        for (int tab = 0; tab < 7; ++tab)
+            if (!window()->builtPane(tab))
+                return false;
+        return true;
+    }
+
+    QTemporaryDir dir;
+    QString pings;
+    QStringList log;
+    QTimer watcher;
+    QList<QPointer<QMessageBox>> seen;
+    Qt::Key replaceKey = Qt::Key_Escape;
+};
+
+} // namespace
+
+// A receiver document opened from the desktop starts the program: its question comes first and
+// alone; then one check, of the receiver that the answer leaves chosen.
+TEST_F(StartOrder, ADocumentsQuestionComesFirstAndTheCheckFollowsForTheReceiverItLeaves) {
+    const struct {
+        Qt::Key answer;
+        QString receiver, address;
+    } cases[] = {{Qt::Key_Return, "Attic", "10.0.0.7"}, {Qt::Key_Escape, "Old", "10.0.0.1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receiver.toStdString());
+        storedPreferences(false, {{"BoxesPrefsString", QString("Old,10.0.0.1,80,root,")}});
+        replaceKey = c.answer;
+        log.clear();
+        start({write("Box Profiles.vlt", "Attic,10.0.0.7,80,root,")});
+        ASSERT_TRUE(waitUntil([&] { return log.filter("info: ").size() == 1; }))
+            << log.join('\n').toStdString();
+        EXPECT_EQ(log, (QStringList{"ask: Replace your receivers with the ones in \"Box Profiles.vlt\"?",
+                                    "check " + c.receiver, "not responding: " + c.receiver,
+                                    "info: Use Box menu to reconnect!"}));
+        EXPECT_EQ(pinged(), QStringList{c.address});
+        QFile::remove(pings);
+    }
+}
+
+// On the second start of a user who has not added a receiver, the example row is not checked:
+// nothing is asked, and the Boxes page says how to add one, as on the first start.
+TEST_F(StartOrder, TheUntouchedExampleIsNotCheckedAndTheBoxesPageSaysHowToAddOne) {
+    storedPreferences(false, {});
+    start();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    EXPECT_TRUE(pinged().isEmpty());
+    wPreferences* prefs = static_cast<PreferencesPane*>(window()->wPreferences1())->preferences();
+    EXPECT_TRUE(prefs->stNoReceiverYet->isVisibleTo(prefs));
+}
+
+// "Load last settings" at start: the folder is loaded before the window's panes are built (the
+// receiver answered at once), and the preferences pane built afterwards undoes nothing: the
+// receiver stays Enigma2, as the folder made it, and the title names the folder.
+TEST_F(StartOrder, APaneBuiltAfterTheStartActionKeepsWhatItLoaded) {
+    const QString folder = dir.filePath("e2-3360");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fixture = FIXTURES_DIR "/settings/e2-3360";
+    for (const QString& name : QDir(fixture).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fixture + "/" + name, folder + "/" + name));
+    storedPreferences(true, {{"BoxesPrefsString", QString("Attic,10.0.0.7,80,root,")},
+                             {"rbAutoGetFromBox", false},
+                             {"rbProgramStartBouquetDoNothing", false},
+                             {"rbAutoLoadLastSettings", true},
+                             {"DefaultSettingsFolder", folder}});
+    app->Event_Open();
+    ASSERT_TRUE(waitUntil([] { return !ServiceModul::state().myServices.isEmpty(); }))
+        << log.join('\n').toStdString();
+    ASSERT_EQ(window()->builtPane(wMain::Preferences), nullptr);
+    EXPECT_EQ(Dreambox::state().BoxOS, "enigma2");
+    EXPECT_TRUE(window()->windowTitle().contains("Attic (e2-3360)")) << window()->windowTitle().toStdString();
+
+    AppMainWindow::Open();
+    ASSERT_TRUE(waitUntil(allPanesBuilt));
+    EXPECT_EQ(Dreambox::state().BoxOS, "enigma2");
+    EXPECT_TRUE(window()->windowTitle().contains("Attic (e2-3360)")) << window()->windowTitle().toStdString();
+    window()->refreshMenus();
+    EXPECT_TRUE(MenuBar1::item(window()->menuBar(), "ToolsPlugins")->isEnabled());
+    EXPECT_EQ(log, QStringList{"check Attic"});
+}
+
+// The receiver does not answer before the streaming pane is built: the check stops the refresh,
+// and the pane built later starts with it stopped, as if it had been there.
+TEST_F(StartOrder, ARefreshStoppedBeforeItsPaneIsBuiltStaysStopped) {
+    storedPreferences(false, {{"BoxesPrefsString", QString("Attic,10.0.0.7,80,root,")}});
+    app->Event_Open();
+    ASSERT_TRUE(waitUntil([&] { return log.filter("info: ").size() == 1; })) << log.join('\n').toStdString();
+    ASSERT_EQ(window()->builtPane(wMain::Streaming), nullptr);
+    AppMainWindow::Open();
+    ASSERT_TRUE(waitUntil(allPanesBuilt));
+    auto* stream = dynamic_cast<wStream*>(window()->builtPane(wMain::Streaming));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->RefreshTimer->Mode(), Timer::ModeOff);
+}
