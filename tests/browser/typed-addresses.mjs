@@ -30,7 +30,18 @@ try {
         // A tab of its own: a page that goes on by itself cannot cut the next one short.
         const tab = await context.newPage();
         tab.setDefaultTimeout(120000);
-        // What the server answered the typed address (a waiting page may go on by itself).
+        // What the server answered the typed address. A waiting page that goes on by itself
+        // would take its answer away before it is read: the tab goes nowhere after it (the
+        // typed address's own redirects still go through, its request as the browser sent it).
+        let typed = true;
+        await tab.route("**/*", (route) => {
+            const request = route.request();
+            if (!request.isNavigationRequest() || request.redirectedFrom() || typed) {
+                typed = false;
+                return route.continue();
+            }
+            return route.abort();
+        });
         const response = await tab.goto(base + path, { waitUntil: "commit" });
         const html = await response.text();
         await tab.close();

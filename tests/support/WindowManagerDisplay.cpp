@@ -47,8 +47,20 @@ WindowManagerDisplay::WindowManagerDisplay() {
         if (!m_missing.isEmpty())
             return;
     }
-    if (startServer())
-        startWindowManager();
+    // A server that goes again before the window manager is on it (seen once beside other
+    // runs' servers) is started anew, a few times; what went wrong the last time is told.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_missing.clear();
+        if (startServer() && startWindowManager())
+            return;
+        stop(m_windowManager);
+        stop(m_server);
+        m_missing += QStringLiteral(" (display %1; its server %2: %3)")
+                         .arg(m_display,
+                              m_server.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                           : QStringLiteral("ended"),
+                              QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed());
+    }
 }
 
 WindowManagerDisplay::~WindowManagerDisplay() {
