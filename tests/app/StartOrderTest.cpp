@@ -41,6 +41,8 @@ protected:
             if (box)
                 box->close();
         AppFixture::TearDown();
+        // The stored preferences were this test's own.
+        QFile::remove(prefFile());
     }
 
     // The stored preferences of a user past the first start, with a ping that answers or not;
