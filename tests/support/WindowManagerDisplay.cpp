@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include "support/Wait.h"
@@ -47,9 +48,9 @@ WindowManagerDisplay::WindowManagerDisplay() {
         if (!m_missing.isEmpty())
             return;
     }
-    // A server that goes again before the window manager is on it (seen once beside other
-    // runs' servers) is started anew, a few times; what went wrong the last time is told.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A display that is taken, or a server that goes again before the window manager is on it,
+    // is tried anew, a few times; what went wrong the last time is told.
+    for (int attempt = 0; attempt < 5; ++attempt) {
         m_missing.clear();
         if (startServer() && startWindowManager())
             return;
@@ -69,9 +70,12 @@ WindowManagerDisplay::~WindowManagerDisplay() {
 }
 
 bool WindowManagerDisplay::startServer() {
-    // The server picks a free display and writes its number once it takes connections.
+    // A display of its own at random, not the lowest free one, which test runs in other private
+    // networks starting at the same moment would all go for; the server writes its number once
+    // it takes connections.
+    const QString wanted = ":" + QString::number(100 + QRandomGenerator::global()->bounded(30000));
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
-    m_server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1366x768x24"});
+    m_server.start("Xvfb", {wanted, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1366x768x24"});
     QByteArray number;
     const bool told = waitUntil([&] {
         number += m_server.readAllStandardOutput();
