@@ -33,9 +33,13 @@ struct State {
     // (file and line), or a file the set cannot do without as unreadable; an open that meets
     // one is refused whole. Empty when none was.
     QString ReadError;
-    // How each file of the opened set was written and what it held, by lower-case name: a
-    // save writes a file again only when what it holds changed, and then in its own form.
+    // How each file of the opened set was written and what it held, by its name in the folder:
+    // a save writes a file again only when what it holds changed, and then in its own form.
     QHash<QString, SetFileForm::Form> Forms;
+    // The names (as an index or the program spells them) that were read from a file spelled in
+    // another letter case, no file of their own spelling being there: the file each was read
+    // from. A save writes that file under the name it has.
+    QHash<QString, QString> ReadItems;
     // True while a folder is opened: the forms of the files read are noted.
     bool NotingForms = false;
     // Bouquets a list names whose file is missing: they stay in the list, after the bouquet

@@ -10,6 +10,7 @@
 #include "channels/RecordBlocks.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 
 namespace BouquetsModule {
@@ -90,16 +91,17 @@ class ListedFolder {
 public:
     explicit ListedFolder(const QString& folder) : folder_(folder), items_(folder) {}
 
-    // The item named name, letter case ignored; empty when there is none.
-    QString item(const QString& name) const { return items_.find(name); }
-    // The path of name in the folder: of the item so named without regard to case when the
-    // exact name is missing.
+    // The item named name: of exactly that spelling, else one in another letter case; empty
+    // when there is none. An open notes which it read.
+    QString item(const QString& name) const {
+        const QString found = items_.find(name);
+        detail::noteReadAs(name, found);
+        return found;
+    }
+    // The path of name in the folder: of the item item() finds, else of name itself.
     QString path(const QString& name) const {
-        const QString exact = ChannelFiles::join(folder_, name);
-        if (QFileInfo::exists(exact))
-            return exact;
         const QString found = item(name);
-        return found.isEmpty() ? exact : ChannelFiles::join(folder_, found);
+        return ChannelFiles::join(folder_, found.isEmpty() ? name : found);
     }
     const QString& folder() const { return folder_; }
 
@@ -141,7 +143,7 @@ QString withoutServicePrefix(const QString& line) {
 // A bouquet whose file is missing or could not be read stays in its list where it stood; the
 // open names the file, and a save leaves one that could not be read as it is.
 void keepMissing(const QString& file, bool tv, const Bouquet& bouquet, const BouquetList& loaded) {
-    if (QFileInfo(file).isFile())
+    if (PathBytes::isFile(file))
         detail::noteUnread(file);
     else
         state().MissingBouquetFiles << QFileInfo(file).fileName();
@@ -332,9 +334,9 @@ void applyAlternativesRenames(Bouquet& bouquet) {
 bool createTvRadioEpl(const QString& folder, bool* tvWritten) {
     *tvWritten = writeSetFile(folder, QStringLiteral("userbouquets.tv.epl"), listText(true, true), kListLayout);
     if (!*tvWritten)
-        host().showMessage(QStringLiteral("Error writing userbouquets.tv.epl"));
+        showWriteFailure(QStringLiteral("Error writing userbouquets.tv.epl"));
     if (!writeSetFile(folder, QStringLiteral("userbouquets.radio.epl"), listText(false, true), kListLayout)) {
-        host().showMessage(QStringLiteral("Error writing userbouquets.radio.epl"));
+        showWriteFailure(QStringLiteral("Error writing userbouquets.radio.epl"));
         return false;
     }
     return true;
@@ -370,17 +372,20 @@ QList<BouquetFile> userBouquetFiles(QString* refused) {
     QHash<QString, qsizetype> byName;
     for (const bool tv : {true, false}) {
         for (const auto& bouquet : tv ? box.UserTvBouquet : box.UserRadioBouquet) {
-            const QString name = UserBouquetFileName(bouquet->Service);
-            if (name.isEmpty()) {
+            const QString spelled = UserBouquetFileName(bouquet->Service);
+            if (spelled.isEmpty()) {
                 if (refused && refused->isEmpty()) {
                     refuseFileName(bouquet->Service, bouquet->Name);
                     *refused = bouquet->Service;
                 }
                 continue;
             }
-            const auto it = byName.constFind(name.toLower());
+            // The file it was read from, under the name that file has: names that differ only in
+            // letter case are other files, unless they were read from one.
+            const QString name = itemOf(spelled);
+            const auto it = byName.constFind(name);
             if (it == byName.constEnd()) {
-                byName.insert(name.toLower(), files.size());
+                byName.insert(name, files.size());
                 files.append({name, {{bouquet.get(), tv ? 0 : 1}}, tv});
             } else {
                 files[*it].copies.append({bouquet.get(), tv ? 0 : 1});
@@ -444,7 +449,7 @@ bool CreateUserbouquetFiles(const QString& folder) {
         }
         const int copy = file.copies.at(chosen).copy;
         if (!detail::writeSetFile(folder, file.name, texts.at(chosen), detail::kBouquetFileLayout, copy)) {
-            host().showMessage(QStringLiteral("Error writing ") + file.name);
+            detail::showWriteFailure(QStringLiteral("Error writing ") + file.name);
             return false;
         }
         for (qsizetype i = 0; i < file.copies.size(); ++i) {
@@ -638,7 +643,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     else
         bouquet.Name = impliedBouquetName(bouquet.Service, shown);
     if (state().NotingForms) {
-        const auto it = state().Forms.find(shown.toLower());
+        const auto it = state().Forms.find(shown);
         if (it != state().Forms.end()) {
             it->named = named;
             it->impliedName = named ? QString() : bouquet.Name;
@@ -684,12 +689,12 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
 bool CreateBouquets_tv_radio(const QString& folder) {
     if (!detail::writeSetFile(folder, QStringLiteral("bouquets.tv"), detail::listText(true, false),
                               detail::kListLayout)) {
-        host().showMessage(QStringLiteral("Error Writing: bouquets.tv"));
+        detail::showWriteFailure(QStringLiteral("Error Writing: bouquets.tv"));
         return false;
     }
     if (!detail::writeSetFile(folder, QStringLiteral("bouquets.radio"), detail::listText(false, false),
                               detail::kListLayout)) {
-        host().showMessage(QStringLiteral("Error Writing: bouquets.radio"));
+        detail::showWriteFailure(QStringLiteral("Error Writing: bouquets.radio"));
         return false;
     }
     return true;

@@ -49,6 +49,18 @@ void noteUnread(const QString& path);
 // Whether the opened set's file of that name could not be read: no writer writes over it.
 bool isUnread(const QString& name);
 
+// The file of the opened set that name (as an index or a writer spells it) was read from: name
+// itself but where only a file spelled in another letter case was there (State::ReadItems).
+QString itemOf(const QString& name);
+// While a folder is opened: name was read from item of the folder.
+void noteReadAs(const QString& name, const QString& item);
+
+// Why the last file a writer could not write failed, as the system says it ("No space left on
+// device"); empty when it gave no reason.
+QString writeFailure();
+// Shows a writer's message of a file it could not write, with why.
+void showWriteFailure(const QString& message);
+
 // How the writers lay out their texts.
 inline constexpr SetFileForm::Layout kBouquetFileLayout{true, u"#SERVICE ", false, true};
 inline constexpr SetFileForm::Layout kListLayout{true, u"#SERVICE: ", true};
@@ -96,6 +108,10 @@ struct SaveContext {
     // Files of the set that are links, written beside the file each names (temporary, file):
     // put in place just before the new folder is.
     QList<QPair<QString, QString>> throughLinks;
+    // File by file: every file is written under a temporary name beside the one it replaces
+    // (temporary, file), and all are put in place only once every file was written.
+    bool placeLater = false;
+    QList<QPair<QString, QString>> toPlace;
     // Files of the opened set that could not be read and so not be carried into the folder
     // saved (one other than theirs), each with why.
     QStringList notCarried;
@@ -131,7 +147,9 @@ QString listText(bool tv, bool enigma1);
 
 // The names (as in the folder) of the folder's items that make up a settings set of the
 // given generations: the service database, satellites.xml, the index files and the bouquet
-// files they name; with extras also the alternatives and the parental lists.
+// files they name; with extras also the alternatives and the parental lists. Each name is the
+// item of exactly that spelling, else one item spelled in another letter case: the items an
+// open of the folder reads, and no others.
 QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras);
 
 // Points the alternatives entries of a bouquet read in add-only mode at the names their

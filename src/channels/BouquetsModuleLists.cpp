@@ -107,7 +107,7 @@ bool saveAlternatives(const QString& folder) {
     bool ok = true;
     QHash<QString, const AlternativesClass*> written;
     for (const auto& alternative : state().myAlternatives) {
-        const QString key = alternative->FileName.toLower();
+        const QString& key = alternative->FileName;
         const auto it = written.constFind(key);
         if (it != written.constEnd()) {
             if (!sameContent(**it, *alternative)) {
@@ -125,7 +125,7 @@ bool saveAlternatives(const QString& folder) {
         // Made here or taken from a folder listing; never a path.
         if (!FileNames::isPlain(alternative->FileName) ||
             !writeSetFile(folder, alternative->FileName, alternative->FileText(), kBouquetFileLayout)) {
-            host().showMessage(QStringLiteral("Error writing ") + alternative->FileName);
+            showWriteFailure(QStringLiteral("Error writing ") + alternative->FileName);
             ok = false;
         }
     }
@@ -139,10 +139,10 @@ bool saveBlackAndWhiteList(const QString& folder) {
                                      std::pair{QStringLiteral("blacklist"), &box.ParentalBlacklist}}) {
         // An empty list the set did not have is not made; one that could not be read is left
         // as it is.
-        if ((text->isEmpty() && !state().Forms.contains(name)) || isUnread(name))
+        if ((text->isEmpty() && !state().Forms.contains(itemOf(name))) || isUnread(name))
             continue;
         if (!writeSetFile(folder, name, *text, kListTextLayout)) {
-            host().showMessage(QStringLiteral("Error writing ") + name);
+            showWriteFailure(QStringLiteral("Error writing ") + name);
             ok = false;
         }
     }
@@ -159,6 +159,7 @@ void OpenBlackAndWhitelist(const QString& folder) {
     auto& box = Dreambox::state();
     auto readList = [&folder](const QString& name) {
         const QString item = ChannelFiles::findItem(folder, name);
+        detail::noteReadAs(name, item);
         QByteArray bytes;
         if (item.isEmpty() || detail::readSetBytes(ChannelFiles::join(folder, item), bytes) != detail::ReadResult::Ok)
             return QString();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sys/PathBytes.h"
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelsHost.h"
@@ -20,25 +21,23 @@ namespace BouquetsModule::detail {
 namespace {
 
 SaveContext* g_save = nullptr;
+QString g_writeFailure;
+
+bool failWrite(const QString& why) {
+    g_writeFailure = why;
+    return false;
+}
 
 const SetFileForm::Form* formFor(const QString& name) {
     const auto& forms = state().Forms;
-    const auto it = forms.constFind(name.toLower());
+    const auto it = forms.constFind(itemOf(name));
     return it == forms.constEnd() ? nullptr : &*it;
-}
-
-// The item name a file of the set has: the one it was read under, in that letter case.
-QString itemFor(const QString& name, const SetFileForm::Form* form) {
-    if (!form)
-        return name;
-    const QString item = QFileInfo(form->path).fileName();
-    return item.compare(name, Qt::CaseInsensitive) == 0 ? item : name;
 }
 
 bool sameFile(const QString& a, const QString& b) {
     struct stat sa, sb;
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return PathBytes::fileStat(a, &sa) && PathBytes::fileStat(b, &sb) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 // What the save notes of rights it could not carry over: only a save that replaces the
@@ -53,9 +52,6 @@ FileAttributes::Lost* lostRights(SaveContext* save, const QString& from) {
     return *it == save->replacing ? &save->lost : nullptr;
 }
 
-// Writes target whole under a name beside it and renames it over target; a link is written
-// through (the file it names is replaced, the link stays). The new file gets the rights of the
-// one it replaces, or modeIfNew (when not negative) where there was none.
 // Writes the new text of real under a temporary name beside it, with real's rights (or
 // modeIfNew, when not negative, where real is missing); the temporary's path, or empty when
 // the write failed (nothing is left then).
@@ -63,32 +59,46 @@ QString writeBeside(const QString& real, const std::function<bool(const QString&
                     FileAttributes::Lost* lost, int modeIfNew) {
     QString error;
     const QString temp = FolderSwap::makeTempBeside(real, &error);
-    if (temp.isEmpty())
+    if (temp.isEmpty()) {
+        failWrite(error);
         return QString();
+    }
     bool ok;
     {
         ChannelFiles::DirectWrites direct;
         ok = write(temp);
     }
     if (!ok) {
-        QFile::remove(temp);
+        PathBytes::remove(temp);
         return QString();
     }
-    if (QFileInfo::exists(real))
+    if (PathBytes::exists(real))
         FileAttributes::carry(real, temp, lost);
     else if (modeIfNew >= 0)
-        ::chmod(QFile::encodeName(temp).constData(), mode_t(modeIfNew));
+        ::chmod(PathBytes::encode(temp).constData(), mode_t(modeIfNew));
     return temp;
 }
 
-bool replaceFile(const QString& target, const std::function<bool(const QString& temp)>& write,
-                 FileAttributes::Lost* lost, int modeIfNew) {
+// Writes target whole under a name beside it and renames it over target; a link is written
+// through (the file it names is replaced, the link stays). In a save that goes file by file
+// the rename waits until every file is written. Answers where the new text is (target, or the
+// temporary still to be put in place), empty when it could not be written.
+QString replaceFile(const QString& target, const std::function<bool(const QString& temp)>& write,
+                    FileAttributes::Lost* lost, int modeIfNew) {
     const QString real = FileAttributes::linkTarget(target);
     const QString temp = writeBeside(real, write, lost, modeIfNew);
     if (temp.isEmpty())
-        return false;
+        return QString();
+    if (SaveContext* save = currentSave(); save && save->placeLater) {
+        save->toPlace.append({temp, real});
+        return temp;
+    }
     QString error;
-    return FolderSwap::putInPlace(temp, real, &error);
+    if (!FolderSwap::putInPlace(temp, real, &error)) {
+        failWrite(error);
+        return QString();
+    }
+    return target;
 }
 
 // Puts the file kept as it was at target: nothing to do when it is there already, a second
@@ -103,17 +113,22 @@ bool keep(const QString& source, const QString& target) {
     FileAttributes::Lost* lost = lostRights(save, source);
     const QString from = lost ? source : FileAttributes::linkTarget(source);
     if (save && save->direct) {
-        QFile::remove(target);
+        PathBytes::remove(target);
         // Where no second name can be made (file systems without hard links, files of another
         // owner where hard links to them are not allowed), a copy.
         if ((lost && FileAttributes::link(source, target)) || FileAttributes::copy(from, target, lost)) {
             ChannelFiles::DirectWrites::note(target);
             return true;
         }
-        return false;
+        return failWrite(PathBytes::errorText(errno));
     }
-    return replaceFile(
-        target, [&](const QString& temp) { return FileAttributes::copy(from, temp, lost); }, lost, -1);
+    return !replaceFile(
+                target,
+                [&](const QString& temp) {
+                    return FileAttributes::copy(from, temp, lost) || failWrite(PathBytes::errorText(errno));
+                },
+                lost, -1)
+                .isEmpty();
 }
 
 // A file of the set that is a link, written while its folder is built anew: the new text goes
@@ -122,7 +137,7 @@ bool keep(const QString& source, const QString& target) {
 bool writeThroughLink(SaveContext& save, const QString& link, const QString& target,
                       const std::function<bool(const QString& path)>& write) {
     const QString real = FileAttributes::linkTarget(link);
-    const QString canonical = QFileInfo(real).canonicalFilePath();
+    const QString canonical = PathBytes::canonical(real);
     const QString inside = save.replacing + QLatin1Char('/');
     const QString destination =
         canonical.startsWith(inside)
@@ -133,17 +148,17 @@ bool writeThroughLink(SaveContext& save, const QString& link, const QString& tar
         return false;
     // The same link, with its owner and times.
     if (!FileAttributes::copy(link, target, &save.lost)) {
-        QFile::remove(temp);
-        return false;
+        const int e = errno;
+        PathBytes::remove(temp);
+        return failWrite(PathBytes::errorText(e));
     }
     save.throughLinks.append({temp, destination});
     return true;
 }
 
-void noteWritten(const QString& name, const QString& item, int copy, quint64 content,
-                 const std::optional<SetFileForm::Form>& form) {
+void noteWritten(const QString& item, int copy, quint64 content, const std::optional<SetFileForm::Form>& form) {
     if (SaveContext* save = currentSave())
-        save->written.append({name.toLower(), item, copy, content, form});
+        save->written.append({item, item, copy, content, form});
 }
 
 } // namespace
@@ -173,10 +188,9 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
     case FolderRead::Opened::Ok:
         break;
     case FolderRead::Opened::Elsewhere:
-        if (!QFileInfo(path).isFile())
+        if (!PathBytes::isFile(path))
             return ReadResult::Missing;
-        f.setFileName(path);
-        if (!f.open(QIODevice::ReadOnly))
+        if (!PathBytes::open(f, path, QIODevice::ReadOnly))
             return ReadResult::Unreadable;
         break;
     }
@@ -184,7 +198,7 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
     if (f.error() != QFileDevice::NoError)
         return ReadResult::Unreadable;
     if (state().NotingForms)
-        state().Forms.insert(QFileInfo(path).fileName().toLower(), SetFileForm::formOf(path, bytes));
+        state().Forms.insert(QFileInfo(path).fileName(), SetFileForm::formOf(path, bytes));
     if (bytes.startsWith(SetFileForm::bom()))
         bytes.remove(0, SetFileForm::bom().size());
     return ReadResult::Ok;
@@ -218,17 +232,20 @@ bool holdsAsRead(const QString& name, const QString& text, int copy) {
 
 bool writeSetFileWith(const QString& folder, const QString& name, quint64 content, int copy,
                       const std::function<bool(const QString& path, const SetFileForm::Form* form)>& write) {
+    g_writeFailure.clear();
     const SetFileForm::Form* form = formFor(name);
-    const QString item = itemFor(name, form);
+    const QString item = itemOf(name);
     const QString target = ChannelFiles::join(folder, item);
     if (form && form->content[copy] == content && SetFileForm::unchanged(*form)) {
         if (keep(form->path, target)) {
-            noteWritten(name, item, copy, content, std::nullopt);
+            noteWritten(item, copy, content, std::nullopt);
             return true;
         }
     }
     SaveContext* save = currentSave();
-    auto writeTo = [&](const QString& path) { return write(path, form); };
+    auto writeTo = [&](const QString& path) { return write(path, form) || failWrite(ChannelFiles::writeError()); };
+    // Where the new text is now: target, or a temporary to be put in place.
+    QString written = target;
     if (save && save->direct) {
         // The file read, in the folder this new one replaces: its rights go to the new file.
         FileAttributes::Lost* lost = form ? lostRights(save, form->path) : nullptr;
@@ -238,23 +255,43 @@ bool writeSetFileWith(const QString& folder, const QString& name, quint64 conten
         } else {
             if (!writeTo(target))
                 return false;
-            if (lost && QFileInfo::exists(form->path))
+            if (lost && PathBytes::exists(form->path))
                 FileAttributes::carry(form->path, target, lost);
             else if (form && form->mode >= 0)
-                ::chmod(QFile::encodeName(target).constData(), mode_t(form->mode));
+                ::chmod(PathBytes::encode(target).constData(), mode_t(form->mode));
         }
-    } else if (!replaceFile(target, writeTo, save ? &save->lost : nullptr, form ? form->mode : -1)) {
-        return false;
+    } else {
+        written = replaceFile(target, writeTo, save ? &save->lost : nullptr, form ? form->mode : -1);
+        if (written.isEmpty())
+            return false;
     }
     // A file the set did not have: its form is the one it was written in.
     std::optional<SetFileForm::Form> made;
     if (!form) {
-        QFile written(target);
-        if (written.open(QIODevice::ReadOnly))
-            made = SetFileForm::formOf(target, written.read(4096));
+        QFile file;
+        if (PathBytes::open(file, written, QIODevice::ReadOnly))
+            made = SetFileForm::formOf(written, file.read(4096));
     }
-    noteWritten(name, item, copy, content, made);
+    noteWritten(item, copy, content, made);
     return true;
+}
+
+QString writeFailure() {
+    return g_writeFailure;
+}
+
+void showWriteFailure(const QString& message) {
+    const QString why = writeFailure();
+    host().showMessage(why.isEmpty() ? message : message + QLatin1Char('\n') + why);
+}
+
+QString itemOf(const QString& name) {
+    return state().ReadItems.value(name, name);
+}
+
+void noteReadAs(const QString& name, const QString& item) {
+    if (state().NotingForms && name != item && !item.isEmpty())
+        state().ReadItems.insert(name, item);
 }
 
 bool writeSetFile(const QString& folder, const QString& name, const QString& text,
@@ -266,13 +303,13 @@ bool writeSetFile(const QString& folder, const QString& name, const QString& tex
 }
 
 void noteSaved(const QString& name, int copy, quint64 content) {
-    noteWritten(name, itemFor(name, formFor(name)), copy, content, std::nullopt);
+    noteWritten(itemOf(name), copy, content, std::nullopt);
 }
 
 void noteContents() {
     auto& forms = state().Forms;
     auto set = [&forms](const QString& name, int copy, quint64 content) {
-        const auto it = forms.find(name.toLower());
+        const auto it = forms.find(itemOf(name));
         if (it != forms.end())
             it->content[copy] = content;
     };

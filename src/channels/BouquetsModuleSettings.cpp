@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sys/PathBytes.h"
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "core/ChannelFiles.h"
@@ -45,23 +46,20 @@ void noteUnreadExtras(const QString& folder, bool lists) {
             item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
             (lists && (nameIs(item, QLatin1String("whitelist")) || nameIs(item, QLatin1String("blacklist"))));
         const QString path = ChannelFiles::join(folder, item);
-        if (extra && QFileInfo(path).isFile() && !detail::readFailure(path).isEmpty())
+        if (extra && PathBytes::isFile(path) && !detail::readFailure(path).isEmpty())
             detail::noteUnread(path);
     }
 }
 
 // The bouquet files that a folder's index files (kind "e2") or .epl lists ("e1") name; items
 // are the folder's.
-QStringList namedBouquetFiles(const QString& folder, const QStringList& items, bool enigma1) {
+QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1) {
     QStringList names;
     const QStringList lists = enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"),
                                                     QStringLiteral("userbouquets.radio.epl")}
                                       : QStringList{QStringLiteral("bouquets.tv"), QStringLiteral("bouquets.radio")};
     for (const QString& list : lists) {
-        const auto found = std::find_if(items.begin(), items.end(), [&list](const QString& item) {
-            return item.compare(list, Qt::CaseInsensitive) == 0;
-        });
-        const QString item = found == items.end() ? QString() : *found;
+        const QString item = items.find(list);
         QString text;
         if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
             continue;
@@ -87,8 +85,8 @@ bool copyRecursively(const QString& from, const QString& to, QStringList& copied
                      FileAttributes::Lost* lost) {
     if (FileAttributes::isLink(from))
         return FileAttributes::copy(from, to, lost);
-    if (QFileInfo(from).isDir()) {
-        if (::mkdir(QFile::encodeName(to).constData(), 0700) != 0)
+    if (PathBytes::isDir(from)) {
+        if (::mkdir(PathBytes::encode(to).constData(), 0700) != 0)
             return false;
         for (const QString& item : ChannelFiles::folderItems(from)) {
             // Files written through links into this folder are put in place later.
@@ -160,9 +158,10 @@ struct ModelSnapshot {
 namespace detail {
 
 QString readFailure(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    QFile file;
+    QString why;
+    if (!PathBytes::open(file, path, QIODevice::ReadOnly, &why))
+        return why;
     char buffer[64 * 1024];
     while (file.read(buffer, sizeof buffer) > 0) {
     }
@@ -193,19 +192,24 @@ void noteUnread(const QString& path) {
 
 bool isUnread(const QString& name) {
     const auto& unread = state().UnreadFiles;
-    return std::any_of(unread.begin(), unread.end(), [&name](const State::UnreadFile& u) {
-        return QFileInfo(u.path).fileName().compare(name, Qt::CaseInsensitive) == 0;
-    });
+    const QString item = itemOf(name);
+    return std::any_of(unread.begin(), unread.end(),
+                       [&item](const State::UnreadFile& u) { return QFileInfo(u.path).fileName() == item; });
 }
 
 } // namespace detail
 
 QString OpenLamedbOrServicesFile(const QString& folder) {
-    for (const QString& item : ChannelFiles::folderItems(folder)) {
-        const bool e2 = item.compare(QLatin1String("lamedb"), Qt::CaseInsensitive) == 0;
-        const bool e1 = item.compare(QLatin1String("services"), Qt::CaseInsensitive) == 0;
+    const ChannelFiles::FolderItems items(folder);
+    for (const QString& found : items.all()) {
+        const bool e2 = found.compare(QLatin1String("lamedb"), Qt::CaseInsensitive) == 0;
+        const bool e1 = found.compare(QLatin1String("services"), Qt::CaseInsensitive) == 0;
         if (!e1 && !e2)
             continue;
+        // The file of exactly that name where there is one.
+        const QString name = e2 ? QStringLiteral("lamedb") : QStringLiteral("services");
+        const QString item = items.find(name);
+        detail::noteReadAs(name, item);
         QByteArray bytes;
         const QString path = ChannelFiles::join(folder, item);
         const detail::ReadResult read = detail::readSetBytes(path, bytes);
@@ -228,8 +232,8 @@ bool SaveLamedbOrServices(const QString& folder) {
         name = QStringLiteral("lamedb");
     else
         return false;
-    const QString target = ChannelFiles::join(folder, name);
-    if (!QFileInfo(folder).isDir() || (QFileInfo::exists(target) && !QFileInfo(target).isWritable())) {
+    const QString target = ChannelFiles::join(folder, detail::itemOf(name));
+    if (!QFileInfo(folder).isDir() || (PathBytes::exists(target) && ::access(PathBytes::encode(target).constData(), W_OK) != 0)) {
         host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
         return false;
     }
@@ -264,7 +268,10 @@ bool SaveLamedbOrServices(const QString& folder) {
         return ok;
     };
     if (!detail::writeSetFileWith(folder, name, ServiceModul::ServicesContentHash(), 0, write)) {
-        host().showInfo(QStringLiteral("Error saving \"") + name + QStringLiteral("\" !"), true);
+        const QString why = detail::writeFailure();
+        host().showInfo(QStringLiteral("Error saving \"") + name + QStringLiteral("\" !") +
+                            (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+                        true);
         return false;
     }
     return true;
@@ -273,7 +280,7 @@ bool SaveLamedbOrServices(const QString& folder) {
 bool SaveSatellitesXml(const QString& folder) {
     if (!detail::writeSetFile(folder, QStringLiteral("satellites.xml"), ServiceModul::state().mySatellitesXML,
                               detail::kRawLayout)) {
-        host().showMessage(QStringLiteral("Error writing satellites.xml"));
+        detail::showWriteFailure(QStringLiteral("Error writing satellites.xml"));
         return false;
     }
     return true;
@@ -347,6 +354,7 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     state().UnreadFiles.clear();
     if (!justAdding) {
         state().Forms.clear();
+        state().ReadItems.clear();
         state().KeptListEntries.clear();
     }
     // The forms of the files read are noted for a full open only: an added folder's files
@@ -488,28 +496,36 @@ namespace detail {
 
 QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras) {
     // One listing of the folder for all that is looked for in it.
-    const QStringList all = ChannelFiles::folderItems(folder);
+    const ChannelFiles::FolderItems all(folder);
     QStringList names;
+    if (enigma2)
+        names << QStringLiteral("lamedb") << QStringLiteral("bouquets.tv") << QStringLiteral("bouquets.radio");
+    if (enigma1)
+        names << QStringLiteral("services") << QStringLiteral("userbouquets.tv.epl")
+              << QStringLiteral("userbouquets.radio.epl");
+    names << QStringLiteral("satellites.xml");
     if (enigma1)
         names += namedBouquetFiles(folder, all, true);
     if (enigma2)
         names += namedBouquetFiles(folder, all, false);
-    const ChannelFiles::NameSet named(names);
+    if (extras)
+        names << QStringLiteral("whitelist") << QStringLiteral("blacklist");
+    // Each name is the file an open reads for it: an item spelled like it in another letter case
+    // beside that one is no file of the set.
+    QSet<QString> taken;
     QStringList items;
-    for (const QString& item : all) {
-        const bool database = (enigma2 && nameIs(item, QLatin1String("lamedb"))) ||
-                              (enigma1 && nameIs(item, QLatin1String("services"))) ||
-                              nameIs(item, QLatin1String("satellites.xml"));
-        const bool index = (enigma2 && (nameIs(item, QLatin1String("bouquets.tv")) ||
-                                        nameIs(item, QLatin1String("bouquets.radio")))) ||
-                           (enigma1 && (nameIs(item, QLatin1String("userbouquets.tv.epl")) ||
-                                        nameIs(item, QLatin1String("userbouquets.radio.epl"))));
-        const bool bouquet = named.contains(item);
-        const bool extra = extras && (item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
-                                      nameIs(item, QLatin1String("whitelist")) ||
-                                      nameIs(item, QLatin1String("blacklist")));
-        if (database || index || bouquet || extra)
+    for (const QString& name : std::as_const(names)) {
+        const QString item = all.find(name);
+        if (!item.isEmpty() && !taken.contains(item)) {
+            taken.insert(item);
             items << item;
+        }
+    }
+    if (extras) {
+        for (const QString& item : all.all()) {
+            if (item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) && !taken.contains(item))
+                items << item;
+        }
     }
     return items;
 }
@@ -529,7 +545,7 @@ QStringList unreadIn(const QString& folder) {
     const QString real = QFileInfo(folder).canonicalFilePath();
     QStringList items;
     for (const auto& u : state().UnreadFiles) {
-        if (inFolder(u.path, real) && (QFileInfo::exists(u.path) || FileAttributes::isLink(u.path)))
+        if (inFolder(u.path, real) && PathBytes::exists(u.path))
             items << QFileInfo(u.path).fileName();
     }
     return items;
@@ -537,20 +553,28 @@ QStringList unreadIn(const QString& folder) {
 
 // Copies the files the opened set could not read from other folders than path (the folder
 // saved) into the folder into, where they can be read by now; the others are noted as not
-// carried. Answers the items copied; their paths go to copied.
+// carried. In a save that puts its files in place last, each copy is made beside its file and
+// waits with the others. Answers the items copied; their paths go to copied.
 QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, QStringList& copied) {
     const QString real = QFileInfo(path).canonicalFilePath();
+    detail::SaveContext& save = *detail::currentSave();
     QStringList items;
     for (const auto& u : state().UnreadFiles) {
         if (inFolder(u.path, real))
             continue;
         const QString item = QFileInfo(u.path).fileName();
         const QString to = ChannelFiles::join(into, item);
-        if (FileAttributes::copy(FileAttributes::linkTarget(u.path), to, nullptr)) {
+        QString why;
+        const QString copy = save.placeLater ? FolderSwap::makeTempBeside(to, &why) : to;
+        if (!copy.isEmpty() && FileAttributes::copy(FileAttributes::linkTarget(u.path), copy, nullptr)) {
             items << item;
-            copied << to;
+            copied << copy;
+            if (save.placeLater)
+                save.toPlace.append({copy, to});
         } else {
-            detail::currentSave()->notCarried << withWhy(u.path, u.why);
+            if (copy != to && !copy.isEmpty())
+                PathBytes::remove(copy);
+            save.notCarried << withWhy(u.path, u.why);
         }
     }
     return items;
@@ -570,9 +594,9 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     detail::SaveContext& save = *detail::currentSave();
     save.direct = true;
     auto abandon = [&building, &save](const QString& n, const QString& w) {
-        QDir(building).removeRecursively();
+        FolderSwap::removeTree(building);
         for (const auto& [temp, file] : std::as_const(save.throughLinks))
-            QFile::remove(temp);
+            PathBytes::remove(temp);
         save.throughLinks.clear();
         if (!w.isEmpty())
             cannotSave(n, w);
@@ -602,7 +626,9 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
         QSet<QString> oldSet(setItems.begin(), setItems.end());
         for (const QString& item : unread)
             oldSet.remove(item);
-        ChannelFiles::NameSet built(ChannelFiles::folderItems(building));
+        QSet<QString> built;
+        for (const QString& item : ChannelFiles::folderItems(building))
+            built.insert(item);
         for (const QString& item : ChannelFiles::folderItems(path)) {
             if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item))
                 continue;
@@ -647,40 +673,74 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     return true;
 }
 
-// Writes the set into path itself, each file beside its old copy and renamed over it, for a
-// folder that cannot be replaced whole. Files of the old set that the new one has not are
-// removed once every file is in place.
+// Writes the set into path itself, for a folder that cannot be replaced whole: every file is
+// written beside its old copy and flushed first; only then do they take their names, one after
+// another. A failure before that leaves the folder as it was; one among the renames is told
+// with the files that are new and those that are still old. Files of the old set that the new
+// one has not are removed once every file is in place.
 bool saveFileByFile(const QString& path, const QString& name) {
     QString why;
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
         cannotSave(name, QStringLiteral("Could not create \"%1\"").arg(path));
         return false;
     }
+    detail::SaveContext& save = *detail::currentSave();
+    save.placeLater = true;
+    auto temps = [&save] {
+        QStringList out;
+        for (const auto& [temp, file] : std::as_const(save.toPlace))
+            out << temp;
+        return out;
+    };
+    auto unchanged = [&](const QString& reason) {
+        for (const QString& temp : temps())
+            PathBytes::remove(temp);
+        save.toPlace.clear();
+        cannotSave(name, (reason.isEmpty() ? QString() : reason + QLatin1Char('\n')) +
+                             QStringLiteral("Nothing in the folder was changed."));
+        return false;
+    };
     const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
+    // The writer that fails tells which file and why.
     if (!writeSettingsSet(path))
-        return false;
+        return unchanged(QString());
     QStringList written;
-    for (const auto& w : detail::currentSave()->written)
+    for (const auto& w : save.written)
         written << w.item;
-    QStringList files;
-    for (const QString& item : written)
-        files << ChannelFiles::join(path, item);
+    QStringList ignored;
     // Files that could not be read stay, or come from where they are.
-    written += unreadIn(path) + carryUnreadFromElsewhere(path, path, files);
-    for (const QString& item : oldSet) {
-        if (!written.contains(item, Qt::CaseInsensitive))
-            QFile::remove(ChannelFiles::join(path, item));
-    }
-    if (!FolderSwap::syncToDisk(files, &why)) {
-        cannotSave(name, why);
+    written += unreadIn(path) + carryUnreadFromElsewhere(path, path, ignored);
+    if (!FolderSwap::syncToDisk(temps(), &why))
+        return unchanged(why);
+    for (qsizetype i = 0; i < save.toPlace.size(); ++i) {
+        const auto& [temp, file] = save.toPlace.at(i);
+        if (FolderSwap::putInPlace(temp, file, &why))
+            continue;
+        // A rename needs no space: this is rare, and the folder is now part new, part old.
+        QStringList fresh, old;
+        for (qsizetype j = 0; j < save.toPlace.size(); ++j)
+            (j < i ? fresh : old) << QFileInfo(save.toPlace.at(j).second).fileName();
+        for (qsizetype j = i + 1; j < save.toPlace.size(); ++j)
+            PathBytes::remove(save.toPlace.at(j).first);
+        save.toPlace.clear();
+        cannotSave(name, why + QLatin1Char('\n') +
+                             QStringLiteral("These files are new: %1.\nThese files are still the old ones: %2.")
+                                 .arg(fresh.isEmpty() ? QStringLiteral("none") : fresh.join(QStringLiteral(", ")),
+                                      old.join(QStringLiteral(", "))));
         return false;
+    }
+    save.toPlace.clear();
+    for (const QString& item : oldSet) {
+        if (!written.contains(item))
+            PathBytes::remove(ChannelFiles::join(path, item));
     }
     return true;
 }
 
 QString fileByFileNotice(FolderSwap::Block block, const QString& name, const QString& unreadItem) {
-    const QString how = QStringLiteral("\"%1\" was saved file by file, not in one step: a save cut short there "
-                                       "can leave some files new and some old.")
+    const QString how = QStringLiteral("\"%1\" was saved file by file, not in one step: every file was written "
+                                       "first and then put in place, and a save cut short while they were put "
+                                       "in place would have left some files new and some old.")
                             .arg(name);
     if (!unreadItem.isEmpty())
         return LanguageConstants::kSetFileUnreadableStays().arg(name, unreadItem) + QLatin1Char(' ') + how;

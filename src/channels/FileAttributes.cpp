@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#include "platform/sys/PathBytes.h"
+
 namespace FileAttributes {
 namespace {
 
@@ -151,8 +153,8 @@ void Lost::add(const QString& what) {
 }
 
 void carry(const QString& from, const QString& to, Lost* lost) {
-    const QByteArray f = QFile::encodeName(from);
-    const QByteArray t = QFile::encodeName(to);
+    const QByteArray f = PathBytes::encode(from);
+    const QByteArray t = PathBytes::encode(to);
     struct stat old;
     if (::lstat(f.constData(), &old) != 0)
         return;
@@ -164,22 +166,22 @@ void carry(const QString& from, const QString& to, Lost* lost) {
 }
 
 bool copy(const QString& from, const QString& to, Lost* lost) {
-    const QByteArray f = QFile::encodeName(from);
-    const QByteArray t = QFile::encodeName(to);
+    const QByteArray f = PathBytes::encode(from);
+    const QByteArray t = PathBytes::encode(to);
     struct stat old;
     if (::lstat(f.constData(), &old) != 0)
         return false;
     const timespec times[2] = {old.st_atim, old.st_mtim};
     if (S_ISLNK(old.st_mode)) {
         ::unlink(t.constData());
-        if (::symlink(QFile::encodeName(linkText(from)).constData(), t.constData()) != 0)
+        if (::symlink(PathBytes::encode(linkText(from)).constData(), t.constData()) != 0)
             return false;
         carry(from, to, lost);
         ::utimensat(AT_FDCWD, t.constData(), times, AT_SYMLINK_NOFOLLOW);
         return true;
     }
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!PathBytes::open(in, from, QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
@@ -206,8 +208,8 @@ bool copy(const QString& from, const QString& to, Lost* lost) {
 }
 
 bool link(const QString& from, const QString& to) {
-    const QByteArray f = QFile::encodeName(from);
-    const QByteArray t = QFile::encodeName(to);
+    const QByteArray f = PathBytes::encode(from);
+    const QByteArray t = PathBytes::encode(to);
     if (linkHook())
         return linkHook()(f.constData(), t.constData()) == 0;
     return ::link(f.constData(), t.constData()) == 0;
@@ -218,18 +220,18 @@ void setLinkHook(std::function<int(const char*, const char*)> hook) {
 }
 
 QString linkText(const QString& path) {
-    const QByteArray p = QFile::encodeName(path);
+    const QByteArray p = PathBytes::encode(path);
     QByteArray text(4096, Qt::Uninitialized);
     const ssize_t n = ::readlink(p.constData(), text.data(), size_t(text.size()));
     if (n < 0)
         return {};
     text.truncate(n);
-    return QFile::decodeName(text);
+    return PathBytes::decode(text);
 }
 
 bool isLink(const QString& path) {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    return ::lstat(PathBytes::encode(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 QString linkTarget(const QString& path) {

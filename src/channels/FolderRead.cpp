@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sys/PathBytes.h"
+
 namespace {
 
 FolderRead*& current() {
@@ -18,7 +20,7 @@ FolderRead*& current() {
 FolderRead::FolderRead(const QString& folder, bool lastTry)
     : m_folder(folder), m_prefix(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')),
       m_lastTry(lastTry), m_outer(current()) {
-    m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_fd = ::open(PathBytes::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
     if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) {
         m_device = st.st_dev;
@@ -42,7 +44,7 @@ bool FolderRead::readAgain() const {
     // The handle keeps the folder read from being removed for good, so no new folder can have
     // its identity.
     struct stat st;
-    return ::stat(QFile::encodeName(m_folder).constData(), &st) != 0 || st.st_dev != m_device ||
+    return ::stat(PathBytes::encode(m_folder).constData(), &st) != 0 || st.st_dev != m_device ||
            st.st_ino != m_inode;
 }
 
@@ -53,7 +55,7 @@ FolderRead::Opened FolderRead::open(const QString& path, QFile& file) {
     const QString name = path.mid(read->m_prefix.size());
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return Opened::Elsewhere;
-    const QByteArray item = QFile::encodeName(name);
+    const QByteArray item = PathBytes::encode(name);
     struct stat st;
     if (::fstatat(read->m_fd, item.constData(), &st, 0) != 0 || !S_ISREG(st.st_mode))
         return Opened::Missing;

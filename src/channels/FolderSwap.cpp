@@ -1,5 +1,6 @@
 #include "channels/FolderSwap.h"
 
+#include "platform/sys/PathBytes.h"
 #include "channels/FileAttributes.h"
 #include "channels/FolderLock.h"
 
@@ -86,7 +87,7 @@ QString tempFileOf(const QString& item) {
 
 bool isRegularFile(const QString& path) {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::lstat(PathBytes::encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QString systemError(const QString& what, const QString& path) {
@@ -94,7 +95,7 @@ QString systemError(const QString& what, const QString& path) {
 }
 
 bool syncPath(const QString& path, bool directory, QString* error) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    const int fd = ::open(PathBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
     if (fd < 0) {
         *error = systemError(QStringLiteral("Could not open"), path);
         return false;
@@ -108,12 +109,12 @@ bool syncPath(const QString& path, bool directory, QString* error) {
 
 // Swaps two paths in one step; false with errno set where the file system cannot.
 bool exchangePaths(const QString& a, const QString& b) {
-    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+    return ::renameat2(AT_FDCWD, PathBytes::encode(a).constData(), AT_FDCWD, PathBytes::encode(b).constData(),
                        RENAME_EXCHANGE) == 0;
 }
 
 bool renamePath(const QString& from, const QString& to, QString* error) {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (::rename(PathBytes::encode(from).constData(), PathBytes::encode(to).constData()) == 0)
         return true;
     *error = systemError(QStringLiteral("Could not rename"), from);
     return false;
@@ -154,7 +155,7 @@ std::vector<QByteArray> encoded(const QStringList& paths) {
     std::vector<QByteArray> out;
     out.reserve(size_t(paths.size()));
     for (const QString& path : paths)
-        out.push_back(QFile::encodeName(path));
+        out.push_back(PathBytes::encode(path));
     return out;
 }
 
@@ -169,29 +170,31 @@ int syncFile(const char* path) {
     return result;
 }
 
-// Removes a folder tree; the files go in parallel, then the folders, deepest first.
+} // namespace
+
+// Removes a folder tree; the files go in parallel, then the folders, deepest first. Names are
+// taken as the file system spells them: a file named in bytes that are not UTF-8 goes too.
 void removeTree(const QString& root) {
     QStringList files;
     QStringList folders{root};
     for (qsizetype f = 0; f < folders.size(); ++f) {
         const QString folder = folders.at(f);
-        for (const QFileInfo& item : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                QDir::Hidden | QDir::System)) {
-            if (item.isDir() && !item.isSymLink())
-                folders << item.filePath();
+        // A folder carried over read-only is emptied all the same: the tree is this save's own.
+        struct stat st;
+        if (PathBytes::linkStat(folder, &st) && (st.st_mode & S_IRWXU) != S_IRWXU)
+            ::chmod(PathBytes::encode(folder).constData(), (st.st_mode & 07777) | S_IRWXU);
+        for (const QString& item : PathBytes::list(folder)) {
+            const QString path = folder + QLatin1Char('/') + item;
+            if (PathBytes::linkStat(path, &st) && S_ISDIR(st.st_mode))
+                folders << path;
             else
-                files << item.filePath();
+                files << path;
         }
     }
     inParallel(encoded(files), ::unlink);
     for (qsizetype f = folders.size() - 1; f >= 0; --f)
-        ::rmdir(QFile::encodeName(folders.at(f)).constData());
-    // What a plain unlink could not remove (read-only subfolders) Qt's way still can.
-    if (QFileInfo::exists(root))
-        QDir(root).removeRecursively();
+        ::rmdir(PathBytes::encode(folders.at(f)).constData());
 }
-
-} // namespace
 
 QString resolve(const QString& path) {
     QString p = QFileInfo(path).absoluteFilePath();
@@ -211,8 +214,8 @@ QString resolve(const QString& path) {
 
 Block blockOf(const QString& target) {
     struct stat own, up;
-    const QByteArray parent = QFile::encodeName(parentOf(target));
-    if (::stat(QFile::encodeName(target).constData(), &own) == 0 && ::stat(parent.constData(), &up) == 0 &&
+    const QByteArray parent = PathBytes::encode(parentOf(target));
+    if (::stat(PathBytes::encode(target).constData(), &own) == 0 && ::stat(parent.constData(), &up) == 0 &&
         (own.st_dev != up.st_dev || own.st_ino == up.st_ino))
         return Block::MountPoint;
     if (::access(parent.constData(), W_OK) != 0)
@@ -244,7 +247,7 @@ QString makeTempBeside(const QString& file, QString* error) {
     for (;;) {
         const QString path = leftoverName(file, kSaving);
         const int fd =
-            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            ::open(PathBytes::encode(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -257,7 +260,7 @@ QString makeTempBeside(const QString& file, QString* error) {
 }
 
 bool putInPlace(const QString& temp, const QString& file, QString* error) {
-    const QByteArray t = QFile::encodeName(temp);
+    const QByteArray t = PathBytes::encode(temp);
     bool ok = syncFile(t.constData()) == 0;
     if (!ok) {
         *error = systemError(QStringLiteral("Could not write to disk"), temp);
@@ -283,30 +286,30 @@ bool isTempName(const QString& item) {
 void removeFileLeftovers(const QString& folder) {
     // Beside the files the folder's links name: only the temporaries of those files.
     QHash<QString, QStringList> linked;
-    // The listing tells which items are links: no look at each of a folder's hundreds of files.
-    for (const QFileInfo& info :
-         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString item = info.fileName();
+    for (const QString& item : PathBytes::list(folder)) {
         const QString path = folder + QLatin1Char('/') + item;
-        if (!tempFileOf(item).isEmpty() && isRegularFile(path)) {
-            ::unlink(QFile::encodeName(path).constData());
-        } else if (info.isSymLink()) {
+        struct stat st;
+        if (!PathBytes::linkStat(path, &st))
+            continue;
+        if (!tempFileOf(item).isEmpty() && S_ISREG(st.st_mode)) {
+            PathBytes::remove(path);
+        } else if (S_ISLNK(st.st_mode)) {
             const QFileInfo target(FileAttributes::linkTarget(path));
             linked[target.absolutePath()] << target.fileName();
         }
     }
     for (auto it = linked.cbegin(); it != linked.cend(); ++it) {
-        for (const QString& item : QDir(it.key()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        for (const QString& item : PathBytes::list(it.key())) {
             const QString of = tempFileOf(item);
             if (!of.isEmpty() && it.value().contains(of) && isRegularFile(it.key() + QLatin1Char('/') + item))
-                ::unlink(QFile::encodeName(it.key() + QLatin1Char('/') + item).constData());
+                PathBytes::remove(it.key() + QLatin1Char('/') + item);
         }
     }
 }
 
 bool mayReplace(const QString& target, QString* error) {
     struct stat st;
-    if (::lstat(QFile::encodeName(target).constData(), &st) != 0)
+    if (::lstat(PathBytes::encode(target).constData(), &st) != 0)
         return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) {
         *error = QStringLiteral("\"%1\" is not a folder").arg(target);
@@ -323,7 +326,7 @@ bool mayReplace(const QString& target, QString* error) {
 
 QString makeBuildFolder(const QString& target, QString* error) {
     const QString path = leftoverName(target, kSaving);
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
+    if (::mkdir(PathBytes::encode(path).constData(), 0700) != 0) {
         *error = systemError(QStringLiteral("Could not create"), path);
         return {};
     }
@@ -352,10 +355,10 @@ bool syncToDisk(const QStringList& files, QString* error) {
 bool swapIn(const QString& built, const QString& target, QString* error, bool* busy) {
     const QString parent = parentOf(target);
     struct stat st;
-    const bool existed = ::lstat(QFile::encodeName(target).constData(), &st) == 0;
+    const bool existed = ::lstat(PathBytes::encode(target).constData(), &st) == 0;
     auto giveUp = [&built](const QString& why, QString* out) {
         *out = why;
-        QDir(built).removeRecursively();
+        removeTree(built);
         return false;
     };
     auto renameBusy = [busy] {
@@ -427,7 +430,7 @@ void recover(const QString& target) {
          QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QString kind = leftoverKind(item, name);
         if (kind == kSaving)
-            QDir(parent + QLatin1Char('/') + item).removeRecursively();
+            removeTree(parent + QLatin1Char('/') + item);
         else if (kind == kOld)
             asides << parent + QLatin1Char('/') + item;
     }
@@ -444,7 +447,7 @@ void recover(const QString& target) {
         return;
     }
     for (const QString& a : asides)
-        QDir(a).removeRecursively();
+        removeTree(a);
 }
 
 } // namespace FolderSwap

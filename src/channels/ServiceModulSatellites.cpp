@@ -114,6 +114,7 @@ bool getSatelliteXmlFromSettingFolder(const QString& folder) {
         return true;
     const QString item = ChannelFiles::findItem(folder, QStringLiteral("satellites.xml"));
     if (!item.isEmpty()) {
+        BouquetsModule::detail::noteReadAs(QStringLiteral("satellites.xml"), item);
         QByteArray bytes;
         if (BouquetsModule::detail::readSetBytes(ChannelFiles::join(folder, item), bytes) !=
             BouquetsModule::detail::ReadResult::Ok) {

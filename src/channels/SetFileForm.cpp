@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/sys/PathBytes.h"
 #include "core/ChannelFiles.h"
 
 namespace SetFileForm {
@@ -112,7 +113,7 @@ Form formOf(const QString& path, const QByteArray& bytes) {
 bool identify(Form& form, const QString& path) {
     struct stat st;
     form.path = path;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(PathBytes::encode(path).constData(), &st) != 0) {
         form.size = -1;
         return false;
     }

@@ -1,8 +1,15 @@
 #include "core/ChannelFiles.h"
 
 #include "platform/sys/FileNames.h"
+#include "platform/sys/PathBytes.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,132 +19,25 @@
 namespace ChannelFiles {
 namespace {
 
-// Length of the valid UTF-8 sequence at p (RFC 3629), 0 when the byte there starts none.
-int sequenceLength(const unsigned char* p, const unsigned char* end, char32_t* cp) {
-    const unsigned char c = p[0];
-    if (c < 0x80) {
-        *cp = c;
-        return 1;
-    }
-    int n;
-    char32_t v;
-    char32_t min;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        v = c & 0x1F;
-        min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        v = c & 0x0F;
-        min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        v = c & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (end - p < n)
-        return 0;
-    for (int i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        v = (v << 6) | (p[i] & 0x3F);
-    }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-        return 0;
-    *cp = v;
-    return n;
-}
-
-bool isValidUtf8(const QByteArray& bytes) {
-    auto p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto end = p + bytes.size();
-    while (p < end) {
-        // Plain ASCII runs go eight bytes at a time.
-        while (end - p >= 8) {
-            quint64 chunk;
-            memcpy(&chunk, p, 8);
-            if (chunk & 0x8080808080808080ULL)
-                break;
-            p += 8;
-        }
-        if (p >= end)
-            break;
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        char32_t cp;
-        const int n = sequenceLength(p, end, &cp);
-        if (n == 0)
-            return false;
-        p += n;
-    }
-    return true;
-}
-
 bool isEscapedByte(char16_t c) {
     return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+thread_local QString t_writeError;
+
+bool failWrite(const QString& why) {
+    t_writeError = why;
+    return false;
 }
 
 } // namespace
 
 QString decode(const QByteArray& bytes) {
-    if (isValidUtf8(bytes)) {
-        // QString::fromUtf8 would drop a leading mark, and a text beginning with U+FEFF would
-        // then lose it on its way back.
-        QStringDecoder utf8(QStringConverter::Utf8,
-                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        return utf8.decode(bytes);
-    }
-    QString out;
-    out.reserve(bytes.size());
-    auto p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto end = p + bytes.size();
-    while (p < end) {
-        char32_t cp;
-        const int n = sequenceLength(p, end, &cp);
-        if (n == 0) {
-            out.append(QChar(char16_t(0xDC00 + *p)));
-            ++p;
-            continue;
-        }
-        if (cp > 0xFFFF) {
-            const char32_t ucs4[1] = {cp};
-            out.append(QString::fromUcs4(ucs4, 1));
-        } else {
-            out.append(QChar(char16_t(cp)));
-        }
-        p += n;
-    }
-    return out;
+    return PathBytes::decode(bytes);
 }
 
 QByteArray encode(const QString& text) {
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    bool escaped = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (isEscapedByte(s[i]) && !(i > 0 && QChar::isHighSurrogate(s[i - 1]))) {
-            escaped = true;
-            break;
-        }
-    }
-    if (!escaped)
-        return text.toUtf8();
-    QByteArray out;
-    out.reserve(n + n / 4);
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (isEscapedByte(s[i]) && !(i > 0 && QChar::isHighSurrogate(s[i - 1]))) {
-            out.append(QStringView(text).mid(runStart, i - runStart).toUtf8());
-            out.append(char(s[i] - 0xDC00));
-            runStart = i + 1;
-        }
-    }
-    out.append(QStringView(text).mid(runStart).toUtf8());
-    return out;
+    return PathBytes::encode(text);
 }
 
 QString joined(QStringView a, QStringView b) {
@@ -152,8 +52,8 @@ QString joined(QStringView a, QStringView b) {
 }
 
 bool readText(const QString& path, QString& text) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!PathBytes::open(f, path, QIODevice::ReadOnly))
         return false;
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
@@ -180,30 +80,98 @@ void DirectWrites::note(const QString& path) {
         direct->written_.append(path);
 }
 
+namespace {
+
+// Writes the pieces into f; false (the reason kept) when one cannot be written.
+bool writeAll(QFileDevice& f, const std::function<QByteArray()>& next) {
+    for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
+        if (f.write(piece) != piece.size())
+            return failWrite(f.errorString());
+    }
+    if (!f.flush())
+        return failWrite(f.errorString());
+    return true;
+}
+
+// The same straight into a descriptor, which tells the system's reason of every failure; with
+// sync the bytes are flushed to disk. The descriptor is closed.
+bool writeAll(int fd, const std::function<QByteArray()>& next, bool sync = false) {
+    auto fail = [fd](int error) {
+        ::close(fd);
+        return failWrite(PathBytes::errorText(error));
+    };
+    for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
+        for (qsizetype done = 0; done < piece.size();) {
+            const ssize_t n = ::write(fd, piece.constData() + done, size_t(piece.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return fail(n < 0 ? errno : ENOSPC);
+            done += n;
+        }
+    }
+    if (sync && ::fsync(fd) != 0)
+        return fail(errno);
+    // Some file systems tell of a full disk only as the file is closed.
+    if (::close(fd) != 0)
+        return failWrite(PathBytes::errorText(errno));
+    return true;
+}
+
+// The whole file under a temporary name beside path, renamed over it once written: for a name
+// that QSaveFile cannot spell. The file keeps the mode of the one it replaces.
+bool writeBeside(const QString& path, const std::function<QByteArray()>& next) {
+    const QByteArray target = PathBytes::encode(path);
+    QByteArray temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failWrite(PathBytes::errorText(errno));
+    struct stat old;
+    if (::stat(target.constData(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    if (!writeAll(fd, next, true)) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int e = errno;
+        ::unlink(temp.constData());
+        return failWrite(PathBytes::errorText(e));
+    }
+    return true;
+}
+
+} // namespace
+
+QString writeError() {
+    return t_writeError;
+}
+
 bool writePieces(const QString& path, const std::function<QByteArray()>& next) {
     if (DirectWrites* direct = t_directWrites) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
-            if (f.write(piece) != piece.size())
-                return false;
-        }
-        if (!f.flush())
+        const int fd = ::open(PathBytes::encode(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return failWrite(PathBytes::errorText(errno));
+        if (!writeAll(fd, next))
             return false;
         direct->written_.append(path);
         return true;
     }
+    if (PathBytes::holdsKeptBytes(path))
+        return writeBeside(path, next);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
+        return failWrite(f.errorString());
+    if (!writeAll(f, next)) {
+        f.cancelWriting();
         return false;
-    for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
-        if (f.write(piece) != piece.size()) {
-            f.cancelWriting();
-            return false;
-        }
     }
-    return f.commit();
+    return f.commit() || failWrite(f.errorString());
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -221,14 +189,14 @@ bool writeText(const QString& path, const QString& text) {
 }
 
 QStringList folderItems(const QString& folder) {
-    if (folder.isEmpty())
-        return {};
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::Unsorted);
+    return PathBytes::list(folder);
 }
 
 QString findItem(const QString& folder, const QString& name) {
-    for (const QString& item : folderItems(folder)) {
+    const QStringList items = folderItems(folder);
+    if (items.contains(name))
+        return name;
+    for (const QString& item : items) {
         if (item.compare(name, Qt::CaseInsensitive) == 0)
             return item;
     }
@@ -260,7 +228,7 @@ QString folded(QStringView name) {
 
 } // namespace
 
-FolderItems::FolderItems(const QString& folder) : items_(folderItems(folder)) {
+FolderItems::FolderItems(const QString& folder) : items_(folderItems(folder)), exact_(items_.begin(), items_.end()) {
     first_.reserve(items_.size());
     // From the last, so that the first of names folded alike is the one kept.
     for (qsizetype i = items_.size() - 1; i >= 0; --i)
@@ -268,6 +236,8 @@ FolderItems::FolderItems(const QString& folder) : items_(folderItems(folder)) {
 }
 
 QString FolderItems::find(const QString& name) const {
+    if (exact_.contains(name))
+        return name;
     // Names that compare equal fold alike: a name of no item's folding names no item.
     const auto it = first_.constFind(folded(name));
     if (it == first_.constEnd())
@@ -281,6 +251,10 @@ QString FolderItems::find(const QString& name) const {
             return item;
     }
     return {};
+}
+
+bool FolderItems::has(const QString& name) const {
+    return exact_.contains(name);
 }
 
 namespace {

@@ -23,12 +23,15 @@ QString joined(QStringView a, QStringView b);
 
 // Reads a whole file, without its byte-order mark; false when it is missing or cannot be opened.
 bool readText(const QString& path, QString& text);
-// Writes a whole file through a temporary name; false when it could not be written.
+// Writes a whole file through a temporary name; false when it could not be written, and then
+// writeError() tells why, as the system says it ("No space left on device").
 bool writeText(const QString& path, const QString& text);
 bool writeBytes(const QString& path, const QByteArray& bytes);
 // The same from pieces made one after another, so that a big file is never held whole:
 // next() gives the next piece, an empty one when there is no more.
 bool writePieces(const QString& path, const std::function<QByteArray()>& next);
+// Why the last write of this thread that failed did.
+QString writeError();
 
 // While one lives on this thread, writeText writes files in place: for folders that are
 // built aside and swapped in whole once every file was written. It keeps the paths written,
@@ -46,13 +49,18 @@ public:
 
 private:
     friend bool writePieces(const QString& path, const std::function<QByteArray()>& next);
+// Why the last write of this thread that failed did.
+QString writeError();
     DirectWrites* previous_;
     QStringList written_;
 };
 
-// The names of a folder's items in the file system's own order.
+// The names of a folder's items in the file system's own order, as the file system spells them
+// (a byte that is not UTF-8 kept as PathBytes keeps it): paths made of them are opened, written
+// and removed through PathBytes.
 QStringList folderItems(const QString& folder);
-// The first item of the folder whose name equals name (letter case ignored); empty if none.
+// The item of the folder named name: the one of exactly that spelling, else the first whose
+// name equals it with letter case ignored; empty if none.
 QString findItem(const QString& folder, const QString& name);
 
 // A folder listed once, its items then looked up as findItem looks them up: for the hundreds
@@ -61,9 +69,14 @@ class FolderItems {
 public:
     explicit FolderItems(const QString& folder);
     QString find(const QString& name) const;
+    // Whether an item has exactly that name.
+    bool has(const QString& name) const;
+    // Every item, in the file system's order.
+    const QStringList& all() const { return items_; }
 
 private:
     QStringList items_;
+    QSet<QString> exact_;
     // The first item of each name case-folded.
     QHash<QString, qsizetype> first_;
 };

@@ -767,7 +767,9 @@ TEST_F(BouquetFilesTest, EplTvListFailureIsReported) {
     setGeneration("enigma1");
     QDir().mkpath(path("userbouquets.tv.epl"));
     EXPECT_TRUE(CreateTv_Radio_Epl(tmp.path())) << "the result tells only about the radio list";
-    EXPECT_EQ(host.messages, QStringList{"Error writing userbouquets.tv.epl"});
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().startsWith("Error writing userbouquets.tv.epl\n"));
+    EXPECT_TRUE(host.messages.first().endsWith(": Is a directory")) << host.messages.first().toStdString();
 }
 
 TEST_F(BouquetFilesTest, NewReferencesAndChannelUse) {

@@ -5,6 +5,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "channels/BouquetsModule.h"
@@ -14,6 +20,23 @@
 #include "channels/ServiceModul.h"
 #include "receiver/Dreambox.h"
 #include "support/QtPrinting.h"
+
+// Runs body in a child process and answers its exit code; kCannotHere means the child could not
+// set up what it needs here (no mount namespace, no other user).
+constexpr int kCannotHere = 77;
+inline int inChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int code = body();
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // Records what the channel database shows and asks.
 class RecordingHost : public ChannelsHost {

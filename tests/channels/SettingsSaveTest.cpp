@@ -48,20 +48,6 @@ QByteArray cut(const QByteArray& text, int lines, bool half) {
     return text.left(at);
 }
 
-// Runs body in a child process and answers its exit code; 77 means the child could not set
-// up what it needs here (no mount namespace, no other user).
-constexpr int kCannotHere = 77;
-int inChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 int lineOf(const QList<QByteArray>& lines, const QByteArray& line, int from = 0) {
     for (int i = from; i < lines.size(); ++i) {
         if (lines.at(i) == line)
@@ -479,7 +465,8 @@ TEST_F(SettingsSaveTest, AFailedWriteNamesTheFile) {
     b->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + tooLong + "\" ORDER BY bouquet";
     Dreambox::state().UserTvBouquet.append(b);
     EXPECT_FALSE(SaveUserSettings(folder));
-    EXPECT_EQ(host.messages.value(0), "Error writing " + tooLong);
+    // With the system's reason.
+    EXPECT_EQ(host.messages.value(0), "Error writing " + tooLong + "\nFile name too long");
     EXPECT_EQ(filesOf(folder), old);
     EXPECT_EQ(leftovers({"set", "new"}), QStringList());
 }

@@ -1,0 +1,222 @@
+#include "platform/sys/PathBytes.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PathBytes {
+namespace {
+
+// Length of the valid UTF-8 sequence at p (RFC 3629), 0 when the byte there starts none.
+int sequenceLength(const unsigned char* p, const unsigned char* end, char32_t* cp) {
+    const unsigned char c = p[0];
+    if (c < 0x80) {
+        *cp = c;
+        return 1;
+    }
+    int n;
+    char32_t v;
+    char32_t min;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        v = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        v = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        v = c & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (end - p < n)
+        return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        v = (v << 6) | (p[i] & 0x3F);
+    }
+    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return 0;
+    *cp = v;
+    return n;
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+    auto p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto end = p + bytes.size();
+    while (p < end) {
+        // Plain ASCII runs go eight bytes at a time.
+        while (end - p >= 8) {
+            quint64 chunk;
+            memcpy(&chunk, p, 8);
+            if (chunk & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t cp;
+        const int n = sequenceLength(p, end, &cp);
+        if (n == 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
+bool isKeptByte(const char16_t* s, qsizetype i) {
+    return s[i] >= 0xDC80 && s[i] <= 0xDCFF && !(i > 0 && QChar::isHighSurrogate(s[i - 1]));
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes) {
+    if (isValidUtf8(bytes)) {
+        // QString::fromUtf8 would drop a leading mark, and a text beginning with U+FEFF would
+        // then lose it on its way back.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return utf8.decode(bytes);
+    }
+    QString out;
+    out.reserve(bytes.size());
+    auto p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto end = p + bytes.size();
+    while (p < end) {
+        char32_t cp;
+        const int n = sequenceLength(p, end, &cp);
+        if (n == 0) {
+            out.append(QChar(char16_t(0xDC00 + *p)));
+            ++p;
+            continue;
+        }
+        if (cp > 0xFFFF) {
+            const char32_t ucs4[1] = {cp};
+            out.append(QString::fromUcs4(ucs4, 1));
+        } else {
+            out.append(QChar(char16_t(cp)));
+        }
+        p += n;
+    }
+    return out;
+}
+
+bool holdsKeptBytes(const QString& text) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isKeptByte(s, i))
+            return true;
+    }
+    return false;
+}
+
+QByteArray encode(const QString& text) {
+    if (!holdsKeptBytes(text))
+        return text.toUtf8();
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    QByteArray out;
+    out.reserve(n + n / 4);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (isKeptByte(s, i)) {
+            out.append(QStringView(text).mid(runStart, i - runStart).toUtf8());
+            out.append(char(s[i] - 0xDC00));
+            runStart = i + 1;
+        }
+    }
+    out.append(QStringView(text).mid(runStart).toUtf8());
+    return out;
+}
+
+QStringList list(const QString& folder) {
+    QStringList items;
+    if (folder.isEmpty())
+        return items;
+    DIR* dir = ::opendir(encode(folder).constData());
+    if (!dir)
+        return items;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        items << decode(QByteArray(name));
+    }
+    ::closedir(dir);
+    return items;
+}
+
+bool linkStat(const QString& path, struct stat* st) {
+    return ::lstat(encode(path).constData(), st) == 0;
+}
+
+bool fileStat(const QString& path, struct stat* st) {
+    return ::stat(encode(path).constData(), st) == 0;
+}
+
+bool exists(const QString& path) {
+    struct stat st;
+    return linkStat(path, &st);
+}
+
+bool isFile(const QString& path) {
+    struct stat st;
+    return fileStat(path, &st) && S_ISREG(st.st_mode);
+}
+
+bool isDir(const QString& path) {
+    struct stat st;
+    return fileStat(path, &st) && S_ISDIR(st.st_mode);
+}
+
+bool remove(const QString& path) {
+    return ::unlink(encode(path).constData()) == 0;
+}
+
+QString canonical(const QString& path) {
+    char resolved[PATH_MAX];
+    if (!::realpath(encode(path).constData(), resolved))
+        return {};
+    return decode(QByteArray(resolved));
+}
+
+QString errorText(int error) {
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+bool open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* why) {
+    const bool writing = mode & QIODevice::WriteOnly;
+    const int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+    const int fd = ::open(encode(path).constData(), flags, 0666);
+    if (fd < 0) {
+        if (why)
+            *why = errorText(errno);
+        return false;
+    }
+    if (!file.open(fd, writing ? QIODevice::WriteOnly : QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (why)
+            *why = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace PathBytes

@@ -1,0 +1,254 @@
+// Saves that fail on a real full disk (a small tmpfs in a mount namespace of a child process) and
+// at a rename: a save file by file leaves the folder wholly old, or says which files are new and
+// which are old, and every failure names the system's reason.
+#include "ChannelsTestSupport.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+#include "channels/FolderSwap.h"
+
+namespace {
+namespace save_failures {
+
+using namespace BouquetsModule;
+
+using Files = QMap<QString, QByteArray>;
+
+const char kFiller[] = ".filler";
+
+// Fills the file system of folder up to all but about `free` bytes, with a file named kFiller.
+bool fillLeaving(const QString& folder, qint64 free) {
+    const QByteArray path = QFile::encodeName(folder + "/" + kFiller);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray chunk(64 * 1024, 'x');
+    qint64 size = 0;
+    for (;;) {
+        const ssize_t n = ::write(fd, chunk.constData(), size_t(chunk.size()));
+        if (n <= 0)
+            break;
+        size += n;
+    }
+    const bool full = errno == ENOSPC;
+    const bool ok = full && ::ftruncate(fd, std::max<qint64>(0, size - free)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A private tmpfs of `megabytes` at where, in a new mount namespace of this (child) process.
+bool mountSmallDisk(const QString& where, int megabytes) {
+    QDir().mkpath(where);
+    const QByteArray options = "size=" + QByteArray::number(megabytes) + "m";
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+class SaveFailuresTest : public ChannelsTest {
+protected:
+    void SetUp() override {
+        ChannelsTest::SetUp();
+        useRealSatellites();
+    }
+    void TearDown() override {
+        FolderSwap::setStepHook({});
+        ChannelsTest::TearDown();
+    }
+
+    // Opens the e2-3360 set copied to folder and changes every file a save writes: a service
+    // renamed, an entry added to each bouquet, the last TV bouquet removed.
+    void openAndEditEverything(const QString& folder) {
+        copySet(fixtures() + "/e2-3360", folder);
+        OpenSettingsFolder(folder, false);
+        ServiceModul::state().myServices.first()->Name = "Renamed";
+        auto& box = Dreambox::state();
+        for (auto* list : {&box.UserTvBouquet, &box.UserRadioBouquet}) {
+            for (const auto& b : *list) {
+                auto e = std::make_shared<Bouquet>();
+                e->Service = "1:0:1:6D66:437:1:C00000:0:0:0:";
+                b->Channels.append(e);
+            }
+        }
+        box.UserTvBouquet.removeLast();
+        ServiceModul::ComposeMyServicesFileText();
+    }
+
+    static Files withoutFiller(Files files) {
+        files.remove(kFiller);
+        return files;
+    }
+    static QStringList temporaries(const QString& folder) {
+        return QDir(folder).entryList({"*.saving-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    }
+    // Everything shown, one text.
+    QString shown() const { return (host.sheets + host.messages).join(" | "); }
+};
+
+// Runs body in a child as result; kCannotHere skips the test.
+#define RUN_IN_CHILD(result, body)                                                                           \
+    const int result = inChild(body);                                                                        \
+    if (result == kCannotHere)                                                                               \
+    GTEST_SKIP() << "no mount namespace here"
+
+// A set on a disk that fills up at any point of a save file by file (the folder is a mount
+// point) is left wholly old, and the save says so with the system's reason; with room enough it
+// is wholly new.
+TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
+    // What the new set takes: the new service database first, then the bouquet files.
+    openAndEditEverything(path("sizes"));
+    ASSERT_TRUE(SaveUserSettings(path("new")));
+    const Files fresh = filesOf(path("new"));
+    const qint64 page = 4096;
+    const qint64 lamedbPages = (fresh.value("lamedb").size() + page - 1) / page;
+    QList<qint64> frees{0, 2 * page};
+    for (qint64 extra = 0; extra <= 6; ++extra)
+        frees << (lamedbPages + extra) * page;
+    frees << 8 * 1024 * 1024;
+
+    int failedPartWay = 0;
+    bool savedWithRoom = false;
+    for (const qint64 free : frees) {
+        SCOPED_TRACE(QString("%1 bytes free").arg(free).toStdString());
+        const QString folder = path("disk/set");
+        RUN_IN_CHILD(result, [&]() -> int {
+            if (!mountSmallDisk(folder, 16))
+                return kCannotHere;
+            host.sheets.clear();
+            host.messages.clear();
+            openAndEditEverything(folder);
+            const Files old = filesOf(folder);
+            if (!fillLeaving(folder, free)) {
+                std::fprintf(stderr, "could not fill the disk\n");
+                return 1;
+            }
+            const bool saved = SaveUserSettings(folder);
+            const Files after = withoutFiller(filesOf(folder));
+            if (!temporaries(folder).isEmpty()) {
+                std::fprintf(stderr, "left behind: %s\n", qPrintable(temporaries(folder).join(", ")));
+                return 2;
+            }
+            if (saved) {
+                if (!after.value("lamedb").contains("\nRenamed\n") || after.contains("userbouquet.LastScanned.tv")) {
+                    std::fprintf(stderr, "saved, but the set is not the new one\n");
+                    return 3;
+                }
+                return 0;
+            }
+            if (after != old) {
+                QStringList changed;
+                for (auto it = old.cbegin(); it != old.cend(); ++it) {
+                    if (after.value(it.key()) != it.value())
+                        changed << it.key();
+                }
+                std::fprintf(stderr, "the folder is mixed, changed: %s\n", qPrintable(changed.join(", ")));
+                return 4;
+            }
+            if (!shown().contains("No space left on device") || !shown().contains("Nothing in the folder was changed.")) {
+                std::fprintf(stderr, "said: %s\n", qPrintable(shown()));
+                return 5;
+            }
+            return 10;
+        });
+        EXPECT_TRUE(result == 0 || result == 10) << result << ": what was wrong is in the error output";
+        if (result == 10 && free >= lamedbPages * page)
+            ++failedPartWay;
+        if (result == 0 && free == frees.last())
+            savedWithRoom = true;
+    }
+    EXPECT_GT(failedPartWay, 0) << "no save ran out of room after the service database was written";
+    EXPECT_TRUE(savedWithRoom);
+}
+
+// A rename that fails while the files take their names (no room is needed there) is told with
+// the files that are new and those that are still old, and the folder holds exactly that.
+TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
+    const QString folder = path("disk/set");
+    RUN_IN_CHILD(result, [&]() -> int {
+        if (!mountSmallDisk(folder, 16))
+            return kCannotHere;
+        openAndEditEverything(folder);
+        const Files old = filesOf(folder);
+        int renames = 0;
+        FolderSwap::setStepHook([&renames](FolderSwap::Step step) {
+            return step != FolderSwap::Step::FileInPlace || ++renames != 3;
+        });
+        host.sheets.clear();
+        if (SaveUserSettings(folder)) {
+            std::fprintf(stderr, "saved\n");
+            return 1;
+        }
+        const QString said = host.sheets.join(" | ");
+        const qsizetype newAt = said.indexOf("These files are new: ");
+        const qsizetype oldAt = said.indexOf("These files are still the old ones: ");
+        if (newAt < 0 || oldAt < 0) {
+            std::fprintf(stderr, "said: %s\n", qPrintable(said));
+            return 2;
+        }
+        // "These files are new: a, b.\nThese files are still the old ones: c, d."
+        const QStringList fresh =
+            said.mid(newAt + 21, said.indexOf(".\n", newAt) - newAt - 21).split(", ", Qt::SkipEmptyParts);
+        const QString oldText = said.mid(oldAt + 36);
+        const QStringList stale = oldText.left(oldText.lastIndexOf('.')).split(", ", Qt::SkipEmptyParts);
+        const Files after = filesOf(folder);
+        if (fresh.size() != 2 || stale.isEmpty()) {
+            std::fprintf(stderr, "new: %s; old: %s\n", qPrintable(fresh.join(",")), qPrintable(stale.join(",")));
+            return 3;
+        }
+        for (const QString& f : fresh) {
+            if (after.value(f) == old.value(f)) {
+                std::fprintf(stderr, "%s is said to be new, but is old\n", qPrintable(f));
+                return 4;
+            }
+        }
+        for (const QString& f : stale) {
+            if (after.value(f) != old.value(f)) {
+                std::fprintf(stderr, "%s is said to be old, but is not\n", qPrintable(f));
+                return 5;
+            }
+        }
+        if (!temporaries(folder).isEmpty()) {
+            std::fprintf(stderr, "left behind: %s\n", qPrintable(temporaries(folder).join(", ")));
+            return 6;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A save swapped in whole that runs out of room names the system's reason, and leaves the folder
+// and nothing beside it.
+TEST_F(SaveFailuresTest, AFullDiskSaysSo) {
+    const QString disk = path("disk");
+    RUN_IN_CHILD(result, [&]() -> int {
+        if (!mountSmallDisk(disk, 16))
+            return kCannotHere;
+        const QString folder = disk + "/set";
+        openAndEditEverything(folder);
+        const Files old = filesOf(folder);
+        if (!fillLeaving(disk, 0))
+            return 1;
+        host.sheets.clear();
+        host.messages.clear();
+        if (SaveUserSettings(folder))
+            return 2;
+        if (filesOf(folder) != old)
+            return 3;
+        const QStringList beside = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (beside != QStringList{kFiller, "set"}) {
+            std::fprintf(stderr, "beside the set: %s\n", qPrintable(beside.join(", ")));
+            return 4;
+        }
+        if (!shown().contains("Error saving \"lamedb\" !\nNo space left on device")) {
+            std::fprintf(stderr, "said: %s\n", qPrintable(shown()));
+            return 5;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+} // namespace save_failures
+} // namespace
