@@ -701,9 +701,9 @@ bool saveFileByFile(const QString& path, const QString& name) {
         return false;
     };
     const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
-    // The writer that fails tells which file and why.
+    // The writer that fails tells which file; the sheet says why, and what it means.
     if (!writeSettingsSet(path))
-        return unchanged(QString());
+        return unchanged(detail::writeFailure());
     QStringList written;
     for (const auto& w : save.written)
         written << w.item;

@@ -11,10 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace ChannelFiles {
 namespace {
@@ -255,44 +253,6 @@ QString FolderItems::find(const QString& name) const {
 
 bool FolderItems::has(const QString& name) const {
     return exact_.contains(name);
-}
-
-namespace {
-
-bool isAscii(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
-}
-
-QString asciiLowered(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    }
-    return out;
-}
-
-} // namespace
-
-NameSet::NameSet(const QStringList& names) {
-    for (const QString& name : names)
-        insert(name);
-}
-
-void NameSet::insert(const QString& name) {
-    names_ << name;
-    if (isAscii(name))
-        asciiLowered_.insert(asciiLowered(name));
-    else
-        others_ << name;
-}
-
-bool NameSet::contains(const QString& name) const {
-    // A name outside ASCII may fold to an ASCII one (the Kelvin sign to "k"): those are compared
-    // as findItem compares them.
-    if (!isAscii(name))
-        return names_.contains(name, Qt::CaseInsensitive);
-    return asciiLowered_.contains(asciiLowered(name)) || others_.contains(name, Qt::CaseInsensitive);
 }
 
 QString join(const QString& folder, const QString& name) {

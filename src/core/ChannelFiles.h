@@ -82,21 +82,6 @@ private:
 };
 QString join(const QString& folder, const QString& name);
 
-// Names looked up as findItem compares them (letter case ignored), without comparing each to
-// each: quick for the ASCII names settings folders hold, which need no case folding.
-class NameSet {
-public:
-    NameSet() = default;
-    explicit NameSet(const QStringList& names);
-    void insert(const QString& name);
-    bool contains(const QString& name) const;
-
-private:
-    QStringList names_;
-    QSet<QString> asciiLowered_;
-    QStringList others_;
-};
-
 // A plain name (FileNames::isPlain) of a bouquet file ("userbouquet." or "autobouquet." on, no
 // ".."): never one of the set's other files, which a bouquet written under that name would
 // overwrite.

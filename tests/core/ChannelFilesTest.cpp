@@ -53,30 +53,3 @@ TEST(ChannelFiles, IptvReferencesCarryAnAddressInField11) {
     for (const auto& c : cases)
         EXPECT_EQ(ChannelFiles::isIptvReference(QString::fromUtf8(c.reference)), c.iptv) << c.reference;
 }
-
-// A name set answers as comparing a name with each of its names, letter case ignored, does:
-// for ASCII names, for names outside ASCII and for the mixes where one folds to the other.
-TEST(ChannelFiles, NameSetComparesAsFindItemDoes) {
-    const QStringList names{"lamedb", "userbouquet.A.tv", QString::fromUtf8("caf\xc3\xa9"),
-                            QString::fromUtf8("\xe2\x84\xaa"
-                                              "elvin"),
-                            "BOUQUETS.radio"};
-    ChannelFiles::NameSet set(names);
-    const QStringList probes{"lamedb",
-                             "LAMEDB",
-                             "userbouquet.a.TV",
-                             "userbouquet.b.tv",
-                             QString::fromUtf8("CAF\xc3\x89"),
-                             "cafe",
-                             "kelvin",
-                             "KELVIN",
-                             "bouquets.RADIO",
-                             QString::fromUtf8("lam\xc3\xa9"
-                                               "db"),
-                             "",
-                             "lamedb "};
-    for (const QString& probe : probes)
-        EXPECT_EQ(set.contains(probe), names.contains(probe, Qt::CaseInsensitive)) << probe.toStdString();
-    set.insert("satellites.xml");
-    EXPECT_TRUE(set.contains("Satellites.XML"));
-}
