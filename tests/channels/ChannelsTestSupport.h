@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,14 @@ inline int inChild(const std::function<int()>& body) {
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A tmpfs of this (child) process's own at where, in a new mount namespace; options as mount(8)
+// takes them ("size=16m"). False where no mount namespace can be had.
+inline bool mountPrivateTmpfs(const QString& where, const char* options = nullptr) {
+    QDir().mkpath(where);
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0, options) == 0;
 }
 
 // Records what the channel database shows and asks.

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 
 #include "channels/FolderSwap.h"
 
@@ -41,10 +39,7 @@ bool fillLeaving(const QString& folder, qint64 free) {
 
 // A private tmpfs of `megabytes` at where, in a new mount namespace of this (child) process.
 bool mountSmallDisk(const QString& where, int megabytes) {
-    QDir().mkpath(where);
-    const QByteArray options = "size=" + QByteArray::number(megabytes) + "m";
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0, options.constData()) == 0;
+    return mountPrivateTmpfs(where, ("size=" + QByteArray::number(megabytes) + "m").constData());
 }
 
 class SaveFailuresTest : public ChannelsTest {

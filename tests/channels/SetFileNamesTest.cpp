@@ -4,8 +4,6 @@
 #include "ChannelsTestSupport.h"
 
 #include <dirent.h>
-#include <sched.h>
-#include <sys/mount.h>
 
 #include "channels/FolderSwap.h"
 
@@ -132,9 +130,7 @@ protected:
         if (kind == SaveKind::Swap)
             return run();
         return inChild([&]() -> int {
-            QDir().mkpath(where);
-            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0, nullptr) != 0)
+            if (!mountPrivateTmpfs(where))
                 return kCannotHere;
             host.sheets.clear();
             const int result = run();

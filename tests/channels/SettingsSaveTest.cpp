@@ -633,8 +633,7 @@ TEST_F(SettingsSaveTest, AFolderThatCannotBeReplacedIsSavedFileByFile) {
     const QString mounted = path("mount/set");
     QDir().mkpath(mounted);
     const int mountPoint = inChild([&] {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", QFile::encodeName(mounted).constData(), "tmpfs", 0, nullptr) != 0)
+        if (!mountPrivateTmpfs(mounted))
             return kCannotHere;
         copySet(set, mounted);
         return saveAndCheck(mounted, "\"set\" is a mount point.");
