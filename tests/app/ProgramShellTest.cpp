@@ -210,7 +210,9 @@ mode_t fileMode(const QString& path) {
 // folder of mode 0700, such as root's home or one made by mktemp -d).
 QString copyOfTheBundle(const QTemporaryDir& home) {
     const QString bundle = home.filePath("bundle");
-    return QProcess::execute("cp", {"-R", VELTRANO_SOURCE_DIR "/resources", bundle}) == 0 ? bundle : QString();
+    if (QProcess::execute("cp", {"-R", VELTRANO_SOURCE_DIR "/resources", bundle}) != 0)
+        return {};
+    return bundle;
 }
 
 // Hands home to an unprivileged user, who will run the program with the program's files in
@@ -225,7 +227,8 @@ bool handToAnotherUser(QProcess& p, const QTemporaryDir& home, const QString& bu
     env.remove("FONTCONFIG_FILE");
     p.setProcessEnvironment(env);
     p.setProgram("setpriv");
-    // Until it runs the program, setpriv keeps root's right to pass every folder on the way.
+    // setpriv drops root's rights only as it runs the program, which is found also in a folder
+    // that user may not enter.
     p.setArguments({"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", VELTRANO_BINARY});
     return true;
 }

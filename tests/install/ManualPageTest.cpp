@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -138,26 +139,31 @@ TEST(ManualPage, NamesTheFilesTheProgramKeeps) {
 // and the temporary name a write of the preference file goes through.
 TEST(ManualPage, TellsWhatBecomesOfAPreferenceFileItCannotUse) {
     QTemporaryDir scratch;
-    const QByteArray savedFolder = qgetenv("VELTRANO_CONFIG_DIR");
-    qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(scratch.path()));
-    QuarnPrefs::reset();
-    QuarnPrefs::state().optionKeyHeld = [] { return false; };
+    QString aside;
     {
+        const QByteArray savedFolder = qgetenv("VELTRANO_CONFIG_DIR");
+        qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(scratch.path()));
+        const auto restore = qScopeGuard([&] {
+            QuarnPrefs::reset();
+            qputenv("VELTRANO_CONFIG_DIR", savedFolder);
+        });
+        QuarnPrefs::reset();
+        QuarnPrefs::state().optionKeyHeld = [] { return false; };
         QFile foreign(QDir(scratch.path()).filePath(App::kPrefFileName()));
         ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
         foreign.write("written under another key");
+        foreign.close();
+        QuarnPrefs::InitPrefFile(App::kPrefFileName(), true);
+        aside = QuarnPrefs::state().SetAsideFile;
     }
-    QuarnPrefs::InitPrefFile(App::kPrefFileName(), true);
-    const QString aside = QuarnPrefs::state().SetAsideFile;
-    QuarnPrefs::reset();
-    qputenv("VELTRANO_CONFIG_DIR", savedFolder);
     ASSERT_FALSE(aside.isEmpty());
     QString name = QFileInfo(aside).fileName();
     name.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2}-\\d{6}$")),
                  QStringLiteral("YYYY-MM-DD-HHMMSS"));
 
     const Page page = readPage();
-    const QString key = page.entries.value(QStringLiteral("ENVIRONMENT")).value(QStringLiteral("VELTRANO_PREF_KEY"));
+    const QString key =
+        page.entries.value(QStringLiteral("ENVIRONMENT")).value(QStringLiteral("VELTRANO_PREF_KEY"));
     ASSERT_FALSE(key.isEmpty());
     EXPECT_TRUE(key.contains(name)) << key.toStdString();
     EXPECT_FALSE(key.contains(QLatin1String("writes over it"))) << key.toStdString();
@@ -211,6 +217,7 @@ TEST(HelpPages, OfferTheDemoAsAPartOfTheSourceCode) {
             if (m.captured(1).contains(QLatin1String("--demo")))
                 offers << m.captured(1);
         ASSERT_EQ(offers.size(), 1) << offers.join('\n').toStdString();
-        EXPECT_TRUE(offers.constFirst().contains(QLatin1String(c.sourceCode))) << offers.constFirst().toStdString();
+        EXPECT_TRUE(offers.constFirst().contains(QLatin1String(c.sourceCode)))
+            << offers.constFirst().toStdString();
     }
 }
