@@ -209,5 +209,7 @@ int main(int argc, char** argv) {
             return;
         AppMainWindow::Open();
     });
-    return app.exec();
+    const int status = app.exec();
+    // A start that ended because the program's own files could not be found failed.
+    return appObject.quitRequested() ? 1 : status;
 }

@@ -607,9 +607,12 @@ QString App::DocsFolder() {
                            (german ? QStringLiteral("docs_german") : QStringLiteral("docs_english"));
     if (QFileInfo(folder).isDir())
         return folder;
-    AppDeps::MsgBox(Globals::QuotedString(QStringLiteral("Docs"), false) +
-                    QStringLiteral(" folder is missing!") + kEol + kEol +
-                    QStringLiteral("Veltrano will now quit!"));
+    const QString missing =
+        Globals::QuotedString(QStringLiteral("Docs"), false) + QStringLiteral(" folder is missing!");
+    const QString quits = QStringLiteral("Veltrano will now quit!");
+    // Also on the terminal, naming the folder: it may be there but closed to this user.
+    std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(missing), qPrintable(folder), qPrintable(quits));
+    AppDeps::MsgBox(missing + kEol + kEol + quits);
     m_quitRequested = true;
     QCoreApplication::quit();
     return QString();

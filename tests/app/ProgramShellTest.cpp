@@ -206,14 +206,29 @@ mode_t fileMode(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
 }
 
-// Hands home to an unprivileged user, who will run the program: root reads every file.
-bool handToAnotherUser(QProcess& p, const QTemporaryDir& home) {
+// A copy of the program's own files in home, for a user who may not enter the checkout (a
+// folder of mode 0700, such as root's home or one made by mktemp -d).
+QString copyOfTheBundle(const QTemporaryDir& home) {
+    const QString bundle = home.filePath("bundle");
+    if (QProcess::execute("cp", {"-R", VELTRANO_SOURCE_DIR "/resources", bundle}) != 0)
+        return {};
+    return bundle;
+}
+
+// Hands home to an unprivileged user, who will run the program with the program's files in
+// bundle: root reads every file.
+bool handToAnotherUser(QProcess& p, const QTemporaryDir& home, const QString& bundle) {
     if (QProcess::execute("chown", {"-R", "nobody:nogroup", home.path()}) != 0)
         return false;
     QProcessEnvironment env = environment(home);
     env.insert("HOME", home.path());
+    env.insert("VELTRANO_RESOURCES", bundle);
+    // The tests' font configuration is in their own private folder: that user reads the system's.
+    env.remove("FONTCONFIG_FILE");
     p.setProcessEnvironment(env);
     p.setProgram("setpriv");
+    // setpriv drops root's rights only as it runs the program, which is found also in a folder
+    // that user may not enter.
     p.setArguments({"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", VELTRANO_BINARY});
     return true;
 }
@@ -241,7 +256,9 @@ TEST(ProgramShell, APreferenceFileThatCannotBeUsedIsSetAsideAndTheStartSaysSo) {
         p.setProcessEnvironment(environment(home));
         p.setProgram(VELTRANO_BINARY);
         if (c.mode == 0 && ::geteuid() == 0) {
-            ASSERT_TRUE(handToAnotherUser(p, home));
+            const QString bundle = copyOfTheBundle(home);
+            ASSERT_FALSE(bundle.isEmpty());
+            ASSERT_TRUE(handToAnotherUser(p, home, bundle));
         }
         p.start();
         ASSERT_TRUE(p.waitForStarted());
@@ -269,6 +286,57 @@ TEST(ProgramShell, APreferenceFileThatCannotBeUsedIsSetAsideAndTheStartSaysSo) {
         EXPECT_EQ(fileMode(pref), 0600u);
         EXPECT_EQ(config.entryList({"Veltrano3.pref*"}, QDir::Files).size(), 2)
             << config.entryList(QDir::Files).join(' ').toStdString();
+    }
+}
+
+// A start that cannot read the program's own files (its help pages missing, or in a folder its
+// user may not enter) says so, also on the terminal with the folder it looked for, and ends
+// as a failure. It got no further than the preference file: what the file holds stays as it is.
+TEST(ProgramShell, AStartWithoutTheProgramsOwnFilesSaysSoAndKeepsThePreferences) {
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "unreadable" : "missing");
+        QTemporaryDir home, bundle;
+        writePreferences(home, {{"BoxesPrefsString", QString("Mine,10.0.0.7,80,root,secret")},
+                                {"FirstStartOfVeltrano", false}});
+        const QString pref = home.filePath("config/Veltrano3.pref");
+        const QByteArray before = fileBytes(pref);
+        ASSERT_FALSE(before.isEmpty());
+        if (unreadable) {
+            ASSERT_TRUE(QDir().mkpath(bundle.filePath("Docs/docs_english")));
+        }
+        const QByteArray folder = QFile::encodeName(bundle.path());
+        QProcess p;
+        if (unreadable && ::geteuid() == 0) {
+            // Root enters every folder: the program runs as a user who may not enter this one.
+            ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+            ASSERT_TRUE(handToAnotherUser(p, home, bundle.path()));
+        } else {
+            if (unreadable) {
+                ASSERT_EQ(::chmod(folder.constData(), 0), 0);
+            }
+            QProcessEnvironment env = environment(home);
+            env.insert("VELTRANO_RESOURCES", bundle.path());
+            p.setProcessEnvironment(env);
+            p.setProgram(VELTRANO_BINARY);
+        }
+        p.start();
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray errors;
+        const QByteArray docs = QFile::encodeName(bundle.filePath("Docs/docs_english"));
+        const bool said = waitUntil([&] {
+            errors += p.readAllStandardError();
+            return errors.contains(docs) || p.state() != QProcess::Running;
+        });
+        // Its message waits for an answer; the signal ends it.
+        const ProgramRun run = stop(p);
+        ::chmod(folder.constData(), 0700);
+        errors += run.errors;
+        EXPECT_TRUE(said && errors.contains("\"Docs\" folder is missing!") && errors.contains(docs))
+            << errors.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << errors.toStdString();
+        EXPECT_EQ(fileBytes(pref), before);
+        EXPECT_EQ(QDir(home.filePath("config")).entryList(QDir::Files), QStringList{"Veltrano3.pref"});
+        EXPECT_TRUE(runFolders(home).isEmpty()) << runFolders(home).join(' ').toStdString();
     }
 }
 

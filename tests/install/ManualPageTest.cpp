@@ -1,19 +1,23 @@
 // The manual page says what the program reads and writes: the variables it takes, and the files
 // of the preference, runtime and temp folders under the names the program's own code gives
 // them; it tells how a second start and a receiver profile behave, and groff reads it without a
-// warning.
+// warning. The help pages offer the demo as what it is: a part of the source code.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "app/App.h"
+#include "channels/FolderLock.h"
 #include "core/GlobalsFiles.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ftp/FTPTrustStore.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
@@ -25,17 +29,31 @@ namespace {
 
 const QString kPage = QStringLiteral(VELTRANO_SOURCE_DIR "/resources/desktop/veltrano.1");
 
-// The text of each section, without the requests that only set fonts and spacing.
-QMap<QString, QString> sections() {
+// The page's text, without the requests that only set fonts and spacing.
+struct Page {
+    // The text of each section.
+    QMap<QString, QString> sections;
+    // Each section's tagged paragraphs (.TP): the tag line, and the text under it.
+    QMap<QString, QMap<QString, QString>> entries;
+};
+
+Page readPage() {
     QFile f(kPage);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QMap<QString, QString> out;
-    QString section;
+    Page out;
+    QString section, tag;
+    bool tagLine = false;
     static const QRegularExpression request(QStringLiteral("^\\.(B|I|R|BR|BI|IR|IB|RB|RI)\\s+"));
     for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String(".SH "))) {
             section = line.mid(4).trimmed();
+            tag.clear();
+            continue;
+        }
+        if (line.startsWith(QLatin1String(".TP")) || line.startsWith(QLatin1String(".PP"))) {
+            tag.clear();
+            tagLine = line.startsWith(QLatin1String(".TP"));
             continue;
         }
         if (line.startsWith(QLatin1Char('.')) && !request.match(line).hasMatch())
@@ -43,9 +61,20 @@ QMap<QString, QString> sections() {
         line.remove(request);
         // Quotes only group a request's words (".IR a \", \" b").
         line.replace(QLatin1String("\\-"), QLatin1String("-")).remove(QLatin1Char('"'));
-        out[section] += line + QLatin1Char(' ');
+        out.sections[section] += line + QLatin1Char(' ');
+        if (tagLine) {
+            tag = line.trimmed();
+            tagLine = false;
+            out.entries[section][tag];
+        } else if (!tag.isEmpty()) {
+            out.entries[section][tag] += line + QLatin1Char(' ');
+        }
     }
     return out;
+}
+
+QMap<QString, QString> sections() {
+    return readPage().sections;
 }
 
 // A path inside the preferences folder as the page writes it.
@@ -79,6 +108,69 @@ TEST(ManualPage, NamesTheFilesTheProgramKeeps) {
     QString temp = QFileInfo(Paths::tempFolder()).fileName();
     temp.replace(QRegularExpression(QStringLiteral("-[0-9]+-[^-]+$")), QStringLiteral("-PID-XXXXXX"));
     EXPECT_TRUE(files.contains(QStringLiteral("$TMPDIR/") + temp + QLatin1Char('/'))) << temp.toStdString();
+
+    // The folder proposed for recordings, in the videos folder (or home).
+    const QFileInfo movies(Globals::VeltranoMovieFolder());
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    EXPECT_TRUE(movies.absolutePath() == videos || movies.absolutePath() == QDir::homePath())
+        << movies.absoluteFilePath().toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("$XDG_VIDEOS_DIR/") + movies.fileName() + QLatin1Char('/')))
+        << movies.fileName().toStdString();
+
+    // The lock file an open or save of a settings folder puts beside it.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(QDir(scratch.path()).mkdir(QStringLiteral("Set")));
+    const QStringList before = QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden);
+    {
+        const FolderLock lock = FolderLock::tryTake(scratch.filePath(QStringLiteral("Set")));
+        ASSERT_FALSE(lock.busy());
+        QStringList beside = QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : before)
+            beside.removeOne(name);
+        ASSERT_EQ(beside.size(), 1) << beside.join(' ').toStdString();
+        QString name = beside.constFirst();
+        name.replace(QStringLiteral("Set"), QStringLiteral("NAME"));
+        EXPECT_TRUE(readPage().entries.value(QStringLiteral("FILES")).contains(name)) << name.toStdString();
+    }
+}
+
+// What becomes of a preference file the start cannot use (here one under another key): the
+// page names the file it is moved aside as, where the key is described and among the files,
+// and the temporary name a write of the preference file goes through.
+TEST(ManualPage, TellsWhatBecomesOfAPreferenceFileItCannotUse) {
+    QTemporaryDir scratch;
+    QString aside;
+    {
+        const QByteArray savedFolder = qgetenv("VELTRANO_CONFIG_DIR");
+        qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(scratch.path()));
+        const auto restore = qScopeGuard([&] {
+            QuarnPrefs::reset();
+            qputenv("VELTRANO_CONFIG_DIR", savedFolder);
+        });
+        QuarnPrefs::reset();
+        QuarnPrefs::state().optionKeyHeld = [] { return false; };
+        QFile foreign(QDir(scratch.path()).filePath(App::kPrefFileName()));
+        ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+        foreign.write("written under another key");
+        foreign.close();
+        QuarnPrefs::InitPrefFile(App::kPrefFileName(), true);
+        aside = QuarnPrefs::state().SetAsideFile;
+    }
+    ASSERT_FALSE(aside.isEmpty());
+    QString name = QFileInfo(aside).fileName();
+    name.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2}-\\d{6}$")),
+                 QStringLiteral("YYYY-MM-DD-HHMMSS"));
+
+    const Page page = readPage();
+    const QString key =
+        page.entries.value(QStringLiteral("ENVIRONMENT")).value(QStringLiteral("VELTRANO_PREF_KEY"));
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_TRUE(key.contains(name)) << key.toStdString();
+    EXPECT_FALSE(key.contains(QLatin1String("writes over it"))) << key.toStdString();
+    const QMap<QString, QString> files = page.entries.value(QStringLiteral("FILES"));
+    EXPECT_TRUE(files.contains(QStringLiteral("~/.config/Veltrano/") + name)) << name.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("~/.config/Veltrano/") + App::kPrefFileName() +
+                               QStringLiteral(".XXXXXX")));
 }
 
 TEST(ManualPage, NamesTheVariablesAndTellsHowDocumentsArrive) {
@@ -100,4 +192,32 @@ TEST(ManualPage, NamesTheVariablesAndTellsHowDocumentsArrive) {
     ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(p.readAll(), QByteArray()) << "groff's warnings";
+}
+
+// Help > Help opens the Getting Started page, also for a user of the installed program, which
+// has no emulated receiver: the page offers the demo as a part of the source code, in each
+// language.
+TEST(HelpPages, OfferTheDemoAsAPartOfTheSourceCode) {
+    const struct {
+        const char* page;
+        const char* sourceCode;
+    } pages[] = {
+        {"docs_english/Getting Started.html", "source code"},
+        {"docs_german/Erste Schritte.html", "Quellcode"},
+    };
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.page);
+        QFile f(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/Docs/") + QLatin1String(c.page));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        static const QRegularExpression paragraph(QStringLiteral("<p>(.*?)</p>"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+        QStringList offers;
+        for (const QRegularExpressionMatch& m : paragraph.globalMatch(text))
+            if (m.captured(1).contains(QLatin1String("--demo")))
+                offers << m.captured(1);
+        ASSERT_EQ(offers.size(), 1) << offers.join('\n').toStdString();
+        EXPECT_TRUE(offers.constFirst().contains(QLatin1String(c.sourceCode)))
+            << offers.constFirst().toStdString();
+    }
 }
