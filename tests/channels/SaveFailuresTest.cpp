@@ -54,7 +54,8 @@ protected:
     }
 
     // Opens the e2-3360 set copied to folder and changes every file a save writes: a service
-    // renamed, an entry added to each bouquet, the last TV bouquet removed.
+    // renamed, an entry added to each bouquet, the last TV bouquet removed; the first bouquet
+    // grows by 20,000 entries, more than the old service database frees once it is replaced.
     void openAndEditEverything(const QString& folder) {
         copySet(fixtures() + "/e2-3360", folder);
         OpenSettingsFolder(folder, false);
@@ -68,6 +69,11 @@ protected:
             }
         }
         box.UserTvBouquet.removeLast();
+        for (int i = 0; i < 20000; ++i) {
+            auto e = std::make_shared<Bouquet>();
+            e->Service = QString("1:0:1:%1:437:1:C00000:0:0:0:").arg(i, 0, 16);
+            box.UserTvBouquet.first()->Channels.append(e);
+        }
         ServiceModul::ComposeMyServicesFileText();
     }
 
@@ -99,7 +105,7 @@ TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
     const qint64 page = 4096;
     const qint64 lamedbPages = (fresh.value("lamedb").size() + page - 1) / page;
     QList<qint64> frees{0, 2 * page};
-    for (qint64 extra = 0; extra <= 6; ++extra)
+    for (const qint64 extra : {0, 1, 16, 64, 128})
         frees << (lamedbPages + extra) * page;
     frees << 8 * 1024 * 1024;
 
