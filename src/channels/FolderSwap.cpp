@@ -281,6 +281,10 @@ bool isTempName(const QString& item) {
 }
 
 void removeFileLeftovers(const QString& folder) {
+    // The temporaries of another program's save under way are not leftovers.
+    const FolderLock lock = FolderLock::tryTake(folder);
+    if (!lock.held())
+        return;
     // Beside the files the folder's links name: only the temporaries of those files.
     QHash<QString, QStringList> linked;
     // The listing tells which items are links: no look at each of a folder's hundreds of files.
@@ -418,9 +422,9 @@ void recover(const QString& target) {
     if (name.isEmpty())
         return;
     // While another program saves the folder, what is beside it is that save's: the folder it
-    // builds and the old one it is about to remove.
+    // builds and the old one it is about to remove. Nothing is removed without the lock.
     const FolderLock lock = FolderLock::tryTake(target);
-    if (lock.busy())
+    if (!lock.held())
         return;
     QStringList asides;
     for (const QString& item :
