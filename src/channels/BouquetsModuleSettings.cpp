@@ -702,7 +702,8 @@ bool SaveUserSettings(const QString& folder) {
     if (lock.busy()) {
         state().SaveWaitCancelled = true;
         host().showInfo(
-            QStringLiteral("\"%1\" was not saved: the wait for the other program was cancelled.").arg(name), true);
+            QStringLiteral("\"%1\" was not saved: the wait for the other program was cancelled.").arg(name),
+            true);
         return false;
     }
     FolderSwap::recover(path);

@@ -79,9 +79,10 @@ int openLockFile(const QByteArray& path) {
 
 // One try at the lock file, or at the folder itself; with blocking, until its holder lets go.
 // *fd is set when taken.
-Attempt attempt(const QByteArray& path, bool folder, bool blocking, int* fd) {
+Attempt lockOne(const QByteArray& path, bool folder, bool blocking, int* fd) {
     for (;;) {
-        const int f = folder ? ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openLockFile(path);
+        const int f =
+            folder ? ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openLockFile(path);
         if (f < 0)
             return Attempt::NoLock;
         int r;
@@ -114,10 +115,10 @@ void letGoOfFile(const QString& file, int fd) {
 
 // The lock file first, then the folder.
 Attempt attempt(const QString& file, const QString& folder, bool blocking, Held* got) {
-    const Attempt onFile = attempt(QFile::encodeName(file), false, blocking, &got->fileFd);
+    const Attempt onFile = lockOne(QFile::encodeName(file), false, blocking, &got->fileFd);
     if (onFile == Attempt::Busy)
         return Attempt::Busy;
-    const Attempt onFolder = attempt(QFile::encodeName(folder), true, blocking, &got->folderFd);
+    const Attempt onFolder = lockOne(QFile::encodeName(folder), true, blocking, &got->folderFd);
     if (onFolder == Attempt::Busy) {
         if (got->fileFd >= 0)
             letGoOfFile(file, std::exchange(got->fileFd, -1));

@@ -409,9 +409,10 @@ TEST_F(SettingsFolderPeer, WhereNoLockFileCanBeMadeTheFolderItselfIsLocked) {
         }
         // The parent: root's and open to all but for writing; the user's own, read-only.
         ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), root ? 0755 : 0555), 0);
-        ASSERT_NE(QProcess::execute("sh", {"-c", root ? "exec setpriv --reuid=nobody --regid=nogroup "
-                                                        "--clear-groups -- test -w \"$0\""
-                                                      : "test -w \"$0\"",
+        ASSERT_NE(QProcess::execute("sh", {"-c",
+                                           root ? "exec setpriv --reuid=nobody --regid=nogroup "
+                                                  "--clear-groups -- test -w \"$0\""
+                                                : "test -w \"$0\"",
                                            tmp.path()}),
                   0)
             << "the user can write to the folder's parent";

@@ -3,8 +3,9 @@
 #include "receiver/Bouquet.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
-#include "channels/ChannelsHost.h"
 #include "channels/ServiceModul.h"
+
+#include "channels/ChannelsHost.h"
 #include "support/OtherProgramLock.h"
 
 #include <QDir>
@@ -104,7 +105,8 @@ TEST_F(FileSaveTest, ASaveWhoseWaitTheUserEndsSaysSoAndNothingOfADisk) {
     ASSERT_TRUE(other.holding());
     log.clear();
     EXPECT_TRUE(w->_FileSave_Action());
-    EXPECT_EQ(host.sheets, QStringList{"\"set\" was not saved: the wait for the other program was cancelled."});
+    EXPECT_EQ(host.sheets,
+              QStringList{"\"set\" was not saved: the wait for the other program was cancelled."});
     EXPECT_FALSE(log.contains("info: Error saving settings")) << log.join("; ").toStdString();
     EXPECT_FALSE(log.contains("0: command SetHasChanged(false)"));
     EXPECT_TRUE(QFile::exists(folder + "/userbouquet.LastScanned.tv")) << "nothing was saved";

@@ -13,8 +13,7 @@ public:
         const QFileInfo info(folder);
         const QString file = info.absolutePath() + "/." + info.fileName() + ".veltrano-lock";
         m_process.start("flock", {"--exclusive", file, "sh", "-c", "echo held && exec cat"});
-        m_holding = m_process.waitForStarted(kEventWaitMs) &&
-                    waitUntil([this] {
+        m_holding = m_process.waitForStarted(kEventWaitMs) && waitUntil([this] {
                         return m_process.canReadLine() || m_process.state() == QProcess::NotRunning;
                     }) &&
                     m_process.readLine() == "held\n";
