@@ -5,6 +5,7 @@
 #include "ChannelsTestSupport.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include "channels/FolderSwap.h"
+#include "support/OtherProgramLock.h"
 #include "support/Wait.h"
 
 namespace {
@@ -409,11 +411,9 @@ TEST_F(SettingsFolderPeer, WhereNoLockFileCanBeMadeTheFolderItselfIsLocked) {
         }
         // The parent: root's and open to all but for writing; the user's own, read-only.
         ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), root ? 0755 : 0555), 0);
-        ASSERT_NE(QProcess::execute("sh", {"-c",
-                                           root ? "exec setpriv --reuid=nobody --regid=nogroup "
-                                                  "--clear-groups -- test -w \"$0\""
-                                                : "test -w \"$0\"",
-                                           tmp.path()}),
+        const QStringList mayWrite{"test", "-w", tmp.path()};
+        ASSERT_NE(root ? QProcess::execute("setpriv", asUser + QStringList{"--"} + mayWrite)
+                       : QProcess::execute(mayWrite.first(), mayWrite.mid(1)),
                   0)
             << "the user can write to the folder's parent";
     };
@@ -444,6 +444,8 @@ TEST_F(SettingsFolderPeer, WhereNoLockFileCanBeMadeTheFolderItselfIsLocked) {
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
         prepare();
+        if (HasFatalFailure())
+            return;
         startPeer("save in place", path("b"), folder);
         ASSERT_TRUE(
             waitUntil([&] { return marked(marks, "holding") || peer.state() == QProcess::NotRunning; }));
@@ -460,12 +462,13 @@ TEST_F(SettingsFolderPeer, WhereNoLockFileCanBeMadeTheFolderItselfIsLocked) {
         EXPECT_TRUE(endProgram(second, secondStarted));
 
         const QJsonObject told = readResult(marks);
-        for (auto it = t.told.begin(); it != t.told.end(); ++it) {
-            EXPECT_EQ(told.value(it.key()), it.value())
-                << it.key().toStdString() << " in " << QJsonDocument(told).toJson().toStdString();
-        }
+        auto json = [](const QJsonValue& v) {
+            return QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).toStdString();
+        };
+        for (auto it = t.told.begin(); it != t.told.end(); ++it)
+            EXPECT_EQ(json(told.value(it.key())), json(it.value())) << it.key().toStdString();
         if (t.told.contains("saved") && !t.told.contains("sheets")) {
-            EXPECT_EQ(told.value("sheets").toString().contains("not saved"), false)
+            EXPECT_FALSE(told.value("sheets").toString().contains("not saved"))
                 << told.value("sheets").toString().toStdString();
         }
         ::chmod(QFile::encodeName(tmp.path()).constData(), 0700);
@@ -473,6 +476,22 @@ TEST_F(SettingsFolderPeer, WhereNoLockFileCanBeMadeTheFolderItselfIsLocked) {
         EXPECT_EQ(tempsIn(folder), QStringList());
         EXPECT_EQ(QDir(tmp.path()).entryList({".set*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
+}
+
+// A program that holds the folder itself (one that could make no lock file beside it): a save by
+// a program that can make the lock file waits for it too, and saves once it has let go.
+TEST_F(SettingsFolderPeer, AProgramThatMakesTheLockFileWaitsForOneHoldingTheFolder) {
+    const Loaded b = loadedFrom(setB("b"));
+    const QString folder = setA("set");
+    OtherProgramLock other(folder, OtherProgramLock::On::Folder);
+    ASSERT_TRUE(other.holding());
+    waiting.onWait = [&other](const std::function<void()>&) { other.letGo(); };
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    EXPECT_TRUE(SaveUserSettings(folder)) << waiting.sheets.join("; ").toStdString();
+    EXPECT_EQ(waiting.waits.size(), 1);
+    waiting.onWait = nullptr;
+    EXPECT_EQ(loadedFrom(folder), b);
+    EXPECT_EQ(QDir(tmp.path()).entryList({".set*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 } // namespace
