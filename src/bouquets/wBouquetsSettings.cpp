@@ -477,7 +477,9 @@ bool wBouquets::doSaveSettings() {
     }
     QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), chosen);
     if (!BouquetsModule::SaveUserSettings(chosen)) {
-        showSheet(L::kErrorSavingSettings());
+        // A save the user stopped waiting for has said so; nothing failed on disk.
+        if (!BouquetsModule::state().SaveWaitCancelled)
+            showSheet(L::kErrorSavingSettings());
         return true;
     }
     BouquetsModule::state().mySettingsFolder = chosen;

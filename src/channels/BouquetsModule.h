@@ -61,6 +61,9 @@ struct State {
         QString why;
     };
     QList<UnreadFile> UnreadFiles;
+    // The last SaveUserSettings saved nothing because the user ended its wait for another
+    // program that was opening or saving the folder; it said so itself (no disk fault).
+    bool SaveWaitCancelled = false;
 };
 
 State& state();
@@ -106,7 +109,8 @@ bool CheckIsSettingsFolder(const QString& folder);
 void OpenSettingsFolder(const QString& folder, bool justAdding);
 // Writes the whole set: into a new folder beside it that then takes its place, so that a
 // failed save leaves the old folder as it was. Files of the folder that the set does not
-// write (cables.xml, ...) are kept.
+// write (cables.xml, ...) are kept. False when nothing was saved; the reason has been shown
+// (state().SaveWaitCancelled: the user ended the wait for another program).
 bool SaveUserSettings(const QString& folder);
 bool SaveSatellitesXml(const QString& folder);
 // Puts back a settings folder that a save cut short left aside (through a link as well);

@@ -757,9 +757,15 @@ bool SaveUserSettings(const QString& folder) {
     const QString path = FolderSwap::resolve(folder);
     const QString name = QFileInfo(folder).fileName();
     // One save of a folder at a time, and no open of it meanwhile, in this program and others.
+    state().SaveWaitCancelled = false;
     const FolderLock lock = lockSettingsFolder(folder);
-    if (lock.busy())
+    if (lock.busy()) {
+        state().SaveWaitCancelled = true;
+        host().showInfo(
+            QStringLiteral("\"%1\" was not saved: the wait for the other program was cancelled.").arg(name),
+            true);
         return false;
+    }
     FolderSwap::recover(path);
     FolderSwap::removeFileLeftovers(path);
     QString why;

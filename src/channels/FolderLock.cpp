@@ -27,27 +27,29 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr int kMomentMs = 500;
 
-// The locks this program holds: the descriptor of each lock file and how many of the program's
-// opens and saves hold it.
+// The locks this program holds: the descriptors of each lock file and of its folder (-1 where
+// that one could not be locked) and how many of the program's opens and saves hold them.
 struct Held {
-    int fd = -1;
+    int fileFd = -1;
+    int folderFd = -1;
     int count = 0;
 };
 QMutex& heldMutex() {
     static QMutex m;
     return m;
 }
-QHash<QString, Held>& held() {
+QHash<QString, Held>& heldLocks() {
     static QHash<QString, Held> h;
     return h;
 }
 
+// The lock file of a resolved folder path.
 QString lockFileOf(const QString& folder) {
-    const QFileInfo resolved(FolderSwap::resolve(folder));
-    const QString name = resolved.fileName();
+    const QFileInfo info(folder);
+    const QString name = info.fileName();
     if (name.isEmpty())
         return {};
-    return resolved.absolutePath() + QStringLiteral("/.") + name + QStringLiteral(".veltrano-lock");
+    return info.absolutePath() + QStringLiteral("/.") + name + QStringLiteral(".veltrano-lock");
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -62,21 +64,27 @@ bool isNamed(int fd, const QByteArray& path) {
 
 enum class Attempt { Taken, Busy, NoLock };
 
-// One try at the lock file; with blocking, until its holder lets go. *fd is set when taken.
-Attempt attempt(const QString& file, bool blocking, int* fd) {
-    const QByteArray path = QFile::encodeName(file);
+int openLockFile(const QByteArray& path) {
+    int f = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Another user's lock file is locked through a descriptor that only reads it.
+    if (f < 0 && errno == EACCES)
+        f = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st;
+    if (f >= 0 && (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(f);
+        return -1;
+    }
+    return f;
+}
+
+// One try at the lock file, or at the folder itself; with blocking, until its holder lets go.
+// *fd is set when taken.
+Attempt lockOne(const QByteArray& path, bool folder, bool blocking, int* fd) {
     for (;;) {
-        int f = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        // Another user's lock file is locked through a descriptor that only reads it.
-        if (f < 0 && errno == EACCES)
-            f = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const int f =
+            folder ? ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openLockFile(path);
         if (f < 0)
             return Attempt::NoLock;
-        struct stat st;
-        if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(f);
-            return Attempt::NoLock;
-        }
         int r;
         do {
             r = ::flock(f, LOCK_EX | (blocking ? 0 : LOCK_NB));
@@ -86,14 +94,37 @@ Attempt attempt(const QString& file, bool blocking, int* fd) {
             ::close(f);
             return e == EWOULDBLOCK ? Attempt::Busy : Attempt::NoLock;
         }
-        // A holder removes the file as it lets go: the lock counts on the file that has the
-        // name now, else the one made next is tried.
+        // A holder removes the lock file as it lets go, and a save may put another folder under
+        // the name: the lock counts on what has the name now, else that is tried.
         if (isNamed(f, path)) {
             *fd = f;
             return Attempt::Taken;
         }
         ::close(f);
     }
+}
+
+// Lets go of a lock file; removed while still locked: a program waiting for it takes the file
+// made next.
+void letGoOfFile(const QString& file, int fd) {
+    const QByteArray path = QFile::encodeName(file);
+    if (isNamed(fd, path))
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
+// The lock file first, then the folder.
+Attempt attempt(const QString& file, const QString& folder, bool blocking, Held* got) {
+    const Attempt onFile = lockOne(QFile::encodeName(file), false, blocking, &got->fileFd);
+    if (onFile == Attempt::Busy)
+        return Attempt::Busy;
+    const Attempt onFolder = lockOne(QFile::encodeName(folder), true, blocking, &got->folderFd);
+    if (onFolder == Attempt::Busy) {
+        if (got->fileFd >= 0)
+            letGoOfFile(file, std::exchange(got->fileFd, -1));
+        return Attempt::Busy;
+    }
+    return got->fileFd >= 0 || got->folderFd >= 0 ? Attempt::Taken : Attempt::NoLock;
 }
 
 } // namespace
@@ -114,24 +145,26 @@ FolderLock::~FolderLock() {
     release();
 }
 
-FolderLock FolderLock::takeFile(const QString& file, bool blocking) {
+FolderLock FolderLock::takeResolved(const QString& folder, bool blocking) {
     FolderLock lock;
+    const QString file = lockFileOf(folder);
     if (file.isEmpty())
         return lock;
     {
         const QMutexLocker locker(&heldMutex());
-        const auto it = held().find(file);
-        if (it != held().end()) {
+        const auto it = heldLocks().find(file);
+        if (it != heldLocks().end()) {
             ++it->count;
             lock.m_file = file;
             return lock;
         }
     }
-    int fd = -1;
-    switch (attempt(file, blocking, &fd)) {
+    Held got;
+    switch (attempt(file, folder, blocking, &got)) {
     case Attempt::Taken: {
         const QMutexLocker locker(&heldMutex());
-        held().insert(file, Held{fd, 1});
+        got.count = 1;
+        heldLocks().insert(file, got);
         lock.m_file = file;
         break;
     }
@@ -148,35 +181,34 @@ void FolderLock::release() {
     if (m_file.isEmpty())
         return;
     const QMutexLocker locker(&heldMutex());
-    const auto it = held().find(m_file);
-    if (it != held().end() && --it->count == 0) {
-        // Removed while still locked: a program waiting for it takes the file made next.
-        const QByteArray path = QFile::encodeName(m_file);
-        if (isNamed(it->fd, path))
-            ::unlink(path.constData());
-        ::close(it->fd);
-        held().erase(it);
+    const auto it = heldLocks().find(m_file);
+    if (it != heldLocks().end() && --it->count == 0) {
+        if (it->folderFd >= 0)
+            ::close(it->folderFd);
+        if (it->fileFd >= 0)
+            letGoOfFile(m_file, it->fileFd);
+        heldLocks().erase(it);
     }
     m_file.clear();
 }
 
 FolderLock FolderLock::tryTake(const QString& folder) {
-    return takeFile(lockFileOf(folder), false);
+    return takeResolved(FolderSwap::resolve(folder), false);
 }
 
 FolderLock FolderLock::take(const QString& folder,
                             const std::function<void(const std::function<void()>& endWait)>& showWait) {
-    const QString file = lockFileOf(folder);
-    FolderLock lock = takeFile(file, false);
+    const QString resolved = FolderSwap::resolve(folder);
+    FolderLock lock = takeResolved(resolved, false);
     if (!lock.m_busy)
         return lock;
     // Where no events run (no application, a thread without events) the system does the wait.
     if (!QCoreApplication::instance() || !QThread::currentThread()->eventDispatcher())
-        return takeFile(file, true);
+        return takeResolved(resolved, true);
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        lock = takeFile(file, false);
+        lock = takeResolved(resolved, false);
         if (!lock.m_busy)
             loop.quit();
     });

@@ -7,9 +7,15 @@
 // reads a folder that another program is saving and two saves never build one folder at once.
 // It is a file beside the folder, ".NAME.veltrano-lock" (a save replaces the folder whole, and
 // what is inside it goes to the receiver), locked with flock(); the last holder removes it.
+// The folder itself is locked as well (flock() on a descriptor of it): where the parent cannot
+// be written to, no lock file can be made and that lock alone is taken, and a program that made
+// the file also waits for one holding the folder. The file comes first, then the folder, so two
+// programs always meet on one of the two and never wait for each other in a circle. Where the
+// parent cannot be written to, a save cannot put a new folder in place either: the folder
+// locked stays the one under the name.
 // Links are followed: every way to the folder takes the same lock. A holder in this program
-// counts as none (its open or save is the one under way); where no lock file can be made (a
-// folder whose parent cannot be written to), nothing is locked and nothing waits.
+// counts as none (its open or save is the one under way). Where neither can be locked (a new
+// folder whose parent cannot be written to), nothing is held and nothing waits.
 class FolderLock {
 public:
     FolderLock() = default;
@@ -30,11 +36,14 @@ public:
 
     // Another program holds the lock.
     bool busy() const { return m_busy; }
+    // This program holds the lock (through this open or save, or one it is part of). Only then
+    // is what lies in and beside the folder no other program's work.
+    bool held() const { return !m_file.isEmpty(); }
 
 private:
-    static FolderLock takeFile(const QString& file, bool blocking);
+    static FolderLock takeResolved(const QString& folder, bool blocking);
     void release();
 
-    QString m_file; // the lock file held; empty when none is
+    QString m_file; // the lock file of the folder held; empty when nothing is
     bool m_busy = false;
 };

@@ -284,6 +284,10 @@ bool isTempName(const QString& item) {
 }
 
 void removeFileLeftovers(const QString& folder) {
+    // The temporaries of another program's save under way are not leftovers.
+    const FolderLock lock = FolderLock::tryTake(folder);
+    if (!lock.held())
+        return;
     // Beside the files the folder's links name: only the temporaries of those files.
     QHash<QString, QStringList> linked;
     for (const QString& item : PathBytes::list(folder)) {
@@ -421,9 +425,9 @@ void recover(const QString& target) {
     if (name.isEmpty())
         return;
     // While another program saves the folder, what is beside it is that save's: the folder it
-    // builds and the old one it is about to remove.
+    // builds and the old one it is about to remove. Nothing is removed without the lock.
     const FolderLock lock = FolderLock::tryTake(target);
-    if (lock.busy())
+    if (!lock.held())
         return;
     QStringList asides;
     for (const QString& item :

@@ -37,7 +37,8 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
 
 // Finishes or rolls back an interrupted swap of target (a resolved path): an aside folder
 // whose target is missing is renamed back, every other leftover beside target is removed.
-// Nothing is touched while another program holds target's FolderLock (its save is under way).
+// Nothing is touched unless this program holds target's FolderLock (or can take it now): without
+// it, what lies beside target may be another program's save under way.
 void recover(const QString& target);
 // recover() for a folder the user names in any way (through a link, or an aside folder
 // itself); answers the folder to use.
@@ -53,7 +54,7 @@ bool putInPlace(const QString& temp, const QString& file, QString* error);
 // Whether a folder item's name is that of a temporary of makeTempBeside().
 bool isTempName(const QString& item);
 // Removes what a save cut short left of its files: temporaries in folder, and beside the files
-// that folder's links point to.
+// that folder's links point to. Only while this program holds folder's FolderLock, as recover().
 void removeFileLeftovers(const QString& folder);
 
 // Whether this user may replace target: an existing folder must be ours and writable.

@@ -224,7 +224,8 @@ bool wMain::_FileSave_Action() {
     if (BouquetsModule::SaveUserSettings(folder)) {
         wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
         setWindowModified(false);
-    } else {
+    } else if (!BouquetsModule::state().SaveWaitCancelled) {
+        // A save the user stopped waiting for has said so; nothing failed on disk.
         tellUser(LanguageConstants::kErrorSavingSettings());
     }
     return true;

@@ -2,6 +2,8 @@
 // one, and finding channels between the lists through the filters.
 #include "ChannelViewsSupport.h"
 
+#include "support/OtherProgramLock.h"
+
 namespace {
 
 namespace L = LanguageConstants;
@@ -114,4 +116,24 @@ TEST_F(SettingsFolders, FindingABouquetEntryInTheAllChannelsList) {
     ASSERT_TRUE(waitFor([&] { return pane->serviceAt(pane->lbAllServices->ListIndex()) == named("Delta"); }));
     EXPECT_EQ(pane->lbAllServices->ListCount(), 6);
     EXPECT_TRUE(typeButtons(false, false, false, true));
+}
+
+// Save As into a folder another program holds, the user ending the wait for it: the sheet says
+// the save was not made because the wait was cancelled, nothing of an error on disk.
+TEST_F(SettingsFolders, ASaveWhoseWaitTheUserEndsSaysSoAndNothingOfADisk) {
+    const QString folder = tmp.filePath("saved");
+    wBouquets::hooks().chooseSaveFile = [&](const QString&, const QString&) { return folder; };
+    Globals::hooks().showInfoWindow = [this](const Globals::InfoRequest& r) {
+        infos << r.text;
+        if (r.withButton)
+            sheets << r.text;
+        if (r.cancelled)
+            r.cancelled();
+    };
+    const OtherProgramLock other(folder);
+    ASSERT_TRUE(other.holding());
+    sheets.clear();
+    pane->bbSaveAs_Action();
+    EXPECT_EQ(sheets, QStringList{"\"saved\" was not saved: the wait for the other program was cancelled."});
+    EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing was saved";
 }

@@ -1,15 +1,24 @@
 // Two programs on one settings folder: an open waits for another program's save of it, a second
 // save waits for the first, the clean-up leaves the first save's folder alone, and an open reads
-// one folder whole also when a program that takes no lock puts a new one in its place meanwhile.
+// one folder whole also when a program that takes no lock puts a new one in its place meanwhile;
+// also where no lock file can be made beside the folder.
 #include "ChannelsTestSupport.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <functional>
 #include <optional>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "channels/FolderSwap.h"
+#include "support/OtherProgramLock.h"
 #include "support/Wait.h"
 
 namespace {
@@ -18,11 +27,16 @@ using namespace BouquetsModule;
 
 // The other program is this test binary again, told what to do through its environment:
 // "save" opens FROM and saves it into TO, holding when its new folder is built until told to go;
-// "swap" puts the folder FROM in TO's place when told, as a program that takes no lock.
+// "swap" puts the folder FROM in TO's place when told, as a program that takes no lock;
+// "save in place" is "save" into a folder saved file by file, holding when one file is in place
+// and the next is written beside its old copy; "open" opens TO, "save during" opens FROM, takes a
+// bouquet away and saves it into TO, each writing what came of it to the file "result". A wait
+// of theirs is marked "waiting"; with VELTRANO_PEER_WAIT=end the user ends it at once.
 const char kRole[] = "VELTRANO_PEER_ROLE";
 const char kFrom[] = "VELTRANO_PEER_FROM";
 const char kTo[] = "VELTRANO_PEER_TO";
 const char kMarks[] = "VELTRANO_PEER_MARKS";
+const char kWait[] = "VELTRANO_PEER_WAIT";
 
 // The two programs tell each other where they are by files in a folder of their own.
 bool marked(const QString& marks, const char* name) {
@@ -54,6 +68,27 @@ void PrintTo(const Loaded& l, std::ostream* os) {
     *os << l.services << " services; " << l.bouquets.join(", ").toStdString();
 }
 
+QString describe(const Loaded& l) {
+    std::ostringstream os;
+    PrintTo(l, &os);
+    return QString::fromStdString(os.str());
+}
+
+void writeResult(const QString& marks, const QJsonObject& result) {
+    QFile f(marks + "/result");
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QJsonDocument(result).toJson());
+}
+QJsonObject readResult(const QString& marks) {
+    QFile f(marks + "/result");
+    return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+}
+
+// The temporary files of a save file by file in folder.
+QStringList tempsIn(const QString& folder) {
+    return QDir(folder).entryList({".*.saving-*"}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 // Shows waits as the program does, with what the test does when one is shown.
 class WaitingHost : public RecordingHost {
 public:
@@ -78,7 +113,13 @@ protected:
     WaitingHost waiting;
     QProcess peer;
     bool peerStarted = false;
+    QProcess second;
+    bool secondStarted = false;
     QString marks;
+    // How the other programs are run: this binary, or a copy the user may run, and as whom.
+    QString binary = QCoreApplication::applicationFilePath();
+    QStringList asUser;
+    QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment();
 
     void SetUp() override {
         ChannelsTest::SetUp();
@@ -89,7 +130,9 @@ protected:
     }
     void TearDown() override {
         letPeerEnd();
+        endProgram(second, secondStarted);
         FolderSwap::setStepHook({});
+        ::chmod(QFile::encodeName(tmp.path()).constData(), 0700);
         ChannelsTest::TearDown();
     }
 
@@ -105,31 +148,44 @@ protected:
         return loaded();
     }
 
-    void startPeer(const char* role, const QString& from, const QString& to) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    void startProgram(QProcess& p, bool& started, const char* role, const QString& from, const QString& to,
+                      const QString& wait = {}) {
+        QProcessEnvironment env = userEnvironment;
         env.insert(kRole, role);
         env.insert(kFrom, from);
         env.insert(kTo, to);
         env.insert(kMarks, marks);
-        peer.setProcessEnvironment(env);
-        peer.setProcessChannelMode(QProcess::MergedChannels);
-        peer.start(QCoreApplication::applicationFilePath(),
-                   {"--gtest_filter=SettingsFolderPeer.OtherProgram"});
-        peerStarted = peer.waitForStarted(kEventWaitMs);
-        ASSERT_TRUE(peerStarted);
+        env.insert(kWait, wait);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        const QStringList arguments{binary, "--gtest_filter=SettingsFolderPeer.OtherProgram"};
+        if (asUser.isEmpty())
+            p.start(binary, arguments.mid(1));
+        else
+            p.start("setpriv", asUser + QStringList{"--"} + arguments);
+        started = p.waitForStarted(kEventWaitMs);
+        ASSERT_TRUE(started);
+    }
+    void startPeer(const char* role, const QString& from, const QString& to) {
+        startProgram(peer, peerStarted, role, from, to);
+    }
+    // Waits for a program's end; true when it did all it was told.
+    static bool endProgram(QProcess& p, bool& started) {
+        if (!std::exchange(started, false))
+            return false;
+        const bool ended = p.state() == QProcess::NotRunning || p.waitForFinished(kEventWaitMs);
+        const QByteArray output = p.readAll();
+        const bool ok = ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!ok)
+            ADD_FAILURE() << "the other program:\n" << output.toStdString();
+        p.close();
+        return ok;
     }
     // Tells the peer to go on and waits for its end; true when it did all it was told.
     bool letPeerEnd() {
-        if (!std::exchange(peerStarted, false))
-            return false;
-        mark(marks, "go");
-        const bool ended = peer.state() == QProcess::NotRunning || peer.waitForFinished(kEventWaitMs);
-        const QByteArray output = peer.readAll();
-        const bool ok = ended && peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0;
-        if (!ok)
-            ADD_FAILURE() << "the other program:\n" << output.toStdString();
-        peer.close();
-        return ok;
+        if (peerStarted)
+            mark(marks, "go");
+        return endProgram(peer, peerStarted);
     }
     QStringList buildFolders() const {
         return QDir(tmp.path()).entryList({".set.saving-*"}, QDir::Dirs | QDir::Hidden);
@@ -159,6 +215,48 @@ TEST_F(SettingsFolderPeer, OtherProgram) {
         QString why;
         EXPECT_TRUE(FolderSwap::swapIn(from, to, &why)) << why.toStdString();
         mark(marks, "done");
+    } else if (role == "save in place") {
+        OpenSettingsFolder(from, false);
+        ASSERT_EQ(state().mySettingsFolder, from);
+        ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+        int files = 0;
+        FolderSwap::setStepHook([this, &files](FolderSwap::Step step) {
+            if (step == FolderSwap::Step::FileInPlace && ++files == 2) {
+                mark(marks, "holding");
+                EXPECT_TRUE(waitUntil([this] { return marked(marks, "go"); }));
+            }
+            return true;
+        });
+        waiting.sheets.clear();
+        EXPECT_TRUE(SaveUserSettings(to)) << waiting.sheets.join("; ").toStdString();
+        EXPECT_GT(files, 2) << "saved file by file";
+    } else if (role == "open" || role == "save during") {
+        const bool endWait = qEnvironmentVariable(kWait) == "end";
+        QJsonObject result;
+        if (role == "save during") {
+            OpenSettingsFolder(from, false);
+            ASSERT_EQ(state().mySettingsFolder, from);
+            Dreambox::state().UserTvBouquet.removeLast();
+            ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+        }
+        waiting.onWait = [this, endWait](const std::function<void()>& end) {
+            mark(marks, "waiting");
+            if (endWait)
+                end();
+        };
+        waiting.sheets.clear();
+        if (role == "open") {
+            OpenSettingsFolder(to, false);
+            result["opened"] = state().mySettingsFolder;
+            result["loaded"] = describe(loaded());
+        } else {
+            const bool saved = SaveUserSettings(to);
+            result["saved"] = saved;
+            result["waitCancelled"] = state().SaveWaitCancelled;
+        }
+        result["waits"] = int(waiting.waits.size());
+        result["sheets"] = waiting.sheets.join(" | ");
+        writeResult(marks, result);
     }
 }
 
@@ -258,6 +356,142 @@ TEST_F(SettingsFolderPeer, AFolderReplacedAsItIsReadIsReadAgainWhole) {
     EXPECT_EQ(state().mySettingsFolder, folder);
     EXPECT_EQ(waiting.sheets, bSheets) << "what the open of the other set tells, and nothing else";
     EXPECT_TRUE(letPeerEnd());
+}
+
+// Where the folder's parent cannot be written to (it is root's, the folder the user's, as a USB
+// stick at the top of a root-owned media folder), no lock file can be made beside the folder;
+// the two programs are the user's. While one saves the folder file by file (one file new, the
+// next written beside its old copy): an open waits and then reads the saved set whole, a second
+// save waits and its set is the one kept, a wait the user ends reads or saves nothing (a save
+// says that the wait was cancelled, and nothing of a disk), and none of them removes the saving
+// program's temporary file.
+TEST_F(SettingsFolderPeer, WhereNoLockFileCanBeMadeTheFolderItselfIsLocked) {
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        asUser = {"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        if (QProcess::execute("setpriv", asUser + QStringList{"--", "true"}) != 0)
+            GTEST_SKIP() << "root cannot run programs as the user \"nobody\" here";
+    }
+    const Loaded b = loadedFrom(setB("b"));
+    OpenSettingsFolder(setA("c"), false);
+    Dreambox::state().UserTvBouquet.removeLast();
+    const Loaded c = loaded();
+    ASSERT_NE(b, c);
+    const Loaded nothing;
+
+    // The user's own folders for what its programs keep; the test's is root's.
+    const QString home = path("home");
+    QDir().mkpath(home + "/tmp");
+    userEnvironment.remove("VELTRANO_CONFIG_DIR");
+    userEnvironment.remove("VELTRANO_TEMP_ROOT");
+    userEnvironment.remove("VELTRANO_SKIP_LOG");
+    userEnvironment.remove("FONTCONFIG_FILE");
+    userEnvironment.remove("XDG_RUNTIME_DIR");
+    userEnvironment.insert("HOME", home);
+    userEnvironment.insert("TMPDIR", home + "/tmp");
+    if (root) {
+        // A checkout the user cannot enter: a copy of this binary where the user may run it.
+        if (QProcess::execute("setpriv", asUser + QStringList{"--", "test", "-x", binary}) != 0) {
+            const QString copy = path("tests");
+            ASSERT_TRUE(QFile::copy(binary, copy));
+            ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0755), 0);
+            binary = copy;
+        }
+    }
+    const QString folder = path("set");
+    auto prepare = [&] {
+        ::chmod(QFile::encodeName(tmp.path()).constData(), 0700);
+        QDir(folder).removeRecursively();
+        setA("set");
+        QDir(marks).removeRecursively();
+        QDir().mkpath(marks);
+        if (root) {
+            for (const QString& item : {folder, marks, path("b"), path("c"), home})
+                ASSERT_EQ(QProcess::execute("chown", {"-R", "nobody:nogroup", item}), 0);
+        }
+        // The parent: root's and open to all but for writing; the user's own, read-only.
+        ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), root ? 0755 : 0555), 0);
+        const QStringList mayWrite{"test", "-w", tmp.path()};
+        ASSERT_NE(root ? QProcess::execute("setpriv", asUser + QStringList{"--"} + mayWrite)
+                       : QProcess::execute(mayWrite.first(), mayWrite.mid(1)),
+                  0)
+            << "the user can write to the folder's parent";
+    };
+
+    const struct {
+        const char* what;
+        const char* role;
+        bool userEndsWait;
+        QJsonObject told; // what the second program tells of itself
+        Loaded kept;      // what the folder holds once both are done
+    } cases[] = {
+        {"an open", "open", false, {{"opened", folder}, {"loaded", describe(b)}, {"waits", 1}}, b},
+        {"an open the user stops waiting for",
+         "open",
+         true,
+         {{"opened", ""}, {"loaded", describe(nothing)}, {"waits", 1}},
+         b},
+        {"a save", "save during", false, {{"saved", true}, {"waitCancelled", false}, {"waits", 1}}, c},
+        {"a save the user stops waiting for",
+         "save during",
+         true,
+         {{"saved", false},
+          {"waitCancelled", true},
+          {"waits", 1},
+          {"sheets", "\"set\" was not saved: the wait for the other program was cancelled."}},
+         b},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        prepare();
+        if (HasFatalFailure())
+            return;
+        startPeer("save in place", path("b"), folder);
+        ASSERT_TRUE(
+            waitUntil([&] { return marked(marks, "holding") || peer.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(marked(marks, "holding"));
+        const QStringList temps = tempsIn(folder);
+        ASSERT_FALSE(temps.isEmpty()) << "the other program writes a file beside its old copy";
+
+        startProgram(second, secondStarted, t.role, path("c"), folder, t.userEndsWait ? "end" : "");
+        ASSERT_TRUE(waitUntil([&] {
+            return (!t.userEndsWait && marked(marks, "waiting")) || second.state() == QProcess::NotRunning;
+        }));
+        EXPECT_EQ(tempsIn(folder), temps) << "the saving program's temporary file was removed";
+        EXPECT_TRUE(letPeerEnd());
+        EXPECT_TRUE(endProgram(second, secondStarted));
+
+        const QJsonObject told = readResult(marks);
+        auto json = [](const QJsonValue& v) {
+            return QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).toStdString();
+        };
+        for (auto it = t.told.begin(); it != t.told.end(); ++it)
+            EXPECT_EQ(json(told.value(it.key())), json(it.value())) << it.key().toStdString();
+        if (t.told.contains("saved") && !t.told.contains("sheets")) {
+            EXPECT_FALSE(told.value("sheets").toString().contains("not saved"))
+                << told.value("sheets").toString().toStdString();
+        }
+        ::chmod(QFile::encodeName(tmp.path()).constData(), 0700);
+        EXPECT_EQ(loadedFrom(folder), t.kept);
+        EXPECT_EQ(tempsIn(folder), QStringList());
+        EXPECT_EQ(QDir(tmp.path()).entryList({".set*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+}
+
+// A program that holds the folder itself (one that could make no lock file beside it): a save by
+// a program that can make the lock file waits for it too, and saves once it has let go.
+TEST_F(SettingsFolderPeer, AProgramThatMakesTheLockFileWaitsForOneHoldingTheFolder) {
+    const Loaded b = loadedFrom(setB("b"));
+    const QString folder = setA("set");
+    OtherProgramLock other(folder, OtherProgramLock::On::Folder);
+    ASSERT_TRUE(other.holding());
+    waiting.onWait = [&other](const std::function<void()>&) { other.letGo(); };
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    EXPECT_TRUE(SaveUserSettings(folder)) << waiting.sheets.join("; ").toStdString();
+    EXPECT_EQ(waiting.waits.size(), 1);
+    waiting.onWait = nullptr;
+    EXPECT_EQ(loadedFrom(folder), b);
+    EXPECT_EQ(QDir(tmp.path()).entryList({".set*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 } // namespace

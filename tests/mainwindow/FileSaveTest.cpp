@@ -5,6 +5,9 @@
 #include "channels/ChannelContext.h"
 #include "channels/ServiceModul.h"
 
+#include "channels/ChannelsHost.h"
+#include "support/OtherProgramLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,6 +81,35 @@ TEST_F(FileSaveTest, AFailedSaveKeepsTheOpenFolderAndTheChangedMark) {
     EXPECT_TRUE(log.contains("info: Error saving settings"));
     EXPECT_FALSE(log.contains("0: command SetHasChanged(false)"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+}
+
+// Another program holds the folder, and the user ends the save's wait for it: the save says it
+// was not made because the wait was cancelled, nothing of an error on disk, and the settings
+// stay marked as changed.
+TEST_F(FileSaveTest, ASaveWhoseWaitTheUserEndsSaysSoAndNothingOfADisk) {
+    BouquetsModule::OpenSettingsFolder(folder, false);
+    Dreambox::state().UserTvBouquet.removeLast();
+    struct EndingWaits : ChannelsHost {
+        QStringList sheets;
+        void showInfo(const QString& text, bool asSheet) override {
+            if (asSheet)
+                sheets << text;
+        }
+        void showWait(const QString&, const std::function<void()>& endWait) override { endWait(); }
+    } host;
+    BouquetsModule::setHost(&host);
+    struct Unset {
+        ~Unset() { BouquetsModule::setHost(nullptr); }
+    } unset;
+    const OtherProgramLock other(folder);
+    ASSERT_TRUE(other.holding());
+    log.clear();
+    EXPECT_TRUE(w->_FileSave_Action());
+    EXPECT_EQ(host.sheets,
+              QStringList{"\"set\" was not saved: the wait for the other program was cancelled."});
+    EXPECT_FALSE(log.contains("info: Error saving settings")) << log.join("; ").toStdString();
+    EXPECT_FALSE(log.contains("0: command SetHasChanged(false)"));
+    EXPECT_TRUE(QFile::exists(folder + "/userbouquet.LastScanned.tv")) << "nothing was saved";
 }
 
 } // namespace
