@@ -3,7 +3,6 @@
 // the keys typed next still go into its field. Offscreen, Qt alone decides which window is
 // active; a window manager may give the keyboard to another window when one moves.
 #include "MainWindowFixture.h"
-#include "support/MachineSkips.h"
 #include "support/Wait.h"
 #include "support/WindowManagerDisplay.h"
 
@@ -19,13 +18,7 @@
 #include "ui/wFindInListBox.h"
 
 TEST(SheetFindBarUnderAWindowManager, FollowsTheMainWindowsWidthAndKeepsTheKeys) {
-    if (WindowManagerDisplay::onDisplay())
-        return; // the part below runs there
-    WindowManagerDisplay display;
-    SKIP_WITHOUT_INSTALLED_PART(display.missing());
-    const WindowManagerDisplay::Run run = display.runTests(QStringLiteral("SheetFindBarOnDisplay.*"));
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("SheetFindBarOnDisplay.*"), 1);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 // The picon transfer window under a real window manager: the manager frames it without a title
 // bar, so it has no close, minimise or maximise button, and the manager's own close request
 // (its keys or menu) leaves it open; Cancel closes it. Offscreen there is no frame to look at.
-#include "support/MachineSkips.h"
 #include "support/Wait.h"
 #include "support/WindowManagerDisplay.h"
 
@@ -18,13 +17,7 @@
 #include "ui/CaptionButtons.h"
 
 TEST(PiconTransfereUnderAWindowManager, HasNoWindowButtonsAndStaysOpenWhenTheManagerClosesIt) {
-    if (WindowManagerDisplay::onDisplay())
-        return; // the part below runs there
-    WindowManagerDisplay display;
-    SKIP_WITHOUT_INSTALLED_PART(display.missing());
-    const WindowManagerDisplay::Run run = display.runTests(QStringLiteral("PiconTransfereOnDisplay.*"));
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("PiconTransfereOnDisplay.*"), 1);
 }
 
 namespace {
@@ -51,7 +44,10 @@ TEST(PiconTransfereOnDisplay, OverThePiconEditor) {
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     // The manager frames a window of its own with a title bar.
-    ASSERT_TRUE(waitUntil([&] { return editor.frameGeometry().top() < editor.geometry().top(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<long> e = frameExtents(editor.winId());
+        return e.size() == 4 && e[2] > 0;
+    }));
 
     auto* window = new wPiconTransfere(&editor);
     QPointer<wPiconTransfere> alive(window);
@@ -62,7 +58,9 @@ TEST(PiconTransfereOnDisplay, OverThePiconEditor) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }));
-    EXPECT_EQ(window->frameGeometry(), window->geometry()) << "no title bar, so no buttons on it";
+    QList<long> extents;
+    ASSERT_TRUE(waitUntil([&] { return (extents = frameExtents(window->winId())).size() == 4; }));
+    EXPECT_EQ(extents, (QList<long>{0, 0, 0, 0})) << "no title bar, so no buttons on it";
 
     // What the manager's close key or menu entry does: it asks the window to close.
     QProcess wmctrl;
