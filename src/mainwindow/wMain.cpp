@@ -350,11 +350,9 @@ void wMain::resizeEvent(QResizeEvent* event) {
     for (MainPane* p : m_panes)
         if (p)
             p->windowResizing();
-    // The list find bar of a list in this window follows its width; a sheet's bar stays with
-    // the sheet.
-    wFindInListBox* bar = wFindInListBox::existing();
-    if (Globals::state().wFindInListBoxIsOpen && bar && bar->parentWidget() == this)
-        bar->resize(width(), bar->height());
+    // The list find bar takes this window's width, also where it stays with a sheet's list.
+    if (wFindInListBox* bar = wFindInListBox::existing(); bar && Globals::state().wFindInListBoxIsOpen)
+        bar->followMainWindow();
 }
 
 void wMain::enterEvent(QEnterEvent* event) {

@@ -96,6 +96,7 @@ void PiconTransfer::start(const FTPQueuePtr& queue, const QString& action, bool 
     m_deleting = false;
     m_oldNames.clear();
     m_running = true;
+    m_cancelled = false;
     const Dreambox::State& s = Dreambox::state();
     m_socket->Login(s.BoxIP, Dreambox::BoxFtpPort(), s.BoxUserName, s.BoxPassword);
 }
@@ -104,6 +105,7 @@ void PiconTransfer::cancel() {
     if (!m_running)
         return;
     m_socket->Close();
+    m_cancelled = true;
     // The user stopped it: there is nothing to tell.
     end(false, QString());
 }

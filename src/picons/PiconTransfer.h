@@ -40,6 +40,8 @@ public:
     void start(const FTPQueuePtr& queue, const QString& action, bool deleteOld = false);
     void cancel();
     bool running() const { return m_running; }
+    // Whether the last transfer ended by cancel().
+    bool cancelled() const { return m_cancelled; }
     QString action() const { return m_action; }
     FTPSocket* socket() const { return m_socket; }
 
@@ -65,6 +67,7 @@ private:
     QString m_action;
     bool m_deleteOld = false;
     bool m_running = false;
+    bool m_cancelled = false;
     bool m_deleting = false;
     QStringList m_oldNames;
 };

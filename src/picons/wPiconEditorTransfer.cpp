@@ -68,10 +68,11 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
     if (transferWindow)
         transferWindow->finish();
     if (!m_pendingDownloadFolder.isEmpty()) {
-        // A folder download becomes the picon folder only when it arrived whole.
+        // A folder download becomes the picon folder when it arrived whole, or with what had
+        // arrived when the user stopped it; a download that failed leaves the old one.
         const QString folder = m_pendingDownloadFolder;
         m_pendingDownloadFolder.clear();
-        if (ok) {
+        if (ok || myFTPSocket->cancelled()) {
             myPiconFolder.setPath(folder);
         } else {
             Globals::DeleteDirectory(folder);

@@ -126,7 +126,10 @@ bool wPiconPreview::eventFilter(QObject* o, QEvent* e) {
 
 // ---- transfer progress ----
 
-wPiconTransfere::wPiconTransfere(QWidget* parent) : Dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+// A modal dialog without a title bar: some window managers (openbox) give every title bar a
+// close and a minimise button whatever the window asks for, and only Cancel and the end of
+// the queue may close this one.
+wPiconTransfere::wPiconTransfere(QWidget* parent) : Dialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     using namespace Placement;
     setObjectName(QStringLiteral("wPiconTransfere"));
     setWindowTitle(QStringLiteral("Picon Transfere"));
@@ -154,6 +157,14 @@ wPiconTransfere::wPiconTransfere(QWidget* parent) : Dialog(parent, Qt::Dialog | 
 void wPiconTransfere::finish() {
     m_mayClose = true;
     close();
+}
+
+void wPiconTransfere::paintEvent(QPaintEvent* e) {
+    Dialog::paintEvent(e);
+    // The edge a window manager's frame would draw.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void wPiconTransfere::keyPressEvent(QKeyEvent* e) {

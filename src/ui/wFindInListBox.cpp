@@ -113,8 +113,24 @@ wFindInListBox::wFindInListBox(QWidget* parent) : Dialog(parent, Qt::Sheet) {
 
     // Open: the flag, and the main window's width.
     Globals::state().wFindInListBoxIsOpen = true;
+    takeMainWindowsWidth();
+}
+
+void wFindInListBox::takeMainWindowsWidth() {
     if (QWidget* m = mainWindow())
         resize(m->width(), height());
+}
+
+void wFindInListBox::followMainWindow() {
+    takeMainWindowsWidth();
+    placeOnParent();
+}
+
+void wFindInListBox::placeOnParent() {
+    if (QWidget* p = parentWidget()) {
+        const QRect pr = p->geometry();
+        move(pr.left() + (pr.width() - width()) / 2, pr.top());
+    }
 }
 
 void wFindInListBox::init(DropOnRowListbox* list, int column) {
@@ -125,10 +141,7 @@ void wFindInListBox::init(DropOnRowListbox* list, int column) {
     // give the keyboard to that blocked window.
     if (QWidget* home = list ? list->window() : nullptr; home && home->windowModality() != Qt::NonModal)
         moveTo(home);
-    if (QWidget* p = parentWidget()) {
-        const QRect pr = p->geometry();
-        move(pr.left() + (pr.width() - width()) / 2, pr.top());
-    }
+    placeOnParent();
     show();
     // The window in front may be another sheet of the same parent: without the activation the
     // keys would still go there while the bar blocks it.

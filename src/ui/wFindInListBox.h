@@ -25,6 +25,9 @@ public:
     // Aims the bar at a list and a column, shows it and puts the focus into the search field.
     // The bar of a list in a modal window (a sheet, a dialog) belongs to that window.
     void init(DropOnRowListbox* list, int column);
+    // Takes the main window's width again, centred at the top of the window it belongs to (the
+    // main window or a sheet), as at open.
+    void followMainWindow();
     void DoSearch(int startRow, bool backwards);
     void CountHits();
 
@@ -55,6 +58,8 @@ protected:
 private:
     explicit wFindInListBox(QWidget* parent);
     void moveTo(QWidget* parent);
+    void takeMainWindowsWidth();
+    void placeOnParent();
     bool matches(int row) const;
     int listIndex() const;
 

@@ -78,10 +78,16 @@ TEST_F(WindowKeysTest, TheFindBarAndTheTelnetWindowTakeTheirKeysAndQuit) {
     EXPECT_TRUE(telnet.isNull() || !telnet->isVisible());
 }
 
-// A sheet's find bar stays the sheet's when the main window behind it is resized; the bar of a
-// list of the main window follows that window's width.
-TEST_F(WindowKeysTest, ASheetsFindBarStaysWithTheSheetWhileTheMainWindowResizes) {
+// A sheet's find bar stays the sheet's, with the keys, while the main window behind it is
+// resized, and takes the main window's width at every resize, as the bar of a list of the main
+// window does.
+TEST_F(WindowKeysTest, AFindBarTakesTheMainWindowsWidthAtEveryResize) {
     wMain* main = wMain::instance();
+    const auto resizeMain = [main](int width) {
+        main->resize(width, main->height());
+        settle();
+    };
+    resizeMain(695);
     auto* sheet = new wSelectProviderOrSatellite(main);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->initProvider({"ARD", "ZDF", "RAI"}, QString());
@@ -91,11 +97,24 @@ TEST_F(WindowKeysTest, ASheetsFindBarStaysWithTheSheetWhileTheMainWindowResizes)
     QPointer<wFindInListBox> bar = wFindInListBox::existing();
     ASSERT_TRUE(bar && bar->isVisible());
     ASSERT_EQ(bar->parentWidget(), sheet);
-    main->resize(main->width() + 40, main->height());
+    ASSERT_EQ(bar->width(), 695);
+    for (const int width : {1000, 800}) {
+        SCOPED_TRACE(width);
+        resizeMain(width);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(main->width(), width);
+        EXPECT_EQ(bar->width(), width);
+        EXPECT_EQ(bar->parentWidget(), sheet);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), bar.data());
+        EXPECT_TRUE(bar->efSearchText->hasFocus());
+    }
+    // The keys still go to the bar's field, and its search still reaches the sheet's list.
+    for (const char c : {'r', 'a', 'i'})
+        QTest::keyClick(bar->windowHandle(), c);
     settle();
-    ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->parentWidget(), sheet);
-    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->efSearchText->Text(), "rai");
+    EXPECT_EQ(sheet->lbList->Cell(sheet->lbList->ListIndex(), 0), "RAI");
     bar->close();
     sheet->close();
 
@@ -105,8 +124,7 @@ TEST_F(WindowKeysTest, ASheetsFindBarStaysWithTheSheetWhileTheMainWindowResizes)
     bar = wFindInListBox::existing();
     ASSERT_TRUE(bar && bar->isVisible());
     ASSERT_EQ(bar->parentWidget(), main);
-    main->resize(main->width() + 40, main->height());
-    settle();
+    resizeMain(1000);
     EXPECT_EQ(bar->width(), main->width());
     bar->close();
 }

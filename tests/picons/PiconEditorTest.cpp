@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include "support/FakeBox.h"
 #include "support/ToolsTestUtil.h"
@@ -479,6 +480,8 @@ TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("Box Picons"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Second")));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().startsWith(L::kPiconTransferFailed())) << messages.last().toStdString();
 }
 
 // Cancel clicked in the transfer window while the picons go: the window closes, the connection
@@ -533,7 +536,82 @@ TEST_F(PiconEditorWindow, CancelClosesTheTransferWindowAndSaysNothing) {
         EXPECT_FALSE(e->myFTPSocket->running());
     }
     EXPECT_TRUE(questions.isEmpty()) << "nothing asked about deleting";
-    EXPECT_EQ(e->myPiconFolder.path(), folder) << "the cancelled download leaves the picon folder";
+    EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("Box Picons")) << "the cancelled download's folder stays";
+}
+
+// A folder download that ends before the last picon: after Cancel the new folder stays with
+// what had arrived, as the picon folder (also for the next start), and nothing is said; a
+// session that breaks off takes its folder away again, leaves the old picon folder and says so.
+TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNot) {
+    // Picons that take a while each through a slowed connection.
+    QStringList names;
+    for (int i = 0; i < 8; ++i)
+        names
+            << QStringLiteral("1_0_1_%1_1_1_C00000_0_0_0.png").arg(QString::number(0xE000 + i, 16).toUpper());
+    const struct {
+        const char* ending;
+        QStringList boxOptions;
+        bool cancel;
+    } endings[] = {
+        {"Cancel", {"--ftp-rate", "1000"}, true},
+        {"the session breaks off", {"--ftp-drop", names.last()}, false},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.ending);
+        FakeBox::Options options;
+        options.extraArgs = ending.boxOptions;
+        FakeBox box(options);
+        ASSERT_TRUE(aimAtPiconBox(box)) << box.errorString().toStdString();
+        const QString boxFolder = box.rootPath("/usr/share/enigma2/picon");
+        for (const QString& old : QDir(boxFolder).entryList(QDir::Files))
+            QFile::remove(boxFolder + "/" + old);
+        QByteArray bytes(3000, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7919 % 251);
+        for (const QString& name : std::as_const(names)) {
+            QFile f(boxFolder + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        messages.clear();
+        wPiconEditor* e = openEditor();
+        bool done = false;
+        QObject listening;
+        QObject::connect(e, &wPiconEditor::transferFinished, &listening,
+                         [&](bool, const QString&) { done = true; });
+        const QString target = dir.filePath(QString::fromLatin1(ending.ending));
+        saveName = target;
+        e->bbGetFromBox_Action();
+        const auto arrived = [&] { return QDir(target).entryList({"*.png"}, QDir::Files); };
+        QStringList before;
+        if (ending.cancel) {
+            ASSERT_TRUE(waitUntil([&] { return !arrived().isEmpty() || done; }));
+            ASSERT_FALSE(done) << "the download ended before Cancel";
+            before = arrived();
+            ASSERT_TRUE(e->transferWindow);
+            QTest::mouseClick(e->transferWindow->pbCancel, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_TRUE(waitListed(e));
+        const QString pictures = ending.cancel ? target : folder;
+        EXPECT_EQ(e->myPiconFolder.path(), pictures);
+        EXPECT_EQ(messages, ending.cancel ? QStringList() : QStringList{L::kPiconTransferBroken()});
+        if (ending.cancel) {
+            const QStringList kept = arrived();
+            for (const QString& name : std::as_const(before))
+                EXPECT_TRUE(kept.contains(name)) << name.toStdString();
+            EXPECT_LT(kept.size(), names.size()) << "Cancel came while the picons went";
+            EXPECT_EQ(e->lbPicons->ListCount(), kept.size());
+            QFile whole(target + "/" + before.first());
+            ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+            EXPECT_EQ(whole.readAll(), bytes) << "only whole picons stay";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        wPiconEditor::closeIfOpen();
+        EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("PiconFolderForEditor"), QString()), pictures);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Channel rows dropped on the transfer buttons, in the bouquet editor's drag type: the
@@ -609,6 +687,37 @@ TEST_F(PiconEditorWindow, SecondSetFeedsTheSource) {
     ASSERT_TRUE(waitListed(e));
     EXPECT_EQ(folderFiles(), QStringList{PiconNames::fileName(ref)});
     EXPECT_TRUE(e->PiconExists(ref));
+}
+
+// No title bar that a window manager could give a close, minimise or maximise button, and a
+// fixed size; a close request from outside, Return and a dialog's reject leave it open while
+// the transfer runs.
+TEST(PiconTransfereWindow, HasNoWindowButtonsAndOnlyCancelOrTheEndCloseIt) {
+    QWidget parent;
+    auto* w = new wPiconTransfere(&parent);
+    QPointer<wPiconTransfere> window(w);
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_FALSE(flags & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
+                          Qt::WindowFullscreenButtonHint));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    int cancels = 0;
+    w->cancelled = [&] { ++cancels; };
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_FALSE(w->close());
+    w->windowHandle()->close();
+    QTest::keyClick(w, Qt::Key_Return);
+    QTest::keyClick(w, Qt::Key_Enter);
+    w->reject();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cancels, 0);
+    QTest::mouseClick(w->pbCancel, Qt::LeftButton);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(waitUntil([&] { return window.isNull() || !window->isVisible(); }));
 }
 
 TEST(PiconTransfereWindow, KitTextsAreLocalized) {

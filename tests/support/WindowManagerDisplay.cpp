@@ -180,3 +180,38 @@ void SystemKeyboard::type(const QString& latin1Letters) {
     for (const QChar c : latin1Letters)
         press(c.toLatin1());
 }
+
+QList<long> frameExtents(unsigned long window) {
+    // libX11 as the keyboard loads it; five calls need no headers.
+    QLibrary x11(QStringLiteral("X11"), 6);
+    using Open = void* (*)(const char*);
+    using Close = int (*)(void*);
+    using Atom = unsigned long (*)(void*, const char*, int);
+    using Property = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                             unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    const auto open = reinterpret_cast<Open>(x11.resolve("XOpenDisplay"));
+    const auto close = reinterpret_cast<Close>(x11.resolve("XCloseDisplay"));
+    const auto atom = reinterpret_cast<Atom>(x11.resolve("XInternAtom"));
+    const auto property = reinterpret_cast<Property>(x11.resolve("XGetWindowProperty"));
+    const auto release = reinterpret_cast<Free>(x11.resolve("XFree"));
+    QList<long> extents;
+    void* display = open && close && atom && property && release ? open(nullptr) : nullptr;
+    if (!display)
+        return extents;
+    constexpr unsigned long kCardinal = 6; // XA_CARDINAL
+    unsigned long type = 0, count = 0, left = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    const unsigned long name = atom(display, "_NET_FRAME_EXTENTS", 1);
+    if (name &&
+        property(display, window, name, 0, 4, 0, kCardinal, &type, &format, &count, &left, &data) == 0 &&
+        data) {
+        if (type == kCardinal && format == 32 && count == 4)
+            for (unsigned long i = 0; i < count; ++i)
+                extents << reinterpret_cast<long*>(data)[i];
+        release(data);
+    }
+    close(display);
+    return extents;
+}

@@ -6,8 +6,11 @@
 // needs it in a child run of this test binary, on the xcb platform (runTests); in that run
 // onDisplay() is true, and keys are typed as the X server delivers a user's (SystemKeyboard).
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
+
+#include "support/MachineSkips.h"
 
 class WindowManagerDisplay {
 public:
@@ -39,6 +42,26 @@ private:
     QString m_display;
     QString m_missing;
 };
+
+// The widths of the frame the window manager put around a window of this process, left, right,
+// top and bottom, as it announces them (_NET_FRAME_EXTENTS); empty while it has not framed it.
+QList<long> frameExtents(unsigned long window);
+
+// The body of a test whose part on the display is the tests that filter names: in a child run on
+// a display of its own, each of the count tests must pass. Skipped where there is no display;
+// in the child run itself it does nothing.
+#define RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(filter, count)                                                 \
+    do {                                                                                                     \
+        if (WindowManagerDisplay::onDisplay())                                                               \
+            return;                                                                                          \
+        WindowManagerDisplay display_;                                                                       \
+        SKIP_WITHOUT_INSTALLED_PART(display_.missing());                                                     \
+        const WindowManagerDisplay::Run run_ = display_.runTests(filter);                                    \
+        EXPECT_EQ(run_.exitCode, 0) << run_.output.toStdString();                                            \
+        const QString passed_ =                                                                              \
+            QStringLiteral("[  PASSED  ] %1 test%2.").arg(count).arg((count) == 1 ? "" : "s");               \
+        EXPECT_TRUE(run_.output.contains(passed_.toUtf8())) << run_.output.toStdString();                    \
+    } while (false)
 
 // The keyboard of the X server this process shows its windows on (XTest): a key goes to the
 // window that has the keyboard focus there, as a user's would.

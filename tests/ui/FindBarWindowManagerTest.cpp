@@ -36,13 +36,7 @@ QString nameOf(QWidget* w) {
 } // namespace
 
 TEST(FindBarUnderAWindowManager, TakesTheKeysEveryTimeItOpens) {
-    if (WindowManagerDisplay::onDisplay())
-        return; // the part below runs there
-    WindowManagerDisplay display;
-    SKIP_WITHOUT_INSTALLED_PART(display.missing());
-    const WindowManagerDisplay::Run run = display.runTests(QStringLiteral("FindBarOnDisplay.*"));
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("FindBarOnDisplay.*"), 1);
 }
 
 // On the display: the provider sheet within the main window, its list focused, and Ctrl+F,
