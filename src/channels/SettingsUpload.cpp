@@ -7,6 +7,7 @@
 #include "channels/ChannelContext.h"
 #include "channels/ChannelsHost.h"
 #include "core/ChannelFiles.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
 #include "receiver/Dreambox.h"
@@ -67,7 +68,7 @@ bool SettingsUpload::start(const QString& folder) {
     for (const QString& name : BouquetsModule::detail::settingsSetItems(folder, e1, e2, e2)) {
         const QString local = ChannelFiles::join(folder, name);
         // satellites.xml never goes into the settings directory.
-        if (!QFileInfo(local).isFile() ||
+        if (!PathBytes::isFile(local) ||
             name.compare(QLatin1String("satellites.xml"), Qt::CaseInsensitive) == 0)
             continue;
         const bool database = name.compare(QLatin1String("services"), Qt::CaseInsensitive) == 0 ||

@@ -7,6 +7,9 @@
 #include <QEventLoop>
 #include <QJsonObject>
 
+#include <cstdio>
+#include <unistd.h>
+
 #include "channels/SettingsUpload.h"
 #include "core/GlobalsState.h"
 #include "receiver/ReceiverQueue.h"
@@ -137,6 +140,39 @@ TEST_F(SettingsUploadTest, WithThePreferenceEveryOldBouquetFileGoes) {
     EXPECT_FALSE(there.contains("userbouquet.orphan.tv"));
     EXPECT_EQ(there.value("bouquets.tv"), readBytes(local + "/bouquets.tv"));
     EXPECT_FALSE(ftpCommands().contains("DELE /etc/enigma2/bouquets.tv"));
+}
+
+// A bouquet file named in Latin-1 (an older PC tool's name) arrives under its own bytes, and one
+// the set no longer has is removed, also so named; a second upload keeps the first one's.
+TEST_F(SettingsUploadTest, NamesThatAreNotUtf8ArriveAsTheyAre) {
+    ChannelContext::overrides().deleteBouquetsBeforeUpload = true;
+    const QByteArray cafe = "userbouquet.caf\xe9.tv";
+    auto raw = [](const QString& folder, const QByteArray& name) { return QFile::encodeName(folder) + "/" + name; };
+    auto writeRaw = [](const QByteArray& path, const QByteArray& bytes) {
+        FILE* f = std::fopen(path.constData(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+        std::fclose(f);
+    };
+    auto exists = [](const QByteArray& path) { return ::access(path.constData(), F_OK) == 0; };
+    writeRaw(raw(local, cafe), "#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
+    writeRaw(raw(local, "bouquets.tv"), "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + cafe + "\" ORDER BY bouquet\n");
+    const QByteArray gone = raw(remote("/etc/enigma2"), "userbouquet.alt\xe9.tv");
+    writeRaw(gone, "#NAME old\n");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+        FILE* f = std::fopen(raw(remote("/etc/enigma2"), cafe).constData(), "rb");
+        ASSERT_NE(f, nullptr) << "the file did not arrive under its own name";
+        char buffer[256] = {};
+        std::fread(buffer, 1, sizeof buffer - 1, f);
+        std::fclose(f);
+        EXPECT_EQ(QByteArray(buffer), "#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
+        EXPECT_FALSE(exists(gone));
+    }
+    // Names Qt cannot spell: the temporary folders' clean-up would leave them behind.
+    ::unlink(raw(local, cafe).constData());
+    ::unlink(raw(remote("/etc/enigma2"), cafe).constData());
 }
 
 TEST_F(SettingsUploadTest, SatellitesXmlOnlyAfterAFolderWasOpened) {

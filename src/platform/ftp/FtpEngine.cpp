@@ -5,6 +5,7 @@
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/FileNames.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -644,12 +645,19 @@ QString Engine::resolve(const QString& path) const {
     return cleanPath(FTPModule::JoinPath(m_cwd, path));
 }
 
+// In UTF-8, a name's bytes that are no UTF-8 are kept as such (as file names on disk are): a file a
+// receiver holds under a Latin-1 name can be named again, and one of a settings folder arrives
+// under its own bytes.
 QByteArray Engine::encode(const QString& text) const {
+    if (m_settings.encoding == QStringConverter::Utf8)
+        return PathBytes::encode(text);
     QStringEncoder enc(m_settings.encoding);
     return enc(text);
 }
 
 QString Engine::decode(const QByteArray& bytes) const {
+    if (m_settings.encoding == QStringConverter::Utf8)
+        return PathBytes::decode(bytes);
     QStringDecoder dec(m_settings.encoding);
     return dec(bytes);
 }
@@ -1105,13 +1113,11 @@ bool Engine::uploadFile(const QString& local, const QString& remote, const FTPAc
     Outcome o;
     if (!safe(remote, &o))
         return fail(o, response);
-    QFile source(local);
-    const QFileInfo info(local);
-    if (!info.isFile() || !source.open(QIODevice::ReadOnly))
-        return failLocally(
-            QStringLiteral("Cannot read %1: %2")
-                .arg(local, info.isFile() ? source.errorString() : QStringLiteral("not a file")),
-            response);
+    QFile source;
+    const bool isFile = PathBytes::isFile(local);
+    QString why = QStringLiteral("not a file");
+    if (!isFile || !PathBytes::open(source, local, QIODevice::ReadOnly, &why))
+        return failLocally(QStringLiteral("Cannot read %1: %2").arg(local, why), response);
     Request r;
     r.path = remote;
     r.source = &source;

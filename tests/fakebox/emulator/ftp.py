@@ -44,7 +44,9 @@ def make_server(box, port, certificate):
         base = TLS_FTPHandler
     else:
         base = FTPHandler
-    handler = type("FakeboxFTPHandler", (_LoggedCommands, FaultyRetr, RefusingStor, RefusingDele, base), {})
+    # A receiver's FTP server takes names as bytes: a Latin-1 name arrives and is listed as it is.
+    handler = type("FakeboxFTPHandler", (_LoggedCommands, FaultyRetr, RefusingStor, RefusingDele, base),
+                   {"unicode_errors": "surrogateescape"})
     handler.box = box
     handler.authorizer = authorizer
     handler.banner = "(vsFTPd 3.0.3)"

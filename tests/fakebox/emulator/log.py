@@ -11,7 +11,8 @@ class RequestLog:
     def __init__(self, path):
         self.path = path
         self._lock = threading.Lock()
-        self._file = open(path, "a", encoding="utf-8")
+        # A name in bytes that are not UTF-8 is logged as JSON spells it ("\\udce9").
+        self._file = open(path, "a", encoding="utf-8", errors="backslashreplace")
 
     def write(self, proto, **fields):
         entry = {"t": round(time.time(), 3), "proto": proto}
