@@ -58,8 +58,11 @@ void noteReadAs(const QString& name, const QString& item);
 // Why the last file a writer could not write failed, as the system says it ("No space left on
 // device"); empty when it gave no reason.
 QString writeFailure();
-// Shows a writer's message of a file it could not write, with why.
-void showWriteFailure(const QString& message);
+// Shows a writer's message of a file it could not write, with why; in a save file by file also
+// that the folder is unchanged.
+void showWriteFailure(const QString& message, bool asSheet = false);
+// What a failed save file by file tells of the folder.
+QString nothingChangedText();
 
 // How the writers lay out their texts.
 inline constexpr SetFileForm::Layout kBouquetFileLayout{true, u"#SERVICE ", false, true};
@@ -112,6 +115,8 @@ struct SaveContext {
     // (temporary, file), and all are put in place only once every file was written.
     bool placeLater = false;
     QList<QPair<QString, QString>> toPlace;
+    // A writer's message has told of the failure and that the folder is unchanged.
+    bool failureTold = false;
     // Files of the opened set that could not be read and so not be carried into the folder
     // saved (one other than theirs), each with why.
     QStringList notCarried;

@@ -280,9 +280,24 @@ QString writeFailure() {
     return g_writeFailure;
 }
 
-void showWriteFailure(const QString& message) {
-    const QString why = writeFailure();
-    host().showMessage(why.isEmpty() ? message : message + QLatin1Char('\n') + why);
+void showWriteFailure(const QString& message, bool asSheet) {
+    QString text = message;
+    if (const QString why = writeFailure(); !why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    // A save file by file puts nothing in place before every file is written: the user is told
+    // so here, in the one message of the failure.
+    if (SaveContext* save = currentSave(); save && save->placeLater) {
+        text += QLatin1Char('\n') + nothingChangedText();
+        save->failureTold = true;
+    }
+    if (asSheet)
+        host().showInfo(text, true);
+    else
+        host().showMessage(text);
+}
+
+QString nothingChangedText() {
+    return QStringLiteral("Nothing in the folder was changed.");
 }
 
 QString itemOf(const QString& name) {

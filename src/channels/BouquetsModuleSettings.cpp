@@ -268,10 +268,7 @@ bool SaveLamedbOrServices(const QString& folder) {
         return ok;
     };
     if (!detail::writeSetFileWith(folder, name, ServiceModul::ServicesContentHash(), 0, write)) {
-        const QString why = detail::writeFailure();
-        host().showInfo(QStringLiteral("Error saving \"") + name + QStringLiteral("\" !") +
-                            (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
-                        true);
+        detail::showWriteFailure(QStringLiteral("Error saving \"") + name + QStringLiteral("\" !"), true);
         return false;
     }
     return true;
@@ -696,12 +693,12 @@ bool saveFileByFile(const QString& path, const QString& name) {
         for (const QString& temp : temps())
             PathBytes::remove(temp);
         save.toPlace.clear();
-        cannotSave(name, (reason.isEmpty() ? QString() : reason + QLatin1Char('\n')) +
-                             QStringLiteral("Nothing in the folder was changed."));
+        if (!save.failureTold)
+            cannotSave(name, (reason.isEmpty() ? QString() : reason + QLatin1Char('\n')) + detail::nothingChangedText());
         return false;
     };
     const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
-    // The writer that fails tells which file; the sheet says why, and what it means.
+    // The writer that fails tells which file, why, and that nothing was changed.
     if (!writeSettingsSet(path))
         return unchanged(detail::writeFailure());
     QStringList written;

@@ -147,7 +147,8 @@ TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
                 std::fprintf(stderr, "the folder is mixed, changed: %s\n", qPrintable(changed.join(", ")));
                 return 4;
             }
-            if (!shown().contains("No space left on device") || !shown().contains("Nothing in the folder was changed.")) {
+            // Told once, with why.
+            if (!shown().contains("No space left on device") || shown().count("Nothing in the folder was changed.") != 1) {
                 std::fprintf(stderr, "said: %s\n", qPrintable(shown()));
                 return 5;
             }
