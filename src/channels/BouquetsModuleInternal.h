@@ -94,7 +94,7 @@ struct SaveContext {
     // The real paths of the folders the files read come from, by their paths.
     QHash<QString, QString> realFolders;
     struct Written {
-        QString key;
+        // The file's name in the folder, also its key in State::Forms.
         QString item;
         int copy = 0;
         quint64 content = 0;

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/sys/PathBytes.h"
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelsHost.h"
@@ -16,6 +15,7 @@
 #include "channels/ServiceModul.h"
 #include "core/ChannelFiles.h"
 #include "receiver/Dreambox.h"
+#include "platform/sys/PathBytes.h"
 
 namespace BouquetsModule::detail {
 namespace {
@@ -158,7 +158,7 @@ bool writeThroughLink(SaveContext& save, const QString& link, const QString& tar
 
 void noteWritten(const QString& item, int copy, quint64 content, const std::optional<SetFileForm::Form>& form) {
     if (SaveContext* save = currentSave())
-        save->written.append({item, item, copy, content, form});
+        save->written.append({item, copy, content, form});
 }
 
 } // namespace
@@ -190,7 +190,7 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
     case FolderRead::Opened::Elsewhere:
         if (!PathBytes::isFile(path))
             return ReadResult::Missing;
-        if (!PathBytes::open(f, path, QIODevice::ReadOnly))
+        if (!PathBytes::openForReading(f, path))
             return ReadResult::Unreadable;
         break;
     }
@@ -269,7 +269,7 @@ bool writeSetFileWith(const QString& folder, const QString& name, quint64 conten
     std::optional<SetFileForm::Form> made;
     if (!form) {
         QFile file;
-        if (PathBytes::open(file, written, QIODevice::ReadOnly))
+        if (PathBytes::openForReading(file, written))
             made = SetFileForm::formOf(written, file.read(4096));
     }
     noteWritten(item, copy, content, made);
@@ -352,9 +352,9 @@ void formsFollowSave(const SaveContext& save, const QString& folder) {
     auto& forms = state().Forms;
     for (const auto& w : save.written) {
         const QString path = ChannelFiles::join(folder, w.item);
-        auto it = forms.find(w.key);
+        auto it = forms.find(w.item);
         if (w.made)
-            it = forms.insert(w.key, *w.made);
+            it = forms.insert(w.item, *w.made);
         // A file read elsewhere that is still there as it was stays the one to keep (a save
         // into another folder, for an upload, is no new home for the set).
         if (it == forms.end() || (!w.made && it->path != path && SetFileForm::unchanged(*it)))

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/sys/PathBytes.h"
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "core/ChannelFiles.h"
@@ -25,6 +24,7 @@
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"
 #include "receiver/ReceiverQueue.h"
+#include "platform/sys/PathBytes.h"
 
 namespace BouquetsModule {
 namespace {
@@ -160,7 +160,7 @@ namespace detail {
 QString readFailure(const QString& path) {
     QFile file;
     QString why;
-    if (!PathBytes::open(file, path, QIODevice::ReadOnly, &why))
+    if (!PathBytes::openForReading(file, path, &why))
         return why;
     char buffer[64 * 1024];
     while (file.read(buffer, sizeof buffer) > 0) {

@@ -181,7 +181,7 @@ bool copy(const QString& from, const QString& to, Lost* lost) {
         return true;
     }
     QFile in;
-    if (!PathBytes::open(in, from, QIODevice::ReadOnly))
+    if (!PathBytes::openForReading(in, from))
         return false;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)

@@ -1,8 +1,8 @@
 #include "channels/FolderSwap.h"
 
-#include "platform/sys/PathBytes.h"
 #include "channels/FileAttributes.h"
 #include "channels/FolderLock.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QDir>
 #include <QFileInfo>

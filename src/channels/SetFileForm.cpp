@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/sys/PathBytes.h"
 #include "core/ChannelFiles.h"
+#include "platform/sys/PathBytes.h"
 
 namespace SetFileForm {
 namespace {

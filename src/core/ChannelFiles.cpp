@@ -7,19 +7,15 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 namespace ChannelFiles {
 namespace {
-
-bool isEscapedByte(char16_t c) {
-    return c >= 0xDC80 && c <= 0xDCFF;
-}
 
 thread_local QString t_writeError;
 
@@ -44,14 +40,14 @@ QString joined(QStringView a, QStringView b) {
     text.append(a);
     text.append(b);
     // Only bytes kept on both sides can join: a character's own bytes never take another's.
-    if (!a.isEmpty() && !b.isEmpty() && isEscapedByte(a.back().unicode()) && isEscapedByte(b.front().unicode()))
+    if (!a.isEmpty() && !b.isEmpty() && PathBytes::isKeptByte(a.back()) && PathBytes::isKeptByte(b.front()))
         return decode(encode(text));
     return text;
 }
 
 bool readText(const QString& path, QString& text) {
     QFile f;
-    if (!PathBytes::open(f, path, QIODevice::ReadOnly))
+    if (!PathBytes::openForReading(f, path))
         return false;
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
@@ -117,21 +113,20 @@ bool writeAll(int fd, const std::function<QByteArray()>& next, bool sync = false
 }
 
 // The whole file under a temporary name beside path, renamed over it once written: for a name
-// that QSaveFile cannot spell. The file keeps the mode of the one it replaces.
+// that QSaveFile cannot spell. The file keeps the mode of the one it replaces; a new one gets
+// what the umask leaves of 0666.
 bool writeBeside(const QString& path, const std::function<QByteArray()>& next) {
     const QByteArray target = PathBytes::encode(path);
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return failWrite(PathBytes::errorText(errno));
-    struct stat old;
-    if (::stat(target.constData(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+    QByteArray temp;
+    int fd = -1;
+    while (fd < 0) {
+        temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return failWrite(PathBytes::errorText(errno));
     }
+    if (struct stat old; ::stat(target.constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
     if (!writeAll(fd, next, true)) {
         ::unlink(temp.constData());
         return false;
@@ -191,14 +186,7 @@ QStringList folderItems(const QString& folder) {
 }
 
 QString findItem(const QString& folder, const QString& name) {
-    const QStringList items = folderItems(folder);
-    if (items.contains(name))
-        return name;
-    for (const QString& item : items) {
-        if (item.compare(name, Qt::CaseInsensitive) == 0)
-            return item;
-    }
-    return {};
+    return FolderItems(folder).find(name);
 }
 
 namespace {
@@ -226,7 +214,8 @@ QString folded(QStringView name) {
 
 } // namespace
 
-FolderItems::FolderItems(const QString& folder) : items_(folderItems(folder)), exact_(items_.begin(), items_.end()) {
+FolderItems::FolderItems(const QString& folder)
+    : items_(folderItems(folder)), exact_(items_.begin(), items_.end()) {
     first_.reserve(items_.size());
     // From the last, so that the first of names folded alike is the one kept.
     for (qsizetype i = items_.size() - 1; i >= 0; --i)
@@ -249,10 +238,6 @@ QString FolderItems::find(const QString& name) const {
             return item;
     }
     return {};
-}
-
-bool FolderItems::has(const QString& name) const {
-    return exact_.contains(name);
 }
 
 QString join(const QString& folder, const QString& name) {

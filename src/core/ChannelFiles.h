@@ -49,8 +49,6 @@ public:
 
 private:
     friend bool writePieces(const QString& path, const std::function<QByteArray()>& next);
-// Why the last write of this thread that failed did.
-QString writeError();
     DirectWrites* previous_;
     QStringList written_;
 };
@@ -69,8 +67,6 @@ class FolderItems {
 public:
     explicit FolderItems(const QString& folder);
     QString find(const QString& name) const;
-    // Whether an item has exactly that name.
-    bool has(const QString& name) const;
     // Every item, in the file system's order.
     const QStringList& all() const { return items_; }
 

@@ -19,6 +19,8 @@
 #include "channels/ChannelContext.h"
 #include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "channels/FileAttributes.h"
+#include "channels/FolderSwap.h"
 #include "channels/ServiceModul.h"
 #include "receiver/Dreambox.h"
 #include "support/QtPrinting.h"
@@ -96,6 +98,9 @@ protected:
         setGeneration("enigma2");
     }
     void TearDown() override {
+        // The hooks tests put into saves never outlive their test.
+        FolderSwap::setStepHook({});
+        FileAttributes::setLinkHook({});
         BouquetsModule::setHost(nullptr);
         ChannelContext::resetOverrides();
         Dreambox::reset();

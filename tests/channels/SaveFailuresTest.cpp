@@ -48,10 +48,6 @@ protected:
         ChannelsTest::SetUp();
         useRealSatellites();
     }
-    void TearDown() override {
-        FolderSwap::setStepHook({});
-        ChannelsTest::TearDown();
-    }
 
     // Opens the e2-3360 set copied to folder and changes every file a save writes: a service
     // renamed, an entry added to each bouquet, the last TV bouquet removed; the first bouquet

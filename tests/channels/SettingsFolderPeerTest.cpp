@@ -131,7 +131,6 @@ protected:
     void TearDown() override {
         letPeerEnd();
         endProgram(second, secondStarted);
-        FolderSwap::setStepHook({});
         ::chmod(QFile::encodeName(tmp.path()).constData(), 0700);
         ChannelsTest::TearDown();
     }

@@ -146,11 +146,6 @@ protected:
         ChannelsTest::SetUp();
         useRealSatellites();
     }
-    void TearDown() override {
-        FolderSwap::setStepHook({});
-        FileAttributes::setLinkHook({});
-        ChannelsTest::TearDown();
-    }
     // Everything in tmp beside the given folders.
     QStringList leftovers(const QStringList& expected) const {
         QStringList items = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

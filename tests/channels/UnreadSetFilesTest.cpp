@@ -97,10 +97,6 @@ protected:
         // satellites.xml is a file of the set that is read.
         useRealSatellites();
     }
-    void TearDown() override {
-        FileAttributes::setLinkHook({});
-        ChannelsTest::TearDown();
-    }
 
     // Makes items of folder unreadable for the reader that asReader() runs. Root reads every
     // file: there the reader is "nobody", who owns the folder (an Owner::Other file stays

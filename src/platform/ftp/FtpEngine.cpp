@@ -1116,7 +1116,7 @@ bool Engine::uploadFile(const QString& local, const QString& remote, const FTPAc
     QFile source;
     const bool isFile = PathBytes::isFile(local);
     QString why = QStringLiteral("not a file");
-    if (!isFile || !PathBytes::open(source, local, QIODevice::ReadOnly, &why))
+    if (!isFile || !PathBytes::openForReading(source, local, &why))
         return failLocally(QStringLiteral("Cannot read %1: %2").arg(local, why), response);
     Request r;
     r.path = remote;

@@ -81,8 +81,8 @@ bool isValidUtf8(const QByteArray& bytes) {
     return true;
 }
 
-bool isKeptByte(const char16_t* s, qsizetype i) {
-    return s[i] >= 0xDC80 && s[i] <= 0xDCFF && !(i > 0 && QChar::isHighSurrogate(s[i - 1]));
+bool keptAt(const char16_t* s, qsizetype i) {
+    return isKeptByte(QChar(s[i])) && !(i > 0 && QChar::isHighSurrogate(s[i - 1]));
 }
 
 } // namespace
@@ -121,7 +121,7 @@ QString decode(const QByteArray& bytes) {
 bool holdsKeptBytes(const QString& text) {
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isKeptByte(s, i))
+        if (keptAt(s, i))
             return true;
     }
     return false;
@@ -136,7 +136,7 @@ QByteArray encode(const QString& text) {
     out.reserve(n + n / 4);
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (isKeptByte(s, i)) {
+        if (keptAt(s, i)) {
             out.append(QStringView(text).mid(runStart, i - runStart).toUtf8());
             out.append(char(s[i] - 0xDC00));
             runStart = i + 1;
@@ -201,16 +201,14 @@ QString errorText(int error) {
     return QString::fromLocal8Bit(strerror(error));
 }
 
-bool open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* why) {
-    const bool writing = mode & QIODevice::WriteOnly;
-    const int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
-    const int fd = ::open(encode(path).constData(), flags, 0666);
+bool openForReading(QFile& file, const QString& path, QString* why) {
+    const int fd = ::open(encode(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (why)
             *why = errorText(errno);
         return false;
     }
-    if (!file.open(fd, writing ? QIODevice::WriteOnly : QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (why)
             *why = file.errorString();
         ::close(fd);

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <QIODevice>
 
 class QFile;
 struct stat;
@@ -16,7 +15,11 @@ namespace PathBytes {
 
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
-// Whether text holds a byte kept as U+DC80..U+DCFF.
+// Whether c is a byte kept as U+DC80..U+DCFF (where it does not end a surrogate pair).
+inline bool isKeptByte(QChar c) {
+    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+}
+// Whether text holds a byte kept so.
 bool holdsKeptBytes(const QString& text);
 
 // The names of a folder's items in the file system's own order, without "." and "..".
@@ -35,10 +38,9 @@ bool remove(const QString& path);
 // The path with every link resolved (realpath); empty when that fails.
 QString canonical(const QString& path);
 
-// Opens file at path through a descriptor of its own: for names Qt cannot spell. Read-only,
-// or write-only created and truncated (mode 0666 less the umask). False, with why the system
-// gives in *why (may be null), when it cannot be opened.
-bool open(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* why = nullptr);
+// Opens file at path for reading through a descriptor of its own: for names Qt cannot spell.
+// False, with why the system gives in *why (may be null), when it cannot be opened.
+bool openForReading(QFile& file, const QString& path, QString* why = nullptr);
 // The system's text for an error number.
 QString errorText(int error);
 
