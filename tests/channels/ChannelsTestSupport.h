@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 
+#include <dirent.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -48,6 +49,44 @@ inline bool mountPrivateTmpfs(const QString& where, const char* options = nullpt
     QDir().mkpath(where);
     return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0, options) == 0;
+}
+
+// Items by their names' bytes, as the file system holds them (a folder with no bytes): no
+// decoding in between, so that a name that is not UTF-8 is one like any other.
+using RawFiles = QMap<QByteArray, QByteArray>;
+
+inline RawFiles rawFilesOf(const QByteArray& folder) {
+    RawFiles out;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return out;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        QByteArray bytes;
+        if (FILE* f = std::fopen((folder + "/" + name).constData(), "rb")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                bytes.append(buffer, qsizetype(n));
+            std::fclose(f);
+        }
+        out.insert(name, bytes);
+    }
+    ::closedir(dir);
+    return out;
+}
+inline RawFiles rawFilesOf(const QString& folder) {
+    return rawFilesOf(QFile::encodeName(folder));
+}
+
+// Writes (or, with append, adds to) the file of a raw path.
+inline bool writeRawFile(const QByteArray& path, const QByteArray& bytes, bool append = false) {
+    FILE* f = std::fopen(path.constData(), append ? "ab" : "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+    return std::fclose(f) == 0 && ok;
 }
 
 // Records what the channel database shows and asks.
@@ -101,6 +140,8 @@ protected:
         // The hooks tests put into saves never outlive their test.
         FolderSwap::setStepHook({});
         FileAttributes::setLinkHook({});
+        // Names Qt cannot spell, which QTemporaryDir would leave behind, go too.
+        FolderSwap::removeTree(tmp.path());
         BouquetsModule::setHost(nullptr);
         ChannelContext::resetOverrides();
         Dreambox::reset();

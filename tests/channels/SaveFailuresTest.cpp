@@ -13,7 +13,11 @@ namespace save_failures {
 
 using namespace BouquetsModule;
 
-using Files = QMap<QString, QByteArray>;
+using Files = RawFiles;
+
+// A bouquet file named in Latin-1, as an older PC tool names one: its temporary is named from
+// bytes too.
+const QByteArray kCafe = "userbouquet.caf\xe9.tv";
 
 const char kFiller[] = ".filler";
 
@@ -51,9 +55,14 @@ protected:
 
     // Opens the e2-3360 set copied to folder and changes every file a save writes: a service
     // renamed, an entry added to each bouquet, the last TV bouquet removed; the first bouquet
-    // grows by 20,000 entries, more than the old service database frees once it is replaced.
+    // grows by 20,000 entries, more than the old service database frees once it is replaced. The
+    // set holds a bouquet file named in bytes that are not UTF-8.
     void openAndEditEverything(const QString& folder) {
         copySet(fixtures() + "/e2-3360", folder);
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        writeRawFile(raw + kCafe, "#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
+        writeRawFile(raw + "bouquets.tv",
+                     "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + kCafe + "\" ORDER BY bouquet\n", true);
         OpenSettingsFolder(folder, false);
         ServiceModul::state().myServices.first()->Name = "Renamed";
         auto& box = Dreambox::state();
@@ -64,7 +73,7 @@ protected:
                 b->Channels.append(e);
             }
         }
-        box.UserTvBouquet.removeLast();
+        box.UserTvBouquet.removeIf([](const auto& b) { return b->Name == "Last Scanned"; });
         for (int i = 0; i < 20000; ++i) {
             auto e = std::make_shared<Bouquet>();
             e->Service = QString("1:0:1:%1:437:1:C00000:0:0:0:").arg(i, 0, 16);
@@ -78,7 +87,12 @@ protected:
         return files;
     }
     static QStringList temporaries(const QString& folder) {
-        return QDir(folder).entryList({"*.saving-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        QStringList out;
+        for (const QByteArray& name : rawFilesOf(folder).keys()) {
+            if (name.contains(".saving-"))
+                out << QString::fromLatin1(name.toPercentEncoding());
+        }
+        return out;
     }
     // Everything shown, one text.
     QString shown() const { return (host.sheets + host.messages).join(" | "); }
@@ -97,7 +111,7 @@ TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
     // What the new set takes: the new service database first, then the bouquet files.
     openAndEditEverything(path("sizes"));
     ASSERT_TRUE(SaveUserSettings(path("new")));
-    const Files fresh = filesOf(path("new"));
+    const Files fresh = rawFilesOf(path("new"));
     const qint64 page = 4096;
     const qint64 lamedbPages = (fresh.value("lamedb").size() + page - 1) / page;
     QList<qint64> frees{0, 2 * page};
@@ -116,19 +130,20 @@ TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
             host.sheets.clear();
             host.messages.clear();
             openAndEditEverything(folder);
-            const Files old = filesOf(folder);
+            const Files old = rawFilesOf(folder);
             if (!fillLeaving(folder, free)) {
                 std::fprintf(stderr, "could not fill the disk\n");
                 return 1;
             }
             const bool saved = SaveUserSettings(folder);
-            const Files after = withoutFiller(filesOf(folder));
+            const Files after = withoutFiller(rawFilesOf(folder));
             if (!temporaries(folder).isEmpty()) {
                 std::fprintf(stderr, "left behind: %s\n", qPrintable(temporaries(folder).join(", ")));
                 return 2;
             }
             if (saved) {
-                if (!after.value("lamedb").contains("\nRenamed\n") || after.contains("userbouquet.LastScanned.tv")) {
+                if (!after.value("lamedb").contains("\nRenamed\n") || after.contains("userbouquet.LastScanned.tv") ||
+                    after.value(kCafe).count("#SERVICE") != 2) {
                     std::fprintf(stderr, "saved, but the set is not the new one\n");
                     return 3;
                 }
@@ -138,7 +153,7 @@ TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
                 QStringList changed;
                 for (auto it = old.cbegin(); it != old.cend(); ++it) {
                     if (after.value(it.key()) != it.value())
-                        changed << it.key();
+                        changed << QString::fromLatin1(it.key().toPercentEncoding());
                 }
                 std::fprintf(stderr, "the folder is mixed, changed: %s\n", qPrintable(changed.join(", ")));
                 return 4;
@@ -168,7 +183,7 @@ TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
         if (!mountSmallDisk(folder, 16))
             return kCannotHere;
         openAndEditEverything(folder);
-        const Files old = filesOf(folder);
+        const Files old = rawFilesOf(folder);
         int renames = 0;
         FolderSwap::setStepHook([&renames](FolderSwap::Step step) {
             return step != FolderSwap::Step::FileInPlace || ++renames != 3;
@@ -190,19 +205,19 @@ TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
             said.mid(newAt + 21, said.indexOf(".\n", newAt) - newAt - 21).split(", ", Qt::SkipEmptyParts);
         const QString oldText = said.mid(oldAt + 36);
         const QStringList stale = oldText.left(oldText.lastIndexOf('.')).split(", ", Qt::SkipEmptyParts);
-        const Files after = filesOf(folder);
+        const Files after = rawFilesOf(folder);
         if (fresh.size() != 2 || stale.isEmpty()) {
             std::fprintf(stderr, "new: %s; old: %s\n", qPrintable(fresh.join(",")), qPrintable(stale.join(",")));
             return 3;
         }
         for (const QString& f : fresh) {
-            if (after.value(f) == old.value(f)) {
+            if (after.value(ChannelFiles::encode(f)) == old.value(ChannelFiles::encode(f))) {
                 std::fprintf(stderr, "%s is said to be new, but is old\n", qPrintable(f));
                 return 4;
             }
         }
         for (const QString& f : stale) {
-            if (after.value(f) != old.value(f)) {
+            if (after.value(ChannelFiles::encode(f)) != old.value(ChannelFiles::encode(f))) {
                 std::fprintf(stderr, "%s is said to be old, but is not\n", qPrintable(f));
                 return 5;
             }
@@ -225,14 +240,14 @@ TEST_F(SaveFailuresTest, AFullDiskSaysSo) {
             return kCannotHere;
         const QString folder = disk + "/set";
         openAndEditEverything(folder);
-        const Files old = filesOf(folder);
+        const Files old = rawFilesOf(folder);
         if (!fillLeaving(disk, 0))
             return 1;
         host.sheets.clear();
         host.messages.clear();
         if (SaveUserSettings(folder))
             return 2;
-        if (filesOf(folder) != old)
+        if (rawFilesOf(folder) != old)
             return 3;
         const QStringList beside = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         if (beside != QStringList{kFiller, "set"}) {

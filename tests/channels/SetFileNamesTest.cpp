@@ -3,7 +3,6 @@
 // is still in the folder after every kind of save, with its own bytes and name.
 #include "ChannelsTestSupport.h"
 
-#include <dirent.h>
 
 #include "channels/FolderSwap.h"
 
@@ -12,36 +11,8 @@ namespace set_file_names {
 
 using namespace BouquetsModule;
 
-// Files by their names' bytes: what the file system holds, with no decoding in between.
-using RawFiles = QMap<QByteArray, QByteArray>;
-
-RawFiles rawFilesOf(const QByteArray& folder) {
-    RawFiles out;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return out;
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArray name(e->d_name);
-        if (name == "." || name == "..")
-            continue;
-        QByteArray bytes;
-        if (FILE* f = std::fopen((folder + "/" + name).constData(), "rb")) {
-            char buffer[4096];
-            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-                bytes.append(buffer, qsizetype(n));
-            std::fclose(f);
-        }
-        out.insert(name, bytes);
-    }
-    ::closedir(dir);
-    return out;
-}
-
 void writeRaw(const QByteArray& path, const QByteArray& bytes) {
-    FILE* f = std::fopen(path.constData(), "wb");
-    ASSERT_NE(f, nullptr) << path.constData();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-    std::fclose(f);
+    ASSERT_TRUE(writeRawFile(path, bytes)) << path.constData();
 }
 
 const QByteArray kService = "1:0:1:6D66:437:1:C00000:0:0:0:";
@@ -65,12 +36,6 @@ enum class SaveKind { Swap, FileByFile };
 
 class SetFileNamesTest : public ChannelsTest {
 protected:
-    // Names Qt cannot spell are removed here: QTemporaryDir would leave them behind.
-    void TearDown() override {
-        FolderSwap::removeTree(tmp.path());
-        ChannelsTest::TearDown();
-    }
-
     // A folder made of raw names and bytes: index files and the given files.
     QByteArray makeRawSet(const QString& where, const QByteArray& tvIndex, const RawFiles& files) {
         const QByteArray folder = QFile::encodeName(where);

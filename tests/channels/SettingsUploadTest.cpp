@@ -149,10 +149,7 @@ TEST_F(SettingsUploadTest, NamesThatAreNotUtf8ArriveAsTheyAre) {
     const QByteArray cafe = "userbouquet.caf\xe9.tv";
     auto raw = [](const QString& folder, const QByteArray& name) { return QFile::encodeName(folder) + "/" + name; };
     auto writeRaw = [](const QByteArray& path, const QByteArray& bytes) {
-        FILE* f = std::fopen(path.constData(), "ab");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-        std::fclose(f);
+        ASSERT_TRUE(writeRawFile(path, bytes, true)) << path.constData();
     };
     auto exists = [](const QByteArray& path) { return ::access(path.constData(), F_OK) == 0; };
     writeRaw(raw(local, cafe), "#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
@@ -170,8 +167,7 @@ TEST_F(SettingsUploadTest, NamesThatAreNotUtf8ArriveAsTheyAre) {
         EXPECT_EQ(QByteArray(buffer), "#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
         EXPECT_FALSE(exists(gone));
     }
-    // Names Qt cannot spell: the temporary folders' clean-up would leave them behind.
-    ::unlink(raw(local, cafe).constData());
+    // A name Qt cannot spell: the emulator's clean-up would leave it behind.
     ::unlink(raw(remote("/etc/enigma2"), cafe).constData());
 }
 
