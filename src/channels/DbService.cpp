@@ -236,6 +236,12 @@ QString pooled(QStringView value, DbService::TextPool* pool) {
 
 namespace {
 
+// Whether c means nothing in a coded entry: a blank, or a CR that a hand edit in another editor
+// left at the end of a data line among LF lines.
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\r');
+}
+
 // Calls f(entry, raw) for each entry of a data line: entry without blanks (blanks mean nothing
 // in the coded entries), raw as it stands.
 template <class F> void forEachEntry(QStringView line, F f) {
@@ -247,7 +253,7 @@ template <class F> void forEachEntry(QStringView line, F f) {
         qsizetype comma = start;
         bool blanks = false;
         for (; comma < line.size() && line.at(comma) != QLatin1Char(','); ++comma)
-            blanks = blanks || line.at(comma) == QLatin1Char(' ');
+            blanks = blanks || isBlank(line.at(comma));
         const QStringView raw = line.mid(start, comma - start);
         start = comma + 1;
         QStringView entry = raw;
@@ -255,7 +261,7 @@ template <class F> void forEachEntry(QStringView line, F f) {
             compact.resize(raw.size());
             QChar* out = compact.data();
             for (const QChar c : raw) {
-                if (c != QLatin1Char(' '))
+                if (!isBlank(c))
                     *out++ = c;
             }
             compact.resize(out - compact.constData());

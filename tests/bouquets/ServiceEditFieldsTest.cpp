@@ -84,7 +84,7 @@ TEST(ServiceEditFieldsTest, EditedDataLineKeepsOtherEntriesAndUnknownFlagBits) {
 }
 
 // Entries the database reader takes for a PID, the provider or the flags although written
-// loosely (a second colon, blanks): the editor shows them, and clearing or changing the field
+// loosely (a second colon, blanks, a stray CR): the editor shows them, and clearing or changing the field
 // changes what the reader takes, also after a save.
 TEST(ServiceEditFieldsTest, WhatTheEditorShowsIsWhatItChanges) {
     const struct {
@@ -96,6 +96,9 @@ TEST(ServiceEditFieldsTest, WhatTheEditorShowsIsWhatItChanges) {
         {"p:P,c:00 0abc", "0abc", "P"},
         {"p:P,c:0000a3,c : 00 0abc", "0abc", "P"},
         {"p :Old,c:000065", "0065", "Old"},
+        // A CR left by one CR LF line end among LF lines (a hand edit in another editor).
+        {"p:P,c:000abc\r", "0abc", "P"},
+        {"p:P,c:000abc\r,c:01006e", "0abc", "P"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lower);
