@@ -74,9 +74,9 @@ QStringList referencedAlternatives(const QString& folder, const QList<SetFile>& 
 
 // The files of the settings set in folder that go into the receiver's settings directory
 // (satellites.xml has a place of its own), each under the name the receiver reads: the fixed
-// name of a set file, a bouquet file's name as its index line spells it. Each is read from the
-// item of exactly that name, else from one spelled in another letter case (as an open reads
-// it); no receiver name is given two files.
+// name of a set file, a bouquet file's name as its index line spells it, an alternatives file's
+// as a bouquet refers to it. Each is read from the item of exactly that name, else from one
+// spelled in another letter case (as an open reads it); no receiver name is given two files.
 QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma2, bool extras) {
     const ChannelFiles::FolderItems all(folder);
     QList<SetFile> files;
