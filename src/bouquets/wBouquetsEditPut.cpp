@@ -3,18 +3,29 @@
 #include "bouquets/wBouquets.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 
 #include "bouquets/wAskSettingsUpload.h"
-#include "receiver/BoxRestart.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
+#include "core/ChannelFiles.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
+#include "receiver/BoxRestart.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxHooks.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// What "bouquets only" leaves on the receiver as it is.
+constexpr const char* kKeptOnReceiver[] = {"lamedb", "services", "satellites.xml"};
+
+} // namespace
 
 void wBouquets::installReceiverRestart() {
     if (!Dreambox::hooks().restartBoxOrEnigma)
@@ -43,14 +54,24 @@ void wBouquets::PutInBox() {
         m_putRunning = false;
         return;
     }
+    if (answer == 1) {
+        // The receiver keeps its own service database and satellites: the set's files go however
+        // they are spelled, as the upload would send any of them under the receiver's name.
+        for (const QString& item : ChannelFiles::folderItems(folder)) {
+            const bool kept = std::any_of(
+                std::begin(kKeptOnReceiver), std::end(kKeptOnReceiver), [&item](const char* name) {
+                    return item.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+                });
+            if (kept && !PathBytes::remove(ChannelFiles::join(folder, item))) {
+                showSheet(QStringLiteral("Nothing was sent: \"%1\" could not be left out (%2).")
+                              .arg(item, PathBytes::errorText(errno)));
+                m_putRunning = false;
+                return;
+            }
+        }
+    }
     // The restart after the upload reads it (Dreambox::RestartChosenAfterUpload).
     m_uploadAnswer = QString::number(answer);
-    if (answer == 1) {
-        // The receiver keeps its own service database and satellites.
-        QFile::remove(QDir(folder).filePath(QStringLiteral("satellites.xml")));
-        for (const char* services : {"lamedb", "services"})
-            QFile::remove(QDir(folder).filePath(QLatin1String(services)));
-    }
     const quint64 editsSent = m_edits;
     QPointer<wBouquets> self(this);
     BouquetsModule::UploadUserSettings(folder, [self, editsSent](bool ok) {

@@ -7,10 +7,126 @@
 #include "channels/ChannelContext.h"
 #include "channels/ChannelsHost.h"
 #include "core/ChannelFiles.h"
-#include "platform/sys/PathBytes.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/FileNames.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
+
+namespace {
+
+// A file of the set: its item in the local folder and the name the receiver opens it by.
+struct SetFile {
+    QString item;
+    QString name;
+};
+
+// The bouquet files the index files (Enigma2) or .epl lists (Enigma1) of the folder name, as
+// their lines spell them: the receiver opens them by exactly that name.
+QStringList indexedBouquetNames(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1) {
+    using namespace BouquetsModule::detail;
+    QStringList names;
+    const QStringList lists =
+        enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"), QStringLiteral("userbouquets.radio.epl")}
+                : QStringList{QStringLiteral("bouquets.tv"), QStringLiteral("bouquets.radio")};
+    for (const QString& list : lists) {
+        const QString item = items.find(list);
+        QString text;
+        if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+            continue;
+        text.remove(QLatin1Char('\r'));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = firstEntryLine(lines); i < lines.size(); ++i) {
+            const QString& line = lines.at(i);
+            const QString name = enigma1 ? (line.startsWith(QLatin1String("#SERVICE: "), Qt::CaseInsensitive)
+                                                ? eplLineFileName(line)
+                                                : QString())
+                                         : indexLineFileName(line);
+            if (ChannelFiles::isBouquetFileName(name))
+                names << name;
+        }
+    }
+    return names;
+}
+
+// The alternatives files the bouquet files refer to ("1:134:...FROM BOUQUET \"alternatives.x.tv\""),
+// as the references spell them.
+QStringList referencedAlternatives(const QString& folder, const QList<SetFile>& bouquets) {
+    QStringList names;
+    for (const SetFile& bouquet : bouquets) {
+        QString text;
+        if (!ChannelFiles::readText(ChannelFiles::join(folder, bouquet.item), text))
+            continue;
+        for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+            const qsizetype from = line.indexOf(QLatin1String("FROM BOUQUET \""), 0, Qt::CaseInsensitive);
+            if (from < 0)
+                continue;
+            const qsizetype start = from + 14;
+            const qsizetype end = line.indexOf(QLatin1Char('"'), start);
+            const QString name = line.mid(start, end < 0 ? -1 : end - start).toString();
+            if (name.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) &&
+                FileNames::isPlain(name) && !names.contains(name))
+                names << name;
+        }
+    }
+    return names;
+}
+
+// The files of the settings set in folder that go into the receiver's settings directory
+// (satellites.xml has a place of its own), each under the name the receiver reads: the fixed
+// name of a set file, a bouquet file's name as its index line spells it, an alternatives file's
+// as a bouquet refers to it. Each is read from the item of exactly that name, else from one
+// spelled in another letter case (as an open reads it); no receiver name is given two files.
+QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma2, bool extras) {
+    const ChannelFiles::FolderItems all(folder);
+    QList<SetFile> files;
+    QSet<QString> named;
+    auto add = [&](const QString& name) {
+        const QString item = all.find(name);
+        if (item.isEmpty() || named.contains(name))
+            return false;
+        named.insert(name);
+        files.append({item, name});
+        return true;
+    };
+    QStringList fixed;
+    if (enigma2)
+        fixed << QStringLiteral("lamedb") << QStringLiteral("bouquets.tv")
+              << QStringLiteral("bouquets.radio");
+    if (enigma1)
+        fixed << QStringLiteral("services") << QStringLiteral("userbouquets.tv.epl")
+              << QStringLiteral("userbouquets.radio.epl");
+    for (const QString& name : std::as_const(fixed))
+        add(name);
+    QList<SetFile> bouquets;
+    for (const bool e1 : {true, false}) {
+        if (e1 ? !enigma1 : !enigma2)
+            continue;
+        for (const QString& name : indexedBouquetNames(folder, all, e1)) {
+            if (add(name))
+                bouquets.append(files.last());
+        }
+    }
+    if (!extras)
+        return files;
+    add(QStringLiteral("whitelist"));
+    add(QStringLiteral("blacklist"));
+    const QStringList referenced = referencedAlternatives(folder, bouquets);
+    for (const QString& name : referenced)
+        add(name);
+    // Alternatives no bouquet refers to go as they are named; an item spelled like a referenced
+    // one in another letter case is not the file the receiver reads for it.
+    for (const QString& item : all.all()) {
+        if (!item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
+            referenced.contains(item, Qt::CaseInsensitive) || named.contains(item))
+            continue;
+        named.insert(item);
+        files.append({item, item});
+    }
+    return files;
+}
+
+} // namespace
 
 QString SettingsUpload::Item::temporary() const {
     return FTPModule::JoinPath(directory, QLatin1Char('.') + name + QStringLiteral(".veltrano-upload"));
@@ -65,15 +181,14 @@ bool SettingsUpload::start(const QString& folder) {
                         QStringLiteral("satellites.xml")});
     // Only the set's own files go: what else the folder holds (the receiver's other settings,
     // bouquets it keeps as deleted, ...) must not replace the receiver's copies.
-    for (const QString& name : BouquetsModule::detail::settingsSetItems(folder, e1, e2, e2)) {
-        const QString local = ChannelFiles::join(folder, name);
-        // satellites.xml never goes into the settings directory.
-        if (!PathBytes::isFile(local) ||
-            name.compare(QLatin1String("satellites.xml"), Qt::CaseInsensitive) == 0)
+    // Each goes under the name the receiver reads, whatever the folder spells it.
+    for (const SetFile& file : receiverSetFiles(folder, e1, e2, e2)) {
+        const QString local = ChannelFiles::join(folder, file.item);
+        if (!PathBytes::isFile(local))
             continue;
-        const bool database = name.compare(QLatin1String("services"), Qt::CaseInsensitive) == 0 ||
-                              name.compare(QLatin1String("services.locked"), Qt::CaseInsensitive) == 0;
-        m_items.append({local, cable && !database ? target + QStringLiteral("/cable") : target, name});
+        const bool database =
+            file.name == QLatin1String("services") || file.name == QLatin1String("services.locked");
+        m_items.append({local, cable && !database ? target + QStringLiteral("/cable") : target, file.name});
     }
 
     m_deleteAllBouquets = ChannelContext::deleteBouquetsBeforeUpload();

@@ -8,8 +8,10 @@
 
 class FTPSocket;
 
-// Sends the files of a settings set in a folder to the current receiver over FTP. Every file
-// goes up under a temporary name first; only when all of them arrived are they renamed into
+// Sends the files of a settings set in a folder to the current receiver over FTP, each under
+// the name the receiver reads (the fixed name of a set file, a bouquet file's as its index line
+// spells it), whatever letter case the folder gives it. Every file goes up under a temporary
+// name first; only when all of them arrived are they renamed into
 // place, and only then are the receiver's old set files removed (the "userbouquet.*.tv" /
 // ".radio" and "alternatives.*" the new set does not hold when the preference says so, else
 // the old "alternatives.*"); other files of the receiver are left alone. A failed

@@ -171,6 +171,48 @@ TEST_F(SettingsUploadTest, NamesThatAreNotUtf8ArriveAsTheyAre) {
     ::unlink(raw(remote("/etc/enigma2"), cafe).constData());
 }
 
+// The receiver opens each file by one name: the set's fixed names, a bouquet file as its index
+// line spells it, an alternatives file as a bouquet refers to it. The folder's file goes under that
+// name whatever its letter case; where the folder holds the exact name too, that one is the set's
+// and the other stays at home.
+TEST_F(SettingsUploadTest, EachFileGoesUnderTheNameTheReceiverReads) {
+    const QByteArray twin = "#NAME Twin\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n";
+    const QByteArray reference =
+        "#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.twin.tv\" ORDER BY bouquet\n";
+    writeBytes(local + "/userbouquet.favourites.tv",
+               readBytes(local + "/userbouquet.favourites.tv") + reference);
+    writeBytes(local + "/alternatives.twin.tv", twin);
+    const QStringList names{"lamedb", "bouquets.tv", "userbouquet.favourites.tv", "alternatives.twin.tv"};
+    const QStringList others{"LAMEDB", "Bouquets.tv", "USERBOUQUET.FAVOURITES.TV", "ALTERNATIVES.TWIN.TV"};
+    QMap<QString, QByteArray> expected;
+    for (const QString& name : names)
+        expected.insert(name, readBytes(local + "/" + name));
+    ASSERT_TRUE(expected.value("bouquets.tv").contains("FROM BOUQUET \"userbouquet.favourites.tv\""));
+
+    enum Spelling { OnlyOther, BothBeside };
+    for (const Spelling spelling : {OnlyOther, BothBeside}) {
+        SCOPED_TRACE(int(spelling));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (spelling == OnlyOther)
+                ASSERT_TRUE(QFile::rename(local + "/" + names.at(i), local + "/" + others.at(i)));
+            else
+                writeBytes(local + "/" + others.at(i), "#NAME stray copy\n");
+        }
+        if (spelling == BothBeside) {
+            for (const QString& name : names)
+                writeBytes(local + "/" + name, expected.value(name));
+        }
+        ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+        const auto there = filesOf(remote("/etc/enigma2"));
+        for (const QString& name : names)
+            EXPECT_EQ(there.value(name), expected.value(name)) << name.toStdString();
+        for (const QString& other : others)
+            EXPECT_FALSE(there.contains(other)) << other.toStdString();
+        for (auto it = there.begin(); it != there.end(); ++it)
+            EXPECT_NE(it.value(), "#NAME stray copy\n") << it.key().toStdString();
+    }
+}
+
 TEST_F(SettingsUploadTest, SatellitesXmlOnlyAfterAFolderWasOpened) {
     state().LastOpenedSettingFolder.clear();
     const QByteArray before = readBytes(remote("/etc/tuxbox/satellites.xml"));
