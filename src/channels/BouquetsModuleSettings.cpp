@@ -728,8 +728,13 @@ bool saveFileByFile(const QString& path, const QString& name) {
     }
     save.toPlace.clear();
     for (const QString& item : oldSet) {
-        if (!written.contains(item))
-            PathBytes::remove(ChannelFiles::join(path, item));
+        // On a disk blind to letter case, an old "Satellites.xml" is the "satellites.xml" just
+        // written.
+        const QString old = ChannelFiles::join(path, item);
+        if (!written.contains(item) && std::none_of(written.begin(), written.end(), [&](const QString& w) {
+                return FolderSwap::sameFile(old, ChannelFiles::join(path, w));
+            }))
+            PathBytes::remove(old);
     }
     return true;
 }
