@@ -627,7 +627,9 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
         for (const QString& item : ChannelFiles::folderItems(building))
             built.insert(item);
         for (const QString& item : ChannelFiles::folderItems(path)) {
-            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item))
+            // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv".
+            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
+                PathBytes::exists(ChannelFiles::join(building, item)))
                 continue;
             // A second name of a file that cannot be read needs no flush (its bytes are on disk)
             // and could not be opened for one; a copy can.

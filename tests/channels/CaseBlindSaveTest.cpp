@@ -4,6 +4,9 @@
 // ordinary disk leaves, each once, and nothing beside them.
 #include "ChannelsTestSupport.h"
 
+#include <csignal>
+
+#include "platform/sys/PathBytes.h"
 #include "support/CaseBlindDisk.h"
 #include "support/MachineSkips.h"
 
@@ -155,6 +158,18 @@ protected:
         return {};
     }
 
+    // The items of a save cut short anywhere on the stick: in its root and in its folders.
+    static QStringList leftoversOn(const QString& stick) {
+        QStringList out;
+        for (const QString& folder : {stick, stick + "/set"}) {
+            for (const QString& item : PathBytes::list(folder)) {
+                if (item.contains(".saving-") || item.contains(".old-"))
+                    out << item;
+            }
+        }
+        return out;
+    }
+
     // The set as read back from folder: "name|entries" of each bouquet, and the services.
     static QString model(const QString& folder, RecordingHost& host) {
         host.sheets.clear();
@@ -226,6 +241,119 @@ TEST_F(CaseBlindSaveTest, EveryWayOfSavingLeavesTheWholeSet) {
             GTEST_SKIP() << qPrintable(why);
         EXPECT_EQ(result, 0) << "what was wrong is in the error output";
         ++way;
+    }
+}
+
+// A file of the receiver that no index names, spelled like a bouquet file the new set has
+// ("USERBOUQUET.Y.TV" beside an older set that has no "userbouquet.y.tv"): on a disk blind to
+// letter case the two are one file, and the new set's bouquet is what it holds after the save.
+TEST_F(CaseBlindSaveTest, ANewBouquetFileWinsOverAnUnlistedOneSpelledLikeIt) {
+    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
+    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
+        GTEST_SKIP() << qPrintable(lacks);
+    const QByteArray newY = pcSet().value("userbouquet.y.tv");
+    int way = 0;
+    for (const SaveWay& w : kWays) {
+        if (w.inPlace || !w.oldSetThere)
+            continue;
+        SCOPED_TRACE(w.name);
+        const QString stick = path(QString("stick%1").arg(way));
+        QString why;
+        const int result = CaseBlindDisk::run(
+            stick, path(QString("stick%1.img").arg(way++)),
+            [&]() -> int {
+                const QString folder = *w.folder ? stick + "/" + w.folder : stick;
+                if (!layOut(folder, {{"USERBOUQUET.Y.TV", bouquetOf("Unlisted", 1)}}))
+                    return 1;
+                if (const QString wrong = save(w, stick); !wrong.isEmpty()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(wrong));
+                    return 2;
+                }
+                const RawFiles after = foldedFilesOf(folder);
+                if (after.value("userbouquet.y.tv") != newY || after.contains("userbouquet.y.tv twice")) {
+                    std::fprintf(stderr, "the stick holds: %s\nits bouquet: %s\n", qPrintable(described(after)),
+                                 after.value("userbouquet.y.tv").constData());
+                    return 3;
+                }
+                return 0;
+            },
+            &why);
+        if (result == CaseBlindDisk::kNotMounted)
+            GTEST_SKIP() << qPrintable(why);
+        EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+    }
+}
+
+// A save on the stick cut short (the program killed) at a step of its own leaves what the next
+// open finds and clears: the folder left aside is put back, the folder and the temporaries being
+// written are removed, and the folder holds the older set as it was; a save after that leaves the
+// new set and nothing else.
+TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
+    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
+    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
+        GTEST_SKIP() << qPrintable(lacks);
+    const struct {
+        const char* name;
+        const char* folder;
+        FolderSwap::Step at;
+    } cuts[] = {
+        {"swapped in: the new folder built", "set", FolderSwap::Step::Built},
+        {"swapped in: the old folder aside", "set", FolderSwap::Step::OldAside},
+        {"file by file: as the first file takes its name", "", FolderSwap::Step::FileInPlace},
+    };
+    int way = 0;
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const QString stick = path(QString("stick%1").arg(way));
+        QString why;
+        const int result = CaseBlindDisk::run(
+            stick, path(QString("stick%1.img").arg(way++)),
+            [&]() -> int {
+                const QString folder = *cut.folder ? stick + "/" + cut.folder : stick;
+                freshModel();
+                if (!layOut(folder, stickSet()))
+                    return 1;
+                const RawFiles old = foldedFilesOf(folder);
+                OpenSettingsFolder(folder, false);
+                Dreambox::state().UserTvBouquet.first()->Name += " renamed";
+                const auto step = cut.at;
+                const int killed = inChild([&]() -> int {
+                    FolderSwap::setStepHook([step](FolderSwap::Step s) {
+                        if (s == step)
+                            std::raise(SIGKILL);
+                        return true;
+                    });
+                    SaveUserSettings(folder);
+                    return 0;
+                });
+                const QStringList left = leftoversOn(stick);
+                if (killed != -1 || left.isEmpty()) {
+                    std::fprintf(stderr, "not cut short (%d), left: %s\n", killed,
+                                 qPrintable(left.join(", ")));
+                    return 2;
+                }
+                freshModel();
+                OpenSettingsFolder(folder, false);
+                if (foldedFilesOf(folder) != old || !leftoversOn(stick).isEmpty()) {
+                    std::fprintf(stderr, "after the open: %s; left: %s\n",
+                                 qPrintable(described(foldedFilesOf(folder))),
+                                 qPrintable(leftoversOn(stick).join(", ")));
+                    return 3;
+                }
+                Dreambox::state().UserTvBouquet.first()->Name += " renamed";
+                host.sheets.clear();
+                if (!SaveUserSettings(folder) || !leftoversOn(stick).isEmpty() ||
+                    !foldedFilesOf(folder).value("userbouquet.x.tv").contains("#NAME Old X renamed\n")) {
+                    std::fprintf(stderr, "the save after: %s; left: %s\n", qPrintable(host.sheets.join("; ")),
+                                 qPrintable(leftoversOn(stick).join(", ")));
+                    return 4;
+                }
+                return 0;
+            },
+            &why);
+        if (result == CaseBlindDisk::kNotMounted)
+            GTEST_SKIP() << qPrintable(why);
+        EXPECT_EQ(result, 0) << "what was wrong is in the error output";
     }
 }
 
