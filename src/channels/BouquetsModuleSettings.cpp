@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,8 +234,23 @@ bool SaveLamedbOrServices(const QString& folder) {
     else
         return false;
     const QString target = ChannelFiles::join(folder, detail::itemOf(name));
-    if (!QFileInfo(folder).isDir() || (PathBytes::exists(target) && ::access(PathBytes::encode(target).constData(), W_OK) != 0)) {
-        host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
+    // A database the user made read-only is not replaced, and a read-only medium is told once,
+    // with the system's reason and, in a save file by file, that nothing was changed.
+    QString why;
+    struct stat st;
+    if (!PathBytes::fileStat(folder, &st))
+        why = PathBytes::errorText(errno);
+    else if (!S_ISDIR(st.st_mode))
+        why = PathBytes::errorText(ENOTDIR);
+    else if (PathBytes::exists(target) && ::access(PathBytes::encode(target).constData(), W_OK) != 0)
+        why = PathBytes::errorText(errno);
+    if (!why.isEmpty()) {
+        QString text = QStringLiteral("Could not save \"") + name + QStringLiteral("\" !\n") + why;
+        if (detail::SaveContext* save = detail::currentSave(); save && save->placeLater) {
+            text += QLatin1Char('\n') + detail::nothingChangedText();
+            save->failureTold = true;
+        }
+        host().showInfo(text, true);
         return false;
     }
     // Written in pieces: a big database is never held whole a second time, encoded, nor
