@@ -97,8 +97,8 @@ int attachLoop(const QByteArray& image, QByteArray* device, QString* why) {
 }
 
 // In the child that is the first process of its own process namespace: makes and mounts the disk
-// and runs body. When this process ends, the system ends every other of the namespace, the
-// file system's own among them, and with them the mount and the loop device.
+// and runs body in a child. When this process ends, the system ends every other of the
+// namespace, the file system's own among them, and with them the mount and the loop device.
 int mountAndRun(const QString& mountPoint, const QString& image, const std::function<int()>& body,
                 int megabytes, QString* why) {
     const QByteArray point = QFile::encodeName(mountPoint);
@@ -132,8 +132,18 @@ int mountAndRun(const QString& mountPoint, const QString& image, const std::func
         *why = QStringLiteral("mount.exfat-fuse could not mount the disk");
         return kNotMounted;
     }
-    const int code = body();
+    // The body runs in a process of its own: the first of a namespace is spared signals it
+    // sends itself, and this one unmounts also when the body crashes.
     std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int code = body();
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    const int code =
+        pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (::umount2(point.constData(), 0) != 0)
         ::umount2(point.constData(), MNT_DETACH);
     return code;
