@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,8 +234,23 @@ bool SaveLamedbOrServices(const QString& folder) {
     else
         return false;
     const QString target = ChannelFiles::join(folder, detail::itemOf(name));
-    if (!QFileInfo(folder).isDir() || (PathBytes::exists(target) && ::access(PathBytes::encode(target).constData(), W_OK) != 0)) {
-        host().showInfo(QStringLiteral("Could not save \"") + name + QStringLiteral("\" !"), true);
+    // A database the user made read-only is not replaced, and a read-only medium is told once,
+    // with the system's reason and, in a save file by file, that nothing was changed.
+    QString why;
+    struct stat st;
+    if (!PathBytes::fileStat(folder, &st))
+        why = PathBytes::errorText(errno);
+    else if (!S_ISDIR(st.st_mode))
+        why = PathBytes::errorText(ENOTDIR);
+    else if (PathBytes::exists(target) && ::access(PathBytes::encode(target).constData(), W_OK) != 0)
+        why = PathBytes::errorText(errno);
+    if (!why.isEmpty()) {
+        QString text = QStringLiteral("Could not save \"") + name + QStringLiteral("\" !\n") + why;
+        if (detail::SaveContext* save = detail::currentSave(); save && save->placeLater) {
+            text += QLatin1Char('\n') + detail::nothingChangedText();
+            save->failureTold = true;
+        }
+        host().showInfo(text, true);
         return false;
     }
     // Written in pieces: a big database is never held whole a second time, encoded, nor
@@ -627,7 +643,9 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
         for (const QString& item : ChannelFiles::folderItems(building))
             built.insert(item);
         for (const QString& item : ChannelFiles::folderItems(path)) {
-            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item))
+            // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv".
+            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
+                PathBytes::exists(ChannelFiles::join(building, item)))
                 continue;
             // A second name of a file that cannot be read needs no flush (its bytes are on disk)
             // and could not be opened for one; a copy can.
@@ -728,8 +746,13 @@ bool saveFileByFile(const QString& path, const QString& name) {
     }
     save.toPlace.clear();
     for (const QString& item : oldSet) {
-        if (!written.contains(item))
-            PathBytes::remove(ChannelFiles::join(path, item));
+        // On a disk blind to letter case, an old "Satellites.xml" is the "satellites.xml" just
+        // written.
+        const QString old = ChannelFiles::join(path, item);
+        if (!written.contains(item) && std::none_of(written.begin(), written.end(), [&](const QString& w) {
+                return FolderSwap::sameFile(old, ChannelFiles::join(path, w));
+            }))
+            PathBytes::remove(old);
     }
     return true;
 }

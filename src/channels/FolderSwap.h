@@ -70,3 +70,11 @@ enum class Step { Built, Exchange, OldAside, NewInPlace, FileInPlace };
 void setStepHook(std::function<bool(Step)> hook);
 
 } // namespace FolderSwap
+
+namespace FolderSwap {
+
+// Whether two paths name one file: on a disk blind to letter case, "Satellites.xml" and
+// "satellites.xml" do. False where either is missing.
+bool sameFile(const QString& a, const QString& b);
+
+} // namespace FolderSwap

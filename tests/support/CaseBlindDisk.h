@@ -1,0 +1,29 @@
+#pragma once
+// A disk as the USB sticks used with receivers have: exFAT, where "Satellites.xml" and
+// "satellites.xml" are one file, and files have no modes, links or second names. Its image is a
+// file; it is put on a loop device and mounted through FUSE in a mount namespace of a child
+// process, so that nothing of it is seen outside, and it goes with that child however it ends.
+#include <QString>
+
+#include <functional>
+
+namespace CaseBlindDisk {
+
+// What run() answers when the disk could not be had.
+constexpr int kNotMounted = 78;
+
+// The programs it takes that are missing (mkfs.exfat, mount.exfat-fuse: scripts/install-deps
+// --test installs them); empty when they are there.
+QString programsMissing();
+// What this machine lacks for it (loop devices, FUSE, an administrator to attach them); empty
+// when it has all.
+QString machineLacks();
+
+// Runs body in a child process that has an exFAT disk of `megabytes`, its image the file image,
+// mounted at mountPoint (made where missing) with this user's owner and group; answers body's
+// exit code, or kNotMounted with *why set. The disk is unmounted and its loop device let go of
+// when the child ends, also when it crashes.
+int run(const QString& mountPoint, const QString& image, const std::function<int()>& body, QString* why,
+        int megabytes = 32);
+
+} // namespace CaseBlindDisk
