@@ -190,10 +190,9 @@ TEST_F(SaveCutTest, AKillAtAnyStepEndsWhollyOldOrWhollyNewAfterTheNextOpen) {
             finished += told;
             ++kills;
         }
-        std::fprintf(stderr, "%d kills: %d ended old, %d were finished by the open\n", kills, wasOld,
-                     finished);
         if (wasOld == 0 || finished == 0) {
-            std::fprintf(stderr, "%d kills ended old, %d were finished by the open\n", wasOld, finished);
+            std::fprintf(stderr, "%d kills: %d ended old, %d were finished by the open\n", kills, wasOld,
+                         finished);
             return 7;
         }
         return 0;
