@@ -484,6 +484,20 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     return false;
 }
 
+// Finishes a save file by file of folder (a resolved path) that a crash cut short, and says so.
+void finishCutSave(const QString& folder, const QString& name) {
+    QString why;
+    if (FolderSwap::finishCutSave(folder, &why))
+        host().showInfo(
+            QStringLiteral("The last save of \"%1\" had been cut short and was finished now.").arg(name),
+            true);
+    else if (!why.isEmpty())
+        host().showInfo(
+            QStringLiteral("The last save of \"%1\" had been cut short and could not be finished:\n%2")
+                .arg(name, why),
+            true);
+}
+
 // A folder replaced as it is read each time (a program that takes no lock, saving again and
 // again) is kept as the last read found it.
 constexpr int kReadTries = 5;
@@ -497,6 +511,7 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
         return;
     // A save cut short may have left the folder aside: put back before anything is read.
     const QString folder = FolderSwap::restore(given);
+    finishCutSave(FolderSwap::resolve(folder), QFileInfo(given).fileName());
     FolderSwap::removeFileLeftovers(folder);
     for (int tries = 1;; ++tries) {
         const FolderRead read(folder, tries == kReadTries);
@@ -593,6 +608,14 @@ QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, Q
     return items;
 }
 
+// A save whose files are in place, but the disk did not confirm it.
+void notConfirmed(const QString& name, const QString& why) {
+    host().showInfo(
+        QStringLiteral("\"%1\" was saved, but the disk did not confirm that all of it was written:\n%2")
+            .arg(name, why),
+        true);
+}
+
 // Builds the set in a new folder beside path and swaps it in. *busy: path turned out not to
 // be replaceable at all; nothing was changed. *stays: a file of path that could not be read
 // and cannot be given a second name or copied into the new folder either; nothing was
@@ -680,19 +703,22 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
         }
     }
     save.throughLinks.clear();
+    why.clear();
     if (!FolderSwap::swapIn(building, path, &why, busy)) {
         if (!*busy)
             cannotSave(name, why);
         return false;
     }
+    if (!why.isEmpty())
+        notConfirmed(name, why);
     return true;
 }
 
 // Writes the set into path itself, for a folder that cannot be replaced whole: every file is
-// written beside its old copy and flushed first; only then do they take their names, one after
-// another. A failure before that leaves the folder as it was; one among the renames is told
-// with the files that are new and those that are still old. Files of the old set that the new
-// one has not are removed once every file is in place.
+// written beside its old copy and flushed first; only then do they take their names, and files
+// of the old set that the new one has not go, from a record that lets the next open finish a
+// save cut short meanwhile. A failure before the renames leaves the folder as it was; one among
+// them is told with the files that are new and those that are still old.
 bool saveFileByFile(const QString& path, const QString& name) {
     QString why;
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
@@ -727,40 +753,32 @@ bool saveFileByFile(const QString& path, const QString& name) {
     written += unreadIn(path) + carryUnreadFromElsewhere(path, path, ignored);
     if (!FolderSwap::syncToDisk(temps(), &why))
         return unchanged(why);
-    for (qsizetype i = 0; i < save.toPlace.size(); ++i) {
-        const auto& [temp, file] = save.toPlace.at(i);
-        if (FolderSwap::putInPlace(temp, file, &why))
-            continue;
+    QStringList remove;
+    for (const QString& item : oldSet) {
+        // A file the new set also writes under another spelling is kept where the disk is blind to
+        // letter case: the removal checks that it is not a file just put in place.
+        if (!written.contains(item))
+            remove << ChannelFiles::join(path, item);
+    }
+    qsizetype placed = 0;
+    const bool inPlace = FolderSwap::putAllInPlace(path, save.toPlace, remove, &why, &placed);
+    save.toPlace.clear();
+    if (!inPlace) {
+        if (placed == 0)
+            return unchanged(why);
         // A rename needs no space: this is rare, and the folder is now part new, part old.
-        QStringList fresh, old;
-        for (qsizetype j = 0; j < save.toPlace.size(); ++j)
-            (j < i ? fresh : old) << QFileInfo(save.toPlace.at(j).second).fileName();
-        for (qsizetype j = i + 1; j < save.toPlace.size(); ++j)
-            PathBytes::remove(save.toPlace.at(j).first);
-        save.toPlace.clear();
-        cannotSave(name, why + QLatin1Char('\n') +
-                             QStringLiteral("These files are new: %1.\nThese files are still the old ones: %2.")
-                                 .arg(fresh.isEmpty() ? QStringLiteral("none") : fresh.join(QStringLiteral(", ")),
-                                      old.join(QStringLiteral(", "))));
+        cannotSave(name, why);
         return false;
     }
-    save.toPlace.clear();
-    for (const QString& item : oldSet) {
-        // On a disk blind to letter case, an old "Satellites.xml" is the "satellites.xml" just
-        // written.
-        const QString old = ChannelFiles::join(path, item);
-        if (!written.contains(item) && std::none_of(written.begin(), written.end(), [&](const QString& w) {
-                return FolderSwap::sameFile(old, ChannelFiles::join(path, w));
-            }))
-            PathBytes::remove(old);
-    }
+    if (!why.isEmpty())
+        notConfirmed(name, why);
     return true;
 }
 
 QString fileByFileNotice(FolderSwap::Block block, const QString& name, const QString& unreadItem) {
     const QString how = QStringLiteral("\"%1\" was saved file by file, not in one step: every file was written "
-                                       "first and then put in place, and a save cut short while they were put "
-                                       "in place would have left some files new and some old.")
+                                       "first and then put in place, and the next open finishes a save cut "
+                                       "short while they were put in place.")
                             .arg(name);
     if (!unreadItem.isEmpty())
         return LanguageConstants::kSetFileUnreadableStays().arg(name, unreadItem) + QLatin1Char(' ') + how;
@@ -787,6 +805,7 @@ bool SaveUserSettings(const QString& folder) {
         return false;
     }
     FolderSwap::recover(path);
+    finishCutSave(path, name);
     FolderSwap::removeFileLeftovers(path);
     QString why;
     if (!FolderSwap::mayReplace(path, &why)) {

@@ -4,20 +4,26 @@
 #include "channels/FolderLock.h"
 #include "platform/sys/PathBytes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <thread>
-#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace FolderSwap {
 namespace {
@@ -95,7 +101,8 @@ QString systemError(const QString& what, const QString& path) {
 }
 
 bool syncPath(const QString& path, bool directory, QString* error) {
-    const int fd = ::open(PathBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    const int fd =
+        ::open(PathBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
     if (fd < 0) {
         *error = systemError(QStringLiteral("Could not open"), path);
         return false;
@@ -159,6 +166,16 @@ std::vector<QByteArray> encoded(const QStringList& paths) {
     return out;
 }
 
+// A folder flushed at Step::FolderFlush.
+bool flushFolder(const QString& folder, QString* error) {
+    if (!stepAllowed(Step::FolderFlush)) {
+        errno = EIO;
+        *error = systemError(QStringLiteral("Could not write to disk"), folder);
+        return false;
+    }
+    return syncPath(folder, true, error);
+}
+
 int syncFile(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -168,6 +185,234 @@ int syncFile(const char* path) {
     ::close(fd);
     errno = e;
     return result;
+}
+
+// The record of a save file by file: a temporary of a file of this name in the folder.
+const QLatin1String kRecordOf("veltrano-renames");
+// Its bytes: the magic, the renames (temporary, file) and the files to remove, each a path as
+// the file system spells it after its length (4 bytes, big-endian), then a SHA-256 of all
+// before it. Any byte can be in a name; a record cut short fails the checksum. A path in the
+// folder itself is kept as its name alone, so the record holds where the folder is mounted next.
+const QByteArray kRecordMagic("veltrano renames 1\n");
+
+struct Record {
+    QList<QPair<QString, QString>> files;
+    QStringList remove;
+};
+
+QByteArray recordPath(const QString& folder, const QString& path) {
+    return PathBytes::encode(parentOf(path) == folder ? nameOf(path) : QFileInfo(path).absoluteFilePath());
+}
+
+void appendCount(QByteArray& out, qsizetype n) {
+    const quint32 big = qToBigEndian(quint32(n));
+    out.append(reinterpret_cast<const char*>(&big), sizeof big);
+}
+
+void appendBytes(QByteArray& out, const QByteArray& bytes) {
+    appendCount(out, bytes.size());
+    out.append(bytes);
+}
+
+QByteArray encodeRecord(const QString& folder, const Record& record) {
+    QByteArray out = kRecordMagic;
+    appendCount(out, record.files.size());
+    for (const auto& [temp, file] : record.files) {
+        appendBytes(out, recordPath(folder, temp));
+        appendBytes(out, recordPath(folder, file));
+    }
+    appendCount(out, record.remove.size());
+    for (const QString& file : record.remove)
+        appendBytes(out, recordPath(folder, file));
+    out.append(QCryptographicHash::hash(out, QCryptographicHash::Sha256));
+    return out;
+}
+
+// The record in bytes, or nothing when they are not a whole one.
+std::optional<Record> decodeRecord(const QString& folder, const QByteArray& bytes) {
+    const qsizetype hashSize = QCryptographicHash::hashLength(QCryptographicHash::Sha256);
+    if (bytes.size() < kRecordMagic.size() + hashSize || !bytes.startsWith(kRecordMagic))
+        return std::nullopt;
+    const QByteArrayView body(bytes.constData(), bytes.size() - hashSize);
+    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.right(hashSize))
+        return std::nullopt;
+    qsizetype at = kRecordMagic.size();
+    bool ok = true;
+    auto count = [&]() -> qsizetype {
+        if (!ok || body.size() - at < 4) {
+            ok = false;
+            return 0;
+        }
+        const quint32 n = qFromBigEndian<quint32>(body.constData() + at);
+        at += 4;
+        return qsizetype(n);
+    };
+    auto path = [&]() -> QString {
+        const qsizetype n = count();
+        if (!ok || n == 0 || body.size() - at < n) {
+            ok = false;
+            return {};
+        }
+        const QByteArray raw(body.constData() + at, n);
+        at += n;
+        const QString text = PathBytes::decode(raw);
+        return raw.contains('/') ? text : folder + QLatin1Char('/') + text;
+    };
+    Record record;
+    for (qsizetype i = 0, n = count(); ok && i < n; ++i) {
+        const QString temp = path();
+        const QString file = path();
+        record.files.append({temp, file});
+    }
+    for (qsizetype i = 0, n = count(); ok && i < n; ++i)
+        record.remove << path();
+    if (!ok || at != body.size())
+        return std::nullopt;
+    return record;
+}
+
+// The records in folder (whole or not).
+QStringList recordsIn(const QString& folder) {
+    QStringList out;
+    for (const QString& item : PathBytes::list(folder)) {
+        if (tempFileOf(item) == kRecordOf && isRegularFile(folder + QLatin1Char('/') + item))
+            out << folder + QLatin1Char('/') + item;
+    }
+    return out;
+}
+
+std::optional<Record> readRecord(const QString& folder, const QString& path) {
+    QFile file;
+    if (!PathBytes::openForReading(file, path))
+        return std::nullopt;
+    return decodeRecord(folder, file.readAll());
+}
+
+// Writes a record whole and flushes it; nothing is left when that fails.
+bool writeRecord(const QString& path, const QByteArray& bytes, QString* error) {
+    const QByteArray p = PathBytes::encode(path);
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = systemError(QStringLiteral("Could not create"), path);
+        return false;
+    }
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EINTR)
+            ok = false;
+    }
+    if (!ok) {
+        *error = systemError(QStringLiteral("Could not write"), path);
+    } else if (::fsync(fd) != 0) {
+        ok = false;
+        *error = systemError(QStringLiteral("Could not write to disk"), path);
+    }
+    ::close(fd);
+    if (!ok)
+        ::unlink(p.constData());
+    return ok;
+}
+
+// Removes the files of an old set that the new one has not, after the new one is in place.
+// A name that is the very file put in place under another spelling (a disk blind to letter
+// case: "Satellites.xml" is "satellites.xml") is not removed. Answers whether any went.
+bool removeOldFiles(const QStringList& remove, const QList<QPair<QString, QString>>& placed) {
+    if (remove.isEmpty())
+        return false;
+    QSet<QPair<quint64, quint64>> inPlace;
+    for (const auto& [temp, file] : placed) {
+        struct stat st;
+        if (PathBytes::fileStat(file, &st))
+            inPlace.insert({quint64(st.st_dev), quint64(st.st_ino)});
+    }
+    bool removed = false;
+    for (const QString& file : remove) {
+        struct stat st;
+        if (!PathBytes::linkStat(file, &st))
+            continue;
+        if (PathBytes::fileStat(file, &st) && inPlace.contains({quint64(st.st_dev), quint64(st.st_ino)}))
+            continue;
+        // On a disk blind to letter case an old "Satellites.xml" is the "satellites.xml" just put
+        // in place, also where the disk gives each spelling an inode number of its own.
+        if (std::any_of(placed.begin(), placed.end(), [&file](const QPair<QString, QString>& p) {
+                return nameOf(p.second).compare(nameOf(file), Qt::CaseInsensitive) == 0 &&
+                       sameFile(file, p.second);
+            }))
+            continue;
+        if (stepAllowed(Step::OldRemoved) && PathBytes::remove(file))
+            removed = true;
+    }
+    return removed;
+}
+
+// The files named, as a list for the user.
+QString namesOf(const QStringList& files) {
+    QStringList names;
+    for (const QString& file : files)
+        names << nameOf(file);
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
+// Puts the files of a record in place, flushes their folders, removes the old files and then
+// the record; resuming: a temporary that is missing has taken its name already.
+bool placeRecorded(const QString& folder, const QString& record, const Record& what, bool resuming,
+                   QString* error, qsizetype* placed, bool* did) {
+    for (qsizetype i = 0; i < what.files.size(); ++i) {
+        const auto& [temp, file] = what.files.at(i);
+        if (resuming && !isRegularFile(temp))
+            continue;
+        QString why;
+        if (!stepAllowed(Step::FileInPlace)) {
+            why = QStringLiteral("Could not replace \"%1\"").arg(file);
+        } else if (renamePath(temp, file, &why)) {
+            *did = true;
+            if (placed)
+                *placed = i + 1;
+            continue;
+        }
+        // A rename needs no space: this is rare. What did not take its name is the old file.
+        QStringList fresh, old;
+        for (qsizetype j = 0; j < what.files.size(); ++j) {
+            const QString& t = what.files.at(j).first;
+            const bool left = j >= i && (j == i || !resuming || isRegularFile(t));
+            (left ? old : fresh) << what.files.at(j).second;
+            if (left)
+                ::unlink(PathBytes::encode(t).constData());
+        }
+        PathBytes::remove(record);
+        *error = why;
+        if (!fresh.isEmpty()) {
+            *error += QLatin1Char('\n') +
+                      QStringLiteral("These files are new: %1.\nThese files are still the old ones: %2.")
+                          .arg(namesOf(fresh), namesOf(old));
+        }
+        return false;
+    }
+    // No file was flushed on its own: one flush of each folder puts every rename on disk.
+    QStringList folders{folder};
+    for (const auto& [temp, file] : what.files) {
+        if (!folders.contains(parentOf(file)))
+            folders << parentOf(file);
+    }
+    QString notOnDisk;
+    for (const QString& f : std::as_const(folders)) {
+        QString why;
+        if (!flushFolder(f, &why) && notOnDisk.isEmpty())
+            notOnDisk = why;
+    }
+    if (removeOldFiles(what.remove, what.files)) {
+        *did = true;
+        if (notOnDisk.isEmpty())
+            flushFolder(folder, &notOnDisk);
+    }
+    // While the renames may not be on disk, the record stays for the next open to finish.
+    if (notOnDisk.isEmpty() && stepAllowed(Step::RecordRemoved) && !PathBytes::remove(record))
+        notOnDisk = systemError(QStringLiteral("Could not remove"), record);
+    *error = notOnDisk;
+    return true;
 }
 
 } // namespace
@@ -279,6 +524,63 @@ bool putInPlace(const QString& temp, const QString& file, QString* error) {
     return true;
 }
 
+bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& files,
+                   const QStringList& remove, QString* error, qsizetype* placed) {
+    if (placed)
+        *placed = 0;
+    auto dropTemps = [&files] {
+        for (const auto& [temp, file] : files)
+            ::unlink(PathBytes::encode(temp).constData());
+    };
+    // A record that an earlier finish could not remove would be finished again over this save.
+    if (const QStringList earlier = recordsIn(folder); !earlier.isEmpty()) {
+        dropTemps();
+        *error = QStringLiteral("Could not remove \"%1\"").arg(earlier.first());
+        return false;
+    }
+    const QString record = leftoverName(folder + QLatin1Char('/') + kRecordOf, kSaving);
+    bool ok = true;
+    if (!stepAllowed(Step::Record)) {
+        errno = EIO;
+        *error = systemError(QStringLiteral("Could not write"), record);
+        ok = false;
+    } else {
+        ok = writeRecord(record, encodeRecord(folder, Record{files, remove}), error);
+    }
+    // The record counts once its name is on disk too.
+    if (ok && !flushFolder(folder, error)) {
+        PathBytes::remove(record);
+        ok = false;
+    }
+    if (!ok) {
+        dropTemps();
+        return false;
+    }
+    bool did = false;
+    return placeRecorded(folder, record, Record{files, remove}, false, error, placed, &did);
+}
+
+bool finishCutSave(const QString& folder, QString* error) {
+    const FolderLock lock = FolderLock::tryTake(folder);
+    if (!lock.held())
+        return false;
+    bool finished = false;
+    for (const QString& path : recordsIn(folder)) {
+        const std::optional<Record> record = readRecord(folder, path);
+        if (!record)
+            continue;
+        bool did = false;
+        QString why;
+        const bool placed = placeRecorded(folder, path, *record, true, &why, nullptr, &did);
+        if (!placed) {
+            *error = why;
+            return false;
+        }
+        finished = finished || did;
+    }
+    return finished;
+}
+
 bool isTempName(const QString& item) {
     return !tempFileOf(item).isEmpty();
 }
@@ -288,12 +590,21 @@ void removeFileLeftovers(const QString& folder) {
     const FolderLock lock = FolderLock::tryTake(folder);
     if (!lock.held())
         return;
+    // What a whole record names is a save to be finished, not leftovers.
+    QSet<QString> recorded;
+    for (const QString& path : recordsIn(folder)) {
+        if (const std::optional<Record> record = readRecord(folder, path)) {
+            recorded.insert(path);
+            for (const auto& [temp, file] : record->files)
+                recorded.insert(temp);
+        }
+    }
     // Beside the files the folder's links name: only the temporaries of those files.
     QHash<QString, QStringList> linked;
     for (const QString& item : PathBytes::list(folder)) {
         const QString path = folder + QLatin1Char('/') + item;
         struct stat st;
-        if (!PathBytes::linkStat(path, &st))
+        if (!PathBytes::linkStat(path, &st) || recorded.contains(path))
             continue;
         if (!tempFileOf(item).isEmpty() && S_ISREG(st.st_mode)) {
             PathBytes::remove(path);
@@ -305,8 +616,9 @@ void removeFileLeftovers(const QString& folder) {
     for (auto it = linked.cbegin(); it != linked.cend(); ++it) {
         for (const QString& item : PathBytes::list(it.key())) {
             const QString of = tempFileOf(item);
-            if (!of.isEmpty() && it.value().contains(of) && isRegularFile(it.key() + QLatin1Char('/') + item))
-                PathBytes::remove(it.key() + QLatin1Char('/') + item);
+            const QString path = it.key() + QLatin1Char('/') + item;
+            if (!of.isEmpty() && it.value().contains(of) && isRegularFile(path) && !recorded.contains(path))
+                PathBytes::remove(path);
         }
     }
 }
@@ -371,6 +683,15 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
     };
     if (!stepAllowed(Step::Built))
         return giveUp(QStringLiteral("Could not replace \"%1\"").arg(target), error);
+    // Once the new folder is in place, a failed flush of the parent is told, not undone; the
+    // old folder then stays beside it for recover(), as the swap may not be on disk.
+    auto flushed = [&parent, error] {
+        QString why;
+        if (flushFolder(parent, &why))
+            return true;
+        *error = why;
+        return false;
+    };
     QString ignored;
     if (!existed) {
         QString why;
@@ -378,15 +699,14 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
             renameBusy();
             return giveUp(why, error);
         }
-        syncPath(parent, true, &ignored);
+        flushed();
         return true;
     }
     if (stepAllowed(Step::Exchange)) {
         if (exchangePaths(built, target)) {
             // The new folder is in place once the parent's entry is on disk; only then may
             // the old one, now under the built folder's name, go.
-            syncPath(parent, true, &ignored);
-            if (stepAllowed(Step::NewInPlace))
+            if (flushed() && stepAllowed(Step::NewInPlace))
                 removeTree(built);
             return true;
         }
@@ -412,8 +732,7 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
         renamePath(aside, target, &ignored);
         return giveUp(why, error);
     }
-    syncPath(parent, true, &ignored);
-    if (!stepAllowed(Step::NewInPlace))
+    if (!flushed() || !stepAllowed(Step::NewInPlace))
         return true;
     removeTree(aside);
     return true;

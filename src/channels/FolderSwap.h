@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,7 +34,8 @@ bool syncToDisk(const QStringList& files, QString* error);
 
 // Puts the built folder in target's place. False with *error set when anything fails; target
 // is then as it was and the built folder is removed. *busy is set when target cannot be
-// renamed at all (a mount point seen only now).
+// renamed at all (a mount point seen only now). True with *error set: the new folder is in
+// place, but the disk did not confirm it (its parent could not be flushed).
 bool swapIn(const QString& built, const QString& target, QString* error, bool* busy = nullptr);
 
 // Finishes or rolls back an interrupted swap of target (a resolved path): an aside folder
@@ -51,10 +54,32 @@ QString makeTempBeside(const QString& file, QString* error);
 // Renames temp (from makeTempBeside) over file once it is on disk; at Step::FileInPlace.
 // False with *error set; temp is then removed.
 bool putInPlace(const QString& temp, const QString& file, QString* error);
+// Puts a set written file by file in place, for a folder that cannot be replaced whole: files
+// are (temporary, file) pairs whose temporaries came from makeTempBeside() and are on disk
+// (syncToDisk), a file also in another folder (one the folder's links name); remove are files
+// of folder that the new set no longer has. First a record of all of it is written and flushed
+// in folder (".veltrano-renames.saving-XXXXXX"), then every file takes its name, the folders
+// are flushed once, the files of remove go (but one that is the very file put in place under
+// another spelling, on a disk blind to letter case) and the record goes last: a crash at any
+// moment is finished by finishCutSave(). False with *error set when a file could not take its
+// name: *placed (may be null) tells how many did, the error says which files are new and which
+// old (when any is new); the temporaries left and the record are removed and nothing of remove
+// is. True with *error set: everything is in place, but the disk did not confirm it.
+bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& files,
+                   const QStringList& remove, QString* error, qsizetype* placed = nullptr);
+// Finishes a putAllInPlace() into folder that a crash cut short, from the record it left: the
+// temporaries still there take their names (one that is missing already did: the record is
+// written only once all of them are on disk), then the old files go. A record cut short itself
+// is no record: its temporaries are leftovers (removeFileLeftovers). True when it finished one.
+// *error is set when one could not be finished: which files are new and which are old; its
+// temporaries left and its record are removed then. Only while this program holds folder's
+// FolderLock, as recover().
+bool finishCutSave(const QString& folder, QString* error);
 // Whether a folder item's name is that of a temporary of makeTempBeside().
 bool isTempName(const QString& item);
 // Removes what a save cut short left of its files: temporaries in folder, and beside the files
 // that folder's links point to. Only while this program holds folder's FolderLock, as recover().
+// A whole record of putAllInPlace() and the temporaries it names stay for finishCutSave().
 void removeFileLeftovers(const QString& folder);
 
 // Whether this user may replace target: an existing folder must be ours and writable.
@@ -64,8 +89,20 @@ bool mayReplace(const QString& target, QString* error);
 // Exchange: before the one-step swap; answering false there acts as a file system that
 // cannot swap in one step. OldAside: the old folder is aside, the new not yet in place (only
 // without the one-step swap). FileInPlace: a file written beside its old copy is about to
-// take its name.
-enum class Step { Built, Exchange, OldAside, NewInPlace, FileInPlace };
+// take its name. Record: putAllInPlace() is about to write its record; FolderFlush: a folder
+// holding files just put in place is about to be flushed (answering false fails the flush);
+// OldRemoved: a file of the old set is about to go; RecordRemoved: the record is about to go.
+enum class Step {
+    Built,
+    Exchange,
+    OldAside,
+    NewInPlace,
+    FileInPlace,
+    Record,
+    FolderFlush,
+    OldRemoved,
+    RecordRemoved
+};
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);
 

@@ -498,7 +498,7 @@ TEST_F(SettingsSaveTest, KilledAtEachStepOfTheSwap) {
     });
     ASSERT_TRUE(SaveUserSettings(path("new")));
     EXPECT_EQ(seen, (QList<FolderSwap::Step>{FolderSwap::Step::Built, FolderSwap::Step::Exchange,
-                                            FolderSwap::Step::NewInPlace}));
+                                            FolderSwap::Step::FolderFlush, FolderSwap::Step::NewInPlace}));
     FolderSwap::setStepHook({});
 
     for (const auto& [at, newInPlace] :

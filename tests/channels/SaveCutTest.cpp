@@ -1,0 +1,401 @@
+// A save file by file that a crash cuts short while its files take their names is finished by
+// the next open: the folder is then wholly the old set or wholly the new one, byte for byte.
+// The folder is a mount point (a private tmpfs in a child process), so the save goes file by
+// file; the save itself runs in a grandchild that is killed at a step.
+#include "ChannelsTestSupport.h"
+
+#include <csignal>
+#include <fcntl.h>
+
+#include "channels/FolderSwap.h"
+#include "platform/sys/PathBytes.h"
+
+namespace {
+namespace save_cut {
+
+using namespace BouquetsModule;
+
+// A bouquet file named in Latin-1: its temporary and the record name it in bytes.
+const QByteArray kLatinBouquet = "userbouquet.caf\xe9.tv";
+// A bouquet of the set that is a link to a file in another folder.
+const QByteArray kLinkedBouquet = "userbouquet.dbe00.tv";
+
+// What the set's folder and the folder of the linked bouquet hold.
+struct CutState {
+    RawFiles folder;
+    RawFiles shared;
+    bool operator==(const CutState&) const = default;
+};
+
+QStringList savingLeftovers(const QString& folder) {
+    QStringList out;
+    for (const QByteArray& name : rawFilesOf(folder).keys()) {
+        if (name.contains(".saving-"))
+            out << QString::fromLatin1(name.toPercentEncoding());
+    }
+    return out;
+}
+
+RawFiles withoutLeftovers(RawFiles files) {
+    files.removeIf([](const auto& file) { return file.key().contains(".saving-"); });
+    return files;
+}
+
+// Runs body in a child as result; kCannotHere skips the test.
+#define CUT_IN_CHILD(result, ...)                                                                            \
+    const int result = inChild(__VA_ARGS__);                                                                 \
+    if (result == kCannotHere)                                                                               \
+    GTEST_SKIP() << "no mount namespace here"
+
+class SaveCutTest : public ChannelsTest {
+protected:
+    QString folder;
+    QString shared;
+
+    void SetUp() override {
+        ChannelsTest::SetUp();
+        useRealSatellites();
+        folder = path("disk/set");
+        shared = path("shared");
+    }
+
+    // The folder as a mount point of its own, holding the e2-3360 set with a bouquet named in
+    // Latin-1 and one that is a link into another folder.
+    bool makeSetOnOwnDisk() {
+        if (!mountPrivateTmpfs(folder, "size=16m"))
+            return false;
+        copySet(fixtures() + "/e2-3360", folder);
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        writeRawFile(raw + kLatinBouquet, "#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
+        writeRawFile(raw + "bouquets.tv",
+                     "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + kLatinBouquet + "\" ORDER BY bouquet\n",
+                     true);
+        QDir().mkpath(shared);
+        const QString linked = folder + "/" + kLinkedBouquet;
+        const QString target = shared + "/" + kLinkedBouquet;
+        return QFile::copy(linked, target) && QFile::remove(linked) && QFile::link(target, linked);
+    }
+
+    CutState state() const { return {rawFilesOf(folder), rawFilesOf(shared)}; }
+
+    // Puts the files of was back (the link stays a link).
+    void putBack(const CutState& was) const {
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        const QByteArray rawShared = QFile::encodeName(shared) + "/";
+        for (const QByteArray& name : rawFilesOf(folder).keys()) {
+            if (name != kLinkedBouquet)
+                ::unlink((raw + name).constData());
+        }
+        for (const QByteArray& name : rawFilesOf(shared).keys())
+            ::unlink((rawShared + name).constData());
+        for (auto it = was.folder.cbegin(); it != was.folder.cend(); ++it) {
+            if (it.key() != kLinkedBouquet)
+                writeRawFile(raw + it.key(), it.value());
+        }
+        for (auto it = was.shared.cbegin(); it != was.shared.cend(); ++it)
+            writeRawFile(rawShared + it.key(), it.value());
+    }
+
+    // Opens the set and changes every file a save writes: a service renamed, an entry added to
+    // each bouquet, the last TV bouquet removed (its file goes once the new set is in place).
+    void openAndEdit() {
+        OpenSettingsFolder(folder, false);
+        ServiceModul::state().myServices.first()->Name = "Renamed";
+        auto& box = Dreambox::state();
+        for (auto* list : {&box.UserTvBouquet, &box.UserRadioBouquet}) {
+            for (const auto& b : *list) {
+                auto e = std::make_shared<Bouquet>();
+                e->Service = "1:0:1:6D66:437:1:C00000:0:0:0:";
+                b->Channels.append(e);
+            }
+        }
+        box.UserTvBouquet.removeIf([](const auto& b) { return b->Name == "Last Scanned"; });
+        ServiceModul::ComposeMyServicesFileText();
+    }
+
+    // Saves in a grandchild killed at its step number killAt (counting every step of the save);
+    // 0 when the save ended before that step, -1 when it was killed.
+    int saveKilledAt(int killAt, const QString& where) {
+        return inChild([killAt, where] {
+            int steps = 0;
+            FolderSwap::setStepHook([&steps, killAt](FolderSwap::Step) {
+                if (++steps == killAt)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            return SaveUserSettings(where) ? 0 : 1;
+        });
+    }
+
+    QString shown() const { return host.sheets.join(" | "); }
+};
+
+// A save killed at every step from the first rename to the end leaves, after the next open,
+// the old set or the new one byte for byte, in the folder and in the folder of a linked
+// bouquet, and nothing beside; the open says when it finished a save.
+TEST_F(SaveCutTest, AKillAtAnyStepEndsWhollyOldOrWhollyNewAfterTheNextOpen) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        openAndEdit();
+        if (saveKilledAt(0, folder) != 0) {
+            std::fprintf(stderr, "the save without a kill failed\n");
+            return 1;
+        }
+        const CutState fresh = state();
+        if (fresh == old || fresh.shared == old.shared ||
+            fresh.folder.contains("userbouquet.LastScanned.tv") ||
+            !fresh.folder.value("lamedb").contains("\nRenamed\n")) {
+            std::fprintf(stderr, "the new set is not the one edited\n");
+            return 2;
+        }
+        int wasOld = 0;
+        int finished = 0;
+        int kills = 0;
+        for (int killAt = 1;; ++killAt) {
+            putBack(old);
+            openAndEdit();
+            const int saved = saveKilledAt(killAt, folder);
+            if (saved == 0)
+                break;
+            if (saved != -1 || killAt > 500) {
+                std::fprintf(stderr, "step %d: the save ended with %d\n", killAt, saved);
+                return 3;
+            }
+            host.sheets.clear();
+            OpenSettingsFolder(folder, false);
+            const CutState after = state();
+            const bool told = shown().contains("had been cut short and was finished now");
+            if (after != old && after != fresh) {
+                QStringList changed;
+                for (auto it = old.folder.cbegin(); it != old.folder.cend(); ++it) {
+                    if (after.folder.value(it.key()) != it.value())
+                        changed << QString::fromLatin1(it.key().toPercentEncoding());
+                }
+                std::fprintf(stderr, "killed at step %d: the folder is mixed, changed: %s\n", killAt,
+                             qPrintable(changed.join(", ")));
+                return 4;
+            }
+            if (told && after != fresh) {
+                std::fprintf(stderr, "killed at step %d: told it was finished, but the set is old\n", killAt);
+                return 5;
+            }
+            if (!(savingLeftovers(folder) + savingLeftovers(shared)).isEmpty()) {
+                std::fprintf(stderr, "killed at step %d: left %s\n", killAt,
+                             qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
+                return 6;
+            }
+            wasOld += after == old;
+            finished += told;
+            ++kills;
+        }
+        if (wasOld == 0 || finished == 0) {
+            std::fprintf(stderr, "%d kills: %d ended old, %d were finished by the open\n", kills, wasOld,
+                         finished);
+            return 7;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A record that is not whole on disk (the kill came while it was written) is no record: the
+// next open removes the temporaries and the folder stays the old set.
+TEST_F(SaveCutTest, ARecordCutShortLeavesTheOldSet) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        // How much of the record is on disk when the kill comes, from its whole size.
+        const struct {
+            const char* what;
+            qint64 (*keep)(qint64 size);
+        } cuts[] = {
+            {"nothing", [](qint64) { return qint64(0); }},
+            {"one byte", [](qint64) { return qint64(1); }},
+            {"the first half", [](qint64 size) { return size / 2; }},
+            {"all but its last byte", [](qint64 size) { return size - 1; }},
+        };
+        for (const auto& cut : cuts) {
+            putBack(old);
+            openAndEdit();
+            const int saved = inChild([this, &cut] {
+                FolderSwap::setStepHook([this, &cut](FolderSwap::Step step) {
+                    if (step != FolderSwap::Step::FileInPlace)
+                        return true;
+                    for (const QString& item : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+                        const QByteArray record = QFile::encodeName(folder + "/" + item);
+                        struct stat st;
+                        if (item.startsWith(".veltrano-renames.saving-") &&
+                            ::stat(record.constData(), &st) == 0 &&
+                            ::truncate(record.constData(), cut.keep(st.st_size)) != 0)
+                            return false;
+                    }
+                    std::raise(SIGKILL);
+                    return true;
+                });
+                return SaveUserSettings(folder) ? 0 : 1;
+            });
+            if (saved != -1) {
+                std::fprintf(stderr, "record of %s: the save ended with %d\n", cut.what, saved);
+                return 1;
+            }
+            host.sheets.clear();
+            OpenSettingsFolder(folder, false);
+            if (state() != old) {
+                std::fprintf(stderr, "record of %s: the folder is not the old set\n", cut.what);
+                return 2;
+            }
+            if (!savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty() ||
+                !host.sheets.isEmpty()) {
+                std::fprintf(stderr, "record of %s: left %s, said %s\n", cut.what,
+                             qPrintable(savingLeftovers(folder).join(", ")), qPrintable(shown()));
+                return 3;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A folder flush that fails once the new files are in place is told, in a save file by file and
+// in one that swaps the folder whole; the set is the new one, and the next open leaves nothing.
+TEST_F(SaveCutTest, AFolderFlushThatFailsIsTold) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const QString whole = path("plain/set");
+        copySet(fixtures() + "/e2-3360", whole);
+        for (const QString& where : {folder, whole}) {
+            const QString parent = QFileInfo(where).absolutePath();
+            OpenSettingsFolder(where, false);
+            ServiceModul::state().myServices.first()->Name = "Renamed";
+            ServiceModul::ComposeMyServicesFileText();
+            // Every flush once the files or the folder are in place (the record's own flush comes before).
+            bool inPlace = false;
+            FolderSwap::setStepHook([&inPlace](FolderSwap::Step step) {
+                inPlace =
+                    inPlace || step == FolderSwap::Step::FileInPlace || step == FolderSwap::Step::Exchange;
+                return !inPlace || step != FolderSwap::Step::FolderFlush;
+            });
+            host.sheets.clear();
+            const bool saved = SaveUserSettings(where);
+            FolderSwap::setStepHook({});
+            if (!saved ||
+                !shown().contains("was saved, but the disk did not confirm that all of it was written") ||
+                !shown().contains("Could not write to disk") || !shown().contains("Input/output error")) {
+                std::fprintf(stderr, "%s: saved %d, said %s\n", qPrintable(where), saved,
+                             qPrintable(shown()));
+                return 1;
+            }
+            if (!rawFilesOf(where).value("lamedb").contains("\nRenamed\n")) {
+                std::fprintf(stderr, "%s: the new set is not in place\n", qPrintable(where));
+                return 2;
+            }
+            // The record may stay while the renames may not be on disk: the open finishes it.
+            const RawFiles savedSet = withoutLeftovers(rawFilesOf(where));
+            host.sheets.clear();
+            OpenSettingsFolder(where, false);
+            if (rawFilesOf(where) != savedSet || !host.sheets.isEmpty()) {
+                std::fprintf(stderr, "%s: the open changed the set or said %s\n", qPrintable(where),
+                             qPrintable(shown()));
+                return 3;
+            }
+            const QStringList left = savingLeftovers(where) + savingLeftovers(parent);
+            if (!left.isEmpty()) {
+                std::fprintf(stderr, "%s: left %s\n", qPrintable(where), qPrintable(left.join(", ")));
+                return 4;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A rename that fails (no crash) is told as it is, and the next open does not finish that
+// save behind the user's back: the folder stays as the message said.
+TEST_F(SaveCutTest, AFailedRenameIsNotFinishedByTheNextOpen) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        openAndEdit();
+        int renames = 0;
+        FolderSwap::setStepHook([&renames](FolderSwap::Step step) {
+            return step != FolderSwap::Step::FileInPlace || ++renames != 3;
+        });
+        host.sheets.clear();
+        const bool saved = SaveUserSettings(folder);
+        FolderSwap::setStepHook({});
+        if (saved || !shown().contains("These files are still the old ones: ")) {
+            std::fprintf(stderr, "saved %d, said %s\n", saved, qPrintable(shown()));
+            return 1;
+        }
+        const CutState told = state();
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        if (state() != told || shown().contains("cut short")) {
+            std::fprintf(stderr, "the open changed the folder, said %s\n", qPrintable(shown()));
+            return 2;
+        }
+        if (!savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty())
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// The record holds names as bytes: names that are not UTF-8, with a line break, with bytes
+// that a text record would take for its own, in the folder and in another folder; a save cut
+// after its first rename is finished with every one of them.
+TEST_F(SaveCutTest, TheRecordKeepsNamesInAnyBytes) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString dir = makeFolder("bytes", {});
+    const QString other = makeFolder("other", {});
+    const QByteArray rawDir = QFile::encodeName(dir) + "/";
+    const QList<QByteArray> names = {"caf\xe9", "two\nlines", "ctl\x01\x02\xff\xfe", " ",
+                                     "quote\"back\\slash"};
+    QList<QPair<QString, QString>> files;
+    for (const QByteArray& name : names)
+        files.append({QString(), PathBytes::decode(rawDir + name)});
+    files.append({QString(), PathBytes::decode(QFile::encodeName(other) + "/elsewhere\xe9")});
+    const QString gone = PathBytes::decode(rawDir + "gone\xe9");
+    ASSERT_TRUE(writeRawFile(PathBytes::encode(gone), "old"));
+    QString why;
+    QStringList temps;
+    for (auto& [temp, file] : files) {
+        ASSERT_TRUE(writeRawFile(PathBytes::encode(file), "old " + PathBytes::encode(file)));
+        temp = FolderSwap::makeTempBeside(file, &why);
+        ASSERT_FALSE(temp.isEmpty()) << why.toStdString();
+        ASSERT_TRUE(writeRawFile(PathBytes::encode(temp), "new " + PathBytes::encode(file)));
+        temps << temp;
+    }
+    ASSERT_TRUE(FolderSwap::syncToDisk(temps, &why)) << why.toStdString();
+    EXPECT_EXIT(
+        {
+            int renames = 0;
+            FolderSwap::setStepHook([&renames](FolderSwap::Step step) {
+                if (step == FolderSwap::Step::FileInPlace && ++renames == 2)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            QString error;
+            FolderSwap::putAllInPlace(dir, files, {gone}, &error);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_TRUE(FolderSwap::finishCutSave(dir, &why)) << why.toStdString();
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    // Exactly the files, new: no temporary, no record, no old file.
+    RawFiles fresh;
+    for (const QByteArray& name : names)
+        fresh.insert(name, "new " + rawDir + name);
+    EXPECT_EQ(rawFilesOf(dir), fresh);
+    const QByteArray elsewhere = PathBytes::encode(files.last().second);
+    EXPECT_EQ(rawFilesOf(QFile::encodeName(other)),
+              (RawFiles{{elsewhere.mid(elsewhere.lastIndexOf('/') + 1), "new " + elsewhere}}));
+    EXPECT_FALSE(FolderSwap::finishCutSave(dir, &why)) << "finished twice";
+}
+
+} // namespace save_cut
+} // namespace
