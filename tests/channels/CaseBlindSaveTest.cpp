@@ -271,8 +271,8 @@ TEST_F(CaseBlindSaveTest, ANewBouquetFileWinsOverAnUnlistedOneSpelledLikeIt) {
                 }
                 const RawFiles after = foldedFilesOf(folder);
                 if (after.value("userbouquet.y.tv") != newY || after.contains("userbouquet.y.tv twice")) {
-                    std::fprintf(stderr, "the stick holds: %s\nits bouquet: %s\n", qPrintable(described(after)),
-                                 after.value("userbouquet.y.tv").constData());
+                    std::fprintf(stderr, "the stick holds: %s\nits bouquet: %s\n",
+                                 qPrintable(described(after)), after.value("userbouquet.y.tv").constData());
                     return 3;
                 }
                 return 0;
@@ -285,9 +285,10 @@ TEST_F(CaseBlindSaveTest, ANewBouquetFileWinsOverAnUnlistedOneSpelledLikeIt) {
 }
 
 // A save on the stick cut short (the program killed) at a step of its own leaves what the next
-// open finds and clears: the folder left aside is put back, the folder and the temporaries being
-// written are removed, and the folder holds the older set as it was; a save after that leaves the
-// new set and nothing else.
+// open finds and clears: the folder left aside is put back and the folder being built removed,
+// so the folder holds the older set as it was; a save file by file cut as its files take their
+// names is finished, so the folder holds the new set whole. A save after that leaves the new set
+// and nothing else.
 TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
     SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
     if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
@@ -296,10 +297,11 @@ TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
         const char* name;
         const char* folder;
         FolderSwap::Step at;
+        bool finished; // by the next open
     } cuts[] = {
-        {"swapped in: the new folder built", "set", FolderSwap::Step::Built},
-        {"swapped in: the old folder aside", "set", FolderSwap::Step::OldAside},
-        {"file by file: as the first file takes its name", "", FolderSwap::Step::FileInPlace},
+        {"swapped in: the new folder built", "set", FolderSwap::Step::Built, false},
+        {"swapped in: the old folder aside", "set", FolderSwap::Step::OldAside, false},
+        {"file by file: as the first file takes its name", "", FolderSwap::Step::FileInPlace, true},
     };
     int way = 0;
     for (const auto& cut : cuts) {
@@ -310,6 +312,16 @@ TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
             stick, path(QString("stick%1.img").arg(way++)),
             [&]() -> int {
                 const QString folder = *cut.folder ? stick + "/" + cut.folder : stick;
+                // The same save, uncut, of a copy on an ordinary disk: the new set.
+                const QString reference = path(QString("reference%1").arg(way));
+                freshModel();
+                if (!layOut(reference, stickSet()))
+                    return 1;
+                OpenSettingsFolder(reference, false);
+                Dreambox::state().UserTvBouquet.first()->Name += " renamed";
+                if (!SaveUserSettings(reference))
+                    return 1;
+                const RawFiles fresh = foldedFilesOf(reference);
                 freshModel();
                 if (!layOut(folder, stickSet()))
                     return 1;
@@ -334,7 +346,7 @@ TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
                 }
                 freshModel();
                 OpenSettingsFolder(folder, false);
-                if (foldedFilesOf(folder) != old || !leftoversOn(stick).isEmpty()) {
+                if (foldedFilesOf(folder) != (cut.finished ? fresh : old) || !leftoversOn(stick).isEmpty()) {
                     std::fprintf(stderr, "after the open: %s; left: %s\n",
                                  qPrintable(described(foldedFilesOf(folder))),
                                  qPrintable(leftoversOn(stick).join(", ")));
@@ -343,7 +355,10 @@ TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
                 Dreambox::state().UserTvBouquet.first()->Name += " renamed";
                 host.sheets.clear();
                 if (!SaveUserSettings(folder) || !leftoversOn(stick).isEmpty() ||
-                    !foldedFilesOf(folder).value("userbouquet.x.tv").contains("#NAME Old X renamed\n")) {
+                    !foldedFilesOf(folder)
+                         .value("userbouquet.x.tv")
+                         .contains(cut.finished ? "#NAME Old X renamed renamed\n"
+                                                : "#NAME Old X renamed\n")) {
                     std::fprintf(stderr, "the save after: %s; left: %s\n", qPrintable(host.sheets.join("; ")),
                                  qPrintable(leftoversOn(stick).join(", ")));
                     return 4;
