@@ -10,6 +10,9 @@
 #include <optional>
 
 class Bouquet;
+namespace ChannelFiles {
+class FolderItems;
+}
 
 // Shared between the BouquetsModule source files; not for other modules.
 namespace BouquetsModule::detail {
@@ -156,6 +159,9 @@ QString listText(bool tv, bool enigma1);
 // item of exactly that spelling, else one item spelled in another letter case: the items an
 // open of the folder reads, and no others.
 QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras);
+// The bouquet files that a folder's index files (Enigma2) or .epl lists (Enigma1) name, as their
+// lines spell them; items are the folder's.
+QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1);
 
 // Points the alternatives entries of a bouquet read in add-only mode at the names their
 // files were given (BouquetsModule::State::AddedAlternativesRenames).

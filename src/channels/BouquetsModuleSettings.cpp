@@ -52,32 +52,6 @@ void noteUnreadExtras(const QString& folder, bool lists) {
     }
 }
 
-// The bouquet files that a folder's index files (kind "e2") or .epl lists ("e1") name; items
-// are the folder's.
-QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1) {
-    QStringList names;
-    const QStringList lists = enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"),
-                                                    QStringLiteral("userbouquets.radio.epl")}
-                                      : QStringList{QStringLiteral("bouquets.tv"), QStringLiteral("bouquets.radio")};
-    for (const QString& list : lists) {
-        const QString item = items.find(list);
-        QString text;
-        if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
-            continue;
-        text.remove(QLatin1Char('\r'));
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = detail::firstEntryLine(lines); i < lines.size(); ++i) {
-            const QString name =
-                enigma1 ? (lines.at(i).startsWith(QLatin1String("#SERVICE: "), Qt::CaseInsensitive)
-                               ? detail::eplLineFileName(lines.at(i))
-                               : QString())
-                        : detail::indexLineFileName(lines.at(i));
-            if (ChannelFiles::isBouquetFileName(name))
-                names << name;
-        }
-    }
-    return names;
-}
 
 // Carries an item over into the folder being built as it is: a link as a link, a folder with
 // its rights, a file under a second name or as a copy with its mode and times. copied collects
@@ -521,6 +495,31 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
 }
 
 namespace detail {
+
+QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1) {
+    QStringList names;
+    const QStringList lists = enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"),
+                                                    QStringLiteral("userbouquets.radio.epl")}
+                                      : QStringList{QStringLiteral("bouquets.tv"), QStringLiteral("bouquets.radio")};
+    for (const QString& list : lists) {
+        const QString item = items.find(list);
+        QString text;
+        if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+            continue;
+        text.remove(QLatin1Char('\r'));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = detail::firstEntryLine(lines); i < lines.size(); ++i) {
+            const QString name =
+                enigma1 ? (lines.at(i).startsWith(QLatin1String("#SERVICE: "), Qt::CaseInsensitive)
+                               ? detail::eplLineFileName(lines.at(i))
+                               : QString())
+                        : detail::indexLineFileName(lines.at(i));
+            if (ChannelFiles::isBouquetFileName(name))
+                names << name;
+        }
+    }
+    return names;
+}
 
 QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras) {
     // One listing of the folder for all that is looked for in it.

@@ -21,34 +21,6 @@ struct SetFile {
     QString name;
 };
 
-// The bouquet files the index files (Enigma2) or .epl lists (Enigma1) of the folder name, as
-// their lines spell them: the receiver opens them by exactly that name.
-QStringList indexedBouquetNames(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1) {
-    using namespace BouquetsModule::detail;
-    QStringList names;
-    const QStringList lists =
-        enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"), QStringLiteral("userbouquets.radio.epl")}
-                : QStringList{QStringLiteral("bouquets.tv"), QStringLiteral("bouquets.radio")};
-    for (const QString& list : lists) {
-        const QString item = items.find(list);
-        QString text;
-        if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
-            continue;
-        text.remove(QLatin1Char('\r'));
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = firstEntryLine(lines); i < lines.size(); ++i) {
-            const QString& line = lines.at(i);
-            const QString name = enigma1 ? (line.startsWith(QLatin1String("#SERVICE: "), Qt::CaseInsensitive)
-                                                ? eplLineFileName(line)
-                                                : QString())
-                                         : indexLineFileName(line);
-            if (ChannelFiles::isBouquetFileName(name))
-                names << name;
-        }
-    }
-    return names;
-}
-
 // The alternatives files the bouquet files refer to ("1:134:...FROM BOUQUET \"alternatives.x.tv\""),
 // as the references spell them.
 QStringList referencedAlternatives(const QString& folder, const QList<SetFile>& bouquets) {
@@ -102,7 +74,7 @@ QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma
     for (const bool e1 : {true, false}) {
         if (e1 ? !enigma1 : !enigma2)
             continue;
-        for (const QString& name : indexedBouquetNames(folder, all, e1)) {
+        for (const QString& name : BouquetsModule::detail::namedBouquetFiles(folder, all, e1)) {
             if (add(name))
                 bouquets.append(files.last());
         }
