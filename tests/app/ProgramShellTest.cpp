@@ -1,8 +1,9 @@
 // The program as a whole: start offscreen with private folders, quit by signal, start again.
-#include "support/ProgramPort.h"
+#include "core/GlobalsFiles.h"
 #include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
 #include "support/PrefDamages.h"
+#include "support/ProgramPort.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 
@@ -404,6 +405,8 @@ TEST(ProgramShell, TheTempFolderGoesWithNamesInBytes) {
     fillWithBytes(QFile::encodeName(home.filePath("tmp/" + mine.first())));
     EXPECT_EQ(stop(p).exitCode, 0);
     EXPECT_TRUE(runFolders(home).isEmpty()) << runFolders(home).join(' ').toStdString();
+    // Qt's own removal would leave what a failure left.
+    Globals::DeleteDirectory(home.path());
 }
 
 // A write of the preference file cut off by a kill leaves its temporary file beside it. The
