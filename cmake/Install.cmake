@@ -26,9 +26,11 @@ file(RELATIVE_PATH VELTRANO_MODULES_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAK
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/tools/wTeletext.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS VELTRANO_MODULES_FROM_BIN="${VELTRANO_MODULES_FROM_BIN}")
 install(TARGETS veltrano_webview LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/veltrano)
-# The desktop files go where the desktop looks for them, not into the bundle.
+# The desktop files go where the desktop looks for them, not into the bundle; the folder's
+# README is a note for the program's developers, not for its users.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${VELTRANO_DATA_DIR}
-    PATTERN desktop EXCLUDE)
+    PATTERN desktop EXCLUDE
+    REGEX "/resources/README$" EXCLUDE)
 
 set(desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
 install(FILES ${desktop_dir}/veltrano.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

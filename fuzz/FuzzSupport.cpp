@@ -15,8 +15,9 @@
 #include <unistd.h>
 
 #include "channels/BouquetsModule.h"
-#include "platform/sys/Paths.h"
 #include "channels/ChannelContext.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/Paths.h"
 
 namespace Fuzz {
 namespace {
@@ -64,7 +65,7 @@ void removeDeadRuns(const QString& root) {
         const int fd = Paths::lockFolder(path);
         if (fd < 0)
             continue;
-        QDir(path).removeRecursively();
+        FolderWalk::removeTree(path);
         ::close(fd);
     }
     // Unlocked folders of one run each ("veltrano-fuzz-XXXXXX" beside the runs' folder) cannot
@@ -76,13 +77,13 @@ void removeDeadRuns(const QString& root) {
     for (const QFileInfo& folder : unlocked) {
         if (folder.absoluteFilePath() != root && !folder.isSymLink() && folder.ownerId() == ::getuid() &&
             folder.lastModified().toUTC() < dayAgo)
-            QDir(folder.absoluteFilePath()).removeRecursively();
+            FolderWalk::removeTree(folder.absoluteFilePath());
     }
 }
 
 void removeOwnRun() {
     if (!home().isEmpty())
-        QDir(home()).removeRecursively();
+        FolderWalk::removeTree(home());
 }
 
 } // namespace
@@ -135,7 +136,7 @@ void check(bool ok, const char* what, const QString& detail) {
 
 QString scratchFolder(const QString& name) {
     const QString path = home() + QLatin1Char('/') + name;
-    QDir(path).removeRecursively();
+    FolderWalk::removeTree(path);
     QDir().mkpath(path);
     return path;
 }

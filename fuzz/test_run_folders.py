@@ -39,6 +39,9 @@ class RunFoldersTest(unittest.TestCase):
         dead = root / f"run-{dead_pid()}-crashed"
         (dead / "config").mkdir(parents=True)
         (dead / "config" / "Veltrano3.pref").write_bytes(b"x")
+        # What a target saved under names from its input: bytes that are not UTF-8 go too.
+        (dead / os.fsdecode(b"M\xfcll")).mkdir()
+        (dead / os.fsdecode(b"M\xfcll") / os.fsdecode(b"userbouquet.caf\xe9.tv")).write_bytes(b"x")
         # A live run: this process, holding the lock as a run does.
         live = root / f"run-{os.getpid()}-live"
         live.mkdir()

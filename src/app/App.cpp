@@ -46,6 +46,7 @@
 
 #include <cstdio>
 #include <future>
+#include <unistd.h>
 
 // Addresses of the maker's pages and the support mail, decided when the program is built; the
 // preferences of the same purpose may name others.
@@ -600,12 +601,30 @@ void App::HideExtraMenus() {
     }
 }
 
+namespace {
+// The help pages can be shown: the folder is there and can be entered and listed, and each of
+// its pages can be read. A folder closed to this user (a package's, root's at 0700) is there
+// for isDir() all the same.
+bool docsReadable(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (!QFileInfo(folder).isDir() || ::access(path.constData(), R_OK | X_OK) != 0)
+        return false;
+    const QStringList pages =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    for (const QString& page : pages)
+        if (page.compare(QStringLiteral("icon\r"), Qt::CaseInsensitive) != 0 &&
+            ::access(QFile::encodeName(folder + QLatin1Char('/') + page).constData(), R_OK) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
 QString App::DocsFolder() {
     const bool german =
         LanguageConstants::kActiveLanguage().compare(QLatin1String("german"), Qt::CaseInsensitive) == 0;
     const QString folder = BundleResourceFolderQNL() + QStringLiteral("/Docs/") +
                            (german ? QStringLiteral("docs_german") : QStringLiteral("docs_english"));
-    if (QFileInfo(folder).isDir())
+    if (docsReadable(folder))
         return folder;
     const QString missing =
         Globals::QuotedString(QStringLiteral("Docs"), false) + QStringLiteral(" folder is missing!");

@@ -13,18 +13,31 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
-#include "ui/DropOnRowListbox.h"
 #include "platform/ui/FileDialogs.h"
+#include "ui/DropOnRowListbox.h"
 
 namespace {
 
-// A name inside the folder that no file has yet: "name.tv", then "name_2.tv", ...
-QString freeFileIn(const QDir& folder, const QString& base, const QString& suffix) {
-    QString path = folder.filePath(base + suffix);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(base + QLatin1Char('_') + QString::number(n) + suffix);
+// A name inside the folder that nothing has yet: "name.tv", then "name_2.tv", ... Names are
+// bytes: a bouquet named in Latin-1 gets a file named in those bytes.
+QString freeFileIn(const QString& folder, const QString& base, const QString& suffix) {
+    QString path = folder + QLatin1Char('/') + base + suffix;
+    for (int n = 2; PathBytes::exists(path); ++n)
+        path = folder + QLatin1Char('/') + base + QLatin1Char('_') + QString::number(n) + suffix;
     return path;
+}
+
+// The regular files of a folder by name, as the file system spells them.
+QStringList filesIn(const QString& folder) {
+    QStringList files;
+    for (const QString& name : PathBytes::list(folder))
+        if (PathBytes::isFile(folder + QLatin1Char('/') + name))
+            files << name;
+    files.sort();
+    return files;
 }
 
 QString suffixOf(const QString& fileName) {
@@ -47,27 +60,38 @@ QStringList wBouquets::SaveBouquetFile() {
     ServiceModul::ComposeMyServicesFileText();
     if (!BouquetsModule::SaveUserSettings(settings))
         return {};
-    const QDir from(settings);
-    const QDir to(destination);
-    const QStringList written = from.entryList(QDir::Files, QDir::Name);
+    const QStringList written = filesIn(settings);
     QStringList copied;
+    QStringList failed;
     for (int i = 0; i < lbUserBouquet->ListCount(); ++i) {
         const auto bouquet = lbUserBouquet->Selected(i) ? bouquetAt(i) : nullptr;
         if (!bouquet)
             continue;
         const QString file = bouquet->FileName();
-        for (const QString& name : written) {
-            if (name.compare(file, Qt::CaseInsensitive) != 0)
-                continue;
+        // Its own spelling first: two files of the set may differ in letter case only.
+        QString name = written.contains(file) ? file : QString();
+        for (qsizetype n = 0; name.isEmpty() && n < written.size(); ++n)
+            if (written.at(n).compare(file, Qt::CaseInsensitive) == 0)
+                name = written.at(n);
+        QString why = QStringLiteral("its file was not written");
+        if (!name.isEmpty()) {
             // The bouquet's name comes from the receiver: it names one file inside the chosen
             // folder, and a second bouquet of the same name never replaces the first one's file.
-            const QString target = freeFileIn(
-                to, QStringLiteral("userbouquet.") + Globals::SafeFileName(bouquet->Name_FileNameSave()),
-                suffixOf(file));
-            if (QFile::copy(from.filePath(name), target))
+            const QString target = freeFileIn(QDir::cleanPath(destination),
+                                              QStringLiteral("userbouquet.") +
+                                                  Globals::SafeFileName(bouquet->Name_FileNameSave()),
+                                              suffixOf(file));
+            if (FolderWalk::copyFile(settings + QLatin1Char('/') + name, target, &why)) {
                 copied << target;
+                why.clear();
+            }
         }
+        if (!why.isEmpty())
+            failed << QStringLiteral("\"%1\": %2").arg(bouquet->Name, why);
     }
+    if (!failed.isEmpty())
+        showSheet(QStringLiteral("These bouquets could not be exported to \"%1\":\n").arg(destination) +
+                  failed.join(QLatin1Char('\n')));
     if (!copied.isEmpty())
         Globals::RevealFile(copied.first());
     return copied;

@@ -4,6 +4,7 @@
 #include "core/GlobalsParse.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Desktop.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/Paths.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -138,57 +139,12 @@ QString UnixPathQNL(const QString& path) {
     return out;
 }
 
-namespace {
-bool exists(const QString& path) {
-    const QFileInfo fi(path);
-    return fi.exists() || fi.isSymLink();
+bool DeleteDirectory(const QString& path) {
+    return FolderWalk::removeTree(path);
 }
 
-bool removeEntry(const QString& path) {
-    const QFileInfo fi(path);
-    if (fi.isDir() && !fi.isSymLink())
-        QDir().rmdir(path);
-    else
-        QFile::remove(path);
-    return !exists(path);
-}
-} // namespace
-
-void DeleteDirectory(const QString& path) {
-    if (path.isEmpty() || !exists(path))
-        return;
-    const QString root = QFileInfo(path).absoluteFilePath();
-    QString current = root;
-    const auto filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    while (true) {
-        const QFileInfo ci(current);
-        if (ci.isDir() && !ci.isSymLink()) {
-            const QStringList entries = QDir(current).entryList(filters, QDir::Unsorted);
-            if (!entries.isEmpty()) {
-                const QString entry = current + QLatin1Char('/') + entries.first();
-                const QFileInfo ei(entry);
-                if (ei.isDir() && !ei.isSymLink()) {
-                    current = entry;
-                    continue;
-                }
-                if (!removeEntry(entry))
-                    return;
-                continue;
-            }
-        }
-        if (!removeEntry(current))
-            return;
-        if (current == root)
-            return;
-        current = QFileInfo(current).absolutePath();
-    }
-}
-
-void DeleteQNL(const QString& path) {
-    if (path.isEmpty())
-        return;
-    if (!removeEntry(path) && QFileInfo(path).isDir())
-        DeleteDirectory(path);
+bool DeleteQNL(const QString& path) {
+    return FolderWalk::removeTree(path);
 }
 
 bool Equals(const QFileInfo& item, const QFileInfo& other) {

@@ -41,10 +41,10 @@ QString MovieTagsPath();
 // Programs are always started with argument lists; never run this through a shell.
 QString UnixPathQNL(const QString& path);
 
-// Deletes the item and everything below it, without following symbolic links; stops
-// silently at the first entry that stays.
-void DeleteDirectory(const QString& path);
-void DeleteQNL(const QString& path);
+// Deletes the item and everything below it, without following symbolic links, names in any
+// bytes included; true when nothing of it stays (also when there was nothing).
+bool DeleteDirectory(const QString& path);
+bool DeleteQNL(const QString& path);
 // Same item: both none, or the same name (letter case ignored) in the same folder.
 bool Equals(const QFileInfo& item, const QFileInfo& other);
 // Free bytes on the item's file system; 0 when unknown.

@@ -1,8 +1,9 @@
 // The program as a whole: start offscreen with private folders, quit by signal, start again.
-#include "support/ProgramPort.h"
+#include "core/GlobalsFiles.h"
 #include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
 #include "support/PrefDamages.h"
+#include "support/ProgramPort.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 
@@ -16,6 +17,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -289,30 +291,55 @@ TEST(ProgramShell, APreferenceFileThatCannotBeUsedIsSetAsideAndTheStartSaysSo) {
     }
 }
 
-// A start that cannot read the program's own files (its help pages missing, or in a folder its
-// user may not enter) says so, also on the terminal with the folder it looked for, and ends
-// as a failure. It got no further than the preference file: what the file holds stays as it is.
+// A start that cannot read the program's own files (its help pages missing, in a folder its user
+// may not enter, or closed to that user themselves) says so, also on the terminal with the folder
+// it looked for, and ends as a failure. It got no further than the preference file: what the
+// file holds stays as it is.
 TEST(ProgramShell, AStartWithoutTheProgramsOwnFilesSaysSoAndKeepsThePreferences) {
-    for (const bool unreadable : {false, true}) {
-        SCOPED_TRACE(unreadable ? "unreadable" : "missing");
+    enum class Closed { Nothing, Bundle, DocsFolder, Page };
+    const struct {
+        Closed closed;
+        const char* what;
+    } cases[] = {{Closed::Nothing, "missing"},
+                 {Closed::Bundle, "unreadable"},
+                 {Closed::DocsFolder, "help folder closed"},
+                 {Closed::Page, "help page closed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         QTemporaryDir home, bundle;
         writePreferences(home, {{"BoxesPrefsString", QString("Mine,10.0.0.7,80,root,secret")},
                                 {"FirstStartOfVeltrano", false}});
         const QString pref = home.filePath("config/Veltrano3.pref");
         const QByteArray before = fileBytes(pref);
         ASSERT_FALSE(before.isEmpty());
-        if (unreadable) {
-            ASSERT_TRUE(QDir().mkpath(bundle.filePath("Docs/docs_english")));
+        const QString docsPath = bundle.filePath("Docs/docs_english");
+        const QString pagePath = docsPath + "/Manual.pdf";
+        if (c.closed != Closed::Nothing) {
+            ASSERT_TRUE(QDir().mkpath(docsPath));
+            QFile page(pagePath);
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
         }
         const QByteArray folder = QFile::encodeName(bundle.path());
+        // What is closed to the program's user when not root, and its mode to put back after.
+        const QByteArray closed = c.closed == Closed::Bundle       ? folder
+                                  : c.closed == Closed::DocsFolder ? QFile::encodeName(docsPath)
+                                                                   : QFile::encodeName(pagePath);
+        const mode_t openMode = c.closed == Closed::Page ? 0600 : 0700;
         QProcess p;
-        if (unreadable && ::geteuid() == 0) {
-            // Root enters every folder: the program runs as a user who may not enter this one.
-            ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+        if (c.closed != Closed::Nothing && ::geteuid() == 0) {
+            // Root enters and reads everything: the program runs as a user who may not. The
+            // bundle's other folders are open to that user.
+            ASSERT_EQ(::chmod(folder.constData(), c.closed == Closed::Bundle ? 0700 : 0755), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(docsPath).constData(),
+                              c.closed == Closed::DocsFolder ? 0700 : 0755),
+                      0);
+            ASSERT_EQ(::chmod(QFile::encodeName(bundle.filePath("Docs")).constData(), 0755), 0);
+            ASSERT_EQ(
+                ::chmod(QFile::encodeName(pagePath).constData(), c.closed == Closed::Page ? 0600 : 0644), 0);
             ASSERT_TRUE(handToAnotherUser(p, home, bundle.path()));
         } else {
-            if (unreadable) {
-                ASSERT_EQ(::chmod(folder.constData(), 0), 0);
+            if (c.closed != Closed::Nothing) {
+                ASSERT_EQ(::chmod(closed.constData(), 0), 0);
             }
             QProcessEnvironment env = environment(home);
             env.insert("VELTRANO_RESOURCES", bundle.path());
@@ -322,13 +349,15 @@ TEST(ProgramShell, AStartWithoutTheProgramsOwnFilesSaysSoAndKeepsThePreferences)
         p.start();
         ASSERT_TRUE(p.waitForStarted());
         QByteArray errors;
-        const QByteArray docs = QFile::encodeName(bundle.filePath("Docs/docs_english"));
+        const QByteArray docs = QFile::encodeName(docsPath);
         const bool said = waitUntil([&] {
             errors += p.readAllStandardError();
             return errors.contains(docs) || p.state() != QProcess::Running;
         });
         // Its message waits for an answer; the signal ends it.
         const ProgramRun run = stop(p);
+        if (c.closed != Closed::Nothing)
+            ::chmod(closed.constData(), openMode);
         ::chmod(folder.constData(), 0700);
         errors += run.errors;
         EXPECT_TRUE(said && errors.contains("\"Docs\" folder is missing!") && errors.contains(docs))
@@ -338,6 +367,46 @@ TEST(ProgramShell, AStartWithoutTheProgramsOwnFilesSaysSoAndKeepsThePreferences)
         EXPECT_EQ(QDir(home.filePath("config")).entryList(QDir::Files), QStringList{"Veltrano3.pref"});
         EXPECT_TRUE(runFolders(home).isEmpty()) << runFolders(home).join(' ').toStdString();
     }
+}
+
+// The temp folder goes at quit with whatever the run put in it: names Qt cannot spell (a
+// bouquet file an older PC tool named in Latin-1), a folder so named, a folder closed for
+// writing. So does a crashed run's folder at the next start.
+TEST(ProgramShell, TheTempFolderGoesWithNamesInBytes) {
+    QTemporaryDir home;
+    auto fillWithBytes = [](const QByteArray& folder) {
+        for (const QByteArray& sub :
+             {QByteArray("/VltUserSettings"), QByteArray("/M\xfcll"), QByteArray("/locked")})
+            ASSERT_EQ(::mkdir((folder + sub).constData(), 0700), 0) << sub.constData();
+        for (const QByteArray& file : {QByteArray("/VltUserSettings/userbouquet.caf\xe9.tv"),
+                                       QByteArray("/M\xfcll/\xff\xfe.txt"), QByteArray("/locked/caf\xe9")}) {
+            const int fd = ::open((folder + file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0) << file.constData();
+            ::close(fd);
+        }
+        ASSERT_EQ(::chmod((folder + "/locked").constData(), 0500), 0);
+    };
+    // A run that crashed: its process is gone.
+    QProcess ended;
+    ended.start("/bin/true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    ASSERT_TRUE(QDir().mkpath(home.filePath("tmp")));
+    const QByteArray crashed =
+        QFile::encodeName(home.filePath("tmp/Veltrano_Temps-" + QString::number(endedPid) + "-ab12cd"));
+    ASSERT_EQ(::mkdir(crashed.constData(), 0700), 0);
+    fillWithBytes(crashed);
+
+    QProcess p;
+    start(p, home);
+    const QStringList mine = runFolders(home);
+    ASSERT_EQ(mine.size(), 1) << mine.join(' ').toStdString();
+    fillWithBytes(QFile::encodeName(home.filePath("tmp/" + mine.first())));
+    EXPECT_EQ(stop(p).exitCode, 0);
+    EXPECT_TRUE(runFolders(home).isEmpty()) << runFolders(home).join(' ').toStdString();
+    // Qt's own removal would leave what a failure left.
+    Globals::DeleteDirectory(home.path());
 }
 
 // A write of the preference file cut off by a kill leaves its temporary file beside it. The

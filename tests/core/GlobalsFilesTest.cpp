@@ -1,6 +1,8 @@
 #include "core/GlobalsFiles.h"
 #include "support/QtPrinting.h"
 #include "core/GlobalsStrings.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,12 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Globals;
 
@@ -95,6 +102,132 @@ TEST(GlobalsDeleteDirectory, RemovesTreeButNotLinkTargets) {
     touch(file);
     DeleteDirectory(file);
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+namespace {
+
+// A file made from its name's bytes and content.
+void writeNamedInBytes(const QByteArray& path, const QByteArray& content = "x") {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.constData();
+    ASSERT_EQ(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+    ::close(fd);
+}
+
+bool pathThere(const QByteArray& path) {
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// While entered, this thread's file access is that of "nobody": root passes every permission
+// check, and a read-only folder would test nothing. Run as another user, nothing changes.
+class FilesAsNobody {
+public:
+    FilesAsNobody() {
+        const passwd* pw = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+        if (pw) {
+            m_uid = pw->pw_uid;
+            m_gid = pw->pw_gid;
+        }
+    }
+    ~FilesAsNobody() { leave(); }
+    bool switches() const { return m_uid != uid_t(-1); }
+    // Gives the tree to that user.
+    void handOver(const QByteArray& path) {
+        if (!switches())
+            return;
+        ::lchown(path.constData(), m_uid, m_gid);
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return;
+        for (const QString& name : PathBytes::list(PathBytes::decode(path)))
+            handOver(path + '/' + PathBytes::encode(name));
+    }
+    void enter() {
+        if (!switches())
+            return;
+        ::setfsgid(m_gid);
+        ::setfsuid(m_uid);
+        m_in = true;
+    }
+    void leave() {
+        if (!m_in)
+            return;
+        ::setfsuid(0);
+        ::setfsgid(0);
+        m_in = false;
+    }
+
+private:
+    uid_t m_uid = uid_t(-1);
+    gid_t m_gid = gid_t(-1);
+    bool m_in = false;
+};
+
+} // namespace
+
+// A tree of names Qt cannot spell (Latin-1 from an older PC tool), one of them a folder's, and
+// folders closed for writing go whole; a link's target stays.
+TEST(GlobalsDeleteDirectory, NamesInBytesAndReadOnlyFoldersGoToo) {
+    QTemporaryDir tmp;
+    const QByteArray base = QFile::encodeName(tmp.path());
+    const QByteArray root = base + "/VltUserSettings";
+    ASSERT_EQ(::mkdir(root.constData(), 0700), 0);
+    writeNamedInBytes(root + "/userbouquet.caf\xe9.tv", "#NAME Caf\xe9\n");
+    writeNamedInBytes(root + "/bouquets.tv");
+    ASSERT_EQ(::mkdir(root + "/M\xfcll", 0700), 0);
+    writeNamedInBytes(root + "/M\xfcll/\xff\xfe.txt");
+    ASSERT_EQ(::mkdir(root + "/locked", 0700), 0);
+    writeNamedInBytes(root + "/locked/inside.txt");
+    ASSERT_EQ(::mkdir(root + "/locked/deeper", 0700), 0);
+    writeNamedInBytes(root + "/locked/deeper/caf\xe9.txt");
+    ASSERT_EQ(::chmod(root + "/locked/deeper", 0500), 0);
+    ASSERT_EQ(::chmod(root + "/locked", 0555), 0);
+    const QByteArray other = base + "/other";
+    ASSERT_EQ(::mkdir(other.constData(), 0700), 0);
+    writeNamedInBytes(other + "/caf\xe9.keep");
+    ASSERT_EQ(::symlink(other.constData(), (root + "/M\xfcll/link").constData()), 0);
+
+    FilesAsNobody nobody;
+    nobody.handOver(base);
+    nobody.enter();
+    const bool gone = DeleteDirectory(PathBytes::decode(root));
+    const bool rootThere = pathThere(root);
+    const bool keptThere = pathThere(other + "/caf\xe9.keep");
+    nobody.leave();
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(rootThere) << PathBytes::list(PathBytes::decode(root)).join(' ').toStdString();
+    EXPECT_TRUE(keptThere);
+    // A name in bytes on its own.
+    const QByteArray single = base + "/caf\xe9.m3u";
+    writeNamedInBytes(single);
+    EXPECT_TRUE(DeleteQNL(PathBytes::decode(single)));
+    EXPECT_FALSE(pathThere(single));
+    FolderWalk::removeTree(tmp.path());
+}
+
+// What cannot go (another user's folder inside) is told; everything else goes all the same.
+TEST(GlobalsDeleteDirectory, WhatStaysIsTold) {
+    FilesAsNobody nobody;
+    if (!nobody.switches())
+        GTEST_SKIP() << "another user's folder is made by root only (as root, the walk runs as nobody)";
+    QTemporaryDir tmp;
+    const QByteArray base = QFile::encodeName(tmp.path());
+    const QByteArray root = base + "/upload";
+    ASSERT_EQ(::mkdir(root.constData(), 0700), 0);
+    writeNamedInBytes(root + "/caf\xe9.tv");
+    const QByteArray theirs = root + "/theirs";
+    ASSERT_EQ(::mkdir(theirs.constData(), 0755), 0);
+    nobody.handOver(base);
+    writeNamedInBytes(theirs + "/stays.txt");
+    ASSERT_EQ(::lchown(theirs.constData(), 0, 0), 0);
+    nobody.enter();
+    const bool gone = DeleteDirectory(PathBytes::decode(root));
+    nobody.leave();
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(pathThere(root + "/caf\xe9.tv"));
+    EXPECT_TRUE(pathThere(theirs + "/stays.txt"));
+    FolderWalk::removeTree(tmp.path());
 }
 
 TEST(GlobalsDeleteQNL, FileOrWholeFolder) {

@@ -802,6 +802,36 @@ class TelnetTest(EmulatorTestCase):
         with open(self.box.info["log"], encoding="utf-8") as f:
             self.assertNotIn("tpass", f.read())
 
+    def run_raw(self, s, line):
+        """The output of a command line sent as bytes, as bytes (the echoed line left out)."""
+        s.sendall(line + b"\r\n")
+        out = b""
+        while not re.search(rb"root@solo4k:[^\n]*# $", out):
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            out += chunk
+        out = out.replace(b"\r\n", b"\n")
+        out = out.split(b"\n", 1)[1] if b"\n" in out else b""
+        return out[:out.rindex(b"root@solo4k:")] if b"root@solo4k:" in out else out
+
+    def test_names_in_bytes_that_are_not_utf8(self):
+        # A file an older PC tool named in Latin-1, and a folder so named: bytes in, bytes out.
+        names = os.path.join(os.fsencode(self.box.info["root"]), b"tmp", b"names")
+        os.makedirs(os.path.join(names, b"M\xfcll"), exist_ok=True)
+        with open(os.path.join(names, b"caf\xe9.tv"), "wb") as f:
+            f.write(b"#NAME Caf\xe9\n")
+        s = self.connect()
+        self.login(s)
+        self.assertEqual(self.run_raw(s, b"ls /tmp/names"), b"M\xfcll\ncaf\xe9.tv\n")
+        self.assertEqual(self.run_raw(s, b"ls /tmp/names/M\xfcll && echo in"), b"in\n")
+        self.assertEqual(self.run_raw(s, b"rm /tmp/names/caf\xe9.tv; rmdir /tmp/names/M\xfcll; ls /tmp/names"),
+                         b"")
+        self.assertEqual(os.listdir(names), [])
+        # The session goes on.
+        self.assertEqual(self.run_raw(s, b"echo still here"), b"still here\n")
+        s.close()
+
 
 class OpkgFeedTest(EmulatorTestCase):
     """opkg's info folder in step with installs and removals, the feed on its own port, $?, Ctrl-C."""

@@ -78,8 +78,10 @@ TEST_F(InstalledProgram, PutsItsFilesWhereTheDesktopLooks) {
     const QString entry = installed("share/applications/veltrano.desktop");
     ASSERT_TRUE(QFileInfo::exists(entry));
     EXPECT_TRUE(QFileInfo::exists(installed("share/mime/packages/veltrano.xml")));
-    // The desktop files are not part of the bundle.
+    // The desktop files are not part of the bundle, nor is the developers' note on its folder.
     EXPECT_FALSE(QFileInfo::exists(installed("share/veltrano/desktop")));
+    EXPECT_FALSE(QFileInfo::exists(installed("share/veltrano/README")));
+    EXPECT_TRUE(QFileInfo::exists(installed("share/veltrano/Docs/docs_english/Getting Started.html")));
 
     const Outcome validate = runProgram("desktop-file-validate", {entry});
     EXPECT_EQ(validate.exitCode, 0) << validate.out.toStdString();

@@ -1,5 +1,7 @@
 #include "platform/sys/Paths.h"
 
+#include "platform/sys/FolderWalk.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -118,7 +120,7 @@ void removeTempFolder() {
     const QMutexLocker locker(&runFolderMutex());
     RunFolder& run = runFolder();
     if (!run.path.isEmpty() && isOwnFolder(run.path))
-        QDir(run.path).removeRecursively();
+        FolderWalk::removeTree(run.path);
     run.unlock();
 }
 
@@ -135,7 +137,7 @@ void removeLeftoverTempFolders() {
         const int fd = lockFolder(path);
         if (fd < 0)
             continue;
-        QDir(path).removeRecursively();
+        FolderWalk::removeTree(path);
         ::close(fd);
     }
 }

@@ -24,7 +24,8 @@ class TelnetConnection:
         self.echo = True
 
     def send(self, text):
-        data = text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
+        # Names are bytes, as on a receiver: one read in bytes that are not UTF-8 goes out as those bytes.
+        data = text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8", "surrogateescape")
         self.sock.sendall(data.replace(bytes([IAC]), bytes([IAC, IAC])))
 
     def _recv(self):
@@ -48,7 +49,7 @@ class TelnetConnection:
                     self.buf.pop(0)
                 if self.echo:
                     self.sock.sendall(b"\r\n")
-                return line.decode("utf-8", "replace")
+                return line.decode("utf-8", "surrogateescape")
             if b in (8, 127):
                 if line:
                     line.pop()

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+// Walks of the program's own folders that may hold names from outside (a bouquet file named in
+// Latin-1, a receiver's file): every name is taken as the file system spells it (PathBytes), so
+// a name that is not UTF-8 is removed or copied like any other.
+namespace FolderWalk {
+
+// Removes the item and everything below it, without following links; a folder that is closed
+// to its owner is opened first, as the tree is the program's own. True when nothing of it stays
+// (also when there was nothing).
+bool removeTree(const QString& path);
+
+// Copies the file's bytes to a new file at to (never over one that is there), made as any new
+// file of the user (umask). False, with why in *why (may be null), and no new file, when it cannot.
+bool copyFile(const QString& from, const QString& to, QString* why = nullptr);
+
+} // namespace FolderWalk
