@@ -48,7 +48,13 @@ void wBouquets::PutInBox() {
     installReceiverRestart();
     ServiceModul::ComposeMyServicesFileText();
     const QString folder = QDir(Globals::TempFolder()).filePath(QStringLiteral("VltUserSettings"));
-    Globals::DeleteDirectory(folder);
+    // What an earlier put left there would go into the receiver with this set.
+    if (!Globals::DeleteDirectory(folder)) {
+        showSheet(
+            QStringLiteral("Nothing was sent: the upload folder \"%1\" could not be emptied.").arg(folder));
+        m_putRunning = false;
+        return;
+    }
     // The writer names a failing file itself; the changed mark stays, as nothing was sent.
     if (!BouquetsModule::SaveUserSettings(folder)) {
         m_putRunning = false;

@@ -6,6 +6,8 @@
 #include "platform/sys/PathBytes.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,4 +103,49 @@ TEST_F(NamesInBytes, PutInBoxSendsNoFileAnEarlierPutLeft) {
         EXPECT_FALSE(name.startsWith("userbouquet.old")) << name.constData();
     for (const QByteArray& name : namesAt(upload))
         EXPECT_FALSE(name.startsWith("userbouquet.old") || name.startsWith("M\xfc")) << name.constData();
+}
+
+namespace {
+
+// Sets or clears a file's immutable flag (root only, and only where the file system keeps it).
+bool setImmutable(const QString& path, bool on) {
+    const int fd = ::open(PathBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+// An upload folder that cannot be emptied stops the put before anything is sent: what stays there
+// would go into the receiver with the set.
+TEST_F(NamesInBytes, PutInBoxStopsWhereTheUploadFolderCannotBeEmptied) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAt(box);
+    ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+    const QString upload = QDir(Globals::TempFolder()).filePath("VltUserSettings");
+    ASSERT_TRUE(QDir().mkpath(upload));
+    const QString stuck = upload + "/userbouquet.stuck.tv";
+    writeAtPath(PathBytes::encode(stuck), "#NAME Stuck\n");
+    if (!setImmutable(stuck, true))
+        GTEST_SKIP() << "no immutable files here (needs root and a file system that keeps the flag)";
+    struct Clear {
+        QString path;
+        ~Clear() { setImmutable(path, false); }
+    } clear{stuck};
+    pane->SetHasChanged(true);
+
+    putAnswer = 2;
+    sheets.clear();
+    pane->PutInBox();
+    EXPECT_TRUE(box.ftpArguments("STOR").isEmpty()) << box.ftpArguments("STOR").join(", ").toStdString();
+    ASSERT_EQ(sheets.size(), 1) << sheets.join(" | ").toStdString();
+    EXPECT_TRUE(sheets.first().contains("could not be emptied")) << sheets.first().toStdString();
+    EXPECT_TRUE(pane->HasChanged);
 }
