@@ -195,9 +195,10 @@ public:
     // The favourites editor; done(true) after OK. row >= 0 starts editing that row.
     void editFavorites(std::function<void(bool ok)> done, int row = -1);
     void addFavoriteInEditor(const QString& name, const QString& path);
-    // Opens a local copy of a receiver file in the chosen editor; an outside editor's result
-    // goes back to originFolder when the program is active again.
-    void openInEditor(const QString& localFile, const QString& originFolder, const QString& editor);
+    // Opens a local copy of a receiver file in the chosen editor; the result goes back to
+    // remoteName in originFolder (an outside editor's when the program is active again).
+    void openInEditor(const QString& localFile, const QString& originFolder, const QString& remoteName,
+                      const QString& editor);
     // Sends a local file into a receiver folder under a temporary name renamed over the target,
     // so a broken upload never leaves half a file in its place.
     // The queue, or none when nothing could be started.
@@ -214,6 +215,7 @@ public:
     QString TextFileToBeEdit;
     double TextFileToBeEditOrgModification = 0;
     QString TextFileToBeEditOrigin; // the receiver folder the file came from
+    QString TextFileToBeEditName;   // its name there, as the receiver spells it
     QString TemporaryEditApplication;
     // The Edit button's menu chose TemporaryEditApplication, which may be empty (the desktop's
     // default program).
@@ -325,9 +327,10 @@ private:
         FTPListItemPtr entry;
         QString localFile;
         QString originFolder;
+        QString remoteName; // the receiver's name of the file, bytes kept
         QString editor;
         bool oneTimeEditor = false; // the editor came from the Edit button's menu
-        QStringList skipped; // names that could not be sent, for the completion message
+        QStringList skipped;        // names that could not be sent, for the completion message
     };
     QHash<const FTPQueue*, QueueContext> m_contexts;
     QList<std::pair<FTPQueuePtr, bool>> m_waiting;

@@ -14,12 +14,13 @@
 #include "ftp/wFtpTransfer.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Scripts.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
 #include "receiver/Dreambox.h"
 #include "ui/DropOnRowListbox.h"
-#include "platform/ui/FileDialogs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,6 +31,8 @@
 #include <QUuid>
 
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,8 +55,26 @@ QString freshTempFolder(const QString& prefix) {
 }
 
 double modificationSeconds(const QString& file) {
-    const QFileInfo info(file);
-    return info.exists() ? double(info.lastModified().toMSecsSinceEpoch()) / 1000.0 : -1;
+    struct stat st;
+    if (!PathBytes::fileStat(file, &st))
+        return -1;
+    return double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9;
+}
+
+// A name an outside program can be handed: its argument list has no way to carry a byte that is
+// not UTF-8, so such a byte becomes the Latin-1 letter it most likely stands for.
+QString spellableName(const QString& name) {
+    if (!PathBytes::holdsKeptBytes(name))
+        return name;
+    QString out = name;
+    for (QChar& c : out)
+        if (PathBytes::isKeptByte(c))
+            c = QChar(char16_t(c.unicode() - 0xDC00));
+    return out;
+}
+
+bool isBuiltInEditor(const QString& editor) {
+    return !editor.isEmpty() && editor.compare(Globals::state().App_Name, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -73,12 +94,10 @@ QString wFTP::FTPTempFolder() {
 }
 
 bool wFTP::doCreateEmptyFile(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!PathBytes::writeFile(file, {})) {
         Beep::beep();
         return false;
     }
-    f.close();
     return true;
 }
 
@@ -144,15 +163,15 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
                 TemporaryEditApplication.clear();
                 m_temporaryEditChosen = false;
             }
-            if (empty && !QFileInfo::exists(context.localFile))
+            if (empty && !PathBytes::exists(context.localFile))
                 doCreateEmptyFile(context.localFile);
-            openInEditor(context.localFile, context.originFolder, context.editor);
+            openInEditor(context.localFile, context.originFolder, context.remoteName, context.editor);
         }
     } else if (context.kind.compare(QLatin1String("Duplicate"), Qt::CaseInsensitive) == 0) {
-        if (queue->HasErrors() || !QFileInfo::exists(context.localFile)) {
+        if (queue->HasErrors() || !PathBytes::exists(context.localFile)) {
             closeTransferWindow();
         } else {
-            putBack(context.localFile, context.originFolder, QFileInfo(context.localFile).fileName(), true);
+            putBack(context.localFile, context.originFolder, context.remoteName, true);
             emit queueFinished(queue);
             startNextQueue();
             return;
@@ -310,7 +329,7 @@ void wFTP::createNewFile(const QString& name) {
     const QString file = QDir(folder).filePath(name);
     if (!doCreateEmptyFile(file))
         return;
-    openInEditor(file, myPath, FtpEditors::chosen());
+    openInEditor(file, myPath, name, FtpEditors::chosen());
 }
 
 // ---- downloads and uploads -----------------------------------------------------------------------------
@@ -341,7 +360,7 @@ void wFTP::doDownloadAction(const QString& folder) {
         const QString local = target.filePath(Globals::SafeFileName(localName));
         if (item->IsFile() && item->Size() == 0) {
             // Nothing to transfer: the empty file is made here and the rest goes on.
-            QFile::remove(local);
+            PathBytes::remove(local);
             doCreateEmptyFile(local);
         } else if (item->IsFile())
             queue->DownloadFile(item->Path(), local, true, false);
@@ -370,10 +389,11 @@ void wFTP::UploadAction() {
 void wFTP::uploadInto(const QStringList& files, const QString& remoteFolder) {
     auto queue = std::make_shared<FTPQueue>();
     for (const QString& f : files) {
+        // Dropped paths may hold bytes Qt cannot spell: looked at by their bytes.
         const QFileInfo info(f);
-        if (info.isDir())
+        if (PathBytes::isDir(f))
             queue->UploadFolder(info.absoluteFilePath(), remoteFolder, info.fileName(), true, false);
-        else if (info.exists())
+        else if (PathBytes::exists(f))
             queue->UploadFile(info.absoluteFilePath(), remoteFolder, info.fileName(), true, false);
     }
     performQueue(queue, true);
@@ -423,13 +443,17 @@ bool wFTP::doEdit() {
     QueueContext context;
     context.kind = QStringLiteral("EditDownload");
     context.entry = item;
-    context.localFile = QDir(folder).filePath(Globals::SafeFileName(item->Name()));
     context.originFolder = FTPModule::ParentDirectory(item->Path());
+    context.remoteName = item->Name();
     // A one-time choice from the Edit button's menu (possibly the desktop's default program, which
     // has no name) holds until an edit with it has fetched its file.
     const bool oneTime = m_temporaryEditChosen || !TemporaryEditApplication.isEmpty();
     context.editor = oneTime ? TemporaryEditApplication : FtpEditors::chosen();
     context.oneTimeEditor = oneTime;
+    // The copy has the folder to itself, so a name made spellable for an outside editor meets no
+    // other; the receiver's own name is kept for the way back.
+    const QString localName = isBuiltInEditor(context.editor) ? item->Name() : spellableName(item->Name());
+    context.localFile = QDir(folder).filePath(Globals::SafeFileName(localName));
     auto queue = std::make_shared<FTPQueue>();
     queue->Name = context.kind;
     queue->DownloadFile(item->Path(), context.localFile, true, false);
@@ -438,10 +462,11 @@ bool wFTP::doEdit() {
     return true;
 }
 
-void wFTP::openInEditor(const QString& localFile, const QString& originFolder, const QString& editor) {
-    if (editor.compare(Globals::state().App_Name, Qt::CaseInsensitive) == 0 && !editor.isEmpty()) {
+void wFTP::openInEditor(const QString& localFile, const QString& originFolder, const QString& remoteName,
+                        const QString& editor) {
+    if (isBuiltInEditor(editor)) {
         stProgress->setText(QString());
-        openBuiltInEditor(localFile, FTPModule::JoinPath(originFolder, QFileInfo(localFile).fileName()));
+        openBuiltInEditor(localFile, FTPModule::JoinPath(originFolder, remoteName));
         return;
     }
     if (!Scripts::openWithApp(editor, localFile)) {
@@ -451,6 +476,7 @@ void wFTP::openInEditor(const QString& localFile, const QString& originFolder, c
     TextFileToBeEdit = localFile;
     TextFileToBeEditOrgModification = modificationSeconds(localFile);
     TextFileToBeEditOrigin = originFolder;
+    TextFileToBeEditName = remoteName;
     WaitForFocusIsBack = true;
 }
 
@@ -463,7 +489,8 @@ void wFTP::VeltranoinFocusAgain() {
         return;
     // Back to the folder the file came from, whatever folder is shown now.
     putBack(TextFileToBeEdit, TextFileToBeEditOrigin.isEmpty() ? myPath : TextFileToBeEditOrigin,
-            QFileInfo(TextFileToBeEdit).fileName(), true);
+            TextFileToBeEditName.isEmpty() ? QFileInfo(TextFileToBeEdit).fileName() : TextFileToBeEditName,
+            true);
 }
 
 void wFTP::doDuplicate() {
@@ -485,7 +512,7 @@ void wFTP::doDuplicate() {
     const QString origin = FTPModule::ParentDirectory(item->Path());
     if (item->Size() == 0) {
         if (doCreateEmptyFile(local))
-            putBack(local, origin, QFileInfo(local).fileName(), true);
+            putBack(local, origin, copyName, true);
         return;
     }
     QueueContext context;
@@ -493,6 +520,7 @@ void wFTP::doDuplicate() {
     context.entry = item;
     context.localFile = local;
     context.originFolder = origin;
+    context.remoteName = copyName;
     auto queue = std::make_shared<FTPQueue>();
     queue->Name = context.kind;
     queue->DownloadFile(item->Path(), local, true, false);

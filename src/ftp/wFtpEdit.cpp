@@ -5,6 +5,8 @@
 #include "core/QuarnPrefs.h"
 #include "ftp/wFTP.h"
 #include "platform/ftp/FTPModule.h"
+#include "platform/sys/PathBytes.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
@@ -12,7 +14,6 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/ccOkCancel.h"
 #include "ui/wFindText.h"
-#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -61,13 +62,14 @@ void wFtpEdit::AddMenuHandlers() {
         {"TextsizeSmaller", &wFtpEdit::_TextSizeSmaller_Action},
     };
     for (const auto& [name, handler] : handlers)
-        MenuCommands::bind(this, QString::fromLatin1(name), [this, handler = handler] { return (this->*handler)(); });
+        MenuCommands::bind(this, QString::fromLatin1(name),
+                           [this, handler = handler] { return (this->*handler)(); });
     MenuCommands::bindEnabler(this, [this] { Event_EnableMenuItems(); });
 }
 
 void wFtpEdit::Event_EnableMenuItems() {
-    for (const char* name :
-         {"FileSave", "FileSaveAs", "EditFind", "EditFindNext", "TextsizeBigger", "TextsizeSmaller", "FileClose"})
+    for (const char* name : {"FileSave", "FileSaveAs", "EditFind", "EditFindNext", "TextsizeBigger",
+                             "TextsizeSmaller", "FileClose"})
         if (QAction* a = MenuCommands::item(QString::fromLatin1(name)))
             a->setEnabled(true);
     if (QAction* a = MenuCommands::item(QStringLiteral("FileSaveAs")))
@@ -125,8 +127,9 @@ bool wFtpEdit::init(const QString& file, const QString& path) {
     myFile = file;
     myPath = path;
     stInfo->setText(LanguageConstants::kEditFile() + QLatin1Char(' ') + path);
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // The copy is named as the receiver names the file, bytes Qt cannot spell included.
+    QFile f;
+    if (!PathBytes::isFile(file) || !PathBytes::openForReading(f, file)) {
         tell(QStringLiteral("The file %1 cannot be read.").arg(QFileInfo(file).fileName()));
         return false;
     }
@@ -143,10 +146,7 @@ bool wFtpEdit::init(const QString& file, const QString& path) {
 
 bool wFtpEdit::writeLocal(const QByteArray& bytes) {
     // Written aside and swapped in: a failed write keeps the old copy.
-    QSaveFile out(myFile);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return false;
-    return true;
+    return PathBytes::writeFile(myFile, bytes);
 }
 
 void wFtpEdit::ccOkCancel1_OkAction() {

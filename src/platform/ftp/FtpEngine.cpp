@@ -8,16 +8,14 @@
 #include "platform/sys/PathBytes.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -137,7 +135,7 @@ struct Engine::Request {
     QByteArray customRequest; // "LIST -a"
     bool nobody = false;
     QByteArray* sink = nullptr;
-    QSaveFile* target = nullptr;
+    PathBytes::SaveFile* target = nullptr;
     QFile* source = nullptr;
     qint64 sourceSize = -1;
     bool reportTransfer = false;
@@ -177,7 +175,7 @@ size_t curlWrite(char* ptr, size_t size, size_t nmemb, void* userdata) {
     if (r.sink) {
         r.sink->append(ptr, qsizetype(n));
     } else if (r.target) {
-        if (r.target->write(ptr, qint64(n)) != qint64(n)) {
+        if (!r.target->write(ptr, qint64(n))) {
             st->outcome->localFailed = true;
             st->outcome->localError = r.target->errorString();
             return 0;
@@ -219,8 +217,8 @@ int curlProgress(void* p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultot
 }
 
 curl_socket_t curlOpenSocket(void* engine, curlsocktype, curl_sockaddr* address) {
-    return curl_socket_t(static_cast<Engine*>(engine)->openSocket(address->family, address->socktype,
-                                                                  address->protocol));
+    return curl_socket_t(
+        static_cast<Engine*>(engine)->openSocket(address->family, address->socktype, address->protocol));
 }
 
 int curlCloseSocket(void* engine, curl_socket_t fd) {
@@ -1084,9 +1082,10 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     Outcome o;
     if (!safe(remote, &o))
         return fail(o, response);
-    // The old local file stays until the new one is complete.
-    QSaveFile target(local);
-    if (!target.open(QIODevice::WriteOnly))
+    // The old local file stays until the new one is complete; the name is written as the
+    // receiver spells it.
+    PathBytes::SaveFile target(local);
+    if (!target.open())
         return failLocally(QStringLiteral("Cannot write %1: %2").arg(local, target.errorString()), response);
     Request r;
     r.path = remote;
@@ -1094,7 +1093,7 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     r.reportTransfer = true;
     o = perform(r);
     if (!o.ok()) {
-        target.cancelWriting();
+        target.cancel();
         if (o.localFailed)
             o.localError = QStringLiteral("Cannot write %1: %2").arg(local, o.localError);
         return fail(o, response);
@@ -1161,7 +1160,7 @@ void Engine::directoryDone(const QString& remote, const QString& local, const FT
 
 bool Engine::downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
                           int depth, FTPResponse& response) {
-    if (depth > kMaxDepth || !QDir().mkpath(local))
+    if (depth > kMaxDepth || !PathBytes::makePath(local))
         return failLocally(QStringLiteral("Cannot create the folder %1").arg(local), response);
     progress(kTaskDownloadDir, kStatusCwd);
     QList<FTPListItemOriginal> entries;
@@ -1174,7 +1173,7 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
         if (!FileNames::isPlain(name) || !entry.Visible())
             continue;
         const QString childRemote = FTPModule::JoinPath(remote, name);
-        const QString childLocal = QDir(local).filePath(name);
+        const QString childLocal = local + '/' + name;
         bool done = true;
         if (entry.IsDirectory())
             done = downloadTree(childRemote, childLocal, a, stopOnError, depth + 1, response);
@@ -1191,8 +1190,9 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
 
 bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
                         int depth, FTPResponse& response) {
-    const QFileInfo info(local);
-    if (depth > kMaxDepth || !info.isDir() || info.isSymLink())
+    struct stat st;
+    if (depth > kMaxDepth || !PathBytes::linkStat(local, &st) || !S_ISDIR(st.st_mode) ||
+        ::access(PathBytes::encode(local).constData(), R_OK | X_OK) != 0)
         return failLocally(QStringLiteral("Cannot read the folder %1").arg(local), response);
     progress(kTaskUploadDir, "Creating " + quotedName(remote));
     Outcome check;
@@ -1208,15 +1208,21 @@ bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAc
         response = o.lastReply;
         return false;
     }
-    // Visible, readable entries; symbolic links are not followed.
-    const QFileInfoList items = QDir(local).entryInfoList(
-        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable | QDir::NoSymLinks, QDir::Name);
+    // Visible files and folders, listed by their bytes; symbolic links are not followed. One that
+    // cannot be read fails with its name.
+    QStringList names = PathBytes::list(local);
+    names.sort();
     bool ok = true;
-    for (const QFileInfo& item : items) {
-        const QString childRemote = FTPModule::JoinPath(remote, item.fileName());
-        const bool done = item.isDir()
-                              ? uploadTree(item.filePath(), childRemote, a, stopOnError, depth + 1, response)
-                              : uploadFile(item.filePath(), childRemote, a, response);
+    for (const QString& name : names) {
+        const QString item = local + '/' + name;
+        struct stat entry;
+        if (name.startsWith('.') || !PathBytes::linkStat(item, &entry) ||
+            !(S_ISDIR(entry.st_mode) || S_ISREG(entry.st_mode)))
+            continue;
+        const QString childRemote = FTPModule::JoinPath(remote, name);
+        const bool done = S_ISDIR(entry.st_mode)
+                              ? uploadTree(item, childRemote, a, stopOnError, depth + 1, response)
+                              : uploadFile(item, childRemote, a, response);
         if (!done) {
             ok = false;
             if (stopOnError || m_dead || jobAborted())

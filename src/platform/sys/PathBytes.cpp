@@ -1,6 +1,7 @@
 #include "platform/sys/PathBytes.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -215,6 +216,128 @@ bool openForReading(QFile& file, const QString& path, QString* why) {
         return false;
     }
     return true;
+}
+
+bool makePath(const QString& path) {
+    const QByteArray bytes = encode(path);
+    if (bytes.isEmpty())
+        return false;
+    // Each folder from the top down; one that is there already (or made meanwhile) is fine.
+    for (qsizetype slash = bytes.indexOf('/', 1); slash >= 0; slash = bytes.indexOf('/', slash + 1)) {
+        const QByteArray part = bytes.left(slash);
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST)
+        return false;
+    struct stat st;
+    return ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+SaveFile::SaveFile(const QString& path) : m_target(encode(path)) {
+    struct stat st;
+    if (::lstat(m_target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(m_target.constData(), resolved))
+            m_target = QByteArray(resolved);
+    }
+}
+
+SaveFile::~SaveFile() {
+    cancel();
+}
+
+bool SaveFile::fail(int error) {
+    m_error = errorText(error);
+    cancel();
+    return false;
+}
+
+bool SaveFile::open() {
+    cancel();
+    m_size = 0;
+    m_error.clear();
+    const qsizetype slash = m_target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : m_target.left(slash + 1);
+    // Hidden, and short enough for the file system whatever the name's length.
+    const QByteArray name = m_target.mid(slash + 1).left(NAME_MAX - 16);
+    while (m_fd < 0) {
+        const QByteArray temp = folder + '.' + name + '.' +
+                                QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
+        m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST)
+            return fail(errno);
+        if (m_fd >= 0)
+            m_temp = temp;
+    }
+    if (struct stat old; ::stat(m_target.constData(), &old) == 0 && ::fchmod(m_fd, old.st_mode & 07777) != 0)
+        return fail(errno);
+    return true;
+}
+
+bool SaveFile::write(const char* data, qint64 size) {
+    if (m_fd < 0) {
+        m_error = errorText(EBADF);
+        return false;
+    }
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : ENOSPC);
+        done += n;
+        m_size += n;
+    }
+    return true;
+}
+
+bool SaveFile::commit() {
+    if (m_fd < 0) {
+        m_error = errorText(EBADF);
+        return false;
+    }
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    // Some file systems tell of a full disk only as the file is closed.
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+        m_error = errorText(e);
+        return false;
+    }
+    if (::rename(m_temp.constData(), m_target.constData()) != 0) {
+        const int e = errno;
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+        m_error = errorText(e);
+        return false;
+    }
+    m_temp.clear();
+    return true;
+}
+
+void SaveFile::cancel() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+    }
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* why) {
+    SaveFile file(path);
+    if (file.open() && file.write(bytes) && file.commit())
+        return true;
+    if (why)
+        *why = file.errorString();
+    return false;
 }
 
 } // namespace PathBytes

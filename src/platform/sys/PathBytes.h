@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-
 class QFile;
 struct stat;
 
@@ -43,5 +42,43 @@ QString canonical(const QString& path);
 bool openForReading(QFile& file, const QString& path, QString* why = nullptr);
 // The system's text for an error number.
 QString errorText(int error);
+
+// Makes the folder path and every missing one above it (0777 less the umask); true when path is
+// a folder then.
+bool makePath(const QString& path);
+
+// A file written under a hidden temporary name beside path and renamed over it by commit(), as
+// QSaveFile does, but for names Qt cannot spell: the old file stays until the new one is complete.
+// A new file gets 0666 less the umask, one that replaces another keeps that one's permissions; a
+// link is followed to its file. Removed again unless committed.
+class SaveFile {
+public:
+    explicit SaveFile(const QString& path);
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    bool open();
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    qint64 size() const { return m_size; }
+    // Flushes the file to disk and puts it in place; false (the temporary gone) when that fails.
+    bool commit();
+    void cancel();
+    // Why the last step failed, as the system says it.
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(int error);
+
+    QByteArray m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    QString m_error;
+};
+
+// Writes a whole file through a SaveFile; false with why in *why (may be null).
+bool writeFile(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
 } // namespace PathBytes

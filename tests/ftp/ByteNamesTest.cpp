@@ -1,0 +1,179 @@
+// Receiver files whose names are not UTF-8 (a Latin-1 "caf\xe9"), through the FTP browser's own
+// actions against the emulator: each lands on the disk and goes back to the receiver under its
+// own bytes.
+#include "FtpPaneFixture.h"
+
+#include "channels/FolderSwap.h"
+#include "platform/sys/PathBytes.h"
+#include "platform/ui/DragItem.h"
+
+#include <QMimeData>
+#include <QScopeGuard>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kBytesFolder = QStringLiteral("/home/root/bytes");
+
+QByteArray bytesOfFile(const QByteArray& path) {
+    QFile f;
+    if (!PathBytes::openForReading(f, PathBytes::decode(path)))
+        return "<missing>";
+    return f.readAll();
+}
+
+bool putBytesFile(const QByteArray& path, const QByteArray& bytes) {
+    FILE* f = std::fopen(path.constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+    return std::fclose(f) == 0 && ok;
+}
+
+class ByteNamesTest : public FtpPaneTest {
+protected:
+    void SetUp() override {
+        FtpPaneTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(box.rootPath(kBytesFolder)));
+        tempBefore = PathBytes::list(Globals::TempFolder());
+    }
+    void TearDown() override {
+        // Names Qt cannot spell, which the emulator's and QTemporaryDir's clean-up leave behind.
+        // The edits' and duplicates' local copies.
+        for (const QString& name : PathBytes::list(Globals::TempFolder()))
+            if (!tempBefore.contains(name))
+                FolderSwap::removeTree(Globals::TempFolder() + '/' + name);
+        FolderSwap::removeTree(box.rootPath(kBytesFolder));
+        FolderSwap::removeTree(downloads.path());
+        FtpPaneTest::TearDown();
+    }
+    // The receiver path of a name in kBytesFolder, as bytes.
+    QByteArray onBox(const QByteArray& name) const {
+        return QFile::encodeName(box.rootPath(kBytesFolder)) + '/' + name;
+    }
+    QByteArray downloaded(const QByteArray& name) const {
+        return QFile::encodeName(downloads.path()) + '/' + name;
+    }
+    QStringList tempBefore;
+};
+
+TEST_F(ByteNamesTest, NamesThatDifferOnlyInBytesDownloadIntoFilesOfTheirOwn) {
+    ASSERT_TRUE(putBytesFile(onBox("caf\xe9.txt"), "Latin-1 e acute\n"));
+    ASSERT_TRUE(putBytesFile(onBox("caf\xe8.txt"), "Latin-1 e grave\n"));
+    // The emulator cannot go into a folder named so: the names in bytes are the files'.
+    ASSERT_EQ(::mkdir(onBox("inner").constData(), 0755), 0);
+    ASSERT_TRUE(putBytesFile(onBox("inner/f\xe9.txt"), "inside\n"));
+    list(kBytesFolder);
+    select({PathBytes::decode("caf\xe9.txt"), PathBytes::decode("caf\xe8.txt"), "inner"});
+    pane->doDownload();
+    waitForQueueAndListing();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(bytesOfFile(downloaded("caf\xe9.txt")), "Latin-1 e acute\n");
+    EXPECT_EQ(bytesOfFile(downloaded("caf\xe8.txt")), "Latin-1 e grave\n");
+    EXPECT_EQ(bytesOfFile(downloaded("inner/f\xe9.txt")), "inside\n");
+    // Nothing under a name the receiver does not have, no temporary left.
+    EXPECT_EQ(PathBytes::list(downloads.path()).size(), 3)
+        << PathBytes::list(downloads.path()).join("|").toStdString();
+}
+
+TEST_F(ByteNamesTest, AnEditInTheBuiltInEditorReachesTheReceiver) {
+    Globals::state().App_Name = "Veltrano";
+    ASSERT_TRUE(putBytesFile(onBox("caf\xe9.conf"), "first\n"));
+    list(kBytesFolder);
+    pane->FtpList->setListIndex(row(PathBytes::decode("caf\xe9.conf")));
+    pane->TemporaryEditApplication = "Veltrano";
+    QSignalSpy finished(pane, &wFTP::queueFinished);
+    pane->doEdit();
+    ASSERT_TRUE(waitFor(finished));
+    ASSERT_TRUE(pane->m_editor) << messages.join("|").toStdString();
+    EXPECT_TRUE(PathBytes::encode(pane->m_editor->myFile).endsWith("/caf\xe9.conf"));
+    EXPECT_EQ(pane->m_editor->efEditText->Text(), "first\n");
+    pane->m_editor->efEditText->setText("edited\n");
+    QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
+    pane->m_editor->ccOkCancel1_OkAction();
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_EQ(done.first().first().toBool(), true);
+    EXPECT_EQ(bytesOfFile(onBox("caf\xe9.conf")), "edited\n");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+TEST_F(ByteNamesTest, AnEditInAnOutsideEditorReachesTheReceiver) {
+    ASSERT_TRUE(putBytesFile(onBox("caf\xe9.conf"), "first\n"));
+    list(kBytesFolder);
+    pane->FtpList->setListIndex(row(PathBytes::decode("caf\xe9.conf")));
+    pane->TemporaryEditApplication = "true"; // a program that opens nothing
+    QSignalSpy finished(pane, &wFTP::queueFinished);
+    pane->doEdit();
+    ASSERT_TRUE(waitFor(finished));
+    ASSERT_TRUE(pane->WaitForFocusIsBack) << messages.join("|").toStdString();
+    const QString local = pane->TextFileToBeEdit;
+    // What the editor is handed is a name its argument list can carry.
+    EXPECT_FALSE(PathBytes::holdsKeptBytes(local)) << local.toStdString();
+    EXPECT_EQ(bytesOfFile(PathBytes::encode(local)), "first\n");
+
+    // The user's editor saves a new text.
+    ASSERT_TRUE(putBytesFile(PathBytes::encode(local), "edited outside\n"));
+    const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, PathBytes::encode(local).constData(), later, 0), 0);
+    pane->VeltranoinFocusAgain();
+    ASSERT_TRUE(pane->TransferWindowIsOpen) << "nothing was sent back";
+    ASSERT_TRUE(waitFor(finished, 2));
+    EXPECT_EQ(bytesOfFile(onBox("caf\xe9.conf")), "edited outside\n");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+TEST_F(ByteNamesTest, ADuplicateKeepsTheNamesBytes) {
+    ASSERT_TRUE(putBytesFile(onBox("caf\xe9.conf"), "original\n"));
+    list(kBytesFolder);
+    pane->FtpList->setListIndex(row(PathBytes::decode("caf\xe9.conf")));
+    pane->doDuplicate();
+    waitForQueueAndListing();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(bytesOfFile(onBox("caf\xe9.conf copy 1")), "original\n");
+    EXPECT_EQ(bytesOfFile(onBox("caf\xe9.conf")), "original\n");
+}
+
+TEST_F(ByteNamesTest, AnUploadedFolderTakesItsFilesNamedInBytes) {
+    QTemporaryDir local;
+    // Before QTemporaryDir, which cannot remove names Qt cannot spell.
+    const auto cleanUp = qScopeGuard([&] { FolderSwap::removeTree(local.path()); });
+    const QByteArray up = QFile::encodeName(local.path()) + "/up";
+    ASSERT_EQ(::mkdir(up.constData(), 0755), 0);
+    ASSERT_TRUE(putBytesFile(up + "/up_\344.txt", "umlaut\n"));
+    ASSERT_TRUE(putBytesFile(up + "/plain.txt", "plain\n"));
+    list(kBytesFolder);
+    QMimeData drop;
+    DragItem::setFolderItems(drop, {local.path() + "/up"});
+    emit pane->FtpList->DropObject(&drop, 0, false, pane->FtpList, 0);
+    waitForQueueAndListing();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(bytesOfFile(onBox("up/up_\344.txt")), "umlaut\n");
+    EXPECT_EQ(bytesOfFile(onBox("up/plain.txt")), "plain\n");
+}
+
+TEST_F(ByteNamesTest, AFileOfAnUploadedFolderThatCannotBeReadIsNamed) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file: a file it cannot read needs another user";
+    QTemporaryDir local;
+    // Before QTemporaryDir, which cannot remove names Qt cannot spell.
+    const auto cleanUp = qScopeGuard([&] { FolderSwap::removeTree(local.path()); });
+    const QByteArray up = QFile::encodeName(local.path()) + "/up";
+    ASSERT_EQ(::mkdir(up.constData(), 0755), 0);
+    ASSERT_TRUE(putBytesFile(up + "/locked_\344.txt", "secret\n"));
+    ASSERT_EQ(::chmod((up + "/locked_\344.txt").constData(), 0), 0);
+    ASSERT_TRUE(putBytesFile(up + "/plain.txt", "plain\n"));
+    list(kBytesFolder);
+    pane->uploadInto({local.path() + "/up"}, kBytesFolder);
+    waitForQueueAndListing();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(PathBytes::decode("locked_\344.txt")))
+        << messages.first().toStdString();
+    EXPECT_EQ(bytesOfFile(onBox("up/locked_\344.txt")), "<missing>");
+}
+
+} // namespace

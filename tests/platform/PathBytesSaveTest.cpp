@@ -1,0 +1,99 @@
+// Files written by their bytes through a temporary beside them: real files in a folder of the
+// test's own, names Qt cannot spell included.
+#include "channels/FolderSwap.h"
+#include "platform/sys/PathBytes.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class PathBytesSave : public ::testing::Test {
+protected:
+    void TearDown() override { FolderSwap::removeTree(dir.path()); }
+    QString at(const QByteArray& name) const { return dir.path() + '/' + PathBytes::decode(name); }
+    static QByteArray content(const QString& path) {
+        QFile f;
+        return PathBytes::openForReading(f, path) ? f.readAll() : QByteArray("<missing>");
+    }
+    static int modeOf(const QString& path) {
+        struct stat st {};
+        return PathBytes::linkStat(path, &st) ? int(st.st_mode & 07777) : -1;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PathBytesSave, TheOldFileStaysUntilTheNewOneIsCompleteAndKeepsItsMode) {
+    const QString file = at("caf\xe9.txt");
+    ASSERT_TRUE(PathBytes::writeFile(file, "old\n"));
+    ASSERT_EQ(::chmod(PathBytes::encode(file).constData(), 0640), 0);
+    {
+        PathBytes::SaveFile out(file);
+        ASSERT_TRUE(out.open()) << out.errorString().toStdString();
+        ASSERT_TRUE(out.write("new\n"));
+        EXPECT_EQ(content(file), "old\n");
+        // The temporary is hidden and beside the file.
+        const QStringList items = PathBytes::list(dir.path());
+        ASSERT_EQ(items.size(), 2);
+        for (const QString& item : items) {
+            if (item != PathBytes::decode("caf\xe9.txt")) {
+                EXPECT_TRUE(item.startsWith('.')) << item.toStdString();
+            }
+        }
+        ASSERT_TRUE(out.commit()) << out.errorString().toStdString();
+    }
+    EXPECT_EQ(content(file), "new\n");
+    EXPECT_EQ(modeOf(file), 0640);
+    EXPECT_EQ(PathBytes::list(dir.path()), QStringList{PathBytes::decode("caf\xe9.txt")});
+}
+
+TEST_F(PathBytesSave, ANewFileGetsWhatTheUmaskLeavesOf0666) {
+    const mode_t mask = ::umask(027);
+    ASSERT_TRUE(PathBytes::writeFile(at("new\xe4.txt"), "x"));
+    ::umask(mask);
+    EXPECT_EQ(modeOf(at("new\xe4.txt")), 0640);
+}
+
+TEST_F(PathBytesSave, AFileNotCommittedLeavesNothingAndTheOldFileAsItWas) {
+    const QString file = at("keep\xe9");
+    ASSERT_TRUE(PathBytes::writeFile(file, "kept\n"));
+    for (bool cancel : {true, false}) {
+        PathBytes::SaveFile out(file);
+        ASSERT_TRUE(out.open());
+        ASSERT_TRUE(out.write("half"));
+        if (cancel)
+            out.cancel();
+    }
+    EXPECT_EQ(content(file), "kept\n");
+    EXPECT_EQ(PathBytes::list(dir.path()), QStringList{PathBytes::decode("keep\xe9")});
+}
+
+TEST_F(PathBytesSave, ALinkIsFollowedToItsFile) {
+    const QString target = at("target\xe9");
+    ASSERT_TRUE(PathBytes::writeFile(target, "old"));
+    ASSERT_EQ(::symlink("target\xe9", PathBytes::encode(at("link")).constData()), 0);
+    ASSERT_TRUE(PathBytes::writeFile(at("link"), "through the link"));
+    struct stat st {};
+    ASSERT_TRUE(PathBytes::linkStat(at("link"), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(content(target), "through the link");
+}
+
+TEST_F(PathBytesSave, FoldersAreMadeByTheirBytes) {
+    const QString deep = at("a\xe9/b\xe8/c");
+    EXPECT_TRUE(PathBytes::makePath(deep));
+    EXPECT_TRUE(PathBytes::isDir(deep));
+    EXPECT_TRUE(PathBytes::makePath(deep)) << "one that is there already";
+    ASSERT_TRUE(PathBytes::writeFile(at("file\xe9"), ""));
+    EXPECT_FALSE(PathBytes::makePath(at("file\xe9")));
+    EXPECT_FALSE(PathBytes::makePath(at("file\xe9/below")));
+    QString why;
+    EXPECT_FALSE(PathBytes::writeFile(at("missing\xe9/f"), "x", &why));
+    EXPECT_FALSE(why.isEmpty());
+}
+
+} // namespace
