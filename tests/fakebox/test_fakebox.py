@@ -622,6 +622,25 @@ class FtpTest(EmulatorTestCase):
         with open(self.box.info["log"], encoding="utf-8") as f:
             self.assertNotIn("ftppass", f.read())
 
+    def test_ftp_folder_named_in_bytes_that_are_not_utf8(self):
+        # Entered, listed and named in replies as its bytes, as a receiver's FTP server does.
+        folder = os.path.join(os.fsencode(self.box.info["root"]), b"tmp", b"M\xfcll")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, b"caf\xe9.tv"), "wb") as f:
+            f.write(b"#NAME Caf\xe9\n")
+        ftp = ftplib.FTP(encoding="latin-1")  # one character for each byte, both ways
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.login("root", "ftppass")
+        ftp.cwd("/tmp/M\xfcll")
+        self.assertEqual(ftp.pwd(), "/tmp/M\xfcll")
+        self.assertEqual(ftp.nlst(), ["caf\xe9.tv"])
+        data = []
+        ftp.retrbinary("RETR caf\xe9.tv", data.append)
+        self.assertEqual(b"".join(data), b"#NAME Caf\xe9\n")
+        self.assertIn("/tmp/M\xfcll/sub", ftp.mkd("sub"))
+        ftp.quit()
+        self.assertTrue(os.path.isdir(os.path.join(folder, b"sub")))
+
     def test_special_folder_kinds_and_modes(self):
         ftp = ftplib.FTP()
         ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)

@@ -1,6 +1,7 @@
 """FTP server over the receiver's file system: pyftpdlib, plain and explicit TLS on one port,
 with the Unix 'ls -l' listings real boxes send. Every command is logged, the password never."""
 
+import asynchat
 import logging
 import threading
 
@@ -29,6 +30,12 @@ class _LoggedCommands:
         return super().pre_process_command(line, cmd, arg)
 
 
+class _BytesReplies:
+    def push(self, s):
+        # A reply that names a path (CWD, PWD, MKD) gives its bytes back as they came.
+        asynchat.async_chat.push(self, s.encode("utf8", self.unicode_errors))
+
+
 def make_server(box, port, certificate):
     quiet = logging.getLogger("pyftpdlib")
     if not quiet.handlers:
@@ -45,7 +52,8 @@ def make_server(box, port, certificate):
     else:
         base = FTPHandler
     # A receiver's FTP server takes names as bytes: a Latin-1 name arrives and is listed as it is.
-    handler = type("FakeboxFTPHandler", (_LoggedCommands, FaultyRetr, RefusingStor, RefusingDele, base),
+    handler = type("FakeboxFTPHandler",
+                   (_LoggedCommands, _BytesReplies, FaultyRetr, RefusingStor, RefusingDele, base),
                    {"unicode_errors": "surrogateescape"})
     handler.box = box
     handler.authorizer = authorizer
