@@ -65,15 +65,6 @@ RawFiles pcSet() {
             {"userbouquet.r.radio", bouquetOf("R", 1)}};
 }
 
-bool layOut(const QString& folder, const RawFiles& files) {
-    QDir().mkpath(folder);
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (!writeRawFile(QFile::encodeName(folder) + "/" + it.key(), it.value()))
-            return false;
-    }
-    return true;
-}
-
 // The files of a folder by their names in lower case: what is the same set on a disk blind to
 // letter case. A name that comes twice so is kept as "<name> twice".
 RawFiles foldedFilesOf(const QString& folder) {
@@ -133,10 +124,10 @@ protected:
         freshModel();
         const QString folder = *way.folder ? stick + "/" + way.folder : stick;
         QDir().mkpath(stick);
-        if (way.oldSetThere && !layOut(folder, stickSet()))
+        if (way.oldSetThere && !writeRawFiles(folder, stickSet()))
             return "could not lay out the older set";
         const QString pc = path("pc");
-        if (!way.inPlace && !layOut(pc, pcSet()))
+        if (!way.inPlace && !writeRawFiles(pc, pcSet()))
             return "could not lay out the set on the PC";
         OpenSettingsFolder(way.inPlace ? folder : pc, false);
         if (!host.sheets.isEmpty() || Dreambox::state().UserTvBouquet.isEmpty())
@@ -263,7 +254,7 @@ TEST_F(CaseBlindSaveTest, ANewBouquetFileWinsOverAnUnlistedOneSpelledLikeIt) {
             stick, path(QString("stick%1.img").arg(way++)),
             [&]() -> int {
                 const QString folder = *w.folder ? stick + "/" + w.folder : stick;
-                if (!layOut(folder, {{"USERBOUQUET.Y.TV", bouquetOf("Unlisted", 1)}}))
+                if (!writeRawFiles(folder, {{"USERBOUQUET.Y.TV", bouquetOf("Unlisted", 1)}}))
                     return 1;
                 if (const QString wrong = save(w, stick); !wrong.isEmpty()) {
                     std::fprintf(stderr, "%s\n", qPrintable(wrong));
@@ -315,7 +306,7 @@ TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
                 // The same save, uncut, of a copy on an ordinary disk: the new set.
                 const QString reference = path(QString("reference%1").arg(way));
                 freshModel();
-                if (!layOut(reference, stickSet()))
+                if (!writeRawFiles(reference, stickSet()))
                     return 1;
                 OpenSettingsFolder(reference, false);
                 Dreambox::state().UserTvBouquet.first()->Name += " renamed";
@@ -323,7 +314,7 @@ TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
                     return 1;
                 const RawFiles fresh = foldedFilesOf(reference);
                 freshModel();
-                if (!layOut(folder, stickSet()))
+                if (!writeRawFiles(folder, stickSet()))
                     return 1;
                 const RawFiles old = foldedFilesOf(folder);
                 OpenSettingsFolder(folder, false);

@@ -89,6 +89,31 @@ inline bool writeRawFile(const QByteArray& path, const QByteArray& bytes, bool a
     return std::fclose(f) == 0 && ok;
 }
 
+// Writes files (name -> bytes) into folder, made where missing.
+inline bool writeRawFiles(const QString& folder, const RawFiles& files) {
+    QDir().mkpath(folder);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!writeRawFile(QFile::encodeName(folder) + "/" + it.key(), it.value()))
+            return false;
+    }
+    return true;
+}
+
+// The edit of the save tests: a service renamed, a channel added to every bouquet, the TV bouquet
+// "Last Scanned" removed (its file goes once the new set is in place).
+inline void editEveryBouquet() {
+    ServiceModul::state().myServices.first()->Name = "Renamed";
+    auto& box = Dreambox::state();
+    for (auto* list : {&box.UserTvBouquet, &box.UserRadioBouquet}) {
+        for (const auto& b : *list) {
+            auto e = std::make_shared<Bouquet>();
+            e->Service = "1:0:1:6D66:437:1:C00000:0:0:0:";
+            b->Channels.append(e);
+        }
+    }
+    box.UserTvBouquet.removeIf([](const auto& b) { return b->Name == "Last Scanned"; });
+}
+
 // Records what the channel database shows and asks.
 class RecordingHost : public ChannelsHost {
 public:

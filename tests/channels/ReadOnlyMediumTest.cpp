@@ -21,12 +21,7 @@ const RawFiles kMediumSet = {
 };
 
 bool layOutSet(const QString& folder) {
-    QDir().mkpath(folder);
-    for (auto it = kMediumSet.cbegin(); it != kMediumSet.cend(); ++it) {
-        if (!writeRawFile(QFile::encodeName(folder) + "/" + it.key(), it.value()))
-            return false;
-    }
-    return true;
+    return writeRawFiles(folder, kMediumSet);
 }
 
 // Everything on the medium: each item's path in it, with the bytes of each file.

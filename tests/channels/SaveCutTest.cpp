@@ -100,16 +100,7 @@ protected:
     // each bouquet, the last TV bouquet removed (its file goes once the new set is in place).
     void openAndEdit() {
         OpenSettingsFolder(folder, false);
-        ServiceModul::state().myServices.first()->Name = "Renamed";
-        auto& box = Dreambox::state();
-        for (auto* list : {&box.UserTvBouquet, &box.UserRadioBouquet}) {
-            for (const auto& b : *list) {
-                auto e = std::make_shared<Bouquet>();
-                e->Service = "1:0:1:6D66:437:1:C00000:0:0:0:";
-                b->Channels.append(e);
-            }
-        }
-        box.UserTvBouquet.removeIf([](const auto& b) { return b->Name == "Last Scanned"; });
+        editEveryBouquet();
         ServiceModul::ComposeMyServicesFileText();
     }
 

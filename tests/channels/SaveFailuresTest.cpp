@@ -64,16 +64,8 @@ protected:
         writeRawFile(raw + "bouquets.tv",
                      "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + kCafe + "\" ORDER BY bouquet\n", true);
         OpenSettingsFolder(folder, false);
-        ServiceModul::state().myServices.first()->Name = "Renamed";
+        editEveryBouquet();
         auto& box = Dreambox::state();
-        for (auto* list : {&box.UserTvBouquet, &box.UserRadioBouquet}) {
-            for (const auto& b : *list) {
-                auto e = std::make_shared<Bouquet>();
-                e->Service = "1:0:1:6D66:437:1:C00000:0:0:0:";
-                b->Channels.append(e);
-            }
-        }
-        box.UserTvBouquet.removeIf([](const auto& b) { return b->Name == "Last Scanned"; });
         for (int i = 0; i < 20000; ++i) {
             auto e = std::make_shared<Bouquet>();
             e->Service = QString("1:0:1:%1:437:1:C00000:0:0:0:").arg(i, 0, 16);
