@@ -189,16 +189,9 @@ bool copy(const QString& from, const QString& to, Lost* lost) {
     const int fd = ::open(t.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += n;
+    if (!PathBytes::writeAll(fd, bytes.constData(), bytes.size())) {
+        ::close(fd);
+        return false;
     }
     if (::close(fd) != 0)
         return false;

@@ -296,14 +296,7 @@ bool writeRecord(const QString& path, const QByteArray& bytes, QString* error) {
         *error = systemError(QStringLiteral("Could not create"), path);
         return false;
     }
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n < 0 && errno != EINTR)
-            ok = false;
-    }
+    bool ok = PathBytes::writeAll(fd, bytes.constData(), bytes.size());
     if (!ok) {
         *error = systemError(QStringLiteral("Could not write"), path);
     } else if (::fsync(fd) != 0) {

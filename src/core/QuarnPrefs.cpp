@@ -5,6 +5,7 @@
 #include "platform/crypto/Cipher.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -477,15 +478,7 @@ bool WritePrefFile() {
     if (fd < 0)
         return fail();
     bool ok = ::fchmod(fd, 0600) == 0;
-    qsizetype written = 0;
-    while (ok && written < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += n;
-    }
+    ok = ok && PathBytes::writeAll(fd, content.constData(), content.size());
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(tmp.constData(), target.constData()) == 0;

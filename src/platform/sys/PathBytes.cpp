@@ -275,20 +275,29 @@ bool SaveFile::open() {
     return true;
 }
 
+bool writeAll(int fd, const char* data, qint64 size) {
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
 bool SaveFile::write(const char* data, qint64 size) {
     if (m_fd < 0) {
         m_error = errorText(EBADF);
         return false;
     }
-    for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : ENOSPC);
-        done += n;
-        m_size += n;
-    }
+    if (!writeAll(m_fd, data, size))
+        return fail(errno);
+    m_size += size;
     return true;
 }
 

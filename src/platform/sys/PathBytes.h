@@ -40,6 +40,10 @@ QString canonical(const QString& path);
 // Opens file at path for reading through a descriptor of its own: for names Qt cannot spell.
 // False, with why the system gives in *why (may be null), when it cannot be opened.
 bool openForReading(QFile& file, const QString& path, QString* why = nullptr);
+// Writes all of data to fd, again where a write is cut short or interrupted; false with errno set
+// (ENOSPC where the system writes nothing and gives no reason).
+bool writeAll(int fd, const char* data, qint64 size);
+
 // The system's text for an error number.
 QString errorText(int error);
 
