@@ -1,9 +1,11 @@
 #include "bouquets/BouquetImport.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "channels/BouquetsModule.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 
 namespace BouquetImport {
 
@@ -11,18 +13,17 @@ QStringList bouquetFiles(const QString& folder, const QString& kind) {
     QStringList out;
     const QString suffix = QLatin1Char('.') + kind;
     const QString index = QStringLiteral("bouquets.") + kind;
-    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& item : items) {
-        const QString name = item.fileName();
+    // Names as the disk spells them: a bouquet file named in Latin-1 is read like any other.
+    const QString dir = QFileInfo(folder).absoluteFilePath();
+    for (const QString& name : FolderWalk::files(dir, false))
         if (name.endsWith(suffix, Qt::CaseInsensitive) && name.compare(index, Qt::CaseInsensitive) != 0)
-            out << item.absoluteFilePath();
-    }
+            out << dir + QLatin1Char('/') + name;
     return out;
 }
 
 QString bouquetName(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!PathBytes::openForReading(f, file))
         return QString();
     QString line = QString::fromUtf8(f.readLine());
     while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))

@@ -26,6 +26,8 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DragItem.h"
@@ -97,7 +99,8 @@ QStringList wBouquets::piconDragFiles(const QStringList& references) const {
     if (!picons)
         return files;
     const QString folder = QDir(Globals::TempFolder()).filePath(QStringLiteral("PiconDrag"));
-    QDir(folder).removeRecursively();
+    // The copies keep the picons' names as the disk spells them, also ones that are not UTF-8.
+    FolderWalk::removeTree(folder);
     QDir().mkpath(folder);
     for (const QString& ref : references) {
         const QString source = picons->piconFile(ref);
@@ -106,7 +109,7 @@ QStringList wBouquets::piconDragFiles(const QStringList& references) const {
         const QFileInfo info(source);
         const QString target =
             QDir(folder).filePath(info.completeBaseName().toUpper() + QLatin1Char('.') + info.suffix());
-        if (QFile::exists(target) || QFile::copy(source, target))
+        if (PathBytes::exists(target) || FolderWalk::copyFile(source, target))
             if (!files.contains(target))
                 files << target;
     }

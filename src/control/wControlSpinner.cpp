@@ -16,6 +16,9 @@
 #include "core/QuarnPrefs.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
+#include "platform/sys/Paths.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
@@ -27,12 +30,12 @@
 #include "receiver/DreamboxControl.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/BevelButtons.h"
-#include "platform/sys/Paths.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -41,6 +44,8 @@
 #include <QMovie>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 namespace LC = LanguageConstants;
@@ -56,15 +61,21 @@ QString documentsFolder() {
 }
 
 // Copies a folder's files (and sub-folders) into a new folder to; false when one could not be copied.
+// Names are taken as the disk spells them, so one that is not UTF-8 is copied under its own bytes.
 bool copyFolder(const QString& from, const QString& to) {
-    if (!QDir().mkpath(to))
+    const bool made = PathBytes::holdsKeptBytes(to) ? ::mkdir(PathBytes::encode(to).constData(), 0777) == 0
+                                                    : QDir().mkpath(to);
+    if (!made)
         return false;
-    const QDir src(from);
-    for (const QFileInfo& e : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = QDir(to).filePath(e.fileName());
-        if (e.isSymLink())
-            continue;
-        if (e.isDir() ? !copyFolder(e.filePath(), target) : !QFile::copy(e.filePath(), target))
+    for (const QString& name : PathBytes::list(from)) {
+        const QString source = from + QLatin1Char('/') + name;
+        const QString target = to + QLatin1Char('/') + name;
+        struct stat st;
+        if (!PathBytes::linkStat(source, &st))
+            return false;
+        // Links, and what is no file (a pipe would block the copy), stay behind.
+        if (S_ISDIR(st.st_mode) ? !copyFolder(source, target)
+                                : S_ISREG(st.st_mode) && !FolderWalk::copyFile(source, target))
             return false;
     }
     return true;
@@ -73,7 +84,7 @@ bool copyFolder(const QString& from, const QString& to) {
 // Puts folder in the place of target: the old target goes only once the new one stands.
 bool swapFolderIn(const QString& folder, const QString& target) {
     const QString old = target + QStringLiteral(".old");
-    QDir(old).removeRecursively();
+    FolderWalk::removeTree(old);
     const bool hadOld = QFileInfo::exists(target);
     if (hadOld && !QDir().rename(target, old))
         return false;
@@ -82,7 +93,7 @@ bool swapFolderIn(const QString& folder, const QString& target) {
             QDir().rename(old, target);
         return false;
     }
-    QDir(old).removeRecursively();
+    FolderWalk::removeTree(old);
     return true;
 }
 
@@ -122,9 +133,11 @@ void wControl::DropSpinnerFolder(const QString& folder) {
     spinnerPlaybackTimer->setMode(Timer::ModeOff);
     myPNGs.clear();
     const QDir dir(folder);
-    for (const QString& name : SpinnerModel::orderedFrames(dir.entryList(QDir::Files, QDir::Name))) {
+    for (const QString& name : SpinnerModel::orderedFrames(FolderWalk::files(folder, false))) {
+        QFile file;
         QPixmap frame;
-        if (frame.load(dir.filePath(name)))
+        if (PathBytes::openForReading(file, folder + QLatin1Char('/') + name) &&
+            frame.loadFromData(file.readAll()))
             myPNGs << frame;
     }
     if (myPNGs.isEmpty()) {
@@ -164,9 +177,9 @@ void wControl::takeSpinnerFolder(const QString& frames, const QString& caption) 
 
 void wControl::openSpinnerFolderCopy(const QString& folder) {
     const QString copy = spinnerTempPath(QStringLiteral("spinner-copy"));
-    QDir(copy).removeRecursively();
+    FolderWalk::removeTree(copy);
     if (!copyFolder(folder, copy)) {
-        QDir(copy).removeRecursively();
+        FolderWalk::removeTree(copy);
         tellUser(QStringLiteral("The folder could not be copied: ") + folder);
         return;
     }
@@ -190,7 +203,7 @@ void wControl::OpenAnimGif(const QString& file) {
         [programs, file, frames, eightBit] {
             Result r;
             const QString rate = LogoTools::gifRate(programs, file, &r.report);
-            QDir(frames).removeRecursively();
+            FolderWalk::removeTree(frames);
             QDir().mkpath(frames);
             r.error = LogoTools::gifToFrames(programs, file, frames, rate);
             if (r.error.isEmpty() && eightBit)
@@ -200,7 +213,7 @@ void wControl::OpenAnimGif(const QString& file) {
         [this, file, frames](const Result& r) {
             Globals::WriteToDebugWindow(QStringLiteral("FFmpeg result:\n") + r.report);
             if (!r.error.isEmpty()) {
-                QDir(frames).removeRecursively();
+                FolderWalk::removeTree(frames);
                 tellUser(
                     QStringLiteral("No spinner could be made of \"%1\".\r").arg(QFileInfo(file).fileName()) +
                     r.error);
@@ -525,10 +538,10 @@ void wControl::SaveSpinnerFolder() {
                         QFileInfo(target).absolutePath());
     // The copy is made beside the target first; the old folder goes once the new one stands.
     const QString part = target + QStringLiteral(".part");
-    QDir(part).removeRecursively();
+    FolderWalk::removeTree(part);
     if (!copyFolder(SpinnerFolder, part) || (QFileInfo(target).isFile() && !QFile::remove(target)) ||
         !swapFolderIn(part, target)) {
-        QDir(part).removeRecursively();
+        FolderWalk::removeTree(part);
         tellUser(QStringLiteral("The spinner could not be saved to ") + target);
     }
 }
@@ -578,7 +591,7 @@ void wControl::getSpinnerFromBox() {
     if (Dreambox::state().OFFLINE || Dreambox::isEnigma1())
         return;
     const QString staging = spinnerTempPath(QStringLiteral("spinner-get"));
-    QDir(staging).removeRecursively();
+    FolderWalk::removeTree(staging);
     FTPAction = QStringLiteral("download");
     LogoFtpJob::Step get =
         spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
@@ -589,12 +602,14 @@ void wControl::getSpinnerFromBox() {
                                                   "receiver.\r") +
                                    error;
                         // Only the frames stay, under the receiver's own names.
-                        for (const QFileInfo& e : QDir(staging).entryInfoList(
-                                 QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-                            if (e.isDir() && !e.isSymLink())
-                                QDir(e.filePath()).removeRecursively();
-                            else if (!SpinnerModel::isReceiverFrameName(e.fileName()))
-                                QFile::remove(e.filePath());
+                        for (const QString& name : PathBytes::list(staging)) {
+                            const QString path = staging + QLatin1Char('/') + name;
+                            struct stat st;
+                            if (PathBytes::linkStat(path, &st) && S_ISDIR(st.st_mode))
+                                FolderWalk::removeTree(path);
+                            else if (!SpinnerModel::isReceiverFrameName(name))
+                                PathBytes::remove(path);
+                        }
                         return QString();
                     });
     Globals::ShowInfo(LC::kDownload() + QStringLiteral(": \"spinner\""), false);
@@ -616,7 +631,7 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     const QString old = kReceiverSpinner + QStringLiteral(".old");
     const QString stamped = stampedBackupFolder(QStringLiteral("Spinner"));
     const QString staging = spinnerTempPath(QStringLiteral("spinner-backup"));
-    QDir(staging).removeRecursively();
+    FolderWalk::removeTree(staging);
     const auto keep = QStringLiteral("\rThe receiver keeps its spinner.");
     QList<LogoFtpJob::Step> steps;
     // The receiver's spinner first goes into the receiver's backups on this computer.
@@ -633,7 +648,7 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
                              if (backup.isEmpty() ||
                                  (!QDir().rename(staging, saved) && !copyFolder(staging, saved)))
                                  return QStringLiteral("The backup could not be written to ") + stamped + keep;
-                             QDir(staging).removeRecursively();
+                             FolderWalk::removeTree(staging);
                              return QString();
                          });
     // Leftovers of an earlier run go; they may well not be there.

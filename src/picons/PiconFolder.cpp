@@ -1,6 +1,8 @@
 #include "picons/PiconFolder.h"
 
 #include "picons/PiconNames.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,12 +31,12 @@ PiconFolder::Listing PiconFolder::list(const QString& path) {
     l.path = path;
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return l;
-    const QFileInfoList items = QDir(path).entryInfoList(
-        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    l.entries = int(items.size());
-    for (const QFileInfo& item : items)
-        if (!item.isDir())
-            l.fileNames << item.fileName();
+    // Names as the disk spells them: a picon named in Latin-1 opens, and two such never become one.
+    const QStringList names = PathBytes::list(path);
+    l.entries = int(names.size());
+    for (const QString& name : names)
+        if (!PathBytes::isDir(path + QLatin1Char('/') + name))
+            l.fileNames << name;
     return l;
 }
 
@@ -46,7 +48,7 @@ void PiconFolder::adopt(const Listing& listing) {
     m_byLower.clear();
     m_byLower.reserve(listing.fileNames.size());
     for (const QString& name : listing.fileNames)
-        m_byLower[name.toUpper()].append(name);
+        m_byLower[FolderWalk::toUpper(name)].append(name);
 }
 
 void PiconFolder::ensureListed() const {
@@ -73,7 +75,7 @@ QString PiconFolder::find(const QString& name) const {
     if (name.isEmpty() || !isSet())
         return QString();
     ensureListed();
-    const auto it = m_byLower.constFind(name.toUpper());
+    const auto it = m_byLower.constFind(FolderWalk::toUpper(name));
     if (it == m_byLower.cend() || it->isEmpty())
         return QString();
     // The exact spelling first, so a folder holding twins answers with the written name.
@@ -86,7 +88,7 @@ QStringList PiconFolder::caseTwins(const QString& name) const {
     if (name.isEmpty() || !isSet())
         return files;
     ensureListed();
-    for (const QString& n : m_byLower.value(name.toUpper()))
+    for (const QString& n : m_byLower.value(FolderWalk::toUpper(name)))
         files << m_path + QLatin1Char('/') + n;
     return files;
 }
@@ -104,7 +106,7 @@ void PiconFolder::noteWritten(const QString& file) {
     const QFileInfo info(file);
     if (!m_listed || QDir::cleanPath(info.absolutePath()) != m_path)
         return;
-    QStringList& names = m_byLower[info.fileName().toUpper()];
+    QStringList& names = m_byLower[FolderWalk::toUpper(info.fileName())];
     if (!names.contains(info.fileName())) {
         names.append(info.fileName());
         ++m_entries;
@@ -115,7 +117,7 @@ void PiconFolder::noteRemoved(const QString& file) {
     const QFileInfo info(file);
     if (!m_listed || QDir::cleanPath(info.absolutePath()) != m_path)
         return;
-    const auto it = m_byLower.find(info.fileName().toUpper());
+    const auto it = m_byLower.find(FolderWalk::toUpper(info.fileName()));
     if (it == m_byLower.end())
         return;
     if (it->removeAll(info.fileName()) > 0)

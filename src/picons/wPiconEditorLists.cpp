@@ -10,7 +10,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "platform/sys/OwnedThreads.h"
+#include "platform/sys/PathBytes.h"
 #include "channels/GlobalsChannels.h"
 #include "channels/ServiceModul.h"
 #include "channels/ServiceReferenceClass.h"
@@ -543,15 +546,19 @@ void wPiconEditor::UpdateImageList() {
         return;
     lbImages->setHeading(0, headingOf(myImageFolder));
     myImages.clear();
-    const QFileInfoList items =
-        QDir(myImageFolder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& item : items) {
-        if (item.fileName().startsWith(QLatin1Char('.')) ||
-            item.fileName().compare(QStringLiteral("icon\r"), Qt::CaseInsensitive) == 0)
+    // Names as the disk spells them: a draft named in Latin-1 opens like any other.
+    const QString folder = QFileInfo(myImageFolder).absoluteFilePath();
+    QStringList names = PathBytes::list(folder);
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1Char('.')) ||
+            name.compare(QStringLiteral("icon\r"), Qt::CaseInsensitive) == 0)
             continue;
-        const QString name = item.fileName();
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!PathBytes::isFile(path) && !PathBytes::isDir(path))
+            continue;
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        myImages.append(PiconClass{item.absoluteFilePath(), QString(), dot < 0 ? name : name.left(dot)});
+        myImages.append(PiconClass{path, QString(), dot < 0 ? name : name.left(dot)});
     }
     Globals::state().DontAct = true;
     efSearchImages->setText(QString());

@@ -8,6 +8,7 @@
 #include "core/GlobalsParse.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/FolderWalk.h"
 #include "receiver/Dreambox.h"
 
 BoxTransfer::BoxTransfer(QObject* parent) : QObject(parent), m_socket(new FTPSocket(this)) {
@@ -52,14 +53,13 @@ QList<BoxTransfer::Target> BoxTransfer::targets(const QString& localItem, const 
     if (!info.isDir())
         return out;
     const QString cable = FTPModule::JoinPath(directory, QStringLiteral("cable"));
-    const QFileInfoList items =
-        QDir(localItem).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& item : items) {
-        const QString name = item.fileName();
+    // Names as the disk spells them: one that is not UTF-8 is sent under its own bytes.
+    const QString folder = info.absoluteFilePath();
+    for (const QString& name : FolderWalk::files(folder)) {
         const bool database = name.compare(QLatin1String("services"), Qt::CaseInsensitive) == 0 ||
                               name.compare(QLatin1String("services.locked"), Qt::CaseInsensitive) == 0;
         const QString target = e1Cable && !database ? cable : directory;
-        out.append({item.absoluteFilePath(), FTPModule::JoinPath(target, name)});
+        out.append({folder + QLatin1Char('/') + name, FTPModule::JoinPath(target, name)});
     }
     return out;
 }

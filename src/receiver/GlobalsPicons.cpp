@@ -5,6 +5,8 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 #include "receiver/Dreambox.h"
 
@@ -33,7 +35,7 @@ QString withoutLastSuffix(const QString& name) {
 struct Listing {
     QDateTime modified;
     QDateTime listedAt;
-    QHash<QString, QString> byLowerName;
+    QHash<QString, QString> byUpperName;
 };
 QMutex g_listingMutex;
 QHash<QString, Listing>& listings() {
@@ -54,13 +56,14 @@ QString findChild(const QString& folder, const QString& name) {
     if (l.modified != modified || !settled) {
         l.modified = modified;
         l.listedAt = QDateTime::currentDateTimeUtc();
-        l.byLowerName.clear();
-        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& n : names)
-            l.byLowerName.insert(n.toLower(), n);
+        l.byUpperName.clear();
+        // Names as the disk spells them: one that is not UTF-8 can be opened again.
+        for (const QString& n : PathBytes::list(folder))
+            if (!PathBytes::isDir(folder + QLatin1Char('/') + n))
+                l.byUpperName.insert(FolderWalk::toUpper(n), n);
     }
-    const auto it = l.byLowerName.constFind(name.toLower());
-    return it == l.byLowerName.constEnd() ? QString() : folder + QLatin1Char('/') + it.value();
+    const auto it = l.byUpperName.constFind(FolderWalk::toUpper(name));
+    return it == l.byUpperName.constEnd() ? QString() : folder + QLatin1Char('/') + it.value();
 }
 
 bool folderExists(const QString& folder) {
@@ -112,7 +115,7 @@ QString PiconStoredName(const QString& serviceReference) {
     QString s = beforeDoubleColon(serviceReference);
     if (s.endsWith(QLatin1Char(':')))
         s.chop(1);
-    s = s.toUpper();
+    s = FolderWalk::toUpper(s);
     s.replace(QLatin1Char(':'), QLatin1Char('_'));
     // A stream address keeps its "/" and could climb out of the picon folder: no name. An
     // empty reference has none either (".png" would be a hidden file of no service).
@@ -160,7 +163,14 @@ QString PiconFileToServiceReference(const QString& file) {
 
 QImage OpenPictureWithAlpha(const QString& file) {
     // QImage keeps a PNG's alpha channel as it is.
-    return QImage(file);
+    if (!PathBytes::holdsKeptBytes(file))
+        return QImage(file);
+    // A name that is not UTF-8: Qt cannot spell it, so the picture is read through its bytes.
+    QFile f;
+    QImage picture;
+    if (PathBytes::openForReading(f, file))
+        picture.load(&f, nullptr);
+    return picture;
 }
 
 QImage getPicon(const QString& serviceReference, const QString& folder) {

@@ -13,10 +13,14 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 #include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +114,42 @@ TEST_F(BouquetImportTest, FolderGivesOneBouquetPerFileAlsoWhenEmpty) {
     EXPECT_EQ(list[2]->Name, "no name line");
     EXPECT_TRUE(list[2]->Service.isEmpty());
     EXPECT_EQ(reading, (QStringList{"A", "", "no name line"}));
+}
+
+// Files named in Latin-1 bytes (two that Qt would spell alike) are each read under their own name.
+TEST_F(BouquetImportTest, FolderReadsBouquetFilesNamedInBytes) {
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const struct {
+        QByteArray name, text;
+    } files[] = {
+        {"userbouquet.caf\xe9.tv", "#NAME Caf\xc3\xa9\n#SERVICE 1:0:1:1:1:1:C00000:0:0:0:\n"},
+        {"userbouquet.caf\xe8.tv", "#NAME Second\n#SERVICE 1:0:1:2:1:1:C00000:0:0:0:\n"},
+        {"userbouquet.plain.tv", "#NAME Plain\n"},
+    };
+    for (const auto& f : files) {
+        const int fd =
+            ::open((folder + "/" + f.name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, f.text.constData(), size_t(f.text.size())), ssize_t(f.text.size()));
+        ::close(fd);
+    }
+    QList<QByteArray> found;
+    for (const QString& f : BouquetImport::bouquetFiles(dir.path(), "tv"))
+        found << PathBytes::encode(f);
+    EXPECT_EQ(found,
+              (QList<QByteArray>{folder + "/userbouquet.caf\xe8.tv", folder + "/userbouquet.caf\xe9.tv",
+                                 folder + "/userbouquet.plain.tv"}));
+    const BouquetList list = BouquetImport::readFolder(dir.path(), "tv", nullptr);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0]->Name, "Second");
+    ASSERT_EQ(list[0]->Channels.size(), 1);
+    EXPECT_TRUE(list[0]->Channels[0]->Service.startsWith("1:0:1:2:"))
+        << list[0]->Channels[0]->Service.toStdString();
+    EXPECT_EQ(list[1]->Name, QString::fromUtf8("Caf\xc3\xa9"));
+    ASSERT_EQ(list[1]->Channels.size(), 1);
+    EXPECT_TRUE(list[1]->Channels[0]->Service.startsWith("1:0:1:1:"))
+        << list[1]->Channels[0]->Service.toStdString();
+    EXPECT_EQ(list[2]->Name, "Plain");
 }
 
 TEST_F(BouquetImportTest, SheetHandsBackTheTickedBouquetsWithTheirDeletions) {

@@ -4,6 +4,7 @@
 
 #include "control/LogoTools.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
@@ -12,6 +13,10 @@
 #include "ui/BevelButtons.h"
 
 #include <QMimeData>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QStringList sortedFiles(const QString& folder) {
@@ -67,6 +72,49 @@ TEST_F(LogoPaneTest, FolderFramesPlayByNumberWithSizeAndCount) {
     EXPECT_FALSE(pane->bbSaveSpinner->isEnabled());
     EXPECT_FALSE(pane->bbUploadSpinner->isEnabled());
     EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "");
+}
+
+// A spinner folder holding names in Latin-1 bytes (a frame among them) is copied, played and saved
+// under those bytes; the next folder opened takes the work folder's place entirely.
+TEST_F(LogoPaneTest, FolderWithNamesInBytesIsCopiedSavedAndReplaced) {
+    makePane();
+    const QString chosen = temp.filePath("Bytes");
+    writeFrames(chosen, {1, 2});
+    const QByteArray base = QFile::encodeName(chosen);
+    for (const QByteArray& name : {QByteArray("wait3 caf\xe9.png"), QByteArray("caf\xe8.txt")}) {
+        const QByteArray content = bytes(chosen + "/wait2.png");
+        const int fd = ::open((base + "/" + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+        ::close(fd);
+    }
+    const auto names = [](const QString& dir) {
+        QList<QByteArray> out;
+        for (const QString& n : PathBytes::list(dir))
+            out << PathBytes::encode(n);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const QList<QByteArray> all{"caf\xe8.txt", "wait1.png", "wait2.png", "wait3 caf\xe9.png"};
+    ASSERT_EQ(names(chosen), all);
+
+    folder = chosen;
+    pane->OpenSpinnerFolderDialog();
+    EXPECT_EQ(pane->myPNGs.size(), 3);
+    EXPECT_EQ(pane->SpinnerFolder, wControl::spinnerWorkFolder());
+    EXPECT_EQ(names(wControl::spinnerWorkFolder()), all);
+
+    saveTo = temp.filePath("saved");
+    pane->SaveSpinnerFolder();
+    EXPECT_EQ(names(saveTo), all);
+
+    const QString plain = temp.filePath("Plain");
+    writeFrames(plain, {1});
+    folder = plain;
+    pane->OpenSpinnerFolderDialog();
+    EXPECT_EQ(pane->myPNGs.size(), 1);
+    EXPECT_EQ(names(wControl::spinnerWorkFolder()), QList<QByteArray>{"wait1.png"});
+    EXPECT_FALSE(PathBytes::exists(wControl::spinnerWorkFolder() + ".old"));
 }
 
 TEST_F(LogoPaneTest, GifBecomesASpinnerAndGoesBackToAGif) {

@@ -2,6 +2,7 @@
 
 #include "core/BundleResourcesScripts.h"
 #include "platform/sys/Charset.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Scripts.h"
 #include "support/Wait.h"
 
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using BundleResources::scriptParameter;
 
@@ -117,6 +121,28 @@ TEST_F(BundleScriptJobs, IpkExtractedOnceIntoAFolderBesideIt) {
     writeFile("broken.ipk", "no archive");
     EXPECT_EQ(extracted(path("broken.ipk")), Scripts::IpkResult::Failed);
     EXPECT_FALSE(QFileInfo::exists(path("broken")));
+}
+
+// A package that breaks off after a member named in Latin-1 bytes: what was unpacked goes, that
+// member too.
+TEST_F(BundleScriptJobs, FailedExtractionRemovesNamesInBytes) {
+    QDir().mkpath(path("cut"));
+    const QByteArray member = QFile::encodeName(path("cut")) + "/caf\xe9.txt";
+    const int fd = ::open(member.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray content(3000, 'x');
+    ASSERT_EQ(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+    ::close(fd);
+    QProcess tar;
+    tar.start("tar", {"-cf", path("whole.tar"), "-C", path("cut"), "."});
+    ASSERT_TRUE(tar.waitForFinished(10000) && tar.exitCode() == 0);
+    QFile whole(path("whole.tar"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    // The folder's header, the member's header and part of its bytes.
+    writeFile("cut_1.0_all.ipk", whole.read(2048));
+
+    EXPECT_EQ(extracted(path("cut_1.0_all.ipk")), Scripts::IpkResult::Failed);
+    EXPECT_FALSE(PathBytes::exists(path("cut_1.0_all")));
 }
 
 TEST_F(BundleScriptJobs, OutsideTextIsNeverTakenForAnOption) {

@@ -2,15 +2,21 @@
 // failure; new folders never take the place of anything.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "picons/PiconFiles.h"
 #include "picons/PiconFolder.h"
 #include "picons/PiconNames.h"
+#include "platform/sys/PathBytes.h"
+#include "receiver/GlobalsPicons.h"
 
 namespace {
 
@@ -78,6 +84,46 @@ TEST(PiconFiles, ReadOnlyFolderKeepsTheOldPicon) {
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(bytesOf(old), "old");
     QFile::remove(dir.filePath("../picon-source.png"));
+}
+
+// A picon folder lists files named in Latin-1 bytes under those bytes (two that Qt would spell
+// alike stay two), finds them in any letter case, and the pictures open.
+TEST(PiconFiles, FolderListsPiconsNamedInBytes) {
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    const struct {
+        QByteArray file, upper;
+        QColor colour;
+    } cases[] = {{"caf\xe8.png", "CAF\xe8.PNG", Qt::blue},
+                 {"caf\xe9.png", "CAF\xe9.PNG", Qt::red},
+                 {"plain.png", "PLAIN.PNG", Qt::green}};
+    for (const auto& c : cases) {
+        QImage picture(2, 2, QImage::Format_ARGB32);
+        picture.fill(c.colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const int fd =
+            ::open((base + "/" + c.file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, png.constData(), size_t(png.size())), ssize_t(png.size()));
+        ::close(fd);
+    }
+    PiconFolder folder(dir.path());
+    EXPECT_EQ(folder.reload(), 3);
+    QList<QByteArray> listed;
+    for (const QString& file : folder.pngFiles())
+        listed << PathBytes::encode(file);
+    ASSERT_EQ(listed.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(listed[i], base + "/" + cases[i].file);
+        const QString upper = PathBytes::decode(cases[i].upper);
+        EXPECT_EQ(PathBytes::encode(folder.find(upper)), listed[i]);
+        const QImage picture = Globals::OpenPictureWithAlpha(folder.find(upper));
+        ASSERT_FALSE(picture.isNull()) << cases[i].file.toStdString();
+        EXPECT_EQ(QColor(picture.pixel(0, 0)), cases[i].colour);
+    }
 }
 
 TEST(PiconFiles, NewFolderNeverReplacesAnything) {

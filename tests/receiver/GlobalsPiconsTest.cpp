@@ -3,6 +3,7 @@
 #include "channels/GlobalsChannels.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverCertificates.h"
 #include "support/QtPrinting.h"
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Globals;
 
@@ -115,6 +119,34 @@ TEST_F(GlobalsPicons, FilesAreFoundWithoutRegardToCase) {
     writePng(dir.path() + "/1_0_1_1_1_1_c00000_0_0_0.PNG", Qt::blue);
     EXPECT_EQ(getPiconFile("1:0:1:1:1:1:C00000:0:0:0:", QString(), false),
               dir.path() + "/1_0_1_1_1_1_c00000_0_0_0.PNG");
+}
+
+// Picons named in Latin-1 bytes (two that Qt would spell alike) are each found, in any letter
+// case, and opened.
+TEST_F(GlobalsPicons, PiconsNamedInBytesAreFoundAndOpened) {
+    const struct {
+        QByteArray file;
+        QString reference;
+        QColor colour;
+    } cases[] = {
+        {"caf\xe9.png", QStringLiteral("CAF") + QChar(0xDCE9), Qt::red},
+        {"CAF\xe8.PNG", QStringLiteral("caf") + QChar(0xDCE8), Qt::blue},
+    };
+    for (const auto& c : cases) {
+        const QByteArray path = QFile::encodeName(dir.path()) + "/" + c.file;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray png = pngBytes(c.colour, 255);
+        ASSERT_EQ(::write(fd, png.constData(), size_t(png.size())), ssize_t(png.size()));
+        ::close(fd);
+    }
+    for (const auto& c : cases) {
+        const QString file = getPiconFile(c.reference, QString(), false);
+        EXPECT_EQ(PathBytes::encode(file), QFile::encodeName(dir.path()) + "/" + c.file);
+        const QImage picon = getPicon(c.reference, QString());
+        ASSERT_FALSE(picon.isNull()) << c.file.toStdString();
+        EXPECT_EQ(QColor(picon.pixel(0, 0)), c.colour) << c.file.toStdString();
+    }
 }
 
 TEST_F(GlobalsPicons, DefaultPiconOnlyForTheConfiguredFolder) {

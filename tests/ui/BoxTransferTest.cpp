@@ -6,15 +6,19 @@
 
 #include "channels/SettingsUpload.h"
 #include "core/GlobalsState.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PushButton.h"
-#include "support/FtpServer.h"
 #include "support/FakeBox.h"
+#include "support/FtpServer.h"
 #include "support/QtPrinting.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +128,34 @@ TEST_F(BoxTransferTest, Enigma1CableReceiverGetsTheFolderSplit) {
     EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message.toStdString();
     EXPECT_EQ(readAll(box.rootPath("/var/tuxbox/config/enigma/services")), "new services");
     EXPECT_EQ(readAll(box.rootPath("/var/tuxbox/config/enigma/cable/bouquets")), "new bouquets");
+}
+
+// Files of the folder named in Latin-1 bytes (two that Qt would spell alike) arrive each under
+// its own bytes, with its own content.
+TEST_F(BoxTransferTest, FolderFilesNamedInBytesArriveUnderTheirBytes) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAtFakeBox(box, "Box", "enigma2");
+    const QString folder = local.filePath("set");
+    QDir().mkpath(folder);
+    const QList<QByteArray> names{"userbouquet.caf\xe9.tv", "userbouquet.caf\xe8.tv", "plain.tv"};
+    for (const QByteArray& name : names) {
+        const QByteArray path = QFile::encodeName(folder) + "/" + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, name.constData(), size_t(name.size())), ssize_t(name.size()));
+        ::close(fd);
+    }
+    const Upload r = upload(folder, "/etc/enigma2/");
+    EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message.toStdString();
+    EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join(" | ").toStdString();
+    const QByteArray remote = QFile::encodeName(box.rootPath("/etc/enigma2"));
+    for (const QByteArray& name : names) {
+        QFile f;
+        ASSERT_TRUE(PathBytes::openForReading(f, PathBytes::decode(remote + "/" + name)))
+            << name.toStdString();
+        EXPECT_EQ(f.readAll(), name);
+    }
 }
 
 TEST_F(BoxTransferTest, FailuresEndWithAMessageAndLeaveTheReceiversFiles) {

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -101,6 +103,34 @@ bool copyFile(const QString& from, const QString& to, QString* why) {
         return fail(error);
     }
     return true;
+}
+
+QStringList files(const QString& folder, bool hidden) {
+    QStringList out;
+    for (const QString& name : PathBytes::list(folder))
+        if ((hidden || !name.startsWith(QLatin1Char('.'))) &&
+            PathBytes::isFile(folder + QLatin1Char('/') + name))
+            out << name;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QString toUpper(const QString& name) {
+    if (!PathBytes::holdsKeptBytes(name))
+        return name.toUpper();
+    QString out;
+    out.reserve(name.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        // A low surrogate after a high one is half of a character, not a kept byte.
+        if (!PathBytes::isKeptByte(name.at(i)) || (i > 0 && name.at(i - 1).isHighSurrogate()))
+            continue;
+        out += name.mid(start, i - start).toUpper();
+        out += name.at(i);
+        start = i + 1;
+    }
+    out += name.mid(start).toUpper();
+    return out;
 }
 
 } // namespace FolderWalk

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Walks of the program's own folders that may hold names from outside (a bouquet file named in
 // Latin-1, a receiver's file): every name is taken as the file system spells it (PathBytes), so
@@ -14,5 +15,13 @@ bool removeTree(const QString& path);
 // Copies the file's bytes to a new file at to (never over one that is there), made as any new
 // file of the user (umask). False, with why in *why (may be null), and no new file, when it cannot.
 bool copyFile(const QString& from, const QString& to, QString* why = nullptr);
+
+// The names of the folder's files (links followed), sorted by name; names that begin with a dot
+// only with hidden.
+QStringList files(const QString& folder, bool hidden = true);
+
+// The name in upper case, for lookups without regard to case; bytes kept as U+DC80..U+DCFF stay
+// as they are (Qt's own mapping turns them into U+FFFD, so that such names would become one).
+QString toUpper(const QString& name);
 
 } // namespace FolderWalk

@@ -3,6 +3,7 @@
 #include "platform/sys/OwnedThreads.h"
 
 #include "platform/sys/Desktop.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/Shell.h"
 
 #include <QCoreApplication>
@@ -253,8 +254,9 @@ void extractIpk(const QString& ipkFile, QObject* context, IpkDone done) {
     auto ok = std::make_shared<bool>(false);
     QThread* worker = QThread::create([archive, folder, ok] {
         *ok = unpackIpk(archive, folder);
+        // What the package held may be named in any bytes.
         if (!*ok)
-            QDir(folder).removeRecursively();
+            FolderWalk::removeTree(folder);
     });
     QObject::connect(worker, &QThread::finished, QCoreApplication::instance(), [ok, deliver] {
         deliver(*ok ? IpkResult::Extracted : IpkResult::Failed);
