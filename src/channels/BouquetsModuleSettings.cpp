@@ -18,6 +18,7 @@
 #include "channels/FolderLock.h"
 #include "channels/FolderRead.h"
 #include "channels/FolderSwap.h"
+#include "platform/sys/FolderWalk.h"
 #include "channels/ServiceModul.h"
 #include "channels/SettingsUpload.h"
 #include "core/LanguageConstants.h"
@@ -629,7 +630,7 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     detail::SaveContext& save = *detail::currentSave();
     save.direct = true;
     auto abandon = [&building, &save](const QString& n, const QString& w) {
-        FolderSwap::removeTree(building);
+        FolderWalk::removeTree(building);
         for (const auto& [temp, file] : std::as_const(save.throughLinks))
             PathBytes::remove(temp);
         save.throughLinks.clear();

@@ -2,6 +2,7 @@
 
 #include "channels/FileAttributes.h"
 #include "channels/FolderLock.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
 #include <QCryptographicHash>
@@ -14,14 +15,12 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -125,37 +124,6 @@ bool renamePath(const QString& from, const QString& to, QString* error) {
         return true;
     *error = systemError(QStringLiteral("Could not rename"), from);
     return false;
-}
-
-// Calls call(path) for every path on several threads; answers the index of the first path it
-// failed for (errno set), or -1. For file system calls that each wait on the disk (fsync,
-// unlink on a disk that discards freed blocks): issued together the file system handles them
-// in one go, where one after another each waits for a commit of its own (seconds for a few
-// hundred files). The threads allocate nothing, so they cost no memory arena of their own.
-qsizetype inParallel(const std::vector<QByteArray>& paths, int (*call)(const char*)) {
-    const qsizetype count = qsizetype(paths.size());
-    std::atomic<qsizetype> next{0};
-    std::atomic<qsizetype> failed{-1};
-    std::atomic<int> failedErrno{0};
-    auto run = [&] {
-        for (qsizetype i = next++; i < count && failed < 0; i = next++) {
-            if (call(paths[size_t(i)].constData()) != 0) {
-                qsizetype none = -1;
-                const int e = errno;
-                if (failed.compare_exchange_strong(none, i))
-                    failedErrno = e;
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    const qsizetype extra = std::min<qsizetype>(16, count) - 1;
-    for (qsizetype t = 0; t < extra; ++t)
-        threads.emplace_back(run);
-    run();
-    for (auto& t : threads)
-        t.join();
-    errno = failedErrno;
-    return failed;
 }
 
 std::vector<QByteArray> encoded(const QStringList& paths) {
@@ -410,30 +378,6 @@ bool placeRecorded(const QString& folder, const QString& record, const Record& w
 
 } // namespace
 
-// Removes a folder tree; the files go in parallel, then the folders, deepest first. Names are
-// taken as the file system spells them: a file named in bytes that are not UTF-8 goes too.
-void removeTree(const QString& root) {
-    QStringList files;
-    QStringList folders{root};
-    for (qsizetype f = 0; f < folders.size(); ++f) {
-        const QString folder = folders.at(f);
-        // A folder carried over read-only is emptied all the same: the tree is this save's own.
-        struct stat st;
-        if (PathBytes::linkStat(folder, &st) && (st.st_mode & S_IRWXU) != S_IRWXU)
-            ::chmod(PathBytes::encode(folder).constData(), (st.st_mode & 07777) | S_IRWXU);
-        for (const QString& item : PathBytes::list(folder)) {
-            const QString path = folder + QLatin1Char('/') + item;
-            if (PathBytes::linkStat(path, &st) && S_ISDIR(st.st_mode))
-                folders << path;
-            else
-                files << path;
-        }
-    }
-    inParallel(encoded(files), ::unlink);
-    for (qsizetype f = folders.size() - 1; f >= 0; --f)
-        ::rmdir(PathBytes::encode(folders.at(f)).constData());
-}
-
 QString resolve(const QString& path) {
     QString p = QFileInfo(path).absoluteFilePath();
     // A bounded number of links, as the system follows them.
@@ -643,7 +587,7 @@ QString makeBuildFolder(const QString& target, QString* error) {
 }
 
 bool syncToDisk(const QStringList& files, QString* error) {
-    const qsizetype failed = inParallel(encoded(files), syncFile);
+    const qsizetype failed = FolderWalk::inParallel(encoded(files), syncFile);
     if (failed >= 0) {
         *error = systemError(QStringLiteral("Could not write to disk"), files.at(failed));
         return false;
@@ -667,7 +611,7 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
     const bool existed = ::lstat(PathBytes::encode(target).constData(), &st) == 0;
     auto giveUp = [&built](const QString& why, QString* out) {
         *out = why;
-        removeTree(built);
+        FolderWalk::removeTree(built);
         return false;
     };
     auto renameBusy = [busy] {
@@ -700,7 +644,7 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
             // The new folder is in place once the parent's entry is on disk; only then may
             // the old one, now under the built folder's name, go.
             if (flushed() && stepAllowed(Step::NewInPlace))
-                removeTree(built);
+                FolderWalk::removeTree(built);
             return true;
         }
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
@@ -727,7 +671,7 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
     }
     if (!flushed() || !stepAllowed(Step::NewInPlace))
         return true;
-    removeTree(aside);
+    FolderWalk::removeTree(aside);
     return true;
 }
 
@@ -746,7 +690,7 @@ void recover(const QString& target) {
          QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QString kind = leftoverKind(item, name);
         if (kind == kSaving)
-            removeTree(parent + QLatin1Char('/') + item);
+            FolderWalk::removeTree(parent + QLatin1Char('/') + item);
         else if (kind == kOld)
             asides << parent + QLatin1Char('/') + item;
     }
@@ -763,7 +707,7 @@ void recover(const QString& target) {
         return;
     }
     for (const QString& a : asides)
-        removeTree(a);
+        FolderWalk::removeTree(a);
 }
 
 } // namespace FolderSwap

@@ -26,9 +26,6 @@ Block blockOf(const QString& target);
 // cannot be made.
 QString makeBuildFolder(const QString& target, QString* error);
 
-// Removes a folder and all it holds, names as the file system spells them.
-void removeTree(const QString& root);
-
 // Flushes the files (and then the folders holding them) to disk.
 bool syncToDisk(const QStringList& files, QString* error);
 

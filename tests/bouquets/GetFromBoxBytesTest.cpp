@@ -2,7 +2,7 @@
 // the file arrives under the receiver's bytes and its bouquet is shown.
 #include "BouquetsTestSupport.h"
 
-#include "channels/FolderSwap.h"
+#include "platform/sys/FolderWalk.h"
 #include "core/GlobalsFiles.h"
 #include "platform/sys/PathBytes.h"
 
@@ -43,7 +43,7 @@ TEST_F(GetFromBoxBytes, ABouquetFileNamedInLatin1ArrivesUnderItsBytesAndIsShown)
         PathBytes::remove(local);
         for (const QString& name : PathBytes::list(Globals::DownloadSettingsFolder()))
             if (PathBytes::holdsKeptBytes(name))
-                FolderSwap::removeTree(Globals::DownloadSettingsFolder() + '/' + name);
+                FolderWalk::removeTree(Globals::DownloadSettingsFolder() + '/' + name);
     });
 
     ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();

@@ -22,6 +22,7 @@
 #include "channels/ChannelsHost.h"
 #include "channels/FileAttributes.h"
 #include "channels/FolderSwap.h"
+#include "platform/sys/FolderWalk.h"
 #include "channels/ServiceModul.h"
 #include "receiver/Dreambox.h"
 #include "support/QtPrinting.h"
@@ -166,7 +167,7 @@ protected:
         FolderSwap::setStepHook({});
         FileAttributes::setLinkHook({});
         // Names Qt cannot spell, which QTemporaryDir would leave behind, go too.
-        FolderSwap::removeTree(tmp.path());
+        FolderWalk::removeTree(tmp.path());
         BouquetsModule::setHost(nullptr);
         ChannelContext::resetOverrides();
         Dreambox::reset();

@@ -3,7 +3,7 @@
 // own bytes.
 #include "FtpPaneFixture.h"
 
-#include "channels/FolderSwap.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/DragItem.h"
 
@@ -47,9 +47,9 @@ protected:
         // The edits' and duplicates' local copies.
         for (const QString& name : PathBytes::list(Globals::TempFolder()))
             if (!tempBefore.contains(name))
-                FolderSwap::removeTree(Globals::TempFolder() + '/' + name);
-        FolderSwap::removeTree(box.rootPath(kBytesFolder));
-        FolderSwap::removeTree(downloads.path());
+                FolderWalk::removeTree(Globals::TempFolder() + '/' + name);
+        FolderWalk::removeTree(box.rootPath(kBytesFolder));
+        FolderWalk::removeTree(downloads.path());
         FtpPaneTest::TearDown();
     }
     // The receiver path of a name in kBytesFolder, as bytes.
@@ -141,7 +141,7 @@ TEST_F(ByteNamesTest, ADuplicateKeepsTheNamesBytes) {
 TEST_F(ByteNamesTest, AnUploadedFolderTakesItsFilesNamedInBytes) {
     QTemporaryDir local;
     // Before QTemporaryDir, which cannot remove names Qt cannot spell.
-    const auto cleanUp = qScopeGuard([&] { FolderSwap::removeTree(local.path()); });
+    const auto cleanUp = qScopeGuard([&] { FolderWalk::removeTree(local.path()); });
     const QByteArray up = QFile::encodeName(local.path()) + "/up";
     ASSERT_EQ(::mkdir(up.constData(), 0755), 0);
     ASSERT_TRUE(putBytesFile(up + "/up_\344.txt", "umlaut\n"));
@@ -161,7 +161,7 @@ TEST_F(ByteNamesTest, AFileOfAnUploadedFolderThatCannotBeReadIsNamed) {
         GTEST_SKIP() << "root reads every file: a file it cannot read needs another user";
     QTemporaryDir local;
     // Before QTemporaryDir, which cannot remove names Qt cannot spell.
-    const auto cleanUp = qScopeGuard([&] { FolderSwap::removeTree(local.path()); });
+    const auto cleanUp = qScopeGuard([&] { FolderWalk::removeTree(local.path()); });
     const QByteArray up = QFile::encodeName(local.path()) + "/up";
     ASSERT_EQ(::mkdir(up.constData(), 0755), 0);
     ASSERT_TRUE(putBytesFile(up + "/locked_\344.txt", "secret\n"));

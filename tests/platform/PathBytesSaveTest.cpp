@@ -1,6 +1,6 @@
 // Files written by their bytes through a temporary beside them: real files in a folder of the
 // test's own, names Qt cannot spell included.
-#include "channels/FolderSwap.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@ namespace {
 
 class PathBytesSave : public ::testing::Test {
 protected:
-    void TearDown() override { FolderSwap::removeTree(dir.path()); }
+    void TearDown() override { FolderWalk::removeTree(dir.path()); }
     QString at(const QByteArray& name) const { return dir.path() + '/' + PathBytes::decode(name); }
     static QByteArray content(const QString& path) {
         QFile f;

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,20 +21,38 @@ QByteArray bytesOf(const QString& path) {
     return PathBytes::encode(path);
 }
 
-bool writeAll(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 } // namespace
+
+qsizetype inParallel(const std::vector<QByteArray>& paths, int (*call)(const char*)) {
+    const qsizetype count = qsizetype(paths.size());
+    std::atomic<qsizetype> next{0};
+    std::atomic<qsizetype> failed{count};
+    std::atomic<int> failedErrno{0};
+    auto run = [&] {
+        for (qsizetype i = next++; i < count; i = next++) {
+            if (call(paths[size_t(i)].constData()) != 0) {
+                const int e = errno;
+                // The first path in the list that failed, whichever thread saw it.
+                for (qsizetype seen = failed; i < seen;) {
+                    if (failed.compare_exchange_weak(seen, i)) {
+                        failedErrno = e;
+                        break;
+                    }
+                }
+            }
+        }
+    };
+    // The threads allocate nothing, so they cost no memory arena of their own.
+    std::vector<std::thread> threads;
+    const qsizetype extra = std::min<qsizetype>(16, count) - 1;
+    for (qsizetype t = 0; t < extra; ++t)
+        threads.emplace_back(run);
+    run();
+    for (auto& t : threads)
+        t.join();
+    errno = failedErrno;
+    return failed == count ? -1 : qsizetype(failed);
+}
 
 bool removeTree(const QString& path) {
     if (path.isEmpty())
@@ -45,6 +65,7 @@ bool removeTree(const QString& path) {
     // Files first, then the folders deepest first; what cannot go is passed over, so that the
     // rest still goes and the answer tells.
     QStringList folders{path};
+    std::vector<QByteArray> files;
     for (qsizetype f = 0; f < folders.size(); ++f) {
         const QString folder = folders.at(f);
         if (PathBytes::linkStat(folder, &st) && (st.st_mode & S_IRWXU) != S_IRWXU)
@@ -54,9 +75,11 @@ bool removeTree(const QString& path) {
             if (PathBytes::linkStat(itemPath, &st) && S_ISDIR(st.st_mode))
                 folders << itemPath;
             else
-                ::unlink(bytesOf(itemPath).constData());
+                files.push_back(bytesOf(itemPath));
         }
     }
+    // A settings folder holds hundreds of bouquet files.
+    inParallel(files, ::unlink);
     for (qsizetype f = folders.size() - 1; f >= 0; --f)
         ::rmdir(bytesOf(folders.at(f)).constData());
     return !PathBytes::linkStat(path, &st) && errno == ENOENT;
@@ -90,7 +113,7 @@ bool copyFile(const QString& from, const QString& to, QString* why) {
         }
         if (n == 0)
             break;
-        if (!writeAll(out, buffer, n)) {
+        if (!PathBytes::writeAll(out, buffer, n)) {
             error = errno ? errno : EIO;
             break;
         }

@@ -1,11 +1,21 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+
 #include <QStringList>
+#include <vector>
 
 // Walks of the program's own folders that may hold names from outside (a bouquet file named in
 // Latin-1, a receiver's file): every name is taken as the file system spells it (PathBytes), so
 // a name that is not UTF-8 is removed or copied like any other.
 namespace FolderWalk {
+
+// Calls call(path) for every path on several threads, each path once however others fare; answers
+// the index of the first path it failed for (errno set), or -1. For file system calls that each
+// wait on the disk (fsync, unlink on a disk that discards freed blocks): issued together the file
+// system handles them in one go, where one after another each waits for a commit of its own
+// (seconds for a few hundred files).
+qsizetype inParallel(const std::vector<QByteArray>& paths, int (*call)(const char*));
 
 // Removes the item and everything below it, without following links; a folder that is closed
 // to its owner is opened first, as the tree is the program's own. True when nothing of it stays
