@@ -39,7 +39,16 @@ QList<QByteArray> namesAt(const QString& folder) {
 
 const QString kCafe = QStringLiteral("Caf") + QChar(0xDCE9);
 
-class NamesInBytes : public PaneTest {};
+class NamesInBytes : public PaneTest {
+protected:
+    // The receiver's set got from box, and folder made (the upload folder of Put in Box).
+    void getSetAndMake(FakeBox& box, const QString& folder) {
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box);
+        ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+};
 
 } // namespace
 
@@ -77,11 +86,8 @@ TEST_F(NamesInBytes, ExportKeepsABouquetNamedInBytes) {
 // now no longer holds it, and it does not reach the receiver again.
 TEST_F(NamesInBytes, PutInBoxSendsNoFileAnEarlierPutLeft) {
     FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAt(box);
-    ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
     const QString upload = QDir(Globals::TempFolder()).filePath("VltUserSettings");
-    ASSERT_TRUE(QDir().mkpath(upload));
+    ASSERT_NO_FATAL_FAILURE(getSetAndMake(box, upload));
     writeAtPath(PathBytes::encode(upload) + "/userbouquet.old\xe9.tv", "#NAME Old\xe9\n");
     ASSERT_EQ(::mkdir(PathBytes::encode(upload + "/M") + "\xfcll", 0700), 0);
     writeAtPath(PathBytes::encode(upload + "/M") + "\xfcll/x", "x");
@@ -126,11 +132,8 @@ bool setImmutable(const QString& path, bool on) {
 // would go into the receiver with the set.
 TEST_F(NamesInBytes, PutInBoxStopsWhereTheUploadFolderCannotBeEmptied) {
     FakeBox box;
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAt(box);
-    ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
     const QString upload = QDir(Globals::TempFolder()).filePath("VltUserSettings");
-    ASSERT_TRUE(QDir().mkpath(upload));
+    ASSERT_NO_FATAL_FAILURE(getSetAndMake(box, upload));
     const QString stuck = upload + "/userbouquet.stuck.tv";
     writeAtPath(PathBytes::encode(stuck), "#NAME Stuck\n");
     if (!setImmutable(stuck, true))
