@@ -120,6 +120,8 @@ struct SaveContext {
     QList<QPair<QString, QString>> toPlace;
     // A writer's message has told of the failure and that the folder is unchanged.
     bool failureTold = false;
+    // Why the disk did not confirm a file put in place (its folder's flush failed), the first.
+    QString notOnDisk;
     // Files of the opened set that could not be read and so not be carried into the folder
     // saved (one other than theirs), each with why.
     QStringList notCarried;

@@ -98,6 +98,16 @@ QString replaceFile(const QString& target, const std::function<bool(const QStrin
         failWrite(error);
         return QString();
     }
+    if (!error.isEmpty()) {
+        if (SaveContext* save = currentSave()) {
+            if (save->notOnDisk.isEmpty())
+                save->notOnDisk = error;
+        } else {
+            host().showInfo(QStringLiteral("\"%1\" was written, but the disk did not confirm it:\n%2")
+                                .arg(QFileInfo(target).fileName(), error),
+                            true);
+        }
+    }
     return target;
 }
 

@@ -608,14 +608,6 @@ QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, Q
     return items;
 }
 
-// A save whose files are in place, but the disk did not confirm it.
-void notConfirmed(const QString& name, const QString& why) {
-    host().showInfo(
-        QStringLiteral("\"%1\" was saved, but the disk did not confirm that all of it was written:\n%2")
-            .arg(name, why),
-        true);
-}
-
 // Builds the set in a new folder beside path and swaps it in. *busy: path turned out not to
 // be replaceable at all; nothing was changed. *stays: a file of path that could not be read
 // and cannot be given a second name or copied into the new folder either; nothing was
@@ -701,6 +693,8 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
             save.throughLinks.remove(0, i + 1);
             return abandon(name, why);
         }
+        if (!why.isEmpty() && save.notOnDisk.isEmpty())
+            save.notOnDisk = why;
     }
     save.throughLinks.clear();
     why.clear();
@@ -709,8 +703,8 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
             cannotSave(name, why);
         return false;
     }
-    if (!why.isEmpty())
-        notConfirmed(name, why);
+    if (!why.isEmpty() && save.notOnDisk.isEmpty())
+        save.notOnDisk = why;
     return true;
 }
 
@@ -770,8 +764,8 @@ bool saveFileByFile(const QString& path, const QString& name) {
         cannotSave(name, why);
         return false;
     }
-    if (!why.isEmpty())
-        notConfirmed(name, why);
+    if (!why.isEmpty() && save.notOnDisk.isEmpty())
+        save.notOnDisk = why;
     return true;
 }
 
@@ -844,6 +838,10 @@ bool SaveUserSettings(const QString& folder) {
         notices << fileByFileNotice(block, name, stays);
     }
     detail::formsFollowSave(save, path);
+    if (!save.notOnDisk.isEmpty()) {
+        notices << QStringLiteral("\"%1\" was saved, but the disk did not confirm that all of it was written:\n%2")
+                       .arg(name, save.notOnDisk);
+    }
     if (save.servicesWritten && Dreambox::isEnigma2() &&
         !ChannelFiles::findItem(path, QStringLiteral("lamedb5")).isEmpty()) {
         notices << QStringLiteral("\"lamedb5\" was kept as it was and no longer holds the services saved in "

@@ -456,8 +456,8 @@ bool putInPlace(const QString& temp, const QString& file, QString* error) {
         ::unlink(t.constData());
         return false;
     }
-    QString ignored;
-    syncPath(parentOf(file), true, &ignored);
+    error->clear();
+    flushFolder(parentOf(file), error);
     return true;
 }
 

@@ -49,7 +49,8 @@ QString restore(const QString& folder);
 // *error set) when it cannot be made.
 QString makeTempBeside(const QString& file, QString* error);
 // Renames temp (from makeTempBeside) over file once it is on disk; at Step::FileInPlace.
-// False with *error set; temp is then removed.
+// False with *error set; temp is then removed. True once file has its new text; *error then
+// says why, where the disk did not confirm the rename (its folder's flush failed), else is empty.
 bool putInPlace(const QString& temp, const QString& file, QString* error);
 // Puts a set written file by file in place, for a folder that cannot be replaced whole: files
 // are (temporary, file) pairs whose temporaries came from makeTempBeside() and are on disk

@@ -304,6 +304,46 @@ TEST_F(SaveCutTest, AFolderFlushThatFailsIsTold) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// A save swapped in writes a bouquet file that its folder links to elsewhere beside that file
+// and renames it there first: a flush of that folder that fails is told too.
+TEST_F(SaveCutTest, AFlushThatFailsForALinkedFileOfASwapIsTold) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        const QString whole = path("plain/set");
+        copySet(fixtures() + "/e2-3360", whole);
+        QDir().mkpath(shared);
+        const QString linked = whole + "/" + kLinkedBouquet;
+        const QString target = shared + "/" + kLinkedBouquet;
+        if (!QFile::copy(linked, target) || !QFile::remove(linked) || !QFile::link(target, linked))
+            return 1;
+        OpenSettingsFolder(whole, false);
+        editEveryBouquet();
+        ServiceModul::ComposeMyServicesFileText();
+        // The flush after the linked file took its text, before the folder is swapped in.
+        bool linkedPlaced = false, swapping = false;
+        FolderSwap::setStepHook([&](FolderSwap::Step step) {
+            linkedPlaced = linkedPlaced || step == FolderSwap::Step::FileInPlace;
+            swapping = swapping || step == FolderSwap::Step::Built;
+            return !(step == FolderSwap::Step::FolderFlush && linkedPlaced && !swapping);
+        });
+        host.sheets.clear();
+        const bool saved = SaveUserSettings(whole);
+        FolderSwap::setStepHook({});
+        if (!saved || !linkedPlaced ||
+            !shown().contains("was saved, but the disk did not confirm that all of it was written") ||
+            !shown().contains("Input/output error")) {
+            std::fprintf(stderr, "saved %d, linked file placed %d, said %s\n", saved, linkedPlaced,
+                         qPrintable(shown()));
+            return 2;
+        }
+        if (!rawFilesOf(shared).value(kLinkedBouquet).contains("#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:")) {
+            std::fprintf(stderr, "the linked file has not its new text\n");
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
 // A rename that fails (no crash) is told as it is, and the next open does not finish that
 // save behind the user's back: the folder stays as the message said.
 TEST_F(SaveCutTest, AFailedRenameIsNotFinishedByTheNextOpen) {
