@@ -847,6 +847,11 @@ class TelnetTest(EmulatorTestCase):
         self.assertEqual(self.run_raw(s, b"rm /tmp/names/caf\xe9.tv; rmdir /tmp/names/M\xfcll; ls /tmp/names"),
                          b"")
         self.assertEqual(os.listdir(names), [])
+        # Contents as bytes too: written with echo -e, read back with cat.
+        self.assertEqual(self.run_raw(s, b"echo -e 'Caf\xe9\\tx' > /tmp/names/n\xe9; cat /tmp/names/n\xe9"),
+                         b"Caf\xe9\tx\n")
+        with open(os.path.join(names, b"n\xe9"), "rb") as f:
+            self.assertEqual(f.read(), b"Caf\xe9\tx\n")
         # The session goes on.
         self.assertEqual(self.run_raw(s, b"echo still here"), b"still here\n")
         s.close()

@@ -6,6 +6,7 @@ if [ -f|-d ... ], init, killall, reboot, wget, opkg, ...); anything else answers
 touches the real machine's files.
 """
 
+import codecs
 import fnmatch
 import io
 import os
@@ -260,7 +261,7 @@ class Shell:
         for op, target in redirects:
             if op == "<":
                 try:
-                    with open(self._real(target), "r", encoding="utf-8", errors="replace") as f:
+                    with open(self._real(target), "r", encoding="utf-8", errors="surrogateescape") as f:
                         stdin = f.read()
                 except (OSError, PathError):
                     out.append("-sh: can't open '%s': No such file or directory\n" % target)
@@ -289,7 +290,7 @@ class Shell:
             if target != "/dev/null":
                 try:
                     real = self._real(target)
-                    with open(real, "a" if op == ">>" else "w", encoding="utf-8") as f:
+                    with open(real, "a" if op == ">>" else "w", encoding="utf-8", errors="surrogateescape") as f:
                         f.write(text)
                 except (OSError, PathError):
                     res_err.append("-sh: can't create %s: nonexistent directory\n" % target)
@@ -384,7 +385,9 @@ class Shell:
         if args and args[0] == "-n":
             newline, args = False, args[1:]
         if args and args[0] == "-e":
-            args = [a.encode("utf-8").decode("unicode_escape") for a in args[1:]]
+            # Escapes are taken from the bytes, which stay as they are otherwise.
+            args = [codecs.escape_decode(a.encode("utf-8", "surrogateescape"))[0].decode("utf-8", "surrogateescape")
+                    for a in args[1:]]
         out.append(" ".join(args) + ("\n" if newline else ""))
 
     def cmd_ls(self, args, out, err, stdin):
@@ -433,7 +436,7 @@ class Shell:
         for p in args:
             try:
                 real = self._real(p)
-                with open(real, "r", encoding="utf-8", errors="replace", newline="") as f:
+                with open(real, "r", encoding="utf-8", errors="surrogateescape", newline="") as f:
                     out.append(f.read())
             except IsADirectoryError:
                 err.append("cat: read error: Is a directory\n")
