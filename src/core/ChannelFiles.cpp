@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 namespace ChannelFiles {
@@ -87,25 +86,17 @@ bool writeAll(QFileDevice& f, const std::function<QByteArray()>& next) {
     return true;
 }
 
-// The same straight into a descriptor, which tells the system's reason of every failure; with
-// sync the bytes are flushed to disk. The descriptor is closed.
-bool writeAll(int fd, const std::function<QByteArray()>& next, bool sync = false) {
+// The same straight into a descriptor, which tells the system's reason of every failure. The
+// descriptor is closed.
+bool writeAll(int fd, const std::function<QByteArray()>& next) {
     auto fail = [fd](int error) {
         ::close(fd);
         return failWrite(PathBytes::errorText(error));
     };
     for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
-        for (qsizetype done = 0; done < piece.size();) {
-            const ssize_t n = ::write(fd, piece.constData() + done, size_t(piece.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return fail(n < 0 ? errno : ENOSPC);
-            done += n;
-        }
+        if (!PathBytes::writeAll(fd, piece.constData(), piece.size()))
+            return fail(errno);
     }
-    if (sync && ::fsync(fd) != 0)
-        return fail(errno);
     // Some file systems tell of a full disk only as the file is closed.
     if (::close(fd) != 0)
         return failWrite(PathBytes::errorText(errno));
@@ -113,30 +104,16 @@ bool writeAll(int fd, const std::function<QByteArray()>& next, bool sync = false
 }
 
 // The whole file under a temporary name beside path, renamed over it once written: for a name
-// that QSaveFile cannot spell. The file keeps the mode of the one it replaces; a new one gets
-// what the umask leaves of 0666.
+// that QSaveFile cannot spell.
 bool writeBeside(const QString& path, const std::function<QByteArray()>& next) {
-    const QByteArray target = PathBytes::encode(path);
-    QByteArray temp;
-    int fd = -1;
-    while (fd < 0) {
-        temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return failWrite(PathBytes::errorText(errno));
+    PathBytes::SaveFile file(path);
+    if (!file.open())
+        return failWrite(file.errorString());
+    for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
+        if (!file.write(piece))
+            return failWrite(file.errorString());
     }
-    if (struct stat old; ::stat(target.constData(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-    if (!writeAll(fd, next, true)) {
-        ::unlink(temp.constData());
-        return false;
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int e = errno;
-        ::unlink(temp.constData());
-        return failWrite(PathBytes::errorText(e));
-    }
-    return true;
+    return file.commit() || failWrite(file.errorString());
 }
 
 } // namespace
