@@ -249,11 +249,55 @@ QStringList recordsIn(const QString& folder) {
     return out;
 }
 
+// The files that the links of folder name, as a save of it records them.
+QSet<QString> linkedFilesOf(const QString& folder) {
+    QSet<QString> out;
+    const QString real = resolve(folder);
+    for (const QString& item : PathBytes::list(real)) {
+        const QString path = real + QLatin1Char('/') + item;
+        struct stat st;
+        if (PathBytes::linkStat(path, &st) && S_ISLNK(st.st_mode))
+            out.insert(QFileInfo(FileAttributes::linkTarget(path)).absoluteFilePath());
+    }
+    return out;
+}
+
+// Whether a record names only what a save of folder writes: files of the folder, and files its
+// links name, each from a temporary beside it; it removes only files of the folder. Anything
+// else (a hand edit, a record made elsewhere) must not rename or remove a file outside.
+bool staysInFolder(const QString& folder, const Record& record) {
+    const QString prefix = folder + QLatin1Char('/');
+    auto ofFolder = [&prefix](const QString& path) {
+        if (!path.startsWith(prefix))
+            return false;
+        const QStringView name = QStringView(path).mid(prefix.size());
+        return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+               name != QLatin1String("..");
+    };
+    std::optional<QSet<QString>> linked;
+    for (const auto& [temp, file] : record.files) {
+        if (!ofFolder(file)) {
+            if (!linked)
+                linked = linkedFilesOf(folder);
+            if (!linked->contains(file))
+                return false;
+        }
+        if (parentOf(temp) != parentOf(file) || tempFileOf(nameOf(temp)) != nameOf(file))
+            return false;
+    }
+    return std::all_of(record.remove.begin(), record.remove.end(), ofFolder);
+}
+
+// A whole record of a save of folder, or nothing: one cut short, or one that names anything
+// outside what such a save writes, is no record.
 std::optional<Record> readRecord(const QString& folder, const QString& path) {
     QFile file;
     if (!PathBytes::openForReading(file, path))
         return std::nullopt;
-    return decodeRecord(folder, file.readAll());
+    std::optional<Record> record = decodeRecord(folder, file.readAll());
+    if (record && !staysInFolder(folder, *record))
+        return std::nullopt;
+    return record;
 }
 
 // Writes a record whole and flushes it; nothing is left when that fails.

@@ -4,11 +4,16 @@
 // file; the save itself runs in a grandchild that is killed at a step.
 #include "ChannelsTestSupport.h"
 
+#include <QCryptographicHash>
+#include <QtEndian>
+
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 
 #include "channels/FolderSwap.h"
 #include "platform/sys/PathBytes.h"
+#include "support/OtherProgramLock.h"
 
 namespace {
 namespace save_cut {
@@ -40,6 +45,65 @@ RawFiles withoutLeftovers(RawFiles files) {
     files.removeIf([](const auto& file) { return file.key().contains(".saving-"); });
     return files;
 }
+
+const char kFiller[] = ".filler";
+
+// Fills the file system of folder to its last byte with a file named kFiller.
+bool fillDisk(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder + "/" + kFiller);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray chunk(64 * 1024, 'x');
+    ssize_t n;
+    while ((n = ::write(fd, chunk.constData(), size_t(chunk.size()))) > 0) {
+    }
+    // The last part of a page, byte by byte.
+    while ((n = ::write(fd, "x", 1)) > 0) {
+    }
+    const bool full = n < 0 && errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+// A record of a save file by file as the program writes one: the magic, the renames (temporary,
+// file) and the removals, each path after its length (4 bytes, big-endian), then a SHA-256 of
+// all before it.
+QByteArray recordBytes(const QList<QPair<QByteArray, QByteArray>>& renames,
+                       const QList<QByteArray>& removals) {
+    QByteArray out = "veltrano renames 1\n";
+    auto count = [&out](qsizetype n) {
+        const quint32 big = qToBigEndian(quint32(n));
+        out.append(reinterpret_cast<const char*>(&big), sizeof big);
+    };
+    auto bytes = [&](const QByteArray& b) {
+        count(b.size());
+        out.append(b);
+    };
+    count(renames.size());
+    for (const auto& [temp, file] : renames) {
+        bytes(temp);
+        bytes(file);
+    }
+    count(removals.size());
+    for (const QByteArray& file : removals)
+        bytes(file);
+    out.append(QCryptographicHash::hash(out, QCryptographicHash::Sha256));
+    return out;
+}
+
+// Shows waits as the program does, with what the test does when one is shown.
+class WaitingHost : public RecordingHost {
+public:
+    int waits = 0;
+    std::function<void(const std::function<void()>& endWait)> onWait;
+
+    void showWait(const QString&, const std::function<void()>& endWait) override {
+        ++waits;
+        if (onWait)
+            onWait(endWait);
+    }
+};
 
 // Runs body in a child as result; kCannotHere skips the test.
 #define CUT_IN_CHILD(result, ...)                                                                            \
@@ -116,6 +180,32 @@ protected:
             });
             return SaveUserSettings(where) ? 0 : 1;
         });
+    }
+
+    // Saves in a grandchild killed at the first rename of its record: a whole record stays.
+    int saveKilledAtFirstRename() {
+        return inChild([this] {
+            bool recorded = false;
+            FolderSwap::setStepHook([&recorded](FolderSwap::Step step) {
+                recorded = recorded || step == FolderSwap::Step::Record;
+                if (recorded && step == FolderSwap::Step::FileInPlace)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            return SaveUserSettings(folder) ? 0 : 1;
+        });
+    }
+
+    // The set saved with the edit of openAndEdit(), from a copy of the folder as it is now; the
+    // folder is then as it was.
+    CutState savedOnce() {
+        const CutState was = state();
+        openAndEdit();
+        if (saveKilledAt(0, folder) != 0)
+            return {};
+        const CutState fresh = state();
+        putBack(was);
+        return fresh;
     }
 
     QString shown() const { return host.sheets.join(" | "); }
@@ -377,8 +467,8 @@ TEST_F(SaveCutTest, AFailedRenameIsNotFinishedByTheNextOpen) {
 }
 
 // The record holds names as bytes: names that are not UTF-8, with a line break, with bytes
-// that a text record would take for its own, in the folder and in another folder; a save cut
-// after its first rename is finished with every one of them.
+// that a text record would take for its own, in the folder and in another folder one of its
+// links names; a save cut after its first rename is finished with every one of them.
 TEST_F(SaveCutTest, TheRecordKeepsNamesInAnyBytes) {
     GTEST_FLAG_SET(death_test_style, "fast");
     const QString dir = makeFolder("bytes", {});
@@ -389,7 +479,10 @@ TEST_F(SaveCutTest, TheRecordKeepsNamesInAnyBytes) {
     QList<QPair<QString, QString>> files;
     for (const QByteArray& name : names)
         files.append({QString(), PathBytes::decode(rawDir + name)});
-    files.append({QString(), PathBytes::decode(QFile::encodeName(other) + "/elsewhere\xe9")});
+    // A file elsewhere is one a link of the folder names.
+    const QByteArray elsewhere = QFile::encodeName(other) + "/elsewhere\xe9";
+    files.append({QString(), PathBytes::decode(elsewhere)});
+    ASSERT_EQ(::symlink(elsewhere.constData(), (rawDir + "elsewhere\xe9").constData()), 0);
     const QString gone = PathBytes::decode(rawDir + "gone\xe9");
     ASSERT_TRUE(writeRawFile(PathBytes::encode(gone), "old"));
     QString why;
@@ -421,11 +514,222 @@ TEST_F(SaveCutTest, TheRecordKeepsNamesInAnyBytes) {
     RawFiles fresh;
     for (const QByteArray& name : names)
         fresh.insert(name, "new " + rawDir + name);
+    fresh.insert("elsewhere\xe9", "new " + elsewhere);
     EXPECT_EQ(rawFilesOf(dir), fresh);
-    const QByteArray elsewhere = PathBytes::encode(files.last().second);
     EXPECT_EQ(rawFilesOf(QFile::encodeName(other)),
               (RawFiles{{elsewhere.mid(elsewhere.lastIndexOf('/') + 1), "new " + elsewhere}}));
     EXPECT_FALSE(FolderSwap::finishCutSave(dir, &why)) << "finished twice";
+}
+
+// The disk full just when the record is to be written (another program filled it after the
+// files were written): the save fails with one message that says why and that nothing changed,
+// the folder is the old set byte for byte with nothing beside, and the next open changes nothing.
+TEST_F(SaveCutTest, ADiskFullWhenTheRecordIsWrittenLeavesTheOldSet) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        openAndEdit();
+        bool reached = false, filled = false;
+        FolderSwap::setStepHook([&](FolderSwap::Step step) {
+            if (step == FolderSwap::Step::Record && !reached) {
+                reached = true;
+                filled = fillDisk(folder);
+            }
+            return true;
+        });
+        host.sheets.clear();
+        host.messages.clear();
+        const bool saved = SaveUserSettings(folder);
+        FolderSwap::setStepHook({});
+        if (!reached || !filled) {
+            std::fprintf(stderr, "record step reached %d, disk filled %d\n", reached, filled);
+            return 1;
+        }
+        if (saved || host.sheets.size() != 1 || !host.messages.isEmpty() ||
+            !shown().contains("No space left on device") ||
+            shown().count("Nothing in the folder was changed.") != 1) {
+            std::fprintf(stderr, "saved %d, said %s\n", saved,
+                         qPrintable((host.sheets + host.messages).join(" | ")));
+            return 2;
+        }
+        auto withoutFiller = [this] {
+            CutState now = state();
+            now.folder.remove(kFiller);
+            return now;
+        };
+        if (withoutFiller() != old || !savingLeftovers(folder).isEmpty() ||
+            !savingLeftovers(shared).isEmpty()) {
+            std::fprintf(stderr, "the folder is not the old set, left: %s\n",
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
+            return 3;
+        }
+        // The disk still full.
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        if (withoutFiller() != old || !host.sheets.isEmpty()) {
+            std::fprintf(stderr, "the open changed the folder or said %s\n", qPrintable(shown()));
+            return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A save cut short leaves a whole record while another program holds the folder's lock: nothing
+// of the record or its temporaries is touched meanwhile (by an open whose wait is cancelled, or
+// a finish or clean-up without the lock); once the other lets go, the waiting open finishes the
+// save, the set is wholly new and the open says so.
+TEST_F(SaveCutTest, ACutSaveIsFinishedOnlyOnceAnotherProgramLetsGoOfTheFolder) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty()) {
+            std::fprintf(stderr, "the save without a kill failed\n");
+            return 1;
+        }
+        openAndEdit();
+        if (saveKilledAtFirstRename() != -1) {
+            std::fprintf(stderr, "the save was not killed\n");
+            return 2;
+        }
+        const CutState cut = state();
+        const bool recordLeft =
+            std::any_of(cut.folder.keyBegin(), cut.folder.keyEnd(),
+                        [](const QByteArray& n) { return n.startsWith(".veltrano-renames.saving-"); });
+        if (!recordLeft || savingLeftovers(folder).size() < 2 || cut == fresh) {
+            std::fprintf(stderr, "the cut save left no whole record: %s\n",
+                         qPrintable(savingLeftovers(folder).join(", ")));
+            return 3;
+        }
+        OtherProgramLock other(folder);
+        if (!other.holding()) {
+            std::fprintf(stderr, "the other program did not take the lock\n");
+            return 4;
+        }
+        QString why;
+        const bool finished = FolderSwap::finishCutSave(folder, &why);
+        FolderSwap::removeFileLeftovers(folder);
+        if (finished || !why.isEmpty() || state() != cut) {
+            std::fprintf(stderr, "without the lock: finished %d, said %s, folder changed %d\n", finished,
+                         qPrintable(why), state() != cut);
+            return 5;
+        }
+        WaitingHost waiting;
+        BouquetsModule::setHost(&waiting);
+        waiting.onWait = [](const std::function<void()>& endWait) { endWait(); };
+        OpenSettingsFolder(folder, false);
+        if (waiting.waits != 1 || state() != cut || !waiting.sheets.isEmpty()) {
+            std::fprintf(stderr, "a cancelled wait: %d waits, folder changed %d, said %s\n", waiting.waits,
+                         state() != cut, qPrintable(waiting.sheets.join(" | ")));
+            return 6;
+        }
+        bool untouchedWhileHeld = false;
+        waiting.onWait = [&](const std::function<void()>&) {
+            untouchedWhileHeld = state() == cut;
+            other.letGo();
+        };
+        OpenSettingsFolder(folder, false);
+        BouquetsModule::setHost(&host);
+        const QString said = waiting.sheets.join(" | ");
+        if (waiting.waits != 2 || !untouchedWhileHeld) {
+            std::fprintf(stderr, "%d waits, the folder untouched while held %d\n", waiting.waits,
+                         untouchedWhileHeld);
+            return 7;
+        }
+        if (state() != fresh || !said.contains("had been cut short and was finished now") ||
+            !savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty()) {
+            std::fprintf(stderr, "once let go: wholly new %d, said %s, left %s\n", state() == fresh,
+                         qPrintable(said),
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
+            return 8;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A file named like the record that a hand edit or another stick put there (garbage, or whole but
+// naming paths outside the folder) never makes the open rename or remove anything outside the
+// folder or beside the files its links name; the folder keeps its set, and what lies beside it
+// under a temporary's name goes. A record naming only the folder's files and the file of one of
+// its links is finished, as a save's own is.
+TEST_F(SaveCutTest, AForeignRecordTouchesNothingOutsideTheFolder) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        const QString outside = path("outside");
+        QDir().mkpath(outside);
+        const QByteArray out = QFile::encodeName(outside) + "/";
+        const QByteArray sharedBytes = QFile::encodeName(shared) + "/";
+        const RawFiles outsideFiles{
+            {"victim", "victim old\n"}, {"gone", "gone old\n"}, {".victim.saving-abc123", "hostile\n"}};
+        // Relative paths are taken from the folder, as a program started there would.
+        if (!writeRawFiles(outside, outsideFiles) || ::chdir(QFile::encodeName(folder).constData()) != 0)
+            return 1;
+        const QByteArray up = "../../outside/";
+        const QByteArray inFolderTemp = ".lamedb.saving-abc123";
+        const struct {
+            const char* what;
+            QByteArray record;
+        } foreign[] = {
+            {"garbage", QByteArray("veltrano renames 1\n\0\0\0\1garbage", 30) + QByteArray(32, '\xee')},
+            {"a rename outside, relative", recordBytes({{up + ".victim.saving-abc123", up + "victim"}}, {})},
+            {"a rename outside, absolute",
+             recordBytes({{out + ".victim.saving-abc123", out + "victim"}}, {})},
+            {"a temporary of the folder renamed outside", recordBytes({{inFolderTemp, out + "victim"}}, {})},
+            {"a temporary of the folder renamed outside, relative",
+             recordBytes({{inFolderTemp, up + "victim"}}, {})},
+            {"a removal outside, relative", recordBytes({}, {up + "gone"})},
+            {"a removal outside, absolute", recordBytes({}, {out + "gone"})},
+            {"a removal of the folder's own file and one outside", recordBytes({}, {"lamedb", out + "gone"})},
+            {"a rename of the folder's and one outside",
+             recordBytes({{inFolderTemp, "lamedb"}, {out + ".victim.saving-abc123", out + "victim"}}, {})},
+        };
+        const QByteArray record = QFile::encodeName(folder) + "/.veltrano-renames.saving-abc123";
+        for (const auto& c : foreign) {
+            putBack(old);
+            writeRawFiles(outside, outsideFiles);
+            if (!writeRawFile(record, c.record) ||
+                !writeRawFile(QFile::encodeName(folder) + "/" + inFolderTemp, "hostile\n"))
+                return 2;
+            host.sheets.clear();
+            OpenSettingsFolder(folder, false);
+            if (rawFilesOf(outside) != outsideFiles) {
+                std::fprintf(stderr, "%s: the open changed files outside the folder\n", c.what);
+                return 3;
+            }
+            if (state() != old || shown().contains("cut short")) {
+                std::fprintf(stderr, "%s: the folder is not its old set, left %s, said %s\n", c.what,
+                             qPrintable(savingLeftovers(folder).join(", ")), qPrintable(shown()));
+                return 4;
+            }
+        }
+        // The program's own kind of record, in these bytes: the folder's file and a linked one.
+        putBack(old);
+        const QByteArray linkedTemp = sharedBytes + "." + kLinkedBouquet + ".saving-abc123";
+        if (!writeRawFile(record,
+                          recordBytes({{inFolderTemp, "lamedb"}, {linkedTemp, sharedBytes + kLinkedBouquet}},
+                                      {"bouquets.radio"})) ||
+            !writeRawFile(QFile::encodeName(folder) + "/" + inFolderTemp, "new lamedb\n") ||
+            !writeRawFile(linkedTemp, "new linked\n"))
+            return 5;
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        CutState expected = old;
+        expected.folder["lamedb"] = "new lamedb\n";
+        expected.folder[kLinkedBouquet] = "new linked\n";
+        expected.shared[kLinkedBouquet] = "new linked\n";
+        expected.folder.remove("bouquets.radio");
+        if (state() != expected || !shown().contains("had been cut short and was finished now")) {
+            std::fprintf(stderr, "the program's own record was not finished: said %s\n", qPrintable(shown()));
+            return 6;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
 } // namespace save_cut
