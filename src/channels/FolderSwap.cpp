@@ -759,24 +759,7 @@ void recover(const QString& target) {
 namespace FolderSwap {
 
 bool sameFile(const QString& a, const QString& b) {
-    struct stat sa, sb;
-    if (!PathBytes::fileStat(a, &sa) || !PathBytes::fileStat(b, &sb) || sa.st_dev != sb.st_dev)
-        return false;
-    if (sa.st_ino == sb.st_ino)
-        return true;
-    // Through FUSE without inode numbers of its own (exFAT there), a file has one number for each
-    // name it is looked up by: two spellings of a name in one folder are one file where the
-    // folder lists only one of them.
-    const qsizetype slashA = a.lastIndexOf(QLatin1Char('/'));
-    const qsizetype slashB = b.lastIndexOf(QLatin1Char('/'));
-    const QString folder = a.left(slashA);
-    const QString nameA = a.mid(slashA + 1);
-    const QString nameB = b.mid(slashB + 1);
-    if (slashA < 0 || folder != b.left(slashB) || nameA == nameB ||
-        nameA.compare(nameB, Qt::CaseInsensitive) != 0)
-        return false;
-    const QStringList items = PathBytes::list(folder.isEmpty() ? QStringLiteral("/") : folder);
-    return !items.contains(nameA) || !items.contains(nameB);
+    return FolderWalk::sameFile(a, b);
 }
 
 } // namespace FolderSwap

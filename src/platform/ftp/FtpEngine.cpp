@@ -5,11 +5,14 @@
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/FileNames.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -46,6 +49,9 @@ const QString kTaskRename = QStringLiteral("Renaming File...");
 const QString kTaskChmod = QStringLiteral("Changing Permissions...");
 const QString kTaskCommand = QStringLiteral("Sending Command...");
 const QString kStatusCwd = QStringLiteral("Changing Directories");
+// A name that the local disk takes for one this download has written already (%1 the new, %2 the earlier).
+const QString kNotBeside = QStringLiteral(
+    "Cannot keep %1 beside %2: the disk takes both names for one (it does not tell letter cases apart)");
 
 QString quotedName(const QString& path) {
     return '"' + (path == "/" ? path : path.section('/', -1)) + '"';
@@ -888,6 +894,7 @@ bool Engine::simpleCommands(const QList<QByteArray>& commands, FTPResponse& resp
 
 void Engine::doQueue(const Job& job) {
     bool stopped = false;
+    m_written.clear();
     for (int i = 0; i < job.actions.size(); ++i) {
         if (jobAborted())
             return;
@@ -913,6 +920,7 @@ void Engine::doQueue(const Job& job) {
             break;
         }
     }
+    m_written.clear();
     emitLast(Event::QueueCompleted, {}, {}, stopped);
 }
 
@@ -1082,6 +1090,10 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     Outcome o;
     if (!safe(remote, &o))
         return fail(o, response);
+    // Two files of the receiver whose names differ in letter case only are one on a stick: the
+    // second would replace the first.
+    if (const QString other = writtenAs(local); !other.isEmpty())
+        return failLocally(kNotBeside.arg(local, other), response);
     // The old local file stays until the new one is complete; the name is written as the
     // receiver spells it.
     PathBytes::SaveFile target(local);
@@ -1102,6 +1114,7 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     const qint64 size = target.size();
     if (!target.commit())
         return failLocally(QStringLiteral("Cannot write %1: %2").arg(local, target.errorString()), response);
+    written(local);
     fileDone(remote, local, a, size, false);
     return true;
 }
@@ -1160,8 +1173,16 @@ void Engine::directoryDone(const QString& remote, const QString& local, const FT
 
 bool Engine::downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
                           int depth, FTPResponse& response) {
-    if (depth > kMaxDepth || !PathBytes::makePath(local))
+    if (depth > kMaxDepth)
         return failLocally(QStringLiteral("Cannot create the folder %1").arg(local), response);
+    // Merged into one on a stick, the two folders' files would replace each other.
+    if (const QString other = writtenAs(local); !other.isEmpty())
+        return failLocally(kNotBeside.arg(local, other), response);
+    if (!PathBytes::makePath(local))
+        return failLocally(
+            QStringLiteral("Cannot create the folder %1: %2").arg(local, PathBytes::errorText(errno)),
+            response);
+    written(local);
     progress(kTaskDownloadDir, kStatusCwd);
     QList<FTPListItemOriginal> entries;
     if (!listFolder(remote, entries, response))
@@ -1186,6 +1207,29 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
         }
     }
     return ok;
+}
+
+namespace {
+
+// Where names that differ in letter case only are looked up together.
+QString writtenKey(const QString& local) {
+    const qsizetype slash = local.lastIndexOf(QLatin1Char('/'));
+    return local.left(slash + 1) + FolderWalk::toUpper(local.mid(slash + 1));
+}
+
+} // namespace
+
+QString Engine::writtenAs(const QString& local) const {
+    for (const QString& earlier : m_written.value(writtenKey(local)))
+        if (earlier != local && FolderWalk::sameFile(earlier, local))
+            return earlier;
+    return {};
+}
+
+void Engine::written(const QString& local) {
+    QStringList& spellings = m_written[writtenKey(local)];
+    if (!spellings.contains(local))
+        spellings << local;
 }
 
 bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,

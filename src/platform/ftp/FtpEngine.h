@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringConverter>
@@ -178,6 +179,10 @@ private:
     bool deleteFile(const QString& remote, FTPResponse& response);
     bool deleteTree(const QString& remote, int depth, FTPResponse& response);
     bool jobAborted() const;
+    // A local file or folder this queue has written already that the disk takes local for under
+    // another spelling (a disk blind to letter case); empty when there is none.
+    QString writtenAs(const QString& local) const;
+    void written(const QString& local);
     // Success events of transfers: the final Transfer figure, then FileComplete / DirectoryComplete.
     void fileDone(const QString& remote, const QString& local, const FTPAction& a, qint64 size, bool upload);
     void directoryDone(const QString& remote, const QString& local, const FTPAction& a, bool upload);
@@ -203,6 +208,8 @@ private:
     std::atomic<int> m_fd{-1};
     bool m_dead = false; // the connection failed for good; the thread ends after this job
     bool m_freshConnection = false;
+    // What the running queue has written locally, by folder and upper-case name.
+    QHash<QString, QStringList> m_written;
 
     std::mutex m_mutex;
     std::condition_variable m_cv;

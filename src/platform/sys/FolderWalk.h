@@ -34,4 +34,8 @@ QStringList files(const QString& folder, bool hidden = true);
 // as they are (Qt's own mapping turns them into U+FFFD, so that such names would become one).
 QString toUpper(const QString& name);
 
+// Whether two paths name one file: on a disk blind to letter case, "Satellites.xml" and
+// "satellites.xml" do. False where either is missing.
+bool sameFile(const QString& a, const QString& b);
+
 } // namespace FolderWalk

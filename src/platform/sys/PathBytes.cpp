@@ -231,7 +231,13 @@ bool makePath(const QString& path) {
     if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST)
         return false;
     struct stat st;
-    return ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(bytes.constData(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 SaveFile::SaveFile(const QString& path) : m_target(encode(path)) {

@@ -48,7 +48,7 @@ bool writeAll(int fd, const char* data, qint64 size);
 QString errorText(int error);
 
 // Makes the folder path and every missing one above it (0777 less the umask); true when path is
-// a folder then.
+// a folder then, else false with errno set.
 bool makePath(const QString& path);
 
 // A file written under a hidden temporary name beside path and renamed over it by commit(), as
