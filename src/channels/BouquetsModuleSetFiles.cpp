@@ -15,6 +15,7 @@
 #include "channels/ServiceModul.h"
 #include "core/ChannelFiles.h"
 #include "receiver/Dreambox.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
 namespace BouquetsModule::detail {
@@ -32,12 +33,6 @@ const SetFileForm::Form* formFor(const QString& name) {
     const auto& forms = state().Forms;
     const auto it = forms.constFind(itemOf(name));
     return it == forms.constEnd() ? nullptr : &*it;
-}
-
-bool sameFile(const QString& a, const QString& b) {
-    struct stat sa, sb;
-    return PathBytes::fileStat(a, &sa) && PathBytes::fileStat(b, &sb) && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 // What the save notes of rights it could not carry over: only a save that replaces the
@@ -115,7 +110,7 @@ QString replaceFile(const QString& target, const std::function<bool(const QStrin
 // name for it when the save replaces its folder, a copy otherwise (two folders never share
 // a file that an editor could change in both). A copy keeps the file's mode and times.
 bool keep(const QString& source, const QString& target) {
-    if (sameFile(source, target))
+    if (FolderWalk::sameFile(source, target))
         return true;
     SaveContext* save = currentSave();
     // Set only where the save replaces the folder source is in: there a link stays a link;

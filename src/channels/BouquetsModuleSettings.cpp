@@ -459,8 +459,9 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     return false;
 }
 
-// Finishes a save file by file of folder (a resolved path) that a crash cut short, and says so.
-void finishCutSave(const QString& folder, const QString& name) {
+// Finishes a save file by file of folder (a resolved path) that a crash cut short, and says so;
+// then removes what is left of saves cut short before their files were all written.
+void clearCutSave(const QString& folder, const QString& name) {
     QString why;
     if (FolderSwap::finishCutSave(folder, &why))
         host().showInfo(
@@ -471,6 +472,7 @@ void finishCutSave(const QString& folder, const QString& name) {
             QStringLiteral("The last save of \"%1\" had been cut short and could not be finished:\n%2")
                 .arg(name, why),
             true);
+    FolderSwap::removeFileLeftovers(folder);
 }
 
 // A folder replaced as it is read each time (a program that takes no lock, saving again and
@@ -486,8 +488,7 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
         return;
     // A save cut short may have left the folder aside: put back before anything is read.
     const QString folder = FolderSwap::restore(given);
-    finishCutSave(FolderSwap::resolve(folder), QFileInfo(given).fileName());
-    FolderSwap::removeFileLeftovers(folder);
+    clearCutSave(FolderSwap::resolve(folder), QFileInfo(given).fileName());
     for (int tries = 1;; ++tries) {
         const FolderRead read(folder, tries == kReadTries);
         if (!readSettingsFolder(folder, justAdding, read))
@@ -799,8 +800,7 @@ bool SaveUserSettings(const QString& folder) {
         return false;
     }
     FolderSwap::recover(path);
-    finishCutSave(path, name);
-    FolderSwap::removeFileLeftovers(path);
+    clearCutSave(path, name);
     QString why;
     if (!FolderSwap::mayReplace(path, &why)) {
         cannotSave(name, why);

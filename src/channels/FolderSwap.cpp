@@ -344,7 +344,7 @@ bool removeOldFiles(const QStringList& remove, const QList<QPair<QString, QStrin
         // in place, also where the disk gives each spelling an inode number of its own.
         if (std::any_of(placed.begin(), placed.end(), [&file](const QPair<QString, QString>& p) {
                 return nameOf(p.second).compare(nameOf(file), Qt::CaseInsensitive) == 0 &&
-                       sameFile(file, p.second);
+                       FolderWalk::sameFile(file, p.second);
             }))
             continue;
         if (stepAllowed(Step::OldRemoved) && PathBytes::remove(file))
@@ -752,14 +752,6 @@ void recover(const QString& target) {
     }
     for (const QString& a : asides)
         FolderWalk::removeTree(a);
-}
-
-} // namespace FolderSwap
-
-namespace FolderSwap {
-
-bool sameFile(const QString& a, const QString& b) {
-    return FolderWalk::sameFile(a, b);
 }
 
 } // namespace FolderSwap

@@ -105,11 +105,3 @@ enum class Step {
 void setStepHook(std::function<bool(Step)> hook);
 
 } // namespace FolderSwap
-
-namespace FolderSwap {
-
-// Whether two paths name one file: on a disk blind to letter case, "Satellites.xml" and
-// "satellites.xml" do. False where either is missing.
-bool sameFile(const QString& a, const QString& b);
-
-} // namespace FolderSwap
