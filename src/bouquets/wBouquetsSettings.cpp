@@ -471,10 +471,7 @@ bool wBouquets::doSaveSettings() {
         return true;
     ServiceModul::ComposeMyServicesFileText();
     CheckFilterButtons();
-    if (!QDir().mkpath(chosen)) {
-        showSheet(L::kErrorSavingSettings());
-        return true;
-    }
+    // The save makes a new folder itself, and says why when it cannot.
     QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), chosen);
     if (!BouquetsModule::SaveUserSettings(chosen)) {
         // A save the user stopped waiting for has said so; nothing failed on disk.

@@ -48,6 +48,12 @@ protected:
         ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
         ASSERT_TRUE(QDir().mkpath(folder));
     }
+
+    // Put in Box pressed as the user presses it.
+    void clickPutInBox() {
+        ASSERT_TRUE(pane->bbPutInBox->isEnabled());
+        QTest::mouseClick(pane->bbPutInBox, Qt::LeftButton);
+    }
 };
 
 } // namespace
@@ -98,7 +104,7 @@ TEST_F(NamesInBytes, PutInBoxSendsNoFileAnEarlierPutLeft) {
     putAnswer = 1;
     std::optional<bool> result;
     auto c = QObject::connect(pane.get(), &wBouquets::settingsPut, [&](bool ok) { result = ok; });
-    pane->PutInBox();
+    ASSERT_NO_FATAL_FAILURE(clickPutInBox());
     waitFor([&] { return result.has_value(); });
     QObject::disconnect(c);
     ASSERT_EQ(result, std::optional<bool>(true)) << sheets.join(" | ").toStdString();
@@ -146,7 +152,7 @@ TEST_F(NamesInBytes, PutInBoxStopsWhereTheUploadFolderCannotBeEmptied) {
 
     putAnswer = 2;
     sheets.clear();
-    pane->PutInBox();
+    ASSERT_NO_FATAL_FAILURE(clickPutInBox());
     EXPECT_TRUE(box.ftpArguments("STOR").isEmpty()) << box.ftpArguments("STOR").join(", ").toStdString();
     ASSERT_EQ(sheets.size(), 1) << sheets.join(" | ").toStdString();
     EXPECT_TRUE(sheets.first().contains("could not be emptied")) << sheets.first().toStdString();

@@ -1,0 +1,191 @@
+// File › Save and File › Save As, pressed as the user presses them in the running program, onto a
+// medium that is read-only (a stick remounted so: a tmpfs in a mount namespace of a child run of
+// this binary): the user reads once, with the system's reason, that nothing in the folder was
+// changed; the medium is as it was and the edit is still unsaved.
+#include "AppWithReceiver.h"
+#include "bouquets/wBouquets.h"
+#include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
+#include "core/LanguageConstants.h"
+#include "support/Focus.h"
+#include "ui/DropOnRowListbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The medium's mount point, set in the child run.
+const char kReadOnlyMedium[] = "VELTRANO_READ_ONLY_MEDIUM";
+
+// Everything on the medium: each item's path in it, with the bytes of each file.
+QMap<QString, QByteArray> everythingOnMedium(const QString& root) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString item = it.next();
+        QFile f(item);
+        out.insert(item.mid(root.size()), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(folder)"));
+    }
+    return out;
+}
+
+bool remountMedium(const QString& medium, bool readOnly) {
+    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+    return ::mount(nullptr, QFile::encodeName(medium).constData(), nullptr, flags, nullptr) == 0;
+}
+
+TEST(SaveByKeyOnAReadOnlyMedium, SaysOnceWhyAndLeavesTheMediumAsItWas) {
+    if (qEnvironmentVariableIsSet(kReadOnlyMedium))
+        return;
+    QTemporaryDir tmp;
+    const QString medium = tmp.filePath("medium");
+    QDir().mkpath(medium);
+    QStringList args;
+    if (::geteuid() != 0)
+        args << "--user"
+             << "--map-root-user";
+    args << "--mount"
+         << "--propagation"
+         << "private"
+         << "--"
+         << "sh"
+         << "-c"
+         << "mount -t tmpfs -o size=4m tmpfs \"$1\" || exit 77; exec \"$2\" "
+            "--gtest_filter=SaveByKeyOnAReadOnlyMediumInChild.*"
+         << "sh" << medium << QCoreApplication::applicationFilePath();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kReadOnlyMedium, medium);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("unshare", args);
+    ASSERT_TRUE(child.waitForFinished(240000)) << "the child run did not end";
+    const QByteArray output = child.readAll();
+    if (child.exitCode() == 77 || output.contains("unshare: "))
+        GTEST_SKIP() << "no mount namespace here: " << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests.")) << output.toStdString();
+}
+
+class SaveByKeyOnAReadOnlyMediumInChild : public AppWithReceiver {
+protected:
+    // The set opened from the medium's root with the Open button, its last TV bouquet removed
+    // with the button, and the medium then made read-only: the window in front, the bouquet
+    // list focused.
+    void openEditAndLock() {
+        medium = qEnvironmentVariable(kReadOnlyMedium);
+        ASSERT_TRUE(remountMedium(medium, false));
+        for (const QString& name :
+             QDir(medium).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QFileInfo(medium + "/" + name).isDir() ? QDir(medium + "/" + name).removeRecursively()
+                                                               : QFile::remove(medium + "/" + name));
+        const QString from = QStringLiteral(FIXTURES_DIR) + "/settings/e2-3360";
+        for (const QString& name : QDir(from).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from + "/" + name, medium + "/" + name));
+
+        main = wMain::instance();
+        AppMainWindow::setToolsPanelValue(wMain::Bouquets);
+        ASSERT_TRUE(waitUntil([] {
+            settle();
+            return !ServiceModul::state().myServices.isEmpty() && !QApplication::activeModalWidget();
+        }));
+        bouquets = pane<wBouquets>(main, wMain::Bouquets);
+        const QString folder = medium;
+        wBouquets::hooks().chooseFolder = [folder](const QString&) { return folder; };
+        wBouquets::hooks().askYesNo = [](const QString&, const QString&) { return true; };
+        QTest::mouseClick(bouquets->bbOpenSettingsFolder, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            settle();
+            return BouquetsModule::state().mySettingsFolder == folder;
+        }));
+        DropOnRowListbox* list = bouquets->lbUserBouquet;
+        list->setListIndex(list->ListCount() - 1);
+        QTest::mouseClick(bouquets->bbRemoveUserBouquet, Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(main->isWindowModified());
+        ASSERT_TRUE(remountMedium(medium, true));
+        before = everythingOnMedium(medium);
+        ASSERT_FALSE(before.isEmpty());
+        ASSERT_TRUE(activateWithFocus(main, list));
+        messages.clear();
+    }
+
+    // The key pressed, and the boxes it brought each answered as it came (AppWithReceiver's
+    // guard) until none is left: a box that waits for the one before is shown by a queued call
+    // once that one is answered, which the second round of events runs.
+    void pressAndSettle(Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(main->windowHandle(), Qt::Key_S, modifiers);
+        ASSERT_TRUE(waitUntil([this] {
+            settle();
+            settle();
+            return !messages.isEmpty() && !anyBoxShowing();
+        }));
+    }
+
+    static bool anyBoxShowing() {
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+                return true;
+        }
+        return false;
+    }
+
+    // One box says why, with the system's reason (and, where a folder was there, that it was
+    // left as it was); the main window's word that the save failed follows it, as after any
+    // failed save.
+    void expectToldOnceAndNothingChanged(bool folderWasThere) {
+        ASSERT_EQ(messages.size(), 2) << messages.join("\n---\n").toStdString();
+        const QString& why = messages.first();
+        EXPECT_TRUE(why.contains("Read-only file system")) << why.toStdString();
+        if (folderWasThere) {
+            EXPECT_TRUE(why.contains("Nothing in the folder was changed.")) << why.toStdString();
+        }
+        EXPECT_EQ(messages.last(), LanguageConstants::kErrorSavingSettings());
+        EXPECT_EQ(everythingOnMedium(medium), before) << "the medium changed";
+        EXPECT_TRUE(main->isWindowModified()) << "the edit is still unsaved";
+    }
+
+    QString medium;
+    wMain* main = nullptr;
+    wBouquets* bouquets = nullptr;
+    QMap<QString, QByteArray> before;
+};
+
+TEST_F(SaveByKeyOnAReadOnlyMediumInChild, SaveInPlace) {
+    // Only in the child run of SaveByKeyOnAReadOnlyMedium.
+    if (!qEnvironmentVariableIsSet(kReadOnlyMedium))
+        return;
+    ASSERT_NO_FATAL_FAILURE(openEditAndLock());
+    ASSERT_NO_FATAL_FAILURE(pressAndSettle(Qt::ControlModifier));
+    expectToldOnceAndNothingChanged(true);
+}
+
+TEST_F(SaveByKeyOnAReadOnlyMediumInChild, SaveAsIntoANewFolder) {
+    if (!qEnvironmentVariableIsSet(kReadOnlyMedium))
+        return;
+    ASSERT_NO_FATAL_FAILURE(openEditAndLock());
+    const QString target = medium + "/new";
+    QStringList asked;
+    wBouquets::hooks().chooseSaveFile = [target, &asked](const QString& prompt, const QString&) {
+        asked << prompt;
+        return target;
+    };
+    ASSERT_NO_FATAL_FAILURE(pressAndSettle(Qt::ControlModifier | Qt::ShiftModifier));
+    wBouquets::hooks().chooseSaveFile = nullptr;
+    EXPECT_EQ(asked.size(), 1) << "the folder was not asked for once";
+    expectToldOnceAndNothingChanged(false);
+    EXPECT_EQ(BouquetsModule::state().mySettingsFolder, medium) << "the open folder changed";
+}
+
+} // namespace
