@@ -206,9 +206,14 @@ private:
         QWidget* from = parentWidget();
         if (!from || !isVisible())
             return;
-        from->removeEventFilter(this);
         QWidget* main = detail::mainWindow();
-        QWidget* to = main && main != from && main->isVisible() ? main : nullptr;
+        // The main window itself going (the program quits with a message up): the message goes
+        // with it. Made a window of its own in the middle of its parent's hiding, it would be
+        // re-created over and over.
+        if (from == main)
+            return;
+        from->removeEventFilter(this);
+        QWidget* to = main && main->isVisible() ? main : nullptr;
         setParent(to, windowFlags());
         setWindowModality(to ? Qt::WindowModal : Qt::ApplicationModal);
         if (to)

@@ -185,6 +185,24 @@ TEST(GlobalsDialogs, ShowInfoForms) {
     hooks().mainWindow = nullptr;
 }
 
+// The main window goes while a message shows on it (the program quits with a message up): the
+// message goes with it, and nothing else is left waiting.
+TEST(GlobalsDialogs, AMessageGoesWithTheMainWindowItShowsOn) {
+    auto* main = new QWidget;
+    hooks().mainWindow = [&] { return main; };
+    main->show();
+    ShowInfo("Saved", true);
+    QPointer<QMessageBox> box = openBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->parentWidget(), main);
+    main->hide();
+    delete main;
+    main = nullptr;
+    EXPECT_TRUE(box.isNull());
+    EXPECT_TRUE(waitUntil([] { return openBox() == nullptr; }));
+    hooks().mainWindow = nullptr;
+}
+
 // Messages that come in a row show one after another, each after the Ok of the one before,
 // and the step that follows a message runs after its Ok.
 TEST(GlobalsDialogs, MessagesInARowWaitForEachOthersOk) {
