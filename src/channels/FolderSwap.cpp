@@ -624,7 +624,8 @@ bool mayReplace(const QString& target, QString* error) {
 QString makeBuildFolder(const QString& target, QString* error) {
     const QString path = leftoverName(target, kSaving);
     if (::mkdir(PathBytes::encode(path).constData(), 0700) != 0) {
-        *error = systemError(QStringLiteral("Could not create"), path);
+        // Named by the folder the user chose: the one beside it is the save's own.
+        *error = systemError(QStringLiteral("Could not create a folder beside"), target);
         return {};
     }
     return path;
