@@ -1,13 +1,10 @@
 #include <QFile>
 #include <QFont>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string_view>
-#include <unistd.h>
 
 #include "app/App.h"
 #include "app/AppMainWindow.h"
@@ -19,48 +16,12 @@
 #include "platform/sys/LocalTimeZone.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
+#include "platform/sys/TerminationSignals.h"
 #include "platform/ui/MenuRoomStyle.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 
 namespace {
-int g_signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
-}
-
-// SIGTERM, SIGINT and SIGHUP (a log-out, a shutdown, systemctl stop, the terminal closing)
-// end the program the normal way, so children are killed and settings written as at a quit
-// from the menu; like the session manager's quit they ask no question (see App::eventFilter).
-// They are caught from the very start; one that comes before the event loop runs waits in the
-// pipe and quits the program once it does.
-void catchTerminationSignals() {
-    if (::pipe(g_signalPipe) != 0)
-        return;
-    struct sigaction sa {};
-    sa.sa_handler = onTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    // Started with nohup, the program outlives its terminal as it was asked to.
-    struct sigaction hangUp {};
-    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
-        sigaction(SIGHUP, &sa, nullptr);
-}
-
-void quitOnTerminationSignals(QApplication& app) {
-    if (g_signalPipe[0] < 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char c;
-        [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
-        QApplication::quit();
-    });
-}
 const char kUsage[] =
     "Usage: veltrano [OPTION...] [FILE...]\n"
     "Manages Enigma1 and Enigma2 satellite receivers over the network.\n"
@@ -152,7 +113,7 @@ int main(int argc, char** argv) {
     if (commandLine.exitStatus)
         return *commandLine.exitStatus;
     LocalTimeZone::pinForProcess();
-    catchTerminationSignals();
+    TerminationSignals::catchAll();
     // The layouts place controls in pixels and size texts in points, where a point is one
     // pixel; at 72 dots per inch texts stay inside their controls. A user's own value wins.
     if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
@@ -170,7 +131,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new MenuRoomStyle);
     QApplication::setApplicationName("Veltrano");
     QApplication::setApplicationVersion(VELTRANO_VERSION);
-    quitOnTerminationSignals(app);
+    TerminationSignals::quitOnThem(app);
     // What a crashed run left in the temp folder goes; folders of running instances stay.
     Paths::removeLeftoverTempFolders();
 

@@ -13,6 +13,11 @@
 
 #include "channels/FolderSwap.h"
 #include "platform/sys/PathBytes.h"
+#include "platform/sys/TerminationSignals.h"
+#include "support/Wait.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 #include "support/OtherProgramLock.h"
 
 namespace {
@@ -275,6 +280,46 @@ TEST_F(SaveCutTest, AKillAtAnyStepEndsWhollyOldOrWhollyNewAfterTheNextOpen) {
             std::fprintf(stderr, "%d kills: %d ended old, %d were finished by the open\n", kills, wasOld,
                          finished);
             return 7;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// The session ends (SIGTERM: a log-out, a shutdown) while a save file by file renames its files,
+// with the program's own handling of the signal: the save runs to its end, the set is wholly new
+// with nothing beside it, and only then does the program quit.
+TEST_F(SaveCutTest, TheSessionEndingDuringTheRenamesLetsTheSaveEndFirst) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty())
+            return 1;
+        openAndEdit();
+        const int ended = inChild([this] {
+            TerminationSignals::catchAll();
+            TerminationSignals::quitOnThem(*QCoreApplication::instance());
+            int renames = 0;
+            FolderSwap::setStepHook([&renames](FolderSwap::Step step) {
+                if (step == FolderSwap::Step::FileInPlace && ++renames == 2)
+                    std::raise(SIGTERM);
+                return true;
+            });
+            if (!SaveUserSettings(folder))
+                return 1;
+            // The quit the signal asked for comes once the event loop runs.
+            QTimer::singleShot(kEventWaitMs, qApp, [] { QCoreApplication::exit(2); });
+            return QCoreApplication::exec() == 0 ? 0 : 2;
+        });
+        if (ended != 0) {
+            std::fprintf(stderr, "the save with SIGTERM ended with %d\n", ended);
+            return 2;
+        }
+        if (state() != fresh || !(savingLeftovers(folder) + savingLeftovers(shared)).isEmpty()) {
+            std::fprintf(stderr, "the set is not the new one, or left %s\n",
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
+            return 3;
         }
         return 0;
     });
