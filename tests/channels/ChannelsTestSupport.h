@@ -25,32 +25,11 @@
 #include "platform/sys/FolderWalk.h"
 #include "channels/ServiceModul.h"
 #include "receiver/Dreambox.h"
+#include "support/ChildProcess.h"
 #include "support/QtPrinting.h"
 
-// Runs body in a child process and answers its exit code; kCannotHere means the child could not
-// set up what it needs here (no mount namespace, no other user).
+// A child could not set up what it needs here (no mount namespace, no other user).
 constexpr int kCannotHere = 77;
-inline int inChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int code = body();
-        std::fflush(nullptr);
-        ::_exit(code);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A tmpfs of this (child) process's own at where, in a new mount namespace; options as mount(8)
-// takes them ("size=16m"). False where no mount namespace can be had.
-inline bool mountPrivateTmpfs(const QString& where, const char* options = nullptr) {
-    QDir().mkpath(where);
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0, options) == 0;
-}
 
 // Items by their names' bytes, as the file system holds them (a folder with no bytes): no
 // decoding in between, so that a name that is not UTF-8 is one like any other.

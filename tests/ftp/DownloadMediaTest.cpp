@@ -8,6 +8,7 @@
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "support/CaseBlindDisk.h"
+#include "support/ChildProcess.h"
 #include "support/MachineSkips.h"
 
 #include <cstdio>
@@ -56,28 +57,6 @@ QString described(const QMap<QByteArray, QByteArray>& items) {
     for (auto it = items.cbegin(); it != items.cend(); ++it)
         out << QString::fromUtf8(it.key()) + " (" + QString::fromUtf8(it.value()).trimmed() + ")";
     return out.join(", ");
-}
-
-// Runs body in a child process: its exit code, -1 when it did not end by itself.
-int inOwnProcess(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int code = body();
-        std::fflush(nullptr);
-        ::_exit(code);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A tmpfs at where in a mount namespace of this (child) process's own.
-bool mountOwnTmpfs(const QString& where) {
-    QDir().mkpath(where);
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0, "size=4m") == 0;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -189,7 +168,7 @@ TEST_F(DownloadMediaTest, NamesThatDifferInCaseOnlyAreNotWrittenOverEachOtherOnA
         // pane's engine is to be there when the stick's child is made.)
         const QString ordinary = work.filePath(QString("ordinary%1").arg(n));
         ASSERT_TRUE(QDir().mkpath(ordinary));
-        const int onOrdinary = inOwnProcess([&]() -> int {
+        const int onOrdinary = inChild([&]() -> int {
             QString wrong;
             const QStringList said = downloadInPane(c.selected, ordinary, &wrong);
             if (!wrong.isEmpty() || !said.isEmpty()) {
@@ -272,8 +251,8 @@ TEST_F(DownloadMediaTest, ADownloadOntoAReadOnlyMediumTellsOnceWhyAndChangesNoth
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString medium = work.filePath("medium");
-        const int result = inOwnProcess([&]() -> int {
-            if (!mountOwnTmpfs(medium))
+        const int result = inChild([&]() -> int {
+            if (!mountPrivateTmpfs(medium, "size=4m"))
                 return kNoNamespace;
             if (!writeBytes(medium + "/downloads/a.conf", "old a\n") ||
                 !writeBytes(medium + "/downloads/conf/b.conf", "old b\n"))

@@ -3,6 +3,7 @@
 // once why and that nothing in the folder was changed; the folder is as it was and the edit is
 // still unsaved. The disk is a small tmpfs in a mount namespace of a child run of this binary.
 #include "AppWithReceiver.h"
+#include "OwnTmpfsRun.h"
 #include "bouquets/wBouquets.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
@@ -58,26 +59,12 @@ TEST(SaveByKeyOnAFullDisk, SaysOnceWhyAndLeavesTheFolderAsItWas) {
     QTemporaryDir tmp;
     const QString disk = tmp.filePath("set");
     QDir().mkpath(disk);
-    QStringList args;
-    if (::geteuid() != 0)
-        args << "--user" << "--map-root-user";
-    args << "--mount" << "--propagation" << "private" << "--"
-         << "sh" << "-c"
-         << "mount -t tmpfs -o size=4m tmpfs \"$1\" || exit 77; exec \"$2\" "
-            "--gtest_filter=SaveByKeyOnAFullDiskInChild.*"
-         << "sh" << disk << QCoreApplication::applicationFilePath();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kDisk, disk);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("unshare", args);
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the child run did not end";
-    const QByteArray output = child.readAll();
-    if (child.exitCode() == 77 || output.contains("unshare: "))
-        GTEST_SKIP() << "no mount namespace here: " << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    const OwnTmpfsRun run = runOnOwnTmpfs(disk, kDisk, "SaveByKeyOnAFullDiskInChild.*");
+    ASSERT_TRUE(run.ended) << "the child run did not end";
+    if (run.cannotHere)
+        GTEST_SKIP() << "no mount namespace here: " << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
 }
 
 class SaveByKeyOnAFullDiskInChild : public AppWithReceiver {};

@@ -3,6 +3,7 @@
 // this binary): the user reads once, with the system's reason, that nothing in the folder was
 // changed; the medium is as it was and the edit is still unsaved.
 #include "AppWithReceiver.h"
+#include "OwnTmpfsRun.h"
 #include "bouquets/wBouquets.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
@@ -51,31 +52,12 @@ TEST(SaveByKeyOnAReadOnlyMedium, SaysOnceWhyAndLeavesTheMediumAsItWas) {
     QTemporaryDir tmp;
     const QString medium = tmp.filePath("medium");
     QDir().mkpath(medium);
-    QStringList args;
-    if (::geteuid() != 0)
-        args << "--user"
-             << "--map-root-user";
-    args << "--mount"
-         << "--propagation"
-         << "private"
-         << "--"
-         << "sh"
-         << "-c"
-         << "mount -t tmpfs -o size=4m tmpfs \"$1\" || exit 77; exec \"$2\" "
-            "--gtest_filter=SaveByKeyOnAReadOnlyMediumInChild.*"
-         << "sh" << medium << QCoreApplication::applicationFilePath();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kReadOnlyMedium, medium);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("unshare", args);
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the child run did not end";
-    const QByteArray output = child.readAll();
-    if (child.exitCode() == 77 || output.contains("unshare: "))
-        GTEST_SKIP() << "no mount namespace here: " << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests.")) << output.toStdString();
+    const OwnTmpfsRun run = runOnOwnTmpfs(medium, kReadOnlyMedium, "SaveByKeyOnAReadOnlyMediumInChild.*");
+    ASSERT_TRUE(run.ended) << "the child run did not end";
+    if (run.cannotHere)
+        GTEST_SKIP() << "no mount namespace here: " << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 2 tests.")) << run.output.toStdString();
 }
 
 class SaveByKeyOnAReadOnlyMediumInChild : public AppWithReceiver {

@@ -1,4 +1,5 @@
 #include "support/CaseBlindDisk.h"
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,16 +135,7 @@ int mountAndRun(const QString& mountPoint, const QString& image, const std::func
     }
     // The body runs in a process of its own: the first of a namespace is spared signals it
     // sends itself, and this one unmounts also when the body crashes.
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int code = body();
-        std::fflush(nullptr);
-        ::_exit(code);
-    }
-    int status = 0;
-    const int code =
-        pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = inChild(body);
     if (::umount2(point.constData(), 0) != 0)
         ::umount2(point.constData(), MNT_DETACH);
     return code;
