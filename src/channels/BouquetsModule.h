@@ -61,6 +61,9 @@ struct State {
         QString why;
     };
     QList<UnreadFile> UnreadFiles;
+    // The folder and the text of the last message since the folder's open that a save of it cut
+    // short could not be finished: a save of the folder does not tell it again.
+    QString CutSaveTold;
     // The last SaveUserSettings saved nothing because the user ended its wait for another
     // program that was opening or saving the folder; it said so itself (no disk fault).
     bool SaveWaitCancelled = false;

@@ -122,6 +122,8 @@ struct SaveContext {
     bool failureTold = false;
     // Why the disk did not confirm a file put in place (its folder's flush failed), the first.
     QString notOnDisk;
+    // Why files of the old set that the new one has not could not go yet, and which.
+    QString oldStay;
     // Files of the opened set that could not be read and so not be carried into the folder
     // saved (one other than theirs), each with why.
     QStringList notCarried;

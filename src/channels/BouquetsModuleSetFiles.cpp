@@ -37,14 +37,19 @@ const SetFileForm::Form* formFor(const QString& name) {
 
 // What the save notes of rights it could not carry over: only a save that replaces the
 // folder the files come from tells of them. The real path of each folder is found once a save.
-FileAttributes::Lost* lostRights(SaveContext* save, const QString& from) {
-    if (!save || save->replacing.isEmpty())
-        return nullptr;
-    const QString folder = QFileInfo(from).absolutePath();
+// The real path of the folder holding file, found once a save for each folder.
+QString realFolderOf(SaveContext* save, const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
     auto it = save->realFolders.constFind(folder);
     if (it == save->realFolders.constEnd())
         it = save->realFolders.insert(folder, QFileInfo(folder).canonicalFilePath());
-    return *it == save->replacing ? &save->lost : nullptr;
+    return *it;
+}
+
+FileAttributes::Lost* lostRights(SaveContext* save, const QString& from) {
+    if (!save || save->replacing.isEmpty())
+        return nullptr;
+    return realFolderOf(save, from) == save->replacing ? &save->lost : nullptr;
 }
 
 // Writes the new text of real under a temporary name beside it, with real's rights (or
@@ -53,7 +58,13 @@ FileAttributes::Lost* lostRights(SaveContext* save, const QString& from) {
 QString writeBeside(const QString& real, const std::function<bool(const QString& temp)>& write,
                     FileAttributes::Lost* lost, int modeIfNew) {
     QString error;
-    const QString temp = FolderSwap::makeTempBeside(real, &error);
+    // Beside a file elsewhere that a link of the folder saved names, the temporary is noted in
+    // the folder, so that after a crash the next open of it removes just that one.
+    SaveContext* save = currentSave();
+    const QString elsewhere =
+        save && !save->replacing.isEmpty() && realFolderOf(save, real) != save->replacing ? save->replacing : QString();
+    const QString temp =
+        elsewhere.isEmpty() ? FolderSwap::makeTempBeside(real, &error) : FolderSwap::makeTempElsewhere(elsewhere, real, &error);
     if (temp.isEmpty()) {
         failWrite(error);
         return QString();

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -27,6 +28,7 @@
 #include "receiver/DreamboxHooks.h"
 #include "receiver/ReceiverQueue.h"
 #include "platform/sys/PathBytes.h"
+#include "platform/sys/Paths.h"
 
 namespace BouquetsModule {
 namespace {
@@ -459,20 +461,112 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     return false;
 }
 
-// Finishes a save file by file of folder (a resolved path) that a crash cut short, and says so;
-// then removes what is left of saves cut short before their files were all written.
-void clearCutSave(const QString& folder, const QString& name) {
+// Says what finishing the saves file by file of folder (a resolved path) that were cut short
+// did, at an open or a save: a save does not say again what the folder's open said.
+FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, bool atSave) {
+    FolderSwap::CutSave cut = FolderSwap::finishCutSave(folder);
+    QStringList lines;
+    if (!cut.unfinished.isEmpty()) {
+        lines << QStringLiteral("The last save of \"%1\" had been cut short and could not be finished:\n%2")
+                     .arg(name, cut.unfinished);
+        lines << (cut.readOnly ? QStringLiteral("The medium cannot be written to: the save is finished once it can "
+                                                "be, at the next open or save of the folder.")
+                               : QStringLiteral("The next open or save of the folder finishes it."));
+        if (!atSave && (!cut.readFrom.isEmpty() || !cut.gone.isEmpty()))
+            lines << QStringLiteral("What was read is the set that save leaves.");
+    } else if (cut.finished) {
+        lines << QStringLiteral("The last save of \"%1\" had been cut short and was finished now.").arg(name);
+    } else if (!cut.left.isEmpty()) {
+        lines << QStringLiteral("The last save of \"%1\" had been cut short, and the folder was changed since: "
+                                "that save was not finished.")
+                     .arg(name);
+    }
+    if (!cut.left.isEmpty()) {
+        lines << QStringLiteral("These files were left as they are, as they are not what that save left there: "
+                                "%1.")
+                     .arg(cut.left.join(QStringLiteral(", ")));
+    }
+    if (lines.isEmpty())
+        return cut;
+    const QString text = lines.join(QLatin1Char('\n'));
+    const QString told = folder + QLatin1Char('\n') + text;
+    if (cut.unfinished.isEmpty() || !atSave || state().CutSaveTold != told)
+        host().showInfo(text, true);
+    state().CutSaveTold = cut.unfinished.isEmpty() ? QString() : told;
+    return cut;
+}
+
+// The set a save cut short leaves in a folder, for an open while that save cannot be finished:
+// a folder of links in the program's temp folder, named as the folder, with an item for each
+// item of the folder, linked to where its text is (the temporary of a file the save replaces),
+// and none for the files the save removes. Removed again with this.
+class CutSaveView {
+public:
+    CutSaveView(const QString& folder, const QString& name, const FolderSwap::CutSave& cut) {
+        QByteArray root = PathBytes::encode(Paths::tempFolder() + QStringLiteral("/cut-save-XXXXXX"));
+        if (!::mkdtemp(root.data())) {
+            why = PathBytes::errorText(errno);
+            return;
+        }
+        m_root = PathBytes::decode(root);
+        const QString view = m_root + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("set") : name);
+        if (::mkdir(PathBytes::encode(view).constData(), 0700) != 0) {
+            why = PathBytes::errorText(errno);
+            return;
+        }
+        QHash<QString, QString> readFrom;
+        for (const auto& [item, temp] : cut.readFrom)
+            readFrom.insert(item, temp);
+        const QSet<QString> gone(cut.gone.begin(), cut.gone.end());
+        QSet<QString> linked;
+        auto link = [&](const QString& item, const QString& to) {
+            linked.insert(item);
+            if (::symlink(PathBytes::encode(to).constData(), PathBytes::encode(view + QLatin1Char('/') + item).constData()) ==
+                0)
+                return true;
+            why = PathBytes::errorText(errno);
+            return false;
+        };
+        for (const QString& item : PathBytes::list(folder)) {
+            if (FolderSwap::isTempName(item) || gone.contains(item))
+                continue;
+            if (!link(item, readFrom.value(item, folder + QLatin1Char('/') + item)))
+                return;
+        }
+        for (auto it = readFrom.cbegin(); it != readFrom.cend(); ++it) {
+            if (!linked.contains(it.key()) && !link(it.key(), it.value()))
+                return;
+        }
+        m_folder = view;
+    }
+    ~CutSaveView() {
+        if (!m_root.isEmpty())
+            FolderWalk::removeTree(m_root);
+    }
+    CutSaveView(const CutSaveView&) = delete;
+    CutSaveView& operator=(const CutSaveView&) = delete;
+
+    // The folder to read; empty when it could not be made, and then why says why.
+    const QString& folder() const { return m_folder; }
     QString why;
-    if (FolderSwap::finishCutSave(folder, &why))
-        host().showInfo(
-            QStringLiteral("The last save of \"%1\" had been cut short and was finished now.").arg(name),
-            true);
-    else if (!why.isEmpty())
-        host().showInfo(
-            QStringLiteral("The last save of \"%1\" had been cut short and could not be finished:\n%2")
-                .arg(name, why),
-            true);
-    FolderSwap::removeFileLeftovers(folder);
+
+private:
+    QString m_root;
+    QString m_folder;
+};
+
+// What an open read from view names the folder itself.
+void readFromFolder(const QString& view, const QString& folder) {
+    auto& s = state();
+    if (s.LastOpenedSettingFolder == view)
+        s.LastOpenedSettingFolder = folder;
+    if (s.mySettingsFolder == view)
+        s.mySettingsFolder = folder;
+    const QString prefix = view + QLatin1Char('/');
+    for (auto& u : s.UnreadFiles) {
+        if (u.path.startsWith(prefix))
+            u.path = folder + QLatin1Char('/') + u.path.mid(prefix.size());
+    }
 }
 
 // A folder replaced as it is read each time (a program that takes no lock, saving again and
@@ -488,12 +582,31 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
         return;
     // A save cut short may have left the folder aside: put back before anything is read.
     const QString folder = FolderSwap::restore(given);
-    clearCutSave(FolderSwap::resolve(folder), QFileInfo(given).fileName());
+    const QString real = FolderSwap::resolve(folder);
+    state().CutSaveTold.clear();
+    const FolderSwap::CutSave cut = clearCutSave(real, QFileInfo(given).fileName(), false);
+    // A save that cannot be finished now (a medium that cannot be written to) is read as it
+    // leaves the folder: never the mix of old and new files the folder holds meanwhile.
+    std::optional<CutSaveView> view;
+    QString from = folder;
+    if (!cut.unfinished.isEmpty() && (!cut.readFrom.isEmpty() || !cut.gone.isEmpty())) {
+        view.emplace(real, QFileInfo(folder).fileName(), cut);
+        if (view->folder().isEmpty()) {
+            host().showInfo(QStringLiteral("\"%1\" was not read: it holds part of the old set and part of the "
+                                           "new one, and the set that save leaves could not be put together: %2")
+                                .arg(QFileInfo(given).fileName(), view->why),
+                            true);
+            return;
+        }
+        from = view->folder();
+    }
     for (int tries = 1;; ++tries) {
-        const FolderRead read(folder, tries == kReadTries);
-        if (!readSettingsFolder(folder, justAdding, read))
+        const FolderRead read(from, tries == kReadTries);
+        if (!readSettingsFolder(from, justAdding, read))
             break;
     }
+    if (view)
+        readFromFolder(from, folder);
 }
 
 namespace detail {
@@ -622,11 +735,12 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     }
     detail::SaveContext& save = *detail::currentSave();
     save.direct = true;
-    auto abandon = [&building, &save](const QString& n, const QString& w) {
+    auto abandon = [&building, &save, &path](const QString& n, const QString& w) {
         FolderWalk::removeTree(building);
         for (const auto& [temp, file] : std::as_const(save.throughLinks))
             PathBytes::remove(temp);
         save.throughLinks.clear();
+        FolderSwap::dropTempNotes(path);
         if (!w.isEmpty())
             cannotSave(n, w);
         return false;
@@ -674,7 +788,8 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
                 return abandon(name, QString());
             }
             for (const QString& file : made) {
-                if (!unread.contains(item) || QFile(file).open(QIODevice::ReadOnly))
+                QFile f;
+                if (!unread.contains(item) || PathBytes::openForReading(f, file))
                     toSync << file;
             }
             built.insert(item);
@@ -700,6 +815,7 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     save.throughLinks.clear();
     why.clear();
     if (!FolderSwap::swapIn(building, path, &why, busy)) {
+        FolderSwap::dropTempNotes(path);
         if (!*busy)
             cannotSave(name, why);
         return false;
@@ -732,6 +848,7 @@ bool saveFileByFile(const QString& path, const QString& name) {
         for (const QString& temp : temps())
             PathBytes::remove(temp);
         save.toPlace.clear();
+        FolderSwap::dropTempNotes(path);
         if (!save.failureTold)
             cannotSave(name, (reason.isEmpty() ? QString() : reason + QLatin1Char('\n')) + detail::nothingChangedText());
         return false;
@@ -756,12 +873,13 @@ bool saveFileByFile(const QString& path, const QString& name) {
             remove << ChannelFiles::join(path, item);
     }
     qsizetype placed = 0;
-    const bool inPlace = FolderSwap::putAllInPlace(path, save.toPlace, remove, &why, &placed);
+    const bool inPlace = FolderSwap::putAllInPlace(path, save.toPlace, remove, &why, &placed, &save.oldStay);
     save.toPlace.clear();
     if (!inPlace) {
         if (placed == 0)
             return unchanged(why);
-        // A rename needs no space: this is rare, and the folder is now part new, part old.
+        // A rename needs no space: this is rare, and the folder is part new, part old until the
+        // next open or save finishes it.
         cannotSave(name, why);
         return false;
     }
@@ -800,7 +918,14 @@ bool SaveUserSettings(const QString& folder) {
         return false;
     }
     FolderSwap::recover(path);
-    clearCutSave(path, name);
+    const FolderSwap::CutSave cut = clearCutSave(path, name, true);
+    // A save that could not be finished is finished before another is made; on a medium that
+    // cannot be written to, the save tells that itself.
+    if (!cut.unfinished.isEmpty() && !cut.readOnly) {
+        host().showInfo(QStringLiteral("\"%1\" was not saved: its last save has to be finished first.").arg(name),
+                        true);
+        return false;
+    }
     QString why;
     if (!FolderSwap::mayReplace(path, &why)) {
         cannotSave(name, why);
@@ -848,6 +973,9 @@ bool SaveUserSettings(const QString& folder) {
                                   "\"lamedb\". The receiver or other tools may read either file: remove "
                                   "\"lamedb5\", or have the receiver write it again.");
     }
+    if (!save.oldStay.isEmpty())
+        notices << QStringLiteral("\"%1\" was saved, but not all of its old files could be removed:\n%2")
+                       .arg(name, save.oldStay);
     if (!save.notCarried.isEmpty()) {
         notices << LanguageConstants::kSetFilesUnreadableNotCarried().arg(name) + QLatin1Char('\n') +
                        save.notCarried.join(QLatin1Char('\n'));

@@ -2,6 +2,8 @@
 
 #include "channels/FileAttributes.h"
 #include "channels/FolderLock.h"
+#include "core/ChannelFiles.h"
+#include "platform/sys/FileNames.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -157,15 +160,99 @@ int syncFile(const char* path) {
 
 // The record of a save file by file: a temporary of a file of this name in the folder.
 const QLatin1String kRecordOf("veltrano-renames");
-// Its bytes: the magic, the renames (temporary, file) and the files to remove, each a path as
-// the file system spells it after its length (4 bytes, big-endian), then a SHA-256 of all
-// before it. Any byte can be in a name; a record cut short fails the checksum. A path in the
-// folder itself is kept as its name alone, so the record holds where the folder is mounted next.
-const QByteArray kRecordMagic("veltrano renames 1\n");
+// Its bytes: the magic; the renames, each the temporary, the file, the link of the folder that
+// the file is written through when it is in another folder (else nothing), what the temporary
+// held once on disk and what the file held then; the files to remove, each with what it held;
+// then a SHA-256 of all before it. A path is kept as the file system spells it, after its length
+// (4 bytes, big-endian): any byte can be in a name, and a record cut short fails the checksum. A
+// path in the folder itself is kept as its name alone, so the record holds where the folder is
+// mounted next.
+const QByteArray kRecordMagic("veltrano renames 2\n");
+constexpr qsizetype kHashSize = 32;
+
+// What a path holds: nothing, a file (its size and a SHA-256 of its bytes), a link (the same of
+// its text) or something else. By content, not by inode: a stick mounted again, or on another
+// computer, numbers its files anew.
+struct Identity {
+    enum Kind : quint8 { Missing, File, Link, Other };
+    quint8 kind = Missing;
+    quint64 size = 0;
+    QByteArray hash;
+    bool operator==(const Identity&) const = default;
+};
+constexpr qsizetype kIdentitySize = 1 + 8 + kHashSize;
+
+// Whether what a path holds now is what it held: never for something else than a file or a
+// link, or nothing.
+bool holds(const Identity& now, const Identity& then) {
+    return now.kind != Identity::Other && now == then;
+}
+
+// What path holds now, a link not followed; nothing (errno set) when it cannot be read.
+std::optional<Identity> identityOf(const QString& path) {
+    const QByteArray p = PathBytes::encode(path);
+    struct stat st;
+    if (::lstat(p.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Identity{};
+        return std::nullopt;
+    }
+    Identity id;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (S_ISLNK(st.st_mode)) {
+        char text[PATH_MAX];
+        const ssize_t n = ::readlink(p.constData(), text, sizeof text);
+        if (n < 0)
+            return std::nullopt;
+        hash.addData(QByteArrayView(text, n));
+        id.kind = Identity::Link;
+        id.size = quint64(n);
+    } else if (S_ISREG(st.st_mode)) {
+        const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return std::nullopt;
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                const int e = errno;
+                ::close(fd);
+                errno = e;
+                return std::nullopt;
+            }
+            if (n == 0)
+                break;
+            hash.addData(QByteArrayView(buffer, n));
+            id.size += quint64(n);
+        }
+        ::close(fd);
+        id.kind = Identity::File;
+    } else {
+        id.kind = Identity::Other;
+        return id;
+    }
+    id.hash = hash.result();
+    return id;
+}
+
+struct Rename {
+    QString temp;
+    QString file;
+    QString link;
+    Identity fresh;
+    Identity old;
+};
+
+struct Removal {
+    QString file;
+    Identity old;
+};
 
 struct Record {
-    QList<QPair<QString, QString>> files;
-    QStringList remove;
+    QList<Rename> renames;
+    QList<Removal> removals;
 };
 
 QByteArray recordPath(const QString& folder, const QString& path) {
@@ -182,27 +269,38 @@ void appendBytes(QByteArray& out, const QByteArray& bytes) {
     out.append(bytes);
 }
 
+void appendIdentity(QByteArray& out, const Identity& id) {
+    out.append(char(id.kind));
+    const quint64 big = qToBigEndian(id.size);
+    out.append(reinterpret_cast<const char*>(&big), sizeof big);
+    out.append(id.hash.size() == kHashSize ? id.hash : QByteArray(kHashSize, '\0'));
+}
+
 QByteArray encodeRecord(const QString& folder, const Record& record) {
     QByteArray out = kRecordMagic;
-    appendCount(out, record.files.size());
-    for (const auto& [temp, file] : record.files) {
-        appendBytes(out, recordPath(folder, temp));
-        appendBytes(out, recordPath(folder, file));
+    appendCount(out, record.renames.size());
+    for (const Rename& r : record.renames) {
+        appendBytes(out, recordPath(folder, r.temp));
+        appendBytes(out, recordPath(folder, r.file));
+        appendBytes(out, PathBytes::encode(r.link));
+        appendIdentity(out, r.fresh);
+        appendIdentity(out, r.old);
     }
-    appendCount(out, record.remove.size());
-    for (const QString& file : record.remove)
-        appendBytes(out, recordPath(folder, file));
+    appendCount(out, record.removals.size());
+    for (const Removal& r : record.removals) {
+        appendBytes(out, recordPath(folder, r.file));
+        appendIdentity(out, r.old);
+    }
     out.append(QCryptographicHash::hash(out, QCryptographicHash::Sha256));
     return out;
 }
 
 // The record in bytes, or nothing when they are not a whole one.
 std::optional<Record> decodeRecord(const QString& folder, const QByteArray& bytes) {
-    const qsizetype hashSize = QCryptographicHash::hashLength(QCryptographicHash::Sha256);
-    if (bytes.size() < kRecordMagic.size() + hashSize || !bytes.startsWith(kRecordMagic))
+    if (bytes.size() < kRecordMagic.size() + kHashSize || !bytes.startsWith(kRecordMagic))
         return std::nullopt;
-    const QByteArrayView body(bytes.constData(), bytes.size() - hashSize);
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.right(hashSize))
+    const QByteArrayView body(bytes.constData(), bytes.size() - kHashSize);
+    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.right(kHashSize))
         return std::nullopt;
     qsizetype at = kRecordMagic.size();
     bool ok = true;
@@ -215,56 +313,89 @@ std::optional<Record> decodeRecord(const QString& folder, const QByteArray& byte
         at += 4;
         return qsizetype(n);
     };
-    auto path = [&]() -> QString {
+    auto raw = [&](bool mayBeEmpty) -> QByteArray {
         const qsizetype n = count();
-        if (!ok || n == 0 || body.size() - at < n) {
+        if (!ok || (n == 0 && !mayBeEmpty) || body.size() - at < n) {
             ok = false;
             return {};
         }
-        const QByteArray raw(body.constData() + at, n);
+        const QByteArray out(body.constData() + at, n);
         at += n;
-        const QString text = PathBytes::decode(raw);
-        return raw.contains('/') ? text : folder + QLatin1Char('/') + text;
+        return out;
+    };
+    auto path = [&]() -> QString {
+        const QByteArray r = raw(false);
+        const QString text = PathBytes::decode(r);
+        return r.contains('/') ? text : folder + QLatin1Char('/') + text;
+    };
+    auto identity = [&]() -> Identity {
+        if (!ok || body.size() - at < kIdentitySize || quint8(body.at(at)) > Identity::Other) {
+            ok = false;
+            return {};
+        }
+        Identity id;
+        id.kind = quint8(body.at(at));
+        if (id.kind == Identity::File || id.kind == Identity::Link) {
+            id.size = qFromBigEndian<quint64>(body.constData() + at + 1);
+            id.hash = QByteArray(body.constData() + at + 9, kHashSize);
+        }
+        at += kIdentitySize;
+        return id;
     };
     Record record;
     for (qsizetype i = 0, n = count(); ok && i < n; ++i) {
-        const QString temp = path();
-        const QString file = path();
-        record.files.append({temp, file});
+        Rename r;
+        r.temp = path();
+        r.file = path();
+        const QByteArray link = raw(true);
+        if (link.contains('/'))
+            ok = false;
+        r.link = PathBytes::decode(link);
+        r.fresh = identity();
+        r.old = identity();
+        record.renames.append(r);
     }
-    for (qsizetype i = 0, n = count(); ok && i < n; ++i)
-        record.remove << path();
+    for (qsizetype i = 0, n = count(); ok && i < n; ++i) {
+        Removal r;
+        r.file = path();
+        r.old = identity();
+        record.removals.append(r);
+    }
     if (!ok || at != body.size())
         return std::nullopt;
     return record;
 }
 
-// The records in folder (whole or not).
-QStringList recordsIn(const QString& folder) {
-    QStringList out;
-    for (const QString& item : PathBytes::list(folder)) {
-        if (tempFileOf(item) == kRecordOf && isRegularFile(folder + QLatin1Char('/') + item))
-            out << folder + QLatin1Char('/') + item;
-    }
-    return out;
+// The most a record of a save of a folder of so many items can hold: each item renamed once at
+// most (a file of the folder, or one elsewhere that a link of it names) and removed once at most.
+qint64 largestRecord(qsizetype items) {
+    const qint64 path = 4 + PATH_MAX;
+    const qint64 name = 4 + NAME_MAX;
+    const qint64 perItem = (2 * path + name + 2 * kIdentitySize) + (name + kIdentitySize);
+    return kRecordMagic.size() + 8 + qint64(items) * perItem + kHashSize;
 }
 
-// The files that the links of folder name, as a save of it records them.
-QSet<QString> linkedFilesOf(const QString& folder) {
-    QSet<QString> out;
-    const QString real = resolve(folder);
-    for (const QString& item : PathBytes::list(real)) {
-        const QString path = real + QLatin1Char('/') + item;
-        struct stat st;
-        if (PathBytes::linkStat(path, &st) && S_ISLNK(st.st_mode))
-            out.insert(QFileInfo(FileAttributes::linkTarget(path)).absoluteFilePath());
+// A name the set reads: a link of the folder so named is a file of the set, which a save writes
+// through.
+bool isSetFileName(const QString& name) {
+    static const QLatin1String names[] = {
+        QLatin1String("lamedb"),         QLatin1String("services"),
+        QLatin1String("satellites.xml"), QLatin1String("bouquets.tv"),
+        QLatin1String("bouquets.radio"), QLatin1String("userbouquets.tv.epl"),
+        QLatin1String("userbouquets.radio.epl"), QLatin1String("whitelist"),
+        QLatin1String("blacklist")};
+    for (const QLatin1String& n : names) {
+        if (name.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
     }
-    return out;
+    return (FileNames::isPlain(name) && name.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive)) ||
+           ChannelFiles::isBouquetFileName(name);
 }
 
-// Whether a record names only what a save of folder writes: files of the folder, and files its
-// links name, each from a temporary beside it; it removes only files of the folder. Anything
-// else (a hand edit, a record made elsewhere) must not rename or remove a file outside.
+// Whether a record names only what a save of folder writes: files of the folder, and files that
+// links of it named as files of the set name, each from a temporary beside it; it removes only
+// files of the folder. Anything else (a hand edit, a record made elsewhere) must not rename or
+// remove a file outside.
 bool staysInFolder(const QString& folder, const Record& record) {
     const QString prefix = folder + QLatin1Char('/');
     auto ofFolder = [&prefix](const QString& path) {
@@ -274,27 +405,49 @@ bool staysInFolder(const QString& folder, const Record& record) {
         return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
                name != QLatin1String("..");
     };
-    std::optional<QSet<QString>> linked;
-    for (const auto& [temp, file] : record.files) {
-        if (!ofFolder(file)) {
-            if (!linked)
-                linked = linkedFilesOf(folder);
-            if (!linked->contains(file))
+    for (const Rename& r : record.renames) {
+        if (parentOf(r.temp) != parentOf(r.file) || tempFileOf(nameOf(r.temp)) != nameOf(r.file) ||
+            r.fresh.kind != Identity::File)
+            return false;
+        if (r.link.isEmpty()) {
+            if (!ofFolder(r.file))
                 return false;
+            continue;
         }
-        if (parentOf(temp) != parentOf(file) || tempFileOf(nameOf(temp)) != nameOf(file))
+        const QString link = prefix + r.link;
+        struct stat st;
+        if (!ofFolder(link) || !isSetFileName(r.link) || !PathBytes::linkStat(link, &st) ||
+            !S_ISLNK(st.st_mode) || FileAttributes::linkTarget(link) != r.file)
             return false;
     }
-    return std::all_of(record.remove.begin(), record.remove.end(), ofFolder);
+    return std::all_of(record.removals.begin(), record.removals.end(),
+                       [&ofFolder](const Removal& r) { return ofFolder(r.file); });
 }
 
-// A whole record of a save of folder, or nothing: one cut short, or one that names anything
-// outside what such a save writes, is no record.
-std::optional<Record> readRecord(const QString& folder, const QString& path) {
-    QFile file;
-    if (!PathBytes::openForReading(file, path))
+// A whole record of a save of folder (of so many items), or nothing: one cut short, one larger
+// than any such save writes, or one that names anything outside what such a save writes.
+std::optional<Record> readRecord(const QString& folder, const QString& path, qsizetype items) {
+    const int fd = ::open(PathBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
         return std::nullopt;
-    std::optional<Record> record = decodeRecord(folder, file.readAll());
+    struct stat st;
+    QByteArray bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= largestRecord(items);
+    if (ok) {
+        bytes.resize(qsizetype(st.st_size));
+        qsizetype at = 0;
+        while (ok && at < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            at += ok ? n : 0;
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    std::optional<Record> record = decodeRecord(folder, bytes);
     if (record && !staysInFolder(folder, *record))
         return std::nullopt;
     return record;
@@ -321,103 +474,285 @@ bool writeRecord(const QString& path, const QByteArray& bytes, QString* error) {
     return ok;
 }
 
-// Removes the files of an old set that the new one has not, after the new one is in place.
-// A name that is the very file put in place under another spelling (a disk blind to letter
-// case: "Satellites.xml" is "satellites.xml") is not removed. Answers whether any went.
-bool removeOldFiles(const QStringList& remove, const QList<QPair<QString, QString>>& placed) {
-    if (remove.isEmpty())
-        return false;
-    QSet<QPair<quint64, quint64>> inPlace;
-    for (const auto& [temp, file] : placed) {
-        struct stat st;
-        if (PathBytes::fileStat(file, &st))
-            inPlace.insert({quint64(st.st_dev), quint64(st.st_ino)});
+// The records in folder (whole or not), from its items.
+QStringList recordsIn(const QString& folder, const QStringList& items) {
+    QStringList out;
+    for (const QString& item : items) {
+        if (tempFileOf(item) == kRecordOf && isRegularFile(folder + QLatin1Char('/') + item))
+            out << folder + QLatin1Char('/') + item;
     }
-    bool removed = false;
-    for (const QString& file : remove) {
-        struct stat st;
-        if (!PathBytes::linkStat(file, &st))
-            continue;
-        if (PathBytes::fileStat(file, &st) && inPlace.contains({quint64(st.st_dev), quint64(st.st_ino)}))
-            continue;
-        // On a disk blind to letter case an old "Satellites.xml" is the "satellites.xml" just put
-        // in place, also where the disk gives each spelling an inode number of its own.
-        if (std::any_of(placed.begin(), placed.end(), [&file](const QPair<QString, QString>& p) {
-                return nameOf(p.second).compare(nameOf(file), Qt::CaseInsensitive) == 0 &&
-                       FolderWalk::sameFile(file, p.second);
-            }))
-            continue;
-        if (stepAllowed(Step::OldRemoved) && PathBytes::remove(file))
-            removed = true;
-    }
-    return removed;
+    return out;
 }
 
 // The files named, as a list for the user.
-QString namesOf(const QStringList& files) {
-    QStringList names;
-    for (const QString& file : files)
-        names << nameOf(file);
+QString namesOf(const QStringList& names) {
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
 
-// Puts the files of a record in place, flushes their folders, removes the old files and then
-// the record; resuming: a temporary that is missing has taken its name already.
-bool placeRecorded(const QString& folder, const QString& record, const Record& what, bool resuming,
-                   QString* error, qsizetype* placed, bool* did) {
-    for (qsizetype i = 0; i < what.files.size(); ++i) {
-        const auto& [temp, file] = what.files.at(i);
-        if (resuming && !isRegularFile(temp))
+// A note in a folder of a temporary made elsewhere (beside a file that a link of the folder
+// names), written before the temporary is made: its path, with a SHA-256 of the magic and it;
+// then, once it is made, its device and inode numbers, with a SHA-256 of all before. A crash
+// before the save's record names the temporary leaves the note, from which the next open removes
+// that temporary and nothing else.
+const QLatin1String kNoteOf("veltrano-elsewhere");
+const QByteArray kNoteMagic("veltrano elsewhere 1\n");
+
+struct Note {
+    QString temp;
+    // The temporary's numbers once it was made; without them, it was made only just.
+    std::optional<QPair<quint64, quint64>> made;
+};
+
+std::optional<Note> readNote(const QString& path) {
+    QFile file;
+    if (!PathBytes::openForReading(file, path) || file.size() > kNoteMagic.size() + 4 + PATH_MAX + 2 * kHashSize + 16)
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith(kNoteMagic) || bytes.size() < kNoteMagic.size() + 4)
+        return std::nullopt;
+    const qsizetype n = qsizetype(qFromBigEndian<quint32>(bytes.constData() + kNoteMagic.size()));
+    const qsizetype pathEnd = kNoteMagic.size() + 4 + n;
+    if (n <= 0 || bytes.size() < pathEnd + kHashSize ||
+        QCryptographicHash::hash(QByteArrayView(bytes.constData(), pathEnd), QCryptographicHash::Sha256) !=
+            bytes.mid(pathEnd, kHashSize))
+        return std::nullopt;
+    Note note{PathBytes::decode(bytes.mid(kNoteMagic.size() + 4, n)), std::nullopt};
+    const qsizetype madeEnd = pathEnd + kHashSize + 16;
+    if (bytes.size() == madeEnd + kHashSize &&
+        QCryptographicHash::hash(QByteArrayView(bytes.constData(), madeEnd), QCryptographicHash::Sha256) ==
+            bytes.mid(madeEnd, kHashSize)) {
+        note.made = QPair<quint64, quint64>(qFromBigEndian<quint64>(bytes.constData() + pathEnd + kHashSize),
+                                            qFromBigEndian<quint64>(bytes.constData() + pathEnd + kHashSize + 8));
+    }
+    return note;
+}
+
+// Removes the temporary a note of folder names where it is one a save of folder made: beside a
+// file that a link of the folder, a file of the set, names, and the very file the note was
+// written for (made only just: still empty).
+void removeNoted(const QString& folder, const QStringList& items, const Note& note, const QSet<QString>& recorded) {
+    const QString of = tempFileOf(nameOf(note.temp));
+    if (of.isEmpty() || !QFileInfo(note.temp).isAbsolute() || parentOf(note.temp) == folder ||
+        recorded.contains(note.temp))
+        return;
+    const QString file = parentOf(note.temp) + QLatin1Char('/') + of;
+    const bool linked = std::any_of(items.begin(), items.end(), [&](const QString& item) {
+        const QString link = folder + QLatin1Char('/') + item;
+        struct stat st;
+        return isSetFileName(item) && PathBytes::linkStat(link, &st) && S_ISLNK(st.st_mode) &&
+               FileAttributes::linkTarget(link) == file;
+    });
+    struct stat st;
+    if (!linked || !PathBytes::linkStat(note.temp, &st) || !S_ISREG(st.st_mode))
+        return;
+    if (note.made ? *note.made == QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino)) : st.st_size == 0)
+        PathBytes::remove(note.temp);
+}
+
+// How far a record was put in place.
+struct Placing {
+    // The step that failed, as the system says it, and its errno; empty when none did.
+    QString failed;
+    int failedErrno = 0;
+    // The renames done now.
+    qsizetype placed = 0;
+    // Anything was renamed or removed.
+    bool did = false;
+    // Items left as they are, each "NAME (why)".
+    QStringList left;
+    // After a failure: the new files, the old ones still there, and the new ones not there yet.
+    QStringList fresh, old, missing;
+    // After a failure: items whose new text is in a temporary, and items the save removes that
+    // are still there.
+    QList<QPair<QString, QString>> readFrom;
+    QStringList gone;
+    // The disk did not confirm the renames or removals.
+    QString notOnDisk;
+};
+
+// The item of the folder a rename gives its text: the file, or the link it is written through.
+QString itemOf(const Rename& r) {
+    return r.link.isEmpty() ? nameOf(r.file) : r.link;
+}
+
+// Removes the files of an old set that the new one has not, after the new one is in place. A
+// name that is the very file put in place under another spelling (a disk blind to letter case:
+// "Satellites.xml" is "satellites.xml") is not removed. Resuming, a file goes only while it holds
+// what the record says it held.
+void removeOldFiles(const Record& what, const std::vector<char>& inPlace, bool resuming, Placing& out) {
+    if (what.removals.isEmpty())
+        return;
+    QSet<QPair<quint64, quint64>> inodes;
+    // The files put in place, by folder and name without regard to case: each removal is looked
+    // up, not compared with every one.
+    QHash<QString, QStringList> byName;
+    for (qsizetype i = 0; i < what.renames.size(); ++i) {
+        if (!inPlace[size_t(i)])
             continue;
-        QString why;
-        if (!stepAllowed(Step::FileInPlace)) {
-            why = QStringLiteral("Could not replace \"%1\"").arg(file);
-        } else if (renamePath(temp, file, &why)) {
-            *did = true;
-            if (placed)
-                *placed = i + 1;
+        const QString& file = what.renames.at(i).file;
+        struct stat st;
+        if (PathBytes::fileStat(file, &st))
+            inodes.insert({quint64(st.st_dev), quint64(st.st_ino)});
+        byName[parentOf(file) + QLatin1Char('/') + FolderWalk::toUpper(nameOf(file))] << file;
+    }
+    // Listed once after the renames, not for each file.
+    const FolderWalk::OneListing listing;
+    for (const Removal& r : what.removals) {
+        struct stat st;
+        if (!PathBytes::linkStat(r.file, &st))
+            continue;
+        if (PathBytes::fileStat(r.file, &st) && inodes.contains({quint64(st.st_dev), quint64(st.st_ino)}))
+            continue;
+        // On a disk blind to letter case an old "Satellites.xml" is the "satellites.xml" just put
+        // in place, also where the disk gives each spelling an inode number of its own.
+        const QStringList twins = byName.value(parentOf(r.file) + QLatin1Char('/') + FolderWalk::toUpper(nameOf(r.file)));
+        if (std::any_of(twins.begin(), twins.end(),
+                        [&r](const QString& placed) { return FolderWalk::sameFile(r.file, placed); }))
+            continue;
+        if (resuming) {
+            const std::optional<Identity> now = identityOf(r.file);
+            if (!now) {
+                if (out.failed.isEmpty()) {
+                    out.failedErrno = errno;
+                    out.failed = systemError(QStringLiteral("Could not read"), r.file);
+                }
+                continue;
+            }
+            if (!holds(*now, r.old)) {
+                out.left << QStringLiteral("%1 (changed since)").arg(nameOf(r.file));
+                continue;
+            }
+        }
+        if (!out.failed.isEmpty()) {
+            out.gone << nameOf(r.file);
             continue;
         }
-        // A rename needs no space: this is rare. What did not take its name is the old file.
-        QStringList fresh, old;
-        for (qsizetype j = 0; j < what.files.size(); ++j) {
-            const QString& t = what.files.at(j).first;
-            const bool left = j >= i && (j == i || !resuming || isRegularFile(t));
-            (left ? old : fresh) << what.files.at(j).second;
-            if (left)
-                ::unlink(PathBytes::encode(t).constData());
+        if (stepAllowed(Step::OldRemoved) ? PathBytes::remove(r.file) : (errno = EIO, false)) {
+            out.did = true;
+            continue;
         }
-        PathBytes::remove(record);
-        *error = why;
-        if (!fresh.isEmpty()) {
-            *error += QLatin1Char('\n') +
-                      QStringLiteral("These files are new: %1.\nThese files are still the old ones: %2.")
-                          .arg(namesOf(fresh), namesOf(old));
+        out.failedErrno = errno;
+        out.failed = systemError(QStringLiteral("Could not remove"), r.file);
+        out.gone << nameOf(r.file);
+    }
+}
+
+// Puts the files of a record in place, flushes their folders, removes the old files and then the
+// record. Resuming a save cut short, only what is provably that save's is done: a temporary that
+// holds what the record says takes its name over a file that holds what the save replaced; one
+// that is missing has taken its name already where the file holds the new text. What else a
+// rename finds is left as it is; its temporary goes where it is the save's own. The record stays
+// while a step failed or the disk did not confirm the renames.
+Placing placeRecorded(const QString& folder, const QString& record, const Record& what, bool resuming) {
+    Placing out;
+    // For each rename: its file has the new text (now or before).
+    std::vector<char> inPlace(size_t(what.renames.size()), 0);
+    QStringList ownTempsLeft;
+    auto fail = [&out](const QString& why) {
+        out.failedErrno = errno;
+        out.failed = why;
+    };
+    for (qsizetype i = 0; i < what.renames.size(); ++i) {
+        const Rename& r = what.renames.at(i);
+        if (resuming) {
+            const std::optional<Identity> temp = identityOf(r.temp);
+            const std::optional<Identity> file = temp ? identityOf(r.file) : std::nullopt;
+            if (!temp || !file) {
+                if (out.failed.isEmpty())
+                    fail(systemError(QStringLiteral("Could not read"), !temp ? r.temp : r.file));
+                continue;
+            }
+            if (temp->kind == Identity::Missing) {
+                if (holds(*file, r.fresh))
+                    inPlace[size_t(i)] = 1;
+                else
+                    out.left << QStringLiteral("%1 (changed since, and its new text is gone)").arg(itemOf(r));
+                continue;
+            }
+            if (!holds(*temp, r.fresh)) {
+                out.left << QStringLiteral("%1 (its new text was changed since)").arg(itemOf(r));
+                continue;
+            }
+            if (!holds(*file, r.old) && !holds(*file, r.fresh)) {
+                out.left << QStringLiteral("%1 (changed since)").arg(itemOf(r));
+                ownTempsLeft << r.temp;
+                continue;
+            }
         }
-        return false;
+        if (out.failed.isEmpty()) {
+            QString why;
+            if (!stepAllowed(Step::FileInPlace)) {
+                errno = EIO;
+                why = systemError(QStringLiteral("Could not replace"), r.file);
+            } else if (renamePath(r.temp, r.file, &why)) {
+                inPlace[size_t(i)] = 1;
+                out.did = true;
+                ++out.placed;
+                continue;
+            }
+            fail(why);
+        }
+        // Not in place: the set it leaves reads the item from the temporary.
+        out.readFrom.append({itemOf(r), r.temp});
+        (r.old.kind == Identity::Missing ? out.missing : out.old) << itemOf(r);
+    }
+    for (qsizetype i = 0; i < what.renames.size(); ++i) {
+        if (inPlace[size_t(i)])
+            out.fresh << itemOf(what.renames.at(i));
+    }
+    if (!out.failed.isEmpty()) {
+        removeOldFiles(what, inPlace, resuming, out);
+        return out;
     }
     // No file was flushed on its own: one flush of each folder puts every rename on disk.
     QStringList folders{folder};
-    for (const auto& [temp, file] : what.files) {
-        if (!folders.contains(parentOf(file)))
-            folders << parentOf(file);
+    QSet<QString> seen{folder};
+    for (qsizetype i = 0; i < what.renames.size(); ++i) {
+        const QString parent = parentOf(what.renames.at(i).file);
+        if (inPlace[size_t(i)] && !seen.contains(parent)) {
+            seen.insert(parent);
+            folders << parent;
+        }
     }
-    QString notOnDisk;
     for (const QString& f : std::as_const(folders)) {
         QString why;
-        if (!flushFolder(f, &why) && notOnDisk.isEmpty())
-            notOnDisk = why;
+        if (!flushFolder(f, &why) && out.notOnDisk.isEmpty())
+            out.notOnDisk = why;
     }
-    if (removeOldFiles(what.remove, what.files)) {
-        *did = true;
-        if (notOnDisk.isEmpty())
-            flushFolder(folder, &notOnDisk);
-    }
+    const bool didBefore = out.did;
+    out.did = false;
+    removeOldFiles(what, inPlace, resuming, out);
+    if (out.did && out.notOnDisk.isEmpty())
+        flushFolder(folder, &out.notOnDisk);
+    out.did = out.did || didBefore;
+    if (!out.failed.isEmpty())
+        return out;
+    // A temporary of the save's own whose file changed since is of no use any more.
+    for (const QString& temp : std::as_const(ownTempsLeft))
+        PathBytes::remove(temp);
     // While the renames may not be on disk, the record stays for the next open to finish.
-    if (notOnDisk.isEmpty() && stepAllowed(Step::RecordRemoved) && !PathBytes::remove(record))
-        notOnDisk = systemError(QStringLiteral("Could not remove"), record);
-    *error = notOnDisk;
-    return true;
+    if (out.notOnDisk.isEmpty() && stepAllowed(Step::RecordRemoved) && !PathBytes::remove(record))
+        out.notOnDisk = systemError(QStringLiteral("Could not remove"), record);
+    // Notes of temporaries made elsewhere outlive the record, for one that is not whole.
+    if (!resuming && out.notOnDisk.isEmpty())
+        dropTempNotes(folder);
+    return out;
+}
+
+// The links of folder (from its items) by the file each names, the first by name where several do.
+QHash<QString, QString> linksByFile(const QString& folder, QStringList items) {
+    std::sort(items.begin(), items.end());
+    QHash<QString, QString> out;
+    for (const QString& item : std::as_const(items)) {
+        const QString path = folder + QLatin1Char('/') + item;
+        struct stat st;
+        if (PathBytes::linkStat(path, &st) && S_ISLNK(st.st_mode)) {
+            const QString file = FileAttributes::linkTarget(path);
+            if (!out.contains(file))
+                out.insert(file, item);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -485,6 +820,52 @@ QString makeTempBeside(const QString& file, QString* error) {
     }
 }
 
+QString makeTempElsewhere(const QString& folder, const QString& file, QString* error) {
+    for (;;) {
+        const QString path = leftoverName(file, kSaving);
+        const QString notePath = leftoverName(folder + QLatin1Char('/') + kNoteOf, kSaving);
+        const QByteArray raw = PathBytes::encode(path);
+        QByteArray note = kNoteMagic;
+        appendBytes(note, raw);
+        note.append(QCryptographicHash::hash(note, QCryptographicHash::Sha256));
+        // The note is on disk before the temporary can be.
+        if (!writeRecord(notePath, note, error) || !flushFolder(folder, error)) {
+            PathBytes::remove(notePath);
+            return {};
+        }
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int e = errno;
+            PathBytes::remove(notePath);
+            errno = e;
+            if (e == EEXIST)
+                continue;
+            *error = systemError(QStringLiteral("Could not create"), path);
+            return {};
+        }
+        struct stat st;
+        if (::fstat(fd, &st) == 0) {
+            const quint64 numbers[2] = {qToBigEndian(quint64(st.st_dev)), qToBigEndian(quint64(st.st_ino))};
+            QByteArray made(reinterpret_cast<const char*>(numbers), sizeof numbers);
+            made.append(QCryptographicHash::hash(note + made, QCryptographicHash::Sha256));
+            const int nfd = ::open(PathBytes::encode(notePath).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (nfd >= 0) {
+                PathBytes::writeAll(nfd, made.constData(), made.size());
+                ::close(nfd);
+            }
+        }
+        ::close(fd);
+        return path;
+    }
+}
+
+void dropTempNotes(const QString& folder) {
+    for (const QString& item : PathBytes::list(folder)) {
+        if (tempFileOf(item) == kNoteOf && isRegularFile(folder + QLatin1Char('/') + item))
+            PathBytes::remove(folder + QLatin1Char('/') + item);
+    }
+}
+
 bool putInPlace(const QString& temp, const QString& file, QString* error) {
     const QByteArray t = PathBytes::encode(temp);
     bool ok = syncFile(t.constData()) == 0;
@@ -506,18 +887,57 @@ bool putInPlace(const QString& temp, const QString& file, QString* error) {
 }
 
 bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& files,
-                   const QStringList& remove, QString* error, qsizetype* placed) {
+                   const QStringList& remove, QString* error, qsizetype* placed, QString* stillThere) {
     if (placed)
         *placed = 0;
-    auto dropTemps = [&files] {
+    auto dropTemps = [&files, &folder] {
         for (const auto& [temp, file] : files)
             ::unlink(PathBytes::encode(temp).constData());
+        dropTempNotes(folder);
     };
-    // A record that an earlier finish could not remove would be finished again over this save.
-    if (const QStringList earlier = recordsIn(folder); !earlier.isEmpty()) {
+    const QStringList items = PathBytes::list(folder);
+    // A record that an earlier finish could not finish would be finished again over this save.
+    if (const QStringList earlier = recordsIn(folder, items); !earlier.isEmpty()) {
         dropTemps();
-        *error = QStringLiteral("Could not remove \"%1\"").arg(earlier.first());
+        *error = QStringLiteral("The last save of the folder could not be finished yet (its record \"%1\" is "
+                                "still there).")
+                     .arg(nameOf(earlier.first()));
         return false;
+    }
+    // What every temporary holds and what each file it replaces or removes holds, as the next
+    // open checks before it finishes anything of this save.
+    Record what;
+    QHash<QString, QString> links;
+    bool linksListed = false;
+    auto cannotRead = [&](const QString& path) {
+        *error = systemError(QStringLiteral("Could not read"), path);
+        dropTemps();
+        return false;
+    };
+    for (const auto& [temp, file] : files) {
+        Rename r{temp, file, {}, {}, {}};
+        if (parentOf(file) != folder) {
+            if (!linksListed) {
+                links = linksByFile(folder, items);
+                linksListed = true;
+            }
+            r.link = links.value(file);
+        }
+        const std::optional<Identity> fresh = identityOf(temp);
+        if (!fresh)
+            return cannotRead(temp);
+        const std::optional<Identity> old = identityOf(file);
+        if (!old)
+            return cannotRead(file);
+        r.fresh = *fresh;
+        r.old = *old;
+        what.renames.append(r);
+    }
+    for (const QString& file : remove) {
+        const std::optional<Identity> old = identityOf(file);
+        if (!old)
+            return cannotRead(file);
+        what.removals.append({file, *old});
     }
     const QString record = leftoverName(folder + QLatin1Char('/') + kRecordOf, kSaving);
     bool ok = true;
@@ -526,7 +946,7 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
         *error = systemError(QStringLiteral("Could not write"), record);
         ok = false;
     } else {
-        ok = writeRecord(record, encodeRecord(folder, Record{files, remove}), error);
+        ok = writeRecord(record, encodeRecord(folder, what), error);
     }
     // The record counts once its name is on disk too.
     if (ok && !flushFolder(folder, error)) {
@@ -537,71 +957,88 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
         dropTemps();
         return false;
     }
-    bool did = false;
-    return placeRecorded(folder, record, Record{files, remove}, false, error, placed, &did);
+    const Placing done = placeRecorded(folder, record, what, false);
+    if (placed)
+        *placed = done.placed;
+    if (!done.failed.isEmpty() && done.placed == 0) {
+        // Nothing changed: the save is undone whole.
+        dropTemps();
+        PathBytes::remove(record);
+        *error = done.failed;
+        return false;
+    }
+    if (!done.failed.isEmpty() && (!done.old.isEmpty() || !done.missing.isEmpty())) {
+        // A rename needs no space: this is rare (a failing or pulled medium). The record and the
+        // temporaries stay, so the next open or save puts the rest in place.
+        QStringList lines{done.failed, QStringLiteral("These files are new: %1.").arg(namesOf(done.fresh))};
+        if (!done.old.isEmpty())
+            lines << QStringLiteral("These files are still the old ones: %1.").arg(namesOf(done.old));
+        if (!done.missing.isEmpty())
+            lines << QStringLiteral("These new files are not there yet: %1.").arg(namesOf(done.missing));
+        lines << QStringLiteral("The save is unfinished: the next open or save of the folder finishes it.");
+        *error = lines.join(QLatin1Char('\n'));
+        return false;
+    }
+    *error = done.notOnDisk;
+    if (!done.failed.isEmpty() && stillThere) {
+        // Every file is in place; files of the old set are still there.
+        *stillThere = done.failed + QLatin1Char('\n') +
+                      QStringLiteral("These files of the old set are still there: %1. The next open or save of "
+                                     "the folder removes them.")
+                          .arg(namesOf(done.gone));
+    }
+    return true;
 }
 
-bool finishCutSave(const QString& folder, QString* error) {
+CutSave finishCutSave(const QString& folder) {
+    CutSave out;
     const FolderLock lock = FolderLock::tryTake(folder);
     if (!lock.held())
-        return false;
-    bool finished = false;
-    for (const QString& path : recordsIn(folder)) {
-        const std::optional<Record> record = readRecord(folder, path);
+        return out;
+    const QStringList items = PathBytes::list(folder);
+    // What an unfinished record names stays for the next open or save.
+    QSet<QString> kept;
+    QSet<QString> recorded;
+    for (const QString& path : recordsIn(folder, items)) {
+        const std::optional<Record> record = readRecord(folder, path, items.size());
         if (!record)
             continue;
-        bool did = false;
-        QString why;
-        const bool placed = placeRecorded(folder, path, *record, true, &why, nullptr, &did);
-        if (!placed) {
-            *error = why;
-            return false;
+        for (const Rename& r : record->renames)
+            recorded.insert(r.temp);
+        const Placing done = placeRecorded(folder, path, *record, true);
+        out.finished = out.finished || done.did;
+        out.left += done.left;
+        if (done.failed.isEmpty())
+            continue;
+        if (out.unfinished.isEmpty()) {
+            out.unfinished = done.failed;
+            out.readOnly = done.failedErrno == EROFS;
         }
-        finished = finished || did;
+        out.readFrom += done.readFrom;
+        out.gone += done.gone;
+        kept.insert(path);
+        for (const Rename& r : record->renames)
+            kept.insert(r.temp);
     }
-    return finished;
+    // Temporaries made elsewhere that no whole record names: a crash came before the record.
+    for (const QString& item : items) {
+        if (tempFileOf(item) != kNoteOf)
+            continue;
+        if (const std::optional<Note> note = readNote(folder + QLatin1Char('/') + item))
+            removeNoted(folder, items, *note, recorded);
+    }
+    // What a save cut short before its record was whole left: its temporaries in the folder, and
+    // a record that is not whole. Listed again, as the finish renamed and removed.
+    for (const QString& item : PathBytes::list(folder)) {
+        const QString path = folder + QLatin1Char('/') + item;
+        if (isTempName(item) && !kept.contains(path) && isRegularFile(path))
+            PathBytes::remove(path);
+    }
+    return out;
 }
 
 bool isTempName(const QString& item) {
     return !tempFileOf(item).isEmpty();
-}
-
-void removeFileLeftovers(const QString& folder) {
-    // The temporaries of another program's save under way are not leftovers.
-    const FolderLock lock = FolderLock::tryTake(folder);
-    if (!lock.held())
-        return;
-    // What a whole record names is a save to be finished, not leftovers.
-    QSet<QString> recorded;
-    for (const QString& path : recordsIn(folder)) {
-        if (const std::optional<Record> record = readRecord(folder, path)) {
-            recorded.insert(path);
-            for (const auto& [temp, file] : record->files)
-                recorded.insert(temp);
-        }
-    }
-    // Beside the files the folder's links name: only the temporaries of those files.
-    QHash<QString, QStringList> linked;
-    for (const QString& item : PathBytes::list(folder)) {
-        const QString path = folder + QLatin1Char('/') + item;
-        struct stat st;
-        if (!PathBytes::linkStat(path, &st) || recorded.contains(path))
-            continue;
-        if (!tempFileOf(item).isEmpty() && S_ISREG(st.st_mode)) {
-            PathBytes::remove(path);
-        } else if (S_ISLNK(st.st_mode)) {
-            const QFileInfo target(FileAttributes::linkTarget(path));
-            linked[target.absolutePath()] << target.fileName();
-        }
-    }
-    for (auto it = linked.cbegin(); it != linked.cend(); ++it) {
-        for (const QString& item : PathBytes::list(it.key())) {
-            const QString of = tempFileOf(item);
-            const QString path = it.key() + QLatin1Char('/') + item;
-            if (!of.isEmpty() && it.value().contains(of) && isRegularFile(path) && !recorded.contains(path))
-                PathBytes::remove(path);
-        }
-    }
 }
 
 bool mayReplace(const QString& target, QString* error) {

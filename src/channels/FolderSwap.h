@@ -45,40 +45,66 @@ void recover(const QString& target);
 QString restore(const QString& folder);
 
 // A new empty file beside file, for a file that is written whole under another name and then
-// renamed over it: ".NAME.saving-XXXXXX", a name removeFileLeftovers() knows; empty (and
+// renamed over it: ".NAME.saving-XXXXXX", a name finishCutSave() knows; empty (and
 // *error set) when it cannot be made.
 QString makeTempBeside(const QString& file, QString* error);
+// As makeTempBeside(), for a file in another folder than folder, one that a link of folder
+// names: the temporary's name is noted in folder first (".veltrano-elsewhere.saving-XXXXXX"), so
+// that after a crash finishCutSave() of folder removes that temporary, and nothing else there.
+QString makeTempElsewhere(const QString& folder, const QString& file, QString* error);
+// Removes folder's notes of makeTempElsewhere(): once their temporaries are gone or in place, or
+// a record names them.
+void dropTempNotes(const QString& folder);
 // Renames temp (from makeTempBeside) over file once it is on disk; at Step::FileInPlace.
 // False with *error set; temp is then removed. True once file has its new text; *error then
 // says why, where the disk did not confirm the rename (its folder's flush failed), else is empty.
 bool putInPlace(const QString& temp, const QString& file, QString* error);
 // Puts a set written file by file in place, for a folder that cannot be replaced whole: files
 // are (temporary, file) pairs whose temporaries came from makeTempBeside() and are on disk
-// (syncToDisk), a file also in another folder (one the folder's links name); remove are files
+// (syncToDisk), a file also in another folder (one a link of the folder names); remove are files
 // of folder that the new set no longer has. First a record of all of it is written and flushed
-// in folder (".veltrano-renames.saving-XXXXXX"), then every file takes its name, the folders
-// are flushed once, the files of remove go (but one that is the very file put in place under
-// another spelling, on a disk blind to letter case) and the record goes last: a crash at any
-// moment is finished by finishCutSave(). False with *error set when a file could not take its
-// name: *placed (may be null) tells how many did, the error says which files are new and which
-// old (when any is new); the temporaries left and the record are removed and nothing of remove
-// is. True with *error set: everything is in place, but the disk did not confirm it.
+// in folder (".veltrano-renames.saving-XXXXXX"), with what each temporary and each file replaced
+// or removed holds; then every file takes its name, the folders are flushed once, the files of
+// remove go (but one that is the very file put in place under another spelling, on a disk blind
+// to letter case) and the record goes last: a crash at any moment is finished by finishCutSave().
+// False with *error set when a step failed: *placed (may be null) tells how many files took
+// their names. With none, the folder is as it was, and the temporaries and the record are gone;
+// otherwise the error says which files are new and which old, and the record and the
+// temporaries stay for finishCutSave(). True with *error set: everything is in place, but the
+// disk did not confirm it. True, with *stillThere set (may be null) to why and which, files of
+// remove could not go (the record stays for them).
 bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& files,
-                   const QStringList& remove, QString* error, qsizetype* placed = nullptr);
-// Finishes a putAllInPlace() into folder that a crash cut short, from the record it left: the
-// temporaries still there take their names (one that is missing already did: the record is
-// written only once all of them are on disk), then the old files go. A record cut short itself
-// is no record: its temporaries are leftovers (removeFileLeftovers). True when it finished one.
-// *error is set when one could not be finished: which files are new and which are old; its
-// temporaries left and its record are removed then. Only while this program holds folder's
-// FolderLock, as recover().
-bool finishCutSave(const QString& folder, QString* error);
+                   const QStringList& remove, QString* error, qsizetype* placed = nullptr,
+                   QString* stillThere = nullptr);
+
+// What finishCutSave() found of saves file by file that were cut short.
+struct CutSave {
+    // A record was finished: some file took its name or went.
+    bool finished = false;
+    // Files left as they are, each "NAME (why)": they are not what the save cut short left there.
+    QStringList left;
+    // The system's reason a record could not be finished now (it stays, with its temporaries, for
+    // the next open or save); empty when every record was finished or there was none.
+    QString unfinished;
+    // That reason is a medium that cannot be written to.
+    bool readOnly = false;
+    // While one is unfinished: the set it leaves, as folder items whose text is elsewhere (the
+    // item's name, the temporary that holds its new text) and items it removes that are still there.
+    QList<QPair<QString, QString>> readFrom;
+    QStringList gone;
+};
+// Finishes the saves file by file into folder that a crash or a failed step cut short, from the
+// records they left, reading each once; then removes what saves cut short before their record
+// was whole left in folder (temporaries, records not whole). Only what is provably such a save's
+// is done: a temporary that still holds what the record says takes its name over a file that
+// still holds what the save replaced (or already has the new text), and a file goes only while it
+// holds what the save removed. Anything else stays as it is, and is named in left. Outside the
+// folder nothing is touched but files a whole record names, written through a link of the folder
+// that is a file of the set. A file larger than any record of the folder could be is no record.
+// Only while this program holds folder's FolderLock, as recover().
+CutSave finishCutSave(const QString& folder);
 // Whether a folder item's name is that of a temporary of makeTempBeside().
 bool isTempName(const QString& item);
-// Removes what a save cut short left of its files: temporaries in folder, and beside the files
-// that folder's links point to. Only while this program holds folder's FolderLock, as recover().
-// A whole record of putAllInPlace() and the temporaries it names stay for finishCutSave().
-void removeFileLeftovers(const QString& folder);
 
 // Whether this user may replace target: an existing folder must be ours and writable.
 bool mayReplace(const QString& target, QString* error);

@@ -71,12 +71,39 @@ bool fillDisk(const QString& folder) {
     return full;
 }
 
-// A record of a save file by file as the program writes one: the magic, the renames (temporary,
-// file) and the removals, each path after its length (4 bytes, big-endian), then a SHA-256 of
-// all before it.
-QByteArray recordBytes(const QList<QPair<QByteArray, QByteArray>>& renames,
-                       const QList<QByteArray>& removals) {
-    QByteArray out = "veltrano renames 1\n";
+// What a record keeps of a path: its kind (a file, or nothing), size and SHA-256.
+QByteArray identityBytes(const QByteArray& content, bool missing = false) {
+    QByteArray out(1, missing ? '\0' : '\1');
+    const quint64 big = qToBigEndian(quint64(missing ? 0 : content.size()));
+    out.append(reinterpret_cast<const char*>(&big), sizeof big);
+    out.append(missing ? QByteArray(32, '\0') : QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+    return out;
+}
+
+// A rename as a record keeps it: the temporary, the file, the link it is written through (or
+// none), what the temporary holds and what the file held (nothing for a new file).
+struct RecordedRename {
+    RecordedRename(const QByteArray& temp, const QByteArray& file, const QByteArray& link, const QByteArray& fresh,
+                   const QByteArray& old, bool oldMissing = false)
+        : temp(temp), file(file), link(link), fresh(fresh), old(old), oldMissing(oldMissing) {}
+    QByteArray temp;
+    QByteArray file;
+    QByteArray link;
+    QByteArray fresh;
+    QByteArray old;
+    bool oldMissing;
+};
+
+struct RecordedRemoval {
+    QByteArray file;
+    QByteArray old;
+};
+
+// A record of a save file by file as the program writes one: the magic, the renames and the
+// removals with what each path held, each path after its length (4 bytes, big-endian), then a
+// SHA-256 of all before it.
+QByteArray recordBytes(const QList<RecordedRename>& renames, const QList<RecordedRemoval>& removals) {
+    QByteArray out = "veltrano renames 2\n";
     auto count = [&out](qsizetype n) {
         const quint32 big = qToBigEndian(quint32(n));
         out.append(reinterpret_cast<const char*>(&big), sizeof big);
@@ -86,13 +113,18 @@ QByteArray recordBytes(const QList<QPair<QByteArray, QByteArray>>& renames,
         out.append(b);
     };
     count(renames.size());
-    for (const auto& [temp, file] : renames) {
-        bytes(temp);
-        bytes(file);
+    for (const RecordedRename& r : renames) {
+        bytes(r.temp);
+        bytes(r.file);
+        bytes(r.link);
+        out.append(identityBytes(r.fresh));
+        out.append(identityBytes(r.old, r.oldMissing));
     }
     count(removals.size());
-    for (const QByteArray& file : removals)
-        bytes(file);
+    for (const RecordedRemoval& r : removals) {
+        bytes(r.file);
+        out.append(identityBytes(r.old));
+    }
     out.append(QCryptographicHash::hash(out, QCryptographicHash::Sha256));
     return out;
 }
@@ -479,33 +511,62 @@ TEST_F(SaveCutTest, AFlushThatFailsForALinkedFileOfASwapIsTold) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
-// A rename that fails (no crash) is told as it is, and the next open does not finish that
-// save behind the user's back: the folder stays as the message said.
-TEST_F(SaveCutTest, AFailedRenameIsNotFinishedByTheNextOpen) {
+// A rename that fails (an error, not a crash: a failing or pulled stick) at any point of a save
+// is told with the files that are new and those that are old, and that the save is unfinished;
+// the next open finishes it: the set is wholly new, with nothing beside it. Where the first
+// rename fails, nothing changed, and the save says so.
+TEST_F(SaveCutTest, AFailedRenameIsFinishedByTheNextOpen) {
     CUT_IN_CHILD(result, [&]() -> int {
         if (!makeSetOnOwnDisk())
             return kCannotHere;
-        openAndEdit();
-        int renames = 0;
-        FolderSwap::setStepHook([&renames](FolderSwap::Step step) {
-            return step != FolderSwap::Step::FileInPlace || ++renames != 3;
-        });
-        host.sheets.clear();
-        const bool saved = SaveUserSettings(folder);
-        FolderSwap::setStepHook({});
-        if (saved || !shown().contains("These files are still the old ones: ")) {
-            std::fprintf(stderr, "saved %d, said %s\n", saved, qPrintable(shown()));
+        const CutState old = state();
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty())
             return 1;
+        int renamesInAll = 0;
+        for (int failAt = 1;; ++failAt) {
+            putBack(old);
+            openAndEdit();
+            int renames = 0;
+            FolderSwap::setStepHook([&renames, failAt](FolderSwap::Step step) {
+                return step != FolderSwap::Step::FileInPlace || ++renames != failAt;
+            });
+            host.sheets.clear();
+            const bool saved = SaveUserSettings(folder);
+            FolderSwap::setStepHook({});
+            if (saved) {
+                renamesInAll = failAt - 1;
+                break;
+            }
+            if (failAt == 1) {
+                if (state() != old || !shown().contains("Nothing in the folder was changed.") ||
+                    !savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty()) {
+                    std::fprintf(stderr, "the first rename failed: old %d, said %s\n", state() == old,
+                                 qPrintable(shown()));
+                    return 2;
+                }
+                continue;
+            }
+            if (!shown().contains("Input/output error") || !shown().contains("These files are new: ") ||
+                !shown().contains("the next open or save of the folder finishes it") ||
+                shown().contains("userbouquet.LastScanned.tv, ") || shown().contains(", userbouquet.LastScanned.tv")) {
+                std::fprintf(stderr, "rename %d failed: said %s\n", failAt, qPrintable(shown()));
+                return 3;
+            }
+            host.sheets.clear();
+            OpenSettingsFolder(folder, false);
+            if (state() != fresh || !shown().contains("had been cut short and was finished now") ||
+                !savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty()) {
+                std::fprintf(stderr, "rename %d failed: after the open new %d, said %s, left %s\n", failAt,
+                             state() == fresh, qPrintable(shown()),
+                             qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
+                return 4;
+            }
         }
-        const CutState told = state();
-        host.sheets.clear();
-        OpenSettingsFolder(folder, false);
-        if (state() != told || shown().contains("cut short")) {
-            std::fprintf(stderr, "the open changed the folder, said %s\n", qPrintable(shown()));
-            return 2;
+        if (renamesInAll < 3) {
+            std::fprintf(stderr, "only %d renames\n", renamesInAll);
+            return 5;
         }
-        if (!savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty())
-            return 3;
         return 0;
     });
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
@@ -524,10 +585,11 @@ TEST_F(SaveCutTest, TheRecordKeepsNamesInAnyBytes) {
     QList<QPair<QString, QString>> files;
     for (const QByteArray& name : names)
         files.append({QString(), PathBytes::decode(rawDir + name)});
-    // A file elsewhere is one a link of the folder names.
+    // A file elsewhere is one a link of the folder names, a bouquet file of the set.
     const QByteArray elsewhere = QFile::encodeName(other) + "/elsewhere\xe9";
+    const QByteArray linkName = "userbouquet.elsewhere\xe9.tv";
     files.append({QString(), PathBytes::decode(elsewhere)});
-    ASSERT_EQ(::symlink(elsewhere.constData(), (rawDir + "elsewhere\xe9").constData()), 0);
+    ASSERT_EQ(::symlink(elsewhere.constData(), (rawDir + linkName).constData()), 0);
     const QString gone = PathBytes::decode(rawDir + "gone\xe9");
     ASSERT_TRUE(writeRawFile(PathBytes::encode(gone), "old"));
     QString why;
@@ -553,17 +615,19 @@ TEST_F(SaveCutTest, TheRecordKeepsNamesInAnyBytes) {
             std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    EXPECT_TRUE(FolderSwap::finishCutSave(dir, &why)) << why.toStdString();
-    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    const FolderSwap::CutSave cut = FolderSwap::finishCutSave(dir);
+    EXPECT_TRUE(cut.finished);
+    EXPECT_TRUE(cut.unfinished.isEmpty()) << cut.unfinished.toStdString();
+    EXPECT_TRUE(cut.left.isEmpty()) << cut.left.join(", ").toStdString();
     // Exactly the files, new: no temporary, no record, no old file.
     RawFiles fresh;
     for (const QByteArray& name : names)
         fresh.insert(name, "new " + rawDir + name);
-    fresh.insert("elsewhere\xe9", "new " + elsewhere);
+    fresh.insert(linkName, "new " + elsewhere);
     EXPECT_EQ(rawFilesOf(dir), fresh);
     EXPECT_EQ(rawFilesOf(QFile::encodeName(other)),
               (RawFiles{{elsewhere.mid(elsewhere.lastIndexOf('/') + 1), "new " + elsewhere}}));
-    EXPECT_FALSE(FolderSwap::finishCutSave(dir, &why)) << "finished twice";
+    EXPECT_FALSE(FolderSwap::finishCutSave(dir).finished) << "finished twice";
 }
 
 // The disk full just when the record is to be written (another program filled it after the
@@ -653,12 +717,10 @@ TEST_F(SaveCutTest, ACutSaveIsFinishedOnlyOnceAnotherProgramLetsGoOfTheFolder) {
             std::fprintf(stderr, "the other program did not take the lock\n");
             return 4;
         }
-        QString why;
-        const bool finished = FolderSwap::finishCutSave(folder, &why);
-        FolderSwap::removeFileLeftovers(folder);
-        if (finished || !why.isEmpty() || state() != cut) {
-            std::fprintf(stderr, "without the lock: finished %d, said %s, folder changed %d\n", finished,
-                         qPrintable(why), state() != cut);
+        const FolderSwap::CutSave without = FolderSwap::finishCutSave(folder);
+        if (without.finished || !without.unfinished.isEmpty() || state() != cut) {
+            std::fprintf(stderr, "without the lock: finished %d, said %s, folder changed %d\n", without.finished,
+                         qPrintable(without.unfinished), state() != cut);
             return 5;
         }
         WaitingHost waiting;
@@ -695,59 +757,80 @@ TEST_F(SaveCutTest, ACutSaveIsFinishedOnlyOnceAnotherProgramLetsGoOfTheFolder) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
-// A file named like the record that a hand edit or another stick put there (garbage, or whole but
-// naming paths outside the folder) never makes the open rename or remove anything outside the
-// folder or beside the files its links name; the folder keeps its set, and what lies beside it
-// under a temporary's name goes. A record naming only the folder's files and the file of one of
-// its links is finished, as a save's own is.
+// A file named like the record that a hand edit or another stick put there (garbage, whole but
+// naming paths outside the folder, or written through a link that is no file of the set, or
+// saying the files hold what they do not) never makes the open rename or remove anything outside
+// the folder; the folder keeps its set, and what lies in it under a temporary's name goes. A
+// record naming the folder's files and the file of one of its links, as they are, is finished,
+// as a save's own is.
 TEST_F(SaveCutTest, AForeignRecordTouchesNothingOutsideTheFolder) {
     CUT_IN_CHILD(result, [&]() -> int {
         if (!makeSetOnOwnDisk())
             return kCannotHere;
-        const CutState old = state();
         const QString outside = path("outside");
         QDir().mkpath(outside);
         const QByteArray out = QFile::encodeName(outside) + "/";
         const QByteArray sharedBytes = QFile::encodeName(shared) + "/";
         const RawFiles outsideFiles{
             {"victim", "victim old\n"}, {"gone", "gone old\n"}, {".victim.saving-abc123", "hostile\n"}};
+        // Links of the folder to the victim: one by a name that is no file of the set, one that is.
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        if (::symlink((out + "victim").constData(), (raw + "victim").constData()) != 0 ||
+            ::symlink((out + "victim").constData(), (raw + "userbouquet.victim.tv").constData()) != 0)
+            return 1;
+        const CutState old = state();
         // Relative paths are taken from the folder, as a program started there would.
         if (!writeRawFiles(outside, outsideFiles) || ::chdir(QFile::encodeName(folder).constData()) != 0)
             return 1;
         const QByteArray up = "../../outside/";
         const QByteArray inFolderTemp = ".lamedb.saving-abc123";
-        const struct {
-            const char* what;
-            QByteArray record;
-        } foreign[] = {
-            {"garbage", QByteArray("veltrano renames 1\n\0\0\0\1garbage", 30) + QByteArray(32, '\xee')},
-            {"a rename outside, relative", recordBytes({{up + ".victim.saving-abc123", up + "victim"}}, {})},
-            {"a rename outside, absolute",
-             recordBytes({{out + ".victim.saving-abc123", out + "victim"}}, {})},
-            {"a temporary of the folder renamed outside", recordBytes({{inFolderTemp, out + "victim"}}, {})},
-            {"a temporary of the folder renamed outside, relative",
-             recordBytes({{inFolderTemp, up + "victim"}}, {})},
-            {"a removal outside, relative", recordBytes({}, {up + "gone"})},
-            {"a removal outside, absolute", recordBytes({}, {out + "gone"})},
-            {"a removal of the folder's own file and one outside", recordBytes({}, {"lamedb", out + "gone"})},
-            {"a rename of the folder's and one outside",
-             recordBytes({{inFolderTemp, "lamedb"}, {out + ".victim.saving-abc123", out + "victim"}}, {})},
+        const QByteArray lamedb = old.folder.value("lamedb");
+        const RecordedRename hostileLamedb{inFolderTemp, "lamedb", QByteArray(), "hostile\n", lamedb};
+        auto victim = [&](const QByteArray& temp, const QByteArray& file, const QByteArray& link) {
+            return RecordedRename{temp, file, link, "hostile\n", "victim old\n"};
         };
-        const QByteArray record = QFile::encodeName(folder) + "/.veltrano-renames.saving-abc123";
-        for (const auto& c : foreign) {
+        const QList<QPair<const char*, QByteArray>> foreign = {
+            {"garbage", QByteArray("veltrano renames 2\n\0\0\0\1garbage", 30) + QByteArray(32, '\xee')},
+            {"a rename outside, relative", recordBytes({victim(up + ".victim.saving-abc123", up + "victim", QByteArray())}, {})},
+            {"a rename outside, absolute",
+             recordBytes({victim(out + ".victim.saving-abc123", out + "victim", QByteArray())}, {})},
+            {"a rename outside through a link that is no file of the set",
+             recordBytes({victim(out + ".victim.saving-abc123", out + "victim", "victim")}, {})},
+            {"a rename outside through a link that names another file",
+             recordBytes({victim(out + ".victim.saving-abc123", out + "victim", kLinkedBouquet)}, {})},
+            {"a rename outside through a link of the set, of files that hold other bytes",
+             recordBytes({RecordedRename{out + ".victim.saving-abc123", out + "victim", "userbouquet.victim.tv",
+                                         "other\n", "victim old\n"}},
+                         {})},
+            {"a rename outside through a link of the set, over a file that holds other bytes",
+             recordBytes({RecordedRename{out + ".victim.saving-abc123", out + "victim", "userbouquet.victim.tv",
+                                         "hostile\n", "other\n"}},
+                         {})},
+            {"a temporary of the folder renamed outside",
+             recordBytes({RecordedRename{inFolderTemp, out + "victim", QByteArray(), "hostile\n", "victim old\n"}}, {})},
+            {"a temporary of the folder renamed outside, relative",
+             recordBytes({RecordedRename{inFolderTemp, up + "victim", QByteArray(), "hostile\n", "victim old\n"}}, {})},
+            {"a removal outside, relative", recordBytes({}, {{up + "gone", "gone old\n"}})},
+            {"a removal outside, absolute", recordBytes({}, {{out + "gone", "gone old\n"}})},
+            {"a removal of the folder's own file and one outside",
+             recordBytes({}, {{"lamedb", lamedb}, {out + "gone", "gone old\n"}})},
+            {"a rename of the folder's and one outside",
+             recordBytes({hostileLamedb, victim(out + ".victim.saving-abc123", out + "victim", QByteArray())}, {})},
+        };
+        const QByteArray record = raw + ".veltrano-renames.saving-abc123";
+        for (const auto& [what, bytes] : foreign) {
             putBack(old);
             writeRawFiles(outside, outsideFiles);
-            if (!writeRawFile(record, c.record) ||
-                !writeRawFile(QFile::encodeName(folder) + "/" + inFolderTemp, "hostile\n"))
+            if (!writeRawFile(record, bytes) || !writeRawFile(raw + inFolderTemp, "hostile\n"))
                 return 2;
             host.sheets.clear();
             OpenSettingsFolder(folder, false);
             if (rawFilesOf(outside) != outsideFiles) {
-                std::fprintf(stderr, "%s: the open changed files outside the folder\n", c.what);
+                std::fprintf(stderr, "%s: the open changed files outside the folder\n", what);
                 return 3;
             }
             if (state() != old || shown().contains("cut short")) {
-                std::fprintf(stderr, "%s: the folder is not its old set, left %s, said %s\n", c.what,
+                std::fprintf(stderr, "%s: the folder is not its old set, left %s, said %s\n", what,
                              qPrintable(savingLeftovers(folder).join(", ")), qPrintable(shown()));
                 return 4;
             }
@@ -756,10 +839,11 @@ TEST_F(SaveCutTest, AForeignRecordTouchesNothingOutsideTheFolder) {
         putBack(old);
         const QByteArray linkedTemp = sharedBytes + "." + kLinkedBouquet + ".saving-abc123";
         if (!writeRawFile(record,
-                          recordBytes({{inFolderTemp, "lamedb"}, {linkedTemp, sharedBytes + kLinkedBouquet}},
-                                      {"bouquets.radio"})) ||
-            !writeRawFile(QFile::encodeName(folder) + "/" + inFolderTemp, "new lamedb\n") ||
-            !writeRawFile(linkedTemp, "new linked\n"))
+                          recordBytes({RecordedRename{inFolderTemp, "lamedb", QByteArray(), "new lamedb\n", lamedb},
+                                       RecordedRename{linkedTemp, sharedBytes + kLinkedBouquet, kLinkedBouquet,
+                                                      "new linked\n", old.shared.value(kLinkedBouquet)}},
+                                      {{"bouquets.radio", old.folder.value("bouquets.radio")}})) ||
+            !writeRawFile(raw + inFolderTemp, "new lamedb\n") || !writeRawFile(linkedTemp, "new linked\n"))
             return 5;
         host.sheets.clear();
         OpenSettingsFolder(folder, false);
@@ -768,7 +852,8 @@ TEST_F(SaveCutTest, AForeignRecordTouchesNothingOutsideTheFolder) {
         expected.folder[kLinkedBouquet] = "new linked\n";
         expected.shared[kLinkedBouquet] = "new linked\n";
         expected.folder.remove("bouquets.radio");
-        if (state() != expected || !shown().contains("had been cut short and was finished now")) {
+        if (state() != expected || !shown().contains("had been cut short and was finished now") ||
+            shown().contains("left as they are")) {
             std::fprintf(stderr, "the program's own record was not finished: said %s\n", qPrintable(shown()));
             return 6;
         }

@@ -156,6 +156,15 @@ QString toUpper(const QString& name) {
     return out;
 }
 
+namespace {
+
+OneListing*& oneListing() {
+    thread_local OneListing* one = nullptr;
+    return one;
+}
+
+} // namespace
+
 bool sameFile(const QString& a, const QString& b) {
     struct stat sa, sb;
     if (!PathBytes::fileStat(a, &sa) || !PathBytes::fileStat(b, &sb) || sa.st_dev != sb.st_dev)
@@ -173,8 +182,25 @@ bool sameFile(const QString& a, const QString& b) {
     if (slashA < 0 || folder != b.left(slashB) || nameA == nameB ||
         nameA.compare(nameB, Qt::CaseInsensitive) != 0)
         return false;
-    const QStringList items = PathBytes::list(folder.isEmpty() ? QStringLiteral("/") : folder);
+    const QString listed = folder.isEmpty() ? QStringLiteral("/") : folder;
+    if (OneListing* one = oneListing()) {
+        auto it = one->listed_.constFind(listed);
+        if (it == one->listed_.constEnd()) {
+            const QStringList items = PathBytes::list(listed);
+            it = one->listed_.insert(listed, QSet<QString>(items.begin(), items.end()));
+        }
+        return !it->contains(nameA) || !it->contains(nameB);
+    }
+    const QStringList items = PathBytes::list(listed);
     return !items.contains(nameA) || !items.contains(nameB);
+}
+
+OneListing::OneListing() : previous_(oneListing()) {
+    oneListing() = this;
+}
+
+OneListing::~OneListing() {
+    oneListing() = previous_;
 }
 
 } // namespace FolderWalk

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -37,5 +39,21 @@ QString toUpper(const QString& name);
 // Whether two paths name one file: on a disk blind to letter case, "Satellites.xml" and
 // "satellites.xml" do. False where either is missing.
 bool sameFile(const QString& a, const QString& b);
+
+// While one lives on this thread, sameFile() lists each folder it asks of once, not for each
+// pair: for a save that asks of thousands of files, while the names in its folder do not change
+// but by temporaries.
+class OneListing {
+public:
+    OneListing();
+    ~OneListing();
+    OneListing(const OneListing&) = delete;
+    OneListing& operator=(const OneListing&) = delete;
+
+private:
+    friend bool sameFile(const QString& a, const QString& b);
+    OneListing* previous_;
+    QHash<QString, QSet<QString>> listed_;
+};
 
 } // namespace FolderWalk
