@@ -37,13 +37,18 @@ const SetFileForm::Form* formFor(const QString& name) {
 
 // What the save notes of rights it could not carry over: only a save that replaces the
 // folder the files come from tells of them. The real path of each folder is found once a save.
-// The real path of the folder holding file, found once a save for each folder.
-QString realFolderOf(SaveContext* save, const QString& file) {
-    const QString folder = QFileInfo(file).absolutePath();
+// The real path of a folder, found once a save for each folder.
+QString realFolder(SaveContext* save, const QString& folder) {
+    if (!save)
+        return QFileInfo(folder).canonicalFilePath();
     auto it = save->realFolders.constFind(folder);
     if (it == save->realFolders.constEnd())
         it = save->realFolders.insert(folder, QFileInfo(folder).canonicalFilePath());
     return *it;
+}
+
+QString realFolderOf(SaveContext* save, const QString& file) {
+    return realFolder(save, QFileInfo(file).absolutePath());
 }
 
 FileAttributes::Lost* lostRights(SaveContext* save, const QString& from) {
@@ -55,16 +60,17 @@ FileAttributes::Lost* lostRights(SaveContext* save, const QString& from) {
 // Writes the new text of real under a temporary name beside it, with real's rights (or
 // modeIfNew, when not negative, where real is missing); the temporary's path, or empty when
 // the write failed (nothing is left then).
-QString writeBeside(const QString& real, const std::function<bool(const QString& temp)>& write,
-                    FileAttributes::Lost* lost, int modeIfNew) {
+QString writeBeside(const QString& through, const QString& real,
+                    const std::function<bool(const QString& temp)>& write, FileAttributes::Lost* lost,
+                    int modeIfNew) {
     QString error;
-    // Beside a file elsewhere that a link of the folder saved names, the temporary is noted in
-    // the folder, so that after a crash the next open of it removes just that one.
-    SaveContext* save = currentSave();
-    const QString elsewhere =
-        save && !save->replacing.isEmpty() && realFolderOf(save, real) != save->replacing ? save->replacing : QString();
-    const QString temp =
-        elsewhere.isEmpty() ? FolderSwap::makeTempBeside(real, &error) : FolderSwap::makeTempElsewhere(elsewhere, real, &error);
+    // Beside a file in another folder that a link of the set names, the temporary is noted in the
+    // link's folder, so that after a crash the next open of it removes just that one.
+    const QString linkFolder = QFileInfo(through).absolutePath();
+    const bool elsewhere =
+        through != real && realFolder(currentSave(), linkFolder) != realFolderOf(currentSave(), real);
+    const QString temp = elsewhere ? FolderSwap::makeTempElsewhere(linkFolder, real, &error)
+                                   : FolderSwap::makeTempBeside(real, &error);
     if (temp.isEmpty()) {
         failWrite(error);
         return QString();
@@ -92,7 +98,7 @@ QString writeBeside(const QString& real, const std::function<bool(const QString&
 QString replaceFile(const QString& target, const std::function<bool(const QString& temp)>& write,
                     FileAttributes::Lost* lost, int modeIfNew) {
     const QString real = FileAttributes::linkTarget(target);
-    const QString temp = writeBeside(real, write, lost, modeIfNew);
+    const QString temp = writeBeside(target, real, write, lost, modeIfNew);
     if (temp.isEmpty())
         return QString();
     if (SaveContext* save = currentSave(); save && save->placeLater) {
@@ -159,7 +165,7 @@ bool writeThroughLink(SaveContext& save, const QString& link, const QString& tar
         canonical.startsWith(inside)
             ? QFileInfo(target).absolutePath() + QLatin1Char('/') + canonical.mid(inside.size())
             : real;
-    const QString temp = writeBeside(real, write, &save.lost, -1);
+    const QString temp = writeBeside(link, real, write, &save.lost, -1);
     if (temp.isEmpty())
         return false;
     // The same link, with its owner and times.

@@ -168,7 +168,8 @@ TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
 }
 
 // A rename that fails while the files take their names (no room is needed there) is told with
-// the files that are new and those that are still old, and the folder holds exactly that.
+// the files that are new and those that are still old, and the folder holds exactly that until
+// the next open, which finishes the save.
 TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
     const QString folder = path("disk/set");
     RUN_IN_CHILD(result, [&]() -> int {
@@ -195,8 +196,8 @@ TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
         // "These files are new: a, b.\nThese files are still the old ones: c, d."
         const QStringList fresh =
             said.mid(newAt + 21, said.indexOf(".\n", newAt) - newAt - 21).split(", ", Qt::SkipEmptyParts);
-        const QString oldText = said.mid(oldAt + 36);
-        const QStringList stale = oldText.left(oldText.lastIndexOf('.')).split(", ", Qt::SkipEmptyParts);
+        const QStringList stale =
+            said.mid(oldAt + 36, said.indexOf(".\n", oldAt) - oldAt - 36).split(", ", Qt::SkipEmptyParts);
         const Files after = rawFilesOf(folder);
         if (fresh.size() != 2 || stale.isEmpty()) {
             std::fprintf(stderr, "new: %s; old: %s\n", qPrintable(fresh.join(",")), qPrintable(stale.join(",")));
@@ -214,9 +215,24 @@ TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
                 return 5;
             }
         }
-        if (!temporaries(folder).isEmpty()) {
-            std::fprintf(stderr, "left behind: %s\n", qPrintable(temporaries(folder).join(", ")));
+        if (temporaries(folder).size() != stale.size() + 1) {
+            std::fprintf(stderr, "not kept for the next open: %s\n", qPrintable(temporaries(folder).join(", ")));
             return 6;
+        }
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        const Files finished = rawFilesOf(folder);
+        for (const QString& f : stale + fresh) {
+            if (finished.value(ChannelFiles::encode(f)) == old.value(ChannelFiles::encode(f))) {
+                std::fprintf(stderr, "%s is still old after the next open\n", qPrintable(f));
+                return 7;
+            }
+        }
+        if (!temporaries(folder).isEmpty() ||
+            !host.sheets.join(" | ").contains("had been cut short and was finished now")) {
+            std::fprintf(stderr, "after the next open: left %s, said %s\n", qPrintable(temporaries(folder).join(", ")),
+                         qPrintable(host.sheets.join(" | ")));
+            return 8;
         }
         return 0;
     });

@@ -104,15 +104,17 @@ protected:
     }
 
     // The key pressed, and the boxes it brought each answered as it came (AppWithReceiver's
-    // guard) until none is left: a box that waits for the one before is shown by a queued call
-    // once that one is answered, which the second round of events runs.
+    // guard) until the save's word that it failed came and no box is left: a box that waits for
+    // the one before is shown by a queued call once that one is answered, which a busy machine
+    // may run only rounds of events later.
     void pressAndSettle(Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(main->windowHandle(), Qt::Key_S, modifiers);
         ASSERT_TRUE(waitUntil([this] {
             settle();
             settle();
-            return !messages.isEmpty() && !anyBoxShowing();
-        }));
+            return messages.contains(LanguageConstants::kErrorSavingSettings()) && !anyBoxShowing();
+        })) << messages.join("\n---\n").toStdString();
+        settle();
     }
 
     static bool anyBoxShowing() {
