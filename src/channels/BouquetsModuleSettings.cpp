@@ -489,7 +489,7 @@ FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, boo
     if (lines.isEmpty())
         return cut;
     const QString text = lines.join(QLatin1Char('\n'));
-    const QString told = folder + QLatin1Char('\n') + text;
+    const QString told = QStringList{folder, cut.unfinished, cut.left.join(QLatin1Char('\n'))}.join(QLatin1Char('\n'));
     if (cut.unfinished.isEmpty() || !atSave || state().CutSaveTold != told)
         host().showInfo(text, true);
     state().CutSaveTold = cut.unfinished.isEmpty() ? QString() : told;

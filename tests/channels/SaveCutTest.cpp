@@ -862,5 +862,211 @@ TEST_F(SaveCutTest, AForeignRecordTouchesNothingOutsideTheFolder) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// An open of a folder whose links name files and folders elsewhere removes nothing there, however
+// it is named: not a file named like a temporary of a linked file (another folder's save that
+// shares it may be writing it), nor one beside a linked folder, nor what a link named like a
+// temporary names. No record names any of them.
+TEST_F(SaveCutTest, ABareOpenTouchesNothingOutsideTheFolder) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const QString outside = path("outside");
+        const QByteArray out = QFile::encodeName(outside) + "/";
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        const RawFiles canaries{{"userbouquet.favourites.tv", "#NAME Favourites\n"},
+                                {".userbouquet.favourites.tv.saving-abcdef", "canary\n"},
+                                {".canarydir.saving-abcdef", "canary beside a folder\n"},
+                                {"victim", "victim\n"},
+                                {".victim.saving-abcdef", "canary of a link named as a temporary\n"}};
+        if (!writeRawFiles(outside, canaries) || !QDir().mkpath(outside + "/canarydir") ||
+            !writeRawFile(QFile::encodeName(shared) + "/." + kLinkedBouquet + ".saving-abcdef", "shared canary\n"))
+            return 1;
+        ::unlink((raw + "userbouquet.favourites.tv").constData());
+        if (::symlink((out + "userbouquet.favourites.tv").constData(), (raw + "userbouquet.favourites.tv").constData()) != 0 ||
+            ::symlink((out + "canarydir").constData(), (raw + "canarydir").constData()) != 0 ||
+            ::symlink((out + "victim").constData(), (raw + ".lamedb.saving-zzzzzz").constData()) != 0)
+            return 2;
+        const RawFiles outsideBefore = rawFilesOf(outside);
+        const RawFiles sharedBefore = rawFilesOf(shared);
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        SaveUserSettings(folder);
+        OpenSettingsFolder(folder, false);
+        if (rawFilesOf(outside) != outsideBefore || rawFilesOf(shared).value("." + kLinkedBouquet + ".saving-abcdef") !=
+                                                         sharedBefore.value("." + kLinkedBouquet + ".saving-abcdef")) {
+            QStringList gone;
+            for (auto it = outsideBefore.cbegin(); it != outsideBefore.cend(); ++it) {
+                if (rawFilesOf(outside).value(it.key()) != it.value())
+                    gone << QString::fromLatin1(it.key());
+            }
+            std::fprintf(stderr, "changed or gone outside: %s; in the shared folder: %s\n",
+                         qPrintable(gone.join(", ")), qPrintable(QStringList(rawFilesOf(shared).keys().begin(),
+                                                                             rawFilesOf(shared).keys().end())
+                                                                     .join(", ")));
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A save cut short, then the folder changed from elsewhere (a fresh lamedb copied onto the stick
+// on another computer, a bouquet the save removes edited there): the next open leaves the files
+// that changed as they are, says which and why, and finishes the rest; nothing of the save is
+// left beside them.
+TEST_F(SaveCutTest, ARecordOfAFolderChangedSinceLeavesWhatChanged) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty())
+            return 1;
+        openAndEdit();
+        if (saveKilledAtFirstRename() != -1)
+            return 2;
+        QByteArray elsewhere = fresh.folder.value("lamedb");
+        elsewhere.replace("\nRenamed\n", "\nElsewhere\n");
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        const QByteArray lastScanned = rawFilesOf(folder).value("userbouquet.LastScanned.tv") + "#DESCRIPTION kept\n";
+        if (!writeRawFile(raw + "lamedb", elsewhere) || !writeRawFile(raw + "userbouquet.LastScanned.tv", lastScanned))
+            return 3;
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        CutState expected = fresh;
+        expected.folder["lamedb"] = elsewhere;
+        expected.folder["userbouquet.LastScanned.tv"] = lastScanned;
+        if (state() != expected || !savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty()) {
+            std::fprintf(stderr, "as expected %d, left %s\n", state() == expected,
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
+            return 4;
+        }
+        if (!shown().contains("was finished now") || !shown().contains("lamedb (changed since)") ||
+            !shown().contains("userbouquet.LastScanned.tv (changed since)")) {
+            std::fprintf(stderr, "said %s\n", qPrintable(shown()));
+            return 5;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A save cut short among its renames, or among its removals, and then the medium cannot be
+// written to (a stick locked, or mounted read-only after an error): the open reads the set that
+// save leaves, never the mix in the folder, and says once why the save is not finished; a save
+// there says only its own reason. Once the medium can be written to again, the next open
+// finishes the save.
+TEST_F(SaveCutTest, ACutSaveOnAMediumThatCannotBeWrittenIsReadAsItWouldEnd) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty())
+            return 1;
+        auto readOnly = [this](bool on) {
+            return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr,
+                           MS_REMOUNT | (on ? MS_RDONLY : 0), nullptr) == 0;
+        };
+        // What a Save As of the new set, opened, writes.
+        putBack(fresh);
+        OpenSettingsFolder(folder, false);
+        const QString reference = path("reference");
+        if (!SaveUserSettings(reference))
+            return 2;
+        const struct {
+            const char* what;
+            FolderSwap::Step step;
+            int nth;
+        } cuts[] = {
+            {"the third rename", FolderSwap::Step::FileInPlace, 3},
+            {"the first removal", FolderSwap::Step::OldRemoved, 1},
+        };
+        int copy = 0;
+        for (const auto& cut : cuts) {
+            putBack(old);
+            openAndEdit();
+            const int killed = inChild([&cut, this] {
+                bool recorded = false;
+                int nth = 0;
+                FolderSwap::setStepHook([&](FolderSwap::Step step) {
+                    recorded = recorded || step == FolderSwap::Step::Record;
+                    if (recorded && step == cut.step && ++nth == cut.nth)
+                        std::raise(SIGKILL);
+                    return true;
+                });
+                return SaveUserSettings(folder) ? 0 : 1;
+            });
+            if (killed != -1 || !readOnly(true)) {
+                std::fprintf(stderr, "%s: killed %d\n", cut.what, killed);
+                return 3;
+            }
+            const CutState cutState = state();
+            host.sheets.clear();
+            OpenSettingsFolder(folder, false);
+            const QString said = shown();
+            if (host.sheets.size() != 1 || !said.contains("could not be finished") ||
+                !said.contains("Read-only file system") || !said.contains("The medium cannot be written to") ||
+                !said.contains("What was read is the set that save leaves.")) {
+                std::fprintf(stderr, "%s: said %s\n", cut.what, qPrintable(said));
+                return 4;
+            }
+            const QString asRead = path(QString("asRead%1").arg(copy++));
+            if (!SaveUserSettings(asRead) || rawFilesOf(asRead) != rawFilesOf(reference)) {
+                std::fprintf(stderr, "%s: what the open read is not the new set\n", cut.what);
+                return 5;
+            }
+            host.sheets.clear();
+            if (SaveUserSettings(folder) || host.sheets.size() != 1 || shown().contains("cut short") ||
+                !shown().contains("Read-only file system") || state() != cutState) {
+                std::fprintf(stderr, "%s: the save said %s\n", cut.what, qPrintable(shown()));
+                return 6;
+            }
+            if (!readOnly(false))
+                return 7;
+            host.sheets.clear();
+            OpenSettingsFolder(folder, false);
+            if (state() != fresh || !shown().contains("was finished now") || !savingLeftovers(folder).isEmpty() ||
+                !savingLeftovers(shared).isEmpty()) {
+                std::fprintf(stderr, "%s: writable again, new %d, said %s, left %s\n", cut.what, state() == fresh,
+                             qPrintable(shown()),
+                             qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
+                return 8;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A file named like a record but larger than any record a save of the folder writes is not read
+// (a whole gibibyte would be held in memory, twice): the open goes on with the set and removes it
+// as a leftover.
+TEST_F(SaveCutTest, AFileLargerThanAnyRecordIsNotRead) {
+    const QString dir = copySet(fixtures() + "/e2-3360", path("set"));
+    const QByteArray record = QFile::encodeName(dir) + "/.veltrano-renames.saving-abc123";
+    const int fd = ::open(record.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "veltrano renames 2\n", 19), 19);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+    // Bytes read by this process, as the system counts them.
+    auto readSoFar = [] {
+        QFile io("/proc/self/io");
+        if (!io.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (line.startsWith("rchar: "))
+                return line.mid(7).toLongLong();
+        }
+        return qint64(-1);
+    };
+    const qint64 before = readSoFar();
+    ASSERT_GE(before, 0);
+    OpenSettingsFolder(dir, false);
+    EXPECT_LT(readSoFar() - before, qint64(64) << 20);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(record)));
+    EXPECT_FALSE(ServiceModul::state().myServices.isEmpty());
+}
+
 } // namespace save_cut
 } // namespace
