@@ -854,15 +854,21 @@ bool saveFileByFile(const QString& path, const QString& name) {
         return false;
     };
     const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
-    // The writer that fails tells which file, why, and that nothing was changed.
-    if (!writeSettingsSet(path))
-        return unchanged(detail::writeFailure());
-    QStringList written;
+    {
+        // Files kept as they are ask whether the old spelling is the new one's: the folder is
+        // listed once for all, its names change only by temporaries meanwhile.
+        const FolderWalk::OneListing listing;
+        // The writer that fails tells which file, why, and that nothing was changed.
+        if (!writeSettingsSet(path))
+            return unchanged(detail::writeFailure());
+    }
+    QSet<QString> written;
     for (const auto& w : save.written)
-        written << w.item;
+        written.insert(w.item);
     QStringList ignored;
     // Files that could not be read stay, or come from where they are.
-    written += unreadIn(path) + carryUnreadFromElsewhere(path, path, ignored);
+    for (const QString& item : unreadIn(path) + carryUnreadFromElsewhere(path, path, ignored))
+        written.insert(item);
     if (!FolderSwap::syncToDisk(temps(), &why))
         return unchanged(why);
     QStringList remove;

@@ -363,5 +363,98 @@ TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
     }
 }
 
+// A save file by file onto the stick's root, cut short among its renames (the stick pulled), and
+// the stick plugged in again elsewhere: where it comes back read-only (its lock switch), the open
+// reads the new set the save leaves and says why it is not finished; where it comes back
+// writable, at yet another place, the open finishes the save: the stick holds the new set, with
+// nothing beside it. Its files have new inode numbers each time.
+TEST_F(CaseBlindSaveTest, ASaveCutShortIsFinishedWhereverTheStickComesBack) {
+    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
+    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
+        GTEST_SKIP() << qPrintable(lacks);
+    const QString stick = path("stick");
+    // A bouquet and a service renamed: lamedb and the bouquet's file take their names, in turn.
+    auto edit = [] {
+        Dreambox::state().UserTvBouquet.first()->Name += " renamed";
+        ServiceModul::state().myServices.first()->Name = "Renamed";
+        ServiceModul::ComposeMyServicesFileText();
+    };
+    QString why;
+    const int result = CaseBlindDisk::run(
+        stick, path("stick.img"),
+        [&]() -> int {
+            // The same save, uncut, on an ordinary disk, and what a Save As of it writes.
+            const QString reference = path("reference");
+            freshModel();
+            if (!writeRawFiles(reference, stickSet()))
+                return 1;
+            OpenSettingsFolder(reference, false);
+            edit();
+            if (!SaveUserSettings(reference))
+                return 1;
+            const RawFiles fresh = foldedFilesOf(reference);
+            freshModel();
+            OpenSettingsFolder(reference, false);
+            if (!SaveUserSettings(path("reference-saved-as")))
+                return 1;
+            freshModel();
+            if (!writeRawFiles(stick, stickSet()))
+                return 1;
+            OpenSettingsFolder(stick, false);
+            edit();
+            const int killed = inChild([&]() -> int {
+                bool recorded = false;
+                int renames = 0;
+                FolderSwap::setStepHook([&](FolderSwap::Step s) {
+                    recorded = recorded || s == FolderSwap::Step::Record;
+                    if (recorded && s == FolderSwap::Step::FileInPlace && ++renames == 2)
+                        std::raise(SIGKILL);
+                    return true;
+                });
+                SaveUserSettings(stick);
+                return 0;
+            });
+            if (killed != -1) {
+                std::fprintf(stderr, "the save was not cut short\n");
+                return 2;
+            }
+            const QString locked = path("locked");
+            if (!CaseBlindDisk::mountAgain(locked, true, &why)) {
+                std::fprintf(stderr, "%s\n", qPrintable(why));
+                return 3;
+            }
+            freshModel();
+            OpenSettingsFolder(locked, false);
+            const QString said = host.sheets.join(" | ");
+            if (!said.contains("could not be finished") || !said.contains("Read-only file system")) {
+                std::fprintf(stderr, "read-only: said %s\n", qPrintable(said));
+                return 4;
+            }
+            if (!SaveUserSettings(path("read-saved-as")) ||
+                rawFilesOf(path("read-saved-as")) != rawFilesOf(path("reference-saved-as"))) {
+                std::fprintf(stderr, "what was read from the locked stick is not the new set\n");
+                return 5;
+            }
+            const QString again = path("again");
+            if (!CaseBlindDisk::mountAgain(again, false, &why)) {
+                std::fprintf(stderr, "%s\n", qPrintable(why));
+                return 6;
+            }
+            freshModel();
+            OpenSettingsFolder(again, false);
+            if (foldedFilesOf(again) != fresh || !leftoversOn(again).isEmpty() ||
+                !host.sheets.join(" | ").contains("was finished now")) {
+                std::fprintf(stderr, "plugged in again: %s; left: %s; said %s\n", qPrintable(described(foldedFilesOf(again))),
+                             qPrintable(leftoversOn(again).join(", ")), qPrintable(host.sheets.join(" | ")));
+                return 7;
+            }
+            return 0;
+        },
+        &why);
+    if (result == CaseBlindDisk::kNotMounted)
+        GTEST_SKIP() << qPrintable(why);
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
 } // namespace case_blind_save
 } // namespace

@@ -97,6 +97,32 @@ int attachLoop(const QByteArray& image, QByteArray* device, QString* why) {
     return fd;
 }
 
+// Where the disk of this run is mounted now, and its image.
+QByteArray g_mountedAt;
+QByteArray g_image;
+
+// Mounts the image (a new loop device) at point with this user's owner and group.
+bool mountImage(const QByteArray& image, const QByteArray& point, bool readOnly, QString* why) {
+    QByteArray device;
+    const int loop = attachLoop(image, &device, why);
+    if (loop < 0)
+        return false;
+    QByteArray options = "uid=" + QByteArray::number(::getuid()) + ",gid=" + QByteArray::number(::getgid());
+    if (readOnly)
+        options += ",ro";
+    const int mounted =
+        runQuietly({QFile::encodeName(programPath("mount.exfat-fuse")), "-o", options, device, point});
+    // The file system holds the device now, or nothing does and it is let go of.
+    ::close(loop);
+    if (mounted != 0) {
+        *why = QStringLiteral("mount.exfat-fuse could not mount the disk");
+        return false;
+    }
+    g_mountedAt = point;
+    g_image = image;
+    return true;
+}
+
 // In the child that is the first process of its own process namespace: makes and mounts the disk
 // and runs body in a child. When this process ends, the system ends every other of the
 // namespace, the file system's own among them, and with them the mount and the loop device.
@@ -119,20 +145,8 @@ int mountAndRun(const QString& mountPoint, const QString& image, const std::func
         *why = QStringLiteral("mkfs.exfat failed");
         return kNotMounted;
     }
-    QByteArray device;
-    const int loop = attachLoop(file, &device, why);
-    if (loop < 0)
+    if (!mountImage(file, point, false, why))
         return kNotMounted;
-    const QByteArray options =
-        "uid=" + QByteArray::number(::getuid()) + ",gid=" + QByteArray::number(::getgid());
-    const int mounted =
-        runQuietly({QFile::encodeName(programPath("mount.exfat-fuse")), "-o", options, device, point});
-    // The file system holds the device now, or nothing does and it is let go of.
-    ::close(loop);
-    if (mounted != 0) {
-        *why = QStringLiteral("mount.exfat-fuse could not mount the disk");
-        return kNotMounted;
-    }
     // The body runs in a process of its own: the first of a namespace is spared signals it
     // sends itself, and this one unmounts also when the body crashes.
     const int code = inChild(body);
@@ -164,6 +178,21 @@ QString machineLacks() {
             return QStringLiteral("no %1 here: no exFAT disk to test on").arg(QLatin1String(device));
     }
     return {};
+}
+
+bool mountAgain(const QString& mountPoint, bool readOnly, QString* why) {
+    if (g_mountedAt.isEmpty()) {
+        *why = QStringLiteral("no disk is mounted");
+        return false;
+    }
+    // A FUSE block device file system has written everything back once its unmount returns.
+    if (::umount2(g_mountedAt.constData(), 0) != 0) {
+        *why = systemError("could not unmount the disk");
+        return false;
+    }
+    g_mountedAt.clear();
+    QDir().mkpath(mountPoint);
+    return mountImage(g_image, QFile::encodeName(mountPoint), readOnly, why);
 }
 
 int run(const QString& mountPoint, const QString& image, const std::function<int()>& body, QString* why,

@@ -26,4 +26,9 @@ QString machineLacks();
 int run(const QString& mountPoint, const QString& image, const std::function<int()>& body, QString* why,
         int megabytes = 32);
 
+// In body: the disk pulled and plugged in again, at mountPoint (made where missing) and, with
+// readOnly, read-only (a stick's lock switch): unmounted, its image put on a new loop device and
+// mounted anew, so that its files get new inode numbers. False, with *why set, when it cannot.
+bool mountAgain(const QString& mountPoint, bool readOnly, QString* why);
+
 } // namespace CaseBlindDisk

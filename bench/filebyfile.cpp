@@ -1,0 +1,201 @@
+// A save file by file (a folder that is a mount point, as a USB stick's root is) and the finish
+// of one that a crash cut short, as a user's Save and the next open meet them: each in a process
+// of its own. The save: a folder of N bouquet files, each renamed, saved over as many old files;
+// once with the old files spelled as the index names them, once spelled in capitals (a settings
+// pack from a tool that writes them so), where the save writes every file anew and removes each
+// old one. The finish: a record of N renames and N removals, left by a save killed at its first
+// rename, finished by the next open. Each is judged by its ratio to a floor measured in the same
+// run on the same disk: reading every file of the folder and writing it back, each flushed
+// (Floor.h). The bar is one ratio at every size, so the time may only grow as the folder does;
+// comparing each name with every other made it grow with the square.
+//   bench_filebyfile [fixtures folder] [rounds]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/BigSettings.h"
+#include "support/Figures.h"
+#include "support/Floor.h"
+
+#include "channels/BouquetsModule.h"
+#include "channels/ChannelContext.h"
+#include "channels/FolderSwap.h"
+#include "receiver/Dreambox.h"
+
+namespace {
+
+// Bouquet files of the saves, renames and removals of the finishes, and the bars: within this
+// many times the floor. A save reads, writes and flushes what the floor does, and once more
+// each file for its record; the rest is room for a loaded machine, far below what comparing
+// every removal with every rename costs (20 to 60 times the floor at these sizes).
+const int kSaveSizes[] = {1000, 4000};
+const int kFinishSizes[] = {10000, 20000, 40000};
+constexpr double kSaveBar = 6;
+constexpr double kFinishBar = 6;
+
+void fail(const char* what, const QString& detail = {}) {
+    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
+    std::exit(1);
+}
+
+// The folder a disk of its own, as a stick's root is: a save into it goes file by file; the
+// floor's copy beside it on a disk of the same kind. As an ordinary user the folder's parent is
+// made read-only instead, which does the same.
+void ownDisk(const QString& root) {
+    const QByteArray disk = QFile::encodeName(root + "/disk");
+    const QByteArray set = disk + "/set";
+    QDir().mkpath(QString::fromLocal8Bit(disk));
+    if (::geteuid() == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.constData(), "tmpfs", 0, "size=2g") != 0 || ::mkdir(set.constData(), 0755) != 0 ||
+            ::mount("tmpfs", set.constData(), "tmpfs", 0, "size=2g") != 0)
+            fail("no disk of its own here (a mount namespace and tmpfs)");
+    }
+}
+
+void readOnlyParent(const QString& folder, bool on) {
+    if (::geteuid() != 0)
+        ::chmod(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), on ? 0555 : 0755);
+}
+
+void renameToCapitals(const QString& folder) {
+    for (const QString& name : QDir(folder).entryList({"userbouquet.*"}, QDir::Files)) {
+        if (!QFile::rename(folder + "/" + name, folder + "/" + name.toUpper()))
+            fail("cannot rename", name);
+    }
+}
+
+// One save of folder's set with every bouquet renamed, in a process of its own: its milliseconds.
+double saveInChild(const QString& folder, bool capitals, const QString& fixtures, int bouquets, int argc,
+                   char** argv) {
+    return Floor::inChild([&] {
+        QCoreApplication app(argc, argv);
+        QDir(folder).removeRecursively();
+        BigSettings::makeFolder(folder, fixtures, bouquets * 2, bouquets);
+        if (capitals)
+            renameToCapitals(folder);
+        readOnlyParent(folder, true);
+        Dreambox::state().BoxOS = "enigma2";
+        ChannelContext::overrides().useSatXml = true;
+        BouquetsModule::OpenSettingsFolder(folder, false);
+        if (Dreambox::state().UserTvBouquet.size() != bouquets)
+            fail("not every bouquet loaded from", folder);
+        for (const auto& b : Dreambox::state().UserTvBouquet)
+            b->Name += " *";
+        QElapsedTimer timer;
+        timer.start();
+        const bool saved = BouquetsModule::SaveUserSettings(folder);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        readOnlyParent(folder, false);
+        if (!saved)
+            fail("the save failed:", folder);
+        if (capitals && !QDir(folder).entryList({"USERBOUQUET.*"}, QDir::Files).isEmpty())
+            fail("the old files are still there:", folder);
+        return ms;
+    });
+}
+
+// A folder of n files, each with a temporary of new text beside it, and n old files to remove,
+// with the record of their save: the save is killed as its first file takes its name.
+void makeCutSave(const QString& folder, int n) {
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QList<QPair<QString, QString>> files;
+    QStringList remove;
+    QString why;
+    for (int i = 0; i < n; ++i) {
+        const QString file = folder + QStringLiteral("/userbouquet.f%1.tv").arg(i);
+        const QString gone = folder + QStringLiteral("/userbouquet.g%1.tv").arg(i);
+        QFile old(file), removed(gone);
+        if (!old.open(QIODevice::WriteOnly) || old.write(QByteArray("#NAME old ") + QByteArray::number(i)) < 0 ||
+            !removed.open(QIODevice::WriteOnly) || removed.write("#NAME gone\n") < 0)
+            fail("cannot write", file);
+        const QString temp = FolderSwap::makeTempBeside(file, &why);
+        QFile fresh(temp);
+        if (temp.isEmpty() || !fresh.open(QIODevice::WriteOnly) ||
+            fresh.write(QByteArray("#NAME new ") + QByteArray::number(i)) < 0)
+            fail("cannot write a temporary for", file);
+        files.append({temp, file});
+        remove << gone;
+    }
+    const double killed = Floor::inChild([&] {
+        FolderSwap::setStepHook([](FolderSwap::Step step) {
+            if (step == FolderSwap::Step::FileInPlace)
+                std::raise(SIGKILL);
+            return true;
+        });
+        QString error;
+        FolderSwap::putAllInPlace(folder, files, remove, &error);
+        return 0.0;
+    });
+    (void)killed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    BigSettings::usePrivateFolders(home);
+    const QString fixtures =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    ownDisk(home.path());
+    const QString folder = home.path() + "/disk/set";
+    for (const int bouquets : kSaveSizes) {
+        std::printf("a save file by file of %d bouquet files, in a new process:\n", bouquets);
+        Floor::inChild([&] {
+            QDir(folder).removeRecursively();
+            BigSettings::makeFolder(folder, fixtures, bouquets * 2, bouquets);
+            return 0.0;
+        });
+        const double floor = Floor::best(3, [&] { return Floor::folderIoInChild(folder); });
+        std::printf("  floor %.1f ms: every file of the folder read and written back, each flushed\n", floor);
+        for (const bool capitals : {false, true}) {
+            Bench::RatioFigure save(QStringLiteral("save, %1 files over %2").arg(bouquets).arg(capitals ? "capitals" : "as many"),
+                                    floor, kSaveBar);
+            for (int round = 0; round < rounds; ++round) {
+                const double ms = saveInChild(folder, capitals, fixtures, bouquets, argc, argv);
+                save.add(ms);
+                std::printf("  round %d%s: %.1f ms\n", round + 1, capitals ? " (old files in capitals)" : "", ms);
+                std::fflush(stdout);
+            }
+            save.print();
+        }
+    }
+    for (const int n : kFinishSizes) {
+        std::printf("the finish of a save cut short, %d renames and as many removals, in a new process:\n", n);
+        makeCutSave(folder, n);
+        const double floor = Floor::best(3, [&] { return Floor::folderIoInChild(folder); });
+        std::printf("  floor %.1f ms: every file of the folder read and written back, each flushed\n", floor);
+        Bench::RatioFigure finish(QStringLiteral("finish, %1 renames and removals").arg(n), floor, kFinishBar);
+        for (int round = 0; round < rounds; ++round) {
+            if (round > 0)
+                makeCutSave(folder, n);
+            const double ms = Floor::inChild([&] {
+                QCoreApplication app(argc, argv);
+                QElapsedTimer timer;
+                timer.start();
+                const FolderSwap::CutSave cut = FolderSwap::finishCutSave(folder);
+                const double took = timer.nsecsElapsed() / 1e6;
+                if (!cut.finished || !cut.unfinished.isEmpty() || !cut.left.isEmpty() ||
+                    QDir(folder).entryList({"userbouquet.g*"}, QDir::Files).size() != 0)
+                    fail("the finish did not finish the save in", folder);
+                return took;
+            });
+            finish.add(ms);
+            std::printf("  round %d: %.1f ms\n", round + 1, ms);
+            std::fflush(stdout);
+        }
+        finish.print();
+    }
+    return 0;
+}
