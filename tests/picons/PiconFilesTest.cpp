@@ -15,6 +15,7 @@
 #include "picons/PiconFiles.h"
 #include "picons/PiconFolder.h"
 #include "picons/PiconNames.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPicons.h"
 
@@ -124,6 +125,7 @@ TEST(PiconFiles, FolderListsPiconsNamedInBytes) {
         ASSERT_FALSE(picture.isNull()) << cases[i].file.toStdString();
         EXPECT_EQ(QColor(picture.pixel(0, 0)), cases[i].colour);
     }
+    FolderWalk::removeTree(dir.path()); // beyond QTemporaryDir's own removal
 }
 
 TEST(PiconFiles, NewFolderNeverReplacesAnything) {
