@@ -20,7 +20,6 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
-#include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "picons/PiconFiles.h"
@@ -30,8 +29,9 @@
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
-#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
@@ -45,7 +45,6 @@
 #include "ui/SearchClearCanvas.h"
 #include "ui/SideWindowRoom.h"
 #include "ui/ccLiveSearch.h"
-#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -79,7 +78,8 @@ bool wPiconEditor::isPngFileDrop(const QMimeData* item) {
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return false;
     const QString file = PiconFiles::localFile(urls.first());
-    return PathBytes::isFile(file) && QFileInfo(file).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    return PathBytes::isFile(file) &&
+           QFileInfo(file).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
 }
 
 wPiconEditor::Hooks& wPiconEditor::hooks() {

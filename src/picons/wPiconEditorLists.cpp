@@ -359,7 +359,8 @@ void wPiconEditor::lbPicons_DropObject(const QMimeData* item) {
         refreshBouquetTool();
         return;
     }
-    if (QFileInfo(firstFile).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0 || !myPiconFolderExists())
+    if (QFileInfo(firstFile).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0 ||
+        !myPiconFolderExists())
         return;
     QStringList failed;
     for (const QUrl& u : urls) {

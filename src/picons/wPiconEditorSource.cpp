@@ -22,17 +22,17 @@
 #include "picons/PiconImport.h"
 #include "picons/PiconJob.h"
 #include "picons/PiconNames.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
-#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
-#include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPicons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/GraphicsModul.h"
-#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -57,7 +57,8 @@ void wPiconEditor::OpenSourcePicture(const QString& file) {
     const QString target = Globals::TempFolder() + QStringLiteral("/PiconFile.png");
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !scaled.save(&buffer, "PNG") || !PathBytes::writeFile(target, png)) {
+    if (!buffer.open(QIODevice::WriteOnly) || !scaled.save(&buffer, "PNG") ||
+        !PathBytes::writeFile(target, png)) {
         Beep::beep();
         return;
     }

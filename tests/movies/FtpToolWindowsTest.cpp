@@ -189,7 +189,8 @@ TEST_F(PicturePreviewTest, APictureNamedInLatin1IsShownAndSaved) {
     EXPECT_EQ(w->size(), QSize(40, 30));
     EXPECT_EQ(w->shownPicture().toImage().pixelColor(5, 5), QColor(Qt::red));
     EXPECT_EQ(PathBytes::encode(w->windowTitle()), name);
-    EXPECT_EQ(PathBytes::encode(w->myPictureFile), PathBytes::encode(wFtpPicturePreview::previewFolder()) + "/" + name);
+    EXPECT_EQ(PathBytes::encode(w->myPictureFile),
+              PathBytes::encode(wFtpPicturePreview::previewFolder()) + "/" + name);
     const QString copy = w->myPictureFile;
 
     QTemporaryDir saved;
@@ -197,7 +198,8 @@ TEST_F(PicturePreviewTest, APictureNamedInLatin1IsShownAndSaved) {
         QFile f;
         return PathBytes::openForReading(f, path) ? f.readAll() : QByteArray();
     };
-    for (const QString& target : {saved.filePath("picture.png"), saved.filePath(PathBytes::decode("Kopie \xe9.png"))}) {
+    for (const QString& target :
+         {saved.filePath("picture.png"), saved.filePath(PathBytes::decode("Kopie \xe9.png"))}) {
         EXPECT_TRUE(w->savePictureAs(target)) << target.toStdString();
         EXPECT_EQ(bytesAt(target), png) << "the bytes as they came";
     }

@@ -21,10 +21,6 @@
 
 #include <grp.h>
 
-#include "support/ChildProcess.h"
-#include "support/FakeBox.h"
-#include "support/ToolsTestUtil.h"
-#include "support/Wait.h"
 #include "bouquets/ChannelRows.h"
 #include "channels/BouquetsModule.h"
 #include "channels/GlobalsChannels.h"
@@ -49,6 +45,10 @@
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
+#include "support/ChildProcess.h"
+#include "support/FakeBox.h"
+#include "support/ToolsTestUtil.h"
+#include "support/Wait.h"
 #include "ui/BevelButtons.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
@@ -859,7 +859,8 @@ TEST_F(PiconEditorWindow, PiconsNamedInLatin1AreOpenedByTheirBytes) {
     EXPECT_EQ(e->myPiconFolder.path(), saveName);
     ASSERT_EQ(namesIn(saveName), before);
     for (const QByteArray& name : before)
-        EXPECT_EQ(bytesAt(saveName + "/" + PathBytes::decode(name)), bytesAt(folder + "/" + PathBytes::decode(name)))
+        EXPECT_EQ(bytesAt(saveName + "/" + PathBytes::decode(name)),
+                  bytesAt(folder + "/" + PathBytes::decode(name)))
             << name.toStdString();
     ASSERT_EQ(e->lbPicons->ListCount(), 5);
 

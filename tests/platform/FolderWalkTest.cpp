@@ -35,7 +35,8 @@ const QList<KeyCase>& keyCases() {
         {"i and dotted I", QStringLiteral("i"), QStringLiteral("\u0130"), false, true},
         {"micro sign and Greek Mu", QStringLiteral("\u00b5"), QStringLiteral("\u039c"), false, true},
         {"digraph Dz and DZ", QStringLiteral("\u01c5"), QStringLiteral("\u01c4"), false, true},
-        {"a letter beyond the first plane", QStringLiteral("\U00010428"), QStringLiteral("\U00010400"), false, true},
+        {"a letter beyond the first plane", QStringLiteral("\U00010428"), QStringLiteral("\U00010400"), false,
+         true},
         {"a and A", QStringLiteral("a"), QStringLiteral("A"), true, true},
         {"e acute", QStringLiteral("caf\u00e9"), QStringLiteral("CAF\u00c9"), true, true},
         {"y diaeresis", QStringLiteral("\u00ff"), QStringLiteral("\u0178"), true, true},
@@ -44,7 +45,8 @@ const QList<KeyCase>& keyCases() {
         {"kept byte beside letters", bytes("caf\xe9.png"), bytes("CAF\xe9.PNG"), true, false},
         {"two kept bytes", bytes("caf\xe9.png"), bytes("caf\xe8.png"), false, false},
         {"kept bytes of e acute in two cases", bytes("\xe9"), bytes("\xc9"), false, false},
-        {"a kept byte and the letter it stands for", bytes("caf\xe9"), QStringLiteral("CAF\u00c9"), false, false},
+        {"a kept byte and the letter it stands for", bytes("caf\xe9"), QStringLiteral("CAF\u00c9"), false,
+         false},
     };
     return cases;
 }

@@ -149,7 +149,8 @@ char16_t upperLetter(char16_t c) {
     if (c < 0x80)
         return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
     const char32_t upper = QChar::toUpper(char32_t(c));
-    if (upper == c || upper < 0x80 || upper > 0xFFFF || QChar::category(char32_t(c)) == QChar::Letter_Titlecase ||
+    if (upper == c || upper < 0x80 || upper > 0xFFFF ||
+        QChar::category(char32_t(c)) == QChar::Letter_Titlecase ||
         QChar::script(char32_t(c)) != QChar::script(upper))
         return c;
     return char16_t(upper);
