@@ -2,49 +2,44 @@
 
 #include "core/LanguageConstants.h"
 #include "picons/PiconFolder.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
+#include <QUrl>
 
-#include <cstdio>
 #include <cerrno>
-#include <cstring>
 
 namespace PiconFiles {
 
 bool copyReplacing(const QString& source, const QString& target, QString* error) {
-    const QFileInfo info(target);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const auto fail = [error](const QString& why) {
         if (error)
-            *error = in.errorString();
+            *error = why;
         return false;
+    };
+    // Both names as the disk spells them: a picon named in Latin-1 is copied like any other.
+    QFile in;
+    QString why;
+    if (!PathBytes::openForReading(in, source, &why))
+        return fail(why);
+    // Written beside the target and renamed over it in one step once it is complete.
+    PathBytes::SaveFile out(target);
+    if (!out.open())
+        return fail(out.errorString());
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0)
+            return fail(in.errorString());
+        if (n == 0)
+            break;
+        if (!out.write(buffer, n))
+            return fail(out.errorString());
     }
-    QTemporaryFile out(info.absolutePath() + QStringLiteral("/.picon-XXXXXX"));
-    if (!out.open()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    const QByteArray bytes = in.readAll();
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                       QFileDevice::ReadOther);
-    // rename(2) replaces the old file in one step.
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    out.setAutoRemove(false);
-    return true;
+    return out.commit() || fail(out.errorString());
 }
 
 QString assign(PiconFolder& folder, const QString& source, const QString& name, QString* error) {
@@ -66,12 +61,29 @@ QString assign(PiconFolder& folder, const QString& source, const QString& name, 
     return target;
 }
 
+bool removeFile(const QString& file, QString* why) {
+    // A file that is gone already is what was asked for; any other failure leaves it there.
+    if (PathBytes::remove(file) || errno == ENOENT)
+        return true;
+    if (why)
+        *why = PathBytes::errorText(errno);
+    return false;
+}
+
 bool remove(PiconFolder& folder, const QString& file) {
-    QFile::remove(file);
-    if (QFileInfo::exists(file))
+    if (!removeFile(file))
         return false;
     folder.noteRemoved(file);
     return true;
+}
+
+QString localFile(const QUrl& url) {
+    if (!url.isLocalFile())
+        return QString();
+    // An address with a host names a share, which Qt's own reading handles.
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    return PathBytes::decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 QString newFolderRefusal(const QString& target, const QString& piconFolder) {
@@ -82,7 +94,7 @@ QString newFolderRefusal(const QString& target, const QString& piconFolder) {
             t == QLatin1String("/"))
             return LanguageConstants::kPiconFolderRefused().arg(t);
     }
-    if (QFileInfo::exists(t) || QFileInfo(t).isSymLink())
+    if (PathBytes::exists(t))
         return LanguageConstants::kPiconTargetExists().arg(t);
     return QString();
 }
@@ -112,8 +124,7 @@ QStringList deleteAll(const QStringList& files, QStringList* deleted, const std:
     for (const QString& f : files) {
         if (cancelled && cancelled->load())
             break;
-        QFile::remove(f);
-        if (QFileInfo::exists(f))
+        if (!removeFile(f))
             stayed << f;
         else if (deleted)
             *deleted << f;
@@ -137,8 +148,7 @@ Written assignAll(const QString& source, const QString& folder, const QList<Writ
         for (const QString& twin : w.twins) {
             if (QFileInfo(twin).fileName() == w.name)
                 continue;
-            QFile::remove(twin);
-            if (!QFileInfo::exists(twin))
+            if (removeFile(twin))
                 result.removed << twin;
         }
     }

@@ -7,6 +7,7 @@
 #include <atomic>
 
 class PiconFolder;
+class QUrl;
 
 // Writing picon files without losing the one that was there.
 namespace PiconFiles {
@@ -18,11 +19,19 @@ namespace PiconFiles {
 QString assign(PiconFolder& folder, const QString& source, const QString& name, QString* error);
 
 // Copies source to target through a temporary name in target's folder; an existing target
-// is replaced only once the copy is complete.
+// is replaced only once the copy is complete. Both names are taken as the disk spells them
+// (PathBytes), so a picon named in Latin-1 bytes is copied too.
 bool copyReplacing(const QString& source, const QString& target, QString* error = nullptr);
 
+// Deletes the file by the name the disk spells (true also when it is gone already); false, with
+// why the system gives in *why (may be null), when it is still there.
+bool removeFile(const QString& file, QString* why = nullptr);
 // Deletes the file and notes it in the folder's index; false when it is still there.
 bool remove(PiconFolder& folder, const QString& file);
+
+// The local file a dropped address names, spelled as the disk spells it: a file manager sends a
+// name in Latin-1 as its percent-encoded bytes. Empty for an address of no local file.
+QString localFile(const QUrl& url);
 
 // Why a new folder at target cannot be made for a copy or a download of picons (empty when
 // it can): an existing item is never deleted for it, and the picon folder itself or a folder

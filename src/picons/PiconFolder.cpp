@@ -17,7 +17,7 @@ void PiconFolder::setPath(const QString& path) {
 }
 
 bool PiconFolder::exists() const {
-    return isSet() && QFileInfo(m_path).isDir();
+    return isSet() && PathBytes::isDir(m_path);
 }
 
 int PiconFolder::reload() {
@@ -29,7 +29,7 @@ int PiconFolder::reload() {
 PiconFolder::Listing PiconFolder::list(const QString& path) {
     Listing l;
     l.path = path;
-    if (path.isEmpty() || !QFileInfo(path).isDir())
+    if (path.isEmpty() || !PathBytes::isDir(path))
         return l;
     // Names as the disk spells them: a picon named in Latin-1 opens, and two such never become one.
     const QStringList names = PathBytes::list(path);

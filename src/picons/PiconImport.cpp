@@ -2,6 +2,7 @@
 
 #include "core/GlobalsFiles.h"
 #include "core/LanguageConstants.h"
+#include "receiver/GlobalsPicons.h"
 #include "receiver/GlobalsPrograms.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ PiconImport::~PiconImport() {
 }
 
 QSize PiconImport::referenceSize(const QString& piconFile) {
-    const QSize size = piconFile.isEmpty() ? QSize() : QImage(piconFile).size();
+    const QSize size = piconFile.isEmpty() ? QSize() : Globals::OpenPictureWithAlpha(piconFile).size();
     return size.isEmpty() ? QSize(100, 60) : size;
 }
 
@@ -37,7 +38,7 @@ QImage PiconImport::scaleCentered(const QImage& picture, const QSize& size) {
 
 bool PiconImport::start(const QString& pictureFile, const QSize& size, QString* error) {
     cancel();
-    const QImage picture(pictureFile);
+    const QImage picture = Globals::OpenPictureWithAlpha(pictureFile);
     if (picture.isNull()) {
         if (error)
             *error = L::kCantOpenPicture() + QStringLiteral(" \"") + QFileInfo(pictureFile).fileName() +
@@ -91,7 +92,7 @@ void PiconImport::onFinished(int exitCode, QProcess::ExitStatus status) {
         error = L::kPngquantMissing();
     else if (status != QProcess::NormalExit || exitCode != 0)
         error = exitCode == 25 || exitCode == 2 ? L::kPngquantBadInput() : L::kPngquantFailed().arg(exitCode);
-    else if (QImage(result).isNull())
+    else if (Globals::OpenPictureWithAlpha(result).isNull())
         error = L::kPngquantFailed().arg(exitCode);
     emit finished(error.isEmpty() ? result : QString(), error);
 }

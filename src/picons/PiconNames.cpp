@@ -1,6 +1,7 @@
 #include "picons/PiconNames.h"
 
 #include "core/GlobalsFiles.h"
+#include "platform/sys/FolderWalk.h"
 #include "receiver/GlobalsPicons.h"
 
 namespace PiconNames {
@@ -27,9 +28,10 @@ bool hasServiceFields(const QString& reference) {
 
 QString referenceForm(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    // Letter by letter, so a byte of a name in Latin-1 stays that byte.
     if (dot < 0)
-        return fileName.toUpper();
-    return fileName.left(dot).toUpper() + fileName.mid(dot);
+        return FolderWalk::toUpper(fileName);
+    return FolderWalk::toUpper(fileName.left(dot)) + fileName.mid(dot);
 }
 
 QString channelForm(const QString& channelName) {

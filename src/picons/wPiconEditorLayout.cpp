@@ -20,16 +20,18 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
-#include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "picons/PiconFiles.h"
 #include "picons/PiconImport.h"
 #include "picons/PiconTransfer.h"
 #include "picons/wPiconWindows.h"
 #include "platform/sys/Keyboard.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
-#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
@@ -37,12 +39,12 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
+#include "receiver/GlobalsPicons.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/SearchClearCanvas.h"
 #include "ui/SideWindowRoom.h"
 #include "ui/ccLiveSearch.h"
-#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -75,8 +77,9 @@ bool wPiconEditor::isPngFileDrop(const QMimeData* item) {
     const QList<QUrl> urls = item ? item->urls() : QList<QUrl>();
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return false;
-    const QFileInfo f(urls.first().toLocalFile());
-    return f.isFile() && f.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    const QString file = PiconFiles::localFile(urls.first());
+    return PathBytes::isFile(file) &&
+           QFileInfo(file).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
 }
 
 wPiconEditor::Hooks& wPiconEditor::hooks() {
@@ -131,7 +134,7 @@ wPiconEditor::wPiconEditor(QWidget* parent) : QWidget(parent, Qt::Tool) {
             tell(error);
         } else {
             SourceFile = file;
-            SourcePicture = QImage(file);
+            SourcePicture = Globals::OpenPictureWithAlpha(file);
             sRefSource.clear();
             cSourcePicon->update();
         }
@@ -344,8 +347,9 @@ void wPiconEditor::createControls() {
     connect(lbOtherPicons, &DropOnRowListbox::DropObject, this,
             [this](const QMimeData* item, int, bool, DropOnRowListbox*, int) {
                 const QList<QUrl> urls = item ? item->urls() : QList<QUrl>();
-                if (!urls.isEmpty() && QFileInfo(urls.first().toLocalFile()).isDir()) {
-                    myOtherPiconFolder.setPath(urls.first().toLocalFile());
+                const QString folder = urls.isEmpty() ? QString() : PiconFiles::localFile(urls.first());
+                if (PathBytes::isDir(folder)) {
+                    myOtherPiconFolder.setPath(folder);
                     UpdateOtherPiconList();
                 }
             });
@@ -449,7 +453,7 @@ bool wPiconEditor::eventFilter(QObject* o, QEvent* e) {
         else if (o == bbGetFromBox)
             bbGetFromBox_DropObject(d->mimeData());
         else if (o == bbImportPicure && !d->mimeData()->urls().isEmpty())
-            DoImportPicture(d->mimeData()->urls().first().toLocalFile());
+            DoImportPicture(PiconFiles::localFile(d->mimeData()->urls().first()));
         d->acceptProposedAction();
         return true;
     }
@@ -503,7 +507,7 @@ void wPiconEditor::Event_Open() {
     Placement::keepOnScreen(this); // with its frame, now that it has one
     if (myPiconFolderExists())
         UpdatePiconList();
-    if (!myImageFolder.isEmpty() && QFileInfo(myImageFolder).isDir())
+    if (!myImageFolder.isEmpty() && PathBytes::isDir(myImageFolder))
         UpdateImageList();
     if (myOtherPiconFolderExists())
         UpdateOtherPiconList();
@@ -535,7 +539,7 @@ void wPiconEditor::Event_Close() {
     const QString dummy = QStringLiteral("dummy");
     QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), myPiconFolderExists() ? myPiconFolder.path() : dummy);
     QuarnPrefs::SetPref(QStringLiteral("ImageFolderForEditor"),
-                        !myImageFolder.isEmpty() && QFileInfo(myImageFolder).isDir() ? myImageFolder : dummy);
+                        !myImageFolder.isEmpty() && PathBytes::isDir(myImageFolder) ? myImageFolder : dummy);
     QuarnPrefs::SetPref(QStringLiteral("OtherPiconFolderForEditor"),
                         myOtherPiconFolderExists() ? myOtherPiconFolder.path() : dummy);
     // The bouquet editor's picon button goes up and its lists lose the picon marks.

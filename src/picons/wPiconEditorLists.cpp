@@ -324,7 +324,7 @@ void wPiconEditor::lbPicons_Change() {
         }
         return;
     }
-    if (!QFileInfo::exists(file)) {
+    if (!PathBytes::isFile(file)) {
         tell(L::kFileIsMissing() + QLatin1Char(' ') + quoted(QFileInfo(file).fileName()));
         myPiconFolder.noteRemoved(file);
         RemoveFromPiconList(file);
@@ -352,19 +352,21 @@ void wPiconEditor::lbPicons_DropObject(const QMimeData* item) {
     const QList<QUrl> urls = item ? item->urls() : QList<QUrl>();
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
-    const QFileInfo first(urls.first().toLocalFile());
-    if (first.isDir()) {
-        myPiconFolder.setPath(first.absoluteFilePath());
+    const QString firstFile = PiconFiles::localFile(urls.first());
+    if (PathBytes::isDir(firstFile)) {
+        myPiconFolder.setPath(QFileInfo(firstFile).absoluteFilePath());
         UpdatePiconList();
         refreshBouquetTool();
         return;
     }
-    if (first.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0 || !myPiconFolderExists())
+    if (QFileInfo(firstFile).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0 ||
+        !myPiconFolderExists())
         return;
     QStringList failed;
     for (const QUrl& u : urls) {
-        const QFileInfo f(u.toLocalFile());
-        if (!f.isFile() || f.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
+        const QString file = PiconFiles::localFile(u);
+        const QFileInfo f(file);
+        if (!PathBytes::isFile(file) || f.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
             continue;
         // A dropped picon named after a reference replaces that service's picon in any case.
         const QString name = PiconNames::isReferenceName(f.fileName()) ? PiconNames::referenceForm(f.fileName())
@@ -398,7 +400,7 @@ void wPiconEditor::previewRow(Listbox* list, int x, int y) {
     if (row == LastPiconPreviewRow && wPiconPreview::current())
         return;
     LastPiconPreviewRow = row;
-    const QImage picture(rowFile(list, row));
+    const QImage picture = Globals::OpenPictureWithAlpha(rowFile(list, row));
     const QPoint at = list->mapToGlobal(QPoint(list->width() + 4, y));
     if (picture.isNull())
         wPiconPreview::closePreview();
@@ -477,7 +479,7 @@ void wPiconEditor::lbOtherPicons_Change() {
         return;
     }
     const QString file = rowFile(lbOtherPicons, row);
-    if (!QFileInfo::exists(file)) {
+    if (!PathBytes::isFile(file)) {
         tell(L::kFileIsMissing() + QLatin1Char(' ') + quoted(QFileInfo(file).fileName()));
         lbOtherPicons->RemoveRow(row);
         return;

@@ -2,6 +2,7 @@
 // giving the source to services; saving a copy of the picon set.
 #include "picons/wPiconEditor.h"
 
+#include <QBuffer>
 #include <QColorDialog>
 #include <QDir>
 #include <QDrag>
@@ -21,16 +22,17 @@
 #include "picons/PiconImport.h"
 #include "picons/PiconJob.h"
 #include "picons/PiconNames.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
-#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DragItem.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "receiver/GlobalsPicons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/GraphicsModul.h"
-#include "platform/ui/FileDialogs.h"
 
 namespace L = LanguageConstants;
 
@@ -53,8 +55,10 @@ void wPiconEditor::OpenSourcePicture(const QString& file) {
     }
     const QImage scaled = picture.scaled(PiconWidth(), PiconHeight(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const QString target = Globals::TempFolder() + QStringLiteral("/PiconFile.png");
-    QFile::remove(target);
-    if (!scaled.save(target, "PNG")) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !scaled.save(&buffer, "PNG") ||
+        !PathBytes::writeFile(target, png)) {
         Beep::beep();
         return;
     }
@@ -163,7 +167,7 @@ void wPiconEditor::cSourcePicon_DropObject(const QMimeData* item) {
             return;
         rbListType[0]->setValue(true);
         rbListType[1]->setValue(false);
-        OpenSourcePicon(urls.first().toLocalFile());
+        OpenSourcePicon(PiconFiles::localFile(urls.first()));
         return;
     }
     if (!DragItem::RawDataAvailable(item, QStringLiteral("inDr")))
@@ -182,7 +186,7 @@ void wPiconEditor::cSourcePicon_DropObject(const QMimeData* item) {
 // ---- giving the source to services ----
 
 QString wPiconEditor::assignSource(const QStringList& references) {
-    if (SourceFile.isEmpty() || !QFileInfo::exists(SourceFile)) {
+    if (SourceFile.isEmpty() || !PathBytes::isFile(SourceFile)) {
         Beep::beep();
         return QString();
     }
@@ -239,7 +243,7 @@ void wPiconEditor::CombineSourceDestinationWithKey(const QStringList& references
         cDestinationPicon->update();
         return;
     }
-    if (SourceFile.isEmpty() || !QFileInfo::exists(SourceFile) || !myPiconFolderExists()) {
+    if (SourceFile.isEmpty() || !PathBytes::isFile(SourceFile) || !myPiconFolderExists()) {
         Beep::beep();
         return;
     }
@@ -307,7 +311,7 @@ void wPiconEditor::cDestinationPicon_DropObject(const QMimeData*) {
     if (sRefDestination.isEmpty())
         return;
     const QString target = myPiconFolder.target(sRefDestination);
-    if (SourceFile.isEmpty() || !QFileInfo::exists(SourceFile) || target.isEmpty() ||
+    if (SourceFile.isEmpty() || !PathBytes::isFile(SourceFile) || target.isEmpty() ||
         target.compare(SourceFile, Qt::CaseInsensitive) == 0) {
         Beep::beep();
         return;
@@ -385,7 +389,7 @@ QString wPiconEditor::makeNewFolder(const QString& title, const QString& start, 
         tell(refusal);
         return QString();
     }
-    if (!QDir().mkpath(target)) {
+    if (!PathBytes::makePath(target)) {
         Beep::beep();
         return QString();
     }
@@ -411,7 +415,7 @@ void wPiconEditor::bbSave_Action() {
         [copies, target](const std::atomic_bool& cancelled) {
             QList<QPair<QString, QString>> present;
             for (const auto& c : copies)
-                if (QFileInfo::exists(c.first))
+                if (PathBytes::isFile(c.first))
                     present.append(c);
             return PiconFiles::copyAll(present, target, &cancelled);
         },

@@ -18,6 +18,8 @@
 #include <QMutex>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace Globals {
 
 namespace {
@@ -43,11 +45,20 @@ QHash<QString, Listing>& listings() {
     return h;
 }
 
+// The folder's time of last change; invalid when it cannot be read.
+QDateTime changedAt(const QString& folder) {
+    struct stat st;
+    if (!PathBytes::fileStat(folder, &st))
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+}
+
+// Every name as the disk spells it: a folder or a picon named in Latin-1 is found and opened.
 QString findChild(const QString& folder, const QString& name) {
     const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact))
+    if (PathBytes::isFile(exact))
         return exact;
-    const QDateTime modified = QFileInfo(folder).lastModified();
+    const QDateTime modified = changedAt(folder);
     QMutexLocker lock(&g_listingMutex);
     Listing& l = listings()[folder];
     // A listing made within the folder's time stamp resolution of its last change may miss a
@@ -57,7 +68,6 @@ QString findChild(const QString& folder, const QString& name) {
         l.modified = modified;
         l.listedAt = QDateTime::currentDateTimeUtc();
         l.byUpperName.clear();
-        // Names as the disk spells them: one that is not UTF-8 can be opened again.
         for (const QString& n : PathBytes::list(folder))
             if (!PathBytes::isDir(folder + QLatin1Char('/') + n))
                 l.byUpperName.insert(FolderWalk::toUpper(n), n);
@@ -67,7 +77,7 @@ QString findChild(const QString& folder, const QString& name) {
 }
 
 bool folderExists(const QString& folder) {
-    return !folder.isEmpty() && QFileInfo(folder).isDir();
+    return !folder.isEmpty() && PathBytes::isDir(folder);
 }
 
 // A file of the receiver as bytes (a picture does not survive the text form of getFile).
@@ -162,14 +172,12 @@ QString PiconFileToServiceReference(const QString& file) {
 }
 
 QImage OpenPictureWithAlpha(const QString& file) {
-    // QImage keeps a PNG's alpha channel as it is.
-    if (!PathBytes::holdsKeptBytes(file))
-        return QImage(file);
-    // A name that is not UTF-8: Qt cannot spell it, so the picture is read through its bytes.
+    // The bytes are read by the name the disk spells (Qt's own names cannot spell one that is not
+    // UTF-8) and handed to Qt as data; QImage keeps a PNG's alpha channel as it is.
     QFile f;
     QImage picture;
-    if (PathBytes::openForReading(f, file))
-        picture.load(&f, nullptr);
+    if (!file.isEmpty() && PathBytes::openForReading(f, file))
+        picture.loadFromData(f.readAll());
     return picture;
 }
 

@@ -29,6 +29,8 @@ QString PiconFileToServiceReference(const QString& file);
 // The picon with its transparency, or a null image. With no folder and "Use box picons"
 // chosen, it is fetched from the current receiver.
 QImage getPicon(const QString& serviceReference, const QString& folder);
+// The picture of a file, with its transparency, read through the name the disk spells (also one
+// that is not UTF-8); a null image when it cannot be read.
 QImage OpenPictureWithAlpha(const QString& file);
 // Whether the picon source is the receiver's own picons (reads the preference: GUI thread).
 bool PiconsFromReceiver();

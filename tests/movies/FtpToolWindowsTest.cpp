@@ -5,12 +5,16 @@
 #include "core/GlobalsState.h"
 #include "movies/tools/wFtpMovieProgress.h"
 #include "movies/tools/wFtpPicturePreview.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
 #include "support/TestScript.h"
+#include "support/Wait.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
@@ -156,6 +160,58 @@ TEST_F(PicturePreviewTest, ARequestDuringATransferWaitsForIt) {
     EXPECT_EQ(w->size(), QSize(10, 12)) << "the newest request is the one shown";
     EXPECT_EQ(shown.size(), 1) << "the superseded picture is not shown";
     EXPECT_TRUE(QFile::exists(w->myPictureFile));
+}
+
+// A receiver picture named in Latin-1: fetched under its bytes, shown, saved as it came (also
+// under a name in Latin-1), and its copy goes when the next picture is asked for.
+TEST_F(PicturePreviewTest, APictureNamedInLatin1IsShownAndSaved) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    const QByteArray name = "caf\xe9.png";
+    const QString boxFolder = box.rootPath("/home/root/pics");
+    QDir().mkpath(boxFolder);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    ASSERT_TRUE(PathBytes::writeFile(boxFolder + "/" + PathBytes::decode(name), png));
+    ASSERT_TRUE(putPicture(box, "/home/root/pics/plain.png", QSize(10, 12)));
+    auto* w = new wFtpPicturePreview;
+    w->show();
+
+    QSignalSpy shown(w, &wFtpPicturePreview::shown);
+    w->init("/home/root/pics/" + PathBytes::decode(name));
+    ASSERT_TRUE(shown.wait(kEventWaitMs)) << "the picture is shown";
+    EXPECT_FALSE(w->showsPlaceholder());
+    EXPECT_EQ(w->size(), QSize(40, 30));
+    EXPECT_EQ(w->shownPicture().toImage().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(PathBytes::encode(w->windowTitle()), name);
+    EXPECT_EQ(PathBytes::encode(w->myPictureFile),
+              PathBytes::encode(wFtpPicturePreview::previewFolder()) + "/" + name);
+    const QString copy = w->myPictureFile;
+
+    QTemporaryDir saved;
+    const auto bytesAt = [](const QString& path) {
+        QFile f;
+        return PathBytes::openForReading(f, path) ? f.readAll() : QByteArray();
+    };
+    for (const QString& target :
+         {saved.filePath("picture.png"), saved.filePath(PathBytes::decode("Kopie \xe9.png"))}) {
+        EXPECT_TRUE(w->savePictureAs(target)) << target.toStdString();
+        EXPECT_EQ(bytesAt(target), png) << "the bytes as they came";
+    }
+    // Over a file there: replaced whole.
+    EXPECT_TRUE(w->savePictureAs(saved.filePath("picture.png")));
+    EXPECT_EQ(bytesAt(saved.filePath("picture.png")), png);
+
+    w->init("/home/root/pics/plain.png");
+    ASSERT_TRUE(shown.wait(kEventWaitMs));
+    EXPECT_EQ(w->size(), QSize(10, 12));
+    EXPECT_FALSE(PathBytes::exists(copy)) << "the earlier copy is gone from the temporary folder";
+    FolderWalk::removeTree(saved.path()); // beyond QTemporaryDir's own removal
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -15,9 +16,11 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "support/FakeBox.h"
-#include "support/ToolsTestUtil.h"
-#include "support/Wait.h"
+#include <algorithm>
+#include <cstdio>
+
+#include <grp.h>
+
 #include "bouquets/ChannelRows.h"
 #include "channels/BouquetsModule.h"
 #include "channels/GlobalsChannels.h"
@@ -31,6 +34,8 @@
 #include "picons/PiconTransfer.h"
 #include "picons/wPiconEditor.h"
 #include "picons/wPiconWindows.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DragItem.h"
@@ -40,6 +45,10 @@
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
+#include "support/ChildProcess.h"
+#include "support/FakeBox.h"
+#include "support/ToolsTestUtil.h"
+#include "support/Wait.h"
 #include "ui/BevelButtons.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
@@ -54,6 +63,36 @@ void writePicon(const QString& path, const QColor& colour = Qt::red) {
     img.fill(colour);
     ASSERT_TRUE(img.save(path, "PNG")) << path.toStdString();
 }
+
+// A picon under a name given as the disk's bytes (Latin-1 from an older PC tool); its path as
+// the program spells it.
+QString putPiconBytes(const QString& folder, const QByteArray& name, const QColor& colour) {
+    QImage img(100, 60, QImage::Format_ARGB32);
+    img.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    const QString path = folder + "/" + PathBytes::decode(name);
+    EXPECT_TRUE(PathBytes::writeFile(path, png)) << name.toStdString();
+    return path;
+}
+
+QByteArray bytesAt(const QString& path) {
+    QFile f;
+    return PathBytes::openForReading(f, path) ? f.readAll() : QByteArray();
+}
+
+// The names in a folder, as the disk spells them.
+QList<QByteArray> namesIn(const QString& folder) {
+    QList<QByteArray> names;
+    for (const QString& n : PathBytes::list(folder))
+        names << PathBytes::encode(n);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const QList<QByteArray> kLatin1Picons{"caf\xe9.png", "M\xfcnchen TV.png", "\xc4rger.png"};
 
 class PiconEditorWindow : public ::testing::Test {
 protected:
@@ -80,6 +119,8 @@ protected:
     void TearDown() override {
         wPiconEditor::closeIfOpen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Names that are not UTF-8 are beyond QTemporaryDir's own removal.
+        FolderWalk::removeTree(dir.path());
         wPiconEditor::hooks() = wPiconEditor::Hooks();
         BouquetsModule::reset();
         ServiceModul::reset();
@@ -116,6 +157,46 @@ protected:
         return waitUntil([e] { return !e->busy(); });
     }
     QStringList folderFiles() const { return QDir(folder).entryList(QDir::Files); }
+    // The row of the list that shows the file named so (as the disk spells it); -1 when none.
+    static int rowOf(wPiconEditor* e, Listbox* list, const QByteArray& name) {
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (PathBytes::encode(QFileInfo(e->rowFile(list, i)).fileName()) == name)
+                return i;
+        return -1;
+    }
+    // Selects each row of the list in turn: each opens, as the destination (picon list) or the
+    // source (second set), without a word.
+    void selectEachRow(wPiconEditor* e, Listbox* list) {
+        const int count = list->ListCount();
+        for (int row = 0; row < count; ++row) {
+            list->setListIndex(row);
+            const QString file = e->rowFile(list, row);
+            if (list == e->lbPicons) {
+                e->cDestinationPicon->grab(); // painted: the destination's file is looked up
+                EXPECT_EQ(PathBytes::encode(e->DestinationFile), PathBytes::encode(file));
+                EXPECT_EQ(e->stDestinationPixelSize->text(), "100 x 60");
+            } else {
+                EXPECT_EQ(PathBytes::encode(e->SourceFile), PathBytes::encode(file));
+                EXPECT_EQ(e->SourcePicture.size(), QSize(100, 60));
+            }
+        }
+        EXPECT_EQ(list->ListCount(), count) << "no row was taken away";
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    }
+    // Shift over each row of the list shows that row's picon beside it.
+    void hoverEachRow(wPiconEditor* e, Listbox* list) {
+        wPiconEditor::hooks().shiftKey = [] { return true; };
+        wPiconPreview::shiftHeld() = [] { return true; };
+        for (int row = 0; row < list->ListCount(); ++row) {
+            const QPoint at = list->RowRect(row).center();
+            e->previewRow(list, at.x(), at.y());
+            ASSERT_TRUE(wPiconPreview::current()) << "row " << row;
+            EXPECT_EQ(wPiconPreview::current()->picture().size(), QSize(100, 60));
+        }
+        wPiconPreview::closePreview();
+        wPiconPreview::shiftHeld() = nullptr;
+        wPiconEditor::hooks().shiftKey = [] { return false; };
+    }
     // An emulated receiver with count picons in its picon folder.
     static FakeBox::Options piconBox(int count) {
         FakeBox::Options options;
@@ -728,4 +809,157 @@ TEST(PiconTransfereWindow, KitTextsAreLocalized) {
     w.showProgress("Deleting File...", "Changing Directories");
     EXPECT_EQ(w.stTask->text(), L::kDeletingPicon() + "...");
     EXPECT_EQ(w.stProgress->text(), L::kTransferring() + " \"a.png\"") << "left as it was";
+}
+
+// A picon folder whose picons are all named in Latin-1 (and a second set in a folder named so):
+// every picon is listed, selected, previewed, given to a service, saved with a copy of the set
+// and deleted by the name the disk spells, where Qt's spelling of it names no file.
+TEST_F(PiconEditorWindow, PiconsNamedInLatin1AreOpenedByTheirBytes) {
+    QList<QString> files;
+    for (const QByteArray& name : kLatin1Picons)
+        files << putPiconBytes(folder, name, Qt::blue);
+    const QString other = PathBytes::decode(PathBytes::encode(dir.path()) + "/Andere Sender \xe4");
+    ASSERT_TRUE(PathBytes::makePath(other));
+    const QString otherFile = putPiconBytes(other, "Sch\xf6n.png", Qt::green);
+    wPiconEditor* e = openEditor();
+    ASSERT_EQ(e->lbPicons->ListCount(), 3);
+    wPiconEditor::hooks().chooseFolder = [other](const QString&, const QString&) { return other; };
+    e->OpenPiconFolder(true);
+    ASSERT_EQ(e->lbOtherPicons->ListCount(), 1) << messages.join("; ").toStdString();
+
+    selectEachRow(e, e->lbPicons);
+    hoverEachRow(e, e->lbPicons);
+    e->rbListType_Action(1);
+    selectEachRow(e, e->lbOtherPicons);
+    hoverEachRow(e, e->lbOtherPicons);
+    e->rbListType_Action(0);
+
+    // The second set's picon given to a service: the bytes of that file, under the service's name.
+    ASSERT_EQ(PathBytes::encode(e->SourceFile), PathBytes::encode(otherFile));
+    const QString reference = "1:0:1:ABCD:1:1:C00000:0:0:0:";
+    e->DropOnBouquetToolListAction(reference);
+    ASSERT_TRUE(e->PiconExists(reference));
+    EXPECT_EQ(bytesAt(e->piconFile(reference)), bytesAt(otherFile));
+
+    // A file manager's drop of a picon named in Latin-1: its address holds the name's bytes.
+    const QString dropped = putPiconBytes(dir.path(), "N\xe4he.png", Qt::yellow);
+    QMimeData drop;
+    drop.setUrls({QUrl::fromEncoded("file://" + PathBytes::encode(dir.path()) + "/N%E4he.png")});
+    e->lbPicons_DropObject(&drop);
+    ASSERT_TRUE(waitListed(e));
+    EXPECT_EQ(bytesAt(folder + "/" + PathBytes::decode("N\xe4he.png")), bytesAt(dropped));
+    ASSERT_EQ(e->lbPicons->ListCount(), 5);
+
+    // A copy of the set holds every picon, byte for byte, and becomes the picon folder.
+    const QList<QByteArray> before = namesIn(folder);
+    saveName = dir.filePath("picons copy");
+    e->bbSave_Action();
+    ASSERT_TRUE(waitListed(e));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_EQ(e->myPiconFolder.path(), saveName);
+    ASSERT_EQ(namesIn(saveName), before);
+    for (const QByteArray& name : before)
+        EXPECT_EQ(bytesAt(saveName + "/" + PathBytes::decode(name)),
+                  bytesAt(folder + "/" + PathBytes::decode(name)))
+            << name.toStdString();
+    ASSERT_EQ(e->lbPicons->ListCount(), 5);
+
+    // Deleted from the destination's menu, and the rest with the delete key: the files go.
+    const int cafe = rowOf(e, e->lbPicons, kLatin1Picons[0]);
+    ASSERT_GE(cafe, 0);
+    e->lbPicons->setListIndex(cafe);
+    e->cDestinationPicon->grab();
+    menuAnswer = "delete";
+    e->cDestinationPicon_MouseDown(5, 5);
+    EXPECT_FALSE(PathBytes::exists(saveName + "/" + PathBytes::decode(kLatin1Picons[0])));
+    EXPECT_EQ(rowOf(e, e->lbPicons, kLatin1Picons[0]), -1);
+    for (int i = 0; i < e->lbPicons->ListCount(); ++i)
+        e->lbPicons->setSelected(i, true);
+    e->lbPicons_KeyDown(QString(QChar(8)));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    EXPECT_TRUE(namesIn(saveName).isEmpty()) << "deleted as told";
+    EXPECT_EQ(e->lbPicons->ListCount(), 0);
+    EXPECT_EQ(namesIn(folder), before) << "the first set stays as it was";
+}
+
+// A delete that the folder refuses (a folder the user may not write to) is told with the files
+// that stayed, and their rows stay; the bytes of a Latin-1 name make no difference.
+TEST_F(PiconEditorWindow, ADeleteThatFailsIsTold) {
+    for (const QByteArray& name : kLatin1Picons)
+        putPiconBytes(folder, name, Qt::blue);
+    wPiconEditor* e = openEditor();
+    ASSERT_EQ(e->lbPicons->ListCount(), 3);
+    constexpr int kNoOtherUser = 77;
+    const int result = inChild([&] {
+        constexpr uid_t kNobody = 65534;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        // Root becomes another user; any other user has the folder closed to writing.
+        if (::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                ::setresuid(kNobody, kNobody, kNobody) != 0)
+                return kNoOtherUser;
+        } else if (::chmod(QFile::encodeName(folder).constData(), 0555) != 0) {
+            return kNoOtherUser;
+        }
+        QStringList wrong;
+        // From the destination's menu.
+        e->lbPicons->setListIndex(0);
+        e->cDestinationPicon->grab();
+        menuAnswer = "delete";
+        e->cDestinationPicon_MouseDown(5, 5);
+        if (messages.size() != 1 || !messages.first().startsWith(L::kPiconsNotDeleted()))
+            wrong << "destination menu told: [" + messages.join("] [") + "]";
+        // With the delete key, all three.
+        messages.clear();
+        for (int i = 0; i < e->lbPicons->ListCount(); ++i)
+            e->lbPicons->setSelected(i, true);
+        e->lbPicons_KeyDown(QString(QChar(8)));
+        if (messages.size() != 1 || !messages.first().startsWith(L::kPiconsNotDeleted()) ||
+            messages.first().count('\n') != 3)
+            wrong << "delete key told: [" + messages.join("] [") + "]";
+        if (e->lbPicons->ListCount() != 3)
+            wrong << QString("rows left: %1").arg(e->lbPicons->ListCount());
+        if (namesIn(folder).size() != 3)
+            wrong << "files went";
+        if (!wrong.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(wrong.join("\n")));
+        return wrong.isEmpty() ? 0 : 1;
+    });
+    if (result == kNoOtherUser)
+        GTEST_SKIP() << "root cannot delete as the user \"nobody\" here";
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// The receiver's picons named in Latin-1 come down into a new picon folder under their bytes;
+// there each is selected, previewed and deleted like any other.
+TEST_F(PiconEditorWindow, PiconsNamedInLatin1FromTheReceiver) {
+    FakeBox box;
+    ASSERT_TRUE(aimAtPiconBox(box)) << box.errorString().toStdString();
+    const QString boxFolder = box.rootPath("/usr/share/enigma2/picon");
+    for (const QString& old : PathBytes::list(boxFolder))
+        PathBytes::remove(boxFolder + "/" + old);
+    for (const QByteArray& name : kLatin1Picons)
+        putPiconBytes(boxFolder, name, Qt::red);
+    wPiconEditor* e = openEditor();
+    bool done = false, ok = false;
+    QObject::connect(e, &wPiconEditor::transferFinished, [&](bool good, const QString&) {
+        done = true;
+        ok = good;
+    });
+    saveName = dir.filePath("Box Picons");
+    e->bbGetFromBox_Action();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(ok) << messages.join("; ").toStdString();
+    ASSERT_TRUE(waitListed(e));
+    EXPECT_EQ(namesIn(saveName), namesIn(boxFolder));
+    ASSERT_EQ(e->lbPicons->ListCount(), 3);
+
+    selectEachRow(e, e->lbPicons);
+    hoverEachRow(e, e->lbPicons);
+    e->lbPicons->setListIndex(0);
+    e->lbPicons_KeyDown(QString(QChar(8)));
+    EXPECT_EQ(namesIn(saveName).size(), 2);
+    EXPECT_EQ(e->lbPicons->ListCount(), 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
 }

@@ -15,6 +15,7 @@
 #include "picons/PiconFiles.h"
 #include "picons/PiconFolder.h"
 #include "picons/PiconNames.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPicons.h"
 
@@ -124,6 +125,7 @@ TEST(PiconFiles, FolderListsPiconsNamedInBytes) {
         ASSERT_FALSE(picture.isNull()) << cases[i].file.toStdString();
         EXPECT_EQ(QColor(picture.pixel(0, 0)), cases[i].colour);
     }
+    FolderWalk::removeTree(dir.path()); // beyond QTemporaryDir's own removal
 }
 
 TEST(PiconFiles, NewFolderNeverReplacesAnything) {
@@ -164,4 +166,31 @@ TEST(PiconFiles, CopiesUnderChannelNames) {
     EXPECT_TRUE(out.contains("News.png") && out.contains("news_2.png"));
     EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
     EXPECT_EQ(bytesOf(dir.filePath("out/news_2.png")), "b");
+}
+
+// Channel-name picons whose names Qt's full case mapping would make one (a sharp s and "SS",
+// a ligature and its letters): each service finds its own picon, in the editor's
+// folder and in the program's lookup alike.
+TEST(PiconFiles, NamesALetterMappingWouldJoinStayApart) {
+    QTemporaryDir dir;
+    const struct {
+        QString reference, file;
+        QColor colour;
+    } cases[] = {
+        {QStringLiteral("Stra\u00dfe"), QStringLiteral("stra\u00dfe.png"), Qt::red},
+        {QStringLiteral("strasse"), QStringLiteral("STRASSE.png"), Qt::blue},
+        {QStringLiteral("\ufb01lm"), QStringLiteral("\ufb01lm.png"), Qt::green},
+        {QStringLiteral("film"), QStringLiteral("FILM.png"), Qt::yellow},
+    };
+    for (const auto& c : cases) {
+        QImage picture(2, 2, QImage::Format_ARGB32);
+        picture.fill(c.colour);
+        ASSERT_TRUE(picture.save(dir.filePath(c.file), "PNG"));
+    }
+    PiconFolder folder(dir.path());
+    for (const auto& c : cases) {
+        EXPECT_EQ(QFileInfo(folder.fileOf(c.reference)).fileName(), c.file) << c.file.toStdString();
+        EXPECT_EQ(QColor(Globals::getPicon(c.reference, dir.path()).pixel(0, 0)), c.colour)
+            << c.file.toStdString();
+    }
 }

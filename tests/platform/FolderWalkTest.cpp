@@ -1,9 +1,57 @@
 // Names in upper case for lookups without regard to case, with the bytes of a name that is not
-// UTF-8 kept as they are.
+// UTF-8 kept as they are, and two names one key only where a disk blind to case takes them for
+// one file.
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
+#include "support/CaseBlindDisk.h"
+#include "support/MachineSkips.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+struct KeyCase {
+    const char* what;
+    QString a, b;
+    bool oneKey;
+    bool onDisk; // a name the exFAT disk can hold (no kept bytes)
+};
+
+QString bytes(const QByteArray& b) {
+    return PathBytes::decode(b);
+}
+
+const QList<KeyCase>& keyCases() {
+    static const QList<KeyCase> cases{
+        {"sharp s and SS", QStringLiteral("Stra\u00dfe"), QStringLiteral("STRASSE"), false, true},
+        {"ligature fi and FI", QStringLiteral("\ufb01le"), QStringLiteral("FILE"), false, true},
+        {"dotless i and I", QStringLiteral("\u0131i"), QStringLiteral("II"), false, true},
+        {"long s and S", QStringLiteral("\u017f"), QStringLiteral("S"), false, true},
+        {"i and dotted I", QStringLiteral("i"), QStringLiteral("\u0130"), false, true},
+        {"micro sign and Greek Mu", QStringLiteral("\u00b5"), QStringLiteral("\u039c"), false, true},
+        {"digraph Dz and DZ", QStringLiteral("\u01c5"), QStringLiteral("\u01c4"), false, true},
+        {"a letter beyond the first plane", QStringLiteral("\U00010428"), QStringLiteral("\U00010400"), false,
+         true},
+        {"a and A", QStringLiteral("a"), QStringLiteral("A"), true, true},
+        {"e acute", QStringLiteral("caf\u00e9"), QStringLiteral("CAF\u00c9"), true, true},
+        {"y diaeresis", QStringLiteral("\u00ff"), QStringLiteral("\u0178"), true, true},
+        {"final sigma", QStringLiteral("\u03c2"), QStringLiteral("\u03a3"), true, true},
+        {"dz and DZ", QStringLiteral("\u01c6"), QStringLiteral("\u01c4"), true, true},
+        {"kept byte beside letters", bytes("caf\xe9.png"), bytes("CAF\xe9.PNG"), true, false},
+        {"two kept bytes", bytes("caf\xe9.png"), bytes("caf\xe8.png"), false, false},
+        {"kept bytes of e acute in two cases", bytes("\xe9"), bytes("\xc9"), false, false},
+        {"a kept byte and the letter it stands for", bytes("caf\xe9"), QStringLiteral("CAF\u00c9"), false,
+         false},
+    };
+    return cases;
+}
+
+} // namespace
 
 TEST(FolderWalk, UpperCaseKeepsTheBytesOfANameThatIsNotUtf8) {
     const struct {
@@ -20,4 +68,50 @@ TEST(FolderWalk, UpperCaseKeepsTheBytesOfANameThatIsNotUtf8) {
     for (const auto& c : cases)
         EXPECT_EQ(PathBytes::encode(FolderWalk::toUpper(PathBytes::decode(c.name))), c.upper)
             << c.name.toStdString();
+}
+
+// Each letter on its own: a letter whose capital is more than one letter, or a capital of
+// another alphabet, gives no key that another name has.
+TEST(FolderWalk, TwoNamesAreOneKeyOnlyWhereACaseBlindDiskHasOneFile) {
+    for (const KeyCase& c : keyCases())
+        EXPECT_EQ(FolderWalk::toUpper(c.a) == FolderWalk::toUpper(c.b), c.oneKey) << c.what;
+}
+
+// The same names on an exFAT disk, as the sticks of receivers are: two names are one key exactly
+// where a name is found there by the other's spelling.
+TEST(FolderWalk, KeysAgreeWithAnExfatDisk) {
+    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
+    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
+        GTEST_SKIP() << qPrintable(lacks);
+    QTemporaryDir dir;
+    const QString stick = dir.filePath("stick");
+    QString why;
+    const int result = CaseBlindDisk::run(
+        stick, dir.filePath("stick.img"),
+        [&]() -> int {
+            int wrong = 0;
+            for (const KeyCase& c : keyCases()) {
+                if (!c.onDisk)
+                    continue;
+                const QString a = stick + "/" + c.a;
+                if (!PathBytes::writeFile(a, "x")) {
+                    std::fprintf(stderr, "%s: not written\n", c.what);
+                    ++wrong;
+                    continue;
+                }
+                const bool oneFile = PathBytes::exists(stick + "/" + c.b);
+                const bool oneKey = FolderWalk::toUpper(c.a) == FolderWalk::toUpper(c.b);
+                if (oneFile != oneKey) {
+                    std::fprintf(stderr, "%s: one file on the disk: %d, one key: %d\n", c.what, int(oneFile),
+                                 int(oneKey));
+                    ++wrong;
+                }
+                PathBytes::remove(a);
+            }
+            return wrong == 0 ? 0 : 1;
+        },
+        &why);
+    if (result == CaseBlindDisk::kNotMounted)
+        GTEST_SKIP() << qPrintable(why);
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }

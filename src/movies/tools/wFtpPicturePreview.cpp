@@ -6,8 +6,10 @@
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/FileDialogs.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsPicons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,7 +76,7 @@ bool wFtpPicturePreview::isPictureName(const QString& name) {
 
 QString wFtpPicturePreview::previewFolder() {
     const QString folder = QDir(Globals::TempFolder()).filePath(QStringLiteral("PicturePreview"));
-    QDir().mkpath(folder);
+    PathBytes::makePath(folder);
     return folder;
 }
 
@@ -85,8 +87,10 @@ void wFtpPicturePreview::init(const QString& path) {
         m_waiting = true;
         return;
     }
-    if (!myPictureFile.isEmpty() && QFile::exists(myPictureFile))
-        QFile::remove(myPictureFile);
+    // The copy is named as the receiver spells it (the download writes its bytes), so it is
+    // removed, read and copied by that name, never by Qt's spelling of it.
+    if (!myPictureFile.isEmpty())
+        PathBytes::remove(myPictureFile);
     myPictureFile.clear();
     if (myFTPSocket->IsLoggedIn())
         DownloadPicture();
@@ -109,7 +113,7 @@ void wFtpPicturePreview::DownloadPicture() {
         return;
     }
     myPictureFile = QDir(previewFolder()).filePath(Globals::SafeFileName(name));
-    QFile::remove(myPictureFile);
+    PathBytes::remove(myPictureFile);
     m_running = std::make_shared<FTPQueue>();
     m_running->Name = QStringLiteral("PicturePreview");
     m_running->DownloadFile(myPath, myPictureFile, true, false);
@@ -126,7 +130,7 @@ void wFtpPicturePreview::transferEnded(const FTPQueuePtr& queue) {
     m_running.reset();
     if (m_waiting) {
         // A newer request came meanwhile: its picture is fetched, this one dropped.
-        QFile::remove(m_runningFile);
+        PathBytes::remove(m_runningFile);
         myPictureFile.clear();
         m_waiting = false;
         init(myPath);
@@ -139,8 +143,8 @@ void wFtpPicturePreview::transferEnded(const FTPQueuePtr& queue) {
 void wFtpPicturePreview::ShowPicture() {
     if (myPictureFile.isEmpty())
         return;
-    QPixmap picture;
-    if (!picture.load(myPictureFile))
+    const QPixmap picture = QPixmap::fromImage(Globals::OpenPictureWithAlpha(myPictureFile));
+    if (picture.isNull())
         return;
     m_shown = picture;
     m_placeholder = false;
@@ -186,11 +190,12 @@ void wFtpPicturePreview::copyPicture() {
     PlopSound().Play();
 }
 
-void wFtpPicturePreview::savePictureAs(const QString& target) {
+bool wFtpPicturePreview::savePictureAs(const QString& target) {
     if (target.isEmpty() || myPictureFile.isEmpty())
-        return;
-    QFile::remove(target);
-    QFile::copy(myPictureFile, target);
+        return false;
+    // The bytes as downloaded; a file of that name is replaced only once the copy is whole.
+    QFile copy;
+    return PathBytes::openForReading(copy, myPictureFile) && PathBytes::writeFile(target, copy.readAll());
 }
 
 void wFtpPicturePreview::paintEvent(QPaintEvent*) {
@@ -200,7 +205,7 @@ void wFtpPicturePreview::paintEvent(QPaintEvent*) {
 }
 
 void wFtpPicturePreview::mouseMoveEvent(QMouseEvent* e) {
-    if (myPictureFile.isEmpty() || !QFile::exists(myPictureFile))
+    if (myPictureFile.isEmpty() || !PathBytes::exists(myPictureFile))
         return;
     QToolTip::showText(e->globalPosition().toPoint() + QPoint(15, 15), toolTipText(), this);
 }

@@ -32,7 +32,8 @@ public:
     // The tool tip of a shown picture.
     QString toolTipText() const;
     void copyPicture();
-    void savePictureAs(const QString& target);
+    // Copies the fetched file to target as it came; false when nothing could be copied.
+    bool savePictureAs(const QString& target);
 
 signals:
     // A request ended: a picture is shown, or the placeholder.

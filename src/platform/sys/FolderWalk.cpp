@@ -2,6 +2,7 @@
 
 #include "platform/sys/PathBytes.h"
 
+#include <QChar>
 #include <QStringList>
 
 #include <algorithm>
@@ -138,21 +139,42 @@ QStringList files(const QString& folder, bool hidden) {
     return out;
 }
 
+namespace {
+
+// One letter in upper case as a disk blind to letter case takes it (the up-case tables of exFAT
+// and NTFS): the letter's own capital (Unicode's simple mapping, one code point to one), never
+// a capital of another alphabet or one of ASCII for a letter outside it (micro sign, dotless i,
+// long s), and none for a letter that is half capital already (the digraph Dz).
+char16_t upperLetter(char16_t c) {
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
+    const char32_t upper = QChar::toUpper(char32_t(c));
+    if (upper == c || upper < 0x80 || upper > 0xFFFF ||
+        QChar::category(char32_t(c)) == QChar::Letter_Titlecase ||
+        QChar::script(char32_t(c)) != QChar::script(upper))
+        return c;
+    return char16_t(upper);
+}
+
+} // namespace
+
+// Each letter on its own, so that a sharp s and "SS", or the ligature fi and "FI", stay two
+// names, as they are two files on such a disk. Surrogates stay as they are: the tables hold no
+// letter beyond the first plane, and bytes kept as U+DC80..U+DCFF are surrogates too.
 QString toUpper(const QString& name) {
-    if (!PathBytes::holdsKeptBytes(name))
-        return name.toUpper();
-    QString out;
-    out.reserve(name.size());
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        // A low surrogate after a high one is half of a character, not a kept byte.
-        if (!PathBytes::isKeptByte(name.at(i)) || (i > 0 && name.at(i - 1).isHighSurrogate()))
-            continue;
-        out += name.mid(start, i - start).toUpper();
-        out += name.at(i);
-        start = i + 1;
-    }
-    out += name.mid(start).toUpper();
+    const char16_t* s = reinterpret_cast<const char16_t*>(name.constData());
+    const qsizetype n = name.size();
+    qsizetype i = 0;
+    while (i < n && (QChar::isSurrogate(s[i]) || upperLetter(s[i]) == s[i]))
+        ++i;
+    // A name in upper case already (as the stored picon names are) is given back as it is.
+    if (i == n)
+        return name;
+    QString out = name;
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (; i < n; ++i)
+        if (!QChar::isSurrogate(d[i]))
+            d[i] = upperLetter(d[i]);
     return out;
 }
 
