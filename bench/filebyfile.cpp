@@ -1,9 +1,10 @@
 // A save file by file (a folder that is a mount point, as a USB stick's root is) and the finish
 // of one that a crash cut short, as a user's Save and the next open meet them: each in a process
-// of its own. The save: a folder of N bouquet files, each renamed, saved over as many old files;
-// once with the old files spelled as the index names them, once spelled in capitals (a settings
-// pack from a tool that writes them so), where the save writes every file anew and removes each
-// old one. The finish: a record of N renames and N removals, left by a save killed at its first
+// of its own. The save: a folder of N bouquet files, each bouquet given a file of a new name, so
+// that the save writes N files and removes as many old ones; once with the old ones named apart,
+// once with the new names the old ones' in small letters (a settings pack from a tool that
+// writes capitals), where each old file is asked whether it is the new one on a disk blind to
+// letter case. The finish: a record of N renames and N removals, left by a save killed at its first
 // rename, finished by the next open. Each is judged by its ratio to a floor measured in the same
 // run on the same disk: reading every file of the folder and writing it back, each flushed
 // (Floor.h). The bar is one ratio at every size, so the time may only grow as the folder does;
@@ -67,11 +68,20 @@ void readOnlyParent(const QString& folder, bool on) {
         ::chmod(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), on ? 0555 : 0755);
 }
 
+// The bouquet files, and the index's names of them, in capitals.
 void renameToCapitals(const QString& folder) {
     for (const QString& name : QDir(folder).entryList({"userbouquet.*"}, QDir::Files)) {
         if (!QFile::rename(folder + "/" + name, folder + "/" + name.toUpper()))
             fail("cannot rename", name);
     }
+    QFile index(folder + "/bouquets.tv");
+    if (!index.open(QIODevice::ReadOnly))
+        fail("cannot read", index.fileName());
+    QByteArray text = index.readAll();
+    index.close();
+    text.replace("\"userbouquet.", "\"USERBOUQUET.").replace(".tv\"", ".TV\"");
+    if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(text) != text.size())
+        fail("cannot write", index.fileName());
 }
 
 // One save of folder's set with every bouquet renamed, in a process of its own: its milliseconds.
@@ -89,8 +99,15 @@ double saveInChild(const QString& folder, bool capitals, const QString& fixtures
         BouquetsModule::OpenSettingsFolder(folder, false);
         if (Dreambox::state().UserTvBouquet.size() != bouquets)
             fail("not every bouquet loaded from", folder);
-        for (const auto& b : Dreambox::state().UserTvBouquet)
+        // Each bouquet renamed and given a file of a new name: every file is new, every old one
+        // goes. From capitals the new names are the old ones in small letters.
+        int n = 0;
+        for (const auto& b : Dreambox::state().UserTvBouquet) {
             b->Name += " *";
+            b->Service = QStringLiteral("1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.%1%2.tv\" ORDER BY bouquet")
+                             .arg(capitals ? "b" : "n")
+                             .arg(n++);
+        }
         QElapsedTimer timer;
         timer.start();
         const bool saved = BouquetsModule::SaveUserSettings(folder);
@@ -98,8 +115,9 @@ double saveInChild(const QString& folder, bool capitals, const QString& fixtures
         readOnlyParent(folder, false);
         if (!saved)
             fail("the save failed:", folder);
-        if (capitals && !QDir(folder).entryList({"USERBOUQUET.*"}, QDir::Files).isEmpty())
-            fail("the old files are still there:", folder);
+        if (!QDir(folder).entryList({capitals ? "USERBOUQUET.*" : "userbouquet.b*"}, QDir::Files).isEmpty() ||
+            QDir(folder).entryList({capitals ? "userbouquet.b*" : "userbouquet.n*"}, QDir::Files).size() != bouquets)
+            fail("the old files are still there, or the new ones are not:", folder);
         return ms;
     });
 }
