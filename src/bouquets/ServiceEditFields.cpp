@@ -70,7 +70,7 @@ QString checkEntry(Entry kind, const QString& text) {
                                               : QStringLiteral("The service type is a decimal number, such as 1 or 25.");
     case Entry::Pid:
         // Blanks only leave the PID out.
-        return text.trimmed().isEmpty() || pid.match(text).hasMatch()
+        return DbService::isBlankOnly(text) || pid.match(text).hasMatch()
                    ? QString()
                    : QStringLiteral("A PID is written with 1 to 4 hexadecimal digits, such as 1ff.");
     }
@@ -105,7 +105,7 @@ qint32 flagNumber(qint32 stored, const Fields& f) {
 }
 
 QString flagText(qint32 flags) {
-    return QString::number(quint32(flags), 16);
+    return DbService::flagsText(flags);
 }
 
 Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
@@ -126,24 +126,20 @@ Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
     if (!lowerChanged)
         return out;
 
-    QString lower = QStringLiteral("p:") + now.provider;
+    QStringList entries{QStringLiteral("p:") + now.provider};
     for (int i = 0; i < PidCount; ++i) {
-        if (now.pids[i].trimmed().isEmpty())
+        if (DbService::isBlankOnly(now.pids[i]))
             continue;
-        lower += QLatin1Char(',') + QLatin1String(kPidPrefix[i]) +
-                 now.pids[i].toLower().rightJustified(4, QLatin1Char('0'));
+        entries << QLatin1String(kPidPrefix[i]) + now.pids[i].toLower().rightJustified(4, QLatin1Char('0'));
     }
-    // Every other entry (CA systems, cached PIDs, entries of later firmware) stays as stored.
+    // Every other entry (CA systems, cached PIDs, entries of later firmware, what the reader takes
+    // for none) stays byte for byte, blanks included: it reads back as it read before.
     for (const QStringView entry : QStringView(stored.LowerRow).split(QLatin1Char(','))) {
         // Taken as the reader takes them: an entry the editor showed as a field is replaced by it.
-        if (entry.trimmed().isEmpty() || DbService::entryKind(entry) != 0)
-            continue;
-        lower += QLatin1Char(',') + entry.trimmed().toString();
+        if (DbService::entryKind(entry) == 0)
+            entries << entry.toString();
     }
-    const qint32 flags = flagNumber(stored.flags, now);
-    if (flags != 0)
-        lower += QStringLiteral(",f:") + flagText(flags);
-    out.lower = lower;
+    out.lower = DbService::dataLine(entries, flagNumber(stored.flags, now));
     return out;
 }
 
