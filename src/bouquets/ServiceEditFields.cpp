@@ -15,6 +15,16 @@ constexpr qint32 kEditorFlags = DbService::kFlagKeep | DbService::kFlagHide | Db
 const char* const kPidPrefix[PidCount] = {"c:00", "c:01", "c:02", "c:03", "c:04"};
 const char* const kPidName[PidCount] = {"video", "audio", "teletext", "PCR", "AC3"};
 
+// The receiver's hexadecimal digits in lower case. Only ASCII letters are changed: a full case
+// mapping makes two characters of some ("İ"), and a PID shown would no longer read as one.
+QString lowerDigits(QString text) {
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return text;
+}
+
 bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
@@ -130,7 +140,7 @@ Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
     for (int i = 0; i < PidCount; ++i) {
         if (DbService::isBlankOnly(now.pids[i]))
             continue;
-        entries << QLatin1String(kPidPrefix[i]) + now.pids[i].toLower().rightJustified(4, QLatin1Char('0'));
+        entries << QLatin1String(kPidPrefix[i]) + lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0'));
     }
     // Every other entry (CA systems, cached PIDs, entries of later firmware, what the reader takes
     // for none) stays byte for byte, blanks included: it reads back as it read before.

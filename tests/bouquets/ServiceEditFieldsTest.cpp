@@ -134,6 +134,17 @@ TEST(ServiceEditFieldsTest, EntriesTheEditorDoesNotShowStayAsTheyStand) {
     EXPECT_EQ(saved.flags, 1);
 }
 
+// A PID the editor shows is written back as one, whatever its characters: only ASCII letters go
+// into lower case, as a full case mapping makes two characters of some.
+TEST(ServiceEditFieldsTest, APidShownIsWrittenBackAsOne) {
+    const DbService odd = stored("1:c00000:1:1:1:0", "n", QString("p:P,c:00") + QChar(0x130) + "ABC");
+    Fields edited = fromService(odd);
+    ASSERT_EQ(edited.pids[Video], QString(QChar(0x130)) + "ABC");
+    edited.provider = "New";
+    EXPECT_EQ(stored(odd.UpperRow, odd.Name, build(odd, fromService(odd), edited).lower).VideoPID(),
+              QString(QChar(0x130)) + "abc");
+}
+
 TEST(ServiceEditFieldsTest, TypeAndNameChanges) {
     const DbService s = stored("0082:00C00000:0001:0085:1:0", QString("A") + QChar(0x86), "p:P");
     const Fields loaded = fromService(s);
