@@ -96,7 +96,8 @@ void editFlags(const DbService& service) {
             changed.getLowerRowValues();
             changed.ChangeFlags(flag.bit, clear);
             checkReading(service.LowerRow, changed.LowerRow, expected);
-            FUZZ_CHECK(changed.flags == expected.flags, service.LowerRow + QLatin1String(" -> ") + changed.LowerRow);
+            FUZZ_CHECK(changed.flags == expected.flags,
+                       service.LowerRow + QLatin1String(" -> ") + changed.LowerRow);
         }
     }
 }

@@ -140,7 +140,8 @@ Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
     for (int i = 0; i < PidCount; ++i) {
         if (DbService::isBlankOnly(now.pids[i]))
             continue;
-        entries << QLatin1String(kPidPrefix[i]) + lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0'));
+        entries << QLatin1String(kPidPrefix[i]) +
+                       lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0'));
     }
     // Every other entry (CA systems, cached PIDs, entries of later firmware, what the reader takes
     // for none) stays byte for byte, blanks included: it reads back as it read before.

@@ -127,11 +127,16 @@ TEST_F(ServiceEditorTest, EveryBlankInAHandEditedDataLineMeansNothing) {
     for (const QString& blank : blanks) {
         for (int at = 0; at < 3; ++at) {
             const auto place = [&](const QString& entry) {
-                return at == 0 ? blank + entry : at == 1 ? entry.left(1) + blank + entry.mid(1) : entry + blank;
+                return at == 0   ? blank + entry
+                       : at == 1 ? entry.left(1) + blank + entry.mid(1)
+                                 : entry + blank;
             };
             const QString ca = place("C:0500");
             const QString line = "p:provb," + place("c:010066") + "," + ca + "," + place("f:1");
-            SCOPED_TRACE(QString("U+%1 %2").arg(int(blank.at(0).unicode()), 4, 16, QChar('0')).arg(where[at]).toStdString());
+            SCOPED_TRACE(QString("U+%1 %2")
+                             .arg(int(blank.at(0).unicode()), 4, 16, QChar('0'))
+                             .arg(where[at])
+                             .toStdString());
             // Each step starts from the file as read, with Zeta selected in the list and the editor.
             std::shared_ptr<DbService> zeta;
             const auto load = [&] {

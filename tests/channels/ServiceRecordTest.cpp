@@ -121,14 +121,17 @@ TEST_F(ServiceRecordTest, EveryBlankMeansNothingInACodedEntry) {
     for (const QString& blank : blanks) {
         for (const Where where : {Before, Inside, After}) {
             const auto place = [&](const QString& entry) {
-                return where == Before ? blank + entry
+                return where == Before   ? blank + entry
                        : where == Inside ? entry.left(1) + blank + entry.mid(1)
                                          : entry + blank;
             };
             const QString pid = place("c:010066");
             const QString ca = place("C:0500");
             const QString line = "p:ARD," + pid + "," + ca + "," + place("f:41");
-            SCOPED_TRACE(QString("U+%1 %2").arg(int(blank.at(0).unicode()), 4, 16, QChar('0')).arg(int(where)).toStdString());
+            SCOPED_TRACE(QString("U+%1 %2")
+                             .arg(int(blank.at(0).unicode()), 4, 16, QChar('0'))
+                             .arg(int(where))
+                             .toStdString());
             auto s = service("1:c00000:1:1:1:0", "n", line);
             EXPECT_EQ(s->AudioPID(), "0066");
             EXPECT_TRUE(s->Encrypted());
@@ -137,7 +140,8 @@ TEST_F(ServiceRecordTest, EveryBlankMeansNothingInACodedEntry) {
             s->setKeepFlag(true);
             EXPECT_EQ(s->flags, 0x40);
             // The receiver stops reading at an entry without ':' second: the flags go before it.
-            EXPECT_EQ(s->LowerRow, where == After ? "p:ARD," + pid + "," + ca + ",f:40" : "p:ARD,f:40," + pid + "," + ca);
+            EXPECT_EQ(s->LowerRow,
+                      where == After ? "p:ARD," + pid + "," + ca + ",f:40" : "p:ARD,f:40," + pid + "," + ca);
             const auto read = service("1:c00000:1:1:1:0", "n", s->LowerRow);
             EXPECT_EQ(read->flags, 0x40);
             EXPECT_EQ(read->AudioPID(), "0066");
