@@ -34,10 +34,14 @@ struct Reading {
         DbService s;
         s.LowerRow = lower;
         s.getLowerRowValues();
-        // The editor writes the PIDs it shows in lower case.
+        // The editor writes the PIDs it shows with their ASCII letters in lower case.
         const QString shown[] = {s.VideoPID(), s.AudioPID(), s.TeletextPID(), s.PcrPID(), s.AC3PID()};
-        for (int pid = 0; pid < ServiceEditFields::PidCount; ++pid)
-            pids[pid] = shown[pid].toLower();
+        for (int pid = 0; pid < ServiceEditFields::PidCount; ++pid) {
+            pids[pid] = shown[pid];
+            for (QChar& c : pids[pid])
+                if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                    c = QChar(c.unicode() + ('a' - 'A'));
+        }
         provider = s.Provider;
         others = s.OtherPIDs();
         flags = s.flags;

@@ -61,8 +61,8 @@ public:
     static QStringView withoutEndBlanks(QStringView text);
     // A data line of entries (each as it stands) and a flags entry for flags (none for 0).
     // Entries of blanks only are left out. The receiver stops reading a data line at the first
-    // entry that does not have ':' second; the flags entry goes before that one, so that the
-    // receiver reads it wherever the old one stood.
+    // entry that does not have ':' second (" C:0500", a stray word); the flags entry goes before
+    // that one, so that the receiver reads the flags this program reads.
     static QString dataLine(const QStringList& entries, qint32 flags);
     // "f:" text of a flag number: the receiver's hexadecimal form, no leading zeros.
     static QString flagsText(qint32 flags);
