@@ -1,5 +1,5 @@
 // The service database (lamedb, Enigma1 services): read, compose, save, read again; and the
-// service editor clears and changes each PID it shows.
+// service editor clears and changes each PID it shows, and each flag, as the flag menu does too.
 #include "ChannelFuzz.h"
 
 #include "bouquets/ServiceEditFields.h"
@@ -22,7 +22,44 @@ QStringList servicesOf() {
     return out;
 }
 
+// What the reader takes from a data line.
+struct Reading {
+    QString pids[ServiceEditFields::PidCount];
+    QString provider;
+    QStringList others;
+    qint32 flags = 0;
+    bool encrypted = false;
+
+    explicit Reading(const QString& lower) {
+        DbService s;
+        s.LowerRow = lower;
+        s.getLowerRowValues();
+        // The editor writes the PIDs it shows with their ASCII letters in lower case.
+        const QString shown[] = {s.VideoPID(), s.AudioPID(), s.TeletextPID(), s.PcrPID(), s.AC3PID()};
+        for (int pid = 0; pid < ServiceEditFields::PidCount; ++pid) {
+            pids[pid] = shown[pid];
+            for (QChar& c : pids[pid])
+                if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                    c = QChar(c.unicode() + ('a' - 'A'));
+        }
+        provider = s.Provider;
+        others = s.OtherPIDs();
+        flags = s.flags;
+        encrypted = s.Encrypted();
+    }
+    bool operator==(const Reading& o) const {
+        return std::equal(std::begin(pids), std::end(pids), std::begin(o.pids)) && provider == o.provider &&
+               others == o.others && flags == o.flags && encrypted == o.encrypted;
+    }
+};
+
+// The new data line reads as the old one but for what changed.
+void checkReading(const QString& before, const QString& after, const Reading& expected) {
+    FUZZ_CHECK(Reading(after) == expected, before + QLatin1String(" -> ") + after);
+}
+
 // The service editor, for each PID: cleared, the reader finds none; changed, the new one.
+// Nothing else changes: an entry it does not show stays what it was.
 void editPids(const DbService& service) {
     using namespace ServiceEditFields;
     const Fields loaded = fromService(service);
@@ -30,15 +67,41 @@ void editPids(const DbService& service) {
         for (const char* value : {"", "1ff"}) {
             Fields now = loaded;
             now.pids[pid] = QString::fromLatin1(value);
-            const Lines lines = build(service, loaded, now);
-            DbService saved;
-            saved.UpperRow = lines.upper;
-            saved.Name = lines.name;
-            saved.LowerRow = lines.lower;
-            saved.getLowerRowValues();
-            const QString read = fromService(saved).pids[pid];
-            FUZZ_CHECK(read == (*value ? QLatin1String("01ff") : QLatin1String("")),
-                       service.LowerRow + QLatin1String(" -> ") + saved.LowerRow);
+            Reading expected(service.LowerRow);
+            expected.pids[pid] = *value ? QStringLiteral("01ff") : QString();
+            checkReading(service.LowerRow, build(service, loaded, now).lower, expected);
+        }
+    }
+}
+
+// Each of the editor's four flags set and cleared, by its box and a save and by the flag menu:
+// the reader finds the flag as asked and nothing else changed.
+void editFlags(const DbService& service) {
+    using namespace ServiceEditFields;
+    const Fields loaded = fromService(service);
+    const struct {
+        qint32 bit;
+        bool Fields::*box;
+    } flags[] = {{DbService::kFlagKeep, &Fields::keep},
+                 {DbService::kFlagHide, &Fields::hide},
+                 {DbService::kFlagUsePIDs, &Fields::usePids},
+                 {DbService::kFlagNew, &Fields::isNew}};
+    for (const auto& flag : flags) {
+        for (const bool clear : {true, false}) {
+            Reading expected(service.LowerRow);
+            expected.flags = clear ? expected.flags & ~flag.bit : expected.flags | flag.bit;
+
+            Fields now = loaded;
+            now.*flag.box = !clear;
+            checkReading(service.LowerRow, build(service, loaded, now).lower, expected);
+
+            DbService changed;
+            changed.LowerRow = service.LowerRow;
+            changed.getLowerRowValues();
+            changed.ChangeFlags(flag.bit, clear);
+            checkReading(service.LowerRow, changed.LowerRow, expected);
+            FUZZ_CHECK(changed.flags == expected.flags,
+                       service.LowerRow + QLatin1String(" -> ") + changed.LowerRow);
         }
     }
 }
@@ -54,8 +117,10 @@ FUZZ_TARGET(lamedb) {
     const QString head = ServiceModul::state().myTransponderText;
     const QString subservices = ServiceModul::state().mySubservices;
     const qsizetype transponders = ServiceModul::state().myBoxTransponder.size();
-    for (qsizetype i = 0; i < std::min<qsizetype>(4, ServiceModul::state().myServices.size()); ++i)
+    for (qsizetype i = 0; i < std::min<qsizetype>(4, ServiceModul::state().myServices.size()); ++i) {
         editPids(*ServiceModul::state().myServices.at(i));
+        editFlags(*ServiceModul::state().myServices.at(i));
+    }
 
     // Flags change the data line only where they stand.
     if (!ServiceModul::state().myServices.isEmpty()) {

@@ -15,6 +15,16 @@ constexpr qint32 kEditorFlags = DbService::kFlagKeep | DbService::kFlagHide | Db
 const char* const kPidPrefix[PidCount] = {"c:00", "c:01", "c:02", "c:03", "c:04"};
 const char* const kPidName[PidCount] = {"video", "audio", "teletext", "PCR", "AC3"};
 
+// The receiver's hexadecimal digits in lower case. Only ASCII letters are changed: a full case
+// mapping makes two characters of some ("İ"), and a PID shown would no longer read as one.
+QString lowerDigits(QString text) {
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return text;
+}
+
 bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
@@ -70,7 +80,7 @@ QString checkEntry(Entry kind, const QString& text) {
                                               : QStringLiteral("The service type is a decimal number, such as 1 or 25.");
     case Entry::Pid:
         // Blanks only leave the PID out.
-        return text.trimmed().isEmpty() || pid.match(text).hasMatch()
+        return DbService::isBlankOnly(text) || pid.match(text).hasMatch()
                    ? QString()
                    : QStringLiteral("A PID is written with 1 to 4 hexadecimal digits, such as 1ff.");
     }
@@ -105,7 +115,7 @@ qint32 flagNumber(qint32 stored, const Fields& f) {
 }
 
 QString flagText(qint32 flags) {
-    return QString::number(quint32(flags), 16);
+    return DbService::flagsText(flags);
 }
 
 Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
@@ -126,24 +136,21 @@ Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
     if (!lowerChanged)
         return out;
 
-    QString lower = QStringLiteral("p:") + now.provider;
+    QStringList entries{QStringLiteral("p:") + now.provider};
     for (int i = 0; i < PidCount; ++i) {
-        if (now.pids[i].trimmed().isEmpty())
+        if (DbService::isBlankOnly(now.pids[i]))
             continue;
-        lower += QLatin1Char(',') + QLatin1String(kPidPrefix[i]) +
-                 now.pids[i].toLower().rightJustified(4, QLatin1Char('0'));
+        entries << QLatin1String(kPidPrefix[i]) +
+                       lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0'));
     }
-    // Every other entry (CA systems, cached PIDs, entries of later firmware) stays as stored.
+    // Every other entry (CA systems, cached PIDs, entries of later firmware, what the reader takes
+    // for none) stays byte for byte, blanks included: it reads back as it read before.
     for (const QStringView entry : QStringView(stored.LowerRow).split(QLatin1Char(','))) {
         // Taken as the reader takes them: an entry the editor showed as a field is replaced by it.
-        if (entry.trimmed().isEmpty() || DbService::entryKind(entry) != 0)
-            continue;
-        lower += QLatin1Char(',') + entry.trimmed().toString();
+        if (DbService::entryKind(entry) == 0)
+            entries << entry.toString();
     }
-    const qint32 flags = flagNumber(stored.flags, now);
-    if (flags != 0)
-        lower += QStringLiteral(",f:") + flagText(flags);
-    out.lower = lower;
+    out.lower = DbService::dataLine(entries, flagNumber(stored.flags, now));
     return out;
 }
 

@@ -313,7 +313,7 @@ void wServiceEdit::CreateControls() {
         };
         connect(field, &Label::MouseEnter, this, [this, field] {
             field->setUnderline(true);
-            if (field->Text().trimmed().isEmpty()) {
+            if (DbService::isBlankOnly(field->Text())) {
                 MouseOnLabel = field;
                 update();
             }

@@ -234,13 +234,41 @@ QString pooled(QStringView value, DbService::TextPool* pool) {
 }
 } // namespace
 
-namespace {
-
-// Whether c means nothing in a coded entry: a blank, or a CR that a hand edit in another editor
-// left at the end of a data line among LF lines.
-bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\r');
+bool DbService::isBlankOnly(QStringView text) {
+    return std::all_of(text.cbegin(), text.cend(), isBlank);
 }
+
+QStringView DbService::withoutEndBlanks(QStringView text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    while (end > start && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString DbService::flagsText(qint32 flags) {
+    return QString::number(quint32(flags), 16);
+}
+
+QString DbService::dataLine(const QStringList& entries, qint32 flags) {
+    QStringList out;
+    out.reserve(entries.size() + 1);
+    qsizetype flagsAt = -1;
+    for (const QString& entry : entries) {
+        if (isBlankOnly(entry))
+            continue;
+        if (flagsAt < 0 && (entry.size() < 2 || entry.at(1) != QLatin1Char(':')))
+            flagsAt = out.size();
+        out << entry;
+    }
+    if (flags != 0)
+        out.insert(flagsAt < 0 ? out.size() : flagsAt, QStringLiteral("f:") + flagsText(flags));
+    return out.join(QLatin1Char(','));
+}
+
+namespace {
 
 // Calls f(entry, raw) for each entry of a data line: entry without blanks (blanks mean nothing
 // in the coded entries), raw as it stands.
@@ -253,7 +281,7 @@ template <class F> void forEachEntry(QStringView line, F f) {
         qsizetype comma = start;
         bool blanks = false;
         for (; comma < line.size() && line.at(comma) != QLatin1Char(','); ++comma)
-            blanks = blanks || isBlank(line.at(comma));
+            blanks = blanks || DbService::isBlank(line.at(comma));
         const QStringView raw = line.mid(start, comma - start);
         start = comma + 1;
         QStringView entry = raw;
@@ -261,7 +289,7 @@ template <class F> void forEachEntry(QStringView line, F f) {
             compact.resize(raw.size());
             QChar* out = compact.data();
             for (const QChar c : raw) {
-                if (!isBlank(c))
+                if (!DbService::isBlank(c))
                     *out++ = c;
             }
             compact.resize(out - compact.constData());
@@ -309,7 +337,7 @@ void DbService::getLowerRowValues(TextPool* pool) {
         if (kind == 'p') {
             // Everything after "p:", a colon in the name included; the provider keeps its own
             // blanks ("Das Erste").
-            const QStringView own = raw.trimmed();
+            const QStringView own = DbService::withoutEndBlanks(raw);
             Provider = pooled(own.mid(own.indexOf(QLatin1Char(':')) + 1), pool);
         } else if (kind == 'f') {
             flags = qint32(ChannelFiles::leadingHex(field(entry, u":", 2)));
@@ -367,21 +395,15 @@ void DbService::ChangeFlags(qint32 bit, bool clear) {
     // A value that stays leaves the line as it was ("f:0001" is not rewritten as "f:1").
     if (t == o)
         return;
-    // The flags entries as the reader takes them: "f:" at the start of an entry once its blanks
-    // are left out ("f :e" too), so that a provider name holding "f:" is never taken for one. A
-    // line may hold more than one; the last one read counts, and all of them go, or the flag
-    // could never be cleared.
+    // The flags entries as the reader takes them ("f :e" too), so that a provider name holding
+    // "f:" is never taken for one. A line may hold more than one; the last one read counts, and
+    // all of them go, or the flag could never be cleared. Every other entry stays as it stands.
     QStringList kept;
     for (const QStringView entry : QStringView(LowerRow).split(QLatin1Char(','))) {
-        QString compact = entry.toString();
-        compact.remove(QLatin1Char(' '));
-        if (!compact.startsWith(QLatin1String("f:"), Qt::CaseInsensitive))
+        if (entryKind(entry) != 'f')
             kept << entry.toString();
     }
-    QString s = kept.join(QLatin1Char(','));
-    if (t != 0)
-        s += QStringLiteral(",f:") + QString::number(quint32(t), 16);
-    LowerRow = s;
+    LowerRow = dataLine(kept, t);
     flags = 0;
     getLowerRowValues();
 }

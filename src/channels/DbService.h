@@ -52,6 +52,20 @@ public:
     // What the reader takes one entry of a data line for: 'p' the provider, 'f' the flags,
     // '0' to '4' one of the five cached PIDs (video to AC3), 0 any other entry.
     static char entryKind(QStringView entry);
+    // A blank means nothing in a coded entry of a data line: "f :1 " is the flags entry. Blanks
+    // there come from hand edits in other editors (the receiver writes none), so every character
+    // that QString::trimmed drops is one: the editor's fields and the reader then agree on what
+    // a blank is. The reader, the service editor and the flag editor all ask here.
+    static bool isBlank(QChar c) { return c.isSpace(); }
+    static bool isBlankOnly(QStringView text);
+    static QStringView withoutEndBlanks(QStringView text);
+    // A data line of entries (each as it stands) and a flags entry for flags (none for 0).
+    // Entries of blanks only are left out. The receiver stops reading a data line at the first
+    // entry that does not have ':' second (" C:0500", a stray word); the flags entry goes before
+    // that one, so that the receiver reads the flags this program reads.
+    static QString dataLine(const QStringList& entries, qint32 flags);
+    // "f:" text of a flag number: the receiver's hexadecimal form, no leading zeros.
+    static QString flagsText(qint32 flags);
 
     // Sets the three lines. They share one block of memory (a database holds tens of
     // thousands of services); each is an ordinary string that copies itself when changed.

@@ -119,6 +119,32 @@ TEST(ServiceEditFieldsTest, WhatTheEditorShowsIsWhatItChanges) {
     }
 }
 
+// Entries the editor does not show are written back as they stand, blanks and all, so that each
+// reads back as it read before: a CA entry stays one, what the reader takes for no entry stays
+// none. The receiver stops reading at an entry without ':' second, so the flags go before it.
+TEST(ServiceEditFieldsTest, EntriesTheEditorDoesNotShowStayAsTheyStand) {
+    const DbService s = stored("1:c00000:1:1:1:0", "n", "p:Old,c:000065, C:0500 ,x:9\t,zz,f:1,c:0a\r");
+    const Fields loaded = fromService(s);
+    Fields now = loaded;
+    now.provider = "New";
+    const DbService saved = stored(s.UpperRow, s.Name, build(s, loaded, now).lower);
+    EXPECT_EQ(saved.LowerRow, "p:New,c:000065,f:1, C:0500 ,x:9\t,zz,c:0a\r");
+    EXPECT_EQ(saved.OtherPIDs(), s.OtherPIDs());
+    EXPECT_TRUE(saved.Encrypted());
+    EXPECT_EQ(saved.flags, 1);
+}
+
+// A PID the editor shows is written back as one, whatever its characters: only ASCII letters go
+// into lower case, as a full case mapping makes two characters of some.
+TEST(ServiceEditFieldsTest, APidShownIsWrittenBackAsOne) {
+    const DbService odd = stored("1:c00000:1:1:1:0", "n", QString("p:P,c:00") + QChar(0x130) + "ABC");
+    Fields edited = fromService(odd);
+    ASSERT_EQ(edited.pids[Video], QString(QChar(0x130)) + "ABC");
+    edited.provider = "New";
+    EXPECT_EQ(stored(odd.UpperRow, odd.Name, build(odd, fromService(odd), edited).lower).VideoPID(),
+              QString(QChar(0x130)) + "abc");
+}
+
 TEST(ServiceEditFieldsTest, TypeAndNameChanges) {
     const DbService s = stored("0082:00C00000:0001:0085:1:0", QString("A") + QChar(0x86), "p:P");
     const Fields loaded = fromService(s);

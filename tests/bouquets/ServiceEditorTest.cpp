@@ -4,6 +4,7 @@
 #include "bouquets/wCompareServices.h"
 #include "bouquets/wServiceEdit.h"
 #include "bouquets/wServiceTypeDeclaration.h"
+#include "core/ChannelFiles.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
@@ -110,6 +111,91 @@ TEST_F(ServiceEditorTest, SaveWritesTheEditedFieldsAndLeavesTheRest) {
     EXPECT_EQ(editor->myService, zeta) << "the editor shows the saved service again";
     // The other services are untouched.
     EXPECT_EQ(named("Alpha")->LowerRow, "p:ProvA,f:1");
+}
+
+// A data line edited by hand in another editor, with one of the characters that QString::trimmed
+// drops before an entry, after its prefix letter or after it. The editor shows the PID and the
+// keep flag, keeps the PID through an edit of another field and writes the user's own over it,
+// clears the flag by its box and by the flag menu, and leaves the CA entry it does not show as
+// it stands.
+TEST_F(ServiceEditorTest, EveryBlankInAHandEditedDataLineMeansNothing) {
+    const QString blanks[] = {"\t", "\v", "\f", "\r", " ", QChar(0xa0), QChar(0x85), QChar(0x3000)};
+    const char* const where[] = {"before", "inside", "after"};
+    const auto box = [this](int x) {
+        QTest::mouseClick(editor->cbFlagK, Qt::LeftButton, {}, QPoint(x, editor->cbFlagK->height() / 2));
+    };
+    for (const QString& blank : blanks) {
+        for (int at = 0; at < 3; ++at) {
+            const auto place = [&](const QString& entry) {
+                return at == 0   ? blank + entry
+                       : at == 1 ? entry.left(1) + blank + entry.mid(1)
+                                 : entry + blank;
+            };
+            const QString ca = place("C:0500");
+            const QString line = "p:provb," + place("c:010066") + "," + ca + "," + place("f:1");
+            SCOPED_TRACE(QString("U+%1 %2")
+                             .arg(int(blank.at(0).unicode()), 4, 16, QChar('0'))
+                             .arg(where[at])
+                             .toStdString());
+            // Each step starts from the file as read, with Zeta selected in the list and the editor.
+            std::shared_ptr<DbService> zeta;
+            const auto load = [&] {
+                const QString text = QString::fromLatin1(ChannelViews::kLamedb).replace("p:provb,f:7", line);
+                if (!ServiceModul::GetAllServicesFromText(ChannelFiles::decode(text.toUtf8()), false))
+                    return false;
+                pane->UpdateAllServicesListbox();
+                if (!waitForFill())
+                    return false;
+                zeta = named("Zeta");
+                for (int row = 0; row < pane->lbAllServices->ListCount(); ++row)
+                    if (pane->serviceAt(row) == zeta)
+                        pane->lbAllServices->setListIndex(row);
+                // What the selection loads into the open editor.
+                editor->init(zeta ? zeta->ServiceRef() : QString());
+                return zeta && editor->myService == zeta && pane->lbAllServices->ListIndex() >= 0;
+            };
+
+            ASSERT_TRUE(load());
+            EXPECT_EQ(editor->stAudioPid->Text(), "0066");
+            EXPECT_TRUE(editor->cbFlagK->isChecked());
+            EXPECT_TRUE(zeta->Encrypted());
+
+            // Another field edited: the PID, the CA entry and the flag are read as before.
+            editLabel(editor->stVideoPid, "65");
+            editor->pbSave->click();
+            // The receiver reads a data line up to an entry without ':' second: the flags go before it.
+            EXPECT_EQ(zeta->LowerRow, at == 2 ? "p:provb,c:000065,c:010066," + ca + ",f:1"
+                                              : "p:provb,c:000065,c:010066,f:1," + ca);
+            EXPECT_EQ(editor->stAudioPid->Text(), "0066");
+            EXPECT_TRUE(zeta->Encrypted());
+            EXPECT_TRUE(zeta->isKeepedService());
+
+            // The PID itself edited: the user's PID is the one read.
+            ASSERT_TRUE(load());
+            editLabel(editor->stAudioPid, "1");
+            editor->pbSave->click();
+            EXPECT_EQ(zeta->AudioPID(), "0001") << zeta->LowerRow.toStdString();
+
+            // The keep flag cleared by a click on its box, then saved.
+            ASSERT_TRUE(load());
+            box(5);
+            EXPECT_FALSE(editor->cbFlagK->isChecked());
+            editor->pbSave->click();
+            EXPECT_FALSE(zeta->isKeepedService()) << zeta->LowerRow.toStdString();
+            EXPECT_EQ(zeta->AudioPID(), "0066");
+            EXPECT_TRUE(zeta->Encrypted());
+
+            // The keep flag cleared on the selected row by the flag menu of a click on its caption.
+            ASSERT_TRUE(load());
+            wBouquets::hooks().contextMenu = [](const MenuEntries&, bool) { return QStringLiteral("Clear"); };
+            box(30);
+            EXPECT_FALSE(zeta->isKeepedService()) << zeta->LowerRow.toStdString();
+            EXPECT_FALSE(editor->cbFlagK->isChecked());
+            EXPECT_EQ(zeta->AudioPID(), "0066");
+            EXPECT_TRUE(zeta->Encrypted());
+            EXPECT_TRUE(zeta->LowerRow.contains(ca)) << zeta->LowerRow.toStdString();
+        }
+    }
 }
 
 TEST_F(ServiceEditorTest, RefusedEntriesLeaveTheField) {

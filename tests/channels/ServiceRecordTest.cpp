@@ -90,7 +90,7 @@ TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
         {"p:X", 0, false, "p:X"},
         {"f:0001,p:ARD Digital", DbService::kFlagKeep, false, "f:0001,p:ARD Digital"},
         {"p:X,f:0040", DbService::kFlagHide, true, "p:X,f:0040"},
-        {"", DbService::kFlagHide, false, ",f:2"},
+        {"", DbService::kFlagHide, false, "f:2"},
         // A provider name holding "f:" is not the flags entry.
         {"p:Surf:TV,c:0000a3", DbService::kFlagHide, false, "p:Surf:TV,c:0000a3,f:2"},
         // Two flags entries: the last one read counts, both go.
@@ -110,6 +110,67 @@ TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
     EXPECT_EQ(s->Provider, "Tv Nord") << "the provider keeps its blanks";
     s->setHideFlag(false);
     EXPECT_TRUE(s->isHiddenService());
+}
+
+// Every character that QString::trimmed drops is a blank of a coded entry, before it, after its
+// prefix letter or after it: the reader takes the entry, and clearing a flag clears it, leaving
+// every other entry as it stands.
+TEST_F(ServiceRecordTest, EveryBlankMeansNothingInACodedEntry) {
+    const QString blanks[] = {"\t", "\v", "\f", "\r", " ", QChar(0xa0), QChar(0x85), QChar(0x3000)};
+    enum Where { Before, Inside, After };
+    for (const QString& blank : blanks) {
+        for (const Where where : {Before, Inside, After}) {
+            const auto place = [&](const QString& entry) {
+                return where == Before   ? blank + entry
+                       : where == Inside ? entry.left(1) + blank + entry.mid(1)
+                                         : entry + blank;
+            };
+            const QString pid = place("c:010066");
+            const QString ca = place("C:0500");
+            const QString line = "p:ARD," + pid + "," + ca + "," + place("f:41");
+            SCOPED_TRACE(QString("U+%1 %2")
+                             .arg(int(blank.at(0).unicode()), 4, 16, QChar('0'))
+                             .arg(int(where))
+                             .toStdString());
+            auto s = service("1:c00000:1:1:1:0", "n", line);
+            EXPECT_EQ(s->AudioPID(), "0066");
+            EXPECT_TRUE(s->Encrypted());
+            EXPECT_EQ(s->OtherPIDs(), QStringList{"C:0500"});
+            EXPECT_EQ(s->flags, 0x41);
+            s->setKeepFlag(true);
+            EXPECT_EQ(s->flags, 0x40);
+            // The receiver stops reading at an entry without ':' second: the flags go before it.
+            EXPECT_EQ(s->LowerRow,
+                      where == After ? "p:ARD," + pid + "," + ca + ",f:40" : "p:ARD,f:40," + pid + "," + ca);
+            const auto read = service("1:c00000:1:1:1:0", "n", s->LowerRow);
+            EXPECT_EQ(read->flags, 0x40);
+            EXPECT_EQ(read->AudioPID(), "0066");
+            EXPECT_TRUE(read->Encrypted());
+        }
+    }
+}
+
+// The receiver reads a data line up to the first entry that does not have ':' second (a blank
+// before it, or no entry at all): a changed flags entry goes before that one, so that the
+// receiver still reads it, and everything else stays as it stands.
+TEST_F(ServiceRecordTest, ChangedFlagsStayWhereTheReceiverReadsThem) {
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"p:A,f:1,\tC:0500", "p:A,f:3,\tC:0500"},
+        {"p:A,c:0000a3,f:1,zz,c:01006e", "p:A,c:0000a3,f:3,zz,c:01006e"},
+        {"p:A,c:0000a3, x:9", "p:A,c:0000a3,f:2, x:9"},
+        {"p:A,C:0500\r", "p:A,C:0500\r,f:2"},
+        // Pieces of blanks only are no entries; the receiver would stop at them.
+        {"p:A,,c:0000a3,\t,f:1", "p:A,c:0000a3,f:3"},
+    };
+    for (const auto& c : cases) {
+        auto s = service("1:c00000:1:1:1:0", "n", c.before);
+        s->setHideFlag(false);
+        EXPECT_EQ(s->LowerRow, c.after) << c.before;
+        EXPECT_TRUE(s->isHiddenService()) << c.before;
+    }
 }
 
 TEST_F(ServiceRecordTest, KeyLineGivesReferenceAndTypes) {
