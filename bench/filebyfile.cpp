@@ -21,6 +21,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/BigSettings.h"
@@ -35,13 +36,15 @@
 namespace {
 
 // Bouquet files of the saves, renames and removals of the finishes, and the bars: within this
-// many times the floor. A save reads, writes and flushes what the floor does, and once more
-// each file for its record; the rest is room for a loaded machine, far below what comparing
-// every removal with every rename costs (20 to 60 times the floor at these sizes).
+// many times the floor. A save reads, writes and flushes what the floor does, reads each file
+// once more for its record and opens the folder before (about 4 times the floor here); a finish
+// reads each file once and renames or removes it (under the floor). The rest is room for a
+// loaded machine, and far below what comparing every removal with every rename cost, which grew
+// with the square of the files (over 10 times the floor at 4,000, hundreds at 40,000).
 const int kSaveSizes[] = {1000, 4000};
 const int kFinishSizes[] = {10000, 20000, 40000};
 constexpr double kSaveBar = 6;
-constexpr double kFinishBar = 6;
+constexpr double kFinishBar = 3;
 
 void fail(const char* what, const QString& detail = {}) {
     std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
@@ -115,9 +118,10 @@ double saveInChild(const QString& folder, bool capitals, const QString& fixtures
         readOnlyParent(folder, false);
         if (!saved)
             fail("the save failed:", folder);
-        if (!QDir(folder).entryList({capitals ? "USERBOUQUET.*" : "userbouquet.b*"}, QDir::Files).isEmpty() ||
-            QDir(folder).entryList({capitals ? "userbouquet.b*" : "userbouquet.n*"}, QDir::Files).size() != bouquets)
-            fail("the old files are still there, or the new ones are not:", folder);
+        if (!QDir(folder).entryList({capitals ? "USERBOUQUET.*" : "userbouquet.b*"}, QDir::Files | QDir::CaseSensitive).isEmpty() ||
+            QDir(folder).entryList({capitals ? "userbouquet.b*" : "userbouquet.n*"}, QDir::Files | QDir::CaseSensitive).size() != bouquets)
+            fail("the old files are still there, or the new ones are not:",
+                 QDir(folder).entryList(QDir::Files | QDir::Hidden).mid(0, 8).join(", "));
         return ms;
     });
 }
@@ -145,7 +149,9 @@ void makeCutSave(const QString& folder, int n) {
         files.append({temp, file});
         remove << gone;
     }
-    const double killed = Floor::inChild([&] {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
         FolderSwap::setStepHook([](FolderSwap::Step step) {
             if (step == FolderSwap::Step::FileInPlace)
                 std::raise(SIGKILL);
@@ -153,9 +159,11 @@ void makeCutSave(const QString& folder, int n) {
         });
         QString error;
         FolderSwap::putAllInPlace(folder, files, remove, &error);
-        return 0.0;
-    });
-    (void)killed;
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSIGNALED(status))
+        fail("the save to be cut short was not cut short in", folder);
 }
 
 } // namespace
@@ -215,5 +223,8 @@ int main(int argc, char** argv) {
         }
         finish.print();
     }
+    // The disks go before the folder they are in.
+    for (const char* mounted : {"/disk/set", "/disk"})
+        ::umount2(QFile::encodeName(home.path() + mounted).constData(), MNT_DETACH);
     return 0;
 }
