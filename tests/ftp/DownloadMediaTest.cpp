@@ -327,7 +327,7 @@ TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickTakesForOne) {
         {"/album/deep/Setup.xml", "/album/deep/SETUP.XML"},
     };
     const QByteArray receiver = QFile::encodeName(box.rootPath(kMediaFolder));
-    QMap<QByteArray, QByteArray> onReceiver;
+    QMap<QByteArray, QByteArray> onReceiver{{"/album/", {}}};
     for (auto [item, bytes] : everythingBelow(receiver + "/album").asKeyValueRange())
         onReceiver.insert("/album" + item, bytes);
     const QString stick = work.filePath("stick");

@@ -23,9 +23,7 @@ const QString kUploads = QStringLiteral("/home/root/uploads");
 constexpr uid_t kNobody = 65534;
 
 bool putFile(const QByteArray& path, const QByteArray& bytes, mode_t mode) {
-    QFile f(QFile::decodeName(path));
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() &&
-           ::chmod(path.constData(), mode) == 0;
+    return PathBytes::writeFile(PathBytes::decode(path), bytes) && ::chmod(path.constData(), mode) == 0;
 }
 
 QByteArray onBox(const FakeBox& box, const QByteArray& path) {
