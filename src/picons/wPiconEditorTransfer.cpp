@@ -410,7 +410,8 @@ void wPiconEditor::dragFilesOut(Listbox* list, bool referenceForm) {
     QString why;
     for (const QString& f : existing(selectedFiles(list))) {
         const QString name = nameOf(f);
-        const QString copy = out.path() + QLatin1Char('/') + (referenceForm ? PiconTransfer::referenceForm(name) : name);
+        const QString copy =
+            out.path() + QLatin1Char('/') + (referenceForm ? PiconTransfer::referenceForm(name) : name);
         if (copyBytes(f, copy, &why))
             urls << fileUrl(copy);
     }
@@ -459,7 +460,8 @@ void wPiconEditor::doOtherPiconMenu(const QString& tag) {
         QStringList failed;
         for (const QString& f : existing(selectedFiles(lbOtherPicons))) {
             const QString name = nameOf(f);
-            const QString stored = PiconNames::isReferenceName(name) ? PiconTransfer::referenceForm(name) : name;
+            const QString stored =
+                PiconNames::isReferenceName(name) ? PiconTransfer::referenceForm(name) : name;
             QString error;
             if (!copyIntoPiconFolder(myPiconFolder, f, stored, &error))
                 failed << name + QStringLiteral(": ") + error;

@@ -21,10 +21,10 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,7 +91,8 @@ protected:
     // The FTP pane (made in the process that calls this) downloads the entries of kMediaFolder
     // named into folder; what the pane said, or why the download could not be made in *wrong.
     QStringList downloadInPane(const QStringList& entries, const QString& folder, QString* wrong) {
-        return transferInPane(kMediaFolder, entries, [](wFTP& pane) { pane.doDownload(); }, folder, wrong);
+        return transferInPane(
+            kMediaFolder, entries, [](wFTP& pane) { pane.doDownload(); }, folder, wrong);
     }
 
     FakeBox box;
@@ -312,11 +313,11 @@ TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickTakesForOne) {
     if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
         GTEST_SKIP() << qPrintable(lacks);
     const QList<QPair<QString, QByteArray>> files = {
-        {"album/alpha.txt", "alpha\n"},       {"album/Logo.png", "upper logo\n"},
-        {"album/logo.png", "lower logo\n"},   {"album/middle.txt", "middle\n"},
-        {"album/Pics/a.png", "upper a\n"},    {"album/pics/b.png", "lower b\n"},
+        {"album/alpha.txt", "alpha\n"},      {"album/Logo.png", "upper logo\n"},
+        {"album/logo.png", "lower logo\n"},  {"album/middle.txt", "middle\n"},
+        {"album/Pics/a.png", "upper a\n"},   {"album/pics/b.png", "lower b\n"},
         {"album/deep/Setup.xml", "upper\n"}, {"album/deep/SETUP.XML", "shouting\n"},
-        {"album/deep/zz.txt", "zz\n"},        {"album/omega.txt", "omega\n"},
+        {"album/deep/zz.txt", "zz\n"},       {"album/omega.txt", "omega\n"},
     };
     for (const auto& [path, bytes] : files)
         ASSERT_TRUE(onBox(path, bytes));
@@ -352,7 +353,8 @@ TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickTakesForOne) {
                 const bool oneKept = arrived.contains(one) || arrived.contains(one + '/');
                 const QByteArray gone = oneKept ? other : one;
                 refused << gone;
-                expected.removeIf([&](const auto& it) { return it.key() == gone || it.key().startsWith(gone + '/'); });
+                expected.removeIf(
+                    [&](const auto& it) { return it.key() == gone || it.key().startsWith(gone + '/'); });
             }
             if (arrived != expected) {
                 std::fprintf(stderr, "the stick holds: %s\nexpected: %s\n", qPrintable(described(arrived)),
@@ -381,7 +383,8 @@ TEST_F(DownloadMediaTest, ADownloadOntoALinkToAMissingFileWritesTheLinksFile) {
     const QString folder = work.filePath("links");
     ASSERT_TRUE(QDir().mkpath(folder + "/real"));
     const QByteArray link = QFile::encodeName(folder + "/linked.conf");
-    for (const QByteArray target : {QByteArray("real/linked.conf"), QFile::encodeName(folder) + "/real/absolute"}) {
+    for (const QByteArray target :
+         {QByteArray("real/linked.conf"), QFile::encodeName(folder) + "/real/absolute"}) {
         SCOPED_TRACE(target.constData());
         ::unlink(link.constData());
         ASSERT_EQ(::symlink(target.constData(), link.constData()), 0);

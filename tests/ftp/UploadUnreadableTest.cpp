@@ -69,19 +69,21 @@ TEST_F(UploadUnreadableTest, AnUploadedFolderGoesOnPastWhatItsUserCannotRead) {
 
     const QString folder = QFile::decodeName(up);
     const int result = inChild([&]() -> int {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
             std::fprintf(stderr, "could not become another user\n");
             return 1;
         }
         QString wrong;
-        const QStringList said =
-            transferInPane(kUploads, {}, [&](wFTP& pane) { pane.uploadInto({folder}, kUploads); }, {}, &wrong);
+        const QStringList said = transferInPane(
+            kUploads, {}, [&](wFTP& pane) { pane.uploadInto({folder}, kUploads); }, {}, &wrong);
         if (!wrong.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(wrong));
             return 2;
         }
         const QString locked = PathBytes::decode(up + "/locked_\344.txt");
-        if (said.size() != 1 || !said.first().contains(locked) || !said.first().contains(folder + "/m_closed") ||
+        if (said.size() != 1 || !said.first().contains(locked) ||
+            !said.first().contains(folder + "/m_closed") ||
             said.first().count(QString::fromLocal8Bit(std::strerror(EACCES))) != 2) {
             std::fprintf(stderr, "said: %s\n", qPrintable(said.join(" | ")));
             return 3;

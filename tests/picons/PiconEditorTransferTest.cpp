@@ -158,7 +158,8 @@ TEST_F(PiconEditorTransfer, AFolderDownloadOntoAStickKeepsWhatArrivedAndNamesThe
                 return 1;
             }
             if (messages.size() != 1 || !messages.first().startsWith(L::kPiconsLeftOut()) ||
-                !messages.first().contains(saveName + '/' + refused) || !messages.first().contains("letter case")) {
+                !messages.first().contains(saveName + '/' + refused) ||
+                !messages.first().contains("letter case")) {
                 std::fprintf(stderr, "said: %s\n", qPrintable(messages.join(" | ")));
                 return 2;
             }
@@ -202,7 +203,8 @@ TEST_F(PiconEditorTransfer, LatinOnePiconsAreUploadedWhenSelected) {
         selectFiles(e->lbPicons, names);
         transferEnds(e, way.start);
         for (const QString& name : names)
-            EXPECT_EQ(bytesOf(onBox + name), PathBytes::encode(name)) << PathBytes::encode(name).toHex().constData();
+            EXPECT_EQ(bytesOf(onBox + name), PathBytes::encode(name))
+                << PathBytes::encode(name).toHex().constData();
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     }
 }
@@ -229,7 +231,8 @@ TEST_F(PiconEditorTransfer, LatinOnePiconsAreCopiedUnderTheirOwnBytes) {
         const char* tag;
         QByteArray written;
     } copies[] = {
-        {"picons: Save selected as 'Reference Picons'...", e->lbPicons, "SaveAsReferencePicon", "CAF\xe9 TV.png"},
+        {"picons: Save selected as 'Reference Picons'...", e->lbPicons, "SaveAsReferencePicon",
+         "CAF\xe9 TV.png"},
         {"picons: Save selected as 'Channel-Name Picons'...", e->lbPicons, "SaveAsChannelName", channelNamed},
         {"other set: Save selected as 'Channel-Name Picons'...", e->lbOtherPicons, "SaveAsChannelName",
          "Caf\xe9 TV.png"},

@@ -38,8 +38,8 @@ struct FTPAction {
     // Outcome. A folder action goes on past an item it cannot take (a name the local disk takes for
     // one it wrote already, an item that cannot be read, with StopOnError off any failed item): it
     // is then Done, Failed, and LeftOut names each such item and why.
-    bool Done = false;   // the action ran to its end
-    bool Failed = false; // it failed, or left something out
+    bool Done = false;    // the action ran to its end
+    bool Failed = false;  // it failed, or left something out
     FTPResponse Response; // the last reply of the action (the refusal when it failed)
     QStringList LeftOut;
 };
