@@ -383,7 +383,7 @@ TEST_F(DownloadMediaTest, ADownloadOntoALinkToAMissingFileWritesTheLinksFile) {
     const QString folder = work.filePath("links");
     ASSERT_TRUE(QDir().mkpath(folder + "/real"));
     const QByteArray link = QFile::encodeName(folder + "/linked.conf");
-    for (const QByteArray target :
+    for (const QByteArray& target :
          {QByteArray("real/linked.conf"), QFile::encodeName(folder) + "/real/absolute"}) {
         SCOPED_TRACE(target.constData());
         ::unlink(link.constData());
