@@ -146,8 +146,12 @@ void wFTP::startNextQueue() {
 void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     const QueueContext context = m_contexts.take(queue.get());
     QStringList lines;
-    for (const FTPAction& a : queue->Errors())
-        lines << a.Name + QStringLiteral(": ") + a.Response.Text;
+    for (const FTPAction& a : queue->Errors()) {
+        // A folder that went through with items left out names each of them, and why.
+        lines << a.Name + QStringLiteral(": ") +
+                     (a.Done ? QStringLiteral("these items were not taken:") : a.Response.Text);
+        lines << a.LeftOut;
+    }
     for (const QString& name : context.skipped)
         lines << skippedMessage({name}).mid(7);
     if (!lines.isEmpty())

@@ -4,10 +4,10 @@
 #include "picons/PiconNames.h"
 #include "platform/ftp/FTPListing.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/FolderWalk.h"
 #include "receiver/Dreambox.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <utility>
 
@@ -22,17 +22,21 @@ const char* const kSystemFolders[] = {
     "/hdd/movie", "/media/hdd/movie",
 };
 
-QString failedPaths(const QList<FTPAction>& errors, QStringList* paths) {
-    QStringList names;
-    for (const FTPAction& a : errors) {
+// What a completed queue did not do: the paths of the actions that failed (*paths), and one line
+// for each of them and for each item a folder action left out, with why (*lines).
+void notDone(const QList<FTPAction>& actions, QStringList* paths, QStringList* lines) {
+    for (const FTPAction& a : actions) {
         // The picon folder usually exists already: a refused MKD is no failure.
         if (a.kind == FTPAction::Kind::CreateDirectory)
             continue;
-        const QString path = a.RemotePath.isEmpty() ? a.LocalPath : a.RemotePath;
-        *paths << path;
-        names << path;
+        if (a.Failed && !a.Done) {
+            const QString path = a.RemotePath.isEmpty() ? a.LocalPath : a.RemotePath;
+            *paths << path;
+            const QString why = a.Response.Text.trimmed();
+            *lines << (why.isEmpty() ? path : path + QStringLiteral(": ") + why);
+        }
+        *lines << a.LeftOut;
     }
-    return names.join(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -70,8 +74,15 @@ QString PiconTransfer::boxPathRefusal(const QString& path) {
 }
 
 QString PiconTransfer::remoteName(const QString& localFile) {
-    const QString name = QFileInfo(localFile).fileName();
-    return PiconNames::isReferenceName(name) ? PiconNames::referenceForm(name) : name;
+    const QString name = localFile.mid(localFile.lastIndexOf(QLatin1Char('/')) + 1);
+    return PiconNames::isReferenceName(name) ? referenceForm(name) : name;
+}
+
+QString PiconTransfer::referenceForm(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return FolderWalk::toUpper(fileName);
+    return FolderWalk::toUpper(fileName.left(dot)) + fileName.mid(dot);
 }
 
 FTPQueuePtr PiconTransfer::uploadQueue(const QStringList& files, const QString& boxPath) {
@@ -135,14 +146,20 @@ void PiconTransfer::onListed(const FTPListing& listing) {
 void PiconTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
     if (!m_running || queue != m_queue)
         return;
-    QStringList failed;
-    const QString names = failedPaths(queue->Errors(), &failed);
+    QStringList failed, lines;
+    notDone(queue->Actions(), &failed, &lines);
+    const QString names = lines.join(QLatin1Char('\n'));
     if (m_deleting) {
         end(failed.isEmpty(), failed.isEmpty() ? QString() : L::kPiconsNotDeleted() + QLatin1Char('\n') + names, failed);
         return;
     }
     if (!failed.isEmpty()) {
         end(false, L::kPiconTransferFailed() + QLatin1Char('\n') + names, failed);
+        return;
+    }
+    // What arrived stays; the picons left out are named.
+    if (!lines.isEmpty()) {
+        end(true, L::kPiconsLeftOut() + QLatin1Char('\n') + names);
         return;
     }
     if (!m_deleteOld) {

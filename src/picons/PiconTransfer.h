@@ -13,8 +13,9 @@ class FTPListing;
 
 // One picon transfer with the current receiver over FTP: logs in, runs the queue and ends in
 // finished() whatever happens (completion, a failed file, a refused login, a broken or
-// silent connection, Cancel). A queue goes on past a failed file, and the failed files are
-// named at the end.
+// silent connection, Cancel). A queue goes on past a failed file, and a folder download past a
+// picon it cannot keep (a second spelling on a disk blind to letter case): what failed or was
+// left out is named at the end, with why.
 //
 // With deleteOld, the receiver's picon folder is listed before the upload; once every upload
 // succeeded and askDeleteOld agrees, each picon that was there and was not replaced is
@@ -32,6 +33,9 @@ public:
     // The name a local picon file is sent under: a name made from a reference in its
     // reference form (upper case), any other name as it is.
     static QString remoteName(const QString& localFile);
+    // A file name in upper case but for its suffix; bytes of a name Qt cannot spell stay as
+    // they are.
+    static QString referenceForm(const QString& fileName);
     // Creates the receiver's picon folder, then sends each file under remoteName.
     static FTPQueuePtr uploadQueue(const QStringList& files, const QString& boxPath);
 
@@ -50,8 +54,8 @@ public:
 
 signals:
     void progress(const QString& task, const QString& status);
-    // ok: every action succeeded. message: what to tell the user (empty when nothing, as after
-    // Cancel).
+    // ok: every action ran to its end (a folder download may have left picons out: the message
+    // names them). message: what to tell the user (empty when nothing, as after Cancel).
     // failedRemote: the receiver paths of the failed actions.
     void finished(bool ok, const QString& message, const QStringList& failedRemote);
 

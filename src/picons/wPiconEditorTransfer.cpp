@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QSet>
 
 #include "channels/BouquetsModule.h"
 #include "core/GlobalsDialogs.h"
@@ -23,6 +24,8 @@
 #include "picons/PiconNames.h"
 #include "picons/PiconTransfer.h"
 #include "picons/wPiconWindows.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DragItem.h"
@@ -38,6 +41,82 @@ const QString kDownloadAction = QStringLiteral("DownlodPiconFolder");
 
 bool tagIs(const QString& tag, const char* name) {
     return tag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// Picon files are handled by the names the disk spells them with (a picon named in Latin-1 by an
+// older PC tool is a file like any other), and their bytes are what Qt is handed.
+QString nameOf(const QString& file) {
+    return file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool isPngFile(const QString& file) {
+    return nameOf(file).endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && PathBytes::isFile(file);
+}
+
+QStringList existing(const QStringList& files) {
+    QStringList out;
+    for (const QString& f : files)
+        if (PathBytes::isFile(f))
+            out << f;
+    return out;
+}
+
+// The source's bytes written to target; an old file there is replaced once they are complete.
+bool copyBytes(const QString& source, const QString& target, QString* why) {
+    QFile in;
+    if (!PathBytes::openForReading(in, source, why))
+        return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        *why = in.errorString();
+        return false;
+    }
+    return PathBytes::writeFile(target, bytes, why);
+}
+
+// Copies each (source, file name) into folder, over a file of that name; a name given twice gets
+// "_2", "_3", ... before its suffix. The lines of those that could not be copied, with why.
+QStringList copyInto(const QList<QPair<QString, QString>>& copies, const QString& folder) {
+    QStringList failed;
+    QSet<QString> used;
+    for (const auto& [source, name] : copies) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString stem = dot < 0 ? name : name.left(dot);
+        const QString suffix = dot < 0 ? QString() : name.mid(dot);
+        QString chosen = name;
+        for (int n = 2; used.contains(FolderWalk::toUpper(chosen)); ++n)
+            chosen = stem + QLatin1Char('_') + QString::number(n) + suffix;
+        used.insert(FolderWalk::toUpper(chosen));
+        QString why;
+        if (!copyBytes(source, folder + QLatin1Char('/') + chosen, &why))
+            failed << nameOf(source) + QStringLiteral(": ") + why;
+    }
+    return failed;
+}
+
+// The source copied into the picon folder under name, in place of the file of that name in any
+// letter case; the old picon stays when the copy fails.
+bool copyIntoPiconFolder(PiconFolder& folder, const QString& source, const QString& name, QString* why) {
+    if (!folder.exists()) {
+        *why = LanguageConstants::kFolderIsMissing() + QLatin1Char(' ') + folder.path();
+        return false;
+    }
+    const QString target = folder.path() + QLatin1Char('/') + name;
+    if (FolderWalk::sameFile(source, target) || source == target)
+        return true;
+    const QStringList twins = folder.caseTwins(name);
+    if (!copyBytes(source, target, why))
+        return false;
+    folder.noteWritten(target);
+    for (const QString& twin : twins)
+        if (nameOf(twin) != name && PathBytes::remove(twin))
+            folder.noteRemoved(twin);
+    return true;
+}
+
+// A file manager takes a file's address by its bytes, percent-encoded.
+QUrl fileUrl(const QString& path) {
+    return QUrl::fromEncoded("file://" + PathBytes::encode(path).toPercentEncoding("/"));
 }
 
 QString menuEntry(const char* tag, const QString& caption, bool enabled) {
@@ -124,9 +203,7 @@ void wPiconEditor::bbPutInBox_Action() {
         myPiconFolder.reload();
         files = myPiconFolder.pngFiles();
     } else if (selected) {
-        for (const QString& f : selectedFiles(lbPicons))
-            if (QFileInfo::exists(f))
-                files << f;
+        files = existing(selectedFiles(lbPicons));
     } else {
         const Dreambox::State& s = Dreambox::state();
         const auto addBouquets = [&](const QList<std::shared_ptr<Bouquet>>& bouquets) {
@@ -236,10 +313,7 @@ void wPiconEditor::doPiconMenu(const QString& tag) {
     const QString boxPath = Dreambox::state().BoxPiconPath;
     const QString currentFile = rowFile(lbPicons, lbPicons->ListIndex());
     if (tagIs(tag, "upload")) {
-        QStringList files;
-        for (const QString& f : selectedFiles(lbPicons))
-            if (QFileInfo::exists(f))
-                files << f;
+        const QStringList files = existing(selectedFiles(lbPicons));
         if (files.isEmpty())
             return;
         myFTPQueue = std::make_shared<FTPQueue>();
@@ -266,7 +340,7 @@ void wPiconEditor::doPiconMenu(const QString& tag) {
             if (!lbPicons->Selected(i))
                 continue;
             // A file that is no reference ("News 24.png") makes no bouquet entry.
-            const QString fileName = QFileInfo(rowFile(lbPicons, i)).fileName();
+            const QString fileName = nameOf(rowFile(lbPicons, i));
             const QString reference = Globals::PiconFileToServiceReference(fileName);
             if (!PiconNames::isReferenceName(fileName) || !PiconNames::isReference(reference))
                 continue;
@@ -277,7 +351,7 @@ void wPiconEditor::doPiconMenu(const QString& tag) {
     } else if (tagIs(tag, "reveal")) {
         Globals::RevealFile(currentFile);
     } else if (tagIs(tag, "CopyFileName")) {
-        Globals::PutInClipBoard(QFileInfo(currentFile).fileName());
+        Globals::PutInClipBoard(nameOf(currentFile));
     } else if (tagIs(tag, "CopysRef")) {
         Globals::PutInClipBoard(Globals::PiconFileToServiceReference(currentFile));
     } else if (tagIs(tag, "SaveAsReferencePicon") || tagIs(tag, "SaveAsChannelName")) {
@@ -288,13 +362,12 @@ void wPiconEditor::doPiconMenu(const QString& tag) {
         QList<QPair<QString, QString>> copies;
         for (int i = 0; i < lbPicons->ListCount(); ++i) {
             const QString f = rowFile(lbPicons, i);
-            if (!lbPicons->Selected(i) || !QFileInfo::exists(f) ||
-                QFileInfo(f).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
+            if (!lbPicons->Selected(i) || !isPngFile(f))
                 continue;
             copies.append({f, channel ? PiconNames::channelForm(lbPicons->Cell(i, 0))
-                                      : PiconNames::referenceForm(QFileInfo(f).fileName())});
+                                      : PiconTransfer::referenceForm(nameOf(f))});
         }
-        const QStringList failed = PiconFiles::copyAll(copies, target);
+        const QStringList failed = copyInto(copies, target);
         if (!failed.isEmpty())
             tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
     } else if (tagIs(tag, "refresh")) {
@@ -334,13 +407,13 @@ void wPiconEditor::dragFilesOut(Listbox* list, bool referenceForm) {
     QTemporaryDir out(Globals::TempFolder() + QStringLiteral("/PiconDrag-XXXXXX"));
     out.setAutoRemove(false);
     QList<QUrl> urls;
-    for (const QString& f : selectedFiles(list)) {
-        if (!QFileInfo::exists(f))
-            continue;
-        const QString name = QFileInfo(f).fileName();
-        const QString copy = out.filePath(referenceForm ? PiconNames::referenceForm(name) : name);
-        if (QFile::copy(f, copy))
-            urls << QUrl::fromLocalFile(copy);
+    QString why;
+    for (const QString& f : existing(selectedFiles(list))) {
+        const QString name = nameOf(f);
+        const QString copy =
+            out.path() + QLatin1Char('/') + (referenceForm ? PiconTransfer::referenceForm(name) : name);
+        if (copyBytes(f, copy, &why))
+            urls << fileUrl(copy);
     }
     if (urls.isEmpty())
         return;
@@ -379,19 +452,18 @@ void wPiconEditor::doOtherPiconMenu(const QString& tag) {
     if (tagIs(tag, "reveal")) {
         Globals::RevealFile(currentFile);
     } else if (tagIs(tag, "CopyFileName")) {
-        Globals::PutInClipBoard(QFileInfo(currentFile).fileName());
+        Globals::PutInClipBoard(nameOf(currentFile));
     } else if (tagIs(tag, "CopysRef")) {
         Globals::PutInClipBoard(Globals::PiconFileToServiceReference(currentFile));
     } else if (tagIs(tag, "CopyToPicons")) {
         Globals::ShowInfo(L::kCopyingPicons(), false, this, 200);
         QStringList failed;
-        for (const QString& f : selectedFiles(lbOtherPicons)) {
-            if (!QFileInfo::exists(f))
-                continue;
-            const QString name = QFileInfo(f).fileName();
-            const QString stored = PiconNames::isReferenceName(name) ? PiconNames::referenceForm(name) : name;
+        for (const QString& f : existing(selectedFiles(lbOtherPicons))) {
+            const QString name = nameOf(f);
+            const QString stored =
+                PiconNames::isReferenceName(name) ? PiconTransfer::referenceForm(name) : name;
             QString error;
-            if (PiconFiles::assign(myPiconFolder, f, stored, &error).isEmpty())
+            if (!copyIntoPiconFolder(myPiconFolder, f, stored, &error))
                 failed << name + QStringLiteral(": ") + error;
         }
         Globals::CloseInfoWindow();
@@ -406,11 +478,10 @@ void wPiconEditor::doOtherPiconMenu(const QString& tag) {
         QList<QPair<QString, QString>> copies;
         for (int i = 0; i < lbOtherPicons->ListCount(); ++i) {
             const QString f = rowFile(lbOtherPicons, i);
-            if (lbOtherPicons->Selected(i) && QFileInfo::exists(f) &&
-                QFileInfo(f).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+            if (lbOtherPicons->Selected(i) && isPngFile(f))
                 copies.append({f, PiconNames::channelForm(lbOtherPicons->Cell(i, 0))});
         }
-        PiconFiles::copyAll(copies, target);
+        copyInto(copies, target);
     } else if (tagIs(tag, "refresh")) {
         UpdateOtherPiconList();
     }

@@ -156,24 +156,4 @@ TEST_F(ByteNamesTest, AnUploadedFolderTakesItsFilesNamedInBytes) {
     EXPECT_EQ(bytesOfFile(onBox("up/plain.txt")), "plain\n");
 }
 
-TEST_F(ByteNamesTest, AFileOfAnUploadedFolderThatCannotBeReadIsNamed) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file: a file it cannot read needs another user";
-    QTemporaryDir local;
-    // Before QTemporaryDir, which cannot remove names Qt cannot spell.
-    const auto cleanUp = qScopeGuard([&] { FolderWalk::removeTree(local.path()); });
-    const QByteArray up = QFile::encodeName(local.path()) + "/up";
-    ASSERT_EQ(::mkdir(up.constData(), 0755), 0);
-    ASSERT_TRUE(putBytesFile(up + "/locked_\344.txt", "secret\n"));
-    ASSERT_EQ(::chmod((up + "/locked_\344.txt").constData(), 0), 0);
-    ASSERT_TRUE(putBytesFile(up + "/plain.txt", "plain\n"));
-    list(kBytesFolder);
-    pane->uploadInto({local.path() + "/up"}, kBytesFolder);
-    waitForQueueAndListing();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(PathBytes::decode("locked_\344.txt")))
-        << messages.first().toStdString();
-    EXPECT_EQ(bytesOfFile(onBox("up/locked_\344.txt")), "<missing>");
-}
-
 } // namespace

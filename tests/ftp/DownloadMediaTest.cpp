@@ -1,7 +1,7 @@
 // Downloads from the emulated receiver onto media other than the PC's own disk: a stick blind to
-// letter case (exFAT, where "Setup.conf" and "setup.conf" are one file) and a medium that is
-// read-only. Nothing the receiver sends replaces another of its files there without a word, and
-// nothing the medium holds is lost.
+// letter case (exFAT, where "Setup.conf" and "setup.conf" are one file), a medium that is
+// read-only, one that sets no modes, and a name that is a link. Nothing the receiver sends
+// replaces another of its files there without a word, and nothing the medium holds is lost.
 #include "FtpPaneFixture.h"
 
 #include "bouquets/ReceiverFolderDownload.h"
@@ -14,9 +14,17 @@
 #include <cstdio>
 #include <functional>
 
+#include <cstddef>
+#include <vector>
+
 #include <dirent.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,56 +88,11 @@ protected:
         return writeBytes(box.rootPath(kMediaFolder + '/' + path), bytes);
     }
 
-    // The FTP pane, made in the process that calls this (a child has no thread of the parent's
-    // engine), shows kMediaFolder and downloads the entries named into folder; what the pane said,
-    // or why the download could not be made in *wrong.
+    // The FTP pane (made in the process that calls this) downloads the entries of kMediaFolder
+    // named into folder; what the pane said, or why the download could not be made in *wrong.
     QStringList downloadInPane(const QStringList& entries, const QString& folder, QString* wrong) {
-        QStringList messages;
-        QWidget host;
-        host.resize(676, 519);
-        auto* pane = new wFTP(&host);
-        pane->resize(676, 519);
-        pane->dialogs.showInfo = [&messages](const QString& m) { messages << m; };
-        pane->dialogs.askYesNo = [](const QString&) { return false; };
-        pane->dialogs.chooseDownloadFolder = [folder] { return folder; };
-        host.show();
-        ReceiverInfo info;
-        info.enigma2 = true;
-        pane->initForReceiver(info);
-        {
-            QSignalSpy shown(pane, &wFTP::listingShown);
-            pane->showPane();
-            if (!waitFor(shown)) {
-                *wrong = "the pane showed no listing";
-                return messages;
-            }
-        }
-        {
-            QSignalSpy shown(pane, &wFTP::listingShown);
-            pane->doListFiles(kMediaFolder, true);
-            if (!waitFor(shown)) {
-                *wrong = "the pane did not show " + kMediaFolder;
-                return messages;
-            }
-        }
-        pane->FtpList->setListIndex(-1);
-        for (const QString& name : entries) {
-            // By its exact spelling: the pane's own lookup ignores case.
-            int row = pane->FtpList->ListCount() - 1;
-            while (row >= 0 && pane->FtpList->Cell(row, 0) != name)
-                --row;
-            if (row < 0) {
-                *wrong = "the listing has no " + name;
-                return messages;
-            }
-            pane->FtpList->setSelected(row, true);
-        }
-        QSignalSpy finished(pane, &wFTP::queueFinished);
-        QSignalSpy shown(pane, &wFTP::listingShown);
-        pane->doDownload();
-        if (!waitFor(finished) || !waitFor(shown))
-            *wrong = "the download did not end";
-        return messages;
+        return transferInPane(
+            kMediaFolder, entries, [](wFTP& pane) { pane.doDownload(); }, folder, wrong);
     }
 
     FakeBox box;
@@ -340,6 +303,175 @@ TEST_F(DownloadMediaTest, GetFromBoxOntoAStickTellsOfABouquetFileItCouldNotKeep)
     if (result == CaseBlindDisk::kNotMounted)
         GTEST_SKIP() << qPrintable(why);
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A folder of the receiver downloaded onto the stick, holding two files and two folders whose
+// names differ in letter case only among others: every other file arrives, of each pair the first
+// stays whole, and one message names each one not kept and why.
+TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickTakesForOne) {
+    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
+    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
+        GTEST_SKIP() << qPrintable(lacks);
+    const QList<QPair<QString, QByteArray>> files = {
+        {"album/alpha.txt", "alpha\n"},      {"album/Logo.png", "upper logo\n"},
+        {"album/logo.png", "lower logo\n"},  {"album/middle.txt", "middle\n"},
+        {"album/Pics/a.png", "upper a\n"},   {"album/pics/b.png", "lower b\n"},
+        {"album/deep/Setup.xml", "upper\n"}, {"album/deep/SETUP.XML", "shouting\n"},
+        {"album/deep/zz.txt", "zz\n"},       {"album/omega.txt", "omega\n"},
+    };
+    for (const auto& [path, bytes] : files)
+        ASSERT_TRUE(onBox(path, bytes));
+    // Each pair, as below the download folder.
+    const QList<QPair<QByteArray, QByteArray>> pairs = {
+        {"/album/Logo.png", "/album/logo.png"},
+        {"/album/Pics", "/album/pics"},
+        {"/album/deep/Setup.xml", "/album/deep/SETUP.XML"},
+    };
+    const QByteArray receiver = QFile::encodeName(box.rootPath(kMediaFolder));
+    QMap<QByteArray, QByteArray> onReceiver{{"/album/", {}}};
+    for (auto [item, bytes] : everythingBelow(receiver + "/album").asKeyValueRange())
+        onReceiver.insert("/album" + item, bytes);
+    const QString stick = work.filePath("stick");
+    QString why;
+    const int result = CaseBlindDisk::run(
+        stick, work.filePath("stick.img"),
+        [&]() -> int {
+            const QString folder = stick + "/downloads";
+            if (!QDir().mkpath(folder))
+                return 1;
+            QString wrong;
+            const QStringList said = downloadInPane({"album"}, folder, &wrong);
+            if (!wrong.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(wrong));
+                return 2;
+            }
+            const auto arrived = everythingBelow(QFile::encodeName(folder));
+            // Of each pair the stick lists the one that came first; the other was not kept.
+            QMap<QByteArray, QByteArray> expected = onReceiver;
+            QList<QByteArray> refused;
+            for (const auto& [one, other] : pairs) {
+                const bool oneKept = arrived.contains(one) || arrived.contains(one + '/');
+                const QByteArray gone = oneKept ? other : one;
+                refused << gone;
+                expected.removeIf(
+                    [&](const auto& it) { return it.key() == gone || it.key().startsWith(gone + '/'); });
+            }
+            if (arrived != expected) {
+                std::fprintf(stderr, "the stick holds: %s\nexpected: %s\n", qPrintable(described(arrived)),
+                             qPrintable(described(expected)));
+                return 3;
+            }
+            bool named = said.size() == 1 && said.first().contains("letter case");
+            for (const QByteArray& gone : refused)
+                named = named && said.first().contains(folder + QString::fromUtf8(gone));
+            if (!named) {
+                std::fprintf(stderr, "said: %s\n", qPrintable(said.join(" | ")));
+                return 4;
+            }
+            return 0;
+        },
+        &why);
+    if (result == CaseBlindDisk::kNotMounted)
+        GTEST_SKIP() << qPrintable(why);
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A local name that is a link to a file not there yet: the download writes the file the link
+// names, and the link stays.
+TEST_F(DownloadMediaTest, ADownloadOntoALinkToAMissingFileWritesTheLinksFile) {
+    ASSERT_TRUE(onBox("linked.conf", "new\n"));
+    const QString folder = work.filePath("links");
+    ASSERT_TRUE(QDir().mkpath(folder + "/real"));
+    const QByteArray link = QFile::encodeName(folder + "/linked.conf");
+    for (const QByteArray& target :
+         {QByteArray("real/linked.conf"), QFile::encodeName(folder) + "/real/absolute"}) {
+        SCOPED_TRACE(target.constData());
+        ::unlink(link.constData());
+        ASSERT_EQ(::symlink(target.constData(), link.constData()), 0);
+        const int result = inChild([&]() -> int {
+            QString wrong;
+            const QStringList said = downloadInPane({"linked.conf"}, folder, &wrong);
+            if (!wrong.isEmpty() || !said.isEmpty()) {
+                std::fprintf(stderr, "%s said: %s\n", qPrintable(wrong), qPrintable(said.join(" | ")));
+                return 1;
+            }
+            return 0;
+        });
+        ASSERT_EQ(result, 0) << "what was wrong is in the error output";
+        struct stat st {};
+        ASSERT_EQ(::lstat(link.constData(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+        const QByteArray written = target.startsWith('/') ? target : QFile::encodeName(folder) + '/' + target;
+        QFile f(QFile::decodeName(written));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "new\n");
+    }
+}
+
+// Makes this (child) process's file systems refuse every change of a file's mode, as vfat with
+// showexec and some network shares do; false where the system cannot filter calls.
+bool refuseModeChanges() {
+#if defined(__x86_64__)
+    constexpr unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    std::vector<sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    std::vector<unsigned> calls = {__NR_fchmod, __NR_fchmodat};
+#ifdef __NR_chmod
+    calls.push_back(__NR_chmod);
+#endif
+#ifdef __NR_fchmodat2
+    calls.push_back(__NR_fchmodat2);
+#endif
+    for (size_t i = 0; i < calls.size(); ++i)
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, calls[i], __u8(calls.size() - i), 0));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A download over a file whose mode the disk will not set on the new one: the download goes
+// through without a word, and the new file is open to no one the old one was closed to.
+TEST_F(DownloadMediaTest, ADownloadGoesThroughWhereTheDiskSetsNoMode) {
+    ASSERT_TRUE(onBox("moded.conf", "new\n"));
+    const QString folder = work.filePath("modes");
+    ASSERT_TRUE(writeBytes(folder + "/moded.conf", "old\n"));
+    const QByteArray local = QFile::encodeName(folder + "/moded.conf");
+    ASSERT_EQ(::chmod(local.constData(), 0640), 0);
+    const int result = inChild([&]() -> int {
+        if (!refuseModeChanges())
+            return kNoNamespace;
+        if (::chmod(local.constData(), 0644) == 0) {
+            std::fprintf(stderr, "a mode could still be set\n");
+            return 1;
+        }
+        QString wrong;
+        const QStringList said = downloadInPane({"moded.conf"}, folder, &wrong);
+        if (!wrong.isEmpty() || !said.isEmpty()) {
+            std::fprintf(stderr, "%s said: %s\n", qPrintable(wrong), qPrintable(said.join(" | ")));
+            return 2;
+        }
+        return 0;
+    });
+    if (result == kNoNamespace)
+        GTEST_SKIP() << "this system cannot refuse a mode change to one process";
+    ASSERT_EQ(result, 0) << "what was wrong is in the error output";
+    QFile f(QFile::decodeName(local));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "new\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(local.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777 & ~0640, 0u) << std::oct << (st.st_mode & 07777);
 }
 
 } // namespace download_media

@@ -31,6 +31,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 inline const QString kSpecial = QStringLiteral("/home/root/special");
@@ -41,6 +43,60 @@ inline int modeOf(const FakeBox& box, const QString& path) {
     if (::lstat(QFile::encodeName(box.rootPath(path)).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
+}
+
+// The FTP pane, made in the process that calls this (a child has no thread of the parent's
+// engine), shows folder and selects the entries named (by their exact spelling: the pane's own
+// lookup ignores case); start then begins a transfer, which downloads into downloadFolder. What
+// the pane said by the time the transfer ended, or why it could not be made in *wrong.
+inline QStringList transferInPane(const QString& folder, const QStringList& entries,
+                                  const std::function<void(wFTP&)>& start, const QString& downloadFolder,
+                                  QString* wrong) {
+    QStringList messages;
+    QWidget host;
+    host.resize(676, 519);
+    auto* pane = new wFTP(&host);
+    pane->resize(676, 519);
+    pane->dialogs.showInfo = [&messages](const QString& m) { messages << m; };
+    pane->dialogs.askYesNo = [](const QString&) { return false; };
+    pane->dialogs.chooseDownloadFolder = [downloadFolder] { return downloadFolder; };
+    host.show();
+    ReceiverInfo info;
+    info.enigma2 = true;
+    pane->initForReceiver(info);
+    {
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        pane->showPane();
+        if (!waitFor(shown)) {
+            *wrong = "the pane showed no listing";
+            return messages;
+        }
+    }
+    {
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        pane->doListFiles(folder, true);
+        if (!waitFor(shown)) {
+            *wrong = "the pane did not show " + folder;
+            return messages;
+        }
+    }
+    pane->FtpList->setListIndex(-1);
+    for (const QString& name : entries) {
+        int row = pane->FtpList->ListCount() - 1;
+        while (row >= 0 && pane->FtpList->Cell(row, 0) != name)
+            --row;
+        if (row < 0) {
+            *wrong = "the listing has no " + name;
+            return messages;
+        }
+        pane->FtpList->setSelected(row, true);
+    }
+    QSignalSpy finished(pane, &wFTP::queueFinished);
+    QSignalSpy shown(pane, &wFTP::listingShown);
+    start(*pane);
+    if (!waitFor(finished) || !waitFor(shown))
+        *wrong = "the transfer did not end";
+    return messages;
 }
 
 class FtpPaneTest : public MoviesTest {

@@ -125,5 +125,6 @@ void FTPQueue::resetResults() {
         a.Done = false;
         a.Failed = false;
         a.Response = {};
+        a.LeftOut.clear();
     }
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -34,15 +35,19 @@ struct FTPAction {
     bool IsText = false;
     bool IsFolder = false; // Delete
 
-    // Outcome
-    bool Done = false;
-    bool Failed = false;
+    // Outcome. A folder action goes on past an item it cannot take (a name the local disk takes for
+    // one it wrote already, an item that cannot be read, with StopOnError off any failed item): it
+    // is then Done, Failed, and LeftOut names each such item and why.
+    bool Done = false;    // the action ran to its end
+    bool Failed = false;  // it failed, or left something out
     FTPResponse Response; // the last reply of the action (the refusal when it failed)
+    QStringList LeftOut;
 };
 
 // A list of actions that FTPSocket::Perform runs in order. A failed action stops the queue unless
 // StopOnError is off; either way the socket raises the error event (ProtocolError, TCPError or
-// TimedOut) and then QueueCompleted with HasErrors and Failed set.
+// TimedOut) and then QueueCompleted with HasErrors and Failed set. A folder action that left items
+// out but ran to its end does not stop the queue.
 class FTPQueue {
 public:
     QString Name;

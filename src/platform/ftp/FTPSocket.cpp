@@ -287,7 +287,8 @@ void FTPSocket::deliver(Event& e) {
         if (m_queue && e.index >= 0 && e.index < m_queue->Count()) {
             FTPAction& a = m_queue->m_actions[e.index];
             a.Done = e.f1;
-            a.Failed = !e.f1;
+            a.LeftOut = e.list;
+            a.Failed = !e.f1 || !e.list.isEmpty();
             a.Response = e.response;
         }
         break;

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace ftpinternal {
 
@@ -52,6 +53,22 @@ const QString kStatusCwd = QStringLiteral("Changing Directories");
 // A name that the local disk takes for one this download has written already (%1 the new, %2 the earlier).
 const QString kNotBeside = QStringLiteral(
     "Cannot keep %1 beside %2: the disk takes both names for one (it does not tell letter cases apart)");
+// A local file or folder (%1) that cannot be read, and why (%2).
+const QString kCannotRead = QStringLiteral("Cannot read %1: %2");
+const QString kCannotReadFolder = QStringLiteral("Cannot read the folder %1: %2");
+
+// Why a local folder cannot be sent (empty when it can): it must be a folder, not a link, whose
+// items can be listed and reached.
+QString unreadableFolder(const QString& folder) {
+    struct stat st;
+    if (!PathBytes::linkStat(folder, &st))
+        return PathBytes::errorText(errno);
+    if (!S_ISDIR(st.st_mode))
+        return PathBytes::errorText(ENOTDIR);
+    if (::access(PathBytes::encode(folder).constData(), R_OK | X_OK) != 0)
+        return PathBytes::errorText(errno);
+    return {};
+}
 
 QString quotedName(const QString& path) {
     return '"' + (path == "/" ? path : path.section('/', -1)) + '"';
@@ -905,6 +922,7 @@ void Engine::doQueue(const Job& job) {
         emitEvent(started);
 
         FTPResponse response;
+        m_leftOut.clear();
         const bool ok = runAction(job.actions[i], job.stopOnError, response);
         if (jobAborted())
             return;
@@ -913,6 +931,7 @@ void Engine::doQueue(const Job& job) {
         finished.index = i;
         finished.f1 = ok;
         finished.response = response;
+        finished.list = std::exchange(m_leftOut, {});
         emitEvent(finished);
         const bool actionAborted = m_abortAction.load() == seq;
         if (!ok && !actionAborted && (job.stopOnError || m_dead)) {
@@ -1121,15 +1140,22 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
 
 bool Engine::uploadFile(const QString& local, const QString& remote, const FTPAction& a,
                         FTPResponse& response) {
+    QFile source;
+    const bool isFile = PathBytes::isFile(local);
+    QString why = QStringLiteral("not a file");
+    if (!isFile || !PathBytes::openForReading(source, local, &why)) {
+        progress(kTaskUpload, "Transferring " + quotedName(remote));
+        return failLocally(kCannotRead.arg(local, why), response);
+    }
+    return sendFile(source, local, remote, a, response);
+}
+
+bool Engine::sendFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
+                      FTPResponse& response) {
     progress(kTaskUpload, "Transferring " + quotedName(remote));
     Outcome o;
     if (!safe(remote, &o))
         return fail(o, response);
-    QFile source;
-    const bool isFile = PathBytes::isFile(local);
-    QString why = QStringLiteral("not a file");
-    if (!isFile || !PathBytes::openForReading(source, local, &why))
-        return failLocally(QStringLiteral("Cannot read %1: %2").arg(local, why), response);
     Request r;
     r.path = remote;
     r.source = &source;
@@ -1187,26 +1213,33 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
     QList<FTPListItemOriginal> entries;
     if (!listFolder(remote, entries, response))
         return false;
-    bool ok = true;
     for (const auto& entry : entries) {
         const QString name = entry.Name();
         // Hidden entries stay behind; links are never followed.
-        if (!FileNames::isPlain(name) || !entry.Visible())
+        if (!FileNames::isPlain(name) || !entry.Visible() || !(entry.IsDirectory() || entry.IsFile()))
             continue;
         const QString childRemote = FTPModule::JoinPath(remote, name);
         const QString childLocal = local + '/' + name;
-        bool done = true;
-        if (entry.IsDirectory())
-            done = downloadTree(childRemote, childLocal, a, stopOnError, depth + 1, response);
-        else if (entry.IsFile())
-            done = downloadFile(childRemote, childLocal, a, response);
-        if (!done) {
-            ok = false;
-            if (stopOnError || m_dead || jobAborted())
-                return false;
+        // Of two names the disk takes for one, the first stays and the second is left out.
+        if (const QString other = writtenAs(childLocal); !other.isEmpty()) {
+            leaveOut(kNotBeside.arg(childLocal, other));
+            continue;
         }
+        const bool done = entry.IsDirectory()
+                              ? downloadTree(childRemote, childLocal, a, stopOnError, depth + 1, response)
+                              : downloadFile(childRemote, childLocal, a, response);
+        if (!done && stopsWalk(childRemote, stopOnError, response))
+            return false;
     }
-    return ok;
+    return true;
+}
+
+bool Engine::stopsWalk(const QString& item, bool stopOnError, const FTPResponse& response) {
+    if (stopOnError || m_dead || jobAborted())
+        return true;
+    // A local failure names its file; a server's reply does not.
+    leaveOut(response.Code == 0 ? response.Text : item + QStringLiteral(": ") + response.Text);
+    return false;
 }
 
 namespace {
@@ -1234,10 +1267,10 @@ void Engine::written(const QString& local) {
 
 bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
                         int depth, FTPResponse& response) {
-    struct stat st;
-    if (depth > kMaxDepth || !PathBytes::linkStat(local, &st) || !S_ISDIR(st.st_mode) ||
-        ::access(PathBytes::encode(local).constData(), R_OK | X_OK) != 0)
-        return failLocally(QStringLiteral("Cannot read the folder %1").arg(local), response);
+    if (depth > kMaxDepth)
+        return failLocally(kCannotReadFolder.arg(local, PathBytes::errorText(ELOOP)), response);
+    if (const QString why = unreadableFolder(local); !why.isEmpty())
+        return failLocally(kCannotReadFolder.arg(local, why), response);
     progress(kTaskUploadDir, "Creating " + quotedName(remote));
     Outcome check;
     if (!safe(remote, &check))
@@ -1253,10 +1286,9 @@ bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAc
         return false;
     }
     // Visible files and folders, listed by their bytes; symbolic links are not followed. One that
-    // cannot be read fails with its name.
+    // cannot be read is left out, and the rest goes.
     QStringList names = PathBytes::list(local);
     names.sort();
-    bool ok = true;
     for (const QString& name : names) {
         const QString item = local + '/' + name;
         struct stat entry;
@@ -1264,16 +1296,26 @@ bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAc
             !(S_ISDIR(entry.st_mode) || S_ISREG(entry.st_mode)))
             continue;
         const QString childRemote = FTPModule::JoinPath(remote, name);
-        const bool done = S_ISDIR(entry.st_mode)
-                              ? uploadTree(item, childRemote, a, stopOnError, depth + 1, response)
-                              : uploadFile(item, childRemote, a, response);
-        if (!done) {
-            ok = false;
-            if (stopOnError || m_dead || jobAborted())
-                return false;
+        bool done;
+        if (S_ISDIR(entry.st_mode)) {
+            if (const QString why = unreadableFolder(item); !why.isEmpty()) {
+                leaveOut(kCannotReadFolder.arg(item, why));
+                continue;
+            }
+            done = uploadTree(item, childRemote, a, stopOnError, depth + 1, response);
+        } else {
+            QFile source;
+            QString why;
+            if (!PathBytes::openForReading(source, item, &why)) {
+                leaveOut(kCannotRead.arg(item, why));
+                continue;
+            }
+            done = sendFile(source, item, childRemote, a, response);
         }
+        if (!done && stopsWalk(childRemote, stopOnError, response))
+            return false;
     }
-    return ok;
+    return true;
 }
 
 bool Engine::deleteFile(const QString& remote, FTPResponse& response) {

@@ -56,7 +56,7 @@ struct Event {
         TCPError,          // code
         TimedOut,          // command, response
         ActionStarted,     // index
-        ActionFinished,    // index, f1 = ok, response
+        ActionFinished,    // index, f1 = ran to its end, response, list = the items it left out
         QueueCompleted,    // f1 = stopped early
         JobDone,           // nothing to report (a keep-alive answered)
     };
@@ -65,6 +65,7 @@ struct Event {
     bool last = false;         // the job's final event: the socket is free again when it arrives
     bool sessionEnded = false; // the connection is gone
     QString a, b;
+    QStringList list;
     double x = 0, y = 0, z = 0;
     bool f1 = false, f2 = false, f3 = false, f4 = false;
     int code = 0;
@@ -172,6 +173,8 @@ private:
                     bool report = true);
     bool downloadFile(const QString& remote, const QString& local, const FTPAction& a, FTPResponse& response);
     bool uploadFile(const QString& local, const QString& remote, const FTPAction& a, FTPResponse& response);
+    bool sendFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
+                  FTPResponse& response);
     bool downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
                       int depth, FTPResponse& response);
     bool uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
@@ -183,6 +186,10 @@ private:
     // another spelling (a disk blind to letter case); empty when there is none.
     QString writtenAs(const QString& local) const;
     void written(const QString& local);
+    // An item a folder action passes over and goes on: named at the action's end.
+    void leaveOut(const QString& why) { m_leftOut << why; }
+    // After a failed item of a folder action: true when the walk stops there, else the item is left out.
+    bool stopsWalk(const QString& item, bool stopOnError, const FTPResponse& response);
     // Success events of transfers: the final Transfer figure, then FileComplete / DirectoryComplete.
     void fileDone(const QString& remote, const QString& local, const FTPAction& a, qint64 size, bool upload);
     void directoryDone(const QString& remote, const QString& local, const FTPAction& a, bool upload);
@@ -210,6 +217,8 @@ private:
     bool m_freshConnection = false;
     // What the running queue has written locally, by folder and upper-case name.
     QHash<QString, QStringList> m_written;
+    // What the running action has left out, each item with why.
+    QStringList m_leftOut;
 
     std::mutex m_mutex;
     std::condition_variable m_cv;

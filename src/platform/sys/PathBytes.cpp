@@ -241,11 +241,22 @@ bool makePath(const QString& path) {
 }
 
 SaveFile::SaveFile(const QString& path) : m_target(encode(path)) {
-    struct stat st;
-    if (::lstat(m_target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(m_target.constData(), resolved))
-            m_target = QByteArray(resolved);
+    // A link is followed to the file it names, also one that is not there yet (which the save
+    // then makes); a loop of links is replaced as a name of its own.
+    QByteArray at = m_target;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            m_target = at;
+            return;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(at.constData(), link, sizeof link);
+        if (n <= 0 || n >= ssize_t(sizeof link))
+            return;
+        const QByteArray to(link, qsizetype(n));
+        const qsizetype slash = at.lastIndexOf('/');
+        at = to.startsWith('/') || slash < 0 ? to : at.left(slash + 1) + to;
     }
 }
 
@@ -267,17 +278,22 @@ bool SaveFile::open() {
     const QByteArray folder = slash < 0 ? QByteArray() : m_target.left(slash + 1);
     // Hidden, and short enough for the file system whatever the name's length.
     const QByteArray name = m_target.mid(slash + 1).left(NAME_MAX - 16);
+    struct stat old;
+    const bool replacing = ::stat(m_target.constData(), &old) == 0;
     while (m_fd < 0) {
         const QByteArray temp = folder + '.' + name + '.' +
                                 QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
-        m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Until it has the old file's mode, the new one is the owner's alone.
+        m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
         if (m_fd < 0 && errno != EEXIST)
             return fail(errno);
         if (m_fd >= 0)
             m_temp = temp;
     }
-    if (struct stat old; ::stat(m_target.constData(), &old) == 0 && ::fchmod(m_fd, old.st_mode & 07777) != 0)
-        return fail(errno);
+    // Some file systems hold no modes and refuse to set one (vfat with showexec, some network
+    // shares): the file is written all the same.
+    if (replacing)
+        (void)::fchmod(m_fd, old.st_mode & 07777);
     return true;
 }
 

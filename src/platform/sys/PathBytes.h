@@ -53,8 +53,9 @@ bool makePath(const QString& path);
 
 // A file written under a hidden temporary name beside path and renamed over it by commit(), as
 // QSaveFile does, but for names Qt cannot spell: the old file stays until the new one is complete.
-// A new file gets 0666 less the umask, one that replaces another keeps that one's permissions; a
-// link is followed to its file. Removed again unless committed.
+// A new file gets 0666 less the umask, one that replaces another keeps that one's permissions
+// where the file system takes them (else the owner's alone); a link is followed to its file, also
+// to one that is missing. Removed again unless committed.
 class SaveFile {
 public:
     explicit SaveFile(const QString& path);
