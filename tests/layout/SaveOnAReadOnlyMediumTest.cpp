@@ -168,6 +168,8 @@ TEST_F(SaveByKeyOnAReadOnlyMediumInChild, SaveAsIntoANewFolder) {
     EXPECT_EQ(asked.size(), 1) << "the folder was not asked for once";
     expectToldOnceAndNothingChanged(false);
     EXPECT_EQ(BouquetsModule::state().mySettingsFolder, medium) << "the open folder changed";
+    // The next start opens the folder opened last, not one that could not be made.
+    EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("DefaultSettingsFolder"), QString()), medium);
 }
 
 } // namespace

@@ -1,0 +1,199 @@
+// File › Save As, pressed as the user presses it in the running program, of a set whose bouquet
+// file is named in Latin-1 (as an older PC tool names it), onto an exFAT stick, which holds only
+// names in UTF-8: the user reads in words that the stick cannot hold that name and what to do,
+// and the stick is as it was. Once that bouquet is gone, Save As into a new folder of the stick
+// saves and says nothing. The stick is mounted in a namespace of a child; the program runs in a
+// run of this binary started there.
+#include "AppWithReceiver.h"
+#include "bouquets/wBouquets.h"
+#include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
+#include "core/LanguageConstants.h"
+#include "support/CaseBlindDisk.h"
+#include "support/Focus.h"
+#include "support/MachineSkips.h"
+#include "ui/DropOnRowListbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The stick's root, set in the child run.
+const char kUtf8Stick[] = "VELTRANO_UTF8_STICK";
+
+const QByteArray kLatin1Bouquet = "userbouquet.caf\xe9.tv";
+
+// Everything on the stick: each item's path in it, with the bytes of each file.
+QMap<QString, QByteArray> everythingOn(const QString& root) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString item = it.next();
+        QFile f(item);
+        out.insert(item.mid(root.size()), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(folder)"));
+    }
+    return out;
+}
+
+bool utf8StickBoxShowing() {
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+TEST(SaveANameTheStickCannotHold, SaysSoInWordsAndLeavesTheStickAsItWas) {
+    if (qEnvironmentVariableIsSet(kUtf8Stick))
+        return;
+    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
+    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
+        GTEST_SKIP() << qPrintable(lacks);
+    QTemporaryDir tmp;
+    const QString stick = tmp.filePath("stick");
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray filter = "--gtest_filter=SaveANameTheStickCannotHoldInChild.*";
+    const QByteArray log = QFile::encodeName(tmp.filePath("child.log"));
+    // The run of this binary inherits it.
+    qputenv(kUtf8Stick, stick.toUtf8());
+    QString why;
+    const int result = CaseBlindDisk::run(
+        stick, tmp.filePath("stick.img"),
+        [&]() -> int {
+            const int out = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (out < 0)
+                return 126;
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(filter.constData()),
+                            nullptr};
+            ::execv(argv[0], argv);
+            return 127;
+        },
+        &why);
+    qunsetenv(kUtf8Stick);
+    if (result == CaseBlindDisk::kNotMounted)
+        GTEST_SKIP() << qPrintable(why);
+    QFile f(QFile::decodeName(log));
+    const QByteArray output = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    EXPECT_EQ(result, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+}
+
+class SaveANameTheStickCannotHoldInChild : public AppWithReceiver {
+protected:
+    // Save As by its keys into target; once every box it brought is answered.
+    void saveAs(const QString& target) {
+        wBouquets::hooks().chooseSaveFile = [target](const QString&, const QString&) { return target; };
+        QTest::keyClick(main->windowHandle(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        // The keys are up again for what comes next (the next start looks at Shift), as the
+        // pointer's next move tells the program.
+        QTest::mouseMove(main->windowHandle());
+        // A box that waits for the one before is shown by a queued call once that one is
+        // answered, which the next round of events runs.
+        auto quiet = [] {
+            settle();
+            settle();
+            return !utf8StickBoxShowing();
+        };
+        ASSERT_TRUE(waitUntil(quiet));
+        ASSERT_TRUE(waitUntil(quiet));
+        wBouquets::hooks().chooseSaveFile = nullptr;
+    }
+
+    wMain* main = nullptr;
+};
+
+TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
+    const QString stick = qEnvironmentVariable(kUtf8Stick);
+    // Only in the child run of SaveANameTheStickCannotHold.
+    if (stick.isEmpty())
+        return;
+    // The set on this computer's disk, with a bouquet whose file is named in Latin-1.
+    QTemporaryDir disk;
+    const QString set = disk.filePath("set");
+    QDir().mkpath(set);
+    const QString from = QStringLiteral(FIXTURES_DIR) + "/settings/e2-3360";
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + "/" + name, set + "/" + name));
+    {
+        QFile index(set + "/bouquets.tv");
+        ASSERT_TRUE(index.open(QIODevice::Append));
+        index.write("#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + kLatin1Bouquet + "\" ORDER BY bouquet\n");
+        const QByteArray path = QFile::encodeName(set) + "/" + kLatin1Bouquet;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray bouquet = "#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n";
+        ASSERT_EQ(::write(fd, bouquet.constData(), size_t(bouquet.size())), ssize_t(bouquet.size()));
+        ::close(fd);
+    }
+    // An older set in a folder of the stick.
+    const QString older = stick + "/Older";
+    QDir().mkpath(older);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + "/" + name, older + "/" + name));
+
+    main = wMain::instance();
+    AppMainWindow::setToolsPanelValue(wMain::Bouquets);
+    ASSERT_TRUE(waitUntil([] {
+        settle();
+        return !ServiceModul::state().myServices.isEmpty() && !QApplication::activeModalWidget();
+    }));
+    auto* bouquets = pane<wBouquets>(main, wMain::Bouquets);
+    wBouquets::hooks().chooseFolder = [set](const QString&) { return set; };
+    wBouquets::hooks().askYesNo = [](const QString&, const QString&) { return true; };
+    QTest::mouseClick(bouquets->bbOpenSettingsFolder, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return BouquetsModule::state().mySettingsFolder == set;
+    }));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    DropOnRowListbox* list = bouquets->lbUserBouquet;
+    ASSERT_EQ(list->Cell(list->ListCount() - 1, 0), QString("Caf") + QChar(0xDCE9));
+    ASSERT_TRUE(activateWithFocus(main, list));
+
+    // Onto the stick's root (saved file by file there: it is a mount point), and over the older
+    // set in its folder (a new folder swapped in).
+    const auto before = everythingOn(stick);
+    for (const QString& target : {stick, older}) {
+        SCOPED_TRACE(target.toStdString());
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(saveAs(target));
+        ASSERT_EQ(messages.size(), 2) << messages.join("\n---\n").toStdString();
+        const QString& why = messages.first();
+        EXPECT_TRUE(why.contains("This disk cannot hold the file name \"userbouquet.caf")) << why.toStdString();
+        EXPECT_TRUE(why.contains("it takes only names in UTF-8")) << why.toStdString();
+        EXPECT_TRUE(why.contains("Save the set onto another disk")) << why.toStdString();
+        EXPECT_TRUE(why.contains("copy the bouquet, paste it into the bouquet list")) << why.toStdString();
+        EXPECT_EQ(messages.last(), LanguageConstants::kErrorSavingSettings());
+        EXPECT_EQ(everythingOn(stick), before) << "the stick changed";
+        EXPECT_EQ(BouquetsModule::state().mySettingsFolder, set);
+    }
+
+    // Without that bouquet, into a new folder of the stick: saved, and nothing to say.
+    list->setListIndex(list->ListCount() - 1);
+    QTest::mouseClick(bouquets->bbRemoveUserBouquet, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(activateWithFocus(main, list));
+    messages.clear();
+    const QString fresh = stick + "/New Settings";
+    ASSERT_NO_FATAL_FAILURE(saveAs(fresh));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n---\n").toStdString();
+    EXPECT_EQ(BouquetsModule::state().mySettingsFolder, fresh);
+    for (const char* file : {"lamedb", "bouquets.tv", "bouquets.radio", "userbouquet.favourites.tv"})
+        EXPECT_TRUE(QFileInfo(fresh + "/" + file).isFile()) << file;
+    EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"New Settings", "Older"}));
+}
+
+} // namespace
