@@ -9,6 +9,7 @@
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/FolderWalk.h"
 #include "support/CaseBlindDisk.h"
 #include "support/Focus.h"
 #include "support/MachineSkips.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <fcntl.h>
@@ -121,6 +123,8 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
         return;
     // The set on this computer's disk, with a bouquet whose file is named in Latin-1.
     QTemporaryDir disk;
+    // A name Qt cannot spell, which QTemporaryDir would leave behind, goes too.
+    const auto removeDisk = qScopeGuard([&disk] { FolderWalk::removeTree(disk.path()); });
     const QString set = disk.filePath("set");
     QDir().mkpath(set);
     const QString from = QStringLiteral(FIXTURES_DIR) + "/settings/e2-3360";
@@ -174,16 +178,31 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
         EXPECT_TRUE(why.contains("This disk cannot hold the file name \"userbouquet.caf")) << why.toStdString();
         EXPECT_TRUE(why.contains("it takes only names in UTF-8")) << why.toStdString();
         EXPECT_TRUE(why.contains("Save the set onto another disk")) << why.toStdString();
-        EXPECT_TRUE(why.contains("copy the bouquet, paste it into the bouquet list")) << why.toStdString();
+        EXPECT_TRUE(why.contains("copy the bouquet, paste it into the bouquet list (the copy gets a file name in "
+                                 "UTF-8) and remove the old one"))
+            << why.toStdString();
         EXPECT_EQ(messages.last(), LanguageConstants::kErrorSavingSettings());
         EXPECT_EQ(everythingOn(stick), before) << "the stick changed";
         EXPECT_EQ(BouquetsModule::state().mySettingsFolder, set);
     }
 
-    // Without that bouquet, into a new folder of the stick: saved, and nothing to say.
-    list->setListIndex(list->ListCount() - 1);
+    // As the message says: the bouquet copied and pasted, which gives the copy a new file name,
+    // and the old one removed. Then Save As into a new folder of the stick saves and says nothing.
+    const int count = list->ListCount();
+    list->clearSelection();
+    list->setListIndex(count - 1);
+    settle();
+    QTest::keyClick(main->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(main->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseMove(main->windowHandle());
+    settle();
+    ASSERT_EQ(list->ListCount(), count + 1);
+    ASSERT_EQ(list->Cell(count, 0), QString("Caf") + QChar(0xDCE9));
+    list->clearSelection();
+    list->setListIndex(count - 1);
     QTest::mouseClick(bouquets->bbRemoveUserBouquet, Qt::LeftButton);
     settle();
+    ASSERT_EQ(list->ListCount(), count);
     ASSERT_TRUE(activateWithFocus(main, list));
     messages.clear();
     const QString fresh = stick + "/New Settings";
@@ -194,6 +213,18 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
         EXPECT_TRUE(QFileInfo(fresh + "/" + file).isFile()) << file;
     EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"New Settings", "Older"}));
+    // The copy is there, under its new name, with what the bouquet held.
+    QFile index(fresh + "/bouquets.tv");
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QByteArray lines = index.readAll();
+    EXPECT_FALSE(lines.contains(kLatin1Bouquet)) << lines.toStdString();
+    bool copied = false;
+    for (const QString& name : QDir(fresh).entryList({"userbouquet.*.tv"}, QDir::Files)) {
+        QFile f(fresh + "/" + name);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().startsWith("#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000"))
+            copied = lines.contains(name.toUtf8());
+    }
+    EXPECT_TRUE(copied) << "the copy of the bouquet is not in the set";
 }
 
 } // namespace
