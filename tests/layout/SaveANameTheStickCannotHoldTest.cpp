@@ -4,20 +4,14 @@
 // and the stick is as it was. Once that bouquet is gone, Save As into a new folder of the stick
 // saves and says nothing. The stick is mounted in a namespace of a child; the program runs in a
 // run of this binary started there.
-#include "AppWithReceiver.h"
-#include "bouquets/wBouquets.h"
-#include "channels/BouquetsModule.h"
-#include "channels/ServiceModul.h"
+#include "SavesByKey.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/FolderWalk.h"
-#include "support/CaseBlindDisk.h"
 #include "support/Focus.h"
 #include "support/MachineSkips.h"
 #include "ui/DropOnRowListbox.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
@@ -34,27 +28,6 @@ const char kUtf8Stick[] = "VELTRANO_UTF8_STICK";
 
 const QByteArray kLatin1Bouquet = "userbouquet.caf\xe9.tv";
 
-// Everything on the stick: each item's path in it, with the bytes of each file.
-QMap<QString, QByteArray> everythingOn(const QString& root) {
-    QMap<QString, QByteArray> out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString item = it.next();
-        QFile f(item);
-        out.insert(item.mid(root.size()), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(folder)"));
-    }
-    return out;
-}
-
-bool utf8StickBoxShowing() {
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
-            return true;
-    }
-    return false;
-}
-
 TEST(SaveANameTheStickCannotHold, SaysSoInWordsAndLeavesTheStickAsItWas) {
     if (qEnvironmentVariableIsSet(kUtf8Stick))
         return;
@@ -62,59 +35,17 @@ TEST(SaveANameTheStickCannotHold, SaysSoInWordsAndLeavesTheStickAsItWas) {
     if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
         GTEST_SKIP() << qPrintable(lacks);
     QTemporaryDir tmp;
-    const QString stick = tmp.filePath("stick");
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QByteArray filter = "--gtest_filter=SaveANameTheStickCannotHoldInChild.*";
-    const QByteArray log = QFile::encodeName(tmp.filePath("child.log"));
-    // The run of this binary inherits it.
-    qputenv(kUtf8Stick, stick.toUtf8());
+    QByteArray output;
     QString why;
-    const int result = CaseBlindDisk::run(
-        stick, tmp.filePath("stick.img"),
-        [&]() -> int {
-            const int out = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (out < 0)
-                return 126;
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(filter.constData()),
-                            nullptr};
-            ::execv(argv[0], argv);
-            return 127;
-        },
-        &why);
-    qunsetenv(kUtf8Stick);
+    const int result = runOnCaseBlindStick(tmp.filePath("stick"), kUtf8Stick,
+                                           "SaveANameTheStickCannotHoldInChild.*", &output, &why);
     if (result == CaseBlindDisk::kNotMounted)
         GTEST_SKIP() << qPrintable(why);
-    QFile f(QFile::decodeName(log));
-    const QByteArray output = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     EXPECT_EQ(result, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }
 
-class SaveANameTheStickCannotHoldInChild : public AppWithReceiver {
-protected:
-    // Save As by its keys into target; once every box it brought is answered.
-    void saveAs(const QString& target) {
-        wBouquets::hooks().chooseSaveFile = [target](const QString&, const QString&) { return target; };
-        QTest::keyClick(main->windowHandle(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        // The keys are up again for what comes next (the next start looks at Shift), as the
-        // pointer's next move tells the program.
-        QTest::mouseMove(main->windowHandle());
-        // A box that waits for the one before is shown by a queued call once that one is
-        // answered, which the next round of events runs.
-        auto quiet = [] {
-            settle();
-            settle();
-            return !utf8StickBoxShowing();
-        };
-        ASSERT_TRUE(waitUntil(quiet));
-        ASSERT_TRUE(waitUntil(quiet));
-        wBouquets::hooks().chooseSaveFile = nullptr;
-    }
-
-    wMain* main = nullptr;
-};
+class SaveANameTheStickCannotHoldInChild : public AppWithReceiver {};
 
 TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
     const QString stick = qEnvironmentVariable(kUtf8Stick);
@@ -147,20 +78,10 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
     for (const QString& name : QDir(from).entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(from + "/" + name, older + "/" + name));
 
-    main = wMain::instance();
-    AppMainWindow::setToolsPanelValue(wMain::Bouquets);
-    ASSERT_TRUE(waitUntil([] {
-        settle();
-        return !ServiceModul::state().myServices.isEmpty() && !QApplication::activeModalWidget();
-    }));
-    auto* bouquets = pane<wBouquets>(main, wMain::Bouquets);
-    wBouquets::hooks().chooseFolder = [set](const QString&) { return set; };
-    wBouquets::hooks().askYesNo = [](const QString&, const QString&) { return true; };
-    QTest::mouseClick(bouquets->bbOpenSettingsFolder, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] {
-        settle();
-        return BouquetsModule::state().mySettingsFolder == set;
-    }));
+    wMain* main = wMain::instance();
+    wBouquets* bouquets = bouquetEditorShown(main);
+    ASSERT_TRUE(bouquets);
+    ASSERT_TRUE(openedWithTheButton(bouquets, set));
     ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     DropOnRowListbox* list = bouquets->lbUserBouquet;
     ASSERT_EQ(list->Cell(list->ListCount() - 1, 0), QString("Caf") + QChar(0xDCE9));
@@ -168,11 +89,11 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
 
     // Onto the stick's root (saved file by file there: it is a mount point), and over the older
     // set in its folder (a new folder swapped in).
-    const auto before = everythingOn(stick);
+    const auto before = everythingIn(stick);
     for (const QString& target : {stick, older}) {
         SCOPED_TRACE(target.toStdString());
         messages.clear();
-        ASSERT_NO_FATAL_FAILURE(saveAs(target));
+        ASSERT_EQ(saveAsByKeys(main, target), 1);
         ASSERT_EQ(messages.size(), 2) << messages.join("\n---\n").toStdString();
         const QString& why = messages.first();
         EXPECT_TRUE(why.contains("This disk cannot hold the file name \"userbouquet.caf")) << why.toStdString();
@@ -182,7 +103,7 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
                                  "UTF-8) and remove the old one"))
             << why.toStdString();
         EXPECT_EQ(messages.last(), LanguageConstants::kErrorSavingSettings());
-        EXPECT_EQ(everythingOn(stick), before) << "the stick changed";
+        EXPECT_EQ(everythingIn(stick), before) << "the stick changed";
         EXPECT_EQ(BouquetsModule::state().mySettingsFolder, set);
     }
 
@@ -206,7 +127,7 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
     ASSERT_TRUE(activateWithFocus(main, list));
     messages.clear();
     const QString fresh = stick + "/New Settings";
-    ASSERT_NO_FATAL_FAILURE(saveAs(fresh));
+    ASSERT_EQ(saveAsByKeys(main, fresh), 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n---\n").toStdString();
     EXPECT_EQ(BouquetsModule::state().mySettingsFolder, fresh);
     for (const char* file : {"lamedb", "bouquets.tv", "bouquets.radio", "userbouquet.favourites.tv"})
