@@ -72,6 +72,15 @@ ProgramRun runOnce(const QTemporaryDir& home, const QStringList& args = {}) {
     return stop(p);
 }
 
+// A receiver profile document "Box Profiles.vlt" in home with the rows given; its path, or
+// empty when it could not be written.
+QString profilesDocument(const QTemporaryDir& home, const QByteArray& rows) {
+    QFile doc(home.filePath("Box Profiles.vlt"));
+    if (!doc.open(QIODevice::WriteOnly) || doc.write(rows) != rows.size())
+        return {};
+    return doc.fileName();
+}
+
 QByteArray prefText(const QTemporaryDir& home) {
     QFile f(home.filePath("config/Veltrano3.pref"));
     if (!f.open(QIODevice::ReadOnly))
@@ -109,11 +118,9 @@ TEST(ProgramShell, FirstStartWritesSettingsAndRemovesTheTempFolder) {
 
 TEST(ProgramShell, DocumentOnTheCommandLine) {
     QTemporaryDir home;
-    QFile doc(home.filePath("Box Profiles.vlt"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.write("Box 1,10.0.0.1,80,root,");
-    doc.close();
-    const ProgramRun result = runOnce(home, {doc.fileName()});
+    const QString doc = profilesDocument(home, "Box 1,10.0.0.1,80,root,");
+    ASSERT_FALSE(doc.isEmpty());
+    const ProgramRun result = runOnce(home, {doc});
     EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
 }
 
@@ -144,16 +151,14 @@ TEST(ProgramShell, OneProgramForEachPreferenceFolder) {
     QTemporaryDir home;
     QProcess first;
     start(first, home);
-    QFile doc(home.filePath("Box Profiles.vlt"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.write("Other,10.0.0.2,80,root,");
-    doc.close();
+    const QString doc = profilesDocument(home, "Other,10.0.0.2,80,root,");
+    ASSERT_FALSE(doc.isEmpty());
     const QString pref = home.filePath("config/Veltrano3.pref");
     const bool prefBefore = QFile::exists(pref);
 
     QProcess later;
     later.setProcessEnvironment(environment(home));
-    later.start(VELTRANO_BINARY, {doc.fileName()});
+    later.start(VELTRANO_BINARY, {doc});
     ASSERT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning; }));
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
@@ -185,10 +190,8 @@ TEST(ProgramShell, OneProgramForEachPreferenceFolder) {
 // in turn.
 TEST(ProgramShell, OneProgramForEachPreferenceFolderWhateverItsStartsEnvironment) {
     QTemporaryDir home;
-    QFile doc(home.filePath("Box Profiles.vlt"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.write("Other,10.0.0.2,80,root,");
-    doc.close();
+    const QString doc = profilesDocument(home, "Other,10.0.0.2,80,root,");
+    ASSERT_FALSE(doc.isEmpty());
     // The desktop's environment, and a terminal's.
     const QProcessEnvironment desktop = environment(home);
     QProcessEnvironment terminal = environment(home);
@@ -207,7 +210,7 @@ TEST(ProgramShell, OneProgramForEachPreferenceFolderWhateverItsStartsEnvironment
     // A later start with env: it hands the document to the folder's program and ends.
     auto handsOver = [&](const QProcessEnvironment& env) {
         QProcess later;
-        if (!startIn(later, env, {doc.fileName()}))
+        if (!startIn(later, env, {doc}))
             return std::string("did not start");
         if (!waitUntil([&] { return later.state() == QProcess::NotRunning; }))
             return std::string("still runs beside the folder's program");

@@ -8,7 +8,6 @@
 #include "core/LanguageConstants.h"
 #include "platform/sys/FolderWalk.h"
 #include "support/Focus.h"
-#include "support/MachineSkips.h"
 #include "ui/DropOnRowListbox.h"
 
 #include <QDir>
@@ -31,18 +30,7 @@ const QByteArray kLatin1Bouquet = "userbouquet.caf\xe9.tv";
 TEST(SaveANameTheStickCannotHold, SaysSoInWordsAndLeavesTheStickAsItWas) {
     if (qEnvironmentVariableIsSet(kUtf8Stick))
         return;
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
-    QTemporaryDir tmp;
-    QByteArray output;
-    QString why;
-    const int result = runOnCaseBlindStick(tmp.filePath("stick"), kUtf8Stick,
-                                           "SaveANameTheStickCannotHoldInChild.*", &output, &why);
-    if (result == CaseBlindDisk::kNotMounted)
-        GTEST_SKIP() << qPrintable(why);
-    EXPECT_EQ(result, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    expectPassedOnCaseBlindStick(kUtf8Stick, "SaveANameTheStickCannotHoldInChild.*");
 }
 
 class SaveANameTheStickCannotHoldInChild : public AppWithReceiver {};

@@ -5,7 +5,6 @@
 // in a run of this binary started there.
 #include "SavesByKey.h"
 #include "support/Focus.h"
-#include "support/MachineSkips.h"
 #include "ui/DropOnRowListbox.h"
 
 #include <QDir>
@@ -80,18 +79,7 @@ QString modelText() {
 TEST(SaveByKeyOnACaseBlindStick, LeavesEveryFileOfTheSetOnce) {
     if (qEnvironmentVariableIsSet(kStick))
         return;
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
-    QTemporaryDir tmp;
-    QByteArray output;
-    QString why;
-    const int result = runOnCaseBlindStick(tmp.filePath("stick"), kStick, "SaveByKeyOnACaseBlindStickInChild.*",
-                                           &output, &why);
-    if (result == CaseBlindDisk::kNotMounted)
-        GTEST_SKIP() << qPrintable(why);
-    EXPECT_EQ(result, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    expectPassedOnCaseBlindStick(kStick, "SaveByKeyOnACaseBlindStickInChild.*");
 }
 
 class SaveByKeyOnACaseBlindStickInChild : public AppWithReceiver {};

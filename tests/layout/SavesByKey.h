@@ -7,11 +7,13 @@
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "support/CaseBlindDisk.h"
+#include "support/MachineSkips.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -84,19 +86,23 @@ inline int saveAsByKeys(wMain* main, const QString& target) {
     return settled ? asked : -1;
 }
 
-// Runs this test binary with filter in a child that has an exFAT stick mounted at stick (its
-// image beside it), the stick's path in the environment variable named. Answers the run's exit
-// code, or CaseBlindDisk::kNotMounted with *why set; *output is what the run printed.
-inline int runOnCaseBlindStick(const QString& stick, const char* variable, const QByteArray& filter,
-                               QByteArray* output, QString* why) {
+// Runs this test binary with filter in a child that has an exFAT stick mounted at a folder of
+// its own, the stick's path in the environment variable named, and expects it to pass one test;
+// skips where no stick can be had.
+inline void expectPassedOnCaseBlindStick(const char* variable, const QByteArray& filter) {
+    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
+    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
+        GTEST_SKIP() << qPrintable(lacks);
+    QTemporaryDir tmp;
+    const QString stick = tmp.filePath("stick");
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
     const QByteArray filterArg = "--gtest_filter=" + filter;
-    const QString logFile = stick + ".log";
-    const QByteArray log = QFile::encodeName(logFile);
+    const QByteArray log = QFile::encodeName(tmp.filePath("child.log"));
     // The run of this binary inherits it.
     qputenv(variable, stick.toUtf8());
+    QString why;
     const int result = CaseBlindDisk::run(
-        stick, stick + ".img",
+        stick, tmp.filePath("stick.img"),
         [&]() -> int {
             const int out = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (out < 0)
@@ -108,9 +114,12 @@ inline int runOnCaseBlindStick(const QString& stick, const char* variable, const
             ::execv(argv[0], argv);
             return 127;
         },
-        why);
+        &why);
     qunsetenv(variable);
-    QFile f(logFile);
-    *output = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    return result;
+    if (result == CaseBlindDisk::kNotMounted)
+        GTEST_SKIP() << qPrintable(why);
+    QFile f(QFile::decodeName(log));
+    const QByteArray output = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    EXPECT_EQ(result, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }
