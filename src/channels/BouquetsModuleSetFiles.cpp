@@ -244,15 +244,17 @@ namespace {
 QString whyNameRefused(const QString& item, const QString& why) {
     if (!PathBytes::holdsKeptBytes(item) || !why.endsWith(PathBytes::errorText(EILSEQ)))
         return why;
-    QString text = QStringLiteral("This disk cannot hold the file name \"%1\": it takes only names in UTF-8, "
-                                  "and this one is in another encoding (as older PC tools write names, Latin-1 "
-                                  "for one). Save the set onto another disk, such as this computer's own")
-                       .arg(item);
+    QString text =
+        QStringLiteral("This disk cannot hold the file name \"%1\": it takes only names in UTF-8, "
+                       "and this one is in another encoding (as older PC tools write names, Latin-1 "
+                       "for one). Save the set onto another disk, such as this computer's own")
+            .arg(item);
     // A bouquet's file name is the program's to give: a copy of the bouquet gets a new one.
     if (ChannelFiles::isBouquetFileName(item)) {
-        text += QStringLiteral("; or, to keep it on this disk, give the bouquet a new file: copy the bouquet, "
-                               "paste it into the bouquet list (the copy gets a file name in UTF-8) and remove "
-                               "the old one.");
+        text +=
+            QStringLiteral("; or, to keep it on this disk, give the bouquet a new file: copy the bouquet, "
+                           "paste it into the bouquet list (the copy gets a file name in UTF-8) and remove "
+                           "the old one.");
     } else {
         text += QLatin1Char('.');
     }

@@ -205,7 +205,12 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
          2,
          "Attic"},
         {{"--", "-Loft.vlt"}, "-Loft.vlt", "Loft,10.0.0.9,80,root,", 1, "Loft"},
-        {{"Cellar.vlt"}, "Cellar.vlt", "Cellar,10.0.0.8,80,root,\rAttic,10.0.0.7,80,root,", 2, "Cellar", true},
+        {{"Cellar.vlt"},
+         "Cellar.vlt",
+         "Cellar,10.0.0.8,80,root,\rAttic,10.0.0.7,80,root,",
+         2,
+         "Cellar",
+         true},
     };
     Answerer answer;
     for (const auto& h : handed) {

@@ -230,20 +230,24 @@ TEST_F(SetFileNamesTest, CaseTwinsNeitherSpelledAsTheIndexAreReadByTheirNames) {
         for (const bool mixedFirst : {true, false}) {
             const QString where = path(mixedFirst ? "twins/mixed-first" : "twins/small-first");
             const QByteArray folder = makeRawSet(where, indexLine("userbouquet.FOO.tv"), {});
-            for (const QByteArray& name : mixedFirst ? QList<QByteArray>{mixed, small} : QList<QByteArray>{small, mixed})
+            for (const QByteArray& name :
+                 mixedFirst ? QList<QByteArray>{mixed, small} : QList<QByteArray>{small, mixed})
                 writeRaw(folder + "/" + name, "#NAME " + name + "\n#SERVICE " + kService + "\n");
             OpenSettingsFolder(where, false);
             if (tvBouquets() != QStringList{QString::fromLatin1(mixed) + "|1"}) {
-                std::fprintf(stderr, "%s: the open read %s\n", qPrintable(where), qPrintable(tvBouquets().join(", ")));
+                std::fprintf(stderr, "%s: the open read %s\n", qPrintable(where),
+                             qPrintable(tvBouquets().join(", ")));
                 return 1;
             }
-            Dreambox::state().UserTvBouquet.first()->Channels.append(ChannelsTestEntry(QString::fromLatin1(kMarker)));
+            Dreambox::state().UserTvBouquet.first()->Channels.append(
+                ChannelsTestEntry(QString::fromLatin1(kMarker)));
             if (!ServiceModul::ComposeMyServicesFileText() || !SaveUserSettings(where))
                 return 2;
             const RawFiles after = rawFilesOf(folder);
             if (after.value(mixed).count("#SERVICE") != 2 || after.value(small).count("#SERVICE") != 1) {
-                std::fprintf(stderr, "%s: the save wrote %s: %s, %s: %s\n", qPrintable(where), mixed.constData(),
-                             after.value(mixed).constData(), small.constData(), after.value(small).constData());
+                std::fprintf(stderr, "%s: the save wrote %s: %s, %s: %s\n", qPrintable(where),
+                             mixed.constData(), after.value(mixed).constData(), small.constData(),
+                             after.value(small).constData());
                 return 3;
             }
             OpenSettingsFolder(where, false);

@@ -52,7 +52,8 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
     {
         QFile index(set + "/bouquets.tv");
         ASSERT_TRUE(index.open(QIODevice::Append));
-        index.write("#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + kLatin1Bouquet + "\" ORDER BY bouquet\n");
+        index.write("#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + kLatin1Bouquet +
+                    "\" ORDER BY bouquet\n");
         const QByteArray path = QFile::encodeName(set) + "/" + kLatin1Bouquet;
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
@@ -84,11 +85,13 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
         ASSERT_EQ(saveAsByKeys(main, target), 1);
         ASSERT_EQ(messages.size(), 2) << messages.join("\n---\n").toStdString();
         const QString& why = messages.first();
-        EXPECT_TRUE(why.contains("This disk cannot hold the file name \"userbouquet.caf")) << why.toStdString();
+        EXPECT_TRUE(why.contains("This disk cannot hold the file name \"userbouquet.caf"))
+            << why.toStdString();
         EXPECT_TRUE(why.contains("it takes only names in UTF-8")) << why.toStdString();
         EXPECT_TRUE(why.contains("Save the set onto another disk")) << why.toStdString();
-        EXPECT_TRUE(why.contains("copy the bouquet, paste it into the bouquet list (the copy gets a file name in "
-                                 "UTF-8) and remove the old one"))
+        EXPECT_TRUE(
+            why.contains("copy the bouquet, paste it into the bouquet list (the copy gets a file name in "
+                         "UTF-8) and remove the old one"))
             << why.toStdString();
         EXPECT_EQ(messages.last(), LanguageConstants::kErrorSavingSettings());
         EXPECT_EQ(everythingIn(stick), before) << "the stick changed";
@@ -130,7 +133,8 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
     bool copied = false;
     for (const QString& name : QDir(fresh).entryList({"userbouquet.*.tv"}, QDir::Files)) {
         QFile f(fresh + "/" + name);
-        if (f.open(QIODevice::ReadOnly) && f.readAll().startsWith("#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000"))
+        if (f.open(QIODevice::ReadOnly) &&
+            f.readAll().startsWith("#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000"))
             copied = lines.contains(name.toUtf8());
     }
     EXPECT_TRUE(copied) << "the copy of the bouquet is not in the set";

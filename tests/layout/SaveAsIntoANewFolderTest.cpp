@@ -31,7 +31,9 @@ protected:
         messages.clear();
     }
 
-    static QString defaultFolder() { return QuarnPrefs::GetPref(QStringLiteral("DefaultSettingsFolder"), QString()); }
+    static QString defaultFolder() {
+        return QuarnPrefs::GetPref(QStringLiteral("DefaultSettingsFolder"), QString());
+    }
 
     wMain* main = nullptr;
 };
@@ -48,8 +50,8 @@ TEST_F(SaveAsIntoANewFolder, MakesEveryMissingFolderAboveItAndKeepsItAsTheDefaul
         EXPECT_TRUE(QFileInfo(target + "/" + file).isFile()) << file;
     EXPECT_EQ(defaultFolder(), target);
     EXPECT_EQ(BouquetsModule::state().mySettingsFolder, target);
-    EXPECT_TRUE(QDir(disk.filePath("Receivers/Living room")).entryList(QDir::AllEntries | QDir::Hidden |
-                                                                       QDir::NoDotAndDotDot) ==
+    EXPECT_TRUE(QDir(disk.filePath("Receivers/Living room"))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) ==
                 QStringList{"Box Settings"})
         << "something was left beside the folder";
 }

@@ -2,9 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -30,13 +30,14 @@ constexpr int kRetryMs = 100;
 // A list of documents is small; a longer message is nobody's list.
 constexpr qint64 kMaxMessage = 1 << 20;
 
-// Names the socket in the lock file, or none (an empty line). A start that finds none waits,
-// and in the end says that the program does not answer.
+// Names the socket in the lock file (a line), or none (an empty line). A start that finds none
+// waits, and in the end says that the program does not answer.
 void nameSocket(int lockFd, const QByteArray& line) {
     if (::ftruncate(lockFd, 0) != 0 || line.isEmpty())
         return;
-    if (::pwrite(lockFd, line.constData(), size_t(line.size()), 0) != line.size())
-        return;
+    // A line cut short has no line end: a start takes it for none.
+    const ssize_t written = ::pwrite(lockFd, line.constData(), size_t(line.size()), 0);
+    Q_UNUSED(written)
 }
 
 // Whether fd is the file that has the name path now.
@@ -133,7 +134,12 @@ QString SingleInstance::namedSocket(int lockFd) {
     // Only a whole line: the holder may be writing it.
     if (n <= 1 || text[n - 1] != '\n')
         return {};
-    return QFile::decodeName(QByteArray(text, int(n - 1)));
+    const QByteArray path(text, int(n - 1));
+    // The documents go only to a socket of this user's own.
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return {};
+    return QFile::decodeName(path);
 }
 
 bool SingleInstance::holdsFolder() const {
