@@ -1,19 +1,21 @@
 #include "bouquets/BouquetCopies.h"
 
+#include "core/ChannelFiles.h"
+
 namespace BouquetCopies {
 
 QByteArray encode(const QList<Copied>& bouquets, bool lastIsListEnd) {
     QByteArray out;
     for (qsizetype i = 0; i < bouquets.size(); ++i) {
         const Copied& b = bouquets.at(i);
-        out += b.name.toUtf8();
+        out += ChannelFiles::encode(b.name);
         out += '\n';
         for (qsizetype c = 0; c < b.channels.size(); ++c) {
             if (c > 0)
                 out += '\0';
-            out += b.channels.at(c).name.toUtf8();
+            out += ChannelFiles::encode(b.channels.at(c).name);
             out += '\0';
-            out += b.channels.at(c).reference.toUtf8();
+            out += ChannelFiles::encode(b.channels.at(c).reference);
         }
         if (i + 1 < bouquets.size() || !lastIsListEnd)
             out += '\n';
@@ -23,7 +25,7 @@ QByteArray encode(const QList<Copied>& bouquets, bool lastIsListEnd) {
 
 QList<Copied> decode(const QByteArray& data) {
     QList<Copied> out;
-    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
+    const QStringList lines = ChannelFiles::decode(data).split(QLatin1Char('\n'));
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
         Copied b;
         b.name = lines.at(i);

@@ -5,7 +5,8 @@
 
 #include "bouquets/ChannelRows.h"
 
-// Whole bouquets on the editor's clipboard ("Vltb"), UTF-8: per bouquet its name line and a
+// Whole bouquets on the editor's clipboard ("Vltb"), UTF-8 (a byte of a name that is not,
+// Latin-1 from an older PC tool, kept as it is): per bouquet its name line and a
 // channel line of name NUL reference fields joined by NUL, the two lines ended by LF; the
 // list's last row leaves off the final LF. Only names and references travel.
 namespace BouquetCopies {

@@ -1,13 +1,15 @@
 #include "bouquets/ChannelRows.h"
 
+#include "core/ChannelFiles.h"
+
 namespace ChannelRows {
 
 QByteArray encode(const QList<Record>& records, char separator) {
     QByteArray out;
     for (const Record& r : records) {
-        out += r.name.toUtf8();
+        out += ChannelFiles::encode(r.name);
         out += '\0';
-        out += r.reference.toUtf8();
+        out += ChannelFiles::encode(r.reference);
         out += separator;
     }
     if (!out.isEmpty())
@@ -17,7 +19,7 @@ QByteArray encode(const QList<Record>& records, char separator) {
 
 QList<Record> decode(const QByteArray& data, char separator) {
     QList<Record> out;
-    const QString text = QString::fromUtf8(data);
+    const QString text = ChannelFiles::decode(data);
     for (const QString& line : text.split(QLatin1Char(separator))) {
         if (line.isEmpty())
             continue;

@@ -5,7 +5,8 @@
 
 // The channel rows the editor's lists hand each other: one record per row, the name shown,
 // a NUL and the service reference. Drags ("inDr") join the records with CR, the channel
-// clipboard ("Vltc") with LF; neither ends with a separator. The text is UTF-8.
+// clipboard ("Vltc") with LF; neither ends with a separator. The text is UTF-8; a byte of a name
+// that is not (Latin-1 from an older PC tool) is kept as it is.
 namespace ChannelRows {
 
 inline constexpr char kDragType[] = "inDr";

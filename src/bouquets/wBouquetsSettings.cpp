@@ -15,6 +15,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <cerrno>
+
 #include "core/QuarnPrefs.h"
 #include "bouquets/ServiceUse.h"
 #include "channels/BouquetsModule.h"
@@ -28,6 +30,7 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Mouse.h"
@@ -471,7 +474,15 @@ bool wBouquets::doSaveSettings() {
         return true;
     ServiceModul::ComposeMyServicesFileText();
     CheckFilterButtons();
-    // The save makes a new folder itself, and says why when it cannot.
+    // The folder first, with every missing one above it: a folder that cannot be made (a
+    // read-only stick, another user's folder) never becomes the one the next start opens.
+    if (!PathBytes::makePath(chosen)) {
+        const QString why = PathBytes::errorText(errno);
+        showSheet(QStringLiteral("Could not save \"%1\" !\nCould not create \"%2\": %3")
+                      .arg(QFileInfo(chosen).fileName(), chosen, why));
+        showSheet(L::kErrorSavingSettings());
+        return true;
+    }
     QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), chosen);
     if (!BouquetsModule::SaveUserSettings(chosen)) {
         // A save the user stopped waiting for has said so; nothing failed on disk.

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <optional>
 
 #include <sys/stat.h>
@@ -252,9 +253,33 @@ bool holdsAsRead(const QString& name, const QString& text, int copy) {
     return form && form->content[copy] == SetFileForm::hash(text);
 }
 
-bool writeSetFileWith(const QString& folder, const QString& name, quint64 content, int copy,
-                      const std::function<bool(const QString& path, const SetFileForm::Form* form)>& write) {
-    g_writeFailure.clear();
+namespace {
+
+// A disk that holds only names in UTF-8 (an exFAT or FAT stick) refuses any other name with
+// EILSEQ, which the system tells as "Invalid or incomplete multibyte or wide character": said
+// in words, with what the user can do about it.
+QString whyNameRefused(const QString& item, const QString& why) {
+    if (!PathBytes::holdsKeptBytes(item) || !why.endsWith(PathBytes::errorText(EILSEQ)))
+        return why;
+    QString text =
+        QStringLiteral("This disk cannot hold the file name \"%1\": it takes only names in UTF-8, "
+                       "and this one is in another encoding (as older PC tools write names, Latin-1 "
+                       "for one). Save the set onto another disk, such as this computer's own")
+            .arg(item);
+    // A bouquet's file name is the program's to give: a copy of the bouquet gets a new one.
+    if (ChannelFiles::isBouquetFileName(item)) {
+        text +=
+            QStringLiteral("; or, to keep it on this disk, give the bouquet a new file: copy the bouquet, "
+                           "paste it into the bouquet list (the copy gets a file name in UTF-8) and remove "
+                           "the old one.");
+    } else {
+        text += QLatin1Char('.');
+    }
+    return text;
+}
+
+bool writeSetFileAs(const QString& folder, const QString& name, quint64 content, int copy,
+                    const std::function<bool(const QString& path, const SetFileForm::Form* form)>& write) {
     const SetFileForm::Form* form = formFor(name);
     const QString item = itemOf(name);
     const QString target = ChannelFiles::join(folder, item);
@@ -296,6 +321,17 @@ bool writeSetFileWith(const QString& folder, const QString& name, quint64 conten
     }
     noteWritten(item, copy, content, made);
     return true;
+}
+
+} // namespace
+
+bool writeSetFileWith(const QString& folder, const QString& name, quint64 content, int copy,
+                      const std::function<bool(const QString& path, const SetFileForm::Form* form)>& write) {
+    g_writeFailure.clear();
+    if (writeSetFileAs(folder, name, content, copy, write))
+        return true;
+    g_writeFailure = whyNameRefused(itemOf(name), g_writeFailure);
+    return false;
 }
 
 QString writeFailure() {

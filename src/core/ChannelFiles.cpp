@@ -191,30 +191,51 @@ QString folded(QStringView name) {
 
 } // namespace
 
-FolderItems::FolderItems(const QString& folder)
-    : items_(folderItems(folder)), exact_(items_.begin(), items_.end()) {
-    first_.reserve(items_.size());
-    // From the last, so that the first of names folded alike is the one kept.
-    for (qsizetype i = items_.size() - 1; i >= 0; --i)
-        first_.insert(folded(items_.at(i)), i);
+namespace {
+
+// Of two items whose names are equal without regard to case, the one a lookup takes: the least
+// in byte order, whatever order the disk lists them in (which a save in place may change).
+bool takenFirst(const QString& a, const QString& b) {
+    return PathBytes::encode(a) < PathBytes::encode(b);
+}
+
+} // namespace
+
+FolderItems::FolderItems(const QString& folder) : FolderItems(folderItems(folder)) {}
+
+FolderItems FolderItems::ofListing(const QStringList& items) {
+    return FolderItems(items);
+}
+
+FolderItems::FolderItems(QStringList items) : items_(std::move(items)), exact_(items_.begin(), items_.end()) {
+    taken_.reserve(items_.size());
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        QString key = folded(items_.at(i));
+        const auto it = taken_.find(key);
+        if (it == taken_.end())
+            taken_.insert(std::move(key), i);
+        else if (takenFirst(items_.at(i), items_.at(*it)))
+            *it = i;
+    }
 }
 
 QString FolderItems::find(const QString& name) const {
     if (exact_.contains(name))
         return name;
     // Names that compare equal fold alike: a name of no item's folding names no item.
-    const auto it = first_.constFind(folded(name));
-    if (it == first_.constEnd())
+    const auto it = taken_.constFind(folded(name));
+    if (it == taken_.constEnd())
         return {};
     if (items_.at(*it).compare(name, Qt::CaseInsensitive) == 0)
         return items_.at(*it);
     // Names folded alike that do not compare equal (pairs of surrogates whose first halves
-    // differ): as findItem finds it.
+    // differ): the least of those that do.
+    QString found;
     for (const QString& item : items_) {
-        if (item.compare(name, Qt::CaseInsensitive) == 0)
-            return item;
+        if (item.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || takenFirst(item, found)))
+            found = item;
     }
-    return {};
+    return found;
 }
 
 QString join(const QString& folder, const QString& name) {

@@ -57,8 +57,9 @@ private:
 // (a byte that is not UTF-8 kept as PathBytes keeps it): paths made of them are opened, written
 // and removed through PathBytes.
 QStringList folderItems(const QString& folder);
-// The item of the folder named name: the one of exactly that spelling, else the first whose
-// name equals it with letter case ignored; empty if none.
+// The item of the folder named name: the one of exactly that spelling, else, of those whose
+// names equal it with letter case ignored, the least in byte order (the same one however the
+// disk lists them); empty if none.
 QString findItem(const QString& folder, const QString& name);
 
 // A folder listed once, its items then looked up as findItem looks them up: for the hundreds
@@ -66,15 +67,19 @@ QString findItem(const QString& folder, const QString& name);
 class FolderItems {
 public:
     explicit FolderItems(const QString& folder);
+    // The items of a listing given in the order given.
+    static FolderItems ofListing(const QStringList& items);
     QString find(const QString& name) const;
     // Every item, in the file system's order.
     const QStringList& all() const { return items_; }
 
 private:
+    explicit FolderItems(QStringList items);
+
     QStringList items_;
     QSet<QString> exact_;
-    // The first item of each name case-folded.
-    QHash<QString, qsizetype> first_;
+    // The item a lookup takes for each name case-folded.
+    QHash<QString, qsizetype> taken_;
 };
 QString join(const QString& folder, const QString& name);
 

@@ -138,9 +138,17 @@ TEST_F(Documents, ProfileFileAsksBeforeItReplacesTheReceivers) {
 
 namespace {
 
-// The program binary started beside this test, with this test's preference folder.
-void startProgram(QProcess& p, const QString& workingFolder, const QStringList& args) {
+// The program binary started beside this test, with this test's preference folder. From a
+// terminal: with no runtime folder of a login session and a temp folder of its own.
+void startProgram(QProcess& p, const QString& workingFolder, const QStringList& args,
+                  bool fromATerminal = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (fromATerminal) {
+        env.remove("XDG_RUNTIME_DIR");
+        const QString tmp = workingFolder + "/terminal-tmp";
+        QDir().mkpath(tmp);
+        env.insert("TMPDIR", tmp);
+    }
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VELTRANO_CONFIG_DIR", Paths::prefsFolder());
     env.insert("VELTRANO_BUNDLE_NAME", "Veltrano.app");
@@ -181,13 +189,15 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
     EXPECT_EQ(plain.exitCode(), 0);
 
     // A document named as the file manager's folder sees it; a name that starts with '-' comes
-    // after "--".
+    // after "--". A start from a terminal, whose runtime and temp folders are others, finds this
+    // program all the same.
     const struct {
         QStringList args;
         QString file;
         QByteArray receivers;
         int count;
         QString first;
+        bool fromATerminal = false;
     } handed[] = {
         {{"Box Profiles.vlt"},
          "Box Profiles.vlt",
@@ -195,6 +205,12 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
          2,
          "Attic"},
         {{"--", "-Loft.vlt"}, "-Loft.vlt", "Loft,10.0.0.9,80,root,", 1, "Loft"},
+        {{"Cellar.vlt"},
+         "Cellar.vlt",
+         "Cellar,10.0.0.8,80,root,\rAttic,10.0.0.7,80,root,",
+         2,
+         "Cellar",
+         true},
     };
     Answerer answer;
     for (const auto& h : handed) {
@@ -202,7 +218,7 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
         write(h.file, h.receivers);
         answer.arm(Qt::Key_Return);
         QProcess later;
-        startProgram(later, dir.path(), h.args);
+        startProgram(later, dir.path(), h.args, h.fromATerminal);
         ASSERT_TRUE(waitUntil([&] {
             return later.state() == QProcess::NotRunning && AppMainWindow::boxCount() == h.count;
         })) << later.readAllStandardError().toStdString();

@@ -72,6 +72,15 @@ ProgramRun runOnce(const QTemporaryDir& home, const QStringList& args = {}) {
     return stop(p);
 }
 
+// A receiver profile document "Box Profiles.vlt" in home with the rows given; its path, or
+// empty when it could not be written.
+QString profilesDocument(const QTemporaryDir& home, const QByteArray& rows) {
+    QFile doc(home.filePath("Box Profiles.vlt"));
+    if (!doc.open(QIODevice::WriteOnly) || doc.write(rows) != rows.size())
+        return {};
+    return doc.fileName();
+}
+
 QByteArray prefText(const QTemporaryDir& home) {
     QFile f(home.filePath("config/Veltrano3.pref"));
     if (!f.open(QIODevice::ReadOnly))
@@ -109,11 +118,9 @@ TEST(ProgramShell, FirstStartWritesSettingsAndRemovesTheTempFolder) {
 
 TEST(ProgramShell, DocumentOnTheCommandLine) {
     QTemporaryDir home;
-    QFile doc(home.filePath("Box Profiles.vlt"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.write("Box 1,10.0.0.1,80,root,");
-    doc.close();
-    const ProgramRun result = runOnce(home, {doc.fileName()});
+    const QString doc = profilesDocument(home, "Box 1,10.0.0.1,80,root,");
+    ASSERT_FALSE(doc.isEmpty());
+    const ProgramRun result = runOnce(home, {doc});
     EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
 }
 
@@ -144,16 +151,14 @@ TEST(ProgramShell, OneProgramForEachPreferenceFolder) {
     QTemporaryDir home;
     QProcess first;
     start(first, home);
-    QFile doc(home.filePath("Box Profiles.vlt"));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.write("Other,10.0.0.2,80,root,");
-    doc.close();
+    const QString doc = profilesDocument(home, "Other,10.0.0.2,80,root,");
+    ASSERT_FALSE(doc.isEmpty());
     const QString pref = home.filePath("config/Veltrano3.pref");
     const bool prefBefore = QFile::exists(pref);
 
     QProcess later;
     later.setProcessEnvironment(environment(home));
-    later.start(VELTRANO_BINARY, {doc.fileName()});
+    later.start(VELTRANO_BINARY, {doc});
     ASSERT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning; }));
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
@@ -176,6 +181,61 @@ TEST(ProgramShell, OneProgramForEachPreferenceFolder) {
     QProcess next;
     start(next, home);
     EXPECT_EQ(stop(next).exitCode, 0);
+}
+
+// One program per preference folder, whatever runtime and temp folders each start is given: a
+// start from the desktop (its runtime folder), one from a terminal with another TMPDIR and no
+// login session (no XDG_RUNTIME_DIR). The later start hands its document over and ends. A
+// program killed with SIGKILL keeps no later start out, and that one is the folder's program
+// in turn.
+TEST(ProgramShell, OneProgramForEachPreferenceFolderWhateverItsStartsEnvironment) {
+    QTemporaryDir home;
+    const QString doc = profilesDocument(home, "Other,10.0.0.2,80,root,");
+    ASSERT_FALSE(doc.isEmpty());
+    // The desktop's environment, and a terminal's.
+    const QProcessEnvironment desktop = environment(home);
+    QProcessEnvironment terminal = environment(home);
+    terminal.remove("XDG_RUNTIME_DIR");
+    QDir().mkpath(home.filePath("terminal-tmp"));
+    terminal.insert("TMPDIR", home.filePath("terminal-tmp"));
+    auto running = [&home](const QProcess& p) {
+        const QString mine = "Veltrano_Temps-" + QString::number(p.processId()) + "-*";
+        return !QDir(home.filePath("tmp")).entryList({mine}, QDir::Dirs).isEmpty();
+    };
+    auto startIn = [&](QProcess& p, const QProcessEnvironment& env, const QStringList& args) {
+        p.setProcessEnvironment(env);
+        p.start(VELTRANO_BINARY, args);
+        return p.waitForStarted();
+    };
+    // A later start with env: it hands the document to the folder's program and ends.
+    auto handsOver = [&](const QProcessEnvironment& env) {
+        QProcess later;
+        if (!startIn(later, env, {doc}))
+            return std::string("did not start");
+        if (!waitUntil([&] { return later.state() == QProcess::NotRunning; }))
+            return std::string("still runs beside the folder's program");
+        if (later.exitStatus() != QProcess::NormalExit || later.exitCode() != 0)
+            return "ended with " + std::to_string(later.exitCode()) + ": " +
+                   later.readAllStandardError().toStdString();
+        return std::string();
+    };
+
+    QProcess first;
+    ASSERT_TRUE(startIn(first, desktop, {}));
+    ASSERT_TRUE(waitUntil([&] { return running(first); }));
+    EXPECT_EQ(handsOver(terminal), "");
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(kEventWaitMs));
+    QProcess next;
+    ASSERT_TRUE(startIn(next, terminal, {}));
+    ASSERT_TRUE(waitUntil([&] { return running(next) || next.state() != QProcess::Running; }));
+    ASSERT_EQ(next.state(), QProcess::Running) << next.readAllStandardError().toStdString();
+    EXPECT_EQ(handsOver(desktop), "");
+    EXPECT_EQ(next.state(), QProcess::Running);
+    const ProgramRun nextRun = stop(next);
+    EXPECT_EQ(nextRun.exitCode, 0) << nextRun.errors.toStdString();
 }
 
 namespace {

@@ -216,5 +216,53 @@ TEST_F(SetFileNamesTest, AFileSpelledLikeAListedOneInAnotherCaseIsNotTheSetsFile
     }
 }
 
+// An index line whose file is there twice, spelled otherwise in two letter cases: the open reads
+// one by a rule of the names (the least in byte order), not by the order in which the disk lists
+// them, and the save in place writes that one, so the next open reads the edit. Both orders of
+// making the files, on a tmpfs (which lists the newest first) where one can be had.
+TEST_F(SetFileNamesTest, CaseTwinsNeitherSpelledAsTheIndexAreReadByTheirNames) {
+    const QByteArray small = "userbouquet.foo.tv";
+    const QByteArray mixed = "userbouquet.Foo.tv";
+    const int result = inChild([&]() -> int {
+        const bool onTmpfs = mountPrivateTmpfs(path("twins"));
+        if (!onTmpfs)
+            QDir().mkpath(path("twins"));
+        for (const bool mixedFirst : {true, false}) {
+            const QString where = path(mixedFirst ? "twins/mixed-first" : "twins/small-first");
+            const QByteArray folder = makeRawSet(where, indexLine("userbouquet.FOO.tv"), {});
+            for (const QByteArray& name :
+                 mixedFirst ? QList<QByteArray>{mixed, small} : QList<QByteArray>{small, mixed})
+                writeRaw(folder + "/" + name, "#NAME " + name + "\n#SERVICE " + kService + "\n");
+            OpenSettingsFolder(where, false);
+            if (tvBouquets() != QStringList{QString::fromLatin1(mixed) + "|1"}) {
+                std::fprintf(stderr, "%s: the open read %s\n", qPrintable(where),
+                             qPrintable(tvBouquets().join(", ")));
+                return 1;
+            }
+            Dreambox::state().UserTvBouquet.first()->Channels.append(
+                ChannelsTestEntry(QString::fromLatin1(kMarker)));
+            if (!ServiceModul::ComposeMyServicesFileText() || !SaveUserSettings(where))
+                return 2;
+            const RawFiles after = rawFilesOf(folder);
+            if (after.value(mixed).count("#SERVICE") != 2 || after.value(small).count("#SERVICE") != 1) {
+                std::fprintf(stderr, "%s: the save wrote %s: %s, %s: %s\n", qPrintable(where),
+                             mixed.constData(), after.value(mixed).constData(), small.constData(),
+                             after.value(small).constData());
+                return 3;
+            }
+            OpenSettingsFolder(where, false);
+            if (tvBouquets() != QStringList{QString::fromLatin1(mixed) + "|2"}) {
+                std::fprintf(stderr, "%s: after the save the open read %s\n", qPrintable(where),
+                             qPrintable(tvBouquets().join(", ")));
+                return 4;
+            }
+        }
+        if (!onTmpfs)
+            std::fprintf(stderr, "no tmpfs of its own here: the files were listed as this disk lists them\n");
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
 } // namespace set_file_names
 } // namespace

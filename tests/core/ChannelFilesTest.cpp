@@ -1,6 +1,12 @@
 #include "core/ChannelFiles.h"
 #include "support/QtPrinting.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 // One-character separators take a scan of their own; it must answer what the general search
@@ -52,4 +58,48 @@ TEST(ChannelFiles, IptvReferencesCarryAnAddressInField11) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChannelFiles::isIptvReference(QString::fromUtf8(c.reference)), c.iptv) << c.reference;
+}
+
+// A name looked up without regard to case takes the item of exactly its spelling where there is
+// one, else the least in byte order of those equal to it: the same item however the disk lists
+// them (a save in place lists them anew).
+TEST(ChannelFiles, ANameFindsTheSameItemInEveryOrderOfTheListing) {
+    const QString foo = "userbouquet.foo.tv", Foo = "userbouquet.Foo.tv", FOO = "userbouquet.FOO.tv";
+    // Letters beyond ASCII by their bytes in UTF-8: "\xC3\x89" before "\xC3\xA9".
+    const QString upperE = QString("userbouquet.caf") + QChar(0xC9) + ".tv";
+    const QString lowerE = QString("userbouquet.caf") + QChar(0xE9) + ".tv";
+    const struct {
+        QStringList items;
+        QString name;
+        QString found;
+    } cases[] = {
+        {{foo, Foo}, FOO, Foo},
+        {{foo, Foo, "lamedb"}, "USERBOUQUET.FOO.TV", Foo},
+        {{foo, Foo, FOO}, FOO, FOO},
+        {{foo, Foo}, foo, foo},
+        {{foo}, FOO, foo},
+        {{foo, Foo}, "userbouquet.bar.tv", QString()},
+        {{"Satellites.xml", "SATELLITES.XML"}, "satellites.xml", "SATELLITES.XML"},
+        {{lowerE, upperE}, QString("USERBOUQUET.CAF") + QChar(0xE9) + ".TV", upperE},
+    };
+    for (const auto& c : cases) {
+        QStringList reversed = c.items;
+        std::reverse(reversed.begin(), reversed.end());
+        for (const QStringList& listing : {c.items, reversed}) {
+            EXPECT_EQ(ChannelFiles::FolderItems::ofListing(listing).find(c.name), c.found)
+                << qPrintable(listing.join(", ")) << " -> " << qPrintable(c.name);
+        }
+    }
+
+    // On a disk, made in either order.
+    QTemporaryDir tmp;
+    for (const bool lowerFirst : {true, false}) {
+        const QString folder = tmp.filePath(lowerFirst ? "lower-first" : "upper-first");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& name : lowerFirst ? QStringList{foo, Foo} : QStringList{Foo, foo}) {
+            QFile f(folder + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(ChannelFiles::findItem(folder, FOO), Foo) << qPrintable(folder);
+    }
 }

@@ -88,6 +88,7 @@ TEST(ManualPage, NamesTheFilesTheProgramKeeps) {
     const QString files = sections().value(QStringLiteral("FILES"));
     ASSERT_FALSE(files.isEmpty()) << kPage.toStdString();
     const QStringList kept{QDir(Paths::prefsFolder()).filePath(App::kPrefFileName()),
+                           SingleInstance::lockPath(Paths::prefsFolder()),
                            ReceiverCertificates::storeFile(),
                            FTPTrustStore::StoreFile(),
                            WebCertificate::certificatePath(),
@@ -96,13 +97,14 @@ TEST(ManualPage, NamesTheFilesTheProgramKeeps) {
     for (const QString& path : kept)
         EXPECT_TRUE(files.contains(inPreferences(path))) << inPreferences(path).toStdString();
 
-    // The single-instance socket in the runtime folder, one per preference folder.
+    // The single-instance socket in the runtime folder, one per preference folder (its lock file
+    // is in that folder, above).
     const QFileInfo socket(SingleInstance::socketPath(Paths::prefsFolder()));
     EXPECT_EQ(socket.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     QString name = socket.fileName();
     name.replace(QRegularExpression(QStringLiteral("-[0-9a-f]{16}\\.")), QStringLiteral("-HASH."));
     EXPECT_TRUE(files.contains(QStringLiteral("$XDG_RUNTIME_DIR/") + name)) << name.toStdString();
-    EXPECT_TRUE(files.contains(name + QStringLiteral(".lock"))) << name.toStdString();
+    EXPECT_FALSE(files.contains(name + QStringLiteral(".lock"))) << "a lock file the program no longer makes";
 
     // This run's temp folder.
     QString temp = QFileInfo(Paths::tempFolder()).fileName();

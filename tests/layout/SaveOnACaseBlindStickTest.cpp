@@ -3,22 +3,13 @@
 // spells it: every file of the set is there after, once, with what the program writes for the
 // model, and nothing beside it. The stick is mounted in a namespace of a child; the program runs
 // in a run of this binary started there.
-#include "AppWithReceiver.h"
-#include "bouquets/wBouquets.h"
-#include "channels/BouquetsModule.h"
-#include "channels/ServiceModul.h"
-#include "support/CaseBlindDisk.h"
+#include "SavesByKey.h"
 #include "support/Focus.h"
-#include "support/MachineSkips.h"
 #include "ui/DropOnRowListbox.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -85,49 +76,10 @@ QString modelText() {
     return out.join("\n");
 }
 
-bool stickBoxShowing() {
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
-            return true;
-    }
-    return false;
-}
-
 TEST(SaveByKeyOnACaseBlindStick, LeavesEveryFileOfTheSetOnce) {
     if (qEnvironmentVariableIsSet(kStick))
         return;
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
-    QTemporaryDir tmp;
-    const QString stick = tmp.filePath("stick");
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QByteArray filter = "--gtest_filter=SaveByKeyOnACaseBlindStickInChild.*";
-    const QByteArray log = QFile::encodeName(tmp.filePath("child.log"));
-    // The run of this binary inherits it.
-    qputenv(kStick, stick.toUtf8());
-    QString why;
-    const int result = CaseBlindDisk::run(
-        stick, tmp.filePath("stick.img"),
-        [&]() -> int {
-            const int out = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (out < 0)
-                return 126;
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(filter.constData()),
-                            nullptr};
-            ::execv(argv[0], argv);
-            return 127;
-        },
-        &why);
-    qunsetenv(kStick);
-    if (result == CaseBlindDisk::kNotMounted)
-        GTEST_SKIP() << qPrintable(why);
-    QFile f(QFile::decodeName(log));
-    const QByteArray output = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    EXPECT_EQ(result, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    expectPassedOnCaseBlindStick(kStick, "SaveByKeyOnACaseBlindStickInChild.*");
 }
 
 class SaveByKeyOnACaseBlindStickInChild : public AppWithReceiver {};
@@ -145,21 +97,11 @@ TEST_F(SaveByKeyOnACaseBlindStickInChild, PressesSaveAndReadsTheStick) {
     }
 
     wMain* main = wMain::instance();
-    AppMainWindow::setToolsPanelValue(wMain::Bouquets);
-    ASSERT_TRUE(waitUntil([] {
-        settle();
-        return !ServiceModul::state().myServices.isEmpty() && !QApplication::activeModalWidget();
-    }));
-    auto* bouquets = pane<wBouquets>(main, wMain::Bouquets);
-    wBouquets::hooks().chooseFolder = [stick](const QString&) { return stick; };
-    wBouquets::hooks().askYesNo = [](const QString&, const QString&) { return true; };
+    wBouquets* bouquets = bouquetEditorShown(main);
+    ASSERT_TRUE(bouquets);
     wBouquets::hooks().askText = [](const QString&, const QString&, const QString&,
                                     int) -> std::optional<QString> { return QStringLiteral("Stick marker"); };
-    QTest::mouseClick(bouquets->bbOpenSettingsFolder, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] {
-        settle();
-        return BouquetsModule::state().mySettingsFolder == stick;
-    }));
+    ASSERT_TRUE(openedWithTheButton(bouquets, stick));
     ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     DropOnRowListbox* list = bouquets->lbUserBouquet;
     ASSERT_EQ(list->ListCount(), 2);
@@ -186,7 +128,7 @@ TEST_F(SaveByKeyOnACaseBlindStickInChild, PressesSaveAndReadsTheStick) {
     ASSERT_TRUE(waitUntil([&] {
         settle();
         settle();
-        return !messages.isEmpty() && !stickBoxShowing();
+        return !messages.isEmpty() && !messageBoxShowing();
     }));
     ASSERT_EQ(messages.size(), 1) << messages.join("\n---\n").toStdString();
     EXPECT_TRUE(messages.first().contains("was saved file by file")) << messages.first().toStdString();

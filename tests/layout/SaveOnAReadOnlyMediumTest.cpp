@@ -2,18 +2,14 @@
 // medium that is read-only (a stick remounted so: a tmpfs in a mount namespace of a child run of
 // this binary): the user reads once, with the system's reason, that nothing in the folder was
 // changed; the medium is as it was and the edit is still unsaved.
-#include "AppWithReceiver.h"
 #include "OwnTmpfsRun.h"
-#include "bouquets/wBouquets.h"
-#include "channels/BouquetsModule.h"
-#include "channels/ServiceModul.h"
+#include "SavesByKey.h"
 #include "core/LanguageConstants.h"
 #include "support/Focus.h"
 #include "ui/DropOnRowListbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -27,19 +23,6 @@ namespace {
 
 // The medium's mount point, set in the child run.
 const char kReadOnlyMedium[] = "VELTRANO_READ_ONLY_MEDIUM";
-
-// Everything on the medium: each item's path in it, with the bytes of each file.
-QMap<QString, QByteArray> everythingOnMedium(const QString& root) {
-    QMap<QString, QByteArray> out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString item = it.next();
-        QFile f(item);
-        out.insert(item.mid(root.size()), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(folder)"));
-    }
-    return out;
-}
 
 bool remountMedium(const QString& medium, bool readOnly) {
     const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
@@ -77,27 +60,16 @@ protected:
             ASSERT_TRUE(QFile::copy(from + "/" + name, medium + "/" + name));
 
         main = wMain::instance();
-        AppMainWindow::setToolsPanelValue(wMain::Bouquets);
-        ASSERT_TRUE(waitUntil([] {
-            settle();
-            return !ServiceModul::state().myServices.isEmpty() && !QApplication::activeModalWidget();
-        }));
-        bouquets = pane<wBouquets>(main, wMain::Bouquets);
-        const QString folder = medium;
-        wBouquets::hooks().chooseFolder = [folder](const QString&) { return folder; };
-        wBouquets::hooks().askYesNo = [](const QString&, const QString&) { return true; };
-        QTest::mouseClick(bouquets->bbOpenSettingsFolder, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] {
-            settle();
-            return BouquetsModule::state().mySettingsFolder == folder;
-        }));
+        bouquets = bouquetEditorShown(main);
+        ASSERT_TRUE(bouquets);
+        ASSERT_TRUE(openedWithTheButton(bouquets, medium));
         DropOnRowListbox* list = bouquets->lbUserBouquet;
         list->setListIndex(list->ListCount() - 1);
         QTest::mouseClick(bouquets->bbRemoveUserBouquet, Qt::LeftButton);
         settle();
         ASSERT_TRUE(main->isWindowModified());
         ASSERT_TRUE(remountMedium(medium, true));
-        before = everythingOnMedium(medium);
+        before = everythingIn(medium);
         ASSERT_FALSE(before.isEmpty());
         ASSERT_TRUE(activateWithFocus(main, list));
         messages.clear();
@@ -112,17 +84,9 @@ protected:
         ASSERT_TRUE(waitUntil([this] {
             settle();
             settle();
-            return messages.contains(LanguageConstants::kErrorSavingSettings()) && !anyBoxShowing();
+            return messages.contains(LanguageConstants::kErrorSavingSettings()) && !messageBoxShowing();
         })) << messages.join("\n---\n").toStdString();
         settle();
-    }
-
-    static bool anyBoxShowing() {
-        for (QWidget* w : QApplication::allWidgets()) {
-            if (qobject_cast<QMessageBox*>(w) && w->isVisible())
-                return true;
-        }
-        return false;
     }
 
     // One box says why, with the system's reason (and, where a folder was there, that it was
@@ -136,7 +100,7 @@ protected:
             EXPECT_TRUE(why.contains("Nothing in the folder was changed.")) << why.toStdString();
         }
         EXPECT_EQ(messages.last(), LanguageConstants::kErrorSavingSettings());
-        EXPECT_EQ(everythingOnMedium(medium), before) << "the medium changed";
+        EXPECT_EQ(everythingIn(medium), before) << "the medium changed";
         EXPECT_TRUE(main->isWindowModified()) << "the edit is still unsaved";
     }
 
@@ -170,6 +134,8 @@ TEST_F(SaveByKeyOnAReadOnlyMediumInChild, SaveAsIntoANewFolder) {
     EXPECT_EQ(asked.size(), 1) << "the folder was not asked for once";
     expectToldOnceAndNothingChanged(false);
     EXPECT_EQ(BouquetsModule::state().mySettingsFolder, medium) << "the open folder changed";
+    // The next start opens the folder opened last, not one that could not be made.
+    EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("DefaultSettingsFolder"), QString()), medium);
 }
 
 } // namespace

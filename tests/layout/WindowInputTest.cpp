@@ -4,6 +4,7 @@
 // its editing keys, and no key of a hidden menu acts.
 #include "AppWithReceiver.h"
 #include "core/QuarnPrefs.h"
+#include "movies/wExportMovie.h"
 #include "picons/wPiconWindows.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"

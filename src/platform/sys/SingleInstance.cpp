@@ -2,12 +2,20 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,18 +25,45 @@ const char kTaken = 'k';
 // A program that is ending may take a while (settings written, children stopped) before a new
 // start can hold the folder.
 constexpr int kClaimMs = 30000;
+// How often a start tries again while the program that holds the folder is not listening.
+constexpr int kRetryMs = 100;
 // A list of documents is small; a longer message is nobody's list.
 constexpr qint64 kMaxMessage = 1 << 20;
+
+// Names the socket in the lock file (a line), or none (an empty line). A start that finds none
+// waits, and in the end says that the program does not answer.
+void nameSocket(int lockFd, const QByteArray& line) {
+    if (::ftruncate(lockFd, 0) != 0 || line.isEmpty())
+        return;
+    // A line cut short has no line end: a start takes it for none.
+    const ssize_t written = ::pwrite(lockFd, line.constData(), size_t(line.size()), 0);
+    Q_UNUSED(written)
+}
+
+// Whether fd is the file that has the name path now.
+bool isNamed(int fd, const QByteArray& path) {
+    struct stat own, now;
+    return ::fstat(fd, &own) == 0 && ::stat(path.constData(), &now) == 0 && own.st_dev == now.st_dev &&
+           own.st_ino == now.st_ino;
+}
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& prefsFolder, QObject* parent)
-    : QObject(parent), m_path(socketPath(prefsFolder)) {}
+    : QObject(parent), m_folder(prefsFolder) {}
 
 SingleInstance::~SingleInstance() {
     // The socket goes before the lock: a start that holds the lock next finds no listener.
     stopListening();
-    m_lock.reset();
+    // Removed while still locked: a start that opened it meanwhile sees that it is gone.
+    if (m_lock >= 0) {
+        ::unlink(QFile::encodeName(lockPath(m_folder)).constData());
+        ::close(m_lock);
+    }
+}
+
+QString SingleInstance::lockPath(const QString& prefsFolder) {
+    return QDir(prefsFolder).filePath(QStringLiteral("veltrano.lock"));
 }
 
 QString SingleInstance::socketPath(const QString& prefsFolder) {
@@ -46,30 +81,42 @@ QString SingleInstance::socketPath(const QString& prefsFolder) {
 
 SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
     m_error.clear();
-    // Without a runtime folder there is nowhere to meet another start: this one just runs.
-    if (m_path.isEmpty())
-        return Outcome::Running;
     QStringList absolute;
     for (const QString& document : documents)
         absolute << QFileInfo(document).absoluteFilePath();
 
-    m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-    // Held for the program's whole life: only a lock whose process is gone is stale.
-    m_lock->setStaleLockTime(0);
+    const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
     const QDeadlineTimer deadline(kClaimMs);
-    int wait = 0;
     for (;;) {
-        if (m_lock->tryLock(wait)) {
-            listen();
-            return Outcome::Running;
-        }
-        if (m_lock->error() != QLockFile::LockFailedError) {
+        int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // A lock file of another user (a folder shared with sudo) is still locked, through a
+        // descriptor that only reads it.
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(lockFile.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
             // The lock cannot be made at all; guarding the folder is not worth refusing to run.
-            m_lock.reset();
             return Outcome::Running;
         }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Its last holder removed the file meanwhile: a new one is the lock now.
+            if (!isNamed(fd, lockFile)) {
+                ::close(fd);
+                continue;
+            }
+            m_lock = fd;
+            // What the holder before wrote (one that was killed) names no socket of this program.
+            nameSocket(m_lock, {});
+            if (listen())
+                nameSocket(m_lock, QFile::encodeName(m_server->fullServerName()) + '\n');
+            return Outcome::Running;
+        }
+        const bool held = errno == EWOULDBLOCK;
+        const QString socket = held ? namedSocket(fd) : QString();
+        ::close(fd);
+        if (!held)
+            return Outcome::Running; // no locks on this file system
         // Held: the program is running, or starting and not listening yet, or ending.
-        if (handOver(absolute, int(deadline.remainingTime())))
+        if (!socket.isEmpty() && handOver(socket, absolute, int(deadline.remainingTime())))
             return Outcome::HandedOver;
         if (!m_error.isEmpty())
             return Outcome::Failed;
@@ -77,20 +124,37 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
             m_error = QStringLiteral("Veltrano is already running with these settings but does not answer.");
             return Outcome::Failed;
         }
-        wait = 100;
+        QThread::msleep(kRetryMs);
     }
 }
 
+QString SingleInstance::namedSocket(int lockFd) {
+    char text[4096];
+    const ssize_t n = ::pread(lockFd, text, sizeof text, 0);
+    // Only a whole line: the holder may be writing it.
+    if (n <= 1 || text[n - 1] != '\n')
+        return {};
+    const QByteArray path(text, int(n - 1));
+    // The documents go only to a socket of this user's own.
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return {};
+    return QFile::decodeName(path);
+}
+
 bool SingleInstance::holdsFolder() const {
-    return m_lock && m_lock->isLocked();
+    return m_lock >= 0;
 }
 
 bool SingleInstance::listen() {
+    const QString path = socketPath(m_folder);
+    if (path.isEmpty())
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // What a program that crashed left behind: the lock says no program listens there.
-    QLocalServer::removeServer(m_path);
-    if (!m_server->listen(m_path)) {
+    QLocalServer::removeServer(path);
+    if (!m_server->listen(path)) {
         delete m_server;
         m_server = nullptr;
         return false;
@@ -109,14 +173,17 @@ bool SingleInstance::listen() {
 void SingleInstance::stopListening() {
     if (!m_server)
         return;
+    // A start from now on finds no socket named and waits for the lock.
+    if (m_lock >= 0)
+        nameSocket(m_lock, {});
     m_server->close();
     delete m_server;
     m_server = nullptr;
 }
 
-bool SingleInstance::handOver(const QStringList& documents, int waitMs) {
+bool SingleInstance::handOver(const QString& path, const QStringList& documents, int waitMs) {
     QLocalSocket socket;
-    socket.connectToServer(m_path);
+    socket.connectToServer(path);
     // Not listening (yet, or any more): the caller tries again.
     if (!socket.waitForConnected(qBound(0, waitMs, 1000)))
         return false;

@@ -1,17 +1,16 @@
 #pragma once
 // One running program per preference folder. The first start of a folder holds it until it
-// ends; a later start hands its documents to that program over a local socket in the user's
-// runtime folder and ends, so two programs never write one preference file over each other.
-// Another preference folder (the demo's) is another program.
+// ends: a lock on a file in the folder itself, whatever the environment of each start says of
+// runtime or temp folders. A later start hands its documents to that program over the local
+// socket the lock file names (in the runtime folder of the program that holds it) and ends, so
+// two programs never write one preference file over each other. Another preference folder (the
+// demo's) is another program.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -35,7 +34,12 @@ public:
     // Takes no more documents (at quit): a start from now on waits until this program has ended.
     void stopListening();
 
-    // Where a folder's program listens; its lock file is beside it.
+    // The file in the folder that its program holds locked for as long as it runs, and which
+    // names the program's socket. The system lets go of the lock when the program ends, however
+    // it ends; the program removes the file as it ends, and one that a killed program left is
+    // taken by the next start.
+    static QString lockPath(const QString& prefsFolder);
+    // Where a program of the folder listens when it is started in this environment.
     static QString socketPath(const QString& prefsFolder);
 
 signals:
@@ -44,11 +48,13 @@ signals:
 
 private:
     bool listen();
-    bool handOver(const QStringList& documents, int waitMs);
+    // The socket the holder of the lock file named, or empty while it names none.
+    static QString namedSocket(int lockFd);
+    bool handOver(const QString& socket, const QStringList& documents, int waitMs);
     void readFrom(QLocalSocket* socket);
 
-    QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_folder;
+    int m_lock = -1;
     QLocalServer* m_server = nullptr;
     QString m_error;
 };
