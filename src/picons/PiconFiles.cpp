@@ -2,6 +2,7 @@
 
 #include "core/LanguageConstants.h"
 #include "picons/PiconFolder.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
 #include <QDir>
@@ -49,7 +50,8 @@ QString assign(PiconFolder& folder, const QString& source, const QString& name, 
         return QString();
     }
     const QString target = folder.path() + QLatin1Char('/') + name;
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath() ||
+        FolderWalk::sameFile(source, target))
         return target;
     const QStringList twins = folder.caseTwins(name);
     if (!copyReplacing(source, target, error))
@@ -100,7 +102,7 @@ QString newFolderRefusal(const QString& target, const QString& piconFolder) {
 }
 
 QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder,
-                    const std::atomic_bool* cancelled) {
+                    const std::atomic_bool* cancelled, QStringList* reasons) {
     QStringList failed;
     QSet<QString> used;
     for (const auto& [source, name] : sourcesAndNames) {
@@ -110,11 +112,16 @@ QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         const QString stem = dot < 0 ? name : name.left(dot);
         const QString suffix = dot < 0 ? QString() : name.mid(dot);
-        for (int n = 2; used.contains(chosen.toLower()); ++n)
+        // Letter by letter, so that names in Latin-1 bytes stay apart.
+        for (int n = 2; used.contains(FolderWalk::toUpper(chosen)); ++n)
             chosen = stem + QLatin1Char('_') + QString::number(n) + suffix;
-        used.insert(chosen.toLower());
-        if (!copyReplacing(source, QDir(folder).filePath(chosen)))
+        used.insert(FolderWalk::toUpper(chosen));
+        QString why;
+        if (!copyReplacing(source, folder + QLatin1Char('/') + chosen, &why)) {
             failed << source;
+            if (reasons)
+                *reasons << source.mid(source.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(": ") + why;
+        }
     }
     return failed;
 }

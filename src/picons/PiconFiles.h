@@ -39,10 +39,11 @@ QString localFile(const QUrl& url);
 QString newFolderRefusal(const QString& target, const QString& piconFolder);
 
 // Copies each (source, file name) into folder. Existing files of the same name are
-// replaced; a name given twice in one call gets "_2", "_3", ... before its suffix. Returns
-// the sources that could not be copied.
+// replaced; a name given twice in one call (without regard to case) gets "_2", "_3", ... before
+// its suffix. Returns the sources that could not be copied; reasons (may be null) gets a line
+// "NAME: why" for each.
 QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder,
-                    const std::atomic_bool* cancelled = nullptr);
+                    const std::atomic_bool* cancelled = nullptr, QStringList* reasons = nullptr);
 
 // Deletes the files (on any thread); returns those that stayed. Stops early when cancelled;
 // deleted gets the files that went.

@@ -75,14 +75,7 @@ QString PiconTransfer::boxPathRefusal(const QString& path) {
 
 QString PiconTransfer::remoteName(const QString& localFile) {
     const QString name = localFile.mid(localFile.lastIndexOf(QLatin1Char('/')) + 1);
-    return PiconNames::isReferenceName(name) ? referenceForm(name) : name;
-}
-
-QString PiconTransfer::referenceForm(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return FolderWalk::toUpper(fileName);
-    return FolderWalk::toUpper(fileName.left(dot)) + fileName.mid(dot);
+    return PiconNames::isReferenceName(name) ? PiconNames::referenceForm(name) : name;
 }
 
 FTPQueuePtr PiconTransfer::uploadQueue(const QStringList& files, const QString& boxPath) {

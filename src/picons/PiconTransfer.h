@@ -33,9 +33,7 @@ public:
     // The name a local picon file is sent under: a name made from a reference in its
     // reference form (upper case), any other name as it is.
     static QString remoteName(const QString& localFile);
-    // A file name in upper case but for its suffix; bytes of a name Qt cannot spell stay as
-    // they are.
-    static QString referenceForm(const QString& fileName);
+
     // Creates the receiver's picon folder, then sends each file under remoteName.
     static FTPQueuePtr uploadQueue(const QStringList& files, const QString& boxPath);
 

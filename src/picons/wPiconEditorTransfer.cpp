@@ -61,58 +61,6 @@ QStringList existing(const QStringList& files) {
     return out;
 }
 
-// The source's bytes written to target; an old file there is replaced once they are complete.
-bool copyBytes(const QString& source, const QString& target, QString* why) {
-    QFile in;
-    if (!PathBytes::openForReading(in, source, why))
-        return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        *why = in.errorString();
-        return false;
-    }
-    return PathBytes::writeFile(target, bytes, why);
-}
-
-// Copies each (source, file name) into folder, over a file of that name; a name given twice gets
-// "_2", "_3", ... before its suffix. The lines of those that could not be copied, with why.
-QStringList copyInto(const QList<QPair<QString, QString>>& copies, const QString& folder) {
-    QStringList failed;
-    QSet<QString> used;
-    for (const auto& [source, name] : copies) {
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        const QString stem = dot < 0 ? name : name.left(dot);
-        const QString suffix = dot < 0 ? QString() : name.mid(dot);
-        QString chosen = name;
-        for (int n = 2; used.contains(FolderWalk::toUpper(chosen)); ++n)
-            chosen = stem + QLatin1Char('_') + QString::number(n) + suffix;
-        used.insert(FolderWalk::toUpper(chosen));
-        QString why;
-        if (!copyBytes(source, folder + QLatin1Char('/') + chosen, &why))
-            failed << nameOf(source) + QStringLiteral(": ") + why;
-    }
-    return failed;
-}
-
-// The source copied into the picon folder under name, in place of the file of that name in any
-// letter case; the old picon stays when the copy fails.
-bool copyIntoPiconFolder(PiconFolder& folder, const QString& source, const QString& name, QString* why) {
-    if (!folder.exists()) {
-        *why = LanguageConstants::kFolderIsMissing() + QLatin1Char(' ') + folder.path();
-        return false;
-    }
-    const QString target = folder.path() + QLatin1Char('/') + name;
-    if (FolderWalk::sameFile(source, target) || source == target)
-        return true;
-    const QStringList twins = folder.caseTwins(name);
-    if (!copyBytes(source, target, why))
-        return false;
-    folder.noteWritten(target);
-    for (const QString& twin : twins)
-        if (nameOf(twin) != name && PathBytes::remove(twin))
-            folder.noteRemoved(twin);
-    return true;
-}
 
 // A file manager takes a file's address by its bytes, percent-encoded.
 QUrl fileUrl(const QString& path) {
@@ -365,9 +313,10 @@ void wPiconEditor::doPiconMenu(const QString& tag) {
             if (!lbPicons->Selected(i) || !isPngFile(f))
                 continue;
             copies.append({f, channel ? PiconNames::channelForm(lbPicons->Cell(i, 0))
-                                      : PiconTransfer::referenceForm(nameOf(f))});
+                                      : PiconNames::referenceForm(nameOf(f))});
         }
-        const QStringList failed = copyInto(copies, target);
+        QStringList failed;
+        PiconFiles::copyAll(copies, target, nullptr, &failed);
         if (!failed.isEmpty())
             tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
     } else if (tagIs(tag, "refresh")) {
@@ -411,8 +360,8 @@ void wPiconEditor::dragFilesOut(Listbox* list, bool referenceForm) {
     for (const QString& f : existing(selectedFiles(list))) {
         const QString name = nameOf(f);
         const QString copy =
-            out.path() + QLatin1Char('/') + (referenceForm ? PiconTransfer::referenceForm(name) : name);
-        if (copyBytes(f, copy, &why))
+            out.path() + QLatin1Char('/') + (referenceForm ? PiconNames::referenceForm(name) : name);
+        if (PiconFiles::copyReplacing(f, copy, &why))
             urls << fileUrl(copy);
     }
     if (urls.isEmpty())
@@ -461,9 +410,9 @@ void wPiconEditor::doOtherPiconMenu(const QString& tag) {
         for (const QString& f : existing(selectedFiles(lbOtherPicons))) {
             const QString name = nameOf(f);
             const QString stored =
-                PiconNames::isReferenceName(name) ? PiconTransfer::referenceForm(name) : name;
+                PiconNames::isReferenceName(name) ? PiconNames::referenceForm(name) : name;
             QString error;
-            if (!copyIntoPiconFolder(myPiconFolder, f, stored, &error))
+            if (PiconFiles::assign(myPiconFolder, f, stored, &error).isEmpty())
                 failed << name + QStringLiteral(": ") + error;
         }
         Globals::CloseInfoWindow();
@@ -481,7 +430,7 @@ void wPiconEditor::doOtherPiconMenu(const QString& tag) {
             if (lbOtherPicons->Selected(i) && isPngFile(f))
                 copies.append({f, PiconNames::channelForm(lbOtherPicons->Cell(i, 0))});
         }
-        copyInto(copies, target);
+        PiconFiles::copyAll(copies, target);
     } else if (tagIs(tag, "refresh")) {
         UpdateOtherPiconList();
     }
