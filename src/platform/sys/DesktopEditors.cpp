@@ -29,7 +29,8 @@ std::optional<Folders>& testFolders() {
 QStringList envFolders(const char* variable, const QString& fallback) {
     const QString value = qEnvironmentVariable(variable);
     QStringList out;
-    for (const QString& dir : (value.isEmpty() ? fallback : value).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString& dir :
+         (value.isEmpty() ? fallback : value).split(QLatin1Char(':'), Qt::SkipEmptyParts))
         out << dir;
     return out;
 }
@@ -103,16 +104,19 @@ QList<Entry> textEntries(const QStringList& applicationFolders) {
             seen.insert(id);
             const QHash<QString, QString> keys = desktopEntry(path);
             if (keys.value(QStringLiteral("Type")) != QLatin1String("Application") ||
-                isTrue(keys.value(QStringLiteral("NoDisplay"))) || isTrue(keys.value(QStringLiteral("Hidden"))))
+                isTrue(keys.value(QStringLiteral("NoDisplay"))) ||
+                isTrue(keys.value(QStringLiteral("Hidden"))))
                 continue;
-            const QStringList types = keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            const QStringList types =
+                keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
             if (!types.contains(QLatin1String("text/plain")))
                 continue;
             const QString tryExec = keys.value(QStringLiteral("TryExec"));
             if (!tryExec.isEmpty() && QStandardPaths::findExecutable(tryExec).isEmpty() &&
                 !QFileInfo(tryExec).isExecutable())
                 continue;
-            found << Entry{id, keys.value(QStringLiteral("Name"), id), programOf(keys.value(QStringLiteral("Exec")))};
+            found << Entry{id, keys.value(QStringLiteral("Name"), id),
+                           programOf(keys.value(QStringLiteral("Exec")))};
         }
     }
     return found;
@@ -179,6 +183,26 @@ QList<Editor> textEditors() {
         editors << Editor{program, QStringLiteral("terminal:") + command, false};
     }
     return editors;
+}
+
+QString addedEditorKey(const QString& chosenFile) {
+    const QFileInfo chosen(chosenFile);
+    const QString name = chosen.fileName();
+    const QString real = chosen.canonicalFilePath();
+    const QString found = name.endsWith(QLatin1String(".desktop"))
+                              ? QStandardPaths::locate(QStandardPaths::ApplicationsLocation, name)
+                              : QStandardPaths::findExecutable(name);
+    if (!real.isEmpty() && !found.isEmpty() && QFileInfo(found).canonicalFilePath() == real)
+        return withoutSuffix(name);
+    return chosen.absoluteFilePath();
+}
+
+QString addedEditorName(const QString& key) {
+    if (!key.contains(QLatin1Char('/')))
+        return key;
+    const QString name = QFileInfo(key).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
 }
 
 void setFoldersForTest(const QStringList& applicationFolders, const QStringList& configFolders) {
