@@ -6,18 +6,18 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
-#include "core/QuarnPrefs.h"
 #include "core/TextEditors.h"
+#include "core/QuarnPrefs.h"
 #include "platform/sys/DesktopEditors.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/RadioButton.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -27,17 +27,14 @@ void wPreferences::createMoviesControls() {
     namespace L = LanguageConstants;
     placeHolder(cMoviesPref);
     gbAllowScrub = makeGroup(cMoviesPref, "gbAllowScrub", L::kAllowScrubbing(), 27, 250, 300, 60);
-    rbAllowVlcScrubYes =
-        makeRadio(gbAllowScrub, QStringLiteral("rbAllowVlcScrubYes"), L::kAnswerYes(), 40, 276, 100, 20);
-    rbAllowVlcScrubNo =
-        makeRadio(gbAllowScrub, QStringLiteral("rbAllowVlcScrubNo"), L::kAnswerNO(), 150, 276, 100, 20);
+    rbAllowVlcScrubYes = makeRadio(gbAllowScrub, QStringLiteral("rbAllowVlcScrubYes"), L::kAnswerYes(), 40, 276, 100, 20);
+    rbAllowVlcScrubNo = makeRadio(gbAllowScrub, QStringLiteral("rbAllowVlcScrubNo"), L::kAnswerNO(), 150, 276, 100, 20);
     gbAfterMovieDownload =
         makeGroup(cMoviesPref, "gbAfterMovieDownload", L::kAfterMovieDownload(), 27, 120, 300, 120);
     const QString captions[] = {L::kDoNothing(), L::kPlaySound(), L::kSpeakPhrase()};
     for (int i : {0, 1, 2}) {
-        RadioButton* r =
-            makeRadio(gbAfterMovieDownload, QStringLiteral("rbMovieDownloadFinishedAction%1").arg(i),
-                      captions[i], 40, 144 + i * 22, 270, 20);
+        RadioButton* r = makeRadio(gbAfterMovieDownload, QStringLiteral("rbMovieDownloadFinishedAction%1").arg(i),
+                                   captions[i], 40, 144 + i * 22, 270, 20);
         m_rbMovieDownloadFinishedAction[i] = r;
         connect(r, &RadioButton::Action, this, [this, i] { rbMovieDownloadFinishedAction_Action(i); });
     }
@@ -48,8 +45,8 @@ void wPreferences::createMoviesControls() {
     efMovieDownloadFinishedAction->SelectAllOnGotFocus = true;
     efMovieDownloadFinishedAction->setEnabled(false);
     gbAllowScrub1 = makeGroup(cMoviesPref, "gbAllowScrub1", L::kDisplayMovieList(), 27, 50, 300, 60);
-    cbGetMovieListAuto = makeAutoBox(gbAllowScrub1, "cbGetMovieListAuto", L::kGetMovieListAutomatically(),
-                                     true, 40, 76, 280, 20);
+    cbGetMovieListAuto =
+        makeAutoBox(gbAllowScrub1, "cbGetMovieListAuto", L::kGetMovieListAutomatically(), true, 40, 76, 280, 20);
     connect(efMovieDownloadFinishedAction, &TextField::TextChange, this,
             &wPreferences::efMovieDownloadFinishedAction_TextChange);
 }
@@ -90,14 +87,13 @@ void wPreferences::rbMovieDownloadFinishedAction_Close() {
 }
 
 void wPreferences::efMovieDownloadFinishedAction_Open() {
-    efMovieDownloadFinishedAction->setText(QuarnPrefs::GetPref(
-        QStringLiteral("efMovieDownloadFinishedAction"), QStringLiteral("Download complete")));
+    efMovieDownloadFinishedAction->setText(
+        QuarnPrefs::GetPref(QStringLiteral("efMovieDownloadFinishedAction"), QStringLiteral("Download complete")));
     efMovieDownloadFinishedAction_TextChange();
 }
 
 void wPreferences::efMovieDownloadFinishedAction_Close() {
-    QuarnPrefs::SetPref(QStringLiteral("efMovieDownloadFinishedAction"),
-                        efMovieDownloadFinishedAction->Text());
+    QuarnPrefs::SetPref(QStringLiteral("efMovieDownloadFinishedAction"), efMovieDownloadFinishedAction->Text());
 }
 
 void wPreferences::efMovieDownloadFinishedAction_TextChange() {
@@ -110,13 +106,12 @@ namespace {
 // Presses on the editor popup reach its MouseDown handler before the menu opens.
 class EditorPopupPress : public QObject {
 public:
-    EditorPopupPress(QObject* parent, std::function<bool()> pressed)
-        : QObject(parent), m_pressed(std::move(pressed)) {}
+    EditorPopupPress(QObject* parent, std::function<bool()> pressed) : QObject(parent), m_pressed(std::move(pressed)) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        return e->type() == QEvent::MouseButtonPress &&
-               static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && m_pressed();
+        return e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+               m_pressed();
     }
 
 private:
@@ -216,8 +211,7 @@ bool wPreferences::pmFtpTextEditor_MouseDown(int, int) {
         return false;
     const QString question = LanguageConstants::kReallyRemoveFromList() + QStringLiteral(" \"") +
                              pmFtpTextEditor->Text() + QStringLiteral("\" ?");
-    const bool yes =
-        hooks.askYesNo ? hooks.askYesNo(question) : Globals::AskYesNo(question, mainWindow(), QString());
+    const bool yes = hooks.askYesNo ? hooks.askYesNo(question) : Globals::AskYesNo(question, mainWindow(), QString());
     if (yes) {
         {
             // Qt would otherwise move the choice to the next row, the separator or "Add...".
@@ -235,6 +229,5 @@ void wPreferences::pmFtpTextEditor_Close() {
     for (int row = m_fixedEditorRows; row < pmFtpTextEditor->ListCount() - 2; ++row)
         names << pmFtpTextEditor->RowTag(row).toString();
     QuarnPrefs::SetPref(QStringLiteral("FtpTextEditors"), names);
-    QuarnPrefs::SetPref(QStringLiteral("FtpTextEditor"),
-                        pmFtpTextEditor->RowTag(pmFtpTextEditor->ListIndex()).toString());
+    QuarnPrefs::SetPref(QStringLiteral("FtpTextEditor"), pmFtpTextEditor->RowTag(pmFtpTextEditor->ListIndex()).toString());
 }

@@ -194,8 +194,7 @@ TEST_F(BundleScriptJobs, AnEditorKeptAsADesktopEntryStartsThroughGio) {
     QDir().mkpath(path("share/applications"));
     const QString log = path("gio.log");
     makeProgram("bin/gio", "printf '%s\\n' \"$@\" > '" + log + ".part'; mv '" + log + ".part' '" + log + "'");
-    writeFile("share/applications/MyEditor.desktop",
-              "[Desktop Entry]\nType=Application\nName=MyEditor\nExec=true %f\n");
+    writeFile("share/applications/MyEditor.desktop", "[Desktop Entry]\nType=Application\nName=MyEditor\nExec=true %f\n");
     writeFile("note txt", "x");
     const QByteArray oldPath = qgetenv("PATH");
     const QByteArray oldData = qgetenv("XDG_DATA_DIRS");

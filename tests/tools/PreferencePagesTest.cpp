@@ -23,8 +23,8 @@
 #include "ui/WebServerSocket.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -81,10 +81,10 @@ protected:
 TEST_F(PreferencePagesTest, AFirstStartShowsEveryPagesDefaults) {
     wPreferences* p = open();
     // General
-    for (CheckBox* on : {static_cast<CheckBox*>(p->cbCheckVersion),
-                         static_cast<CheckBox*>(p->cbCheckBoxIsAvailable), p->cbShowTooltips,
-                         static_cast<CheckBox*>(p->cbWarnBeforeQuit), static_cast<CheckBox*>(p->cbAutoTelnet),
-                         p->cbTelnetColored, static_cast<CheckBox*>(p->cbMarkInstalledFeedPlugins)})
+    for (CheckBox* on : {static_cast<CheckBox*>(p->cbCheckVersion), static_cast<CheckBox*>(p->cbCheckBoxIsAvailable),
+                         p->cbShowTooltips, static_cast<CheckBox*>(p->cbWarnBeforeQuit),
+                         static_cast<CheckBox*>(p->cbAutoTelnet), p->cbTelnetColored,
+                         static_cast<CheckBox*>(p->cbMarkInstalledFeedPlugins)})
         EXPECT_TRUE(on->Value()) << on->objectName().toStdString();
     EXPECT_FALSE(p->cbShowBoxSelection->Value());
     EXPECT_FALSE(p->cbCheckBoxIsAvailable->isEnabled());
@@ -100,8 +100,8 @@ TEST_F(PreferencePagesTest, AFirstStartShowsEveryPagesDefaults) {
     EXPECT_TRUE(p->cbSatellitesXML->Value());
     EXPECT_FALSE(p->cbDeleteBouquetsBeforeUpload->Value());
     // EPG/Timer
-    for (TextField* f :
-         {p->efBoxTimerStartOffset, p->efBoxTimerEndOffset, p->efMacTimerStartOffset, p->efMacTimerEndOffset})
+    for (TextField* f : {p->efBoxTimerStartOffset, p->efBoxTimerEndOffset, p->efMacTimerStartOffset,
+                         p->efMacTimerEndOffset})
         EXPECT_EQ(f->Text(), "0");
     EXPECT_TRUE(p->cbAutoGMTOffset->Value());
     EXPECT_FALSE(p->efTimeOffset->isEnabled());
@@ -249,7 +249,7 @@ TEST_F(PreferencePagesTest, StoredChoicesOutsideTheirRangeSelectNothingAndStay) 
         EXPECT_FALSE(p->rbMovieDownloadFinishedAction(i)->Value()) << i;
     EXPECT_FALSE(p->efMovieDownloadFinishedAction->isEnabled());
     EXPECT_EQ(p->control("MovieDownloadFinishedAction").toInt(), -1);
-    EXPECT_TRUE(p->rbEpgDoubleClick(0)->Value());  // a damaged index does nothing on a double click
+    EXPECT_TRUE(p->rbEpgDoubleClick(0)->Value()); // a damaged index does nothing on a double click
     EXPECT_EQ(p->pmFtpTextEditor->Text(), "Kate"); // the last editor, never the chooser
     EXPECT_FALSE(p->stFtpEditInfo->isHidden());
     // No radio of the start action set: the editor does nothing at start.
@@ -298,9 +298,9 @@ TEST_F(PreferencePagesTest, TheTimeZoneFieldTakesHoursAndMinutes) {
         int minutes;
         const char* unit;
     };
-    for (const Row& r : {Row{"1", 60, "Hour"}, Row{"0", 0, "Hours"}, Row{"2", 120, "Hours"},
-                         Row{"-1", -60, "Hours"}, Row{"", 0, "Hours"}, Row{"-", 0, "Hours"},
-                         Row{"5:30", 330, "Hours"}, Row{"-3:30", -210, "Hours"}}) {
+    for (const Row& r : {Row{"1", 60, "Hour"}, Row{"0", 0, "Hours"}, Row{"2", 120, "Hours"}, Row{"-1", -60, "Hours"},
+                         Row{"", 0, "Hours"}, Row{"-", 0, "Hours"}, Row{"5:30", 330, "Hours"},
+                         Row{"-3:30", -210, "Hours"}}) {
         p->efTimeOffset->setText(r.text);
         EXPECT_EQ(Globals::state().BoxTimeOffset, r.minutes) << r.text;
         EXPECT_EQ(p->stGMTHours->Text(), r.unit) << r.text;
@@ -321,8 +321,8 @@ TEST_F(PreferencePagesTest, TheDesktopsEditorsAreOfferedAndTheChoiceIsKept) {
     for (const char* name : {"org.example.Writer", "nano"}) {
         QFile f(apps.filePath(QString(name) + ".desktop"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("[Desktop Entry]\nType=Application\nName=") +
-                (name[0] == 'n' ? "GNU nano" : "Writer") + "\nExec=x %F\nMimeType=text/plain;\n");
+        f.write(QByteArray("[Desktop Entry]\nType=Application\nName=") + (name[0] == 'n' ? "GNU nano" : "Writer") +
+                "\nExec=x %F\nMimeType=text/plain;\n");
     }
     QFile defaults(apps.filePath("mimeapps.list"));
     ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));

@@ -29,8 +29,7 @@ std::optional<Folders>& testFolders() {
 QStringList envFolders(const char* variable, const QString& fallback) {
     const QString value = qEnvironmentVariable(variable);
     QStringList out;
-    for (const QString& dir :
-         (value.isEmpty() ? fallback : value).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString& dir : (value.isEmpty() ? fallback : value).split(QLatin1Char(':'), Qt::SkipEmptyParts))
         out << dir;
     return out;
 }
@@ -104,19 +103,16 @@ QList<Entry> textEntries(const QStringList& applicationFolders) {
             seen.insert(id);
             const QHash<QString, QString> keys = desktopEntry(path);
             if (keys.value(QStringLiteral("Type")) != QLatin1String("Application") ||
-                isTrue(keys.value(QStringLiteral("NoDisplay"))) ||
-                isTrue(keys.value(QStringLiteral("Hidden"))))
+                isTrue(keys.value(QStringLiteral("NoDisplay"))) || isTrue(keys.value(QStringLiteral("Hidden"))))
                 continue;
-            const QStringList types =
-                keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            const QStringList types = keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
             if (!types.contains(QLatin1String("text/plain")))
                 continue;
             const QString tryExec = keys.value(QStringLiteral("TryExec"));
             if (!tryExec.isEmpty() && QStandardPaths::findExecutable(tryExec).isEmpty() &&
                 !QFileInfo(tryExec).isExecutable())
                 continue;
-            found << Entry{id, keys.value(QStringLiteral("Name"), id),
-                           programOf(keys.value(QStringLiteral("Exec")))};
+            found << Entry{id, keys.value(QStringLiteral("Name"), id), programOf(keys.value(QStringLiteral("Exec")))};
         }
     }
     return found;

@@ -261,8 +261,9 @@ void extractIpk(const QString& ipkFile, QObject* context, IpkDone done) {
         if (!*ok)
             FolderWalk::removeTree(folder);
     });
-    QObject::connect(worker, &QThread::finished, QCoreApplication::instance(),
-                     [ok, deliver] { deliver(*ok ? IpkResult::Extracted : IpkResult::Failed); });
+    QObject::connect(worker, &QThread::finished, QCoreApplication::instance(), [ok, deliver] {
+        deliver(*ok ? IpkResult::Extracted : IpkResult::Failed);
+    });
     OwnedThreads::start(worker);
 }
 

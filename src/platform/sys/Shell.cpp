@@ -105,8 +105,7 @@ bool Shell::execute(const QString& program, const QStringList& args) {
         }
         m_process->setProcessEnvironment(env);
     }
-    m_process->setProcessChannelMode(mergeErrorOutput ? QProcess::MergedChannels
-                                                      : QProcess::SeparateChannels);
+    m_process->setProcessChannelMode(mergeErrorOutput ? QProcess::MergedChannels : QProcess::SeparateChannels);
     connect(m_process, &QProcess::readyRead, this, &Shell::onReadyRead);
     connect(m_process, &QProcess::finished, this, &Shell::onFinished);
     if (ownProcessGroup)
@@ -151,13 +150,9 @@ bool Shell::programFound(const QString& program) {
                                               : !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-bool Shell::isRunning() const {
-    return m_process && m_process->state() != QProcess::NotRunning;
-}
+bool Shell::isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
 
-qint64 Shell::processId() const {
-    return m_pid;
-}
+qint64 Shell::processId() const { return m_pid; }
 
 QString Shell::readAll() {
     QString out = m_result;
@@ -170,9 +165,7 @@ void Shell::write(const QByteArray& data) {
         m_process->write(data);
 }
 
-void Shell::writeLine(const QString& line) {
-    write(line.toUtf8() + '\n');
-}
+void Shell::writeLine(const QString& line) { write(line.toUtf8() + '\n'); }
 
 void Shell::closeInput() {
     if (m_process)
