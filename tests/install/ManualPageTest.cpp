@@ -208,9 +208,8 @@ TEST(ManualPage, NamesTheRuntimeFolderWithoutXdgRuntimeDir) {
 TEST(ManualPage, NamesTheVariablesAndTellsHowDocumentsArrive) {
     const QMap<QString, QString> page = sections();
     const QString environment = page.value(QStringLiteral("ENVIRONMENT"));
-    for (const char* variable :
-         {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "VELTRANO_PREF_KEY", "VELTRANO_CONFIG_DIR", "VELTRANO_RESOURCES",
-          "TMPDIR"})
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "VELTRANO_PREF_KEY",
+                                 "VELTRANO_CONFIG_DIR", "VELTRANO_RESOURCES", "TMPDIR"})
         EXPECT_TRUE(environment.contains(QLatin1String(variable))) << variable;
     const QString description = page.value(QStringLiteral("DESCRIPTION"));
     EXPECT_TRUE(description.contains(QLatin1String("A second start"))) << description.toStdString();
@@ -262,13 +261,15 @@ TEST(HelpPages, NameTheProgramsLabelsAsItShowsThem) {
     for (const char* table : {"src/core/LanguageConstantsTable.inc", "src/core/AppTexts.cpp"}) {
         QFile f(QStringLiteral(VELTRANO_SOURCE_DIR "/") + QLatin1String(table));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << table;
-        static const QRegularExpression entry(QStringLiteral("^(?:LC|APP_TEXT)\\(k\\w+, \"((?:[^\"\\\\]|\\\\.)*)\"\\)"),
-                                              QRegularExpression::MultilineOption);
+        static const QRegularExpression entry(
+            QStringLiteral("^(?:LC|APP_TEXT)\\(k\\w+, \"((?:[^\"\\\\]|\\\\.)*)\"\\)"),
+            QRegularExpression::MultilineOption);
         for (const QRegularExpressionMatch& m : entry.globalMatch(QString::fromUtf8(f.readAll())))
             labels << m.captured(1).remove(QLatin1Char('&'));
     }
     ASSERT_TRUE(labels.contains(QStringLiteral("Preferences")));
-    const QStringList catalogues = QDir(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/lang")).entryList({"*.lang"});
+    const QStringList catalogues =
+        QDir(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/lang")).entryList({"*.lang"});
     ASSERT_TRUE(catalogues.isEmpty()) << "a catalogue ships: check the pages against its texts";
     for (const char* page : {"docs_english/Getting Started.html", "docs_german/Erste Schritte.html"}) {
         SCOPED_TRACE(page);
