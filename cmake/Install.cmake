@@ -30,7 +30,13 @@ install(TARGETS veltrano_webview LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vel
 # README is a note for the program's developers, not for its users.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${VELTRANO_DATA_DIR}
     PATTERN desktop EXCLUDE
-    REGEX "/resources/README$" EXCLUDE)
+    REGEX "/resources/README$" EXCLUDE
+    REGEX "/resources/lang$" EXCLUDE)
+# Of the language folder only the catalogues: its README is the translators' note on the source.
+file(GLOB lang_catalogues CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/lang/*.lang)
+if(lang_catalogues)
+    install(FILES ${lang_catalogues} DESTINATION ${VELTRANO_DATA_DIR}/lang)
+endif()
 
 set(desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
 install(FILES ${desktop_dir}/veltrano.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -337,6 +337,8 @@ void App::Event_Close() {
     Globals::killRtmpdump();
     doWritePrefFile();
     Paths::removeTempFolder();
+    // However the program ends (File > Quit, the session's end, a signal), a running log closes.
+    EndDebugLogging();
 }
 
 bool App::Event_SessionCommitData(bool mayAsk) {
@@ -851,7 +853,21 @@ bool App::_Debugkillallenigma2minus9_Action() {
 
 // ---- debug logging and feedback mail --------------------------------------------------------
 
+namespace {
+// The last header line; it comes once VLC has told its version.
+QString debugLogVlcLine(const QString& version) {
+    return QStringLiteral(">VLC Version: ") + version + kEol;
+}
+
+// Each start of the log counts: a header that waits for VLC is written only for the last.
+int g_debugLogStarts = 0;
+} // namespace
+
 QString App::DebugLogHeader(const QDateTime& when) {
+    return debugLogHead(when) + debugLogVlcLine(Globals::GetVlcVersion());
+}
+
+QString App::debugLogHead(const QDateTime& when) {
     const QLocale locale = QLocale::system();
     const QString hyphens(30, QLatin1Char('-'));
     QString out = QStringLiteral("-----Start debug logging------") + kEol + QString(11, QLatin1Char(' ')) +
@@ -885,7 +901,6 @@ QString App::DebugLogHeader(const QDateTime& when) {
     }
     line(QStringLiteral(">Computer: ") + cpuName());
     line(QStringLiteral(">OS: ") + MacOSVersion());
-    line(QStringLiteral(">VLC Version: ") + Globals::GetVlcVersion());
     return out;
 }
 
@@ -906,20 +921,43 @@ void App::StartStopDebugLogging() {
         Globals::SetDebugLogFile(QString());
         return;
     }
+    // The header ends with VLC's version. VLC is asked before the user chooses the file, so that
+    // it has answered by then; the header waits for one that has not. A log that starts with the
+    // program comes before the start has looked for VLC: it names the VLC the start takes when it
+    // need not ask.
+    const int start = ++g_debugLogStarts;
+    if (Globals::state().VlcPath.isEmpty())
+        Globals::state().VlcPath = Globals::VlcPathFound();
+    struct Pending {
+        std::optional<QString> version;
+        std::function<void(const QString&)> write;
+    };
+    const auto pending = std::make_shared<Pending>();
+    Globals::FetchVlcVersion(this, [pending](const QString& version) {
+        pending->version = version;
+        if (pending->write)
+            pending->write(version);
+    });
     const QString path = hooks.chooseLogFile ? hooks.chooseLogFile() : QString();
     if (path.isEmpty())
         return;
-    // The header names the VLC version, which VLC is asked for without waiting here.
-    Globals::FetchVlcVersion(this, [path, now](const QString&) {
-        // A new log never continues an old one.
-        if (QFileInfo::exists(path))
-            QFile::remove(path);
+    // A new log never continues an old one.
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return; // logging stays off
+    // The log tells about the receivers: for the user's eyes only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.close();
+    // The receiver and the computer as they are now, when the command was given.
+    const QByteArray head = debugLogHead(now).toUtf8();
+    pending->write = [path, head, start](const QString& version) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return; // logging stays off
-        // The log tells about the receivers: for the user's eyes only.
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QByteArray header = DebugLogHeader(now).toUtf8();
+        if (start != g_debugLogStarts || !file.exists() ||
+            !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return; // another start came, or the file went: logging stays off
+        const QByteArray header = head + debugLogVlcLine(version).toUtf8();
         const bool written = file.write(header) == header.size();
         file.close();
         if (!written) {
@@ -927,7 +965,19 @@ void App::StartStopDebugLogging() {
             return;
         }
         Globals::SetDebugLogFile(path);
-    });
+    };
+    if (pending->version)
+        pending->write(*pending->version);
+}
+
+void App::EndDebugLogging() {
+    const QString current = Globals::state().DebugLogFile;
+    // A header still waiting for VLC is not written any more.
+    ++g_debugLogStarts;
+    if (current.isEmpty() || !QFileInfo::exists(current))
+        return;
+    Globals::WriteToDebugWindow(DebugLogClosing(QDateTime::currentDateTime()));
+    Globals::SetDebugLogFile(QString());
 }
 
 QString App::FeedbackBody(const QString& text, bool boxHasPassword) {

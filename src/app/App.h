@@ -112,6 +112,8 @@ public:
     void HideExtraMenus();
     void SendFeedbackEmail(const QString& text);
     void StartStopDebugLogging();
+    // Writes the closing block into a running log and ends logging (at quit).
+    void EndDebugLogging();
     // True once start-up found it cannot go on (a missing documents folder) and asked to quit.
     bool quitRequested() const { return m_quitRequested; }
 
@@ -126,6 +128,8 @@ public:
     static QString WebinterfaceGuiUrl(bool mobile);
     // The debug log's opening block and header, and its closing block (without the final EOL).
     static QString DebugLogHeader(const QDateTime& when);
+    // The header up to its VLC line.
+    static QString debugLogHead(const QDateTime& when);
     static QString DebugLogClosing(const QDateTime& when);
     static QString FeedbackBody(const QString& text, bool boxHasPassword);
     // Special > Extract: asks for a package (prompt) and unpacks it beside itself, in a folder

@@ -39,7 +39,7 @@ QList<Editor> editors() {
         out << Editor{terminal ? e.name + QStringLiteral(" (Terminal)") : e.name, e.key};
     }
     for (const QString& name : addedNames())
-        out << Editor{name, name, true};
+        out << Editor{DesktopEditors::addedEditorName(name), name, true};
     return out;
 }
 

@@ -72,16 +72,18 @@ QString processName(qint64 pid) {
 }
 } // namespace
 
-bool CheckVlcExists() {
+QString VlcPathFound() {
     const QString remembered = detail::prefString(QStringLiteral("LastKnowingVlcPath"), QString());
-    if (!remembered.isEmpty() && looksLikeVlc(QFileInfo(remembered))) {
-        state().VlcPath = remembered;
-        return true;
-    }
-    const QString configured = ProgramPath(QStringLiteral("vlc"));
-    const QFileInfo fi(configured);
-    if (fi.isAbsolute() && fi.exists() && fi.isExecutable()) {
-        state().VlcPath = fi.absoluteFilePath();
+    if (!remembered.isEmpty() && looksLikeVlc(QFileInfo(remembered)))
+        return remembered;
+    const QFileInfo fi(ProgramPath(QStringLiteral("vlc")));
+    return fi.isAbsolute() && fi.exists() && fi.isExecutable() ? fi.absoluteFilePath() : QString();
+}
+
+bool CheckVlcExists() {
+    const QString found = VlcPathFound();
+    if (!found.isEmpty()) {
+        state().VlcPath = found;
         return true;
     }
     showPlainMessage(LanguageConstants::kVLCNotFound());

@@ -28,6 +28,9 @@ void PathExists(QObject* context, const QString& path, bool directory, std::func
 // Finds VLC (the remembered "LastKnowingVlcPath", else "vlc" on PATH, else asks the user);
 // sets state().VlcPath. false when it had to ask.
 bool CheckVlcExists();
+// The VLC CheckVlcExists settles on without asking: the remembered one, else the configured one
+// or the one on PATH; empty when there is none.
+QString VlcPathFound();
 // Lets the user pick the VLC program; sets state().VlcPath and "LastKnowingVlcPath".
 void getVLCPathFromUser();
 // The version of the VLC at state().VlcPath as last asked of it (FetchVlcVersion), or

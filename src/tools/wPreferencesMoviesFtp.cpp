@@ -8,6 +8,7 @@
 #include "core/LanguageConstants.h"
 #include "core/TextEditors.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/DesktopEditors.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
@@ -20,7 +21,6 @@
 
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMouseEvent>
 
 void wPreferences::createMoviesControls() {
@@ -196,11 +196,11 @@ void wPreferences::addEditorApplication() {
         pmFtpTextEditor->setListIndex(0);
         return;
     }
-    // Kept by name: a program on the PATH or the name of a .desktop file.
-    const QString name = Globals::RemoveSuffix(QFileInfo(chosen).fileName(), QStringLiteral("."));
+    // By name where the name finds the same program, else by its path: one outside PATH starts too.
+    const QString key = DesktopEditors::addedEditorKey(chosen);
     const int row = count - 2;
-    pmFtpTextEditor->InsertRow(row, name);
-    pmFtpTextEditor->setRowTag(row, name);
+    pmFtpTextEditor->InsertRow(row, DesktopEditors::addedEditorName(key));
+    pmFtpTextEditor->setRowTag(row, key);
     pmFtpTextEditor->setListIndex(row);
 }
 

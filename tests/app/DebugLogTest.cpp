@@ -1,11 +1,23 @@
 #include "AppFixture.h"
 
 #include "core/GlobalsLog.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/wMain.h"
+#include "platform/sys/TerminationSignals.h"
+#include "support/ChildProcess.h"
 #include "support/TestHttpServer.h"
+#include "support/TestVlc.h"
+#include "support/Wait.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <csignal>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +40,10 @@ protected:
         d.BoxWebinterface = "OpenWebif";
         d.BoxPiconPath = "/usr/share/enigma2/picon/";
         d.BoxTuners = QString("A: DVB-S2") + QChar(0) + "B: DVB-C";
+    }
+    // The log starts once its header is written: at once, or once VLC has told its version.
+    bool started(const QString& path) {
+        return waitUntil([&] { return Globals::state().DebugLogFile == path; });
     }
     QString read(const QString& path) {
         QFile f(path);
@@ -77,7 +93,7 @@ TEST_F(DebugLog, StartWritesTheHeaderStopClosesAndReveals) {
     logFileChoice = path;
     Dreambox::state().OFFLINE = true;
     app->StartStopDebugLogging();
-    EXPECT_EQ(Globals::state().DebugLogFile, path);
+    ASSERT_TRUE(started(path));
     EXPECT_TRUE(read(path).startsWith("-----Start debug logging------"));
     EXPECT_FALSE(read(path).contains("old content"));
     struct stat st {};
@@ -101,10 +117,11 @@ TEST_F(DebugLog, StartWritesTheHeaderStopClosesAndReveals) {
 TEST_F(DebugLog, AVanishedLogStartsANewOne) {
     logFileChoice = dir.filePath("first.txt");
     app->StartStopDebugLogging();
+    ASSERT_TRUE(started(logFileChoice));
     QFile::remove(logFileChoice);
     logFileChoice = dir.filePath("second.txt");
     app->StartStopDebugLogging(); // starts again instead of stopping
-    EXPECT_EQ(Globals::state().DebugLogFile, logFileChoice);
+    EXPECT_TRUE(started(logFileChoice));
     EXPECT_TRUE(revealed.isEmpty());
 }
 
@@ -118,7 +135,7 @@ TEST_F(DebugLog, DebugLoggingAtStartComesFirst) {
     logFileChoice = dir.filePath("start.txt");
     app->hooks.debugLoggingAtStart = true;
     app->Event_Open();
-    EXPECT_EQ(Globals::state().DebugLogFile, logFileChoice);
+    ASSERT_TRUE(started(logFileChoice));
     // Nothing was read yet: the receiver's values are empty, the receiver not yet offline.
     EXPECT_TRUE(read(logFileChoice).contains("\n>Box Name: \n"));
     Globals::SetDebugLogFile(QString());
@@ -160,4 +177,85 @@ TEST_F(DebugLog, FeedbackMailWithAPasswordOnTheBox) {
     ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
     ASSERT_EQ(mails.size(), 1);
     EXPECT_FALSE(mails[0][2].contains("BOX HAS NO PASSWORD"));
+}
+
+// Started with the program (the D key, --debug-logging), the log comes before the start has looked
+// for VLC: its header names the version of the VLC the program finds, as the feedback mail does.
+TEST_F(DebugLog, TheHeaderNamesTheVersionOfTheInstalledVlc) {
+    if (!TestVlc::available())
+        GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
+    // The installed VLC as the program finds it: on PATH.
+    QTemporaryDir bin;
+    ASSERT_TRUE(QFile::link(TestVlc::program(), bin.filePath("vlc")));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    QProcess vlc;
+    vlc.start(TestVlc::program(), {"--version"});
+    ASSERT_TRUE(vlc.waitForFinished(kEventWaitMs));
+    // "VLC version 3.0.24 Vetinari (...)"
+    const QStringList words = QString::fromUtf8(vlc.readAllStandardOutput()).split('\n').value(0).split(' ');
+    ASSERT_GE(words.size(), 3) << words.join(' ').toStdString();
+    const QString version = words[2];
+
+    logFileChoice = dir.filePath("start.txt");
+    app->hooks.debugLoggingAtStart = true;
+    app->Event_Open();
+    ASSERT_TRUE(started(logFileChoice));
+    const QString header = read(logFileChoice);
+    EXPECT_TRUE(header.endsWith("\n>VLC Version: " + version + "\n")) << header.toStdString();
+
+    app->_HelpSendfeedback_Action();
+    ASSERT_TRUE(waitUntil([&] { return !mails.isEmpty(); }));
+    EXPECT_TRUE(mails[0][2].contains("\n     VLC Version: " + version + "\n")) << mails[0][2].toStdString();
+    Globals::SetDebugLogFile(QString());
+}
+
+// However the program ends (File > Quit, the session manager's end, SIGTERM or SIGHUP through the
+// program's own handling of them), the log gets its closing block after the last line logged.
+// Each end comes in a child process of its own, whose event loop then ends as the program's does.
+TEST_F(DebugLog, EveryEndOfTheProgramClosesTheLog) {
+    app->Event_Open();
+    AppMainWindow::Open();
+    wMain::hooks().askYesNo = [](const QString&, const QString&) { return true; };
+    struct sigaction hangUp {};
+    ASSERT_EQ(::sigaction(SIGHUP, nullptr, &hangUp), 0);
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } ends[] = {
+        {"File > Quit", [] { MenuBar1::item(AppMainWindow::menuBar(), "FileQuit")->trigger(); }},
+        {"the session manager's end",
+         [] {
+             QEvent quit(QEvent::Quit);
+             QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+         }},
+        {"SIGTERM", [] { ::kill(::getpid(), SIGTERM); }},
+        {"SIGHUP", [] { ::kill(::getpid(), SIGHUP); }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        if (std::string_view(e.name) == "SIGHUP" && hangUp.sa_handler == SIG_IGN)
+            continue; // started with nohup: the program goes on, as it was asked to
+        logFileChoice = dir.filePath(QString::fromUtf8(e.name) + ".txt");
+        const int ended = inChild([&] {
+            TerminationSignals::catchAll();
+            TerminationSignals::quitOnThem(*QCoreApplication::instance());
+            // What main() does once the event loop has ended.
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                             [&] { app->Event_Close(); });
+            app->StartStopDebugLogging();
+            if (!started(logFileChoice))
+                return 3;
+            Globals::WriteToDebugWindow("the last line");
+            QTimer::singleShot(0, QCoreApplication::instance(), e.end);
+            // Bounds a program that would not end.
+            QTimer::singleShot(kEventWaitMs, QCoreApplication::instance(), [] { QCoreApplication::exit(2); });
+            return QCoreApplication::exec();
+        });
+        EXPECT_EQ(ended, 0);
+        const QString text = read(logFileChoice);
+        EXPECT_TRUE(text.contains("\nthe last line\n----Finished debug logging----\n")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString(30, '-') + "\n\n")) << text.toStdString();
+    }
 }

@@ -200,18 +200,27 @@ TEST_F(BundleScriptJobs, AnEditorKeptAsADesktopEntryStartsThroughGio) {
     const QByteArray oldData = qgetenv("XDG_DATA_DIRS");
     qputenv("PATH", path("bin").toUtf8() + ":" + oldPath);
     qputenv("XDG_DATA_DIRS", path("share").toUtf8());
-    const bool started = Scripts::openWithApp("MyEditor", path("note txt"));
+    const auto launched = [&](const QString& editor) {
+        QFile::remove(log);
+        if (!Scripts::openWithApp(editor, path("note txt")) || !waitUntil([&] { return QFile::exists(log); }))
+            return QStringList{"not started"};
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList{"unreadable"};
+    };
+    EXPECT_EQ(launched("MyEditor"),
+              (QStringList{"launch", path("share/applications/MyEditor.desktop"), path("note txt")}));
+    // One the desktop does not find is kept by its path, and launched so even when it may be
+    // run (a trusted launcher): it is no program.
+    writeFile("elsewhere/Other.desktop", "[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\n");
+    const QString elsewhere = path("elsewhere/Other.desktop");
+    QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(launched(elsewhere), (QStringList{"launch", elsewhere, path("note txt")}));
     qputenv("PATH", oldPath);
     if (oldData.isEmpty())
         qunsetenv("XDG_DATA_DIRS");
     else
         qputenv("XDG_DATA_DIRS", oldData);
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(log); }));
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
-              (QStringList{"launch", path("share/applications/MyEditor.desktop"), path("note txt")}));
 }
 
 TEST(BundleCharset, LegacySetsThroughIconv) {

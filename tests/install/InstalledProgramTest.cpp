@@ -81,6 +81,8 @@ TEST_F(InstalledProgram, PutsItsFilesWhereTheDesktopLooks) {
     // The desktop files are not part of the bundle, nor is the developers' note on its folder.
     EXPECT_FALSE(QFileInfo::exists(installed("share/veltrano/desktop")));
     EXPECT_FALSE(QFileInfo::exists(installed("share/veltrano/README")));
+    // Nor the translators' note, which points into the source code.
+    EXPECT_FALSE(QFileInfo::exists(installed("share/veltrano/lang/README.md")));
     EXPECT_TRUE(QFileInfo::exists(installed("share/veltrano/Docs/docs_english/Getting Started.html")));
 
     const Outcome validate = runProgram("desktop-file-validate", {entry});

@@ -9,10 +9,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "app/App.h"
 #include "channels/FolderLock.h"
@@ -175,11 +178,41 @@ TEST(ManualPage, TellsWhatBecomesOfAPreferenceFileItCannotUse) {
                                QStringLiteral(".XXXXXX")));
 }
 
+// Without XDG_RUNTIME_DIR the socket's folder is the one Qt falls back to, in the temp folder that
+// TMPDIR names; the page names that folder.
+TEST(ManualPage, NamesTheRuntimeFolderWithoutXdgRuntimeDir) {
+    QTemporaryDir temp;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        if (savedRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        if (savedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemp);
+    });
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    ASSERT_TRUE(runtime.startsWith(temp.path() + QLatin1Char('/'))) << runtime.toStdString();
+    // The user's login name, as Qt takes it.
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_TRUE(account);
+    QString shown = QStringLiteral("$TMPDIR") + runtime.mid(temp.path().size());
+    shown.replace(QString::fromLocal8Bit(account->pw_name), QStringLiteral("$USER"));
+    const QString entry =
+        readPage().entries.value(QStringLiteral("ENVIRONMENT")).value(QStringLiteral("XDG_RUNTIME_DIR"));
+    EXPECT_TRUE(entry.contains(shown)) << shown.toStdString() << "\n" << entry.toStdString();
+}
+
 TEST(ManualPage, NamesTheVariablesAndTellsHowDocumentsArrive) {
     const QMap<QString, QString> page = sections();
     const QString environment = page.value(QStringLiteral("ENVIRONMENT"));
-    for (const char* variable :
-         {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "VELTRANO_PREF_KEY", "VELTRANO_CONFIG_DIR", "TMPDIR"})
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "VELTRANO_PREF_KEY",
+                                 "VELTRANO_CONFIG_DIR", "VELTRANO_RESOURCES", "TMPDIR"})
         EXPECT_TRUE(environment.contains(QLatin1String(variable))) << variable;
     const QString description = page.value(QStringLiteral("DESCRIPTION"));
     EXPECT_TRUE(description.contains(QLatin1String("A second start"))) << description.toStdString();
@@ -221,5 +254,35 @@ TEST(HelpPages, OfferTheDemoAsAPartOfTheSourceCode) {
         ASSERT_EQ(offers.size(), 1) << offers.join('\n').toStdString();
         EXPECT_TRUE(offers.constFirst().contains(QLatin1String(c.sourceCode)))
             << offers.constFirst().toStdString();
+    }
+}
+
+// The pages name the tabs, pages, menus and buttons as the program shows them: its labels are
+// English in every language until a catalogue translates them, and no catalogue ships.
+TEST(HelpPages, NameTheProgramsLabelsAsItShowsThem) {
+    QSet<QString> labels;
+    for (const char* table : {"src/core/LanguageConstantsTable.inc", "src/core/AppTexts.cpp"}) {
+        QFile f(QStringLiteral(VELTRANO_SOURCE_DIR "/") + QLatin1String(table));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << table;
+        static const QRegularExpression entry(
+            QStringLiteral("^(?:LC|APP_TEXT)\\(k\\w+, \"((?:[^\"\\\\]|\\\\.)*)\"\\)"),
+            QRegularExpression::MultilineOption);
+        for (const QRegularExpressionMatch& m : entry.globalMatch(QString::fromUtf8(f.readAll())))
+            labels << m.captured(1).remove(QLatin1Char('&'));
+    }
+    ASSERT_TRUE(labels.contains(QStringLiteral("Preferences")));
+    const QStringList catalogues =
+        QDir(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/lang")).entryList({"*.lang"});
+    ASSERT_TRUE(catalogues.isEmpty()) << "a catalogue ships: check the pages against its texts";
+    for (const char* page : {"docs_english/Getting Started.html", "docs_german/Erste Schritte.html"}) {
+        SCOPED_TRACE(page);
+        QFile f(QStringLiteral(VELTRANO_SOURCE_DIR "/resources/Docs/") + QLatin1String(page));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        static const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"));
+        for (const QRegularExpressionMatch& m : bold.globalMatch(QString::fromUtf8(f.readAll()))) {
+            const QString named = m.captured(1).replace(QLatin1String("&gt;"), QLatin1String(">"));
+            for (const QString& label : named.split(QStringLiteral(" > ")))
+                EXPECT_TRUE(labels.contains(label)) << label.toStdString();
+        }
     }
 }

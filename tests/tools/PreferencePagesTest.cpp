@@ -4,7 +4,9 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsTime.h"
 #include "core/QuarnPrefs.h"
+#include "ftp/FtpEditors.h"
 #include "platform/sys/DesktopEditors.h"
+#include "platform/sys/Scripts.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
@@ -24,11 +26,13 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/QtPrinting.h"
+#include "support/Wait.h"
 #include "tools/PreferencesStateReset.h"
 
 namespace {
@@ -213,7 +217,9 @@ TEST_F(PreferencePagesTest, EveryChangeIsFoundAfterARestart) {
     EXPECT_FALSE(QuarnPrefs::GetPref("rbAllowVlcScrubNo", true));
     EXPECT_FALSE(p->cbAskBeforeMovingFiles->Value());
     EXPECT_EQ(p->pmFtpTextEditor->Text(), "org.example.Writer");
-    EXPECT_EQ(QuarnPrefs::GetPref("FtpTextEditors", QStringList()), QStringList{"org.example.Writer"});
+    // An entry the desktop does not find by its name is kept by its path.
+    EXPECT_EQ(QuarnPrefs::GetPref("FtpTextEditors", QStringList()),
+              QStringList{"/usr/share/applications/org.example.Writer.desktop"});
     EXPECT_EQ(p->efWebIfUserName->Text(), "kitchen tablet");
     EXPECT_EQ(p->efWebIfPassword->Text(), "s3cret & more");
     EXPECT_EQ(p->efWebIfPort->Text(), "8443");
@@ -424,7 +430,7 @@ TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {
     QCoreApplication::processEvents();
     EXPECT_EQ(editors->ListCount(), 6); // the same one twice
     EXPECT_EQ(editors->ListIndex(), 3);
-    EXPECT_EQ(Globals::hooks().prefsControl("pmFtpTextEditor").toString(), "MyEditor");
+    EXPECT_EQ(Globals::hooks().prefsControl("pmFtpTextEditor").toString(), "/opt/editors/MyEditor.app");
 
     chosenEditor.clear(); // cancelled: the program's own editor
     editors->setListIndex(editors->ListCount() - 1);
@@ -454,6 +460,65 @@ TEST_F(PreferencePagesTest, TheEditorListGrowsAndShrinksAsTheUserChooses) {
     restart();
     EXPECT_EQ(QuarnPrefs::GetPref("FtpTextEditors", QStringList{"x"}), QStringList());
     EXPECT_EQ(pane->pmFtpTextEditor->ListCount(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// A chosen editor starts from where it is: kept by its name where PATH finds that same program,
+// else by its path. The row shows the name either way, after the next start too.
+TEST_F(PreferencePagesTest, AnAddedEditorIsKeptSoThatItStartsAlsoFromOutsideThePath) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("opened.log");
+    const auto program = [&](const QString& relative) {
+        const QString path = dir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(log) + ".part'; mv '" +
+                QFile::encodeName(log) + ".part' '" + QFile::encodeName(log) + "'\n");
+        f.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.filePath("on-path")) + ":" + oldPath);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    const QString onPath = program("on-path/path-editor");
+    const struct {
+        QString chosen;
+        QString key;
+        QString shown;
+    } cases[] = {
+        {program("editors/My Editor.app"), dir.filePath("editors/My Editor.app"), "My Editor"},
+        {onPath, "path-editor", "path-editor"},
+        // Another program of the name PATH finds is not that one.
+        {program("other/path-editor"), dir.filePath("other/path-editor"), "path-editor"},
+    };
+    QFile note(dir.filePath("note txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        wPreferences* p = open();
+        chosenEditor = c.chosen;
+        p->pmFtpTextEditor->setListIndex(p->pmFtpTextEditor->ListCount() - 1);
+        QCoreApplication::processEvents(); // the chooser comes after the popup's change
+        EXPECT_EQ(p->pmFtpTextEditor->Text(), c.shown);
+        EXPECT_EQ(FtpEditors::chosen(), c.key);
+        restart();
+        EXPECT_EQ(pane->pmFtpTextEditor->Text(), c.shown);
+        ASSERT_EQ(FtpEditors::chosen(), c.key);
+
+        // What the FTP browser hands a downloaded file to.
+        QFile::remove(log);
+        ASSERT_TRUE(Scripts::openWithApp(FtpEditors::chosen(), note.fileName()));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(log); }));
+        QFile opened(log);
+        ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+        EXPECT_EQ(opened.readAll(), QFile::encodeName(note.fileName()) + "\n");
+    }
 }
 
 } // namespace

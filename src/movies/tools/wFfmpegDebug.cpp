@@ -1,7 +1,7 @@
 #include "movies/tools/wFfmpegDebug.h"
 
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
-#include "movies/ConvertCommand.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
@@ -63,6 +63,8 @@ wFfmpegDebug::wFfmpegDebug(QWidget* parent) : ResizeableSheetWindow(parent) {
 
     myShell = new Shell(this);
     myShell->mode = Shell::Mode::Interactive;
+    // Ending the run (closing the console, the quit) ends every program of the typed line.
+    myShell->ownProcessGroup = true;
     connect(myShell, &Shell::dataAvailable, this, [this] { append(myShell->readAll()); });
     connect(myShell, &Shell::completed, this, [this](int code) {
         append(myShell->readAll());
@@ -123,13 +125,10 @@ void wFfmpegDebug::runInput() {
         return;
     }
     append(QStringLiteral("\n~# ffmpeg ") + line + QLatin1Char('\n'));
-    QString error;
-    const QStringList args = FfmpegArgs::split(line, &error);
-    if (!error.isEmpty()) {
-        append(error + QLatin1Char('\n'));
-        return;
-    }
-    if (!myShell->execute(Globals::getFfmpegPath(), args))
+    // The user's own line for the user's own shell: quoting, wildcards, pipes and redirections
+    // are the shell's; only the tool's path is quoted.
+    const QString command = Globals::ShellQuoted(Globals::getFfmpegPath()) + QLatin1Char(' ') + line;
+    if (!myShell->execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}))
         append(myShell->errorText() + QLatin1Char('\n'));
 }
 

@@ -11,8 +11,8 @@ class EditFieldQNL;
 
 // The ffmpeg console: typed arguments run the program's ffmpeg, everything it writes shows
 // in the output area, and while it runs a typed line goes to its input (q stops an encoding).
-// The line is split into arguments as a shell splits words (quotes, backslashes); nothing is
-// run by a shell, so wildcards, pipes and redirections are plain arguments.
+// The line runs through /bin/sh after the tool's quoted path, so quoting, wildcards, pipes and
+// redirections work as in a terminal; every program of the line ends with the run.
 class wFfmpegDebug : public ResizeableSheetWindow {
     Q_OBJECT
 public:

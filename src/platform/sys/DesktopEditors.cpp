@@ -181,6 +181,26 @@ QList<Editor> textEditors() {
     return editors;
 }
 
+QString addedEditorKey(const QString& chosenFile) {
+    const QFileInfo chosen(chosenFile);
+    const QString name = chosen.fileName();
+    const QString real = chosen.canonicalFilePath();
+    const QString found = name.endsWith(QLatin1String(".desktop"))
+                              ? QStandardPaths::locate(QStandardPaths::ApplicationsLocation, name)
+                              : QStandardPaths::findExecutable(name);
+    if (!real.isEmpty() && !found.isEmpty() && QFileInfo(found).canonicalFilePath() == real)
+        return withoutSuffix(name);
+    return chosen.absoluteFilePath();
+}
+
+QString addedEditorName(const QString& key) {
+    if (!key.contains(QLatin1Char('/')))
+        return key;
+    const QString name = QFileInfo(key).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
 void setFoldersForTest(const QStringList& applicationFolders, const QStringList& configFolders) {
     testFolders() = Folders{applicationFolders, configFolders};
 }

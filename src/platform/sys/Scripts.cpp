@@ -129,14 +129,17 @@ bool openWithApp(const QString& editor, const QString& path) {
         return startDetachedChild(term, QStringList{QStringLiteral("-e")} + command +
                                             QStringList{QFileInfo(path).absoluteFilePath()});
     }
-    const QString program = findProgram(editor);
+    // A desktop entry is kept by its name, or by its path where the desktop does not find it.
+    const bool entryPath = editor.contains(QLatin1Char('/')) && editor.endsWith(QLatin1String(".desktop"));
+    const QString program = entryPath ? QString() : findProgram(editor);
     if (!program.isEmpty())
         return startDetachedChild(program, {QFileInfo(path).absoluteFilePath()});
-    // An editor chosen as a desktop entry is kept by the entry's name.
-    const QString entry = editor.contains(QLatin1Char('/'))
-                              ? QString()
-                              : QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
-                                                       editor + QStringLiteral(".desktop"));
+    QString entry;
+    if (entryPath && QFileInfo(editor).isFile())
+        entry = editor;
+    else if (!editor.contains(QLatin1Char('/')))
+        entry =
+            QStandardPaths::locate(QStandardPaths::ApplicationsLocation, editor + QStringLiteral(".desktop"));
     const QString gio = findProgram(QStringLiteral("gio"));
     if (!entry.isEmpty() && !gio.isEmpty())
         return startDetachedChild(gio, {QStringLiteral("launch"), entry, QFileInfo(path).absoluteFilePath()});

@@ -30,8 +30,9 @@ QStringList telnetTerminalArguments(const QString& target);
 // The login is typed by the user: a password on a command line is readable by every user.
 bool telnetInTerminal(const QString& target, const QString& terminal = QStringLiteral("x-terminal-emulator"));
 
-// Opens a local file in the named editor: a program on the PATH, else a desktop entry of that
-// name (through gio), else the desktop's default program. "terminal:" and a command line runs
+// Opens a local file in the named editor: a program (by its path, or its name on the PATH), else
+// a desktop entry (by its name, or the path of its file; through gio), else the desktop's default
+// program. "terminal:" and a command line runs
 // that command in the user's terminal (x-terminal-emulator).
 bool openWithApp(const QString& editor, const QString& path);
 

@@ -2,9 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QPointer>
-#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -12,21 +12,29 @@
 #include <csignal>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace ChildProcesses {
 namespace {
 QMutex g_mutex;
-QSet<qint64>& pids() {
-    static QSet<qint64> s;
+// Each tracked child, and whether it leads a group of its own.
+QHash<qint64, bool>& pids() {
+    static QHash<qint64, bool> s;
     return s;
+}
+
+// A group is signalled only while its leader is tracked: until the leader is reaped, no other
+// process can take the group's id.
+int signalChild(qint64 pid, bool group, int signal) {
+    return ::kill(group ? -pid_t(pid) : pid_t(pid), signal);
 }
 } // namespace
 
-void track(qint64 pid) {
+void track(qint64 pid, bool groupLeader) {
     if (pid <= 0)
         return;
     QMutexLocker lock(&g_mutex);
-    pids().insert(pid);
+    pids().insert(pid, groupLeader);
 }
 
 void untrack(qint64 pid) {
@@ -36,21 +44,22 @@ void untrack(qint64 pid) {
 
 QList<qint64> running() {
     QMutexLocker lock(&g_mutex);
-    return pids().values();
+    return pids().keys();
 }
 
 void killAll() {
-    QList<qint64> list;
+    QHash<qint64, bool> list;
     {
         QMutexLocker lock(&g_mutex);
-        list = pids().values();
+        list = pids();
         pids().clear();
     }
-    for (qint64 pid : list)
-        ::kill(pid_t(pid), SIGTERM);
+    for (auto it = list.cbegin(); it != list.cend(); ++it)
+        signalChild(it.key(), it.value(), SIGTERM);
     QElapsedTimer t;
     t.start();
-    for (qint64 pid : list) {
+    for (auto it = list.cbegin(); it != list.cend(); ++it) {
+        const qint64 pid = it.key();
         while (::kill(pid_t(pid), 0) == 0 && t.elapsed() < 1000) {
             // A child of ours that already exited stays a zombie until reaped.
             if (::waitpid(pid_t(pid), nullptr, WNOHANG) == pid_t(pid))
@@ -58,7 +67,7 @@ void killAll() {
             QThread::msleep(20);
         }
         if (::kill(pid_t(pid), 0) == 0)
-            ::kill(pid_t(pid), SIGKILL);
+            signalChild(pid, it.value(), SIGKILL);
     }
 }
 } // namespace ChildProcesses
@@ -68,6 +77,8 @@ Shell::Shell(QObject* parent) : QObject(parent) {}
 Shell::~Shell() {
     if (m_process && m_process->state() != QProcess::NotRunning) {
         ChildProcesses::untrack(m_pid);
+        if (ownProcessGroup)
+            ::kill(-pid_t(m_pid), SIGKILL);
         m_process->kill();
         m_process->waitForFinished(1000);
     }
@@ -97,6 +108,8 @@ bool Shell::execute(const QString& program, const QStringList& args) {
     m_process->setProcessChannelMode(mergeErrorOutput ? QProcess::MergedChannels : QProcess::SeparateChannels);
     connect(m_process, &QProcess::readyRead, this, &Shell::onReadyRead);
     connect(m_process, &QProcess::finished, this, &Shell::onFinished);
+    if (ownProcessGroup)
+        m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
 
     if (mode != Mode::Synchronous) {
         // Only a missing program is told at once: waiting for the start would hold up the GUI.
@@ -106,8 +119,7 @@ bool Shell::execute(const QString& program, const QStringList& args) {
         }
         connect(m_process, &QProcess::errorOccurred, this, &Shell::onError);
         m_process->start(program, args);
-        m_pid = m_process->processId();
-        ChildProcesses::track(m_pid);
+        started();
         return true;
     }
 
@@ -116,14 +128,21 @@ bool Shell::execute(const QString& program, const QStringList& args) {
         m_errorText = m_process->errorString();
         return false;
     }
-    m_pid = m_process->processId();
-    ChildProcesses::track(m_pid);
+    started();
     if (!m_process->waitForFinished(timeoutMs)) {
         m_timedOut = m_process->state() != QProcess::NotRunning;
         close();
     }
     m_result += m_decoder(m_process->readAll());
     return true;
+}
+
+void Shell::started() {
+    m_pid = m_process->processId();
+    // Also here: a close that comes before the child has made its group must reach the group.
+    if (ownProcessGroup && m_pid > 0)
+        ::setpgid(pid_t(m_pid), pid_t(m_pid));
+    ChildProcesses::track(m_pid, ownProcessGroup);
 }
 
 bool Shell::programFound(const QString& program) {
@@ -156,21 +175,31 @@ void Shell::closeInput() {
 void Shell::close() {
     if (!isRunning())
         return;
-    m_process->terminate();
+    sendSignal(SIGTERM);
     if (mode != Mode::Synchronous) {
         // The end comes as finished(); a child that ignores the request is killed after a grace.
+        QPointer<Shell> self = this;
         QPointer<QProcess> process = m_process;
-        QTimer::singleShot(1500, m_process, [process] {
-            if (process && process->state() != QProcess::NotRunning)
-                process->kill();
+        QTimer::singleShot(1500, m_process, [self, process] {
+            if (self && process && process->state() != QProcess::NotRunning)
+                self->sendSignal(SIGKILL);
         });
         return;
     }
     if (!m_process->waitForFinished(1500)) {
-        m_process->kill();
+        sendSignal(SIGKILL);
         m_process->waitForFinished(1000);
     }
     ChildProcesses::untrack(m_pid);
+}
+
+void Shell::sendSignal(int number) {
+    if (ownProcessGroup && m_pid > 0)
+        ::kill(-pid_t(m_pid), number);
+    else if (number == SIGKILL)
+        m_process->kill();
+    else
+        m_process->terminate();
 }
 
 void Shell::onReadyRead() {

@@ -23,6 +23,9 @@ public:
     QString workingDirectory;
     QStringList extraEnvironment; // "NAME=value"
     bool mergeErrorOutput = true;
+    // The child leads a process group of its own, and ending it (close, the quit) ends the whole
+    // group: for a child that starts others, such as a shell running a pipeline.
+    bool ownProcessGroup = false;
 
     // Starts program with args. Synchronous: returns when it ended (or timed out), false if
     // the program could not be started. Otherwise: false when the program is not there; should
@@ -53,6 +56,9 @@ signals:
     void completed(int exitCode);
 
 private:
+    void started();
+    // The child, or its group while it leads one.
+    void sendSignal(int number);
     void onReadyRead();
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
@@ -69,7 +75,8 @@ private:
 
 // The children this program started, by process id; only these are ever killed.
 namespace ChildProcesses {
-void track(qint64 pid);
+// A group leader is ended with its whole group.
+void track(qint64 pid, bool groupLeader = false);
 void untrack(qint64 pid);
 QList<qint64> running();
 // Kills every tracked child (SIGTERM, then SIGKILL for any that stay) and forgets them.
