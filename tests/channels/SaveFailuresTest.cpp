@@ -46,6 +46,8 @@ bool mountSmallDisk(const QString& where, int megabytes) {
     return mountPrivateTmpfs(where, ("size=" + QByteArray::number(megabytes) + "m").constData());
 }
 
+const char kAdded[] = "userbouquet.added.tv";
+
 class SaveFailuresTest : public ChannelsTest {
 protected:
     void SetUp() override {
@@ -71,6 +73,11 @@ protected:
             e->Service = QString("1:0:1:%1:437:1:C00000:0:0:0:").arg(i, 0, 16);
             box.UserTvBouquet.first()->Channels.append(e);
         }
+        // A bouquet the old set has not: its file is new.
+        auto added = std::make_shared<Bouquet>();
+        added->Name = "Added";
+        added->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + QString(kAdded) + "\" ORDER BY bouquet";
+        box.UserTvBouquet.append(added);
         ServiceModul::ComposeMyServicesFileText();
     }
 
@@ -198,6 +205,16 @@ TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
             said.mid(newAt + 21, said.indexOf(".\n", newAt) - newAt - 21).split(", ", Qt::SkipEmptyParts);
         const QStringList stale =
             said.mid(oldAt + 36, said.indexOf(".\n", oldAt) - oldAt - 36).split(", ", Qt::SkipEmptyParts);
+        // A new file not there yet is no old one.
+        const qsizetype missingAt = said.indexOf("These new files are not there yet: ");
+        const QStringList missing =
+            missingAt < 0 ? QStringList()
+                          : said.mid(missingAt + 35, said.indexOf(".\n", missingAt) - missingAt - 35)
+                                .split(", ", Qt::SkipEmptyParts);
+        if (stale.contains(kAdded) || !missing.contains(kAdded)) {
+            std::fprintf(stderr, "the new bouquet file is not named as one not there yet: %s\n", qPrintable(said));
+            return 9;
+        }
         const Files after = rawFilesOf(folder);
         if (fresh.size() != 2 || stale.isEmpty()) {
             std::fprintf(stderr, "new: %s; old: %s\n", qPrintable(fresh.join(",")), qPrintable(stale.join(",")));
@@ -210,19 +227,20 @@ TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
             }
         }
         for (const QString& f : stale) {
-            if (after.value(ChannelFiles::encode(f)) != old.value(ChannelFiles::encode(f))) {
+            if (!old.contains(ChannelFiles::encode(f)) ||
+                after.value(ChannelFiles::encode(f)) != old.value(ChannelFiles::encode(f))) {
                 std::fprintf(stderr, "%s is said to be old, but is not\n", qPrintable(f));
                 return 5;
             }
         }
-        if (temporaries(folder).size() != stale.size() + 1) {
+        if (temporaries(folder).size() != stale.size() + missing.size() + 1) {
             std::fprintf(stderr, "not kept for the next open: %s\n", qPrintable(temporaries(folder).join(", ")));
             return 6;
         }
         host.sheets.clear();
         OpenSettingsFolder(folder, false);
         const Files finished = rawFilesOf(folder);
-        for (const QString& f : stale + fresh) {
+        for (const QString& f : stale + fresh + missing) {
             if (finished.value(ChannelFiles::encode(f)) == old.value(ChannelFiles::encode(f))) {
                 std::fprintf(stderr, "%s is still old after the next open\n", qPrintable(f));
                 return 7;
