@@ -86,6 +86,32 @@ struct RatioFigure {
     }
 };
 
+// A figure judged by its ratio to a floor measured beside it in every round: the same step done
+// by a bare program of the same kind, just before, so both meet the machine as it is then. The
+// figure and its floor are printed; the ratio of each round is what scripts/bench gathers, and
+// the first round's is judged.
+struct PairedRatioFigure {
+    Figure value;
+    Figure floor;
+    Figure ratio;
+
+    PairedRatioFigure(const QString& name, const QString& unit, double barRatio, bool higherIsBetter)
+        : value(name, 0, unit, higherIsBetter), floor(name, 0, unit, higherIsBetter),
+          ratio(name + QStringLiteral(" / floor"), barRatio, QStringLiteral("x"), higherIsBetter) {}
+
+    void add(double v, double floorValue) {
+        value.add(v);
+        floor.add(floorValue);
+        ratio.add(floorValue > 0 ? v / floorValue : 0);
+    }
+    void print() const {
+        const QByteArray n = value.name.toUtf8(), u = value.unit.toUtf8();
+        std::printf("%-44s first %8.1f, best %8.1f %s; floor first %8.1f, best %8.1f\n", n.constData(),
+                    value.first(), value.best(), u.constData(), floor.first(), floor.best());
+        ratio.print();
+    }
+};
+
 // Runs each case in a process of its own, so that every case's first round is a first open:
 // the benchmark started without a case starts itself once per case (the case as its last
 // argument) and exits with the cases' worst exit status. In a started case it answers the
