@@ -55,8 +55,13 @@ struct Figure {
         std::printf("%-44s first %8.1f, best %8.1f, median %8.1f %s (bar %s %g %s): %s\n", n.constData(), first(),
                     best(), median(), u.constData(), higherIsBetter ? "at least" : "under", bar, u.constData(),
                     met() ? "met" : "MISSED");
-        std::printf("%s\t%s\t%.1f\t%.1f\t%.1f\t%g\t%s\t%s\n", kSummaryTag, n.constData(), first(), best(), median(),
-                    bar, u.constData(), higherIsBetter ? "higher" : "lower");
+        printSummary();
+    }
+    // The line scripts/bench gathers, precise enough that it judges as met() does.
+    void printSummary() const {
+        const QByteArray n = name.toUtf8(), u = unit.toUtf8();
+        std::printf("%s\t%s\t%.3f\t%.3f\t%.3f\t%g\t%s\t%s\n", kSummaryTag, n.constData(), first(), best(),
+                    median(), bar, u.constData(), higherIsBetter ? "higher" : "lower");
         std::fflush(stdout);
     }
 };
@@ -108,7 +113,11 @@ struct PairedRatioFigure {
         const QByteArray n = value.name.toUtf8(), u = value.unit.toUtf8();
         std::printf("%-44s first %8.1f, best %8.1f %s; floor first %8.1f, best %8.1f\n", n.constData(),
                     value.first(), value.best(), u.constData(), floor.first(), floor.best());
-        ratio.print();
+        const QByteArray r = ratio.name.toUtf8();
+        std::printf("%-44s first %8.2f, best %8.2f, median %8.2f x (bar %s %g x): %s\n", r.constData(),
+                    ratio.first(), ratio.best(), ratio.median(), ratio.higherIsBetter ? "at least" : "under",
+                    ratio.bar, ratio.met() ? "met" : "MISSED");
+        ratio.printSummary();
     }
 };
 

@@ -63,7 +63,8 @@ SSL_CTX* makeContext(const QByteArray& certificatePem, const QByteArray& keyPem,
     if (!ctx)
         fail("no TLS context");
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-    SSL_CTX_set_options(ctx, SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
+    SSL_CTX_set_options(ctx,
+                        SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
     if (SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1)
         fail("cipher list");
     SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_SERVER);
@@ -174,7 +175,9 @@ private:
 
 class Server : public QTcpServer {
 public:
-    Server(SSL_CTX* ctx, QByteArray answer) : m_ctx(ctx), m_answer(std::move(answer)) { setListenBacklogSize(1024); }
+    Server(SSL_CTX* ctx, QByteArray answer) : m_ctx(ctx), m_answer(std::move(answer)) {
+        setListenBacklogSize(1024);
+    }
     Stats stats;
 
 protected:
