@@ -64,6 +64,7 @@
 
 namespace {
 
+// The bars, and why, are in the table above.
 constexpr int kRounds = 3;
 constexpr int kSeconds = 3;
 constexpr double kStaticBar = 0.35;

@@ -2,7 +2,8 @@
 // sockets and OpenSSL directly, that answers every request with the same bytes. One thread
 // takes the connections, reads each request to the end of its head, writes the answer in one
 // go and closes, as the program does; with --tls it speaks TLS with the key and certificate it
-// is given, the program's protocols and TLS 1.2 suites, its session cache and tickets.
+// is given, the program's protocols and TLS 1.2 suites, its session cache and tickets. It shares
+// no code with the program's server, so that a fault there cannot raise or lower the floor.
 //
 //   bench_floor_webserver [--tls]
 // Standard input: the answer, then (with --tls) the certificate, the enciphered key in PEM and
