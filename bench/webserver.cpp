@@ -23,9 +23,10 @@
 //   login page, logging / floor        >= 0.3  the page built and a log row added per request
 //                                              as well; 0.5 to 0.9 here
 //   HTTPS style sheet / floor          >= 0.7  TLS on the network thread as dear as the bare
-//                                              server's: 0.9 to 1.3 here. A server that resumes
-//                                              no session reaches 0.6 where the key exchange
-//                                              is cheap (X25519)
+//                                              server's: 0.9 to 1.3 here (0.9 to 1.0 with
+//                                              OpenSSL's default groups). One that resumes no
+//                                              session reaches 0.6 to 0.75 where the key
+//                                              exchange is cheap (X25519), 0.9 where it is not
 //   HTTPS resumed / floor              >= 0.9  the share of connections that resumed a
 //                                              session, to the bare server's (96-99 % of them
 //                                              with 50 clients): a server without resumption
