@@ -55,8 +55,13 @@ struct Figure {
         std::printf("%-44s first %8.1f, best %8.1f, median %8.1f %s (bar %s %g %s): %s\n", n.constData(), first(),
                     best(), median(), u.constData(), higherIsBetter ? "at least" : "under", bar, u.constData(),
                     met() ? "met" : "MISSED");
-        std::printf("%s\t%s\t%.1f\t%.1f\t%.1f\t%g\t%s\t%s\n", kSummaryTag, n.constData(), first(), best(), median(),
-                    bar, u.constData(), higherIsBetter ? "higher" : "lower");
+        printSummary();
+    }
+    // The line scripts/bench gathers, precise enough that it judges as met() does.
+    void printSummary() const {
+        const QByteArray n = name.toUtf8(), u = unit.toUtf8();
+        std::printf("%s\t%s\t%.3f\t%.3f\t%.3f\t%g\t%s\t%s\n", kSummaryTag, n.constData(), first(), best(),
+                    median(), bar, u.constData(), higherIsBetter ? "higher" : "lower");
         std::fflush(stdout);
     }
 };
@@ -83,6 +88,36 @@ struct RatioFigure {
         std::printf("%-44s first %8.1f, best %8.1f, median %8.1f ms; floor %.1f ms\n", n.constData(),
                     ms.first(), ms.best(), ms.median(), floorMs);
         ratio.print();
+    }
+};
+
+// A figure judged by its ratio to a floor measured beside it in every round: the same step done
+// by a bare program of the same kind, just before, so both meet the machine as it is then. The
+// figure and its floor are printed; the ratio of each round is what scripts/bench gathers, and
+// the first round's is judged.
+struct PairedRatioFigure {
+    Figure value;
+    Figure floor;
+    Figure ratio;
+
+    PairedRatioFigure(const QString& name, const QString& unit, double barRatio, bool higherIsBetter)
+        : value(name, 0, unit, higherIsBetter), floor(name, 0, unit, higherIsBetter),
+          ratio(name + QStringLiteral(" / floor"), barRatio, QStringLiteral("x"), higherIsBetter) {}
+
+    void add(double v, double floorValue) {
+        value.add(v);
+        floor.add(floorValue);
+        ratio.add(floorValue > 0 ? v / floorValue : 0);
+    }
+    void print() const {
+        const QByteArray n = value.name.toUtf8(), u = value.unit.toUtf8();
+        std::printf("%-44s first %8.1f, best %8.1f %s; floor first %8.1f, best %8.1f\n", n.constData(),
+                    value.first(), value.best(), u.constData(), floor.first(), floor.best());
+        const QByteArray r = ratio.name.toUtf8();
+        std::printf("%-44s first %8.2f, best %8.2f, median %8.2f x (bar %s %g x): %s\n", r.constData(),
+                    ratio.first(), ratio.best(), ratio.median(), ratio.higherIsBetter ? "at least" : "under",
+                    ratio.bar, ratio.met() ? "met" : "MISSED");
+        ratio.printSummary();
     }
 };
 
