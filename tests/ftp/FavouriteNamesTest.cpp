@@ -33,7 +33,14 @@ TEST_F(FtpPaneTest, AFavouriteNamesTheSameFolderAfterTheNextStart) {
     // The next start reads the preference file written at this one's end.
     const QString prefName = QStringLiteral("favourite-names-test.pref");
     const QString prefFile = QDir(QuarnPrefs::PrefFolder()).filePath(prefName);
-    const auto removePrefFile = qScopeGuard([&] { QFile::remove(prefFile); });
+    // The store goes back to no file and no favourites for the tests after this one.
+    const auto removePrefFile = qScopeGuard([&] {
+        delete host; // its pane would store the favourites once more as it goes
+        host = nullptr;
+        pane = nullptr;
+        QuarnPrefs::reset();
+        QFile::remove(prefFile);
+    });
     QFile::remove(prefFile);
     QuarnPrefs::InitPrefFile(prefName, true);
     ASSERT_TRUE(QuarnPrefs::WritePrefFile());

@@ -24,18 +24,6 @@ QString& openerProgram() {
     return p;
 }
 
-// The address of a local path, by its bytes: Qt's own would spell a byte kept undecoded (a name
-// in Latin-1) as another name.
-QUrl localUrl(const QString& path) {
-    if (!PathBytes::holdsKeptBytes(path))
-        return QUrl::fromLocalFile(path);
-    return QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(PathBytes::encode(path), "/"), QUrl::StrictMode);
-}
-
-QString localPath(const QUrl& url) {
-    return PathBytes::decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
-}
-
 // Never a login, and no mail body or query in a message.
 QString shown(const QUrl& url) {
     return url.isLocalFile() ? localPath(url) : url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
@@ -80,6 +68,18 @@ bool open(const QUrl& url) {
 }
 
 } // namespace
+
+QUrl localUrl(const QString& path) {
+    if (!PathBytes::holdsKeptBytes(path))
+        return QUrl::fromLocalFile(path);
+    return QUrl::fromEncoded("file://" + PathBytes::encode(path).toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+QString localPath(const QUrl& url) {
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return url.toLocalFile();
+    return PathBytes::decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
 
 bool openUrl(const QString& url) {
     return open(QUrl(url));

@@ -1,5 +1,6 @@
 #include "platform/ui/DragItem.h"
 
+#include "platform/sys/Desktop.h"
 #include "platform/sys/PathBytes.h"
 
 #include <QDragMoveEvent>
@@ -29,33 +30,21 @@ bool FolderItemAvailable(const QMimeData* item) {
     return !FolderItems(item).isEmpty();
 }
 
-// A file address carries the path's bytes percent-encoded; Qt's own reading of it takes them for
-// UTF-8 and turns a name in Latin-1 into another. The bytes are read as the disk spells names.
+// The paths by their bytes (a name in Latin-1 from the file manager stays itself).
 QStringList FolderItems(const QMimeData* item) {
     QStringList out;
     if (!item || !item->hasUrls())
         return out;
-    for (const QUrl& u : item->urls()) {
-        if (!u.isLocalFile())
-            continue;
-        if (!u.host().isEmpty())
-            out << u.toLocalFile();
-        else
-            out << PathBytes::decode(QByteArray::fromPercentEncoding(u.path(QUrl::FullyEncoded).toLatin1()));
-    }
+    for (const QUrl& u : item->urls())
+        if (u.isLocalFile())
+            out << Desktop::localPath(u);
     return out;
 }
 
 void setFolderItems(QMimeData& item, const QStringList& paths) {
     QList<QUrl> urls;
-    for (const QString& p : paths) {
-        if (!PathBytes::holdsKeptBytes(p)) {
-            urls << QUrl::fromLocalFile(p);
-            continue;
-        }
-        const QByteArray absolute = PathBytes::encode(QFileInfo(p).absoluteFilePath());
-        urls << QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(absolute, "/"), QUrl::StrictMode);
-    }
+    for (const QString& p : paths)
+        urls << Desktop::localUrl(PathBytes::holdsKeptBytes(p) ? QFileInfo(p).absoluteFilePath() : p);
     item.setUrls(urls);
 }
 
