@@ -5,6 +5,7 @@
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -180,8 +181,8 @@ bool isPictureFileQNL(const QString& path) {
 }
 
 QString getTextFromFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!PathBytes::openForReading(f, path))
         return QString();
     return QString::fromUtf8(f.readAll());
 }

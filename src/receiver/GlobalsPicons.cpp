@@ -18,6 +18,8 @@
 #include <QMutex>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace Globals {
 
 namespace {
@@ -44,10 +46,15 @@ QHash<QString, Listing>& listings() {
 }
 
 QString findChild(const QString& folder, const QString& name) {
+    // By the paths' bytes: a picon folder named in Latin-1 is one like any other.
     const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact))
+    if (PathBytes::isFile(exact))
         return exact;
-    const QDateTime modified = QFileInfo(folder).lastModified();
+    struct stat st;
+    const QDateTime modified = PathBytes::fileStat(folder, &st)
+                                   ? QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
+                                                                    st.st_mtim.tv_nsec / 1000000)
+                                   : QDateTime();
     QMutexLocker lock(&g_listingMutex);
     Listing& l = listings()[folder];
     // A listing made within the folder's time stamp resolution of its last change may miss a
@@ -67,7 +74,7 @@ QString findChild(const QString& folder, const QString& name) {
 }
 
 bool folderExists(const QString& folder) {
-    return !folder.isEmpty() && QFileInfo(folder).isDir();
+    return !folder.isEmpty() && PathBytes::isDir(folder);
 }
 
 // A file of the receiver as bytes (a picture does not survive the text form of getFile).

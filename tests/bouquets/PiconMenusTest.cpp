@@ -6,6 +6,7 @@
 #include "ChannelViewsSupport.h"
 #include "core/GlobalsFiles.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/Desktop.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPicons.h"
@@ -327,5 +328,22 @@ TEST_F(PiconMenus, APiconFolderNamedInBytesIsWorkedOn) {
     pane->DeleteSelectedPiconsBouquetChannels();
     EXPECT_FALSE(PathBytes::exists(localPicon(first)));
     EXPECT_TRUE(PathBytes::exists(localPicon(second)));
+
+    // The file manager is shown the folder by its address, which carries the folder's bytes.
+    const QString log = tmp.filePath("revealed");
+    const QString opener = tmp.filePath("opener.sh");
+    writeTestFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + log.toUtf8() + ".part\" && mv \"" + log.toUtf8() +
+                              ".part\" \"" + log.toUtf8() + "\"\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Desktop::setOpener(opener);
+    pane->lbUserChannels->setListIndex(channels[1]);
+    menu.answer = "reveal";
+    pane->doContextMenuUserChannels(false);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(log); }));
+    Desktop::setOpener(QString());
+    const QUrl shown = QUrl::fromEncoded(fileBytes(log));
+    EXPECT_TRUE(shown.isLocalFile()) << fileBytes(log).toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(shown.path(QUrl::FullyEncoded).toLatin1()),
+              PathBytes::encode(picons.folder));
     FolderWalk::removeTree(picons.folder);
 }

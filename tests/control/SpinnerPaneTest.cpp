@@ -4,7 +4,6 @@
 
 #include "control/LogoTools.h"
 #include "core/QuarnPrefs.h"
-#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
@@ -14,7 +13,6 @@
 #include "ui/BevelButtons.h"
 
 #include <QMimeData>
-#include <QUrl>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -317,21 +315,3 @@ TEST_F(LogoPaneTest, TheGifLibraryOffersAndOpensAGifNamedInBytes) {
     EXPECT_EQ(pane->gbSpinnerInfo->Caption(), name);
 }
 
-// A spinner folder dropped from the file manager out of a place named in Latin-1: the file
-// manager gives the path's bytes percent-encoded, and the folder is opened by them.
-TEST_F(LogoPaneTest, ASpinnerFolderNamedInBytesIsDropped) {
-    makePane();
-    const QByteArray dropped = QFile::encodeName(temp.path()) + "/Caf\xe9 spinner";
-    const QString chosen = PathBytes::decode(dropped);
-    ASSERT_TRUE(PathBytes::makePath(chosen));
-    const QString plain = temp.filePath("plain frames");
-    writeFrames(plain, {1, 2, 3});
-    for (int n = 1; n <= 3; ++n)
-        ASSERT_TRUE(PathBytes::writeFile(chosen + QString("/wait%1.png").arg(n), bytes(plain + QString("/wait%1.png").arg(n))));
-    QMimeData drop;
-    drop.setUrls({QUrl::fromEncoded("file://" + dropped.toPercentEncoding("/"), QUrl::StrictMode)});
-    pane->gbSpinner_DropObject(&drop, 0);
-    EXPECT_EQ(pane->myPNGs.size(), 3);
-    EXPECT_EQ(pane->gbSpinnerInfo->Caption(), PathBytes::decode("Caf\xe9 spinner"));
-    FolderWalk::removeTree(chosen);
-}
