@@ -3,6 +3,7 @@
 
 #include "control/BootlogoModel.h"
 #include "control/SpinnerModel.h"
+#include "platform/sys/Charset.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Shell.h"
@@ -118,13 +119,16 @@ QString pictureToMvi(const Programs& p, const QImage& picture, const QString& ta
 QString mviToJpg(const Programs& p, const QString& mviFile, const QString& workFolder,
                  const QString& jpgFolder) {
     const QFileInfo mvi(mviFile);
-    const QString jpg = QDir(jpgFolder).filePath(BootlogoModel::jpgNameFor(mvi.fileName()));
+    // ffmpeg is given the picture's name: a byte of the MVI's name that is not UTF-8 (Latin-1)
+    // becomes the letter it stands for.
+    const QString jpg =
+        QDir(jpgFolder).filePath(BootlogoModel::jpgNameFor(Charset::keptBytesAsLatin1(mvi.fileName())));
     QFile::remove(jpg);
     QDir().mkpath(workFolder);
     // ffmpeg knows the stream by the suffix ".mpg"; the user's file keeps its name.
     const QString copy = QDir(workFolder).filePath(QStringLiteral("decode.mpg"));
     QFile::remove(copy);
-    if (!QFile::copy(mviFile, copy))
+    if (!FolderWalk::copyFile(mviFile, copy))
         return jpg;
     QStringList args = ffmpegStart();
     args << QStringLiteral("-i") << copy << QStringLiteral("-frames:v") << QStringLiteral("1") << jpg;

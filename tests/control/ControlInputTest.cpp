@@ -5,6 +5,7 @@
 
 #include "control/ConsoleSession.h"
 #include "control/FeedDownload.h"
+#include "control/LogoTools.h"
 #include "control/TelnetConsole.h"
 #include "control/wEditTelnetFastMenu.h"
 #include "control/wHTTPDownload.h"
@@ -627,6 +628,19 @@ TEST_F(LogoPaneTest, FilesNamedInBytesDroppedOnThePreviewsAreTaken) {
     delete data;
     EXPECT_EQ(pane->stBootlogoSourceImage->Text(), PathBytes::decode("caf\xe9 (640 X 480)"));
     EXPECT_EQ(Globals::state().BootlogoPic.size(), QSize(1280, 720));
+
+    // A boot logo file (MVI) named so is decoded and shown, named as the letters it stands for.
+    const QString mvi = temp.filePath("plain.mvi");
+    QImage white(720, 576, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_EQ(LogoTools::pictureToMvi(LogoTools::Programs::current(), white, mvi, temp.filePath("encode")), "");
+    ASSERT_TRUE(moveInto(mvi, place + "/Caf\xe9.mvi"));
+    option = true; // no question about putting it on the receiver
+    data = fileManagerDrop(place + "/Caf\xe9.mvi");
+    EXPECT_TRUE(drop(pane->cBootlogo, centre(pane->cBootlogo), data));
+    delete data;
+    settleLogos();
+    EXPECT_EQ(pane->stBootlogoSourceImage->Text(), QString::fromUtf8("Caf\xc3\xa9 (720 X 576)"));
 
     pane->tpControl->setValue(wControl::PageSpinner);
     const QString frames = temp.filePath("plain frames");
