@@ -1,7 +1,5 @@
 #include "platform/sys/FileNames.h"
 
-#include "platform/sys/PathBytes.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -22,7 +20,7 @@ QString freeName(const QString& folder, const QString& fileName, const QStringLi
     const QDir dir(folder);
     auto isFree = [&](const QString& name) {
         const QString path = dir.filePath(name);
-        return !PathBytes::exists(path) && !taken.contains(path);
+        return !QFileInfo::exists(path) && !taken.contains(path);
     };
     if (isFree(fileName))
         return dir.filePath(fileName);
