@@ -423,6 +423,14 @@ TEST_F(QuarnPrefsTest, BytesThatAreNotUtf8ComeBackAsThemselves) {
         EXPECT_EQ(PathBytes::encode(GetPref(QString("kept%1").arg(i), QString())), kept[i]) << i;
     EXPECT_EQ(GetPref("old", QString()), QString::fromUtf8("/hdd/Caf\xc3\xa9"));
     EXPECT_EQ(GetPref("lost", QString()), "/hdd/caf?");
+
+    // A folder of the computer named so is one that is there.
+    QTemporaryDir dir;
+    const QString folder = PathBytes::decode(QFile::encodeName(dir.path()) + "/caf\xe9");
+    ASSERT_TRUE(PathBytes::makePath(folder));
+    SetPref("folder", QFileInfo(folder));
+    EXPECT_EQ(PathBytes::encode(GetPref("folder", QFileInfo()).filePath()), PathBytes::encode(folder));
+    ::rmdir(PathBytes::encode(folder).constData());
 }
 
 // A file that is there but cannot be used opens an empty store, as a first start does, and is
