@@ -38,16 +38,6 @@ bool folderExists(const QString& folder) {
     return !folder.isEmpty() && PathBytes::isDir(folder);
 }
 
-// A copy that replaces the file at to in one step. Names are taken as the disk spells them:
-// a channel named in Latin-1 gets a picon under those bytes, in place of the one there.
-bool copyReplacing(const QString& from, const QString& to) {
-    QFile in;
-    if (!PathBytes::openForReading(in, from))
-        return false;
-    const QByteArray bytes = in.readAll();
-    return in.error() == QFileDevice::NoError && PathBytes::writeFile(to, bytes);
-}
-
 } // namespace
 
 // The reference of a row of lbAllServices or lbUserChannels (the entry's line as it stands).
@@ -259,7 +249,9 @@ void wBouquets::savePiconCopies(DropOnRowListbox* list, bool channelNames) {
                                  ? Globals::SafeFileName(list->Cell(i, 0)) + QStringLiteral(".png")
                                  : FolderWalk::toUpper(info.completeBaseName()) +
                                        (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
-        if (!copyReplacing(source, QDir::cleanPath(target) + QLatin1Char('/') + name))
+        // By the names' bytes: a channel named in Latin-1 gets a picon under those bytes, in
+        // place of the one there.
+        if (!Globals::CopyReplacing(source, QDir::cleanPath(target) + QLatin1Char('/') + name))
             failed = true;
     }
     if (failed)

@@ -3,6 +3,7 @@
 
 #include "control/BootlogoModel.h"
 #include "control/SpinnerModel.h"
+#include "core/GlobalsFiles.h"
 #include "platform/sys/Charset.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
@@ -47,16 +48,6 @@ QString argumentPath(const QString& file, const QString& scratch, const QString&
     const QString copy = QDir(scratch).filePath(plainName);
     PathBytes::remove(copy);
     return FolderWalk::copyFile(file, copy) ? copy : QString();
-}
-
-// Puts the file made under a plain name into the place of target, whose path may hold bytes no
-// argument can: written aside and renamed over it, so the old target stays until then.
-bool takeInto(const QString& made, const QString& target) {
-    QFile in;
-    if (!PathBytes::openForReading(in, made))
-        return false;
-    const QByteArray bytes = in.readAll();
-    return in.error() == QFileDevice::NoError && PathBytes::writeFile(target, bytes);
 }
 } // namespace
 
@@ -188,7 +179,7 @@ int reduceFramesTo8Bit(const Programs& p, const QString& folder) {
         const QString copy = g.left(g.size() - 4) + QStringLiteral("-fs8.png");
         if (!QFileInfo::exists(copy))
             continue;
-        if (g == frame ? replaceFile(copy, frame) : takeInto(copy, frame))
+        if (g == frame ? replaceFile(copy, frame) : Globals::CopyReplacing(copy, frame))
             ++reduced;
         else
             QFile::remove(copy);
@@ -234,7 +225,7 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
         QFile::remove(part);
         return r.ok() ? QStringLiteral("gifsicle wrote nothing.") : r.failure(p.gifsicle);
     }
-    if (!(plainTarget ? replaceFile(part, target) : takeInto(part, target))) {
+    if (!(plainTarget ? replaceFile(part, target) : Globals::CopyReplacing(part, target))) {
         QFile::remove(part);
         return QStringLiteral("The file could not be written: ") + target;
     }

@@ -148,6 +148,14 @@ bool DeleteQNL(const QString& path) {
     return FolderWalk::removeTree(path);
 }
 
+bool CopyReplacing(const QString& from, const QString& to) {
+    QFile in;
+    if (!PathBytes::openForReading(in, from))
+        return false;
+    const QByteArray bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && PathBytes::writeFile(to, bytes);
+}
+
 bool Equals(const QFileInfo& item, const QFileInfo& other) {
     const bool noItem = item.filePath().isEmpty();
     const bool noOther = other.filePath().isEmpty();

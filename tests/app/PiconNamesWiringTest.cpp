@@ -7,7 +7,7 @@
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
-#include <QBuffer>
+#include "support/PngBytes.h"
 #include <QImage>
 #include <QVariant>
 
@@ -19,11 +19,7 @@ TEST_F(PiconNamesWiring, TheHoverPreviewShowsAPiconOfAFolderNamedInBytes) {
     AppMainWindow::wMain();
     const QString folder = PathBytes::decode(QFile::encodeName(home.path()) + "/Picons \xdc");
     ASSERT_TRUE(PathBytes::makePath(folder));
-    QImage picon(220, 132, QImage::Format_ARGB32);
-    picon.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(picon.save(&buffer, "PNG"));
+    const QByteArray png = pngBytes({220, 132}, Qt::blue);
     const QString file = folder + "/1_0_1_6D66_437_1_C00000_0_0_0.png";
     ASSERT_TRUE(PathBytes::writeFile(file, png));
 

@@ -10,7 +10,7 @@
 #include "receiver/DreamboxHooks.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
-#include <QBuffer>
+#include "support/PngBytes.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -325,11 +325,7 @@ TEST_F(DreamboxBouquetsTest, ChannelIconFromAFolderNamedInBytes) {
     QTemporaryDir dir;
     const QString folder = PathBytes::decode(QFile::encodeName(dir.path()) + "/Picons \xdc");
     ASSERT_TRUE(PathBytes::makePath(folder));
-    QImage picon(220, 132, QImage::Format_ARGB32);
-    picon.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(picon.save(&buffer, "PNG"));
+    const QByteArray png = pngBytes({220, 132}, Qt::blue);
     ASSERT_TRUE(PathBytes::writeFile(folder + "/1_0_1_1_1_1_0_0_0_0.png", png));
     Globals::state().ExternalPiconFolder = folder;
     Globals::hooks().prefsControl = [](const QString& name) -> QVariant {
