@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "receiver/Bouquet.h"
+#include "receiver/GlobalsPicons.h"
 #include "ui/DropOnRowListbox.h"
 
 namespace AppPicons {
@@ -42,7 +43,8 @@ void install() {
         }
         const QVariantList fileAndName = argument.toList();
         if (fileAndName.size() == 2)
-            wPiconPreview::showPreview(QImage(fileAndName[0].toString()), fileAndName[1].toString());
+            wPiconPreview::showPreview(Globals::OpenPictureWithAlpha(fileAndName[0].toString()),
+                                       fileAndName[1].toString());
         return true;
     });
     Globals::hooks().piconEditorInit = [](const QString& reference, const QString& name) {

@@ -3,8 +3,9 @@
 #include <QList>
 #include <QString>
 
-// Playlists of a bouquet's live streams, as bytes: M3U for VLC and the '3D Player' list. The
-// addresses lose any receiver login on the way in.
+// Playlists of a bouquet's live streams, as bytes: M3U for VLC and the '3D Player' list, in
+// UTF-8 (a name's byte that the receiver keeps in Latin-1 as that letter). The addresses lose any
+// receiver login on the way in.
 namespace PlaylistExport {
 
 struct Entry {

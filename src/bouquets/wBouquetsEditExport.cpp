@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
@@ -14,6 +13,7 @@
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/Charset.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/FileDialogs.h"
@@ -105,7 +105,8 @@ QString wBouquets::BouquetChannelsText() const {
                    lbUserBouquet->Cell(lbUserBouquet->ListIndex(), 0) + QStringLiteral("\"\r");
     for (const auto& e : bouquet->Channels)
         text += (e->isMarker() ? QStringLiteral("\t") : QString()) + e->Name + QLatin1Char('\r');
-    return text;
+    // A text to read: a byte of a name kept in Latin-1 is that letter.
+    return Charset::keptBytesAsLatin1(text);
 }
 
 void wBouquets::ExportBouquetChannelsAsTextFile(bool toClipboard) {
@@ -125,9 +126,9 @@ void wBouquets::ExportBouquetChannelsAsTextFile(bool toClipboard) {
                                : FileDialogs::getSaveFileName(sheetParent(), prompt, suggested);
     if (chosen.isEmpty())
         return;
-    // UTF-8 keeps every name, also those no single-byte encoding holds.
-    QSaveFile file(chosen);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    // UTF-8 keeps every name, also those no single-byte encoding holds. The file's own name is
+    // the bouquet's, in its own bytes where Qt cannot spell them.
+    if (!PathBytes::writeFile(chosen, text.toUtf8())) {
         Beep::beep();
         return;
     }

@@ -108,7 +108,7 @@ QStringList wBouquets::piconDragFiles(const QStringList& references) const {
             continue;
         const QFileInfo info(source);
         const QString target =
-            QDir(folder).filePath(info.completeBaseName().toUpper() + QLatin1Char('.') + info.suffix());
+            QDir(folder).filePath(FolderWalk::toUpper(info.completeBaseName()) + QLatin1Char('.') + info.suffix());
         if (PathBytes::exists(target) || FolderWalk::copyFile(source, target))
             if (!files.contains(target))
                 files << target;
@@ -343,13 +343,14 @@ void wBouquets::lbAllServices_DropObject(const QMimeData* item, int, bool, DropO
     if (items.isEmpty())
         return;
     const QFileInfo first(items.first());
-    if (first.isDir()) {
-        const QDir dir(first.absoluteFilePath());
+    // A folder named in Latin-1 (a backup of a PC tool) is looked into by its bytes.
+    if (PathBytes::isDir(items.first())) {
+        const QString dir = first.absoluteFilePath();
         QString found;
         for (const char* name : {"lamedb", "services"})
-            for (const QString& entry : dir.entryList(QDir::Files))
+            for (const QString& entry : FolderWalk::files(dir))
                 if (found.isEmpty() && entry.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    found = dir.filePath(entry);
+                    found = dir + QLatin1Char('/') + entry;
         if (found.isEmpty())
             showSheet(L::kLamedbOrServicesNotFound());
         else
@@ -527,7 +528,7 @@ void wBouquets::lbUserBouquet_DropObject(const QMimeData* item, int row, bool, D
     if (DragItem::FolderItemAvailable(item)) {
         const QStringList items = DragItem::FolderItems(item);
         const QFileInfo first(items.value(0));
-        if (first.isDir()) {
+        if (PathBytes::isDir(items.value(0))) {
             BouquetsModule::OpenSettingsFolder(first.absoluteFilePath(), optionKey());
             showInfo(L::kDisplaySettings());
             UpdateAllServicesListbox();

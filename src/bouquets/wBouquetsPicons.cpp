@@ -13,6 +13,8 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
@@ -33,7 +35,7 @@ bool piconTag(const QString& tag, const char* name) {
 }
 
 bool folderExists(const QString& folder) {
-    return !folder.isEmpty() && QFileInfo(folder).isDir();
+    return !folder.isEmpty() && PathBytes::isDir(folder);
 }
 
 } // namespace
@@ -69,7 +71,7 @@ void wBouquets::deleteSelectedPicons(DropOnRowListbox* list) {
         const QString ref = rowReference(list, i);
         // Several rows can name one file: the first deletes it, the others find none.
         if (picons->PiconExists(ref))
-            QFile::remove(picons->piconFile(ref));
+            PathBytes::remove(picons->piconFile(ref));
     }
     picons->UpdatePiconList();
 }
@@ -194,7 +196,8 @@ void wBouquets::piconMenu(DropOnRowListbox* list, bool atTop) {
             if (picons->PiconExists(ref) || !picons->OtherPiconExists(ref))
                 continue;
             const QString source = Globals::getPiconFile(ref, picons->otherPiconFolder(), false);
-            if (!source.isEmpty() && QFile::copy(source, QDir(folder).filePath(QFileInfo(source).fileName())))
+            if (!source.isEmpty() &&
+                FolderWalk::copyFile(source, folder + QLatin1Char('/') + source.section(QLatin1Char('/'), -1)))
                 copied = true;
         }
         if (copied)
@@ -234,6 +237,7 @@ void wBouquets::savePiconCopies(DropOnRowListbox* list, bool channelNames) {
     if (target.isEmpty())
         return;
     const QString folder = piconEditor() ? piconEditor()->piconFolder() : QString();
+    bool failed = false;
     for (int i = 0; i < list->ListCount(); ++i) {
         if (!list->Selected(i))
             continue;
@@ -243,9 +247,13 @@ void wBouquets::savePiconCopies(DropOnRowListbox* list, bool channelNames) {
         const QFileInfo info(source);
         const QString name = channelNames
                                  ? Globals::SafeFileName(list->Cell(i, 0)) + QStringLiteral(".png")
-                                 : info.completeBaseName().toUpper() + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
-        const QString copy = QDir(target).filePath(name);
-        QFile::remove(copy);
-        QFile::copy(source, copy);
+                                 : FolderWalk::toUpper(info.completeBaseName()) +
+                                       (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+        // By the names' bytes: a channel named in Latin-1 gets a picon under those bytes, in
+        // place of the one there.
+        if (!Globals::CopyReplacing(source, QDir::cleanPath(target) + QLatin1Char('/') + name))
+            failed = true;
     }
+    if (failed)
+        Beep::beep();
 }

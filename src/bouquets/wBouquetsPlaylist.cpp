@@ -5,13 +5,13 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSaveFile>
 #include <atomic>
 
 #include "bouquets/PlaylistExport.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
@@ -87,10 +87,10 @@ void wBouquets::exportPlaylist(bool threeD) {
             Globals::CloseInfoWindow();
             for (qsizetype i = 0; i < entries.size() && i < addresses.size(); ++i)
                 entries[i].address = addresses.at(i);
-            QSaveFile out(file);
+            // The proposed name is the bouquet's, in its own bytes where Qt cannot spell them.
             const QByteArray bytes =
                 threeD ? PlaylistExport::threeDPlayer(entries, lastRowIsEntry) : PlaylistExport::m3u(entries);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+            if (!PathBytes::writeFile(file, bytes)) {
                 Beep::beep();
                 return;
             }

@@ -21,8 +21,10 @@
 #include "core/GlobalsParse.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -42,8 +44,8 @@ namespace {
 QPointer<wEditFile> g_editFile;
 
 QByteArray readFileBytes(const QString& path, bool* ok) {
-    QFile f(path);
-    *ok = f.open(QIODevice::ReadOnly);
+    QFile f;
+    *ok = PathBytes::openForReading(f, path);
     return *ok ? f.readAll() : QByteArray();
 }
 } // namespace
@@ -267,9 +269,10 @@ void wEditFile::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void wEditFile::dropEvent(QDropEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile())
-        dropFile(urls.first().toLocalFile());
+    // By the path's bytes: a file in a folder named in Latin-1 is read too.
+    const QStringList paths = DragItem::FolderItems(e->mimeData());
+    if (!paths.isEmpty())
+        dropFile(paths.first());
 }
 
 void wEditFile::bbEdit_Action() {

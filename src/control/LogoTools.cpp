@@ -3,6 +3,10 @@
 
 #include "control/BootlogoModel.h"
 #include "control/SpinnerModel.h"
+#include "core/GlobalsFiles.h"
+#include "platform/sys/Charset.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Shell.h"
 #include "receiver/GlobalsPrograms.h"
 
@@ -10,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -26,6 +31,23 @@ QStringList ffmpegStart() {
 
 QString partName(const QString& target) {
     return target + QStringLiteral(".part");
+}
+
+// The frames of a folder in playing order, by the names the disk gives them (a frame named in
+// Latin-1 is one of them).
+QStringList framesIn(const QString& folder) {
+    return SpinnerModel::orderedFrames(FolderWalk::files(folder, false));
+}
+
+// A path for a program's argument list, which cannot carry a byte that is not UTF-8: a file whose
+// path holds one is handed over as a copy under a plain name in scratch; empty when that copy
+// cannot be made.
+QString argumentPath(const QString& file, const QString& scratch, const QString& plainName) {
+    if (!PathBytes::holdsKeptBytes(file))
+        return file;
+    const QString copy = QDir(scratch).filePath(plainName);
+    PathBytes::remove(copy);
+    return FolderWalk::copyFile(file, copy) ? copy : QString();
 }
 } // namespace
 
@@ -57,7 +79,7 @@ Run run(const QString& program, const QStringList& args, int timeoutMs) {
 }
 
 bool replaceFile(const QString& file, const QString& target) {
-    return std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) == 0;
+    return std::rename(PathBytes::encode(file).constData(), PathBytes::encode(target).constData()) == 0;
 }
 
 QString pictureToMvi(const Programs& p, const QImage& picture, const QString& target,
@@ -88,13 +110,16 @@ QString pictureToMvi(const Programs& p, const QImage& picture, const QString& ta
 QString mviToJpg(const Programs& p, const QString& mviFile, const QString& workFolder,
                  const QString& jpgFolder) {
     const QFileInfo mvi(mviFile);
-    const QString jpg = QDir(jpgFolder).filePath(BootlogoModel::jpgNameFor(mvi.fileName()));
+    // ffmpeg is given the picture's name: a byte of the MVI's name that is not UTF-8 (Latin-1)
+    // becomes the letter it stands for.
+    const QString jpg =
+        QDir(jpgFolder).filePath(BootlogoModel::jpgNameFor(Charset::keptBytesAsLatin1(mvi.fileName())));
     QFile::remove(jpg);
     QDir().mkpath(workFolder);
     // ffmpeg knows the stream by the suffix ".mpg"; the user's file keeps its name.
     const QString copy = QDir(workFolder).filePath(QStringLiteral("decode.mpg"));
     QFile::remove(copy);
-    if (!QFile::copy(mviFile, copy))
+    if (!FolderWalk::copyFile(mviFile, copy))
         return jpg;
     QStringList args = ffmpegStart();
     args << QStringLiteral("-i") << copy << QStringLiteral("-frames:v") << QStringLiteral("1") << jpg;
@@ -125,35 +150,49 @@ QString gifToFrames(const Programs& p, const QString& gif, const QString& folder
 }
 
 int reduceFramesTo8Bit(const Programs& p, const QString& folder) {
-    const QStringList frames = SpinnerModel::orderedFrames(QDir(folder).entryList(QDir::Files));
+    const QStringList frames = framesIn(folder);
     if (frames.isEmpty() || !Shell::programFound(p.pngquant))
         return 0;
+    // Frames whose names pngquant cannot be given go as plain copies.
+    QTemporaryDir scratch;
+    QStringList given;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QString frame = folder + QLatin1Char('/') + frames.at(i);
+        given << (scratch.isValid() ? argumentPath(frame, scratch.path(), QStringLiteral("frame%1.png").arg(i))
+                                    : (PathBytes::holdsKeptBytes(frame) ? QString() : frame));
+    }
+    QStringList arguments{QStringLiteral("--force"), QStringLiteral("--")};
+    for (const QString& g : given)
+        if (!g.isEmpty())
+            arguments << g;
     Shell sh;
     sh.mode = Shell::Mode::Synchronous;
     sh.timeoutMs = kConvertMs;
-    sh.workingDirectory = folder;
     // pngquant writes "<name>-fs8.png" beside each frame it could reduce.
-    sh.execute(p.pngquant, QStringList{QStringLiteral("--force"), QStringLiteral("--")} + frames);
+    sh.execute(p.pngquant, arguments);
     int reduced = 0;
-    for (const QString& f : frames) {
-        const QString frame = QDir(folder).filePath(f);
-        const QString copy = frame.left(frame.size() - 4) + QStringLiteral("-fs8.png");
-        if (QFileInfo::exists(copy)) {
-            if (replaceFile(copy, frame))
-                ++reduced;
-            else
-                QFile::remove(copy);
-        }
+    for (int i = 0; i < frames.size(); ++i) {
+        const QString& g = given.at(i);
+        if (g.isEmpty())
+            continue;
+        const QString frame = folder + QLatin1Char('/') + frames.at(i);
+        const QString copy = g.left(g.size() - 4) + QStringLiteral("-fs8.png");
+        if (!QFileInfo::exists(copy))
+            continue;
+        if (g == frame ? replaceFile(copy, frame) : Globals::CopyReplacing(copy, frame))
+            ++reduced;
+        else
+            QFile::remove(copy);
     }
     return reduced;
 }
 
 QString framesToGif(const Programs& p, const QString& folder, const QString& workFolder,
                     const QString& target) {
-    const QStringList frames = SpinnerModel::orderedFrames(QDir(folder).entryList(QDir::Files));
+    const QStringList frames = framesIn(folder);
     if (frames.isEmpty())
         return QStringLiteral("The spinner has no frames.");
-    QDir(workFolder).removeRecursively();
+    FolderWalk::removeTree(workFolder);
     QDir().mkpath(workFolder);
     const int highest = SpinnerModel::frameNumber(frames.last());
     QStringList gifs;
@@ -162,15 +201,20 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
             QDir(workFolder).filePath(SpinnerModel::exportName(SpinnerModel::frameNumber(f), highest));
         if (gifs.contains(gif))
             continue; // two files of one frame number: the first is the frame
+        const QString png = argumentPath(folder + QLatin1Char('/') + f, workFolder, QStringLiteral("frame.png"));
+        if (png.isEmpty())
+            return QStringLiteral("No GIF was made of ") + f;
         // The coder prefixes keep ImageMagick from reading anything else into the names.
-        const Run r =
-            run(p.convert, {QStringLiteral("png:") + QDir(folder).filePath(f), QStringLiteral("gif:") + gif},
-                kConvertMs);
+        const Run r = run(p.convert, {QStringLiteral("png:") + png, QStringLiteral("gif:") + gif}, kConvertMs);
         if (!r.ok() || !QFileInfo::exists(gif))
             return r.ok() ? QStringLiteral("No GIF was made of ") + f : r.failure(p.convert);
         gifs << gif;
     }
-    const QString part = partName(target);
+    QFile::remove(QDir(workFolder).filePath(QStringLiteral("frame.png")));
+    // gifsicle writes beside the target, or in the work folder where the target's name is one no
+    // argument can carry.
+    const bool plainTarget = !PathBytes::holdsKeptBytes(target);
+    const QString part = plainTarget ? partName(target) : QDir(workFolder).filePath(QStringLiteral("spinner.gif"));
     QFile::remove(part);
     const Run r =
         run(p.gifsicle,
@@ -181,10 +225,11 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
         QFile::remove(part);
         return r.ok() ? QStringLiteral("gifsicle wrote nothing.") : r.failure(p.gifsicle);
     }
-    if (!replaceFile(part, target)) {
+    if (!(plainTarget ? replaceFile(part, target) : Globals::CopyReplacing(part, target))) {
         QFile::remove(part);
         return QStringLiteral("The file could not be written: ") + target;
     }
+    QFile::remove(part);
     return QString();
 }
 

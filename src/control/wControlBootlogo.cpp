@@ -11,7 +11,9 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/GroupBox.h"
@@ -64,7 +66,10 @@ void wControl::takeBootlogoSource(const QImage& picture, const QString& label) {
 }
 
 void wControl::OpenBootLogoImage(const QString& file) {
-    QImageReader reader(file);
+    // Read through its bytes: a picture named in Latin-1 opens too.
+    QFile device;
+    PathBytes::openForReading(device, file);
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
     const QString name = QFileInfo(file).fileName();
@@ -143,10 +148,10 @@ void wControl::gbBootlogoPreview_Open() {
 void wControl::gbBootlogoPreview_DropObject(const QMimeData* item, int) {
     if (!item)
         return;
-    const QList<QUrl> urls = item->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+    const QStringList paths = DragItem::FolderItems(item);
+    if (!paths.isEmpty()) {
         Globals::BringMyAppInFront(true);
-        const QString file = urls.first().toLocalFile();
+        const QString file = paths.first();
         if (!isMviFile(file))
             OpenBootLogoImage(file);
         return;

@@ -15,6 +15,7 @@
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "receiver/Dreambox.h"
@@ -230,7 +231,7 @@ void wControl::DownloadBootlogoFromBox(const QString& name) {
 }
 
 void wControl::UploadMviFileToBox(const QString& file) {
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
+    if (file.isEmpty() || !PathBytes::isFile(file)) {
         tellUser(QStringLiteral("Error converting logo!"));
         return;
     }

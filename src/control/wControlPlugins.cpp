@@ -22,6 +22,7 @@
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
@@ -60,9 +61,10 @@ QStringList packageFiles(const QMimeData* item) {
     QStringList files;
     if (!item)
         return files;
-    for (const QUrl& url : item->urls())
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".ipk"), Qt::CaseInsensitive))
-            files << url.toLocalFile();
+    // By the paths' bytes: a package in a folder named in Latin-1 is sent from there.
+    for (const QString& path : DragItem::FolderItems(item))
+        if (path.endsWith(QStringLiteral(".ipk"), Qt::CaseInsensitive))
+            files << path;
     return files;
 }
 

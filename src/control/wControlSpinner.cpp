@@ -21,6 +21,7 @@
 #include "platform/sys/Paths.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -85,12 +86,12 @@ bool copyFolder(const QString& from, const QString& to) {
 bool swapFolderIn(const QString& folder, const QString& target) {
     const QString old = target + QStringLiteral(".old");
     FolderWalk::removeTree(old);
-    const bool hadOld = QFileInfo::exists(target);
-    if (hadOld && !QDir().rename(target, old))
+    const bool hadOld = PathBytes::exists(target);
+    if (hadOld && !LogoTools::replaceFile(target, old))
         return false;
-    if (!QDir().rename(folder, target)) {
+    if (!LogoTools::replaceFile(folder, target)) {
         if (hadOld)
-            QDir().rename(old, target);
+            LogoTools::replaceFile(old, target);
         return false;
     }
     FolderWalk::removeTree(old);
@@ -132,7 +133,6 @@ void wControl::DropSpinnerFolder(const QString& folder) {
     spinnerCount = 0;
     spinnerPlaybackTimer->setMode(Timer::ModeOff);
     myPNGs.clear();
-    const QDir dir(folder);
     for (const QString& name : SpinnerModel::orderedFrames(FolderWalk::files(folder, false))) {
         QFile file;
         QPixmap frame;
@@ -155,7 +155,12 @@ void wControl::DropSpinnerFolder(const QString& folder) {
     Event_Resizing();
     cSpinnerPreview->update();
     lGifSize->setText(QStringLiteral("%1x%2px").arg(size.width()).arg(size.height()));
-    lGifCount->setText(QString::number(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()));
+    // Every entry, by the names the disk gives them (a Latin-1 one counts too); no hidden ones.
+    qsizetype entries = 0;
+    for (const QString& name : PathBytes::list(folder))
+        if (!name.startsWith(QLatin1Char('.')))
+            ++entries;
+    lGifCount->setText(QString::number(entries));
     cSpinnerInfo->show();
     bbSaveSpinner->setEnabled(true);
     bbUploadSpinner->setEnabled(true);
@@ -187,7 +192,18 @@ void wControl::openSpinnerFolderCopy(const QString& folder) {
 }
 
 void wControl::OpenAnimGif(const QString& file) {
-    if (!QMovie(file).isValid()) {
+    // ffmpeg is given the GIF's name, and its argument list cannot carry a byte that is not
+    // UTF-8: a GIF named so (from a PC tool, in Latin-1) goes as a copy under a plain name.
+    QString gif = file;
+    if (PathBytes::holdsKeptBytes(file)) {
+        const QString folder = spinnerTempPath(QStringLiteral("opened"));
+        QDir().mkpath(folder);
+        gif = QDir(folder).filePath(QStringLiteral("spinner.gif"));
+        PathBytes::remove(gif);
+        if (!FolderWalk::copyFile(file, gif))
+            gif.clear();
+    }
+    if (gif.isEmpty() || !QMovie(gif).isValid()) {
         resetSpinnerTab();
         return;
     }
@@ -200,7 +216,7 @@ void wControl::OpenAnimGif(const QString& file) {
     };
     ToolJobs::run(
         this,
-        [programs, file, frames, eightBit] {
+        [programs, file = gif, frames, eightBit] {
             Result r;
             const QString rate = LogoTools::gifRate(programs, file, &r.report);
             FolderWalk::removeTree(frames);
@@ -235,7 +251,7 @@ void wControl::OpenAnimGifDialog() {
 
 void wControl::DoGifLibrary() {
     const QString prompt = QStringLiteral("Choose Anim Gif Folder...");
-    if (GifLibraryFolder.isEmpty() || !QFileInfo(GifLibraryFolder).isDir()) {
+    if (GifLibraryFolder.isEmpty() || !PathBytes::isDir(GifLibraryFolder)) {
         GifLibraryFolder = ControlDialogs::chooseFolder(mainWindow(), prompt, documentsFolder());
         if (GifLibraryFolder.isEmpty())
             return;
@@ -243,15 +259,20 @@ void wControl::DoGifLibrary() {
     QMenu menu(this);
     menu.addAction(prompt)->setData(QStringLiteral("ChooseFolder"));
     Globals::AppendSeparator(&menu);
-    const QDir dir(GifLibraryFolder);
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+    // The library's GIFs by the names the disk gives them, each read through its bytes: a GIF
+    // named in Latin-1 is offered and opens like any other.
+    for (const QString& name : FolderWalk::files(GifLibraryFolder, false)) {
         if (QFileInfo(name).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) != 0)
             continue;
-        QImageReader reader(dir.filePath(name));
+        const QString path = GifLibraryFolder + QLatin1Char('/') + name;
+        QFile file;
+        if (!PathBytes::openForReading(file, path))
+            continue;
+        QImageReader reader(&file);
         const QImage icon = reader.read();
         if (icon.isNull())
             continue;
-        menu.addAction(QIcon(QPixmap::fromImage(icon)), name)->setData(dir.filePath(name));
+        menu.addAction(QIcon(QPixmap::fromImage(icon)), name)->setData(path);
     }
     const QAction* chosen = ControlDialogs::chooseMenuItem(&menu, false);
     if (!chosen)
@@ -284,10 +305,10 @@ void wControl::gbSpinner_Open() {
 void wControl::gbSpinner_DropObject(const QMimeData* item, int) {
     if (!item)
         return;
-    const QList<QUrl> urls = item->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile()) {
-        const QString path = urls.first().toLocalFile();
-        if (QFileInfo(path).isDir()) {
+    const QStringList paths = DragItem::FolderItems(item);
+    if (!paths.isEmpty()) {
+        const QString path = paths.first();
+        if (PathBytes::isDir(path)) {
             openSpinnerFolderCopy(path);
         } else {
             Globals::WriteToDebugWindow(QStringLiteral("GIF file dropped to Spinner-Tool: ") +
@@ -539,7 +560,7 @@ void wControl::SaveSpinnerFolder() {
     // The copy is made beside the target first; the old folder goes once the new one stands.
     const QString part = target + QStringLiteral(".part");
     FolderWalk::removeTree(part);
-    if (!copyFolder(SpinnerFolder, part) || (QFileInfo(target).isFile() && !QFile::remove(target)) ||
+    if (!copyFolder(SpinnerFolder, part) || (PathBytes::isFile(target) && !PathBytes::remove(target)) ||
         !swapFolderIn(part, target)) {
         FolderWalk::removeTree(part);
         tellUser(QStringLiteral("The spinner could not be saved to ") + target);

@@ -5,6 +5,7 @@
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -147,6 +148,14 @@ bool DeleteQNL(const QString& path) {
     return FolderWalk::removeTree(path);
 }
 
+bool CopyReplacing(const QString& from, const QString& to) {
+    QFile in;
+    if (!PathBytes::openForReading(in, from))
+        return false;
+    const QByteArray bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && PathBytes::writeFile(to, bytes);
+}
+
 bool Equals(const QFileInfo& item, const QFileInfo& other) {
     const bool noItem = item.filePath().isEmpty();
     const bool noOther = other.filePath().isEmpty();
@@ -180,8 +189,8 @@ bool isPictureFileQNL(const QString& path) {
 }
 
 QString getTextFromFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!PathBytes::openForReading(f, path))
         return QString();
     return QString::fromUtf8(f.readAll());
 }

@@ -45,6 +45,9 @@ QString UnixPathQNL(const QString& path);
 // bytes included; true when nothing of it stays (also when there was nothing).
 bool DeleteDirectory(const QString& path);
 bool DeleteQNL(const QString& path);
+// A copy of from that takes the place of the file at to in one step (written aside, then
+// renamed over it): the old file stays until the copy is whole. Names in any bytes.
+bool CopyReplacing(const QString& from, const QString& to);
 // Same item: both none, or the same name (letter case ignored) in the same folder.
 bool Equals(const QFileInfo& item, const QFileInfo& other);
 // Free bytes on the item's file system; 0 when unknown.

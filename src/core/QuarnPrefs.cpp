@@ -523,7 +523,9 @@ QString ParsePrefData(const QString& key) {
     qsizetype from = 0, end = 0;
     if (!prefValueRange(state().PrefData, key, from, end))
         return kNotFoundString();
-    return QString::fromUtf8(state().PrefData.mid(from, end - from));
+    // Stored as PathBytes keeps text: a receiver folder named in Latin-1 (an FTP favourite) comes
+    // back as the same bytes; a value written as plain UTF-8 before reads as it did.
+    return PathBytes::decode(state().PrefData.mid(from, end - from));
 }
 
 QString doGetPref(const QString& key) {
@@ -534,7 +536,7 @@ QString doGetPref(const QString& key) {
 void doSetPref(const QString& key, const QString& text) {
     QMutexLocker lock(&g_mutex);
     QByteArray& data = state().PrefData;
-    const QByteArray value = escapeValue(text.toUtf8());
+    const QByteArray value = escapeValue(PathBytes::encode(text));
     qsizetype from = 0, end = 0;
     if (prefValueRange(data, key, from, end)) {
         data.replace(from, end - from, value);
@@ -675,7 +677,7 @@ QFileInfo GetPref(const QString& key, const QFileInfo& defaultValue) {
     if (isSentinel(s))
         return defaultValue;
     const QFileInfo fi(s);
-    if (s.isEmpty() || !fi.isAbsolute() || !(fi.exists() || QFileInfo(fi.absolutePath()).isDir()))
+    if (s.isEmpty() || !fi.isAbsolute() || !(PathBytes::exists(s) || PathBytes::isDir(fi.absolutePath())))
         return QFileInfo();
     return fi;
 }

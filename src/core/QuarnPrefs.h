@@ -20,7 +20,7 @@ namespace QuarnPrefs {
 
 struct State {
     QString PrefFile;    // full path of the preference file; set by InitPrefFile
-    QByteArray PrefData; // the preference text (UTF-8)
+    QByteArray PrefData; // the preference text (UTF-8; bytes PathBytes keeps stay as they are)
     bool CryptPref = false;
     // The cipher key. Not stored in the file it protects: it comes with the build and may be
     // replaced through the environment variable VELTRANO_PREF_KEY.

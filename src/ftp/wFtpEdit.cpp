@@ -18,10 +18,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QSaveFile>
 
 wFtpEdit::wFtpEdit(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent), m_pane(pane) {
     setObjectName("wFtpEdit");
@@ -188,10 +186,11 @@ void wFtpEdit::ccOkCancel1_CancelAction() {
 }
 
 bool wFtpEdit::doSave(const QString& file) {
-    QSaveFile out(file);
-    const QByteArray bytes = m_format.encode(efEditText->Text());
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        tell(QStringLiteral("%1 could not be written.").arg(file));
+    // The proposed name is the receiver's: written under its own bytes, also where Qt cannot
+    // spell them.
+    QString why;
+    if (!PathBytes::writeFile(file, m_format.encode(efEditText->Text()), &why)) {
+        tell(QStringLiteral("%1 could not be written: %2").arg(file, why));
         return false;
     }
     SaveFile = file;
@@ -199,19 +198,9 @@ bool wFtpEdit::doSave(const QString& file) {
 }
 
 void wFtpEdit::doSaveAs() {
-    // Opened, not run: the program goes on while the dialog is up.
-    auto* dialog = new QFileDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setWindowModality(Qt::WindowModal);
-    FileDialogs::prepare(*dialog, myFile.isEmpty() ? QString() : QFileInfo(myFile).fileName());
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
-        FileDialogs::remember(file);
-        if (!file.isEmpty())
-            doSave(file);
-    });
-    dialog->open();
+    // A sheet that does not wait: the program goes on while the dialog is up.
+    FileDialogs::openSaveFileName(this, QString(), myFile.isEmpty() ? QString() : QFileInfo(myFile).fileName(),
+                                  [this](const QString& file) { doSave(file); });
 }
 
 void wFtpEdit::closeEvent(QCloseEvent* e) {

@@ -21,7 +21,9 @@
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
@@ -292,8 +294,8 @@ QString wIPtvImportExport::getHtmlText() const {
 }
 
 bool wIPtvImportExport::DoOpenFile(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (PathBytes::isDir(path) || !PathBytes::openForReading(file, path)) {
         Beep::beep();
         return false;
     }
@@ -417,7 +419,7 @@ void wIPtvImportExport::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void wIPtvImportExport::dropEvent(QDropEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile())
-        DoOpenFile(urls.first().toLocalFile());
+    const QStringList paths = DragItem::FolderItems(e->mimeData());
+    if (!paths.isEmpty())
+        DoOpenFile(paths.first());
 }

@@ -14,6 +14,7 @@
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -510,10 +511,10 @@ void wIptvEdit::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void wIptvEdit::dropEvent(QDropEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
+    const QStringList paths = DragItem::FolderItems(e->mimeData());
+    if (paths.isEmpty())
         return;
-    const QString path = urls.first().toLocalFile();
+    const QString path = paths.first();
     auto* viewer = new wEditFieldOnly(this);
     viewer->AddText(Globals::getTextFromFile(path), QFileInfo(path).fileName());
     viewer->show();

@@ -313,7 +313,7 @@ QImage CurrentChannelIcon(const QString& reference) {
     const QString folder = Globals::getPiconFolder();
     if (!folder.isEmpty()) {
         const QString file = Globals::getPiconFile(ref, folder, false);
-        return file.isEmpty() ? QImage() : QImage(file);
+        return file.isEmpty() ? QImage() : Globals::OpenPictureWithAlpha(file);
     }
     QImage picture(100, 60, QImage::Format_ARGB32);
     picture.fill(Qt::white);

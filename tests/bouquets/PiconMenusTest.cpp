@@ -6,6 +6,9 @@
 #include "ChannelViewsSupport.h"
 #include "core/GlobalsFiles.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/Desktop.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPicons.h"
 #include "ui/PiconEditorLink.h"
 
@@ -252,4 +255,95 @@ TEST_F(PiconMenus, CheckAndDeleteSelectedPicons) {
     EXPECT_FALSE(QFile::exists(localPicon(ref)));
     EXPECT_EQ(picons.listUpdates, 1);
     EXPECT_FALSE(pane->CheckPiconSelected(pane->lbUserChannels));
+}
+
+namespace {
+
+// The names of a folder as the disk spells them, in bytes.
+QList<QByteArray> bytesNamesIn(const QString& folder) {
+    QList<QByteArray> out;
+    for (const QString& name : PathBytes::list(folder))
+        out << PathBytes::encode(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QByteArray contentAt(const QString& path) {
+    QFile f;
+    return PathBytes::openForReading(f, path) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// Channel names become picon names as the receiver spells them (a Latin-1 byte kept, a quote or
+// a line break made safe); a picon of that name already there is replaced, none is made beside.
+TEST_F(PiconMenus, ChannelNamePiconsKeepTheChannelsBytes) {
+    const QList<int> channels = channelRows();
+    const QString ref = pane->entryReference(channels[0]);
+    writeTestFile(localPicon(ref), "picon");
+    const QString chosen = tmp.filePath("named");
+    QDir().mkpath(chosen);
+    wBouquets::hooks().chooseFolder = [&](const QString&) { return chosen; };
+    const struct {
+        QByteArray channel, file;
+    } rows[] = {
+        {"Caf\xe9", "Caf\xe9.png"},
+        {"Die \"Eins\"", "Die -Eins-.png"},
+        {"Zwei\nZeilen", "ZweiZeilen.png"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.channel.toStdString());
+        const QString target = PathBytes::decode(QFile::encodeName(chosen) + '/' + r.file);
+        ASSERT_TRUE(PathBytes::writeFile(target, "old"));
+        pane->lbUserChannels->setCell(channels[0], 0, PathBytes::decode(r.channel));
+        selectRows(pane->lbUserChannels, {channels[0]});
+        menu.answer = "SaveAsChannelName";
+        pane->doContextMenuUserChannels(false);
+        EXPECT_TRUE(menu.enabled().contains("SaveAsChannelName"));
+        EXPECT_EQ(contentAt(target), "picon");
+        EXPECT_EQ(bytesNamesIn(chosen), QList<QByteArray>{r.file});
+        PathBytes::remove(target);
+    }
+}
+
+// A picon folder named in Latin-1: its picons are deleted and its gaps filled like any other's.
+TEST_F(PiconMenus, APiconFolderNamedInBytesIsWorkedOn) {
+    picons.folder = PathBytes::decode(QFile::encodeName(tmp.path()) + "/Picons \xdc");
+    ASSERT_TRUE(PathBytes::makePath(picons.folder));
+    const QList<int> channels = channelRows();
+    const QString first = pane->entryReference(channels[0]);
+    const QString second = pane->entryReference(channels[1]);
+    ASSERT_TRUE(PathBytes::writeFile(localPicon(first), "mine"));
+    writeTestFile(picons.other + "/" + Globals::PiconStoredName(second), "other");
+
+    selectRows(pane->lbUserChannels, {channels[0], channels[1]});
+    menu.answer = "GetMissingPicons";
+    pane->doContextMenuUserChannels(false);
+    EXPECT_TRUE(menu.enabled().contains("GetMissingPicons"));
+    EXPECT_EQ(contentAt(localPicon(second)), "other");
+    EXPECT_EQ(contentAt(localPicon(first)), "mine");
+
+    answerYes = true;
+    selectRows(pane->lbUserChannels, {channels[0]});
+    pane->DeleteSelectedPiconsBouquetChannels();
+    EXPECT_FALSE(PathBytes::exists(localPicon(first)));
+    EXPECT_TRUE(PathBytes::exists(localPicon(second)));
+
+    // The file manager is shown the folder by its address, which carries the folder's bytes.
+    const QString log = tmp.filePath("revealed");
+    const QString opener = tmp.filePath("opener.sh");
+    writeTestFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + log.toUtf8() + ".part\" && mv \"" + log.toUtf8() +
+                              ".part\" \"" + log.toUtf8() + "\"\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Desktop::setOpener(opener);
+    pane->lbUserChannels->setListIndex(channels[1]);
+    menu.answer = "reveal";
+    pane->doContextMenuUserChannels(false);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(log); }));
+    Desktop::setOpener(QString());
+    const QUrl shown = QUrl::fromEncoded(fileBytes(log));
+    EXPECT_TRUE(shown.isLocalFile()) << fileBytes(log).toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(shown.path(QUrl::FullyEncoded).toLatin1()),
+              PathBytes::encode(picons.folder));
+    FolderWalk::removeTree(picons.folder);
 }

@@ -5,6 +5,7 @@
 
 #include "control/ConsoleSession.h"
 #include "control/FeedDownload.h"
+#include "control/LogoTools.h"
 #include "control/TelnetConsole.h"
 #include "control/wEditTelnetFastMenu.h"
 #include "control/wHTTPDownload.h"
@@ -13,6 +14,8 @@
 #include "control/wQuickControll.h"
 #include "control/wSecretTelnet.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -600,4 +603,53 @@ TEST_F(LogoPaneTest, FilesDroppedOnThePreviewsAreTaken) {
     delete data;
     ASSERT_TRUE(waitUntil([&] { return pane->myPNGs.size() == 3; }));
     EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "Dropped spinner");
+}
+
+// The same from a place named in Latin-1: the file manager gives the paths' bytes
+// percent-encoded, and the picture and the frames are read by them.
+TEST_F(LogoPaneTest, FilesNamedInBytesDroppedOnThePreviewsAreTaken) {
+    makePane();
+    pane->initForReceiver(hdEnigma2());
+    const QByteArray place = QFile::encodeName(temp.path()) + "/Bilder \xe4";
+    ASSERT_TRUE(PathBytes::makePath(PathBytes::decode(place)));
+    const auto fileManagerDrop = [](const QByteArray& path) {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode)});
+        return data;
+    };
+    const auto moveInto = [](const QString& plain, const QByteArray& to) {
+        return ::rename(QFile::encodeName(plain).constData(), to.constData()) == 0;
+    };
+
+    pane->tpControl->setValue(wControl::PageBootlogo);
+    ASSERT_TRUE(moveInto(pictureFile(temp.filePath("plain.png"), {640, 480}), place + "/caf\xe9.png"));
+    QMimeData* data = fileManagerDrop(place + "/caf\xe9.png");
+    EXPECT_TRUE(drop(pane->cBootlogo, centre(pane->cBootlogo), data));
+    delete data;
+    EXPECT_EQ(pane->stBootlogoSourceImage->Text(), PathBytes::decode("caf\xe9 (640 X 480)"));
+    EXPECT_EQ(Globals::state().BootlogoPic.size(), QSize(1280, 720));
+
+    // A boot logo file (MVI) named so is decoded and shown, named as the letters it stands for.
+    const QString mvi = temp.filePath("plain.mvi");
+    QImage white(720, 576, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_EQ(LogoTools::pictureToMvi(LogoTools::Programs::current(), white, mvi, temp.filePath("encode")), "");
+    ASSERT_TRUE(moveInto(mvi, place + "/Caf\xe9.mvi"));
+    option = true; // no question about putting it on the receiver
+    data = fileManagerDrop(place + "/Caf\xe9.mvi");
+    EXPECT_TRUE(drop(pane->cBootlogo, centre(pane->cBootlogo), data));
+    delete data;
+    settleLogos();
+    EXPECT_EQ(pane->stBootlogoSourceImage->Text(), QString::fromUtf8("Caf\xc3\xa9 (720 X 576)"));
+
+    pane->tpControl->setValue(wControl::PageSpinner);
+    const QString frames = temp.filePath("plain frames");
+    writeFrames(frames, {1, 2, 3});
+    ASSERT_TRUE(moveInto(frames, place + "/Caf\xe9 spinner"));
+    data = fileManagerDrop(place + "/Caf\xe9 spinner");
+    EXPECT_TRUE(drop(pane->cSpinnerPreview, centre(pane->cSpinnerPreview), data));
+    delete data;
+    ASSERT_TRUE(waitUntil([&] { return pane->myPNGs.size() == 3; }));
+    EXPECT_EQ(pane->gbSpinnerInfo->Caption(), PathBytes::decode("Caf\xe9 spinner"));
+    FolderWalk::removeTree(PathBytes::decode(place));
 }

@@ -2,6 +2,8 @@
 #include "control/LogoTools.h"
 #include "control/SpinnerModel.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,4 +146,56 @@ TEST(LogoTools, WithoutPngquantTheFramesStay) {
     EXPECT_NE(LogoTools::framesToGif(none, frames, dir.filePath("w"), target), "");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old");
+}
+
+// Names that are not UTF-8 (Latin-1 from a PC tool), which no program's argument can carry: a
+// frame, the frames' folder, the GIF's own name. Every frame is reduced and joined all the same.
+TEST(LogoTools, FramesAndTargetsNamedInBytes) {
+    QTemporaryDir dir;
+    const QString gif = makeGif(dir.filePath("source.gif"), 3);
+    ASSERT_FALSE(gif.isEmpty());
+    const struct {
+        QByteArray folder, renamedFrame, target;
+    } rows[] = {
+        {"frames", "wait2 caf\xe9.png", "out.gif"},
+        {"Caf\xe9 frames", "", "out.gif"},
+        {"plain", "", "Caf\xe9.gif"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.folder.toStdString() + " " + r.target.toStdString());
+        const QString folder = PathBytes::decode(QFile::encodeName(dir.path()) + '/' + r.folder);
+        ASSERT_TRUE(PathBytes::makePath(folder));
+        const QString plainFrames = dir.filePath("made");
+        QDir().mkpath(plainFrames);
+        ASSERT_EQ(LogoTools::gifToFrames(programs(), gif, plainFrames, "10"), "");
+        for (const QString& name : QDir(plainFrames).entryList(QDir::Files)) {
+            const QString to = folder + '/' + (name == "wait2.png" && !r.renamedFrame.isEmpty()
+                                                   ? PathBytes::decode(r.renamedFrame)
+                                                   : name);
+            ASSERT_TRUE(LogoTools::replaceFile(plainFrames + '/' + name, to));
+        }
+        EXPECT_EQ(LogoTools::reduceFramesTo8Bit(programs(), folder), 3);
+        QStringList frames = PathBytes::list(folder);
+        frames.sort();
+        EXPECT_EQ(frames.size(), 3) << frames.join("|").toStdString(); // no "-fs8" copies left
+        for (const QString& frame : frames) {
+            QFile f;
+            ASSERT_TRUE(PathBytes::openForReading(f, folder + '/' + frame));
+            EXPECT_EQ(QImage::fromData(f.readAll()).format(), QImage::Format_Indexed8) << frame.toStdString();
+        }
+
+        const QString target = PathBytes::decode(QFile::encodeName(dir.path()) + '/' + r.target);
+        ASSERT_EQ(LogoTools::framesToGif(programs(), folder, dir.filePath("gifwork"), target), "");
+        QFile out;
+        ASSERT_TRUE(PathBytes::openForReading(out, target));
+        const QString copy = dir.filePath("check.gif");
+        QFile::remove(copy);
+        ASSERT_TRUE(PathBytes::writeFile(copy, out.readAll()));
+        const QString info = LogoTools::run("gifsicle", {"--info", copy}, 60000).output;
+        EXPECT_TRUE(info.contains("3 images")) << info.toStdString();
+        FolderWalk::removeTree(folder);
+        PathBytes::remove(target);
+        EXPECT_EQ(PathBytes::list(dir.filePath("gifwork")).size(), 3) << "only the frames' GIFs stay";
+    }
+    FolderWalk::removeTree(dir.path());
 }

@@ -259,3 +259,59 @@ TEST_F(LogoPaneTest, OpenAndSaveMenusOpenOnAClick) {
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(menuEntries.contains("Animated GIF File"));
 }
+
+namespace {
+// A GIF of frames frames, 40 x 30, at the path given in bytes.
+bool makeGifAt(const QByteArray& path, int frames, const QString& scratch) {
+    const QString plain = QDir(scratch).filePath("made.gif");
+    if (!LogoTools::run("ffmpeg",
+                        {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=40x30:rate=10",
+                         "-frames:v", QString::number(frames), plain},
+                        60000)
+             .ok())
+        return false;
+    return ::rename(QFile::encodeName(plain).constData(), path.constData()) == 0;
+}
+} // namespace
+
+// Every frame the page plays goes into the GIF, a frame named in Latin-1 too, and the count
+// names every entry of the folder.
+TEST_F(LogoPaneTest, AGifOfFramesNamedInBytesHoldsEveryFrame) {
+    makePane();
+    const QString chosen = temp.filePath("Bytes frames");
+    writeFrames(chosen, {1, 2});
+    const QByteArray named = QFile::encodeName(chosen) + "/wait3 caf\xe9.png";
+    ASSERT_TRUE(PathBytes::writeFile(PathBytes::decode(named), bytes(chosen + "/wait2.png")));
+    folder = chosen;
+    pane->OpenSpinnerFolderDialog();
+    ASSERT_EQ(pane->myPNGs.size(), 3);
+    EXPECT_EQ(pane->lGifCount->Text(), "3");
+
+    saveTo = temp.filePath("all frames.gif");
+    pane->SaveSpinnerGif();
+    settleLogos();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    const QString info = LogoTools::run("gifsicle", {"--info", saveTo}, 60000).output;
+    EXPECT_TRUE(info.contains("3 images")) << info.toStdString();
+}
+
+// The GIF library offers a GIF named in Latin-1 among the others, and it opens.
+TEST_F(LogoPaneTest, TheGifLibraryOffersAndOpensAGifNamedInBytes) {
+    makePane();
+    const QString library = temp.filePath("library");
+    QDir().mkpath(library);
+    const QByteArray base = QFile::encodeName(library);
+    ASSERT_TRUE(makeGifAt(base + "/plain.gif", 2, temp.path()));
+    ASSERT_TRUE(makeGifAt(base + "/caf\xe9.gif", 4, temp.path()));
+    pane->GifLibraryFolder = library;
+    const QString name = PathBytes::decode("caf\xe9.gif");
+    pick = library + "/" + name;
+    pane->DoGifLibrary();
+    EXPECT_TRUE(menuEntries.contains(name)) << menuEntries.keys().join("|").toStdString();
+    EXPECT_TRUE(menuEntries.contains("plain.gif"));
+    settleLogos();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(pane->myPNGs.size(), 4);
+    EXPECT_EQ(pane->gbSpinnerInfo->Caption(), name);
+}
+

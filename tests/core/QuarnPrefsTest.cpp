@@ -1,5 +1,6 @@
 #include "core/QuarnPrefs.h"
 #include "platform/crypto/Cipher.h"
+#include "platform/sys/PathBytes.h"
 #include "support/PrefDamages.h"
 
 #include <QDir>
@@ -399,6 +400,37 @@ TEST_F(QuarnPrefsTest, PlainFileWhenNotEnciphered) {
     QByteArray raw;
     ASSERT_TRUE(readBytes(path(), raw));
     EXPECT_EQ(raw, QByteArray("<A>1</A>"));
+}
+
+// A text that holds bytes kept undecoded (a receiver folder named in Latin-1) is stored as those
+// bytes and read back the same, through the file; what earlier versions stored as UTF-8 reads
+// as it did.
+TEST_F(QuarnPrefsTest, BytesThatAreNotUtf8ComeBackAsThemselves) {
+    InitPrefFile(name, false);
+    const QByteArray kept[] = {"/hdd/caf\xe9", "M\xfcll \"\xff\"\n2", "\xef\xbb\xbf/mark", "Gr\xc3\xbc\xc3\x9f"};
+    for (int i = 0; i < int(std::size(kept)); ++i)
+        SetPref(QString("kept%1").arg(i), PathBytes::decode(kept[i]));
+    ASSERT_TRUE(WritePrefFile());
+    QByteArray raw;
+    ASSERT_TRUE(readBytes(path(), raw));
+    EXPECT_TRUE(raw.contains("<kept0>/hdd/caf\xe9</kept0>")) << raw.toStdString();
+
+    // A file of an earlier version beside them: UTF-8, and "?" where it could not keep a byte.
+    ASSERT_TRUE(writeBytes(path(), raw + "<old>/hdd/Caf\xc3\xa9</old><lost>/hdd/caf?</lost>"));
+    reset();
+    InitPrefFile(name, false);
+    for (int i = 0; i < int(std::size(kept)); ++i)
+        EXPECT_EQ(PathBytes::encode(GetPref(QString("kept%1").arg(i), QString())), kept[i]) << i;
+    EXPECT_EQ(GetPref("old", QString()), QString::fromUtf8("/hdd/Caf\xc3\xa9"));
+    EXPECT_EQ(GetPref("lost", QString()), "/hdd/caf?");
+
+    // A folder of the computer named so is one that is there.
+    QTemporaryDir dir;
+    const QString folder = PathBytes::decode(QFile::encodeName(dir.path()) + "/caf\xe9");
+    ASSERT_TRUE(PathBytes::makePath(folder));
+    SetPref("folder", QFileInfo(folder));
+    EXPECT_EQ(PathBytes::encode(GetPref("folder", QFileInfo()).filePath()), PathBytes::encode(folder));
+    ::rmdir(PathBytes::encode(folder).constData());
 }
 
 // A file that is there but cannot be used opens an empty store, as a first start does, and is

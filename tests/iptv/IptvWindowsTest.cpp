@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
@@ -15,6 +18,7 @@
 #include "core/GlobalsState.h"
 #include "iptv/wIPtvImportExport.h"
 #include "iptv/wIptvEdit.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
@@ -227,6 +231,26 @@ TEST(IptvWindowsTest, ImportTakesThePagesOwnReading) {
 
 // Opened with nothing to read and a satellite channel chosen: no error shows, and the export
 // says there is nothing it can write rather than writing a list without channels.
+// A list dropped from a place named in Latin-1: the file manager gives the path's bytes
+// percent-encoded, and the list is read by them.
+TEST(IptvWindowsTest, AListDroppedFromAPlaceNamedInBytesIsRead) {
+    IptvTestRows rows = threeRows();
+    QPointer<wIPtvImportExport> w = wIPtvImportExport::instance(&rows);
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.path()) + "/Caf\xe9 list.m3u";
+    ASSERT_TRUE(PathBytes::writeFile(PathBytes::decode(path), "#EXTM3U\n#EXTINF:-1,From file\nhttp://file.example/\n"));
+    QMimeData drag;
+    drag.setUrls({QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+    // Handed to the window as the drop ends (outside a real drag the application passes none on).
+    static_cast<QObject*>(w.data())->event(&drop);
+    EXPECT_EQ(w->PagePanel1->Value(), 1);
+    EXPECT_EQ(w->gbFileInfo->title(), "Channels: '" + PathBytes::decode("Caf\xe9 list.m3u") + "'");
+    PathBytes::remove(PathBytes::decode(path));
+    w->close();
+    EXPECT_TRUE(waitUntil([&] { return w.isNull(); }));
+}
+
 TEST(IptvWindowsTest, NothingToReadOrExportIsSaidSo) {
     IptvTestRows rows = threeRows();
     rows.add(QStringLiteral("Das Erste"), QStringLiteral("1:0:19:283D:3FB:1:C00000:0:0:0:"), true);

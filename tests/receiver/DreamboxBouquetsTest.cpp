@@ -8,6 +8,10 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "receiver/DreamboxHooks.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
+#include "support/PngBytes.h"
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +318,23 @@ TEST_F(DreamboxBouquetsTest, ChannelIcon) {
     const QImage drawn = Dreambox::CurrentChannelIcon("1:0:1:1:1:1:0:0:0:0:");
     EXPECT_EQ(drawn.size(), QSize(100, 60));
     Globals::hooks().prefsControl = {};
+}
+
+// A picon folder of the user's named in Latin-1: the current channel's picon is found and read.
+TEST_F(DreamboxBouquetsTest, ChannelIconFromAFolderNamedInBytes) {
+    QTemporaryDir dir;
+    const QString folder = PathBytes::decode(QFile::encodeName(dir.path()) + "/Picons \xdc");
+    ASSERT_TRUE(PathBytes::makePath(folder));
+    const QByteArray png = pngBytes({220, 132}, Qt::blue);
+    ASSERT_TRUE(PathBytes::writeFile(folder + "/1_0_1_1_1_1_0_0_0_0.png", png));
+    Globals::state().ExternalPiconFolder = folder;
+    Globals::hooks().prefsControl = [](const QString& name) -> QVariant {
+        return name == "rbPicons" ? QVariant(2) : QVariant();
+    };
+    EXPECT_EQ(Dreambox::CurrentChannelIcon("1:0:1:1:1:1:0:0:0:0:").size(), QSize(220, 132));
+    Globals::hooks().prefsControl = {};
+    Globals::state().ExternalPiconFolder.clear();
+    FolderWalk::removeTree(folder);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/sys/Charset.h"
 
+#include "platform/sys/PathBytes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -75,6 +77,16 @@ QByteArray encode(const QString& text, const char* charset) {
     }
     if (!convert(charset, "UTF-32BE", ucs, out, QByteArray("?"), 4))
         return utf8;
+    return out;
+}
+
+QString keptBytesAsLatin1(const QString& text) {
+    if (!PathBytes::holdsKeptBytes(text))
+        return text;
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (PathBytes::isKeptByte(out.at(i)) && !(i > 0 && out.at(i - 1).isHighSurrogate()))
+            out[i] = QChar(char16_t(out.at(i).unicode() - 0xDC00));
     return out;
 }
 

@@ -17,4 +17,9 @@ QByteArray encode(const QString& text, const char* charset);
 // True when iconv knows the set.
 bool isKnown(const char* charset);
 
+// The text with every byte kept undecoded (PathBytes: U+DC80..U+DCFF, a name in Latin-1 from an
+// older PC tool) as the Latin-1 letter it most likely stands for: for a name that is to be read
+// where only whole characters can go (a text file, the clipboard, a program's argument).
+QString keptBytesAsLatin1(const QString& text);
+
 } // namespace Charset

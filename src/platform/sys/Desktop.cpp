@@ -1,5 +1,6 @@
 #include "platform/sys/Desktop.h"
 
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Shell.h"
 
 #include <QCoreApplication>
@@ -25,8 +26,7 @@ QString& openerProgram() {
 
 // Never a login, and no mail body or query in a message.
 QString shown(const QUrl& url) {
-    return url.isLocalFile() ? url.toLocalFile()
-                             : url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
+    return url.isLocalFile() ? localPath(url) : url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
 }
 
 void fail(const QUrl& url) {
@@ -45,8 +45,10 @@ bool open(const QUrl& url) {
         return false;
     }
     // xdg-open tells by its exit status whether a program took the address; started by the
-    // toolkit instead, a browser that refuses to run would fail unseen.
-    const QString argument = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    // toolkit instead, a browser that refuses to run would fail unseen. A path whose bytes an
+    // argument cannot carry (a name in Latin-1) goes as its address, the bytes percent-encoded.
+    const bool plainPath = url.isLocalFile() && !PathBytes::holdsKeptBytes(localPath(url));
+    const QString argument = plainPath ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
     if (argument.startsWith(QLatin1Char('-'))) {
         fail(url);
         return false;
@@ -66,6 +68,18 @@ bool open(const QUrl& url) {
 }
 
 } // namespace
+
+QUrl localUrl(const QString& path) {
+    if (!PathBytes::holdsKeptBytes(path))
+        return QUrl::fromLocalFile(path);
+    return QUrl::fromEncoded("file://" + PathBytes::encode(path).toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+QString localPath(const QUrl& url) {
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return url.toLocalFile();
+    return PathBytes::decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
 
 bool openUrl(const QString& url) {
     return open(QUrl(url));
@@ -87,12 +101,12 @@ bool openMail(const QString& to, const QString& subject, const QString& body) {
 
 bool revealFile(const QString& path) {
     const QFileInfo fi(path);
-    const QString folder = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
-    return open(QUrl::fromLocalFile(folder));
+    const QString folder = PathBytes::isDir(path) ? fi.absoluteFilePath() : fi.absolutePath();
+    return open(localUrl(folder));
 }
 
 bool openFile(const QString& path) {
-    return open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return open(localUrl(QFileInfo(path).absoluteFilePath()));
 }
 
 void setFailureHandler(std::function<void(const QString& what)> handler) {

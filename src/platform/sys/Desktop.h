@@ -18,6 +18,12 @@ bool revealFile(const QString& path);
 // Opens a local file with the desktop's default program for it.
 bool openFile(const QString& path);
 
+// The address of a local path and the path of a local address, by the path's bytes: a file
+// address carries them percent-encoded, and Qt's own reading takes them for UTF-8, so a name in
+// Latin-1 (from an older PC tool) would become another.
+QUrl localUrl(const QString& path);
+QString localPath(const QUrl& url);
+
 // Called with what could not be opened (an address without its login and query, or a
 // path), so that every caller's failure reaches the user the same way.
 void setFailureHandler(std::function<void(const QString& what)> handler);

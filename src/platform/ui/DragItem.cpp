@@ -1,6 +1,10 @@
 #include "platform/ui/DragItem.h"
 
+#include "platform/sys/Desktop.h"
+#include "platform/sys/PathBytes.h"
+
 #include <QDragMoveEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -26,20 +30,21 @@ bool FolderItemAvailable(const QMimeData* item) {
     return !FolderItems(item).isEmpty();
 }
 
+// The paths by their bytes (a name in Latin-1 from the file manager stays itself).
 QStringList FolderItems(const QMimeData* item) {
     QStringList out;
     if (!item || !item->hasUrls())
         return out;
     for (const QUrl& u : item->urls())
         if (u.isLocalFile())
-            out << u.toLocalFile();
+            out << Desktop::localPath(u);
     return out;
 }
 
 void setFolderItems(QMimeData& item, const QStringList& paths) {
     QList<QUrl> urls;
     for (const QString& p : paths)
-        urls << QUrl::fromLocalFile(p);
+        urls << Desktop::localUrl(PathBytes::holdsKeptBytes(p) ? QFileInfo(p).absoluteFilePath() : p);
     item.setUrls(urls);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/FileDialogs.h"
 
+#include "platform/sys/PathBytes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -55,7 +57,9 @@ QString folderOf(const QString& path) {
 
 // Qt's own dialog reads quotes in the typed name as a list of names ("a" "b"): a recording
 // named `Film "Der Fall".ts` would be saved as "Der Fall". A save dialog takes one name, so a
-// typed name with quotes is taken as it stands.
+// typed name with quotes is taken as it stands. A proposed name that holds bytes Qt cannot
+// spell (a receiver file named in Latin-1) is checked by those bytes: Qt would look for
+// another file and replace the real one without a question.
 class SaveDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -65,7 +69,7 @@ public:
     void accept() override {
         auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         const QString text = edit ? edit->text() : QString();
-        if (!text.contains(QLatin1Char('"'))) {
+        if (!text.contains(QLatin1Char('"')) && !PathBytes::holdsKeptBytes(text)) {
             QFileDialog::accept();
             return;
         }
@@ -73,12 +77,12 @@ public:
         if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += QLatin1Char('.') + defaultSuffix();
         const QFileInfo info(path);
-        if (info.isDir()) {
+        if (PathBytes::isDir(path)) {
             setDirectory(info.absoluteFilePath());
             edit->clear();
             return;
         }
-        if (info.exists() && !testOption(DontConfirmOverwrite) &&
+        if (PathBytes::exists(path) && !testOption(DontConfirmOverwrite) &&
             QMessageBox::warning(
                 this, windowTitle(),
                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
@@ -205,6 +209,29 @@ QString getOpenFileNameLabelled(QWidget* parent, const QString& caption, const Q
 QString getSaveFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
                                 const QString& button, const QString& filter) {
     return labelled(parent, caption, dir, button, filter, true);
+}
+
+void openSaveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                      std::function<void(const QString& file)> chosen) {
+    if (state().runner) {
+        const QString file = chosenOne(first(state().runner(QStringLiteral("save"), startFor(proposed, false))));
+        if (!file.isEmpty())
+            chosen(file);
+        return;
+    }
+    auto* dialog = new SaveDialog(parent, caption);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowModality(Qt::WindowModal);
+    prepare(*dialog, proposed);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, chosen = std::move(chosen)] {
+        const QString file = chosenOne(dialog->chosen());
+        if (!file.isEmpty())
+            chosen(file);
+    });
+    dialog->open();
 }
 
 QStringList getOpenFileNamesLabelled(QWidget* parent, const QString& caption, const QString& dir,

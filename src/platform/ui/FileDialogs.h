@@ -27,6 +27,10 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
                         QFileDialog::Options options = {});
 QString getExistingDirectory(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
+// The save dialog as a window-modal sheet of parent that does not wait: chosen gets the file once
+// the user chose one (never when the dialog is cancelled, or gone with its parent).
+void openSaveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                      std::function<void(const QString& file)> chosen);
 // The same dialogs with an accept button that says what happens ("Export", "Import"); with no
 // button text, the plain dialogs above.
 QString getOpenFileNameLabelled(QWidget* parent, const QString& caption, const QString& dir,
