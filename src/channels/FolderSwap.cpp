@@ -60,7 +60,7 @@ QString leftoverName(const QString& target, QLatin1String kind) {
             suffix += QLatin1Char(chars[QRandomGenerator::global()->bounded(int(sizeof(chars) - 1))]);
         const QString path =
             parentOf(target) + QStringLiteral("/.") + nameOf(target) + QLatin1Char('.') + kind + suffix;
-        if (!QFileInfo::exists(path))
+        if (!PathBytes::exists(path))
             return path;
     }
 }
@@ -789,9 +789,9 @@ QString restore(const QString& folder) {
     // An aside folder named itself (the user found it after a cut-short swap): its folder.
     const QString name = nameOf(path);
     const qsizetype tail = 1 + kOld.size() + kSuffix;
-    if (name.size() > tail + 1 && name.startsWith(QLatin1Char('.')) && QFileInfo(path).isDir()) {
+    if (name.size() > tail + 1 && name.startsWith(QLatin1Char('.')) && PathBytes::isDir(path)) {
         const QString target = QDir(parentOf(path)).filePath(name.mid(1, name.size() - 1 - tail));
-        if (leftoverKind(name, nameOf(target)) == kOld && !QFileInfo::exists(target)) {
+        if (leftoverKind(name, nameOf(target)) == kOld && !PathBytes::exists(target)) {
             recover(target);
             return target;
         }
@@ -1168,8 +1168,10 @@ void recover(const QString& target) {
     if (!lock.held())
         return;
     QStringList asides;
-    for (const QString& item :
-         QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+    for (const QString& item : PathBytes::list(parent)) {
+        struct stat st;
+        if (!PathBytes::linkStat(parent + QLatin1Char('/') + item, &st) || !S_ISDIR(st.st_mode))
+            continue;
         const QString kind = leftoverKind(item, name);
         if (kind == kSaving)
             FolderWalk::removeTree(parent + QLatin1Char('/') + item);
@@ -1178,9 +1180,8 @@ void recover(const QString& target) {
     }
     if (asides.isEmpty())
         return;
-    QFileInfo t(target);
     QString ignored;
-    if (!t.exists() && !t.isSymLink()) {
+    if (!PathBytes::exists(target)) {
         // A crash between moving the old folder aside and putting the new one in place.
         if (asides.size() == 1 && renamePath(asides.first(), target, &ignored)) {
             syncPath(parent, true, &ignored);
