@@ -77,14 +77,7 @@ void renameToCapitals(const QString& folder) {
         if (!QFile::rename(folder + "/" + name, folder + "/" + name.toUpper()))
             fail("cannot rename", name);
     }
-    QFile index(folder + "/bouquets.tv");
-    if (!index.open(QIODevice::ReadOnly))
-        fail("cannot read", index.fileName());
-    QByteArray text = index.readAll();
-    index.close();
-    text.replace("\"userbouquet.", "\"USERBOUQUET.").replace(".tv\"", ".TV\"");
-    if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(text) != text.size())
-        fail("cannot write", index.fileName());
+    BigSettings::capitaliseIndex(folder);
 }
 
 // One save of folder's set with every bouquet renamed, in a process of its own: its milliseconds.

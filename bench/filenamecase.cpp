@@ -49,22 +49,6 @@ double openInChild(const QString& folder, int bouquets, int argc, char** argv) {
     });
 }
 
-// The folder's index with every bouquet file's name in capitals.
-void capitaliseIndex(const QString& folder) {
-    QFile index(folder + "/bouquets.tv");
-    if (!index.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(index.fileName()));
-        std::exit(1);
-    }
-    QByteArray text = index.readAll();
-    index.close();
-    text.replace("\"userbouquet.", "\"USERBOUQUET.").replace(".tv\"", ".TV\"");
-    if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(text) != text.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(index.fileName()));
-        std::exit(1);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +65,7 @@ int main(int argc, char** argv) {
         Floor::inChild([&] {
             BigSettings::makeFolder(exact, fixtures, bouquets * 2, bouquets);
             BigSettings::makeFolder(cased, fixtures, bouquets * 2, bouquets);
-            capitaliseIndex(cased);
+            BigSettings::capitaliseIndex(cased);
             return 0.0;
         });
         std::printf("settings folder of %d bouquet files, opened in a new process:\n", bouquets);

@@ -99,6 +99,22 @@ inline void makeFolder(const QString& folder, const QString& fixtures, int servi
     write("bouquets.radio", "#NAME User - bouquets (Radio)\n");
 }
 
+// The folder's TV index with every bouquet file's name in capitals.
+inline void capitaliseIndex(const QString& folder) {
+    QFile index(folder + "/bouquets.tv");
+    if (!index.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(index.fileName()));
+        std::exit(1);
+    }
+    QByteArray text = index.readAll();
+    index.close();
+    text.replace("\"userbouquet.", "\"USERBOUQUET.").replace(".tv\"", ".TV\"");
+    if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(text) != text.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(index.fileName()));
+        std::exit(1);
+    }
+}
+
 // A private preferences and temp folder inside home for the run; before the application
 // object exists.
 inline void usePrivateFolders(const QTemporaryDir& home) {

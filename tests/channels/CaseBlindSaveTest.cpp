@@ -179,9 +179,7 @@ protected:
 // not removed; the receiver's other files kept; no temporary, nothing beside the folder. The set
 // reads back as it was saved.
 TEST_F(CaseBlindSaveTest, EveryWayOfSavingLeavesTheWholeSet) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     int way = 0;
     for (const SaveWay& w : kWays) {
         SCOPED_TRACE(w.name);
@@ -228,9 +226,7 @@ TEST_F(CaseBlindSaveTest, EveryWayOfSavingLeavesTheWholeSet) {
                 return 0;
             },
             &why);
-        if (result == CaseBlindDisk::kNotMounted)
-            GTEST_SKIP() << qPrintable(why);
-        EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+        EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
         ++way;
     }
 }
@@ -239,9 +235,7 @@ TEST_F(CaseBlindSaveTest, EveryWayOfSavingLeavesTheWholeSet) {
 // ("USERBOUQUET.Y.TV" beside an older set that has no "userbouquet.y.tv"): on a disk blind to
 // letter case the two are one file, and the new set's bouquet is what it holds after the save.
 TEST_F(CaseBlindSaveTest, ANewBouquetFileWinsOverAnUnlistedOneSpelledLikeIt) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     const QByteArray newY = pcSet().value("userbouquet.y.tv");
     int way = 0;
     for (const SaveWay& w : kWays) {
@@ -269,9 +263,7 @@ TEST_F(CaseBlindSaveTest, ANewBouquetFileWinsOverAnUnlistedOneSpelledLikeIt) {
                 return 0;
             },
             &why);
-        if (result == CaseBlindDisk::kNotMounted)
-            GTEST_SKIP() << qPrintable(why);
-        EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+        EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
     }
 }
 
@@ -281,9 +273,7 @@ TEST_F(CaseBlindSaveTest, ANewBouquetFileWinsOverAnUnlistedOneSpelledLikeIt) {
 // names is finished, so the folder holds the new set whole. A save after that leaves the new set
 // and nothing else.
 TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     const struct {
         const char* name;
         const char* folder;
@@ -357,9 +347,7 @@ TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
                 return 0;
             },
             &why);
-        if (result == CaseBlindDisk::kNotMounted)
-            GTEST_SKIP() << qPrintable(why);
-        EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+        EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
     }
 }
 
@@ -369,9 +357,7 @@ TEST_F(CaseBlindSaveTest, WhatASaveCutShortLeavesIsFoundOnTheStick) {
 // writable, at yet another place, the open finishes the save: the stick holds the new set, with
 // nothing beside it. Its files have new inode numbers each time.
 TEST_F(CaseBlindSaveTest, ASaveCutShortIsFinishedWhereverTheStickComesBack) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     const QString stick = path("stick");
     // A bouquet and a service renamed: lamedb and the bouquet's file take their names, in turn.
     auto edit = [] {
@@ -451,9 +437,7 @@ TEST_F(CaseBlindSaveTest, ASaveCutShortIsFinishedWhereverTheStickComesBack) {
             return 0;
         },
         &why);
-    if (result == CaseBlindDisk::kNotMounted)
-        GTEST_SKIP() << qPrintable(why);
-    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }
 
 } // namespace case_blind_save

@@ -103,9 +103,7 @@ protected:
 // folder of the stick: the first arrives whole, the second is not written over it, and the one
 // message names the one that could not be kept beside the other. On an ordinary disk both arrive.
 TEST_F(DownloadMediaTest, NamesThatDifferInCaseOnlyAreNotWrittenOverEachOtherOnAStick) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     ASSERT_TRUE(onBox("conf/Setup.conf", "upper: the receiver's own\n"));
     ASSERT_TRUE(onBox("conf/setup.conf", "lower: a plugin's\n"));
     ASSERT_TRUE(onBox("Setup.conf", "upper alone\n"));
@@ -188,9 +186,7 @@ TEST_F(DownloadMediaTest, NamesThatDifferInCaseOnlyAreNotWrittenOverEachOtherOnA
                 return 0;
             },
             &wrong);
-        if (result == CaseBlindDisk::kNotMounted)
-            GTEST_SKIP() << qPrintable(wrong);
-        EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+        EXPECT_RAN_ON_CASE_BLIND_DISK(result, wrong);
         ++n;
     }
 }
@@ -254,9 +250,7 @@ TEST_F(DownloadMediaTest, ADownloadOntoAReadOnlyMediumTellsOnceWhyAndChangesNoth
 // two spellings: one arrives, the other is named as not received with the reason, and the
 // download does not count as whole.
 TEST_F(DownloadMediaTest, GetFromBoxOntoAStickTellsOfABouquetFileItCouldNotKeep) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     const QString settings = box.rootPath("/etc/enigma2");
     const QByteArray lower = "#NAME A\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n";
     const QByteArray upper = "#NAME A from an older tool\n";
@@ -300,18 +294,14 @@ TEST_F(DownloadMediaTest, GetFromBoxOntoAStickTellsOfABouquetFileItCouldNotKeep)
             return 0;
         },
         &why);
-    if (result == CaseBlindDisk::kNotMounted)
-        GTEST_SKIP() << qPrintable(why);
-    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }
 
 // A folder of the receiver downloaded onto the stick, holding two files and two folders whose
 // names differ in letter case only among others: every other file arrives, of each pair the first
 // stays whole, and one message names each one not kept and why.
 TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickTakesForOne) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     const QList<QPair<QString, QByteArray>> files = {
         {"album/alpha.txt", "alpha\n"},      {"album/Logo.png", "upper logo\n"},
         {"album/logo.png", "lower logo\n"},  {"album/middle.txt", "middle\n"},
@@ -371,9 +361,7 @@ TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickTakesForOne) {
             return 0;
         },
         &why);
-    if (result == CaseBlindDisk::kNotMounted)
-        GTEST_SKIP() << qPrintable(why);
-    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }
 
 // A local name that is a link to a file not there yet: the download writes the file the link

@@ -90,9 +90,7 @@ inline int saveAsByKeys(wMain* main, const QString& target) {
 // its own, the stick's path in the environment variable named, and expects it to pass one test;
 // skips where no stick can be had.
 inline void expectPassedOnCaseBlindStick(const char* variable, const QByteArray& filter) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     QTemporaryDir tmp;
     const QString stick = tmp.filePath("stick");
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());

@@ -116,9 +116,7 @@ protected:
 // spellings: every other picon arrives, the first spelling is kept whole and the folder becomes
 // the picon folder; one message names the spelling not kept and why.
 TEST_F(PiconEditorTransfer, AFolderDownloadOntoAStickKeepsWhatArrivedAndNamesTheTwin) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     FakeBox::Options options;
     options.extraArgs = QStringList{"--picons", "6"};
     FakeBox box(options);
@@ -166,9 +164,7 @@ TEST_F(PiconEditorTransfer, AFolderDownloadOntoAStickKeepsWhatArrivedAndNamesThe
             return 0;
         },
         &why);
-    if (result == CaseBlindDisk::kNotMounted)
-        GTEST_SKIP() << qPrintable(why);
-    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }
 
 // A picon named in Latin-1 beside one in UTF-8, selected in the picon list: the receiver gets

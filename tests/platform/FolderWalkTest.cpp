@@ -80,9 +80,7 @@ TEST(FolderWalk, TwoNamesAreOneKeyOnlyWhereACaseBlindDiskHasOneFile) {
 // The same names on an exFAT disk, as the sticks of receivers are: two names are one key exactly
 // where a name is found there by the other's spelling.
 TEST(FolderWalk, KeysAgreeWithAnExfatDisk) {
-    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());
-    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())
-        GTEST_SKIP() << qPrintable(lacks);
+    SKIP_WITHOUT_CASE_BLIND_DISK();
     QTemporaryDir dir;
     const QString stick = dir.filePath("stick");
     QString why;
@@ -111,7 +109,5 @@ TEST(FolderWalk, KeysAgreeWithAnExfatDisk) {
             return wrong == 0 ? 0 : 1;
         },
         &why);
-    if (result == CaseBlindDisk::kNotMounted)
-        GTEST_SKIP() << qPrintable(why);
-    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }

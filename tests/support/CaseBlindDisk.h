@@ -7,6 +7,10 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
+#include "support/MachineSkips.h"
+
 namespace CaseBlindDisk {
 
 // What run() answers when the disk could not be had.
@@ -32,3 +36,16 @@ int run(const QString& mountPoint, const QString& image, const std::function<int
 bool mountAgain(const QString& mountPoint, bool readOnly, QString* why);
 
 } // namespace CaseBlindDisk
+
+// At the top of a test that needs the disk: skipped, with the reason, where it cannot be had.
+#define SKIP_WITHOUT_CASE_BLIND_DISK()                                                                       \
+    SKIP_WITHOUT_INSTALLED_PART(CaseBlindDisk::programsMissing());                                           \
+    if (const QString lacks = CaseBlindDisk::machineLacks(); !lacks.isEmpty())                               \
+    GTEST_SKIP() << qPrintable(lacks)
+
+// The end of such a test, with what run() answered: skipped where the disk could not be mounted,
+// else the body's exit code must be 0 (the body says on the error output what was wrong).
+#define EXPECT_RAN_ON_CASE_BLIND_DISK(result, why)                                                           \
+    if ((result) == CaseBlindDisk::kNotMounted)                                                              \
+        GTEST_SKIP() << qPrintable(why);                                                                     \
+    EXPECT_EQ((result), 0) << "what was wrong is in the error output"
