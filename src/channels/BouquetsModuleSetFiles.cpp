@@ -83,6 +83,8 @@ QString writeBeside(const QString& through, const QString& real,
     }
     if (!ok) {
         PathBytes::remove(temp);
+        if (elsewhere)
+            FolderSwap::dropTempNotes(linkFolder, temp);
         return QString();
     }
     if (PathBytes::exists(real))
@@ -107,7 +109,10 @@ QString replaceFile(const QString& target, const std::function<bool(const QStrin
         return temp;
     }
     QString error;
-    if (!FolderSwap::putInPlace(temp, real, &error)) {
+    const bool placed = FolderSwap::putInPlace(temp, real, &error);
+    if (temp.section(QLatin1Char('/'), 0, -2) != QFileInfo(target).absolutePath())
+        FolderSwap::dropTempNotes(QFileInfo(target).absolutePath(), temp);
+    if (!placed) {
         failWrite(error);
         return QString();
     }

@@ -805,7 +805,9 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     // Files shared through links of the folder take their new text now, just before the folder.
     for (qsizetype i = 0; i < save.throughLinks.size(); ++i) {
         const auto [temp, file] = save.throughLinks.at(i);
-        if (!FolderSwap::putInPlace(temp, file, &why)) {
+        const bool placed = FolderSwap::putInPlace(temp, file, &why);
+        FolderSwap::dropTempNotes(path, temp);
+        if (!placed) {
             save.throughLinks.remove(0, i + 1);
             return abandon(name, why);
         }

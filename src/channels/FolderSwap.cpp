@@ -859,10 +859,16 @@ QString makeTempElsewhere(const QString& folder, const QString& file, QString* e
     }
 }
 
-void dropTempNotes(const QString& folder) {
+void dropTempNotes(const QString& folder, const QString& temp) {
     for (const QString& item : PathBytes::list(folder)) {
-        if (tempFileOf(item) == kNoteOf && isRegularFile(folder + QLatin1Char('/') + item))
-            PathBytes::remove(folder + QLatin1Char('/') + item);
+        const QString path = folder + QLatin1Char('/') + item;
+        if (tempFileOf(item) != kNoteOf || !isRegularFile(path))
+            continue;
+        if (temp.isEmpty()) {
+            PathBytes::remove(path);
+        } else if (const std::optional<Note> note = readNote(path); note && note->temp == temp) {
+            PathBytes::remove(path);
+        }
     }
 }
 

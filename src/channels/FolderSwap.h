@@ -52,9 +52,9 @@ QString makeTempBeside(const QString& file, QString* error);
 // names: the temporary's name is noted in folder first (".veltrano-elsewhere.saving-XXXXXX"), so
 // that after a crash finishCutSave() of folder removes that temporary, and nothing else there.
 QString makeTempElsewhere(const QString& folder, const QString& file, QString* error);
-// Removes folder's notes of makeTempElsewhere(): once their temporaries are gone or in place, or
-// a record names them.
-void dropTempNotes(const QString& folder);
+// Removes folder's notes of makeTempElsewhere(), or only the one of temp: once their temporaries
+// are gone or in place, or a record names them.
+void dropTempNotes(const QString& folder, const QString& temp = QString());
 // Renames temp (from makeTempBeside) over file once it is on disk; at Step::FileInPlace.
 // False with *error set; temp is then removed. True once file has its new text; *error then
 // says why, where the disk did not confirm the rename (its folder's flush failed), else is empty.

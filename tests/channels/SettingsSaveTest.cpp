@@ -825,6 +825,14 @@ TEST_F(SettingsSaveTest, AWriteCutShortLeavesNothingTheNextOpenKeeps) {
         EXPECT_EQ(filesOf(path("shared")).keys(), shared.keys()) << killedAt;
         EXPECT_EQ(Dreambox::state().UserTvBouquet.size(), 2);
     }
+    // Written whole, nothing is left of it either: no temporary, and no note of one made elsewhere.
+    OpenSettingsFolder(folder, false);
+    for (const auto& b : Dreambox::state().UserTvBouquet)
+        b->Name += " again";
+    ASSERT_TRUE(CreateUserbouquetFiles(folder));
+    EXPECT_EQ(filesOf(folder).keys(), set.keys());
+    EXPECT_EQ(filesOf(path("shared")).keys(), shared.keys());
+    EXPECT_TRUE(filesOf(path("shared")).value("userbouquet.b.tv").contains("again"));
 }
 
 TEST_F(SettingsSaveTest, AReadOnlyFolderIsNotReplaced) {
