@@ -337,8 +337,6 @@ void App::Event_Close() {
     Globals::killRtmpdump();
     doWritePrefFile();
     Paths::removeTempFolder();
-    // However the program ends (File > Quit, the session's end, a signal), a running log closes.
-    EndDebugLogging();
 }
 
 bool App::Event_SessionCommitData(bool mayAsk) {
@@ -968,16 +966,6 @@ void App::StartStopDebugLogging() {
     };
     if (pending->version)
         pending->write(*pending->version);
-}
-
-void App::EndDebugLogging() {
-    const QString current = Globals::state().DebugLogFile;
-    // A header still waiting for VLC is not written any more.
-    ++g_debugLogStarts;
-    if (current.isEmpty() || !QFileInfo::exists(current))
-        return;
-    Globals::WriteToDebugWindow(DebugLogClosing(QDateTime::currentDateTime()));
-    Globals::SetDebugLogFile(QString());
 }
 
 QString App::FeedbackBody(const QString& text, bool boxHasPassword) {

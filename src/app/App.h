@@ -112,8 +112,6 @@ public:
     void HideExtraMenus();
     void SendFeedbackEmail(const QString& text);
     void StartStopDebugLogging();
-    // Writes the closing block into a running log and ends logging (at quit).
-    void EndDebugLogging();
     // True once start-up found it cannot go on (a missing documents folder) and asked to quit.
     bool quitRequested() const { return m_quitRequested; }
 

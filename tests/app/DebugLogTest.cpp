@@ -212,9 +212,10 @@ TEST_F(DebugLog, TheHeaderNamesTheVersionOfTheInstalledVlc) {
 }
 
 // However the program ends (File > Quit, the session manager's end, SIGTERM or SIGHUP through the
-// program's own handling of them), the log gets its closing block after the last line logged.
-// Each end comes in a child process of its own, whose event loop then ends as the program's does.
-TEST_F(DebugLog, EveryEndOfTheProgramClosesTheLog) {
+// program's own handling of them), the log keeps every line logged up to the end and is left as
+// it stands: only switching logging off writes the closing block. Each end comes in a child
+// process of its own, whose event loop then ends as the program's does.
+TEST_F(DebugLog, EveryEndOfTheProgramLeavesTheLogAsItStands) {
     app->Event_Open();
     AppMainWindow::Open();
     wMain::hooks().askYesNo = [](const QString&, const QString&) { return true; };
@@ -255,7 +256,7 @@ TEST_F(DebugLog, EveryEndOfTheProgramClosesTheLog) {
         });
         EXPECT_EQ(ended, 0);
         const QString text = read(logFileChoice);
-        EXPECT_TRUE(text.contains("\nthe last line\n----Finished debug logging----\n")) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QString(30, '-') + "\n\n")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("\nthe last line\n")) << text.toStdString();
+        EXPECT_FALSE(text.contains("----Finished debug logging----")) << text.toStdString();
     }
 }
