@@ -127,6 +127,23 @@ TEST_F(ByteNamesTest, AnEditInAnOutsideEditorReachesTheReceiver) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
+// A character beyond the first plane whose second half lies where the kept bytes do (a playing
+// card, U+1F0A1) is a character like any other: only the Latin-1 byte beside it changes.
+TEST_F(ByteNamesTest, AnOutsideEditorGetsEveryWholeCharacterOfTheName) {
+    ASSERT_TRUE(putBytesFile(onBox("caf\xe9 \xf0\x9f\x82\xa1.conf"), "first\n"));
+    list(kBytesFolder);
+    pane->FtpList->setListIndex(row(PathBytes::decode("caf\xe9 \xf0\x9f\x82\xa1.conf")));
+    pane->TemporaryEditApplication = "true"; // a program that opens nothing
+    QSignalSpy finished(pane, &wFTP::queueFinished);
+    pane->doEdit();
+    ASSERT_TRUE(waitFor(finished));
+    ASSERT_TRUE(pane->WaitForFocusIsBack) << messages.join("|").toStdString();
+    const QString local = pane->TextFileToBeEdit;
+    EXPECT_TRUE(local.endsWith(QString::fromUtf8("/caf\xc3\xa9 \xf0\x9f\x82\xa1.conf")))
+        << local.toStdString();
+    EXPECT_EQ(bytesOfFile(PathBytes::encode(local)), "first\n");
+}
+
 TEST_F(ByteNamesTest, ADuplicateKeepsTheNamesBytes) {
     ASSERT_TRUE(putBytesFile(onBox("caf\xe9.conf"), "original\n"));
     list(kBytesFolder);

@@ -91,6 +91,26 @@ protected:
         }
         return out2;
     }
+    // The streams of what a viewer with the phone's stream login is served. The server may take
+    // connections a moment before it answers them, and a viewer that came before the first
+    // pictures were encoded may be sent away (long on a busy machine): it comes again. Empty, with
+    // what VLC said, when no stream came.
+    QList<Stream> watch(const VLCShell& run) {
+        const QByteArray viewer = (WebIfMobileModule::state().streamLogin.user + ":" +
+                                   WebIfMobileModule::state().streamLogin.password)
+                                      .toUtf8();
+        QByteArray served;
+        QList<Stream> streams;
+        EXPECT_TRUE(waitUntil([&] {
+            served = fetch(viewer, 100 * 1024);
+            if (served.contains("\r\n\r\n"))
+                streams = probe(served);
+            return !streams.isEmpty() || !run.IsRunning();
+        }));
+        EXPECT_FALSE(streams.isEmpty()) << served.size() << " bytes; running " << run.IsRunning() << "\n"
+                                        << run.ErrorLog.right(3000).toStdString();
+        return streams;
+    }
     QTemporaryDir dir;
     quint16 port = 0;
     QString lastAnswer;
@@ -234,23 +254,8 @@ TEST_F(MobileVlcTest, PictureBecomesAVideoAndCameraAndScreenNeedTheDesktopsYes) 
     const auto run = startThrough("MobileFile", "path=1");
     ASSERT_TRUE(run) << lastAnswer.toStdString();
     EXPECT_TRUE(lastAnswer.contains("starting picture stream..."));
-    // The server may take connections a moment before it answers them, and a viewer that came
-    // before the first pictures were encoded may be sent away (long on a busy machine): it
-    // comes again.
-    const QByteArray viewer =
-        (WebIfMobileModule::state().streamLogin.user + ":" + WebIfMobileModule::state().streamLogin.password)
-            .toUtf8();
-    QByteArray served;
-    QList<Stream> streams;
-    EXPECT_TRUE(waitUntil([&] {
-        served = fetch(viewer, 100 * 1024);
-        if (served.contains("\r\n\r\n"))
-            streams = probe(served);
-        return !streams.isEmpty() || !run->IsRunning();
-    }));
-    // What VLC said goes with a stream that came short.
-    ASSERT_FALSE(streams.isEmpty()) << served.size() << " bytes; running " << run->IsRunning() << "\n"
-                                    << run->ErrorLog.right(3000).toStdString();
+    const QList<Stream> streams = watch(*run);
+    ASSERT_FALSE(streams.isEmpty());
     EXPECT_EQ(streams.first().codec, "h264");
     EXPECT_EQ(streams.first().width, 320);
 
@@ -296,22 +301,9 @@ TEST_F(MobileVlcTest, AFilmNamedInLatin1IsStreamedFromItsOwnBytes) {
     ASSERT_TRUE(run) << lastAnswer.toStdString();
     EXPECT_TRUE(TestVlc::commandLine(run->PID()).contains("/caf%E9.ts"))
         << TestVlc::commandLine(run->PID()).toStdString();
-    const QByteArray viewer =
-        (WebIfMobileModule::state().streamLogin.user + ":" + WebIfMobileModule::state().streamLogin.password)
-            .toUtf8();
-    QByteArray served;
-    QList<Stream> streams;
-    EXPECT_TRUE(waitUntil([&] {
-        served = fetch(viewer, 100 * 1024);
-        if (served.contains("\r\n\r\n"))
-            streams = probe(served);
-        return !streams.isEmpty() || !run->IsRunning();
-    }));
-    ASSERT_FALSE(streams.isEmpty()) << served.size() << " bytes; running " << run->IsRunning() << "\n"
-                                    << run->ErrorLog.right(3000).toStdString();
     // The film's own picture and sound, in either order.
     QStringList codecs;
-    for (const Stream& s : streams) {
+    for (const Stream& s : watch(*run)) {
         codecs << s.codec;
         if (s.codec == "h264") {
             EXPECT_EQ(s.width, 320);
