@@ -14,6 +14,7 @@
 #include "ftp/wFtpTransfer.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
+#include "platform/sys/Charset.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Scripts.h"
 #include "platform/ui/Beep.h"
@@ -59,18 +60,6 @@ double modificationSeconds(const QString& file) {
     if (!PathBytes::fileStat(file, &st))
         return -1;
     return double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9;
-}
-
-// A name an outside program can be handed: its argument list has no way to carry a byte that is
-// not UTF-8, so such a byte becomes the Latin-1 letter it most likely stands for.
-QString spellableName(const QString& name) {
-    if (!PathBytes::holdsKeptBytes(name))
-        return name;
-    QString out = name;
-    for (QChar& c : out)
-        if (PathBytes::isKeptByte(c))
-            c = QChar(char16_t(c.unicode() - 0xDC00));
-    return out;
 }
 
 bool isBuiltInEditor(const QString& editor) {
@@ -456,7 +445,8 @@ bool wFTP::doEdit() {
     context.oneTimeEditor = oneTime;
     // The copy has the folder to itself, so a name made spellable for an outside editor meets no
     // other; the receiver's own name is kept for the way back.
-    const QString localName = isBuiltInEditor(context.editor) ? item->Name() : spellableName(item->Name());
+    const QString localName =
+        isBuiltInEditor(context.editor) ? item->Name() : Charset::keptBytesAsLatin1(item->Name());
     context.localFile = QDir(folder).filePath(Globals::SafeFileName(localName));
     auto queue = std::make_shared<FTPQueue>();
     queue->Name = context.kind;

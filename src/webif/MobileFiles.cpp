@@ -1,14 +1,17 @@
 #include "webif/MobileFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "core/BundleResources.h"
 #include "core/GlobalsFiles.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/Charset.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPrograms.h"
 #include "webif/MobilePages.h"
 
+#include <sys/stat.h>
+
+// Every name is taken as the disk spells it (PathBytes): a film named in Latin-1 by an older PC
+// tool is listed, opened and streamed like any other.
 namespace MobileFiles {
 
 using BundleResources::MarkerTemplate;
@@ -17,19 +20,30 @@ namespace {
 const QString kSharedFolderKey = QStringLiteral("MobileFileBrowserFolder");
 
 QString resolved(const QString& path) {
-    return QFileInfo(path).canonicalFilePath();
+    return PathBytes::canonical(path);
 }
 
-Kind kindOf(const QFileInfo& target, const QString& root) {
-    if (!target.exists() || !inside(target.absoluteFilePath(), root))
+QString joined(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString lastPart(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The kind of the item at target (its own path, links resolved).
+Kind kindOf(const QString& target, const QString& root) {
+    struct stat st;
+    if (target.isEmpty() || !PathBytes::fileStat(target, &st) || !inside(target, root))
         return Kind::Other;
-    if (target.isDir())
+    if (S_ISDIR(st.st_mode))
         return Kind::Folder;
-    if (!target.isFile())
+    if (!S_ISREG(st.st_mode))
         return Kind::Other;
-    if (Globals::isStreamable(target.fileName()))
+    const QString name = lastPart(target);
+    if (Globals::isStreamable(name))
         return Kind::Film;
-    if (Globals::isPictureFileQNL(target.fileName()))
+    if (Globals::isPictureFileQNL(name))
         return Kind::Picture;
     return Kind::Other;
 }
@@ -67,18 +81,18 @@ bool inside(const QString& path, const QString& root) {
 
 QList<Entry> listing(const QString& folder, const QString& root) {
     QList<Entry> out;
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     qint32 position = 0;
-    for (const QString& name : names) {
+    for (const QString& name : PathBytes::list(folder)) {
         Entry e;
         e.position = ++position;
         e.name = name;
         e.hidden = name.startsWith(QLatin1Char('.'));
-        const QFileInfo item(dir.filePath(name));
-        const QFileInfo target(item.isSymLink() ? item.canonicalFilePath() : item.absoluteFilePath());
-        e.path = target.absoluteFilePath();
+        const QString item = joined(folder, name);
+        struct stat st;
+        const bool link = PathBytes::linkStat(item, &st) && S_ISLNK(st.st_mode);
+        // A link that leads nowhere keeps its own path and is no entry the phone can open.
+        const QString target = link ? resolved(item) : item;
+        e.path = target.isEmpty() ? item : target;
         e.kind = kindOf(target, root);
         out << e;
     }
@@ -92,13 +106,20 @@ QString parentWithin(const QString& folder, const QString& root) {
         return QString();
     if (f.isEmpty() || f == r || !inside(f, r))
         return r;
-    const QString parent = QFileInfo(f).absolutePath();
+    const qsizetype slash = f.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash <= 0 ? QStringLiteral("/") : f.left(slash);
     return inside(parent, r) ? parent : r;
 }
 
 QString shownName(const QString& folder, const QString& root) {
-    const QString relative = QDir(resolved(root)).relativeFilePath(resolved(folder));
-    return QStringLiteral("/") + (relative == QLatin1String(".") ? QString() : relative);
+    const QString r = resolved(root);
+    const QString f = resolved(folder);
+    const QString top = r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/');
+    return QStringLiteral("/") + shown(f.startsWith(top) ? f.mid(top.size()) : QString());
+}
+
+QString shown(const QString& name) {
+    return Charset::keptBytesAsLatin1(name);
 }
 
 QString listPage(const QString& folder, const QString& root, const QList<Entry>& entries) {
@@ -118,7 +139,7 @@ QString listPage(const QString& folder, const QString& root, const QList<Entry>&
                                                                QString::number(e.position) + QLatin1Char('"')
                                                          : QString())
             .fill(QStringLiteral("#text_color#"), QStringLiteral("color:#000000;"))
-            .fillHtml(QStringLiteral("#file_name#"), e.name);
+            .fillHtml(QStringLiteral("#file_name#"), shown(e.name));
         list += row.text() + QLatin1Char('\n');
     }
     list += QStringLiteral("</table><hr>");

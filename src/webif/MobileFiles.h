@@ -11,8 +11,8 @@ enum class Kind { Folder, Film, Picture, Other };
 
 struct Entry {
     qint32 position = 0; // from 1, among all items of the folder in the file system's order
-    QString name;
-    QString path; // the item's own path (links resolved)
+    QString name;        // as the disk spells it (PathBytes)
+    QString path;        // the item's own path (links resolved)
     Kind kind = Kind::Other;
     bool hidden = false; // begins with "."; not listed
     // The phone may open it: a folder, film or picture inside the shared folder.
@@ -31,6 +31,9 @@ QList<Entry> listing(const QString& folder, const QString& root);
 QString parentWithin(const QString& folder, const QString& root);
 // The folder as the page heads it: "/" and its path below root.
 QString shownName(const QString& folder, const QString& root);
+// A name or path as the phone shows it: a byte that is not UTF-8 (a name in Latin-1) as the
+// Latin-1 letter it most likely stands for.
+QString shown(const QString& name);
 // The page: entries (hidden ones skipped), or the empty-folder heading.
 QString listPage(const QString& folder, const QString& root, const QList<Entry>& entries);
 // The page when browsing is off on the desktop.

@@ -1,10 +1,21 @@
 #include "webif/MobileStreamArgs.h"
 
+#include "platform/sys/Desktop.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPrograms.h"
 
 namespace MobileStreamArgs {
 
 namespace {
+
+// A file as VLC is to open it. Its argument list cannot carry a byte that is not UTF-8, so a path
+// that holds one (a film named in Latin-1 by an older PC tool) goes as a file address, whose
+// percent-encoded bytes VLC opens as they are.
+QString localInput(const QString& path) {
+    if (!PathBytes::holdsKeptBytes(path))
+        return path;
+    return QString::fromLatin1(Desktop::localUrl(path).toEncoded());
+}
 
 // Numbers go into the chain in their plain form ("0400" gives "400").
 QString plain(const QString& number) {
@@ -134,7 +145,8 @@ Args live(const QString& input, Device device, const Settings& s, const QString&
 }
 
 Args file(const QString& path, qint64 startSeconds, qint32 track, Device device, const Settings& s) {
-    return withOutput({QStringLiteral("--start-time"), seconds(startSeconds), path}, output(device, s, true),
+    return withOutput({QStringLiteral("--start-time"), seconds(startSeconds), localInput(path)},
+                      output(device, s, true),
                       {audioTrack(track), QStringLiteral("--sout-transcode-soverlay")});
 }
 
@@ -145,8 +157,9 @@ Args recording(const QString& input, qint64 startSeconds, qint32 track, Device d
 }
 
 Args picture(const QString& path, Device device, const Settings& s) {
-    return withOutput({path, QStringLiteral("--image-duration=-1"), QStringLiteral("--image-fps=25")},
-                      outputWith(device, s, false, QStringLiteral(",fps=25")));
+    return withOutput(
+        {localInput(path), QStringLiteral("--image-duration=-1"), QStringLiteral("--image-fps=25")},
+        outputWith(device, s, false, QStringLiteral(",fps=25")));
 }
 
 Args camera(Device device, const Settings& s) {

@@ -1,60 +1,74 @@
 #include "core/GlobalsState.h"
 #include "platform/sys/FileNames.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 #include "receiver/GlobalsPicons.h"
 #include "webif/WebIfModule.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QDir>
-#include <QHash>
 #include <QFile>
-#include <QFileInfo>
+#include <QHash>
+
+#include <sys/stat.h>
 
 namespace WebIfModule {
 
 namespace {
 
+// The folder's time of last change, to the nanosecond; 0 when it cannot be read.
+qint64 changedAt(const QString& folder) {
+    struct stat st;
+    if (!PathBytes::fileStat(folder, &st))
+        return 0;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 // A file of folder by name, found without regard to case (picon sets mix cases); empty when
-// there is none.
+// there is none. Names are taken as the disk spells them: a picon named in Latin-1 by an older PC
+// tool is one of them.
 QString findIn(const QString& folder, const QString& name) {
-    const QDir dir(folder);
-    if (QFileInfo(dir.filePath(name)).isFile())
-        return dir.filePath(name);
-    // The folder's names by their lower case, listed again when the folder changed or after a
+    const QString exact = folder + QLatin1Char('/') + name;
+    if (PathBytes::isFile(exact))
+        return exact;
+    // The folder's names by their case key, listed again when the folder changed or after a
     // few seconds: a page of picons must not list a folder of thousands of files for each one.
     struct Index {
-        QDateTime changed;
+        qint64 changed = 0;
         QElapsedTimer age;
         QHash<QString, QString> names;
     };
     static QHash<QString, Index> indexes;
-    const QDateTime changed = QFileInfo(folder).lastModified();
+    const qint64 changed = changedAt(folder);
     Index& index = indexes[folder];
     if (!index.age.isValid() || index.age.hasExpired(5000) || index.changed != changed) {
         index.changed = changed;
         index.age.start();
         index.names.clear();
-        const QStringList entries = dir.entryList(QDir::Files);
-        for (const QString& e : entries)
-            index.names.insert(e.toLower(), e);
+        for (const QString& e : FolderWalk::files(folder, false))
+            index.names.insert(FolderWalk::toUpper(e), e);
     }
-    const auto it = index.names.constFind(name.toLower());
-    return it == index.names.constEnd() ? QString() : dir.filePath(*it);
+    const auto it = index.names.constFind(FolderWalk::toUpper(name));
+    return it == index.names.constEnd() ? QString() : folder + QLatin1Char('/') + *it;
 }
 
 // The file's real place lies inside folder (a link cannot lead out of it).
 bool inside(const QString& file, const QString& folder) {
-    const QString real = QFileInfo(file).canonicalFilePath();
-    const QString top = QFileInfo(folder).canonicalFilePath();
-    return !real.isEmpty() && !top.isEmpty() && real.startsWith(top + QLatin1Char('/'));
+    const QString real = PathBytes::canonical(file);
+    QString top = PathBytes::canonical(folder);
+    if (real.isEmpty() || top.isEmpty())
+        return false;
+    if (!top.endsWith(QLatin1Char('/')))
+        top += QLatin1Char('/');
+    return real.startsWith(top);
 }
 
 // Key and certificate material is never served, whatever folder holds it.
 bool isSecretName(const QString& name) {
-    const QString lower = name.toLower();
-    return lower == QLatin1String("ssl_cert.txt") || lower.endsWith(QLatin1String(".pem")) ||
-           lower.endsWith(QLatin1String(".key")) || lower.endsWith(QLatin1String(".crt"));
+    return name.compare(QLatin1String("ssl_cert.txt"), Qt::CaseInsensitive) == 0 ||
+           name.endsWith(QLatin1String(".pem"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".key"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".crt"), Qt::CaseInsensitive);
 }
 
 // Pictures, style sheets and scripts only: page templates and every other file of a folder
@@ -64,14 +78,20 @@ bool isServedKind(const QString& name, bool picturesOnly) {
     return picturesOnly ? type.startsWith("image/") : !type.isEmpty();
 }
 
+// The file name a request names: its percent-encoded bytes as the disk spells them. Bytes that
+// are not UTF-8 (a browser sends "caf%E9.png" for a picon named in Latin-1) are the name's own.
+QString requestedName(const QString& name) {
+    return PathBytes::decode(QByteArray::fromPercentEncoding(name.toUtf8()));
+}
+
 WebAnswer fileOrNotFound(const QString& folder, const QString& name, bool picturesOnly) {
     if (!isServedKind(name, picturesOnly))
         return notFound();
     const QString path = findIn(folder, name);
     if (path.isEmpty() || !inside(path, folder))
         return notFound();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!PathBytes::openForReading(f, path))
         return WebAnswer::empty();
     return WebAnswer::file(f.readAll(), name);
 }
@@ -85,7 +105,7 @@ QString webFolder() {
 bool isServableName(const QString& name) {
     if (!FileNames::isPlain(name) || name.contains(QLatin1String("..")))
         return false;
-    const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(name.toUtf8()));
+    const QString decoded = requestedName(name);
     return FileNames::isPlain(decoded) && !decoded.contains(QLatin1String("..")) && !isSecretName(name) &&
            !isSecretName(decoded);
 }
@@ -113,9 +133,9 @@ WebAnswer aFile(const QString& name) {
         if (!isServableName(rest) || !isServedKind(rest, true))
             return notFound();
         const QString folder = Globals::getPiconFolder();
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        if (folder.isEmpty() || !PathBytes::isDir(folder))
             return WebAnswer::empty();
-        const WebAnswer picon = fileOrNotFound(folder, rest, true);
+        const WebAnswer picon = fileOrNotFound(folder, requestedName(rest), true);
         if (picon.isFile)
             return picon;
         return fileOrNotFound(webFolder(), QStringLiteral("default_picon.gif"), true);
@@ -130,7 +150,7 @@ WebAnswer aFile(const QString& name) {
     }
     if (!isServableName(file))
         return notFound();
-    return fileOrNotFound(webFolder(), file, false);
+    return fileOrNotFound(webFolder(), requestedName(file), false);
 }
 
 } // namespace WebIfModule

@@ -1,6 +1,5 @@
 // The phone's streams: the ready page, the set-up, starting VLC for a channel, a recording, a
 // file, a picture, the camera or the screen, audio tracks and the file browser.
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "core/GlobalsParse.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/BoxAddress.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxControl.h"
@@ -95,7 +95,7 @@ QString streamFile(const QString& path, qint64 startSeconds) {
         },
         [&](VLCShell& shell) {
             shell.StreamFileToNetwork = true;
-            shell.MovieName = QFileInfo(path).fileName();
+            shell.MovieName = MobileFiles::shown(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
         });
     return started ? QString() : notStarted();
 }
@@ -230,9 +230,11 @@ void setValuesForReadyToStream() {
         s.StreamEventName = s.myStreamMovie->ServiceName;
         s.StreamEventDescription = s.myStreamMovie->DescriptionExtended;
     } else if (s.isFileStream) {
-        s.StreamChannelName = QFileInfo(s.myStreamFile).fileName();
+        // The phone is shown the names; the file itself goes to VLC by its bytes.
+        s.StreamChannelName =
+            MobileFiles::shown(s.myStreamFile.mid(s.myStreamFile.lastIndexOf(QLatin1Char('/')) + 1));
         s.StreamEventName.clear();
-        s.StreamEventDescription = QFileInfo(s.myStreamFile).absoluteFilePath();
+        s.StreamEventDescription = MobileFiles::shown(s.myStreamFile);
     } else if (!zapsReceiver()) {
         if (s.myChannel < 0 || s.myChannel >= s.myBouquetEPG.size())
             throw std::out_of_range("channel outside the channel list");
@@ -562,15 +564,15 @@ void fileBrowser(const CallPtr& call) {
         call,
         [root, folder = s.LastUsedFileBrowsFolder, step, position = Dreambox::leadingInt(value)] {
             Outcome o;
-            if (root.isEmpty() || !QFileInfo(root).isDir()) {
+            if (root.isEmpty() || !PathBytes::isDir(root)) {
                 o.off = true;
                 o.page = MobileFiles::offPage();
                 return o;
             }
             // A folder left from an earlier share, or gone since, starts over at the top.
             o.folder = folder;
-            if (o.folder.isEmpty() || !MobileFiles::inside(o.folder, root) || !QFileInfo(o.folder).isDir())
-                o.folder = QFileInfo(root).canonicalFilePath();
+            if (o.folder.isEmpty() || !MobileFiles::inside(o.folder, root) || !PathBytes::isDir(o.folder))
+                o.folder = PathBytes::canonical(root);
             if (step == Step::Open) {
                 const QList<MobileFiles::Entry> entries = MobileFiles::listing(o.folder, root);
                 if (position >= 1 && position <= entries.size() && entries.at(position - 1).linked()) {
@@ -582,7 +584,7 @@ void fileBrowser(const CallPtr& call) {
             } else if (step == Step::Back) {
                 o.folder = MobileFiles::parentWithin(o.folder, root);
             } else if (step == Step::Home) {
-                o.folder = QFileInfo(root).canonicalFilePath();
+                o.folder = PathBytes::canonical(root);
             }
             o.page = MobileFiles::listPage(o.folder, root, MobileFiles::listing(o.folder, root));
             return o;
@@ -595,7 +597,7 @@ void fileBrowser(const CallPtr& call) {
             }
             st.LastUsedFileBrowsFolder = o.folder;
             if (o.chosen && o.chosen->kind == MobileFiles::Kind::Film) {
-                log(call, QStringLiteral("selected file to stream: ") + o.chosen->name);
+                log(call, QStringLiteral("selected file to stream: ") + MobileFiles::shown(o.chosen->name));
                 killStreams();
                 log(call, QStringLiteral("stopped stream."));
                 st.CurrentSelectedAudioTrack = 0;
@@ -607,7 +609,8 @@ void fileBrowser(const CallPtr& call) {
                 return;
             }
             if (o.chosen && o.chosen->kind == MobileFiles::Kind::Picture) {
-                log(call, QStringLiteral("selected picture to stream: ") + o.chosen->name);
+                log(call,
+                    QStringLiteral("selected picture to stream: ") + MobileFiles::shown(o.chosen->name));
                 killStreams();
                 log(call, QStringLiteral("stopped stream: "));
                 if (const QString why = receiverCannotStream(); !why.isEmpty()) {
@@ -629,7 +632,7 @@ void fileBrowser(const CallPtr& call) {
                 return;
             }
             if (o.chosen)
-                log(call, QStringLiteral("changed directory to: ") + o.chosen->name);
+                log(call, QStringLiteral("changed directory to: ") + MobileFiles::shown(o.chosen->name));
             else if (step == Step::Back)
                 log(call, QStringLiteral("file browser back: ") + MobileFiles::shownName(o.folder, root));
             else if (step == Step::Home)

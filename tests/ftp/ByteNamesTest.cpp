@@ -59,6 +59,20 @@ protected:
     QByteArray downloaded(const QByteArray& name) const {
         return QFile::encodeName(downloads.path()) + '/' + name;
     }
+    // Opens the receiver file name (holding "first\n") in an outside editor that opens nothing;
+    // the local copy it was handed, empty when the edit did not get that far.
+    QString editOutside(const QByteArray& name, QSignalSpy& finished) {
+        EXPECT_TRUE(putBytesFile(onBox(name), "first\n"));
+        list(kBytesFolder);
+        pane->FtpList->setListIndex(row(PathBytes::decode(name)));
+        pane->TemporaryEditApplication = "true";
+        pane->doEdit();
+        if (!waitFor(finished) || !pane->WaitForFocusIsBack) {
+            ADD_FAILURE() << messages.join("|").toStdString();
+            return QString();
+        }
+        return pane->TextFileToBeEdit;
+    }
     QStringList tempBefore;
 };
 
@@ -103,15 +117,9 @@ TEST_F(ByteNamesTest, AnEditInTheBuiltInEditorReachesTheReceiver) {
 }
 
 TEST_F(ByteNamesTest, AnEditInAnOutsideEditorReachesTheReceiver) {
-    ASSERT_TRUE(putBytesFile(onBox("caf\xe9.conf"), "first\n"));
-    list(kBytesFolder);
-    pane->FtpList->setListIndex(row(PathBytes::decode("caf\xe9.conf")));
-    pane->TemporaryEditApplication = "true"; // a program that opens nothing
     QSignalSpy finished(pane, &wFTP::queueFinished);
-    pane->doEdit();
-    ASSERT_TRUE(waitFor(finished));
-    ASSERT_TRUE(pane->WaitForFocusIsBack) << messages.join("|").toStdString();
-    const QString local = pane->TextFileToBeEdit;
+    const QString local = editOutside("caf\xe9.conf", finished);
+    ASSERT_FALSE(local.isEmpty());
     // What the editor is handed is a name its argument list can carry.
     EXPECT_FALSE(PathBytes::holdsKeptBytes(local)) << local.toStdString();
     EXPECT_EQ(bytesOfFile(PathBytes::encode(local)), "first\n");
@@ -125,6 +133,16 @@ TEST_F(ByteNamesTest, AnEditInAnOutsideEditorReachesTheReceiver) {
     ASSERT_TRUE(waitFor(finished, 2));
     EXPECT_EQ(bytesOfFile(onBox("caf\xe9.conf")), "edited outside\n");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+// A character beyond the first plane whose second half lies where the kept bytes do (a playing
+// card, U+1F0A1) is a character like any other: only the Latin-1 byte beside it changes.
+TEST_F(ByteNamesTest, AnOutsideEditorGetsEveryWholeCharacterOfTheName) {
+    QSignalSpy finished(pane, &wFTP::queueFinished);
+    const QString local = editOutside("caf\xe9 \xf0\x9f\x82\xa1.conf", finished);
+    EXPECT_TRUE(local.endsWith(QString::fromUtf8("/caf\xc3\xa9 \xf0\x9f\x82\xa1.conf")))
+        << local.toStdString();
+    EXPECT_EQ(bytesOfFile(PathBytes::encode(local)), "first\n");
 }
 
 TEST_F(ByteNamesTest, ADuplicateKeepsTheNamesBytes) {

@@ -1,6 +1,8 @@
 // The phone streams' VLC argument lists, per kind of device, from good and hostile settings.
 #include "webif/MobileStreamArgs.h"
 
+#include "platform/sys/PathBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,6 +163,20 @@ TEST(MobileStreamArgsTest, WholeListsKeepSourcesAsSingleArguments) {
     EXPECT_EQ(MobileStreamArgs::camera(Device::Other, s).args.first(), "v4l2://");
     EXPECT_EQ(MobileStreamArgs::screen(Device::Other, s).args.first(), "screen://");
     EXPECT_EQ(MobileStreamArgs::audioTrack(-3), "--audio-track=0");
+}
+
+// VLC's argument list cannot carry a byte that is not UTF-8: a film or picture whose name holds
+// one (Latin-1, from an older PC tool) goes as its file address, the byte percent-encoded.
+TEST(MobileStreamArgsTest, AFileNamedInLatin1GoesAsItsAddress) {
+    const MobileStreamArgs::Settings s = goodSettings();
+    const QString film = PathBytes::decode("/films/caf\xe9 #1.mkv");
+    EXPECT_EQ(MobileStreamArgs::file(film, 0, 0, Device::Other, s).args.at(2),
+              "file:///films/caf%E9%20%231.mkv");
+    const QString picture = PathBytes::decode("/pics/\xe9t\xe9.jpg");
+    EXPECT_EQ(MobileStreamArgs::picture(picture, Device::Other, s).args.first(), "file:///pics/%E9t%E9.jpg");
+    // A name in UTF-8 stays the path it is.
+    EXPECT_EQ(MobileStreamArgs::file("/films/caf\u00e9.mkv", 0, 0, Device::Other, s).args.at(2),
+              "/films/caf\u00e9.mkv");
 }
 
 } // namespace

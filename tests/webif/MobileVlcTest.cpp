@@ -2,6 +2,7 @@
 #include "support/ProgramPort.h"
 #include "MobileFixture.h"
 
+#include "platform/sys/FolderWalk.h"
 #include "receiver/StreamRuns.h"
 #include "receiver/VLCShell.h"
 #include "support/TestVlc.h"
@@ -17,6 +18,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace {
 
@@ -87,6 +90,26 @@ protected:
             out2.append({o.value("codec_name").toString(), o.value("width").toInt()});
         }
         return out2;
+    }
+    // The streams of what a viewer with the phone's stream login is served. The server may take
+    // connections a moment before it answers them, and a viewer that came before the first
+    // pictures were encoded may be sent away (long on a busy machine): it comes again. Empty, with
+    // what VLC said, when no stream came.
+    QList<Stream> watch(const VLCShell& run) {
+        const QByteArray viewer = (WebIfMobileModule::state().streamLogin.user + ":" +
+                                   WebIfMobileModule::state().streamLogin.password)
+                                      .toUtf8();
+        QByteArray served;
+        QList<Stream> streams;
+        EXPECT_TRUE(waitUntil([&] {
+            served = fetch(viewer, 100 * 1024);
+            if (served.contains("\r\n\r\n"))
+                streams = probe(served);
+            return !streams.isEmpty() || !run.IsRunning();
+        }));
+        EXPECT_FALSE(streams.isEmpty()) << served.size() << " bytes; running " << run.IsRunning() << "\n"
+                                        << run.ErrorLog.right(3000).toStdString();
+        return streams;
     }
     QTemporaryDir dir;
     quint16 port = 0;
@@ -231,23 +254,8 @@ TEST_F(MobileVlcTest, PictureBecomesAVideoAndCameraAndScreenNeedTheDesktopsYes) 
     const auto run = startThrough("MobileFile", "path=1");
     ASSERT_TRUE(run) << lastAnswer.toStdString();
     EXPECT_TRUE(lastAnswer.contains("starting picture stream..."));
-    // The server may take connections a moment before it answers them, and a viewer that came
-    // before the first pictures were encoded may be sent away (long on a busy machine): it
-    // comes again.
-    const QByteArray viewer =
-        (WebIfMobileModule::state().streamLogin.user + ":" + WebIfMobileModule::state().streamLogin.password)
-            .toUtf8();
-    QByteArray served;
-    QList<Stream> streams;
-    EXPECT_TRUE(waitUntil([&] {
-        served = fetch(viewer, 100 * 1024);
-        if (served.contains("\r\n\r\n"))
-            streams = probe(served);
-        return !streams.isEmpty() || !run->IsRunning();
-    }));
-    // What VLC said goes with a stream that came short.
-    ASSERT_FALSE(streams.isEmpty()) << served.size() << " bytes; running " << run->IsRunning() << "\n"
-                                    << run->ErrorLog.right(3000).toStdString();
+    const QList<Stream> streams = watch(*run);
+    ASSERT_FALSE(streams.isEmpty());
     EXPECT_EQ(streams.first().codec, "h264");
     EXPECT_EQ(streams.first().width, 320);
 
@@ -260,6 +268,50 @@ TEST_F(MobileVlcTest, PictureBecomesAVideoAndCameraAndScreenNeedTheDesktopsYes) 
     EXPECT_EQ(VLCRuns::instance().shells().size(), runs);
     EXPECT_TRUE(run->IsRunning());
     EXPECT_FALSE(questions.isEmpty());
+}
+
+// A film named in Latin-1 (by an older PC tool) is listed, opened and streamed: VLC's argument
+// list cannot carry that byte, so VLC is handed the file's address, which holds it encoded.
+TEST_F(MobileVlcTest, AFilmNamedInLatin1IsStreamedFromItsOwnBytes) {
+    auto box = startBox();
+    const QString share = dir.filePath("share");
+    ASSERT_TRUE(QDir().mkpath(share));
+    // The temporary folder cannot remove a name Qt cannot spell.
+    const struct Cleanup {
+        QString folder;
+        ~Cleanup() { FolderWalk::removeTree(folder); }
+    } cleanup{share};
+    const QString plain = share + "/plain.ts";
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", QString("-v error -y -f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                                   "sine=frequency=440 -t 30 -c:v mpeg2video -c:a mp2 -f mpegts")
+                                   .split(' ')
+                               << plain);
+    ASSERT_TRUE(ffmpeg.waitForFinished(10 * kEventWaitMs));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAll().toStdString();
+    ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), QFile::encodeName(share) + "/caf\xe9.ts"), 0);
+    MobileFiles::setSharedFolder(share);
+    login();
+    const QString list = page("MobileFileRoot");
+    ASSERT_TRUE(list.contains("MobileFile?path=1")) << list.toStdString();
+    ASSERT_TRUE(list.contains("caf&#233;.ts")) << list.toStdString();
+    ASSERT_TRUE(page("MobileFile", "path=1").contains("caf&#233;.ts"));
+    const auto run = startThrough("StartStream");
+    ASSERT_TRUE(run) << lastAnswer.toStdString();
+    EXPECT_TRUE(TestVlc::commandLine(run->PID()).contains("/caf%E9.ts"))
+        << TestVlc::commandLine(run->PID()).toStdString();
+    // The film's own picture and sound, in either order.
+    QStringList codecs;
+    for (const Stream& s : watch(*run)) {
+        codecs << s.codec;
+        if (s.codec == "h264") {
+            EXPECT_EQ(s.width, 320);
+        }
+    }
+    EXPECT_TRUE(codecs.contains("h264")) << codecs.join(",").toStdString();
+    EXPECT_TRUE(codecs.contains("aac")) << codecs.join(",").toStdString();
+    run->KillStream();
 }
 
 // Started from the desktop, the camera stream uses the Streaming page's checked settings;
