@@ -7,17 +7,10 @@
 #include "platform/sys/Desktop.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
+#include "support/ByteNames.h"
 
 namespace {
 
-// The names of a folder in bytes, sorted.
-QList<QByteArray> exportedNames(const QString& folder) {
-    QList<QByteArray> out;
-    for (const QString& name : PathBytes::list(folder))
-        out << PathBytes::encode(name);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 QByteArray exportedBytes(const QString& path) {
     QFile f;
@@ -76,7 +69,7 @@ TEST_F(ExportNames, ChannelTextIsWrittenUnderTheBouquetsBytes) {
         const QByteArray text = exportedBytes(target);
         EXPECT_TRUE(text.startsWith("Channel list from Bouquet: \"")) << text.toStdString();
         EXPECT_TRUE(text.contains("\rCaf\xc3\xa9 TV\rZwei\r")) << text.toStdString();
-        EXPECT_EQ(exportedNames(out.path()), QList<QByteArray>{file});
+        EXPECT_EQ(ByteNames::sortedNames(out.path()), QList<QByteArray>{file});
         PathBytes::remove(target);
     }
 }
@@ -105,7 +98,7 @@ TEST_F(ExportNames, PlaylistsAreWrittenUnderTheBouquetsBytes) {
             const QByteArray list = exportedBytes(target);
             EXPECT_TRUE(list.contains(threeD ? QByteArray("Caf\xc3\xa9 TV\0", 9) : "#EXTINF:-1, Caf\xc3\xa9 TV\n"))
                 << list.toStdString();
-            EXPECT_EQ(exportedNames(out.path()), QList<QByteArray>{file});
+            EXPECT_EQ(ByteNames::sortedNames(out.path()), QList<QByteArray>{file});
             PathBytes::remove(target);
         }
     }

@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/ByteNames.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ void writeAtPath(const QByteArray& path, const QByteArray& content) {
     ::close(fd);
 }
 
-// The names of a folder in bytes.
-QList<QByteArray> namesAt(const QString& folder) {
-    QList<QByteArray> out;
-    for (const QString& name : PathBytes::list(folder))
-        out << PathBytes::encode(name);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 const QString kCafe = QStringLiteral("Caf") + QChar(0xDCE9);
 
@@ -84,7 +77,7 @@ TEST_F(NamesInBytes, ExportKeepsABouquetNamedInBytes) {
     const QByteArray written = bytesAtPath(PathBytes::encode(settings) + "/userbouquet.caf\xe9.tv");
     EXPECT_TRUE(written.startsWith("#NAME Caf\xe9")) << written.toStdString();
     EXPECT_EQ(bytesAtPath(folder + "/userbouquet.Caf\xe9.tv"), written);
-    EXPECT_EQ(namesAt(out.path()), (QList<QByteArray>{"userbouquet.Caf\xe9.tv", "userbouquet.Plain.tv"}));
+    EXPECT_EQ(ByteNames::sortedNames(out.path()), (QList<QByteArray>{"userbouquet.Caf\xe9.tv", "userbouquet.Plain.tv"}));
     Globals::DeleteDirectory(out.path());
 }
 
@@ -111,9 +104,9 @@ TEST_F(NamesInBytes, PutInBoxSendsNoFileAnEarlierPutLeft) {
     const QStringList sent = box.ftpArguments("STOR");
     EXPECT_FALSE(sent.filter("bouquets.tv").isEmpty()) << sent.join(", ").toStdString();
     EXPECT_TRUE(sent.filter("userbouquet.old").isEmpty()) << sent.join(", ").toStdString();
-    for (const QByteArray& name : namesAt(box.rootPath("/etc/enigma2")))
+    for (const QByteArray& name : ByteNames::sortedNames(box.rootPath("/etc/enigma2")))
         EXPECT_FALSE(name.startsWith("userbouquet.old")) << name.constData();
-    for (const QByteArray& name : namesAt(upload))
+    for (const QByteArray& name : ByteNames::sortedNames(upload))
         EXPECT_FALSE(name.startsWith("userbouquet.old") || name.startsWith("M\xfc")) << name.constData();
 }
 

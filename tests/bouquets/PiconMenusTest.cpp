@@ -11,6 +11,7 @@
 #include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPicons.h"
 #include "ui/PiconEditorLink.h"
+#include "support/ByteNames.h"
 
 namespace {
 
@@ -259,14 +260,6 @@ TEST_F(PiconMenus, CheckAndDeleteSelectedPicons) {
 
 namespace {
 
-// The names of a folder as the disk spells them, in bytes.
-QList<QByteArray> bytesNamesIn(const QString& folder) {
-    QList<QByteArray> out;
-    for (const QString& name : PathBytes::list(folder))
-        out << PathBytes::encode(name);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 QByteArray contentAt(const QString& path) {
     QFile f;
@@ -301,7 +294,7 @@ TEST_F(PiconMenus, ChannelNamePiconsKeepTheChannelsBytes) {
         pane->doContextMenuUserChannels(false);
         EXPECT_TRUE(menu.enabled().contains("SaveAsChannelName"));
         EXPECT_EQ(contentAt(target), "picon");
-        EXPECT_EQ(bytesNamesIn(chosen), QList<QByteArray>{r.file});
+        EXPECT_EQ(ByteNames::sortedNames(chosen), QList<QByteArray>{r.file});
         PathBytes::remove(target);
     }
 }

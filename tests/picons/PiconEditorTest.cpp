@@ -53,6 +53,7 @@
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PiconEditorLink.h"
+#include "support/ByteNames.h"
 
 namespace {
 
@@ -83,14 +84,6 @@ QByteArray bytesAt(const QString& path) {
     return PathBytes::openForReading(f, path) ? f.readAll() : QByteArray();
 }
 
-// The names in a folder, as the disk spells them.
-QList<QByteArray> namesIn(const QString& folder) {
-    QList<QByteArray> names;
-    for (const QString& n : PathBytes::list(folder))
-        names << PathBytes::encode(n);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 const QList<QByteArray> kLatin1Picons{"caf\xe9.png", "M\xfcnchen TV.png", "\xc4rger.png"};
 
@@ -851,13 +844,13 @@ TEST_F(PiconEditorWindow, PiconsNamedInLatin1AreOpenedByTheirBytes) {
     ASSERT_EQ(e->lbPicons->ListCount(), 5);
 
     // A copy of the set holds every picon, byte for byte, and becomes the picon folder.
-    const QList<QByteArray> before = namesIn(folder);
+    const QList<QByteArray> before = ByteNames::sortedNames(folder);
     saveName = dir.filePath("picons copy");
     e->bbSave_Action();
     ASSERT_TRUE(waitListed(e));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     EXPECT_EQ(e->myPiconFolder.path(), saveName);
-    ASSERT_EQ(namesIn(saveName), before);
+    ASSERT_EQ(ByteNames::sortedNames(saveName), before);
     for (const QByteArray& name : before)
         EXPECT_EQ(bytesAt(saveName + "/" + PathBytes::decode(name)),
                   bytesAt(folder + "/" + PathBytes::decode(name)))
@@ -877,9 +870,9 @@ TEST_F(PiconEditorWindow, PiconsNamedInLatin1AreOpenedByTheirBytes) {
         e->lbPicons->setSelected(i, true);
     e->lbPicons_KeyDown(QString(QChar(8)));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
-    EXPECT_TRUE(namesIn(saveName).isEmpty()) << "deleted as told";
+    EXPECT_TRUE(ByteNames::sortedNames(saveName).isEmpty()) << "deleted as told";
     EXPECT_EQ(e->lbPicons->ListCount(), 0);
-    EXPECT_EQ(namesIn(folder), before) << "the first set stays as it was";
+    EXPECT_EQ(ByteNames::sortedNames(folder), before) << "the first set stays as it was";
 }
 
 // A delete that the folder refuses (a folder the user may not write to) is told with the files
@@ -920,7 +913,7 @@ TEST_F(PiconEditorWindow, ADeleteThatFailsIsTold) {
             wrong << "delete key told: [" + messages.join("] [") + "]";
         if (e->lbPicons->ListCount() != 3)
             wrong << QString("rows left: %1").arg(e->lbPicons->ListCount());
-        if (namesIn(folder).size() != 3)
+        if (ByteNames::sortedNames(folder).size() != 3)
             wrong << "files went";
         if (!wrong.isEmpty())
             std::fprintf(stderr, "%s\n", qPrintable(wrong.join("\n")));
@@ -952,14 +945,14 @@ TEST_F(PiconEditorWindow, PiconsNamedInLatin1FromTheReceiver) {
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_TRUE(ok) << messages.join("; ").toStdString();
     ASSERT_TRUE(waitListed(e));
-    EXPECT_EQ(namesIn(saveName), namesIn(boxFolder));
+    EXPECT_EQ(ByteNames::sortedNames(saveName), ByteNames::sortedNames(boxFolder));
     ASSERT_EQ(e->lbPicons->ListCount(), 3);
 
     selectEachRow(e, e->lbPicons);
     hoverEachRow(e, e->lbPicons);
     e->lbPicons->setListIndex(0);
     e->lbPicons_KeyDown(QString(QChar(8)));
-    EXPECT_EQ(namesIn(saveName).size(), 2);
+    EXPECT_EQ(ByteNames::sortedNames(saveName).size(), 2);
     EXPECT_EQ(e->lbPicons->ListCount(), 2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
 }
