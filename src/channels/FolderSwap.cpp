@@ -966,7 +966,7 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
     const Placing done = placeRecorded(folder, record, what, false);
     if (placed)
         *placed = done.placed;
-    if (!done.failed.isEmpty() && done.placed == 0) {
+    if (!done.failed.isEmpty() && !done.did) {
         // Nothing changed: the save is undone whole.
         dropTemps();
         PathBytes::remove(record);
