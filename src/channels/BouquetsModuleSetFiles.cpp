@@ -264,13 +264,12 @@ namespace {
 // EILSEQ, which the system tells as "Invalid or incomplete multibyte or wide character": said
 // in words, with what the user can do about it.
 QString whyNameRefused(const QString& item, const QString& why) {
-    if (!PathBytes::holdsKeptBytes(item) || !why.endsWith(PathBytes::errorText(EILSEQ)))
+    const QString refusal = PathBytes::nameRefusal(item, why);
+    if (refusal == why)
         return why;
-    QString text =
-        QStringLiteral("This disk cannot hold the file name \"%1\": it takes only names in UTF-8, "
-                       "and this one is in another encoding (as older PC tools write names, Latin-1 "
-                       "for one). Save the set onto another disk, such as this computer's own")
-            .arg(item);
+    QString text = QStringLiteral("This disk cannot hold the file name \"%1\": %2. Save the set onto another "
+                                  "disk, such as this computer's own")
+                       .arg(item, refusal);
     // A bouquet's file name is the program's to give: a copy of the bouquet gets a new one.
     if (ChannelFiles::isBouquetFileName(item)) {
         text +=

@@ -684,11 +684,16 @@ Placing placeRecorded(const QString& folder, const QString& record, const Record
             if (!stepAllowed(Step::FileInPlace)) {
                 errno = EIO;
                 why = systemError(QStringLiteral("Could not replace"), r.file);
-            } else if (renamePath(r.temp, r.file, &why)) {
+            } else if (::rename(PathBytes::encode(r.temp).constData(), PathBytes::encode(r.file).constData()) == 0) {
                 inPlace[size_t(i)] = 1;
                 out.did = true;
                 ++out.placed;
                 continue;
+            } else {
+                // Told by the file the user knows, not by its temporary's name.
+                const int e = errno;
+                why = systemError(QStringLiteral("Could not replace"), r.file);
+                errno = e;
             }
             fail(why);
         }

@@ -87,7 +87,7 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
         const QString& why = messages.first();
         EXPECT_TRUE(why.contains("This disk cannot hold the file name \"userbouquet.caf"))
             << why.toStdString();
-        EXPECT_TRUE(why.contains("it takes only names in UTF-8")) << why.toStdString();
+        EXPECT_TRUE(why.contains("takes only file names in UTF-8")) << why.toStdString();
         EXPECT_TRUE(why.contains("Save the set onto another disk")) << why.toStdString();
         EXPECT_TRUE(
             why.contains("copy the bouquet, paste it into the bouquet list (the copy gets a file name in "

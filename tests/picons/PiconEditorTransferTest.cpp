@@ -113,8 +113,9 @@ protected:
 };
 
 // Get from Box into a new folder on the stick, from a picon folder that holds one picon in two
-// spellings: every other picon arrives, the first spelling is kept whole and the folder becomes
-// the picon folder; one message names the spelling not kept and why.
+// spellings and one named in Latin-1, which the stick cannot hold: every other picon arrives, the
+// first spelling is kept whole and the folder becomes the picon folder; one message names the
+// spelling not kept and the picon not written, each with why in words.
 TEST_F(PiconEditorTransfer, AFolderDownloadOntoAStickKeepsWhatArrivedAndNamesTheTwin) {
     SKIP_WITHOUT_CASE_BLIND_DISK();
     FakeBox::Options options;
@@ -127,10 +128,13 @@ TEST_F(PiconEditorTransfer, AFolderDownloadOntoAStickKeepsWhatArrivedAndNamesThe
     const QString upper = "1_0_19_132F_3EF_1_C00000_0_0_0.png";
     ASSERT_TRUE(putBytes(onBox + lower, "lower\n"));
     ASSERT_TRUE(putBytes(onBox + upper, "upper\n"));
+    const QString latin = PathBytes::decode("Caf\xe9 TV.png");
+    ASSERT_TRUE(putBytes(onBox + latin, "latin\n"));
     QMap<QString, QByteArray> sent;
     for (const QString& name : PathBytes::list(onBox))
         sent.insert(name, bytesOf(onBox + name));
-    ASSERT_EQ(sent.size(), 8);
+    ASSERT_EQ(sent.size(), 9);
+    sent.remove(latin);
 
     const QString stick = dir.filePath("stick");
     QString why;
@@ -157,7 +161,8 @@ TEST_F(PiconEditorTransfer, AFolderDownloadOntoAStickKeepsWhatArrivedAndNamesThe
             }
             if (messages.size() != 1 || !messages.first().startsWith(L::kPiconsLeftOut()) ||
                 !messages.first().contains(saveName + '/' + refused) ||
-                !messages.first().contains("letter case")) {
+                !messages.first().contains("letter case") || !messages.first().contains(saveName + '/' + latin) ||
+                !messages.first().contains("takes only file names in UTF-8")) {
                 std::fprintf(stderr, "said: %s\n", qPrintable(messages.join(" | ")));
                 return 2;
             }

@@ -1117,7 +1117,9 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     // receiver spells it.
     PathBytes::SaveFile target(local);
     if (!target.open())
-        return failLocally(QStringLiteral("Cannot write %1: %2").arg(local, target.errorString()), response);
+        return failLocally(
+            QStringLiteral("Cannot write %1: %2").arg(local, PathBytes::nameRefusal(local, target.errorString())),
+            response);
     Request r;
     r.path = remote;
     r.target = &target;
@@ -1126,13 +1128,15 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     if (!o.ok()) {
         target.cancel();
         if (o.localFailed)
-            o.localError = QStringLiteral("Cannot write %1: %2").arg(local, o.localError);
+            o.localError = QStringLiteral("Cannot write %1: %2").arg(local, PathBytes::nameRefusal(local, o.localError));
         return fail(o, response);
     }
     response = o.lastReply;
     const qint64 size = target.size();
     if (!target.commit())
-        return failLocally(QStringLiteral("Cannot write %1: %2").arg(local, target.errorString()), response);
+        return failLocally(
+            QStringLiteral("Cannot write %1: %2").arg(local, PathBytes::nameRefusal(local, target.errorString())),
+            response);
     written(local);
     fileDone(remote, local, a, size, false);
     return true;
@@ -1206,7 +1210,7 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
         return failLocally(kNotBeside.arg(local, other), response);
     if (!PathBytes::makePath(local))
         return failLocally(
-            QStringLiteral("Cannot create the folder %1: %2").arg(local, PathBytes::errorText(errno)),
+            QStringLiteral("Cannot create the folder %1: %2").arg(local, PathBytes::nameRefusal(local, PathBytes::errorText(errno))),
             response);
     written(local);
     progress(kTaskDownloadDir, kStatusCwd);

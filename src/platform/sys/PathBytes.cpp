@@ -202,6 +202,13 @@ QString errorText(int error) {
     return QString::fromLocal8Bit(strerror(error));
 }
 
+QString nameRefusal(const QString& name, const QString& why) {
+    if (!holdsKeptBytes(name) || !why.endsWith(errorText(EILSEQ)))
+        return why;
+    return QStringLiteral("the disk takes only file names in UTF-8, and this name is in another encoding (as "
+                          "older PC tools write names, Latin-1 for one)");
+}
+
 bool openForReading(QFile& file, const QString& path, QString* why) {
     const int fd = ::open(encode(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

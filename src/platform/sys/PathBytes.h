@@ -46,6 +46,10 @@ bool writeAll(int fd, const char* data, qint64 size);
 
 // The system's text for an error number.
 QString errorText(int error);
+// Why a file of this name could not be made, from the system's text: a disk that takes only names
+// in UTF-8 (an exFAT or FAT stick) refuses any other with EILSEQ ("Invalid or incomplete
+// multibyte or wide character"), which is said in words for a name that holds kept bytes.
+QString nameRefusal(const QString& name, const QString& why);
 
 // Makes the folder path and every missing one above it (0777 less the umask); true when path is
 // a folder then, else false with errno set.
