@@ -72,8 +72,9 @@ inline int saveAsByKeys(wMain* main, const QString& target) {
     };
     QTest::keyClick(main->windowHandle(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     // The keys are up again for what comes next (the next start looks at Shift), as the
-    // pointer's next move tells the program.
-    QTest::mouseMove(main->windowHandle());
+    // pointer's next move tells the program: a move to where it is not already.
+    QTest::mouseMove(main->windowHandle(), QPoint(3, 3));
+    QTest::mouseMove(main->windowHandle(), QPoint(5, 5));
     // A box that waits for the one before is shown by a queued call once that one is answered,
     // which the next round of events runs.
     auto quiet = [] {
