@@ -834,6 +834,11 @@ QString makeTempElsewhere(const QString& folder, const QString& file, QString* e
         appendBytes(note, raw);
         note.append(QCryptographicHash::hash(note, QCryptographicHash::Sha256));
         // The note is on disk before the temporary can be.
+        if (!stepAllowed(Step::Note)) {
+            errno = EIO;
+            *error = systemError(QStringLiteral("Could not write"), notePath);
+            return {};
+        }
         if (!writeRecord(notePath, note, error) || !flushFolder(folder, error)) {
             PathBytes::remove(notePath);
             return {};

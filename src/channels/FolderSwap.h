@@ -115,7 +115,8 @@ bool mayReplace(const QString& target, QString* error);
 // without the one-step swap). FileInPlace: a file written beside its old copy is about to
 // take its name. Record: putAllInPlace() is about to write its record; FolderFlush: a folder
 // holding files just put in place is about to be flushed (answering false fails the flush);
-// OldRemoved: a file of the old set is about to go; RecordRemoved: the record is about to go.
+// OldRemoved: a file of the old set is about to go; RecordRemoved: the record is about to go;
+// Note: a note of a temporary to be made elsewhere (makeTempElsewhere) is about to be written.
 enum class Step {
     Built,
     Exchange,
@@ -125,7 +126,8 @@ enum class Step {
     Record,
     FolderFlush,
     OldRemoved,
-    RecordRemoved
+    RecordRemoved,
+    Note
 };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);

@@ -628,6 +628,50 @@ TEST_F(SaveCutTest, ADiskFullWhenTheRecordIsWrittenLeavesTheOldSet) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// The disk full just when the note of the linked bouquet's temporary is to be written (the
+// program's own step before that temporary is made elsewhere): the save fails with one message
+// that says why and that nothing changed, and the folder and the linked bouquet's folder are as
+// they were, with nothing beside.
+TEST_F(SaveCutTest, ADiskFullWhenANoteIsWrittenLeavesTheOldSet) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        openAndEdit();
+        bool reached = false, filled = false;
+        FolderSwap::setStepHook([&](FolderSwap::Step step) {
+            if (step == FolderSwap::Step::Note && !reached) {
+                reached = true;
+                filled = fillDisk(folder);
+            }
+            return true;
+        });
+        host.sheets.clear();
+        host.messages.clear();
+        const bool saved = SaveUserSettings(folder);
+        FolderSwap::setStepHook({});
+        ::unlink((QFile::encodeName(folder) + "/" + kFiller).constData());
+        if (!reached || !filled) {
+            std::fprintf(stderr, "note step reached %d, disk filled %d\n", reached, filled);
+            return 1;
+        }
+        // The writer that fails tells it, in its one message.
+        const QString said = (host.sheets + host.messages).join(" | ");
+        if (saved || host.sheets.size() + host.messages.size() != 1 || !said.contains("No space left on device") ||
+            !said.contains("Nothing in the folder was changed.")) {
+            std::fprintf(stderr, "saved %d, said %s\n", saved, qPrintable(said));
+            return 2;
+        }
+        if (state() != old || !savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty()) {
+            std::fprintf(stderr, "not the old set, or left %s\n",
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
 // A save cut short leaves a whole record while another program holds the folder's lock: nothing
 // of the record or its temporaries is touched meanwhile (by an open whose wait is cancelled, or
 // a finish or clean-up without the lock); once the other lets go, the waiting open finishes the
