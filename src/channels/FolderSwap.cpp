@@ -527,26 +527,37 @@ std::optional<Note> readNote(const QString& path) {
     return note;
 }
 
-// Removes the temporary a note of folder names where it is one a save of folder made: beside a
-// file that a link of the folder, a file of the set, names, and the very file the note was
-// written for (made only just: still empty).
-void removeNoted(const QString& folder, const QStringList& items, const Note& note, const QSet<QString>& recorded) {
-    const QString of = tempFileOf(nameOf(note.temp));
-    if (of.isEmpty() || !QFileInfo(note.temp).isAbsolute() || parentOf(note.temp) == folder ||
-        recorded.contains(note.temp))
-        return;
-    const QString file = parentOf(note.temp) + QLatin1Char('/') + of;
-    const bool linked = std::any_of(items.begin(), items.end(), [&](const QString& item) {
+// The files that links of folder (from its items) named as files of the set name.
+QSet<QString> filesOfSetLinks(const QString& folder, const QStringList& items) {
+    QSet<QString> out;
+    for (const QString& item : items) {
         const QString link = folder + QLatin1Char('/') + item;
         struct stat st;
-        return isSetFileName(item) && PathBytes::linkStat(link, &st) && S_ISLNK(st.st_mode) &&
-               FileAttributes::linkTarget(link) == file;
-    });
+        if (isSetFileName(item) && PathBytes::linkStat(link, &st) && S_ISLNK(st.st_mode))
+            out.insert(FileAttributes::linkTarget(link));
+    }
+    return out;
+}
+
+// Removes the temporary a note of folder names where it is one a save of folder made: beside a
+// file that a link of the folder, a file of the set, names (linked), and the very file the note was
+// written for (made only just: still empty).
+void removeNoted(const QString& folder, const QSet<QString>& linked, const Note& note, const QSet<QString>& recorded) {
+    const QString of = tempFileOf(nameOf(note.temp));
+    if (of.isEmpty() || !QFileInfo(note.temp).isAbsolute() || parentOf(note.temp) == folder ||
+        recorded.contains(note.temp) || !linked.contains(parentOf(note.temp) + QLatin1Char('/') + of))
+        return;
     struct stat st;
-    if (!linked || !PathBytes::linkStat(note.temp, &st) || !S_ISREG(st.st_mode))
+    if (!PathBytes::linkStat(note.temp, &st) || !S_ISREG(st.st_mode))
         return;
     if (note.made ? *note.made == QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino)) : st.st_size == 0)
         PathBytes::remove(note.temp);
+}
+
+// The note of temp in folder: named by the temporary's own random part, so that it is found
+// without a listing.
+QString notePathOf(const QString& folder, const QString& temp) {
+    return folder + QStringLiteral("/.") + kNoteOf + QLatin1Char('.') + kSaving + temp.right(kSuffix);
 }
 
 // How far a record was put in place.
@@ -828,7 +839,9 @@ QString makeTempBeside(const QString& file, QString* error) {
 QString makeTempElsewhere(const QString& folder, const QString& file, QString* error) {
     for (;;) {
         const QString path = leftoverName(file, kSaving);
-        const QString notePath = leftoverName(folder + QLatin1Char('/') + kNoteOf, kSaving);
+        const QString notePath = notePathOf(folder, path);
+        if (PathBytes::exists(notePath))
+            continue;
         const QByteArray raw = PathBytes::encode(path);
         QByteArray note = kNoteMagic;
         appendBytes(note, raw);
@@ -870,15 +883,16 @@ QString makeTempElsewhere(const QString& folder, const QString& file, QString* e
 }
 
 void dropTempNotes(const QString& folder, const QString& temp) {
+    if (!temp.isEmpty()) {
+        const QString path = notePathOf(folder, temp);
+        if (const std::optional<Note> note = readNote(path); note && note->temp == temp)
+            PathBytes::remove(path);
+        return;
+    }
     for (const QString& item : PathBytes::list(folder)) {
         const QString path = folder + QLatin1Char('/') + item;
-        if (tempFileOf(item) != kNoteOf || !isRegularFile(path))
-            continue;
-        if (temp.isEmpty()) {
+        if (tempFileOf(item) == kNoteOf && isRegularFile(path))
             PathBytes::remove(path);
-        } else if (const std::optional<Note> note = readNote(path); note && note->temp == temp) {
-            PathBytes::remove(path);
-        }
     }
 }
 
@@ -1037,11 +1051,14 @@ CutSave finishCutSave(const QString& folder) {
             kept.insert(r.temp);
     }
     // Temporaries made elsewhere that no whole record names: a crash came before the record.
+    std::optional<QSet<QString>> linked;
     for (const QString& item : items) {
         if (tempFileOf(item) != kNoteOf)
             continue;
+        if (!linked)
+            linked = filesOfSetLinks(folder, items);
         if (const std::optional<Note> note = readNote(folder + QLatin1Char('/') + item))
-            removeNoted(folder, items, *note, recorded);
+            removeNoted(folder, *linked, *note, recorded);
     }
     // What a save cut short before its record was whole left: its temporaries in the folder, and
     // a record that is not whole. Listed again, as the finish renamed and removed.
