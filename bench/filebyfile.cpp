@@ -164,9 +164,8 @@ void makeCutSave(const QString& folder, int n) {
 int main(int argc, char** argv) {
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
-    const QString fixtures =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const QString fixtures = BigSettings::fixturesOf(argc, argv);
+    const int rounds = BigSettings::roundsOf(argc, argv, 3);
     ownDisk(home.path());
     const QString folder = home.path() + "/disk/set";
     for (const int bouquets : kSaveSizes) {

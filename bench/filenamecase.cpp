@@ -54,9 +54,8 @@ double openInChild(const QString& folder, int bouquets, int argc, char** argv) {
 int main(int argc, char** argv) {
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
-    const QString fixtures =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const QString fixtures = BigSettings::fixturesOf(argc, argv);
+    const int rounds = BigSettings::roundsOf(argc, argv, 5);
     for (const int bouquets : kSizes) {
         const QString exact = home.path() + QStringLiteral("/exact-%1").arg(bouquets);
         const QString cased = home.path() + QStringLiteral("/cased-%1").arg(bouquets);

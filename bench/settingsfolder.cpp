@@ -177,9 +177,8 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
-    const QString fixtures =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const QString fixtures = BigSettings::fixturesOf(argc, argv);
+    const int rounds = BigSettings::roundsOf(argc, argv, 5);
     {
         double ownStart = 0, peak = 0;
         for (int round = 0; round < rounds; ++round) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -122,11 +123,20 @@ inline void usePrivateFolders(const QTemporaryDir& home) {
     qputenv("VELTRANO_TEMP_ROOT", (home.path() + "/tmp").toUtf8());
 }
 
+// The folder of settings sets a benchmark's first argument names (default: the repository's).
+inline QString fixturesOf(int argc, char** argv) {
+    return argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
+}
+
+// The rounds a benchmark's second argument asks for (default: rounds).
+inline int roundsOf(int argc, char** argv, int rounds) {
+    return argc > 2 ? std::max(1, std::atoi(argv[2])) : rounds;
+}
+
 // The folder, made in home from the settings sets of the first argument (default: the
 // repository's fixtures).
 inline QString makeFolderIn(const QTemporaryDir& home, int argc, char** argv) {
-    const QString fixtures =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FIXTURES_DIR "/settings");
+    const QString fixtures = fixturesOf(argc, argv);
     const QString folder = home.path() + "/set";
     QDir().mkpath(folder);
     // Made by a child process, so that the first round starts as a program that has just

@@ -15,25 +15,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/ByteNames.h"
 
 namespace {
 
 const QString kBytesFolder = QStringLiteral("/home/root/bytes");
-
-QByteArray bytesOfFile(const QByteArray& path) {
-    QFile f;
-    if (!PathBytes::openForReading(f, PathBytes::decode(path)))
-        return "<missing>";
-    return f.readAll();
-}
-
-bool putBytesFile(const QByteArray& path, const QByteArray& bytes) {
-    FILE* f = std::fopen(path.constData(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
-    return std::fclose(f) == 0 && ok;
-}
 
 class ByteNamesTest : public FtpPaneTest {
 protected:
@@ -62,7 +48,7 @@ protected:
     // Opens the receiver file name (holding "first\n") in an outside editor that opens nothing;
     // the local copy it was handed, empty when the edit did not get that far.
     QString editOutside(const QByteArray& name, QSignalSpy& finished) {
-        EXPECT_TRUE(putBytesFile(onBox(name), "first\n"));
+        EXPECT_TRUE(ByteNames::writeFile(onBox(name), "first\n"));
         list(kBytesFolder);
         pane->FtpList->setListIndex(row(PathBytes::decode(name)));
         pane->TemporaryEditApplication = "true";
@@ -77,19 +63,19 @@ protected:
 };
 
 TEST_F(ByteNamesTest, NamesThatDifferOnlyInBytesDownloadIntoFilesOfTheirOwn) {
-    ASSERT_TRUE(putBytesFile(onBox("caf\xe9.txt"), "Latin-1 e acute\n"));
-    ASSERT_TRUE(putBytesFile(onBox("caf\xe8.txt"), "Latin-1 e grave\n"));
+    ASSERT_TRUE(ByteNames::writeFile(onBox("caf\xe9.txt"), "Latin-1 e acute\n"));
+    ASSERT_TRUE(ByteNames::writeFile(onBox("caf\xe8.txt"), "Latin-1 e grave\n"));
     // The emulator cannot go into a folder named so: the names in bytes are the files'.
     ASSERT_EQ(::mkdir(onBox("inner").constData(), 0755), 0);
-    ASSERT_TRUE(putBytesFile(onBox("inner/f\xe9.txt"), "inside\n"));
+    ASSERT_TRUE(ByteNames::writeFile(onBox("inner/f\xe9.txt"), "inside\n"));
     list(kBytesFolder);
     select({PathBytes::decode("caf\xe9.txt"), PathBytes::decode("caf\xe8.txt"), "inner"});
     pane->doDownload();
     waitForQueueAndListing();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-    EXPECT_EQ(bytesOfFile(downloaded("caf\xe9.txt")), "Latin-1 e acute\n");
-    EXPECT_EQ(bytesOfFile(downloaded("caf\xe8.txt")), "Latin-1 e grave\n");
-    EXPECT_EQ(bytesOfFile(downloaded("inner/f\xe9.txt")), "inside\n");
+    EXPECT_EQ(ByteNames::readFile(downloaded("caf\xe9.txt")), "Latin-1 e acute\n");
+    EXPECT_EQ(ByteNames::readFile(downloaded("caf\xe8.txt")), "Latin-1 e grave\n");
+    EXPECT_EQ(ByteNames::readFile(downloaded("inner/f\xe9.txt")), "inside\n");
     // Nothing under a name the receiver does not have, no temporary left.
     EXPECT_EQ(PathBytes::list(downloads.path()).size(), 3)
         << PathBytes::list(downloads.path()).join("|").toStdString();
@@ -97,7 +83,7 @@ TEST_F(ByteNamesTest, NamesThatDifferOnlyInBytesDownloadIntoFilesOfTheirOwn) {
 
 TEST_F(ByteNamesTest, AnEditInTheBuiltInEditorReachesTheReceiver) {
     Globals::state().App_Name = "Veltrano";
-    ASSERT_TRUE(putBytesFile(onBox("caf\xe9.conf"), "first\n"));
+    ASSERT_TRUE(ByteNames::writeFile(onBox("caf\xe9.conf"), "first\n"));
     list(kBytesFolder);
     pane->FtpList->setListIndex(row(PathBytes::decode("caf\xe9.conf")));
     pane->TemporaryEditApplication = "Veltrano";
@@ -112,7 +98,7 @@ TEST_F(ByteNamesTest, AnEditInTheBuiltInEditorReachesTheReceiver) {
     pane->m_editor->ccOkCancel1_OkAction();
     ASSERT_TRUE(waitFor(done));
     EXPECT_EQ(done.first().first().toBool(), true);
-    EXPECT_EQ(bytesOfFile(onBox("caf\xe9.conf")), "edited\n");
+    EXPECT_EQ(ByteNames::readFile(onBox("caf\xe9.conf")), "edited\n");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
@@ -122,16 +108,16 @@ TEST_F(ByteNamesTest, AnEditInAnOutsideEditorReachesTheReceiver) {
     ASSERT_FALSE(local.isEmpty());
     // What the editor is handed is a name its argument list can carry.
     EXPECT_FALSE(PathBytes::holdsKeptBytes(local)) << local.toStdString();
-    EXPECT_EQ(bytesOfFile(PathBytes::encode(local)), "first\n");
+    EXPECT_EQ(ByteNames::readFile(PathBytes::encode(local)), "first\n");
 
     // The user's editor saves a new text.
-    ASSERT_TRUE(putBytesFile(PathBytes::encode(local), "edited outside\n"));
+    ASSERT_TRUE(ByteNames::writeFile(PathBytes::encode(local), "edited outside\n"));
     const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, PathBytes::encode(local).constData(), later, 0), 0);
     pane->VeltranoinFocusAgain();
     ASSERT_TRUE(pane->TransferWindowIsOpen) << "nothing was sent back";
     ASSERT_TRUE(waitFor(finished, 2));
-    EXPECT_EQ(bytesOfFile(onBox("caf\xe9.conf")), "edited outside\n");
+    EXPECT_EQ(ByteNames::readFile(onBox("caf\xe9.conf")), "edited outside\n");
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
@@ -142,18 +128,18 @@ TEST_F(ByteNamesTest, AnOutsideEditorGetsEveryWholeCharacterOfTheName) {
     const QString local = editOutside("caf\xe9 \xf0\x9f\x82\xa1.conf", finished);
     EXPECT_TRUE(local.endsWith(QString::fromUtf8("/caf\xc3\xa9 \xf0\x9f\x82\xa1.conf")))
         << local.toStdString();
-    EXPECT_EQ(bytesOfFile(PathBytes::encode(local)), "first\n");
+    EXPECT_EQ(ByteNames::readFile(PathBytes::encode(local)), "first\n");
 }
 
 TEST_F(ByteNamesTest, ADuplicateKeepsTheNamesBytes) {
-    ASSERT_TRUE(putBytesFile(onBox("caf\xe9.conf"), "original\n"));
+    ASSERT_TRUE(ByteNames::writeFile(onBox("caf\xe9.conf"), "original\n"));
     list(kBytesFolder);
     pane->FtpList->setListIndex(row(PathBytes::decode("caf\xe9.conf")));
     pane->doDuplicate();
     waitForQueueAndListing();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-    EXPECT_EQ(bytesOfFile(onBox("caf\xe9.conf copy 1")), "original\n");
-    EXPECT_EQ(bytesOfFile(onBox("caf\xe9.conf")), "original\n");
+    EXPECT_EQ(ByteNames::readFile(onBox("caf\xe9.conf copy 1")), "original\n");
+    EXPECT_EQ(ByteNames::readFile(onBox("caf\xe9.conf")), "original\n");
 }
 
 TEST_F(ByteNamesTest, AnUploadedFolderTakesItsFilesNamedInBytes) {
@@ -162,16 +148,16 @@ TEST_F(ByteNamesTest, AnUploadedFolderTakesItsFilesNamedInBytes) {
     const auto cleanUp = qScopeGuard([&] { FolderWalk::removeTree(local.path()); });
     const QByteArray up = QFile::encodeName(local.path()) + "/up";
     ASSERT_EQ(::mkdir(up.constData(), 0755), 0);
-    ASSERT_TRUE(putBytesFile(up + "/up_\344.txt", "umlaut\n"));
-    ASSERT_TRUE(putBytesFile(up + "/plain.txt", "plain\n"));
+    ASSERT_TRUE(ByteNames::writeFile(up + "/up_\344.txt", "umlaut\n"));
+    ASSERT_TRUE(ByteNames::writeFile(up + "/plain.txt", "plain\n"));
     list(kBytesFolder);
     QMimeData drop;
     DragItem::setFolderItems(drop, {local.path() + "/up"});
     emit pane->FtpList->DropObject(&drop, 0, false, pane->FtpList, 0);
     waitForQueueAndListing();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-    EXPECT_EQ(bytesOfFile(onBox("up/up_\344.txt")), "umlaut\n");
-    EXPECT_EQ(bytesOfFile(onBox("up/plain.txt")), "plain\n");
+    EXPECT_EQ(ByteNames::readFile(onBox("up/up_\344.txt")), "umlaut\n");
+    EXPECT_EQ(ByteNames::readFile(onBox("up/plain.txt")), "plain\n");
 }
 
 } // namespace

@@ -16,25 +16,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include "support/ByteNames.h"
 
 namespace {
 
 const QString kSaveAsFolder = QStringLiteral("/home/root/saveas");
-
-QByteArray fileBytesAt(const QByteArray& path) {
-    QFile f;
-    if (!PathBytes::openForReading(f, PathBytes::decode(path)))
-        return "<missing>";
-    return f.readAll();
-}
-
-bool writeBytesAt(const QByteArray& path, const QByteArray& bytes) {
-    FILE* f = std::fopen(path.constData(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
-    return std::fclose(f) == 0 && ok;
-}
 
 class EditorSaveAs : public FtpPaneTest {
 protected:
@@ -71,9 +57,9 @@ TEST_F(EditorSaveAs, SaveAsProposesTheCopysNameAndWritesItsBytes) {
         SCOPED_TRACE(r.onBox.toStdString());
         const QByteArray& bytes = r.proposed;
         const QString name = PathBytes::decode(bytes);
-        ASSERT_TRUE(writeBytesAt(QFile::encodeName(box.rootPath(kSaveAsFolder)) + '/' + r.onBox, "on the box\n"));
+        ASSERT_TRUE(ByteNames::writeFile(QFile::encodeName(box.rootPath(kSaveAsFolder)) + '/' + r.onBox, "on the box\n"));
         // A copy saved earlier under the same name.
-        ASSERT_TRUE(writeBytesAt(savesBytes + '/' + bytes, "saved before\n"));
+        ASSERT_TRUE(ByteNames::writeFile(savesBytes + '/' + bytes, "saved before\n"));
         list(kSaveAsFolder);
         pane->FtpList->setListIndex(row(PathBytes::decode(r.onBox)));
         pane->TemporaryEditApplication = "Veltrano";
@@ -108,7 +94,7 @@ TEST_F(EditorSaveAs, SaveAsProposesTheCopysNameAndWritesItsBytes) {
         });
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(question, name + " already exists.\nDo you want to replace it?");
-        EXPECT_EQ(fileBytesAt(savesBytes + '/' + bytes), "edited\n");
+        EXPECT_EQ(ByteNames::readFile(savesBytes + '/' + bytes), "edited\n");
         EXPECT_EQ(PathBytes::encode(editor->SaveFile), savesBytes + '/' + bytes);
         // No second file under Qt's spelling of the name.
         EXPECT_EQ(PathBytes::list(saves.path()), QStringList{name});
@@ -116,7 +102,7 @@ TEST_F(EditorSaveAs, SaveAsProposesTheCopysNameAndWritesItsBytes) {
         // Save writes there again without a dialog.
         editor->efEditText->setText("again\n");
         EXPECT_TRUE(MenuCommands::dispatchFrom(editor, "FileSave"));
-        EXPECT_EQ(fileBytesAt(savesBytes + '/' + bytes), "again\n");
+        EXPECT_EQ(ByteNames::readFile(savesBytes + '/' + bytes), "again\n");
         EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 
         QPointer<wFtpEdit> alive(editor);

@@ -1,10 +1,12 @@
 #pragma once
 // The names of a folder as the disk spells them, for tests of names that are not UTF-8.
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/sys/PathBytes.h"
 
@@ -17,6 +19,23 @@ inline QList<QByteArray> sortedNames(const QString& folder) {
         out << PathBytes::encode(name);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// The bytes of the file at a raw path; "<missing>" when it cannot be read.
+inline QByteArray readFile(const QByteArray& path) {
+    QFile f;
+    if (!PathBytes::openForReading(f, PathBytes::decode(path)))
+        return "<missing>";
+    return f.readAll();
+}
+
+// Writes the file at a raw path whole.
+inline bool writeFile(const QByteArray& path, const QByteArray& bytes) {
+    FILE* f = std::fopen(path.constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+    return std::fclose(f) == 0 && ok;
 }
 
 } // namespace ByteNames

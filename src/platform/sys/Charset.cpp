@@ -85,7 +85,7 @@ QString keptBytesAsLatin1(const QString& text) {
         return text;
     QString out = text;
     for (qsizetype i = 0; i < out.size(); ++i)
-        if (PathBytes::isKeptByte(out.at(i)) && !(i > 0 && out.at(i - 1).isHighSurrogate()))
+        if (PathBytes::isKeptByteAt(text, i))
             out[i] = QChar(char16_t(out.at(i).unicode() - 0xDC00));
     return out;
 }

@@ -18,6 +18,10 @@ QByteArray encode(const QString& text);
 inline bool isKeptByte(QChar c) {
     return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
 }
+// Whether text[i] is a byte kept so (not the second half of a character beyond the first plane).
+inline bool isKeptByteAt(const QString& text, qsizetype i) {
+    return isKeptByte(text.at(i)) && !(i > 0 && text.at(i - 1).isHighSurrogate());
+}
 // Whether text holds a byte kept so.
 bool holdsKeptBytes(const QString& text);
 
