@@ -189,6 +189,27 @@ protected:
     }
 
     QString shown() const { return host.sheets.join(" | "); }
+
+    // Saves with the folder's disk filled to its last byte (kFiller) when the save first comes to
+    // step at; false, with why on the error output, when it never came or the disk did not fill.
+    // *saved: what the save answered.
+    bool saveFillingTheDiskAt(FolderSwap::Step at, bool* saved) {
+        bool reached = false, filled = false;
+        FolderSwap::setStepHook([&](FolderSwap::Step step) {
+            if (step == at && !reached) {
+                reached = true;
+                filled = fillDisk(folder);
+            }
+            return true;
+        });
+        host.sheets.clear();
+        host.messages.clear();
+        *saved = SaveUserSettings(folder);
+        FolderSwap::setStepHook({});
+        if (!reached || !filled)
+            std::fprintf(stderr, "step reached %d, disk filled %d\n", reached, filled);
+        return reached && filled;
+    }
 };
 
 // A save killed at every step from the first rename to the end leaves, after the next open,
@@ -582,22 +603,9 @@ TEST_F(SaveCutTest, ADiskFullWhenTheRecordIsWrittenLeavesTheOldSet) {
             return kCannotHere;
         const CutState old = state();
         openAndEdit();
-        bool reached = false, filled = false;
-        FolderSwap::setStepHook([&](FolderSwap::Step step) {
-            if (step == FolderSwap::Step::Record && !reached) {
-                reached = true;
-                filled = fillDisk(folder);
-            }
-            return true;
-        });
-        host.sheets.clear();
-        host.messages.clear();
-        const bool saved = SaveUserSettings(folder);
-        FolderSwap::setStepHook({});
-        if (!reached || !filled) {
-            std::fprintf(stderr, "record step reached %d, disk filled %d\n", reached, filled);
+        bool saved = false;
+        if (!saveFillingTheDiskAt(FolderSwap::Step::Record, &saved))
             return 1;
-        }
         if (saved || host.sheets.size() != 1 || !host.messages.isEmpty() ||
             !shown().contains("No space left on device") ||
             shown().count("Nothing in the folder was changed.") != 1) {
@@ -638,23 +646,11 @@ TEST_F(SaveCutTest, ADiskFullWhenANoteIsWrittenLeavesTheOldSet) {
             return kCannotHere;
         const CutState old = state();
         openAndEdit();
-        bool reached = false, filled = false;
-        FolderSwap::setStepHook([&](FolderSwap::Step step) {
-            if (step == FolderSwap::Step::Note && !reached) {
-                reached = true;
-                filled = fillDisk(folder);
-            }
-            return true;
-        });
-        host.sheets.clear();
-        host.messages.clear();
-        const bool saved = SaveUserSettings(folder);
-        FolderSwap::setStepHook({});
+        bool saved = false;
+        const bool filled = saveFillingTheDiskAt(FolderSwap::Step::Note, &saved);
         ::unlink((QFile::encodeName(folder) + "/" + kFiller).constData());
-        if (!reached || !filled) {
-            std::fprintf(stderr, "note step reached %d, disk filled %d\n", reached, filled);
+        if (!filled)
             return 1;
-        }
         // The writer that fails tells it, in its one message.
         const QString said = (host.sheets + host.messages).join(" | ");
         if (saved || host.sheets.size() + host.messages.size() != 1 || !said.contains("No space left on device") ||
