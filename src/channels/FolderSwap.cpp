@@ -527,14 +527,20 @@ std::optional<Note> readNote(const QString& path) {
     return note;
 }
 
-// The files that links of folder (from its items) named as files of the set name.
-QSet<QString> filesOfSetLinks(const QString& folder, const QStringList& items) {
-    QSet<QString> out;
-    for (const QString& item : items) {
-        const QString link = folder + QLatin1Char('/') + item;
+// The links of folder (from its items) named as files of the set, by the file each names: the
+// first by name where several do. A save writes through them, and only through them may a
+// record rename a file elsewhere.
+QHash<QString, QString> setLinksByFile(const QString& folder, QStringList items) {
+    std::sort(items.begin(), items.end());
+    QHash<QString, QString> out;
+    for (const QString& item : std::as_const(items)) {
+        const QString path = folder + QLatin1Char('/') + item;
         struct stat st;
-        if (isSetFileName(item) && PathBytes::linkStat(link, &st) && S_ISLNK(st.st_mode))
-            out.insert(FileAttributes::linkTarget(link));
+        if (isSetFileName(item) && PathBytes::linkStat(path, &st) && S_ISLNK(st.st_mode)) {
+            const QString file = FileAttributes::linkTarget(path);
+            if (!out.contains(file))
+                out.insert(file, item);
+        }
     }
     return out;
 }
@@ -542,7 +548,8 @@ QSet<QString> filesOfSetLinks(const QString& folder, const QStringList& items) {
 // Removes the temporary a note of folder names where it is one a save of folder made: beside a
 // file that a link of the folder, a file of the set, names (linked), and the very file the note was
 // written for (made only just: still empty).
-void removeNoted(const QString& folder, const QSet<QString>& linked, const Note& note, const QSet<QString>& recorded) {
+void removeNoted(const QString& folder, const QHash<QString, QString>& linked, const Note& note,
+                 const QSet<QString>& recorded) {
     const QString of = tempFileOf(nameOf(note.temp));
     if (of.isEmpty() || !QFileInfo(note.temp).isAbsolute() || parentOf(note.temp) == folder ||
         recorded.contains(note.temp) || !linked.contains(parentOf(note.temp) + QLatin1Char('/') + of))
@@ -755,21 +762,6 @@ Placing placeRecorded(const QString& folder, const QString& record, const Record
     return out;
 }
 
-// The links of folder (from its items) by the file each names, the first by name where several do.
-QHash<QString, QString> linksByFile(const QString& folder, QStringList items) {
-    std::sort(items.begin(), items.end());
-    QHash<QString, QString> out;
-    for (const QString& item : std::as_const(items)) {
-        const QString path = folder + QLatin1Char('/') + item;
-        struct stat st;
-        if (PathBytes::linkStat(path, &st) && S_ISLNK(st.st_mode)) {
-            const QString file = FileAttributes::linkTarget(path);
-            if (!out.contains(file))
-                out.insert(file, item);
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -948,7 +940,7 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
         Rename r{temp, file, {}, {}, {}};
         if (parentOf(file) != folder) {
             if (!linksListed) {
-                links = linksByFile(folder, items);
+                links = setLinksByFile(folder, items);
                 linksListed = true;
             }
             r.link = links.value(file);
@@ -1051,12 +1043,12 @@ CutSave finishCutSave(const QString& folder) {
             kept.insert(r.temp);
     }
     // Temporaries made elsewhere that no whole record names: a crash came before the record.
-    std::optional<QSet<QString>> linked;
+    std::optional<QHash<QString, QString>> linked;
     for (const QString& item : items) {
         if (tempFileOf(item) != kNoteOf)
             continue;
         if (!linked)
-            linked = filesOfSetLinks(folder, items);
+            linked = setLinksByFile(folder, items);
         if (const std::optional<Note> note = readNote(folder + QLatin1Char('/') + item))
             removeNoted(folder, *linked, *note, recorded);
     }

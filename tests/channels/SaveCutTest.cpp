@@ -1021,6 +1021,37 @@ TEST_F(SaveCutTest, ACutSaveOnAMediumThatCannotBeWrittenIsReadAsItWouldEnd) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// The linked bouquet has a second link in the folder, first by name and no file of the set (a
+// shortcut the user made): a save cut short is still finished by the next open, through the link
+// that is the set's.
+TEST_F(SaveCutTest, ASecondLinkToALinkedFileIsNotTheOneWrittenThrough) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const QByteArray target = QFile::encodeName(shared) + "/" + kLinkedBouquet;
+        if (::symlink(target.constData(), (QFile::encodeName(folder) + "/a shortcut").constData()) != 0)
+            return 1;
+        openAndEdit();
+        if (saveKilledAtFirstRename() != -1)
+            return 3;
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        struct stat st;
+        const bool shortcutStays = ::lstat((QFile::encodeName(folder) + "/a shortcut").constData(), &st) == 0 &&
+                                   S_ISLNK(st.st_mode);
+        const bool isNew = rawFilesOf(folder).value("lamedb").contains("\nRenamed\n") &&
+                           rawFilesOf(shared).value(kLinkedBouquet).contains("#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:");
+        if (!isNew || !shortcutStays || !shown().contains("was finished now") || !savingLeftovers(folder).isEmpty() ||
+            !savingLeftovers(shared).isEmpty()) {
+            std::fprintf(stderr, "new %d, shortcut %d, said %s, left %s\n", isNew, shortcutStays, qPrintable(shown()),
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
+            return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
 // A file named like a record but larger than any record a save of the folder writes is not read
 // (a whole gibibyte would be held in memory, twice): the open goes on with the set and removes it
 // as a leftover.
