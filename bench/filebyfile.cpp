@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
                 timer.start();
                 const FolderSwap::CutSave cut = FolderSwap::finishCutSave(folder);
                 const double took = timer.nsecsElapsed() / 1e6;
-                if (!cut.finished || !cut.unfinished.isEmpty() || !cut.left.isEmpty() ||
+                if (!cut.finished || !cut.unfinished.isEmpty() || !cut.changed.isEmpty() ||
                     QDir(folder).entryList({"userbouquet.g*"}, QDir::Files).size() != 0)
                     fail("the finish did not finish the save in", folder);
                 return took;

@@ -466,33 +466,43 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
 FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, bool atSave) {
     FolderSwap::CutSave cut = FolderSwap::finishCutSave(folder);
     QStringList lines;
-    if (!cut.unfinished.isEmpty()) {
+    if (!cut.unread.isEmpty()) {
+        lines << QStringLiteral("The last save of \"%1\" had been cut short, and its record could not be read:\n%2")
+                     .arg(name, cut.unread);
+        lines << QStringLiteral("The record and the temporary files of that save stay as they are, and the next open "
+                                "tries again.");
+        if (!atSave)
+            lines << QStringLiteral("\"%1\" was not read: it may hold part of the old set and part of the new one.")
+                         .arg(name);
+    } else if (!cut.unfinished.isEmpty()) {
         lines << QStringLiteral("The last save of \"%1\" had been cut short and could not be finished:\n%2")
                      .arg(name, cut.unfinished);
         lines << (cut.readOnly ? QStringLiteral("The medium cannot be written to: the save is finished once it can "
                                                 "be, at the next open or save of the folder.")
-                               : QStringLiteral("The next open or save of the folder finishes it."));
+                               : QStringLiteral("It stays: the next open tries again to finish it, and a save of the "
+                                                "folder replaces it with the set saved."));
         if (!atSave && (!cut.readFrom.isEmpty() || !cut.gone.isEmpty()))
             lines << QStringLiteral("What was read is the set that save leaves.");
+    } else if (!cut.changed.isEmpty()) {
+        lines << QStringLiteral("The last save of \"%1\" had been cut short, and the folder was changed since: "
+                                "nothing of that save was done%2.")
+                     .arg(name, atSave ? QString() : QStringLiteral(", and the folder was read as it is"));
+        lines << QStringLiteral("Changed since: %1.").arg(cut.changed.join(QStringLiteral(", ")));
+        lines << (cut.placedBefore.isEmpty()
+                      ? QStringLiteral("That save had put none of its files in place yet.")
+                      : QStringLiteral("That save had already put these files in place: %1.")
+                            .arg(cut.placedBefore.join(QStringLiteral(", "))));
     } else if (cut.finished) {
         lines << QStringLiteral("The last save of \"%1\" had been cut short and was finished now.").arg(name);
-    } else if (!cut.left.isEmpty()) {
-        lines << QStringLiteral("The last save of \"%1\" had been cut short, and the folder was changed since: "
-                                "that save was not finished.")
-                     .arg(name);
-    }
-    if (!cut.left.isEmpty()) {
-        lines << QStringLiteral("These files were left as they are, as they are not what that save left there: "
-                                "%1.")
-                     .arg(cut.left.join(QStringLiteral(", ")));
     }
     if (lines.isEmpty())
         return cut;
     const QString text = lines.join(QLatin1Char('\n'));
-    const QString told = QStringList{folder, cut.unfinished, cut.left.join(QLatin1Char('\n'))}.join(QLatin1Char('\n'));
-    if (cut.unfinished.isEmpty() || !atSave || state().CutSaveTold != told)
+    const QString pending = cut.unread.isEmpty() ? cut.unfinished : cut.unread;
+    const QString told = QStringList{folder, pending, cut.changed.join(QLatin1Char('\n'))}.join(QLatin1Char('\n'));
+    if (pending.isEmpty() || !atSave || state().CutSaveTold != told)
         host().showInfo(text, true);
-    state().CutSaveTold = cut.unfinished.isEmpty() ? QString() : told;
+    state().CutSaveTold = pending.isEmpty() ? QString() : told;
     return cut;
 }
 
@@ -585,6 +595,9 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     const QString real = FolderSwap::resolve(folder);
     state().CutSaveTold.clear();
     const FolderSwap::CutSave cut = clearCutSave(real, QFileInfo(given).fileName(), false);
+    // A record that could not be read may leave any mix of the old set and the new one.
+    if (!cut.unread.isEmpty())
+        return;
     // A save that cannot be finished now (a medium that cannot be written to) is read as it
     // leaves the folder: never the mix of old and new files the folder holds meanwhile.
     std::optional<CutSaveView> view;
@@ -726,8 +739,11 @@ QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, Q
 // be replaceable at all; nothing was changed. *stays: a file of path that could not be read
 // and cannot be given a second name or copied into the new folder either; nothing was
 // changed, the set is to be saved file by file around it.
-bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays) {
+bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays, const QStringList& replacing) {
     QString why;
+    // What the saves it replaces left beside linked files goes with them; the rest goes with the
+    // old folder.
+    const QStringList leftElsewhere = FolderSwap::tempsElsewhere(path, replacing);
     const QString building = FolderSwap::makeBuildFolder(path, &why);
     if (building.isEmpty()) {
         cannotSave(name, why);
@@ -824,6 +840,7 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     }
     if (!why.isEmpty() && save.notOnDisk.isEmpty())
         save.notOnDisk = why;
+    FolderSwap::removeTempsElsewhere(leftElsewhere);
     return true;
 }
 
@@ -832,7 +849,7 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
 // of the old set that the new one has not go, from a record that lets the next open finish a
 // save cut short meanwhile. A failure before the renames leaves the folder as it was; one among
 // them is told with the files that are new and those that are still old.
-bool saveFileByFile(const QString& path, const QString& name) {
+bool saveFileByFile(const QString& path, const QString& name, const QStringList& replacing) {
     QString why;
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
         cannotSave(name, QStringLiteral("Could not create \"%1\"").arg(path));
@@ -881,7 +898,7 @@ bool saveFileByFile(const QString& path, const QString& name) {
             remove << ChannelFiles::join(path, item);
     }
     qsizetype placed = 0;
-    const bool inPlace = FolderSwap::putAllInPlace(path, save.toPlace, remove, &why, &placed, &save.oldStay);
+    const bool inPlace = FolderSwap::putAllInPlace(path, save.toPlace, remove, &why, &placed, &save.oldStay, replacing);
     save.toPlace.clear();
     if (!inPlace) {
         if (placed == 0)
@@ -927,10 +944,12 @@ bool SaveUserSettings(const QString& folder) {
     }
     FolderSwap::recover(path);
     const FolderSwap::CutSave cut = clearCutSave(path, name, true);
-    // A save that could not be finished is finished before another is made; on a medium that
+    // A save whose record cannot be read may be finished by the next open: nothing replaces it.
+    // One that cannot be finished is replaced by this save once it is in place; on a medium that
     // cannot be written to, the save tells that itself.
-    if (!cut.unfinished.isEmpty() && !cut.readOnly) {
-        host().showInfo(QStringLiteral("\"%1\" was not saved: its last save has to be finished first.").arg(name),
+    if (!cut.unread.isEmpty()) {
+        host().showInfo(QStringLiteral("\"%1\" was not saved: the record of its last save could not be read (%2).")
+                            .arg(name, cut.unread),
                         true);
         return false;
     }
@@ -952,7 +971,7 @@ bool SaveUserSettings(const QString& folder) {
     QString stays;
     if (block == FolderSwap::Block::None) {
         bool busy = false;
-        saved = saveBySwap(path, name, &busy, &stays);
+        saved = saveBySwap(path, name, &busy, &stays, cut.pending);
         if (!saved && !busy && stays.isEmpty())
             return false;
         if (!saved) {
@@ -966,7 +985,7 @@ bool SaveUserSettings(const QString& folder) {
         }
     }
     if (!saved) {
-        if (!saveFileByFile(path, name))
+        if (!saveFileByFile(path, name, cut.pending))
             return false;
         notices << fileByFileNotice(block, name, stays);
     }

@@ -62,11 +62,14 @@ bool putInPlace(const QString& temp, const QString& file, QString* error);
 // Puts a set written file by file in place, for a folder that cannot be replaced whole: files
 // are (temporary, file) pairs whose temporaries came from makeTempBeside() and are on disk
 // (syncToDisk), a file also in another folder (one a link of the folder names); remove are files
-// of folder that the new set no longer has. First a record of all of it is written and flushed
-// in folder (".veltrano-renames.saving-XXXXXX"), with what each temporary and each file replaced
-// or removed holds; then every file takes its name, the folders are flushed once, the files of
-// remove go (but one that is the very file put in place under another spelling, on a disk blind
-// to letter case) and the record goes last: a crash at any moment is finished by finishCutSave().
+// of folder that the new set no longer has; replacing names records of earlier saves cut short
+// that this one replaces (their temporaries and they go once this set is in place). First a
+// record of all of it is written and flushed in folder (".veltrano-renames.saving-XXXXXX"), with
+// what each temporary and each file replaced or removed holds; then every file takes its name,
+// the folders are flushed once, the files of remove go (but one that is the very file put in
+// place under another spelling, on a disk blind to letter case) and the record goes last: a
+// crash at any moment is finished by finishCutSave(). The rules the record follows are at the
+// top of SaveRecord.cpp.
 // False with *error set when a step failed: *placed (may be null) tells how many files took
 // their names. With none, the folder is as it was, and the temporaries and the record are gone;
 // otherwise the error says which files are new and which old, and the record and the
@@ -75,16 +78,19 @@ bool putInPlace(const QString& temp, const QString& file, QString* error);
 // remove could not go (the record stays for them).
 bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& files,
                    const QStringList& remove, QString* error, qsizetype* placed = nullptr,
-                   QString* stillThere = nullptr);
+                   QString* stillThere = nullptr, const QStringList& replacing = {});
 
 // What finishCutSave() found of saves file by file that were cut short.
 struct CutSave {
-    // A record was finished: some file took its name or went.
+    // A record was finished.
     bool finished = false;
-    // Files left as they are, each "NAME (why)": they are not what the save cut short left there.
-    QStringList left;
+    // A record whose folder was changed since, so that nothing of it was done: the items that
+    // are not as that save left them, each "NAME (why)", and those it had already put in place.
+    QStringList changed;
+    QStringList placedBefore;
     // The system's reason a record could not be finished now (it stays, with its temporaries, for
-    // the next open or save); empty when every record was finished or there was none.
+    // the next open, or for a save that replaces it); empty when every record was finished or
+    // there was none.
     QString unfinished;
     // That reason is a medium that cannot be written to.
     bool readOnly = false;
@@ -92,17 +98,22 @@ struct CutSave {
     // item's name, the temporary that holds its new text) and items it removes that are still there.
     QList<QPair<QString, QString>> readFrom;
     QStringList gone;
+    // Why a record could not be read, or is of a format this program does not know: nothing of
+    // the folder is to be read then, and every temporary stays.
+    QString unread;
+    // The names of the records that stay (unfinished or not read).
+    QStringList pending;
 };
 // Finishes the saves file by file into folder that a crash or a failed step cut short, from the
-// records they left, reading each once; then removes what saves cut short before their record
-// was whole left in folder (temporaries, records not whole). Only what is provably such a save's
-// is done: a temporary that still holds what the record says takes its name over a file that
-// still holds what the save replaced (or already has the new text), and a file goes only while it
-// holds what the save removed. Anything else stays as it is, and is named in left. Outside the
-// folder nothing is touched but files a whole record names, written through a link of the folder
-// that is a file of the set. A file larger than any record of the folder could be is no record.
-// Only while this program holds folder's FolderLock, as recover().
+// records they left, each decided whole before anything is done (see SaveRecord.cpp); then
+// removes what saves cut short before their record was whole left in folder (temporaries,
+// records not whole). Only while this program holds folder's FolderLock, as recover().
 CutSave finishCutSave(const QString& folder);
+// The temporaries that the records of folder named left beside files in other folders (the files
+// its set links name), as paths: a save by swap that replaces those saves removes them once it
+// is in place (removeTempsElsewhere), as the folder's own go with the old folder.
+QStringList tempsElsewhere(const QString& folder, const QStringList& records);
+void removeTempsElsewhere(const QStringList& temps);
 // Whether a folder item's name is that of a temporary of makeTempBeside().
 bool isTempName(const QString& item);
 

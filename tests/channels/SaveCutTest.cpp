@@ -512,7 +512,7 @@ TEST_F(SaveCutTest, AFailedRenameIsFinishedByTheNextOpen) {
                 continue;
             }
             if (!shown().contains("Input/output error") || !shown().contains("These files are new: ") ||
-                !shown().contains("the next open or save of the folder finishes it") ||
+                !shown().contains("the next open or save of the folder tries again to finish it") ||
                 shown().contains("userbouquet.LastScanned.tv, ") || shown().contains(", userbouquet.LastScanned.tv")) {
                 std::fprintf(stderr, "rename %d failed: said %s\n", failAt, qPrintable(shown()));
                 return 3;
@@ -582,7 +582,7 @@ TEST_F(SaveCutTest, TheRecordKeepsNamesInAnyBytes) {
     const FolderSwap::CutSave cut = FolderSwap::finishCutSave(dir);
     EXPECT_TRUE(cut.finished);
     EXPECT_TRUE(cut.unfinished.isEmpty()) << cut.unfinished.toStdString();
-    EXPECT_TRUE(cut.left.isEmpty()) << cut.left.join(", ").toStdString();
+    EXPECT_TRUE(cut.changed.isEmpty()) << cut.changed.join(", ").toStdString();
     // Exactly the files, new: no temporary, no record, no old file.
     RawFiles fresh;
     for (const QByteArray& name : names)
@@ -812,7 +812,7 @@ TEST_F(SaveCutTest, AForeignRecordTouchesNothingOutsideTheFolder) {
                 std::fprintf(stderr, "%s: the open changed files outside the folder\n", what);
                 return 3;
             }
-            if (state() != old || shown().contains("cut short")) {
+            if (state() != old || shown().contains("was finished now")) {
                 std::fprintf(stderr, "%s: the folder is not its old set, left %s, said %s\n", what,
                              qPrintable(savingLeftovers(folder).join(", ")), qPrintable(shown()));
                 return 4;
@@ -894,9 +894,9 @@ TEST_F(SaveCutTest, ABareOpenTouchesNothingOutsideTheFolder) {
 }
 
 // A save cut short, then the folder changed from elsewhere (a fresh lamedb copied onto the stick
-// on another computer, a bouquet the save removes edited there): the next open leaves the files
-// that changed as they are, says which and why, and finishes the rest; nothing of the save is
-// left beside them.
+// on another computer, a bouquet the save removes edited there): the next open does nothing of
+// that save, not even what still looks as it left it, says which files changed and that none was
+// in place yet, and reads the folder as it lies; nothing of the save is left beside it.
 TEST_F(SaveCutTest, ARecordOfAFolderChangedSinceLeavesWhatChanged) {
     CUT_IN_CHILD(result, [&]() -> int {
         if (!makeSetOnOwnDisk())
@@ -913,18 +913,18 @@ TEST_F(SaveCutTest, ARecordOfAFolderChangedSinceLeavesWhatChanged) {
         const QByteArray lastScanned = rawFilesOf(folder).value("userbouquet.LastScanned.tv") + "#DESCRIPTION kept\n";
         if (!writeRawFile(raw + "lamedb", elsewhere) || !writeRawFile(raw + "userbouquet.LastScanned.tv", lastScanned))
             return 3;
+        const CutState expected{withoutLeftovers(rawFilesOf(folder)), withoutLeftovers(rawFilesOf(shared))};
         host.sheets.clear();
         OpenSettingsFolder(folder, false);
-        CutState expected = fresh;
-        expected.folder["lamedb"] = elsewhere;
-        expected.folder["userbouquet.LastScanned.tv"] = lastScanned;
         if (state() != expected || !savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty()) {
             std::fprintf(stderr, "as expected %d, left %s\n", state() == expected,
                          qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")));
             return 4;
         }
-        if (!shown().contains("was finished now") || !shown().contains("lamedb (changed since)") ||
-            !shown().contains("userbouquet.LastScanned.tv (changed since)")) {
+        if (shown().contains("was finished now") || !shown().contains("lamedb (changed since)") ||
+            !shown().contains("userbouquet.LastScanned.tv (changed since)") ||
+            !shown().contains("nothing of that save was done") ||
+            !shown().contains("That save had put none of its files in place yet.")) {
             std::fprintf(stderr, "said %s\n", qPrintable(shown()));
             return 5;
         }

@@ -1,0 +1,61 @@
+#pragma once
+// What the folder swap (FolderSwap.cpp) and the record of a save file by file (SaveRecord.cpp)
+// share: the names of what a save leaves beside a file, the step hook, flushes and the notes of
+// temporaries made in another folder. Not for use outside these two.
+#include "channels/FolderSwap.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QLatin1String>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace FolderSwap::parts {
+
+bool stepAllowed(Step step);
+
+QString parentOf(const QString& path);
+QString nameOf(const QString& path);
+
+inline const QLatin1String kSaving("saving-");
+inline const QLatin1String kOld("old-");
+constexpr int kSuffix = 6;
+constexpr qsizetype kHashSize = 32;
+
+// ".NAME.<kind>XXXXXX" beside target, not existing yet.
+QString leftoverName(const QString& target, QLatin1String kind);
+// The name of the file a temporary of makeTempBeside() was made for, or empty.
+QString tempFileOf(const QString& item);
+// Whether a name is a bare name of a folder's item: not empty, no "/", not "." or "..".
+bool isBareName(QStringView name);
+bool isRegularFile(const QString& path);
+
+QString systemError(const QString& what, const QString& path);
+bool syncPath(const QString& path, bool directory, QString* error);
+// A folder flushed at Step::FolderFlush.
+bool flushFolder(const QString& folder, QString* error);
+bool flushFolderAt(int dirfd, const QString& folder, QString* error);
+
+// A name the set reads: a link of the folder so named is a file of the set, which a save writes
+// through.
+bool isSetFileName(const QString& name);
+// The links of folder (from its items) named as files of the set, by the file each names: the
+// first by name where several do.
+QHash<QString, QString> setLinksByFile(const QString& folder, QStringList items);
+
+// Writes a small file whole and flushes it; nothing is left when that fails.
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error);
+// Reads a file of a folder (its handle) by its bare name, as a regular file only: not through a
+// link, never blocking on a FIFO or a device, and no more than limit bytes. Answers nothing with
+// errno set when it cannot be read (ENOENT: missing; EFBIG: larger than limit; EINVAL: not a
+// regular file).
+std::optional<QByteArray> readSmallAt(int dirfd, const QByteArray& name, qint64 limit);
+
+// The note of a temporary made elsewhere, and removing the temporaries that notes of folder
+// name, where each is one a save of folder made (not one a record names).
+const QLatin1String kNoteOf("veltrano-elsewhere");
+void removeNotedTemps(const QString& folder, int dirfd, const QStringList& items, const QSet<QString>& recorded);
+
+} // namespace FolderSwap::parts
