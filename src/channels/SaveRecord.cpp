@@ -739,11 +739,14 @@ void dropReplaced(Dirs& dirs, const Record& what) {
     }
 }
 
-// The names of the records in a folder's items.
-QStringList recordNames(const QStringList& items) {
+// The names of the records in a folder's items: regular files named so.
+QStringList recordNames(const Dir& folder, const QStringList& items) {
     QStringList out;
     for (const QString& item : items) {
-        if (tempFileOf(item) == kRecordOf)
+        struct stat st;
+        if (tempFileOf(item) == kRecordOf &&
+            ::fstatat(folder.fd, PathBytes::encode(item).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
             out << item;
     }
     return out;
@@ -772,7 +775,7 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
     const QStringList items = PathBytes::list(folder);
     // A record that an earlier finish could not finish would be finished again over this save,
     // unless this save replaces it.
-    for (const QString& earlier : recordNames(items)) {
+    for (const QString& earlier : recordNames(dirs.folder(), items)) {
         if (!replacing.contains(earlier)) {
             dropTemps();
             *error = QStringLiteral("The last save of the folder could not be finished yet (its record \"%1\" is "
@@ -899,7 +902,7 @@ CutSave finishCutSave(const QString& folder) {
     // Every record read first; those a whole one replaces wait for it.
     QList<QPair<QByteArray, Read>> records;
     QSet<QByteArray> replaced;
-    for (const QString& item : recordNames(items)) {
+    for (const QString& item : recordNames(here, items)) {
         const QByteArray name = PathBytes::encode(item);
         Read read = readRecordAt(here, name, items.size());
         if (read.state == Read::Gone)

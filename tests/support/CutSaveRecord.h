@@ -37,8 +37,16 @@ struct RecordedRemoval {
 // A record of a save file by file as the program writes one: the magic, the renames and the
 // removals with what each path held, each path after its length (4 bytes, big-endian), then a
 // SHA-256 of all before it.
-inline QByteArray recordBytes(const QList<RecordedRename>& renames, const QList<RecordedRemoval>& removals) {
-    QByteArray out = "veltrano renames 2\n";
+// Version 3 keeps a modification time after each identity (here none: all ones) and, at the
+// end, the records the save replaces (here none).
+inline QByteArray recordBytes(const QList<RecordedRename>& renames, const QList<RecordedRemoval>& removals,
+                              int version = 2) {
+    QByteArray out = "veltrano renames " + QByteArray::number(version) + "\n";
+    auto untimed = [version](QByteArray id) {
+        if (version >= 3)
+            id.append(QByteArray(8, '\0') + QByteArray(4, '\xff'));
+        return id;
+    };
     auto count = [&out](qsizetype n) {
         const quint32 big = qToBigEndian(quint32(n));
         out.append(reinterpret_cast<const char*>(&big), sizeof big);
@@ -52,14 +60,16 @@ inline QByteArray recordBytes(const QList<RecordedRename>& renames, const QList<
         bytes(r.temp);
         bytes(r.file);
         bytes(r.link);
-        out.append(identityBytes(r.fresh));
-        out.append(identityBytes(r.old, r.oldMissing));
+        out.append(untimed(identityBytes(r.fresh)));
+        out.append(untimed(identityBytes(r.old, r.oldMissing)));
     }
     count(removals.size());
     for (const RecordedRemoval& r : removals) {
         bytes(r.file);
-        out.append(identityBytes(r.old));
+        out.append(untimed(identityBytes(r.old)));
     }
+    if (version >= 3)
+        count(0);
     out.append(QCryptographicHash::hash(out, QCryptographicHash::Sha256));
     return out;
 }

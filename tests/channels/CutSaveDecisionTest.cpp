@@ -1,0 +1,478 @@
+// What the next open does with a save file by file that was cut short, where the folder is not
+// simply as that save left it: a backup copied over it, a record or a temporary that cannot be
+// read, records and notes made by hand to reach outside the folder, a record of a save that
+// removed many files, a folder reached at another place than when it was saved.
+#include "SaveCutFixture.h"
+
+#include <sys/stat.h>
+
+#include "support/CaseBlindDisk.h"
+#include "support/ReadFault.h"
+
+namespace {
+namespace save_cut {
+
+class CutSaveDecisionTest : public SaveCutTest {
+protected:
+    // A model and host as a new test has them.
+    void freshModel() {
+        Dreambox::reset();
+        ServiceModul::reset();
+        BouquetsModule::reset();
+        BouquetsModule::setHost(&host);
+        setGeneration("enigma2");
+        host.sheets.clear();
+        host.messages.clear();
+    }
+
+    // Saves into where in a grandchild killed at the nth step `at` after the record was written.
+    int saveKilledAfterRecord(const QString& where, FolderSwap::Step at, int nth) {
+        return inChild([=] {
+            bool recorded = false;
+            int seen = 0;
+            FolderSwap::setStepHook([&](FolderSwap::Step step) {
+                recorded = recorded || step == FolderSwap::Step::Record;
+                if (recorded && step == at && ++seen == nth)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            return SaveUserSettings(where) ? 0 : 1;
+        });
+    }
+
+    // The temporaries and records a save left in dir.
+    static QStringList leftoversIn(const QString& dir) {
+        QStringList out;
+        for (const QString& item : PathBytes::list(dir)) {
+            if (item.contains(".saving-"))
+                out << item;
+        }
+        return out;
+    }
+};
+
+// A file's modification time set to when, in seconds.
+bool setTime(const QByteArray& path, qint64 when) {
+    const struct timespec times[2] = {{time_t(when), 0}, {time_t(when), 0}};
+    return ::utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
+}
+
+qint64 timeOf(const QByteArray& path) {
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 ? qint64(st.st_mtim.tv_sec) : -1;
+}
+
+// A save onto a stick's root cut short, then a backup of the set copied onto the stick from
+// another computer: the next open does nothing of that save, whether the backup holds the very
+// bytes the save found (copied anew, so with a later time), came with its times kept over files
+// the save had already replaced, or lacks a bouquet deleted by hand. The stick holds the backup
+// as it was copied, with nothing beside it, the open says which files changed since, and the
+// next save writes what was read.
+TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    const struct Angle {
+        const char* what;
+        int killAtRename;
+        // Copies the backup (the set as it was before the save) over the stick.
+        std::function<bool(const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times)> copy;
+        // The bouquet the backup lacks, if any.
+        const char* lacks;
+    } angles[] = {
+        {"the same bytes copied anew", 1,
+         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
+             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
+                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
+                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key()) + 60))
+                     return false;
+             }
+             return true;
+         },
+         nullptr},
+        {"its times kept, after three renames", 4,
+         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
+             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
+                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
+                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key())))
+                     return false;
+             }
+             return true;
+         },
+         nullptr},
+        {"a bouquet deleted by hand, the rest with its times kept", 1,
+         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
+             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
+                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
+                 if (it.key() == "userbouquet.favourites.tv") {
+                     if (::unlink(file.constData()) != 0)
+                         return false;
+                     continue;
+                 }
+                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key())))
+                     return false;
+             }
+             return true;
+         },
+         "userbouquet.favourites.tv"},
+    };
+    int n = 0;
+    for (const Angle& angle : angles) {
+        SCOPED_TRACE(angle.what);
+        const QString stick = path(QString("stick%1").arg(n));
+        QString why;
+        const int result = CaseBlindDisk::run(
+            stick, path(QString("stick%1.img").arg(n++)),
+            [&]() -> int {
+                freshModel();
+                copySet(fixtures() + "/e2-3360", stick);
+                const RawFiles backup = rawFilesOf(stick);
+                // The times the files had, as another computer's copy keeps them.
+                QMap<QByteArray, qint64> times;
+                for (auto it = backup.cbegin(); it != backup.cend(); ++it)
+                    times.insert(it.key(), timeOf(QFile::encodeName(stick) + "/" + it.key()));
+                OpenSettingsFolder(stick, false);
+                editEveryBouquet();
+                ServiceModul::ComposeMyServicesFileText();
+                if (saveKilledAfterRecord(stick, FolderSwap::Step::FileInPlace, angle.killAtRename) != -1) {
+                    std::fprintf(stderr, "the save was not cut short\n");
+                    return 1;
+                }
+                if (!angle.copy(stick, backup, times))
+                    return 2;
+                const RawFiles expected = withoutLeftovers(rawFilesOf(stick));
+                freshModel();
+                OpenSettingsFolder(stick, false);
+                const QString said = host.sheets.join(" | ");
+                if (withoutLeftovers(rawFilesOf(stick)) != expected || !leftoversIn(stick).isEmpty()) {
+                    std::fprintf(stderr, "after the open: the backup %d, left %s; said %s\n",
+                                 withoutLeftovers(rawFilesOf(stick)) == expected,
+                                 qPrintable(leftoversIn(stick).join(", ")), qPrintable(said));
+                    return 3;
+                }
+                if (!said.contains("the folder was changed since: nothing of that save was done") ||
+                    !said.contains("Changed since: ") || said.contains("was finished now")) {
+                    std::fprintf(stderr, "said %s\n", qPrintable(said));
+                    return 4;
+                }
+                if (angle.lacks && rawFilesOf(stick).contains(angle.lacks)) {
+                    std::fprintf(stderr, "%s came back\n", angle.lacks);
+                    return 5;
+                }
+                // What was read is saved as it was read.
+                host.sheets.clear();
+                if (!SaveUserSettings(stick) || !leftoversIn(stick).isEmpty() ||
+                    host.sheets.join(" | ").contains("had been cut short")) {
+                    std::fprintf(stderr, "the save after: %s\n", qPrintable(host.sheets.join(" | ")));
+                    return 6;
+                }
+                return 0;
+            },
+            &why);
+        EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
+    }
+}
+
+// A save cut short among its renames, and then the record cannot be read at the next open (an I/O
+// error of a worn stick), or is written in a format this program does not know: the open says
+// why and reads nothing, never a mix of old and new files; the record and every temporary stay.
+// Once the record can be read, the next open finishes the save.
+TEST_F(CutSaveDecisionTest, ARecordThatCannotBeReadStaysAndNothingIsRead) {
+    SKIP_WITHOUT_READ_FAULTS();
+    for (const bool unknownFormat : {false, true}) {
+        SCOPED_TRACE(unknownFormat ? "a format not known" : "an I/O error");
+        QDir(shared).removeRecursively();
+        CUT_IN_CHILD(result, [&]() -> int {
+            if (!makeSetOnOwnDisk())
+                return kCannotHere;
+            const CutState fresh = savedOnce();
+            if (fresh.folder.isEmpty())
+                return 1;
+            openAndEdit();
+            if (saveKilledAfterRecord(folder, FolderSwap::Step::FileInPlace, 5) != -1)
+                return 2;
+            QString record;
+            for (const QString& item : leftoversIn(folder)) {
+                if (item.startsWith(".veltrano-renames."))
+                    record = PathBytes::canonical(folder + "/" + item);
+            }
+            if (record.isEmpty())
+                return 3;
+            const QByteArray saved = rawFilesOf(folder).value(QFile::encodeName(QFileInfo(record).fileName()));
+            if (unknownFormat) {
+                QByteArray later = saved;
+                later.replace(0, 19, "veltrano renames 9\n");
+                writeRawFile(QFile::encodeName(record), later);
+            }
+            const CutState cut = state();
+            auto openAndCheck = [&]() -> int {
+                freshModel();
+                OpenSettingsFolder(folder, false);
+                const QString said = host.sheets.join(" | ");
+                if (state() != cut) {
+                    std::fprintf(stderr, "the open changed the folder, left %s\n",
+                                 qPrintable(leftoversIn(folder).join(", ")));
+                    return 4;
+                }
+                if (!said.contains("its record could not be read") ||
+                    !said.contains(unknownFormat ? "does not know" : "Input/output error") ||
+                    !said.contains("\"set\" was not read")) {
+                    std::fprintf(stderr, "said %s\n", qPrintable(said));
+                    return 5;
+                }
+                if (!ServiceModul::state().myServices.isEmpty() || !Dreambox::state().UserTvBouquet.isEmpty()) {
+                    std::fprintf(stderr, "the open read the folder\n");
+                    return 6;
+                }
+                // Nor does a save replace it, while it cannot be read.
+                host.sheets.clear();
+                if (unknownFormat && (SaveUserSettings(folder) || state() != cut)) {
+                    std::fprintf(stderr, "a save went on: %s\n", qPrintable(host.sheets.join(" | ")));
+                    return 7;
+                }
+                return 0;
+            };
+            const int faulted = unknownFormat ? openAndCheck() : ReadFault::run(record, true, openAndCheck);
+            if (faulted != 0)
+                return faulted == ReadFault::kNoTracer ? kCannotHere : faulted;
+            if (unknownFormat)
+                writeRawFile(QFile::encodeName(record), saved);
+            freshModel();
+            OpenSettingsFolder(folder, false);
+            if (state() != fresh || !host.sheets.join(" | ").contains("was finished now")) {
+                std::fprintf(stderr, "once readable: new %d, said %s\n", state() == fresh,
+                             qPrintable(host.sheets.join(" | ")));
+                return 8;
+            }
+            return 0;
+        });
+        EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+    }
+}
+
+// A save cut short before its renames, and one of its temporaries cannot be read at all (every
+// read fails): the open says that the save could not be finished and that a save replaces it,
+// and reads the set that save leaves, but for that bouquet. A save of what was read then goes
+// on: the set is in place, the record and every temporary of the cut save are gone, and the
+// bouquet that could not be read keeps its file as it was.
+TEST_F(CutSaveDecisionTest, ATemporaryThatCannotBeReadIsReplacedByTheNextSave) {
+    SKIP_WITHOUT_READ_FAULTS();
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        openAndEdit();
+        if (saveKilledAfterRecord(folder, FolderSwap::Step::FileInPlace, 1) != -1)
+            return 1;
+        QString temp;
+        for (const QString& item : leftoversIn(folder)) {
+            if (item.startsWith(".userbouquet.favourites.tv.saving-"))
+                temp = PathBytes::canonical(folder + "/" + item);
+        }
+        if (temp.isEmpty())
+            return 2;
+        const int faulted = ReadFault::run(temp, false, [&]() -> int {
+            freshModel();
+            OpenSettingsFolder(folder, false);
+            const QString said = host.sheets.join(" | ");
+            if (!said.contains("could not be finished") || !said.contains("Input/output error") ||
+                !said.contains("a save of the folder replaces it") || said.contains("finishes it")) {
+                std::fprintf(stderr, "the open said %s\n", qPrintable(said));
+                return 3;
+            }
+            host.sheets.clear();
+            if (!SaveUserSettings(folder)) {
+                std::fprintf(stderr, "the save said %s\n", qPrintable(host.sheets.join(" | ")));
+                return 4;
+            }
+            return 0;
+        });
+        if (faulted != 0)
+            return faulted == ReadFault::kNoTracer ? kCannotHere : faulted;
+        if (!leftoversIn(folder).isEmpty() || !leftoversIn(shared).isEmpty()) {
+            std::fprintf(stderr, "left %s\n", qPrintable((leftoversIn(folder) + leftoversIn(shared)).join(", ")));
+            return 5;
+        }
+        const RawFiles now = rawFilesOf(folder);
+        if (!now.value("lamedb").contains("\nRenamed\n") ||
+            now.value("userbouquet.favourites.tv") != old.folder.value("userbouquet.favourites.tv")) {
+            std::fprintf(stderr, "the new set %d, the unread bouquet as it was %d\n",
+                         now.value("lamedb").contains("\nRenamed\n"),
+                         now.value("userbouquet.favourites.tv") == old.folder.value("userbouquet.favourites.tv"));
+            return 6;
+        }
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (host.sheets.join(" | ").contains("cut short"))
+            return 7;
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// Records and notes made by hand, as any stick may bring them, that would reach outside the
+// folder through a link whose ".." the system follows after the link, or that are no regular
+// files (a FIFO would hold every open, a link to a device would be read without end): the open
+// moves nothing into the folder, removes nothing outside, never blocks, and keeps the folder's set.
+TEST_F(CutSaveDecisionTest, HandMadeRecordsAndNotesActOnlyOnWhatWasChecked) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        const QString outside = path("outside");
+        const QByteArray out = QFile::encodeName(outside) + "/";
+        // dirlink/.. is outside/inner/.. = outside to the system, the folder itself as text;
+        // deeperlink/../../.. is outside/inner/a to the system, the folder's parent's parent as text.
+        QDir().mkpath(outside + "/inner/a/shared");
+        if (::symlink((out + "inner").constData(), (raw + "dirlink").constData()) != 0 ||
+            ::symlink((out + "inner/a/b/c/d").constData(), (raw + "deeperlink").constData()) != 0 ||
+            !QDir().mkpath(outside + "/inner/a/b/c/d"))
+            return 1;
+        const QByteArray lamedb = rawFilesOf(folder).value("lamedb");
+        const RawFiles canaries{{".lamedb.saving-OUTSID", "from outside\n"}};
+        if (!writeRawFiles(outside, canaries) ||
+            !writeRawFile(out + "inner/a/shared/." + kLinkedBouquet + ".saving-EMPTY2", QByteArray()))
+            return 2;
+        const RawFiles outsideBefore = rawFilesOf(outside);
+        const RawFiles victimBefore = rawFilesOf(outside + "/inner/a/shared");
+        // A note of an empty temporary beside the linked bouquet, by a path whose text names the
+        // shared folder and whose links name another.
+        auto note = [](const QByteArray& temp) {
+            QByteArray bytes = "veltrano elsewhere 1\n";
+            const quint32 n = qToBigEndian(quint32(temp.size()));
+            bytes.append(reinterpret_cast<const char*>(&n), 4);
+            bytes.append(temp);
+            bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+            return bytes;
+        };
+        const QByteArray viaDeeperLink = raw + "deeperlink/../../../shared/." + kLinkedBouquet + ".saving-EMPTY2";
+        const struct {
+            const char* what;
+            std::function<bool()> make;
+        } hostile[] = {
+            {"a record of the previous format whose temporary is dirlink/../",
+             [&] {
+                 return writeRawFile(raw + ".veltrano-renames.saving-abc123",
+                                     recordBytes({{raw + "dirlink/../.lamedb.saving-OUTSID", "lamedb", QByteArray(),
+                                                   "from outside\n", lamedb}},
+                                                 {}));
+             }},
+            {"a record whose names hold a \"/\"",
+             [&] {
+                 return writeRawFile(raw + ".veltrano-renames.saving-abc123",
+                                     recordBytes({{"dirlink/../.lamedb.saving-OUTSID", "lamedb", QByteArray(),
+                                                   "from outside\n", lamedb}},
+                                                 {}, 3));
+             }},
+            {"a note through deeperlink/../../..",
+             [&] { return writeRawFile(raw + ".veltrano-elsewhere.saving-EMPTY2", note(viaDeeperLink)); }},
+            {"a note that is a FIFO",
+             [&] { return ::mkfifo((raw + ".veltrano-elsewhere.saving-fifo01").constData(), 0600) == 0; }},
+            {"a record that is a FIFO",
+             [&] { return ::mkfifo((raw + ".veltrano-renames.saving-fifo02").constData(), 0600) == 0; }},
+            {"a note that is a link to a device",
+             [&] { return ::symlink("/dev/zero", (raw + ".veltrano-elsewhere.saving-zero01").constData()) == 0; }},
+        };
+        for (const auto& h : hostile) {
+            if (!h.make()) {
+                std::fprintf(stderr, "%s: could not be made\n", h.what);
+                return 3;
+            }
+            freshModel();
+            OpenSettingsFolder(folder, false);
+            SaveUserSettings(folder);
+            if (rawFilesOf(outside) != outsideBefore || rawFilesOf(outside + "/inner/a/shared") != victimBefore) {
+                std::fprintf(stderr, "%s: changed outside the folder\n", h.what);
+                return 4;
+            }
+            // The folder itself now holds a FIFO and a link to a device: only its lamedb is read.
+            QFile lamedbNow(folder + "/lamedb");
+            if (!lamedbNow.open(QIODevice::ReadOnly) || lamedbNow.readAll() == "from outside\n" ||
+                host.sheets.join(" | ").contains("was finished now")) {
+                std::fprintf(stderr, "%s: the folder took what was outside: %s\n", h.what,
+                             qPrintable(host.sheets.join(" | ")));
+                return 5;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A save that removes a thousand bouquet files, cut short after most of them went: its record is
+// larger than what the few files left would suggest, and is still read and finished.
+TEST_F(CutSaveDecisionTest, ARecordOfASaveThatRemovedManyFilesIsFinished) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!mountPrivateTmpfs(folder, "size=64m"))
+            return kCannotHere;
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        const QString set = copySet(fixtures() + "/e2-3360", path("plain"));
+        writeRawFile(raw + "lamedb", rawFilesOf(set).value("lamedb"));
+        QByteArray index = "#NAME User - bouquets (TV)\n";
+        for (int i = 0; i < 1000; ++i) {
+            const QByteArray file = QByteArray("userbouquet.a_bouquet_that_the_save_removes_") + QByteArray::number(i) + ".tv";
+            index += "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + file + "\" ORDER BY bouquet\n";
+            writeRawFile(raw + file, "#NAME Bouquet " + QByteArray::number(i) + "\n");
+        }
+        writeRawFile(raw + "bouquets.tv", index);
+        writeRawFile(raw + "bouquets.radio", "#NAME User - bouquets (Radio)\n");
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (Dreambox::state().UserTvBouquet.size() != 1000)
+            return 1;
+        Dreambox::state().UserTvBouquet.clear();
+        if (saveKilledAfterRecord(folder, FolderSwap::Step::OldRemoved, 998) != -1)
+            return 2;
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        const QStringList left = leftoversIn(folder);
+        qsizetype bouquets = 0;
+        for (const QString& item : PathBytes::list(folder))
+            bouquets += item.startsWith("userbouquet.") ? 1 : 0;
+        if (!left.isEmpty() || bouquets != 0 || !host.sheets.join(" | ").contains("was finished now")) {
+            std::fprintf(stderr, "left %s, %lld bouquet files, said %s\n", qPrintable(left.join(", ")),
+                         static_cast<long long>(bouquets), qPrintable(host.sheets.join(" | ")));
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A bouquet of the set is a relative link into another folder; a save is cut short, and the disk
+// holding both comes back at another place: the link still names its file from there, and the
+// next open finishes the save through it.
+TEST_F(CutSaveDecisionTest, ARelativeLinkIsFollowedFromWhereTheFolderIsNow) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const QByteArray link = QFile::encodeName(folder) + "/" + kLinkedBouquet;
+        ::unlink(link.constData());
+        if (::symlink("../../shared/" + kLinkedBouquet, link.constData()) != 0)
+            return 1;
+        openAndEdit();
+        if (saveKilledAtFirstRename() != -1)
+            return 2;
+        // All of it again at another place; the first place gone.
+        const QString elsewhere = path("elsewhere");
+        QDir().mkpath(elsewhere);
+        if (::mount(QFile::encodeName(tmp.path()).constData(), QFile::encodeName(elsewhere).constData(), nullptr,
+                    MS_BIND | MS_REC, nullptr) != 0)
+            return kCannotHere;
+        const QString moved = elsewhere + "/disk/set";
+        freshModel();
+        OpenSettingsFolder(moved, false);
+        const QString said = host.sheets.join(" | ");
+        const RawFiles sharedNow = rawFilesOf(elsewhere + "/shared");
+        const bool linkedNew = sharedNow.value(kLinkedBouquet).contains("#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:");
+        const bool left = !leftoversIn(moved).isEmpty() || !leftoversIn(elsewhere + "/shared").isEmpty();
+        ::umount2(QFile::encodeName(elsewhere).constData(), MNT_DETACH);
+        if (!said.contains("was finished now") || !linkedNew || left) {
+            std::fprintf(stderr, "the linked file new %d, left %d, said %s\n", linkedNew, left, qPrintable(said));
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+} // namespace save_cut
+} // namespace

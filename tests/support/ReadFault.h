@@ -1,0 +1,109 @@
+#pragma once
+// A read of one file that fails as on a worn disk: the system answers the process's reads of that
+// path with an error (strace injects it), while every other file reads as usual.
+#include <QFile>
+#include <QString>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/MachineSkips.h"
+
+namespace ReadFault {
+
+// What run() answers when strace could not be had or could not trace the child.
+constexpr int kNoTracer = 79;
+
+inline QString programMissing() {
+    return QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()
+               ? QStringLiteral("strace is not installed (scripts/install-deps --test installs it)")
+               : QString();
+}
+
+// Whether pid is traced now, as its status says.
+inline bool traced(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed() != "0";
+    }
+    return false;
+}
+
+// Runs body in a child process whose reads of path fail with EIO: only the first (firstOnly) or
+// every one. Answers body's exit code, -1 when the child did not end by itself, or kNoTracer.
+inline int run(const QString& path, bool firstOnly, const std::function<int()>& body) {
+    int go[2];
+    if (::pipe(go) != 0)
+        return kNoTracer;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(go[1]);
+        // Any tracer may attach, also where only a parent may trace its children.
+        ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1 || byte != 'g')
+            ::_exit(kNoTracer);
+        const int code = body();
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    ::close(go[0]);
+    const QByteArray pid = QByteArray::number(child);
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray inject =
+        QByteArray("inject=read,pread64,readv:error=EIO") + (firstOnly ? ":when=1" : "");
+    const pid_t tracer = ::fork();
+    if (tracer == 0) {
+        ::execlp("strace", "strace", "-qq", "-o", "/dev/null", "-p", pid.constData(), "-P", target.constData(), "-e",
+                 "trace=read,pread64,readv", "-e", inject.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The child goes on once it is traced; a tracer that ended first cannot trace here.
+    bool attached = false;
+    for (;;) {
+        if (traced(child)) {
+            attached = true;
+            break;
+        }
+        int status = 0;
+        if (::waitpid(tracer, &status, WNOHANG) == tracer)
+            break;
+        ::usleep(10'000);
+    }
+    if (!attached) {
+        ::close(go[1]);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return kNoTracer;
+    }
+    const bool sent = ::write(go[1], "g", 1) == 1;
+    ::close(go[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    // The tracer ends with the traced process.
+    ::waitpid(tracer, nullptr, 0);
+    if (!sent)
+        return kNoTracer;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace ReadFault
+
+// At the top of a test that fails reads with it.
+#define SKIP_WITHOUT_READ_FAULTS() SKIP_WITHOUT_INSTALLED_PART(ReadFault::programMissing())
+
+// The end of such a test, with what run() answered.
+#define EXPECT_RAN_WITH_READ_FAULT(result)                                                                   \
+    if ((result) == ReadFault::kNoTracer)                                                                    \
+        GTEST_SKIP() << "strace could not trace a child process here";                                       \
+    EXPECT_EQ((result), 0) << "what was wrong is in the error output"
