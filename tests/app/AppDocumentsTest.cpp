@@ -249,10 +249,11 @@ TEST_F(Documents, AStartHeldFromAnotherComputerSaysWhereAndWhatItDidNotOpen) {
     const QString profiles = write("Box Profiles.vlt", "Loft,10.0.0.9,80,root,");
     const int boxes = AppMainWindow::boxCount();
     EXPECT_EQ(app->claimPreferences({profiles}), std::optional<int>(1));
-    EXPECT_EQ(messages, QStringList{"Veltrano is already running with these settings on the computer "
-                                    "\"nfs-desk\" (process 4242 of the user alice). A start on this computer "
-                                    "cannot hand it documents.\nNot opened:\n" +
-                                    profiles});
+    EXPECT_EQ(messages.join("\n---\n").toStdString(),
+              ("Veltrano is already running with these settings on the computer \"nfs-desk\" (process 4242 of "
+               "the user alice). A start on this computer cannot hand it documents.\nNot opened:\n" +
+               profiles)
+                  .toStdString());
     EXPECT_EQ(AppMainWindow::boxCount(), boxes);
     EXPECT_FALSE(QFile::exists(prefFile()));
 }

@@ -16,8 +16,8 @@
 #include <functional>
 #include <thread>
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -75,7 +75,8 @@ protected:
                 ::setresuid(kNobody, kNobody, kNobody) != 0)
                 ::_exit(kNoNobody);
             const QString wrong = body();
-            std::fprintf(stderr, "%s\n", qPrintable(wrong));
+            if (!wrong.isEmpty())
+                std::fprintf(stderr, "%s\n", qPrintable(wrong));
             std::fflush(nullptr);
             ::_exit(wrong.isEmpty() ? 0 : 1);
         }
@@ -130,8 +131,8 @@ TEST_F(SingleInstanceTest, AStartThatCannotReachTheHolderSaysAtOnceWhoHoldsItAnd
     } cases[] = {
         {"another computer",
          "/run/user/1000/veltrano-0123456789abcdef.socket\nhost elsewhere.example\npid 4242\nuser alice\n",
-         "Veltrano is already running with these settings on the computer \"elsewhere.example\" (process 4242 "
-         "of the user alice). A start on this computer cannot hand it documents."},
+         "Veltrano is already running with these settings on the computer \"elsewhere.example\" "
+         "(process 4242 of the user alice). A start on this computer cannot hand it documents."},
         {"no socket", "\nhost " + here + "\npid 4242\nuser alice\n",
          "Veltrano is already running with these settings on this computer (process 4242 of the user alice). "
          "It takes no documents: it could not listen for them."},
@@ -140,8 +141,9 @@ TEST_F(SingleInstanceTest, AStartThatCannotReachTheHolderSaysAtOnceWhoHoldsItAnd
          "Veltrano is already running with these settings on this computer. It cannot be reached at \"" +
              dir.filePath("run/gone.socket") + "\"."},
         {"a socket nobody listens on", QFile::encodeName(leftSocket) + "\nhost " + here + "\npid 4242\n",
-         "Veltrano is already running with these settings on this computer (process 4242). It cannot be "
-         "reached at \"" + leftSocket + "\"."},
+         "Veltrano is already running with these settings on this computer (process 4242). "
+         "It cannot be reached at \"" +
+             leftSocket + "\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,7 +152,7 @@ TEST_F(SingleInstanceTest, AStartThatCannotReachTheHolderSaysAtOnceWhoHoldsItAnd
         ASSERT_TRUE(holder.holding());
         SingleInstance start(folder);
         EXPECT_EQ(start.claim(documents), SingleInstance::Outcome::Failed);
-        EXPECT_EQ(start.error(), c.said + notOpened());
+        EXPECT_EQ(start.error().toStdString(), (c.said + notOpened()).toStdString());
         EXPECT_FALSE(start.holdsFolder());
     }
 }
@@ -165,12 +167,14 @@ TEST_F(SingleInstanceTest, AHolderThatCouldNotListenIsNamedAtOnce) {
 
     SingleInstance later(folder);
     EXPECT_EQ(later.claim(documents), SingleInstance::Outcome::Failed);
-    EXPECT_EQ(later.error(), QStringLiteral("Veltrano is already running with these settings on this computer "
-                                            "(process %1 of the user %2). It takes no documents: it could not "
-                                            "listen for them.")
-                                     .arg(::getpid())
-                                     .arg(thisUser()) +
-                                 notOpened());
+    EXPECT_EQ(
+        later.error().toStdString(),
+        (QStringLiteral("Veltrano is already running with these settings on this computer (process %1 of the "
+                        "user %2). It takes no documents: it could not listen for them.")
+             .arg(::getpid())
+             .arg(thisUser()) +
+         notOpened())
+            .toStdString());
     EXPECT_FALSE(later.holdsFolder());
 }
 
@@ -188,10 +192,11 @@ TEST_F(SingleInstanceTest, ALockFileThatIsALinkIsRefusedInWords) {
         for (int start = 0; start < 2; ++start) {
             SingleInstance instance(folder);
             EXPECT_EQ(instance.claim(documents), SingleInstance::Outcome::Failed);
-            EXPECT_EQ(instance.error(), "The lock file \"" + lockFile() +
-                                            "\" is a symbolic link, which Veltrano does not follow: remove it, "
-                                            "and start again." +
-                                            notOpened());
+            EXPECT_EQ(instance.error().toStdString(),
+                      ("The lock file \"" + lockFile() +
+                       "\" is a symbolic link, which Veltrano does not follow: remove it, and start again." +
+                       notOpened())
+                          .toStdString());
             EXPECT_FALSE(instance.holdsFolder());
         }
         EXPECT_EQ(QFileInfo(target).exists(), !dangling);

@@ -108,14 +108,16 @@ QString heldBy(const Holder& holder, const QString& why) {
     text += holder.host.isEmpty() ? QStringLiteral("on this computer")
                                   : QStringLiteral("on the computer \"%1\"").arg(holder.host);
     if (!holder.pid.isEmpty())
-        text += holder.user.isEmpty() ? QStringLiteral(" (process %1)").arg(holder.pid)
-                                      : QStringLiteral(" (process %1 of the user %2)").arg(holder.pid, holder.user);
+        text += holder.user.isEmpty()
+                    ? QStringLiteral(" (process %1)").arg(holder.pid)
+                    : QStringLiteral(" (process %1 of the user %2)").arg(holder.pid, holder.user);
     return text + QStringLiteral(". ") + why;
 }
 
 // The documents a start that failed was given: none of them was opened.
 QString notOpened(const QStringList& documents) {
-    return documents.isEmpty() ? QString() : QStringLiteral("\nNot opened:\n") + documents.join(QLatin1Char('\n'));
+    return documents.isEmpty() ? QString()
+                               : QStringLiteral("\nNot opened:\n") + documents.join(QLatin1Char('\n'));
 }
 
 // Why a start that can open no lock file refuses to run, or empty where it runs unguarded (a
@@ -131,9 +133,10 @@ QString unopenable(const QByteArray& lockFile, int openError) {
                               "remove it, and start again.")
             .arg(path);
     if (openError == EACCES && st.st_uid != ::geteuid())
-        return QStringLiteral("The lock file \"%1\" belongs to the user %2 and cannot be opened: Veltrano may "
-                              "be running with these settings as that user. If it is not, remove the file, "
-                              "and start again.")
+        return QStringLiteral(
+                   "The lock file \"%1\" belongs to the user %2 and cannot be opened: Veltrano may "
+                   "be running with these settings as that user. If it is not, remove the file, "
+                   "and start again.")
             .arg(path, userName(st.st_uid));
     return {};
 }
@@ -297,7 +300,8 @@ void SingleInstance::stopListening() {
     m_server = nullptr;
 }
 
-SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStringList& documents, int waitMs) {
+SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStringList& documents,
+                                                int waitMs) {
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(qBound(0, waitMs, 1000))) {

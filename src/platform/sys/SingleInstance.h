@@ -38,9 +38,9 @@ public:
     void stopListening();
 
     // The file in the folder that its program holds locked for as long as it runs, and which
-    // names the program's socket, computer, process and user. The system lets go of the lock when the program ends, however
-    // it ends; the program removes the file as it ends, and one that a killed program left is
-    // taken by the next start.
+    // names the program's socket, computer, process and user. The system lets go of the lock
+    // when the program ends, however it ends; the program removes the file as it ends, and one
+    // that a killed program left is taken by the next start.
     static QString lockPath(const QString& prefsFolder);
     // Where a program of the folder listens when it is started in this environment.
     static QString socketPath(const QString& prefsFolder);
