@@ -4,6 +4,8 @@
 #include "platform/sys/Paths.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/Shell.h"
+#include "platform/sys/SingleInstance.h"
+#include "support/OtherProgramLock.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
@@ -227,6 +229,32 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
         EXPECT_EQ(Dreambox::state().BoxName, h.first);
     }
     // The later starts wrote no settings of their own.
+    EXPECT_FALSE(QFile::exists(prefFile()));
+}
+
+// The home folder is shared with another computer, where the program runs with these settings:
+// the lock is held there, and its socket is in that computer's runtime folder. A start here says
+// at once where the program runs, and which of its documents it did not open; it opens nothing.
+TEST_F(Documents, AStartHeldFromAnotherComputerSaysWhereAndWhatItDidNotOpen) {
+    ASSERT_TRUE(QDir().mkpath(Paths::prefsFolder()));
+    const QString lock = SingleInstance::lockPath(Paths::prefsFolder());
+    const auto removeLock = qScopeGuard([&] { QFile::remove(lock); });
+    {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("/run/user/1000/veltrano-0123456789abcdef.socket\nhost nfs-desk\npid 4242\nuser alice\n");
+    }
+    const OtherProgramLock there(lock, OtherProgramLock::On::Folder); // the lock file itself
+    ASSERT_TRUE(there.holding());
+    const QString profiles = write("Box Profiles.vlt", "Loft,10.0.0.9,80,root,");
+    const int boxes = AppMainWindow::boxCount();
+    EXPECT_EQ(app->claimPreferences({profiles}), std::optional<int>(1));
+    EXPECT_EQ(messages.join("\n---\n").toStdString(),
+              ("Veltrano is already running with these settings on the computer \"nfs-desk\" (process 4242 of "
+               "the user alice). A start on this computer cannot hand it documents.\nNot opened:\n" +
+               profiles)
+                  .toStdString());
+    EXPECT_EQ(AppMainWindow::boxCount(), boxes);
     EXPECT_FALSE(QFile::exists(prefFile()));
 }
 

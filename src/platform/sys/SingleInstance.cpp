@@ -8,11 +8,13 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,14 +32,113 @@ constexpr int kRetryMs = 100;
 // A list of documents is small; a longer message is nobody's list.
 constexpr qint64 kMaxMessage = 1 << 20;
 
-// Names the socket in the lock file (a line), or none (an empty line). A start that finds none
-// waits, and in the end says that the program does not answer.
-void nameSocket(int lockFd, const QByteArray& line) {
-    if (::ftruncate(lockFd, 0) != 0 || line.isEmpty())
+// The lock file's record of its holder: the socket's line (empty where the holder could not
+// listen), then "host", "pid" and "user" lines. An empty file is none: the holder is starting
+// or ending, and a start waits. An older program wrote the socket's line alone, on this host.
+void nameHolder(int lockFd, const QByteArray& record) {
+    if (::ftruncate(lockFd, 0) != 0 || record.isEmpty())
         return;
-    // A line cut short has no line end: a start takes it for none.
-    const ssize_t written = ::pwrite(lockFd, line.constData(), size_t(line.size()), 0);
+    // A record cut short has no line end: a start takes it for none.
+    const ssize_t written = ::pwrite(lockFd, record.constData(), size_t(record.size()), 0);
     Q_UNUSED(written)
+}
+
+QString userName(uid_t uid) {
+    const passwd* account = ::getpwuid(uid);
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid);
+}
+
+QByteArray holderRecord(const QString& socket) {
+    return QFile::encodeName(socket) + "\nhost " + QSysInfo::machineHostName().toUtf8() + "\npid " +
+           QByteArray::number(::getpid()) + "\nuser " + userName(::geteuid()).toUtf8() + '\n';
+}
+
+struct Holder {
+    QByteArray record; // empty while there is no whole record
+    QString socket;
+    QString host; // empty: this host
+    QString pid;
+    QString user;
+};
+
+Holder readHolder(int lockFd) {
+    char text[4096];
+    const ssize_t n = ::pread(lockFd, text, sizeof text, 0);
+    Holder holder;
+    // Only a whole line: the holder may be writing it.
+    if (n <= 1 || text[n - 1] != '\n')
+        return holder;
+    holder.record = QByteArray(text, int(n));
+    const QList<QByteArray> lines = holder.record.left(n - 1).split('\n');
+    holder.socket = QFile::decodeName(lines.first());
+    for (const QByteArray& line : lines.mid(1)) {
+        const QString value = QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
+        if (line.startsWith("host "))
+            holder.host = value == QSysInfo::machineHostName() ? QString() : value;
+        else if (line.startsWith("pid "))
+            holder.pid = value;
+        else if (line.startsWith("user "))
+            holder.user = value;
+    }
+    return holder;
+}
+
+QString unreachableAt(const QString& socket) {
+    return QStringLiteral("It cannot be reached at \"%1\".").arg(socket);
+}
+
+QString doesNotAnswer() {
+    return QStringLiteral("Veltrano is already running with these settings but does not answer.");
+}
+
+// Why documents cannot go to the socket the holder named, or empty: they go only to a socket
+// of this user's own.
+QString unusableSocket(const QString& socket) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(socket).constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return unreachableAt(socket);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("It takes no documents from the user %1.").arg(userName(::geteuid()));
+    return {};
+}
+
+// "Veltrano is already running with these settings on ..." for the holder, then why.
+QString heldBy(const Holder& holder, const QString& why) {
+    QString text = QStringLiteral("Veltrano is already running with these settings ");
+    text += holder.host.isEmpty() ? QStringLiteral("on this computer")
+                                  : QStringLiteral("on the computer \"%1\"").arg(holder.host);
+    if (!holder.pid.isEmpty())
+        text += holder.user.isEmpty()
+                    ? QStringLiteral(" (process %1)").arg(holder.pid)
+                    : QStringLiteral(" (process %1 of the user %2)").arg(holder.pid, holder.user);
+    return text + QStringLiteral(". ") + why;
+}
+
+// The documents a start that failed was given: none of them was opened.
+QString notOpened(const QStringList& documents) {
+    return documents.isEmpty() ? QString()
+                               : QStringLiteral("\nNot opened:\n") + documents.join(QLatin1Char('\n'));
+}
+
+// Why a start that can open no lock file refuses to run, or empty where it runs unguarded (a
+// folder it cannot write to): a lock file that is there but that it cannot open may be held,
+// and one it would open through a link would not be the one every start takes.
+QString unopenable(const QByteArray& lockFile, int openError) {
+    struct stat st;
+    if (::lstat(lockFile.constData(), &st) != 0)
+        return {};
+    const QString path = QFile::decodeName(lockFile);
+    if (openError == ELOOP && S_ISLNK(st.st_mode))
+        return QStringLiteral("The lock file \"%1\" is a symbolic link, which Veltrano does not follow: "
+                              "remove it, and start again.")
+            .arg(path);
+    if (openError == EACCES && st.st_uid != ::geteuid())
+        return QStringLiteral(
+                   "The lock file \"%1\" belongs to the user %2 and cannot be opened: Veltrano may "
+                   "be running with these settings as that user. If it is not, remove the file, "
+                   "and start again.")
+            .arg(path, userName(st.st_uid));
+    return {};
 }
 
 // Whether fd is the file that has the name path now.
@@ -87,59 +188,76 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
 
     const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
     const QDeadlineTimer deadline(kClaimMs);
+    // The record of a holder this start could not reach at the last try: found again, it is not
+    // one that a holder that just took the lock is about to replace.
+    QByteArray unreachable;
     for (;;) {
         int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        bool readOnly = false;
         // A lock file of another user (a folder shared with sudo) is still locked, through a
         // descriptor that only reads it.
-        if (fd < 0 && errno == EACCES)
+        if (fd < 0 && errno == EACCES) {
             fd = ::open(lockFile.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            readOnly = fd >= 0;
+        }
         if (fd < 0) {
+            m_error = unopenable(lockFile, errno);
+            if (!m_error.isEmpty()) {
+                m_error += notOpened(absolute);
+                return Outcome::Failed;
+            }
             // The lock cannot be made at all; guarding the folder is not worth refusing to run.
             return Outcome::Running;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // Its last holder removed the file meanwhile: a new one is the lock now.
-            if (!isNamed(fd, lockFile)) {
+            // Its last holder removed the file meanwhile: a new one is the lock now. One that
+            // another user left cannot name this program: a new one of its own replaces it.
+            if (!isNamed(fd, lockFile) || (readOnly && ::unlink(lockFile.constData()) == 0)) {
                 ::close(fd);
                 continue;
             }
             m_lock = fd;
             // What the holder before wrote (one that was killed) names no socket of this program.
-            nameSocket(m_lock, {});
-            if (listen())
-                nameSocket(m_lock, QFile::encodeName(m_server->fullServerName()) + '\n');
+            nameHolder(m_lock, {});
+            nameHolder(m_lock, holderRecord(listen() ? m_server->fullServerName() : QString()));
             return Outcome::Running;
         }
         const bool held = errno == EWOULDBLOCK;
-        const QString socket = held ? namedSocket(fd) : QString();
+        const Holder holder = held ? readHolder(fd) : Holder();
         ::close(fd);
         if (!held)
             return Outcome::Running; // no locks on this file system
         // Held: the program is running, or starting and not listening yet, or ending.
-        if (!socket.isEmpty() && handOver(socket, absolute, int(deadline.remainingTime())))
-            return Outcome::HandedOver;
-        if (!m_error.isEmpty())
+        // Why this start cannot hand the documents to it; none while it names no holder yet.
+        QString cannot;
+        if (holder.record.isEmpty()) {
+            // Starting or ending.
+        } else if (!holder.host.isEmpty()) {
+            cannot = QStringLiteral("A start on this computer cannot hand it documents.");
+        } else if (holder.socket.isEmpty()) {
+            cannot = QStringLiteral("It takes no documents: it could not listen for them.");
+        } else if (cannot = unusableSocket(holder.socket); cannot.isEmpty()) {
+            const Handed handed = handOver(holder.socket, absolute, int(deadline.remainingTime()));
+            if (handed == Handed::Taken)
+                return Outcome::HandedOver;
+            if (handed == Handed::Unreachable)
+                cannot = unreachableAt(holder.socket);
+        }
+        if (!m_error.isEmpty()) {
+            m_error += notOpened(absolute);
             return Outcome::Failed;
+        }
+        if (!cannot.isEmpty() && holder.record == unreachable) {
+            m_error = heldBy(holder, cannot) + notOpened(absolute);
+            return Outcome::Failed;
+        }
+        unreachable = cannot.isEmpty() ? QByteArray() : holder.record;
         if (deadline.hasExpired()) {
-            m_error = QStringLiteral("Veltrano is already running with these settings but does not answer.");
+            m_error = doesNotAnswer() + notOpened(absolute);
             return Outcome::Failed;
         }
         QThread::msleep(kRetryMs);
     }
-}
-
-QString SingleInstance::namedSocket(int lockFd) {
-    char text[4096];
-    const ssize_t n = ::pread(lockFd, text, sizeof text, 0);
-    // Only a whole line: the holder may be writing it.
-    if (n <= 1 || text[n - 1] != '\n')
-        return {};
-    const QByteArray path(text, int(n - 1));
-    // The documents go only to a socket of this user's own.
-    struct stat st;
-    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-        return {};
-    return QFile::decodeName(path);
 }
 
 bool SingleInstance::holdsFolder() const {
@@ -148,7 +266,8 @@ bool SingleInstance::holdsFolder() const {
 
 bool SingleInstance::listen() {
     const QString path = socketPath(m_folder);
-    if (path.isEmpty())
+    // The lock file names it in a line.
+    if (path.isEmpty() || path.contains(QLatin1Char('\n')))
         return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -175,18 +294,23 @@ void SingleInstance::stopListening() {
         return;
     // A start from now on finds no socket named and waits for the lock.
     if (m_lock >= 0)
-        nameSocket(m_lock, {});
+        nameHolder(m_lock, {});
     m_server->close();
     delete m_server;
     m_server = nullptr;
 }
 
-bool SingleInstance::handOver(const QString& path, const QStringList& documents, int waitMs) {
+SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStringList& documents,
+                                                int waitMs) {
     QLocalSocket socket;
     socket.connectToServer(path);
-    // Not listening (yet, or any more): the caller tries again.
-    if (!socket.waitForConnected(qBound(0, waitMs, 1000)))
-        return false;
+    if (!socket.waitForConnected(qBound(0, waitMs, 1000))) {
+        // Nothing listens there: the holder names its socket once it listens, and none as it
+        // stops. Slow to answer, it may be starting: the caller tries again.
+        const bool refused = socket.error() == QLocalSocket::ConnectionRefusedError ||
+                             socket.error() == QLocalSocket::ServerNotFoundError;
+        return refused ? Handed::Unreachable : Handed::NotYet;
+    }
     QByteArray message = kHeader;
     for (const QString& document : documents)
         message += QFile::encodeName(document) + '\0';
@@ -201,12 +325,12 @@ bool SingleInstance::handOver(const QString& path, const QStringList& documents,
     QByteArray answer = socket.read(1);
     if (answer == QByteArray(1, kTaken)) {
         socket.disconnectFromServer();
-        return true;
+        return Handed::Taken;
     }
     // A program that went away meanwhile was ending: the next try may hold the folder itself.
     if (socket.state() == QLocalSocket::ConnectedState && deadline.hasExpired())
-        m_error = QStringLiteral("Veltrano is already running with these settings but does not answer.");
-    return false;
+        m_error = doesNotAnswer();
+    return Handed::NotYet;
 }
 
 void SingleInstance::readFrom(QLocalSocket* socket) {

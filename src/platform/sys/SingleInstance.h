@@ -4,7 +4,9 @@
 // runtime or temp folders. A later start hands its documents to that program over the local
 // socket the lock file names (in the runtime folder of the program that holds it) and ends, so
 // two programs never write one preference file over each other. Another preference folder (the
-// demo's) is another program.
+// demo's) is another program. A start that cannot hand its documents over (the program runs on
+// another computer with the folder, or cannot take them) says at once who holds the folder, and
+// where, and which documents it did not open.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,8 @@ public:
         Failed,     // the folder's program did not take them; error() says why
     };
     // Holds the folder, or hands the documents (made absolute) to the program that holds it.
-    // Waits a little when that program is starting or ending.
+    // Waits a little when that program is starting or ending. A lock file that is a link, or
+    // that this user cannot open, is refused.
     Outcome claim(const QStringList& documents);
     QString error() const { return m_error; }
     // This program holds the folder: no other program of it runs (a claim that could not guard
@@ -35,9 +38,9 @@ public:
     void stopListening();
 
     // The file in the folder that its program holds locked for as long as it runs, and which
-    // names the program's socket. The system lets go of the lock when the program ends, however
-    // it ends; the program removes the file as it ends, and one that a killed program left is
-    // taken by the next start.
+    // names the program's socket, computer, process and user. The system lets go of the lock
+    // when the program ends, however it ends; the program removes the file as it ends, and one
+    // that a killed program left is taken by the next start.
     static QString lockPath(const QString& prefsFolder);
     // Where a program of the folder listens when it is started in this environment.
     static QString socketPath(const QString& prefsFolder);
@@ -48,9 +51,8 @@ signals:
 
 private:
     bool listen();
-    // The socket the holder of the lock file named, or empty while it names none.
-    static QString namedSocket(int lockFd);
-    bool handOver(const QString& socket, const QStringList& documents, int waitMs);
+    enum class Handed { Taken, Unreachable, NotYet };
+    Handed handOver(const QString& socket, const QStringList& documents, int waitMs);
     void readFrom(QLocalSocket* socket);
 
     QString m_folder;

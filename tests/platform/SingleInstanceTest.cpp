@@ -1,0 +1,250 @@
+#include "platform/sys/SingleInstance.h"
+
+#include "support/OtherProgramLock.h"
+#include "support/Wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr int kNoNobody = 77;
+
+QString thisUser() {
+    const passwd* account = ::getpwuid(::geteuid());
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(::geteuid());
+}
+
+// A preference folder and a runtime folder of the test's own, both private.
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(dir.path()).mkdir("prefs") && QDir(dir.path()).mkdir("run"));
+        folder = dir.filePath("prefs");
+        ::chmod(QFile::encodeName(dir.filePath("run")).constData(), 0700);
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
+    }
+    void TearDown() override {
+        if (savedRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    }
+
+    QString lockFile() const { return SingleInstance::lockPath(folder); }
+    void writeLock(const QByteArray& content) const {
+        QFile f(lockFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    // The documents a start is given, and the end of its message: none was opened.
+    const QStringList documents{"one.vlt", "two words.vlt"};
+    QString notOpened() const {
+        return "\nNot opened:\n" + QFileInfo("one.vlt").absoluteFilePath() + "\n" +
+               QFileInfo("two words.vlt").absoluteFilePath();
+    }
+
+    // Runs body as the user "nobody" in a child process (the test runs as root); body answers
+    // what it found wrong, empty for nothing. kNoNobody where root cannot become that user.
+    int asNobody(const std::function<QString()>& body) {
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                ::setresuid(kNobody, kNobody, kNobody) != 0)
+                ::_exit(kNoNobody);
+            const QString wrong = body();
+            if (!wrong.isEmpty())
+                std::fprintf(stderr, "%s\n", qPrintable(wrong));
+            std::fflush(nullptr);
+            ::_exit(wrong.isEmpty() ? 0 : 1);
+        }
+        int status = 0;
+        if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    QByteArray savedRuntime;
+};
+
+// A later start, on a thread of its own while this one takes what it hands over: its outcome.
+SingleInstance::Outcome laterStart(const QString& folder, const QStringList& documents) {
+    std::atomic<bool> done = false;
+    SingleInstance::Outcome outcome = SingleInstance::Outcome::Failed;
+    std::thread later([&] {
+        SingleInstance start(folder);
+        outcome = start.claim(documents);
+        done = true;
+    });
+    waitUntil([&] { return done.load(); });
+    later.join();
+    return outcome;
+}
+
+} // namespace
+
+// The folder is held, by a program that this start cannot reach (here, flock(1) holds the lock
+// file whose record the test wrote): on another computer with the same home folder, on this one
+// but without a socket, or with a socket that nobody listens on. The start says at once who
+// holds the folder and where, and which of its documents it did not open; it waits no 30
+// seconds to say that the program does not answer.
+TEST_F(SingleInstanceTest, AStartThatCannotReachTheHolderSaysAtOnceWhoHoldsItAndWhere) {
+    // A socket file that a program left, bound once and listened on no more.
+    const QString leftSocket = dir.filePath("run/left.socket");
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", qPrintable(leftSocket));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    const struct {
+        const char* what;
+        QByteArray record;
+        QString said;
+    } cases[] = {
+        {"another computer",
+         "/run/user/1000/veltrano-0123456789abcdef.socket\nhost elsewhere.example\npid 4242\nuser alice\n",
+         "Veltrano is already running with these settings on the computer \"elsewhere.example\" "
+         "(process 4242 of the user alice). A start on this computer cannot hand it documents."},
+        {"no socket", "\nhost " + here + "\npid 4242\nuser alice\n",
+         "Veltrano is already running with these settings on this computer (process 4242 of the user alice). "
+         "It takes no documents: it could not listen for them."},
+        // An older program wrote the socket alone: it is on this computer.
+        {"a socket that is not there", QFile::encodeName(dir.filePath("run/gone.socket")) + "\n",
+         "Veltrano is already running with these settings on this computer. It cannot be reached at \"" +
+             dir.filePath("run/gone.socket") + "\"."},
+        {"a socket nobody listens on", QFile::encodeName(leftSocket) + "\nhost " + here + "\npid 4242\n",
+         "Veltrano is already running with these settings on this computer (process 4242). "
+         "It cannot be reached at \"" +
+             leftSocket + "\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeLock(c.record);
+        const OtherProgramLock holder(lockFile(), OtherProgramLock::On::Folder); // the lock file itself
+        ASSERT_TRUE(holder.holding());
+        SingleInstance start(folder);
+        EXPECT_EQ(start.claim(documents), SingleInstance::Outcome::Failed);
+        EXPECT_EQ(start.error().toStdString(), (c.said + notOpened()).toStdString());
+        EXPECT_FALSE(start.holdsFolder());
+    }
+}
+
+// A program that could not listen (its socket's place is taken) still holds the folder, and
+// says so in the lock file: a later start says at once that it takes no documents.
+TEST_F(SingleInstanceTest, AHolderThatCouldNotListenIsNamedAtOnce) {
+    ASSERT_TRUE(QDir().mkpath(SingleInstance::socketPath(folder)));
+    SingleInstance holder(folder);
+    ASSERT_EQ(holder.claim({}), SingleInstance::Outcome::Running);
+    EXPECT_TRUE(holder.holdsFolder());
+
+    SingleInstance later(folder);
+    EXPECT_EQ(later.claim(documents), SingleInstance::Outcome::Failed);
+    EXPECT_EQ(
+        later.error().toStdString(),
+        (QStringLiteral("Veltrano is already running with these settings on this computer (process %1 of the "
+                        "user %2). It takes no documents: it could not listen for them.")
+             .arg(::getpid())
+             .arg(thisUser()) +
+         notOpened())
+            .toStdString());
+    EXPECT_FALSE(later.holdsFolder());
+}
+
+// A lock file that is a link (to a file, or to none) is not followed: it would not be the lock
+// that every start takes. Each start refuses in words, and none runs.
+TEST_F(SingleInstanceTest, ALockFileThatIsALinkIsRefusedInWords) {
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "to no file" : "to a file");
+        const QString target = dir.filePath(dangling ? "nothing" : "target");
+        if (!dangling) {
+            ASSERT_TRUE(QFile(target).open(QIODevice::WriteOnly));
+        }
+        QFile::remove(lockFile());
+        ASSERT_TRUE(QFile::link(target, lockFile()));
+        for (int start = 0; start < 2; ++start) {
+            SingleInstance instance(folder);
+            EXPECT_EQ(instance.claim(documents), SingleInstance::Outcome::Failed);
+            EXPECT_EQ(instance.error().toStdString(),
+                      ("The lock file \"" + lockFile() +
+                       "\" is a symbolic link, which Veltrano does not follow: remove it, and start again." +
+                       notOpened())
+                          .toStdString());
+            EXPECT_FALSE(instance.holdsFolder());
+        }
+        EXPECT_EQ(QFileInfo(target).exists(), !dangling);
+        EXPECT_EQ(QFileInfo(target).size(), 0);
+    }
+}
+
+// A lock file that root left in the user's folder (a run with sudo that was killed). One the
+// user can read is taken and replaced by one of the user's own, which names the program: a later
+// start hands its documents over. One the user cannot even open may be held: the start says
+// whose it is, and does not run unguarded beside that program.
+TEST_F(SingleInstanceTest, AStaleLockFileOfAnotherUserIsReplacedOrNamed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can leave a lock file of another user here";
+    for (const char* path : {"", "prefs", "run"})
+        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(path)).constData(), kNobody, kNobody), 0) << path;
+    const auto leaveRootsLock = [&](mode_t mode) {
+        writeLock("/run/user/0/veltrano-0123456789abcdef.socket\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(lockFile()).constData(), mode), 0);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(leaveRootsLock(0644));
+    int result = asNobody([&]() -> QString {
+        SingleInstance holder(folder);
+        if (holder.claim({}) != SingleInstance::Outcome::Running || !holder.holdsFolder())
+            return "the first start does not hold the folder: " + holder.error();
+        if (QFileInfo(lockFile()).ownerId() != kNobody)
+            return "the lock file is not the user's own";
+        QStringList handed;
+        QObject::connect(&holder, &SingleInstance::handedOver, [&](const QStringList& d) { handed = d; });
+        if (laterStart(folder, documents) != SingleInstance::Outcome::HandedOver)
+            return "a later start did not hand over";
+        return handed == notOpened().split('\n').mid(2) ? QString() : "handed: " + handed.join(", ");
+    });
+    if (result == kNoNobody)
+        GTEST_SKIP() << "root cannot run as the user \"nobody\" here";
+    EXPECT_EQ(result, 0) << "taken: the child's error output says what was wrong";
+
+    ASSERT_NO_FATAL_FAILURE(leaveRootsLock(0600));
+    result = asNobody([&]() -> QString {
+        SingleInstance start(folder);
+        if (start.claim(documents) != SingleInstance::Outcome::Failed || start.holdsFolder())
+            return "the start runs beside a program that may hold the folder";
+        const QString said = "The lock file \"" + lockFile() +
+                             "\" belongs to the user root and cannot be opened: Veltrano may be running with "
+                             "these settings as that user. If it is not, remove the file, and start again." +
+                             notOpened();
+        return start.error() == said ? QString() : "said: " + start.error();
+    });
+    EXPECT_EQ(result, 0) << "unopenable: the child's error output says what was wrong";
+}
