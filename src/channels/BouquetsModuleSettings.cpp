@@ -395,7 +395,7 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
         const QString sourceName =
             kind == QLatin1String("e2") ? QStringLiteral("lamedb") : QStringLiteral("services");
         if (!ServiceModul::GetAllServicesFromText(services.myServicesFileText, false,
-                                                  ChannelFiles::join(folder, sourceName))) {
+                                                  FolderRead::named(ChannelFiles::join(folder, sourceName)))) {
             const QString error = services.LastReadError;
             const bool again = refuse();
             services.LastReadError = error;
@@ -601,7 +601,7 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
         from = view->folder();
     }
     for (int tries = 1;; ++tries) {
-        const FolderRead read(from, tries == kReadTries);
+        const FolderRead read(from, tries == kReadTries, view ? folder : QString());
         if (!readSettingsFolder(from, justAdding, read))
             break;
     }
