@@ -555,7 +555,8 @@ private:
     QString m_folder;
 };
 
-// What an open read from view names the folder itself.
+// What an open read from view noted by the view's paths (the folders, the files it could not
+// read) names the folder itself; the rest was named so as it was read (FolderRead::named).
 void readFromFolder(const QString& view, const QString& folder) {
     auto& s = state();
     if (s.LastOpenedSettingFolder == view)

@@ -19,8 +19,16 @@ using namespace BouquetsModule;
 // A bouquet of the set that is a link to its file in the folder "shared" beside the set.
 const QByteArray kLinkedBouquet = "userbouquet.dbe00.tv";
 constexpr uid_t kOwner = 4321;
-constexpr mode_t kSharedMode = 0640;
-constexpr mode_t kIndexMode = 0604;
+// Files of kOwner, each with a mode of its own, by their paths on the disk: the file the linked
+// bouquet names, one the cut save does not write, and one it writes (the first TV bouquet's).
+const struct {
+    const char* path;
+    mode_t mode;
+} kOwned[] = {
+    {"shared/userbouquet.dbe00.tv", 0640},
+    {"set/bouquets.tv", 0604},
+    {"set/userbouquet.favourites.tv", 0620},
+};
 
 #define IN_CHILD_WITH_DISK(result, ...)                                                                      \
     const int result = inChild(__VA_ARGS__);                                                                 \
@@ -64,20 +72,22 @@ protected:
 
     QString shown() const { return host.sheets.join(" | "); }
 
-    // The e2-3360 set on the disk, its bouquet kLinkedBouquet a link to a file in shared of
-    // another owner and mode, bouquets.tv of that owner and a mode of its own; a save of the set
-    // cut short at its first rename (every file it writes still a temporary); then the medium is
-    // read-only. False, with why on the error output, where a step failed.
+    // The e2-3360 set on the disk, its bouquet kLinkedBouquet a link to a file in shared, with
+    // the files of kOwned; a save of the set cut short at its first rename (every file it writes
+    // still a temporary); then the medium is read-only. False, with why on the error output,
+    // where a step failed.
     bool cutSaveOnAReadOnlyMedium() {
         copySet(fixtures() + "/e2-3360", folder);
         QDir().mkpath(shared);
         const QString link = folder + "/" + kLinkedBouquet;
         const QString target = shared + "/" + kLinkedBouquet;
-        const QByteArray index = QFile::encodeName(folder + "/bouquets.tv");
-        if (!QFile::copy(link, target) || !QFile::remove(link) || !QFile::link(target, link) ||
-            ::chown(QFile::encodeName(target).constData(), kOwner, kOwner) != 0 ||
-            ::chmod(QFile::encodeName(target).constData(), kSharedMode) != 0 ||
-            ::chown(index.constData(), kOwner, kOwner) != 0 || ::chmod(index.constData(), kIndexMode) != 0) {
+        bool laidOut = QFile::copy(link, target) && QFile::remove(link) && QFile::link(target, link);
+        for (const auto& owned : kOwned) {
+            const QByteArray file = QFile::encodeName(disk + "/" + owned.path);
+            laidOut = laidOut && ::chown(file.constData(), kOwner, kOwner) == 0 &&
+                      ::chmod(file.constData(), owned.mode) == 0;
+        }
+        if (!laidOut) {
             std::fprintf(stderr, "could not lay out the set\n");
             return false;
         }
@@ -131,25 +141,26 @@ protected:
 };
 
 // Once the medium can be written to again, and the folder is one that is replaced whole, a save
-// of what the open read finishes the cut save and writes a bouquet edited meanwhile through the
-// link the folder has, into the shared file with its owner and mode; a file kept as it is keeps
-// its owner and mode too.
+// of what the open read finishes the cut save and writes the bouquets edited meanwhile: the
+// linked one through the link the folder has, into the shared file; each file written or kept
+// with its owner and mode.
 TEST_F(ReadOnlyCutSaveTest, ASaveOnceWritableKeepsTheLinksOwnersAndModesOfTheFolder) {
     IN_CHILD_WITH_DISK(result, [&]() -> int {
         if (!mountPrivateTmpfs(disk, "size=16m"))
             return kCannotHere;
         if (!cutSaveOnAReadOnlyMedium() || !openThroughTheSetTheSaveLeaves())
             return 1;
-        bool renamed = false;
-        for (const auto& b : Dreambox::state().UserTvBouquet) {
-            if (b->FileName() == QString::fromLatin1(kLinkedBouquet)) {
+        const auto& tv = Dreambox::state().UserTvBouquet;
+        int renamed = 0;
+        for (const auto& b : tv) {
+            if (b == tv.first() || b->FileName() == QString::fromLatin1(kLinkedBouquet)) {
                 b->Name = "Edited while read-only";
-                renamed = true;
+                ++renamed;
             }
         }
         const QString link = folder + "/" + kLinkedBouquet;
         const QString target = shared + "/" + kLinkedBouquet;
-        if (!renamed || ::umount(QFile::encodeName(folder).constData()) != 0 ||
+        if (renamed != 2 || ::umount(QFile::encodeName(folder).constData()) != 0 ||
             ::umount(QFile::encodeName(shared).constData()) != 0 || !mountFlags(disk, false)) {
             std::fprintf(stderr, "no linked bouquet, or the medium could not be made writable\n");
             return 2;
@@ -159,27 +170,23 @@ TEST_F(ReadOnlyCutSaveTest, ASaveOnceWritableKeepsTheLinksOwnersAndModesOfTheFol
             std::fprintf(stderr, "the save said: %s\n", qPrintable(shown()));
             return 3;
         }
-        const struct stat linkStat = statOf(link, false);
-        const struct stat sharedStat = statOf(target);
-        const struct stat indexStat = statOf(folder + "/bouquets.tv");
         int wrong = 0;
-        if (!S_ISLNK(linkStat.st_mode) || QFile::symLinkTarget(link) != target) {
+        if (!S_ISLNK(statOf(link, false).st_mode) || QFile::symLinkTarget(link) != target) {
             std::fprintf(stderr, "the linked bouquet is no longer a link to the shared file\n");
             wrong = 4;
         }
-        if (!readBytes(target).startsWith("#NAME Edited while read-only\n")) {
-            std::fprintf(stderr, "the shared file holds: %s\n", readBytes(target).left(80).constData());
-            wrong = 5;
+        for (const QString& edited : {target, folder + "/userbouquet.favourites.tv"}) {
+            if (!readBytes(edited).startsWith("#NAME Edited while read-only\n")) {
+                std::fprintf(stderr, "%s holds: %s\n", qPrintable(edited),
+                             readBytes(edited).left(80).constData());
+                wrong = 5;
+            }
         }
-        const struct {
-            const char* what;
-            struct stat st;
-            mode_t mode;
-        } files[] = {{"the shared file", sharedStat, kSharedMode}, {"bouquets.tv", indexStat, kIndexMode}};
-        for (const auto& f : files) {
-            if (f.st.st_uid != kOwner || f.st.st_gid != kOwner || (f.st.st_mode & 07777) != f.mode) {
-                std::fprintf(stderr, "%s: owner %u:%u, mode %o\n", f.what, unsigned(f.st.st_uid),
-                             unsigned(f.st.st_gid), unsigned(f.st.st_mode & 07777));
+        for (const auto& owned : kOwned) {
+            const struct stat st = statOf(disk + "/" + owned.path);
+            if (st.st_uid != kOwner || st.st_gid != kOwner || (st.st_mode & 07777) != owned.mode) {
+                std::fprintf(stderr, "%s: owner %u:%u, mode %o\n", owned.path, unsigned(st.st_uid),
+                             unsigned(st.st_gid), unsigned(st.st_mode & 07777));
                 wrong = 6;
             }
         }
