@@ -33,7 +33,7 @@ const struct {
 #define IN_CHILD_WITH_DISK(result, ...)                                                                      \
     const int result = inChild(__VA_ARGS__);                                                                 \
     if (result == kCannotHere)                                                                               \
-        GTEST_SKIP() << "no mount namespace here";                                                           \
+        GTEST_SKIP() << "no mount namespace here, or no other owner for files";                              \
     EXPECT_EQ(result, 0) << "what was wrong is in the error output"
 
 struct stat statOf(const QString& file, bool followLink = true) {
@@ -74,33 +74,32 @@ protected:
 
     // The e2-3360 set on the disk, its bouquet kLinkedBouquet a link to a file in shared, with
     // the files of kOwned; a save of the set cut short at its first rename (every file it writes
-    // still a temporary); then the medium is read-only. False, with why on the error output,
-    // where a step failed.
-    bool cutSaveOnAReadOnlyMedium() {
+    // still a temporary); then the medium is read-only. 0 when done; kCannotHere where files
+    // cannot be given another owner; else what was wrong is on the error output.
+    int cutSaveOnAReadOnlyMedium() {
         copySet(fixtures() + "/e2-3360", folder);
         QDir().mkpath(shared);
         const QString link = folder + "/" + kLinkedBouquet;
         const QString target = shared + "/" + kLinkedBouquet;
-        bool laidOut = QFile::copy(link, target) && QFile::remove(link) && QFile::link(target, link);
+        if (!QFile::copy(link, target) || !QFile::remove(link) || !QFile::link(target, link)) {
+            std::fprintf(stderr, "could not lay out the set\n");
+            return 1;
+        }
         for (const auto& owned : kOwned) {
             const QByteArray file = QFile::encodeName(disk + "/" + owned.path);
-            laidOut = laidOut && ::chown(file.constData(), kOwner, kOwner) == 0 &&
-                      ::chmod(file.constData(), owned.mode) == 0;
-        }
-        if (!laidOut) {
-            std::fprintf(stderr, "could not lay out the set\n");
-            return false;
+            if (::chown(file.constData(), kOwner, kOwner) != 0 || ::chmod(file.constData(), owned.mode) != 0)
+                return kCannotHere;
         }
         if (!ownMount(folder) || !ownMount(shared) || !mountFlags(disk, true)) {
             std::fprintf(stderr, "could not mount the folders\n");
-            return false;
+            return 1;
         }
         OpenSettingsFolder(folder, false);
         // A channel more in the linked bouquet and in the first one; lamedb stays as it is.
         auto& tv = Dreambox::state().UserTvBouquet;
         if (tv.isEmpty()) {
             std::fprintf(stderr, "the open said: %s\n", qPrintable(shown()));
-            return false;
+            return 1;
         }
         for (const auto& b : tv) {
             if (b == tv.first() || b->FileName() == QString::fromLatin1(kLinkedBouquet)) {
@@ -122,9 +121,9 @@ protected:
         if (killed != -1 || !readOnly(true)) {
             std::fprintf(stderr, "the save ended with %d, or the medium could not be made read-only\n",
                          killed);
-            return false;
+            return 1;
         }
-        return true;
+        return 0;
     }
 
     // Opens the folder, which must be read as the set the cut save leaves.
@@ -148,7 +147,9 @@ TEST_F(ReadOnlyCutSaveTest, ASaveOnceWritableKeepsTheLinksOwnersAndModesOfTheFol
     IN_CHILD_WITH_DISK(result, [&]() -> int {
         if (!mountPrivateTmpfs(disk, "size=16m"))
             return kCannotHere;
-        if (!cutSaveOnAReadOnlyMedium() || !openThroughTheSetTheSaveLeaves())
+        if (const int made = cutSaveOnAReadOnlyMedium(); made != 0)
+            return made;
+        if (!openThroughTheSetTheSaveLeaves())
             return 1;
         const auto& tv = Dreambox::state().UserTvBouquet;
         int renamed = 0;
@@ -200,7 +201,9 @@ TEST_F(ReadOnlyCutSaveTest, ASaveAsWritesLamedbAsTheFileHasIt) {
     IN_CHILD_WITH_DISK(result, [&]() -> int {
         if (!mountPrivateTmpfs(disk, "size=16m"))
             return kCannotHere;
-        if (!cutSaveOnAReadOnlyMedium() || !openThroughTheSetTheSaveLeaves())
+        if (const int made = cutSaveOnAReadOnlyMedium(); made != 0)
+            return made;
+        if (!openThroughTheSetTheSaveLeaves())
             return 1;
         const QString copy = path("copy");
         if (!SaveUserSettings(copy)) {
@@ -222,8 +225,8 @@ TEST_F(ReadOnlyCutSaveTest, AReadErrorNamesTheFolderItself) {
     IN_CHILD_WITH_DISK(result, [&]() -> int {
         if (!mountPrivateTmpfs(disk, "size=16m"))
             return kCannotHere;
-        if (!cutSaveOnAReadOnlyMedium())
-            return 1;
+        if (const int made = cutSaveOnAReadOnlyMedium(); made != 0)
+            return made;
         const struct {
             const char* what;
             const char* item;
