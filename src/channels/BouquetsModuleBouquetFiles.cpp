@@ -7,6 +7,7 @@
 #include "channels/BouquetsModuleInternal.h"
 #include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "channels/FolderRead.h"
 #include "channels/RecordBlocks.h"
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"
@@ -613,7 +614,7 @@ bool GetNameAndChannelsFromBouquetFile(const QString& file, Bouquet& bouquet) {
     // What the file is comes first: a file that is no text does not end inside a line, it is
     // no bouquet file at all.
     if (const QString why = notABouquetFile(bytes); !why.isEmpty()) {
-        detail::refuseRead(file + QStringLiteral(", ") + why);
+        detail::refuseRead(FolderRead::named(file) + QStringLiteral(", ") + why);
         return false;
     }
     bytes.remove(0, firstLineStart(bytes));

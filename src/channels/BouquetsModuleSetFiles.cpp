@@ -225,8 +225,13 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
     bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return ReadResult::Unreadable;
-    if (state().NotingForms)
-        state().Forms.insert(QFileInfo(path).fileName(), SetFileForm::formOf(path, bytes));
+    if (state().NotingForms) {
+        // Identified by what was read (through a view: the file its item names), kept by the
+        // folder's own item: a save keeps, writes through or replaces that one.
+        SetFileForm::Form form = SetFileForm::formOf(path, bytes);
+        form.path = FolderRead::named(path);
+        state().Forms.insert(QFileInfo(path).fileName(), form);
+    }
     if (bytes.startsWith(SetFileForm::bom()))
         bytes.remove(0, SetFileForm::bom().size());
     return ReadResult::Ok;
@@ -238,7 +243,9 @@ bool reportCutOff(const QString& path, const QByteArray& bytes) {
     // Every writer ends the last line too: a file that stops inside a line was cut short.
     const bool lf = bytes.contains('\n');
     const qsizetype line = (lf ? bytes.count('\n') : bytes.count('\r')) + 1;
-    refuseRead(QStringLiteral("%1, line %2: the file ends inside a line (it is cut off)").arg(path).arg(line));
+    refuseRead(QStringLiteral("%1, line %2: the file ends inside a line (it is cut off)")
+                   .arg(FolderRead::named(path))
+                   .arg(line));
     return true;
 }
 

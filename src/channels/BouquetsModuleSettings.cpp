@@ -395,7 +395,7 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
         const QString sourceName =
             kind == QLatin1String("e2") ? QStringLiteral("lamedb") : QStringLiteral("services");
         if (!ServiceModul::GetAllServicesFromText(services.myServicesFileText, false,
-                                                  ChannelFiles::join(folder, sourceName))) {
+                                                  FolderRead::named(ChannelFiles::join(folder, sourceName)))) {
             const QString error = services.LastReadError;
             const bool again = refuse();
             services.LastReadError = error;
@@ -565,7 +565,8 @@ private:
     QString m_folder;
 };
 
-// What an open read from view names the folder itself.
+// What an open read from view noted by the view's paths (the folders, the files it could not
+// read) names the folder itself; the rest was named so as it was read (FolderRead::named).
 void readFromFolder(const QString& view, const QString& folder) {
     auto& s = state();
     if (s.LastOpenedSettingFolder == view)
@@ -614,7 +615,7 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
         from = view->folder();
     }
     for (int tries = 1;; ++tries) {
-        const FolderRead read(from, tries == kReadTries);
+        const FolderRead read(from, tries == kReadTries, view ? folder : QString());
         if (!readSettingsFolder(from, justAdding, read))
             break;
     }

@@ -17,9 +17,9 @@ FolderRead*& current() {
 
 } // namespace
 
-FolderRead::FolderRead(const QString& folder, bool lastTry)
+FolderRead::FolderRead(const QString& folder, bool lastTry, const QString& namedAs)
     : m_folder(folder), m_prefix(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')),
-      m_lastTry(lastTry), m_outer(current()) {
+      m_namedAs(namedAs), m_lastTry(lastTry), m_outer(current()) {
     m_fd = ::open(PathBytes::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
     if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) {
@@ -67,4 +67,19 @@ FolderRead::Opened FolderRead::open(const QString& path, QFile& file) {
         return Opened::Unreadable;
     }
     return Opened::Ok;
+}
+
+QString FolderRead::named(const QString& path) {
+    for (const FolderRead* read = current(); read; read = read->m_outer) {
+        if (read->m_namedAs.isEmpty())
+            continue;
+        if (path == read->m_folder || path == read->m_prefix)
+            return read->m_namedAs;
+        if (path.startsWith(read->m_prefix)) {
+            const QString& to = read->m_namedAs;
+            return (to.endsWith(QLatin1Char('/')) ? to : to + QLatin1Char('/')) +
+                   path.mid(read->m_prefix.size());
+        }
+    }
+    return path;
 }

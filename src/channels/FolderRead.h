@@ -11,8 +11,9 @@ class QFile;
 // then the old folder, which its writer removes, and the one now at the name is to be read.
 class FolderRead {
 public:
-    // lastTry: readAgain() answers false, whatever happened.
-    FolderRead(const QString& folder, bool lastTry);
+    // lastTry: readAgain() answers false, whatever happened. namedAs: the folder that folder
+    // stands in for (a view of it), by which what is read is kept and told; empty: folder itself.
+    FolderRead(const QString& folder, bool lastTry, const QString& namedAs = QString());
     ~FolderRead();
     FolderRead(const FolderRead&) = delete;
     FolderRead& operator=(const FolderRead&) = delete;
@@ -25,10 +26,13 @@ public:
     // through the folder's handle: Missing where it holds no such file. Elsewhere, and file left
     // closed, for any other path.
     static Opened open(const QString& path, QFile& file);
+    // path as the open keeps and tells it: one in a folder read in place of another names that one.
+    static QString named(const QString& path);
 
 private:
     QString m_folder;
     QString m_prefix;
+    QString m_namedAs;
     int m_fd = -1;
     dev_t m_device = 0;
     ino_t m_inode = 0;
