@@ -103,7 +103,9 @@ protected:
     static QString said(const RecordingHost& h) { return (h.sheets + h.messages).join(" | "); }
 };
 
-TEST_F(CaseTwinsSaveTest, AnOrdinaryDiskKeepsBothTwins) {
+// Both twins are saved as they are onto an ordinary disk; onto the stick, the save is refused in
+// words and the stick is as it was, and once the bouquet has a new file, both are saved there.
+TEST_F(CaseTwinsSaveTest, KeptOnAnOrdinaryDiskAndRefusedOnACaseBlindStick) {
     for (const TwinCase& c : kCases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(openSet(c), QString());
@@ -116,9 +118,6 @@ TEST_F(CaseTwinsSaveTest, AnOrdinaryDiskKeepsBothTwins) {
             }
         }
     }
-}
-
-TEST_F(CaseTwinsSaveTest, OntoACaseBlindStickTheSaveIsRefusedAndNothingChanges) {
     SKIP_WITHOUT_CASE_BLIND_DISK();
     int run = 0;
     for (const TwinCase& c : kCases) {
