@@ -59,7 +59,8 @@ QList<QList<SavedFile>> twinsAmong(const QList<SavedFile>& files) {
         if (group.size() < 2)
             continue;
         // Named in byte order, capitals first, however the folder listed them.
-        std::sort(group.begin(), group.end(), [](const SavedFile& a, const SavedFile& b) { return a.name < b.name; });
+        std::sort(group.begin(), group.end(),
+                  [](const SavedFile& a, const SavedFile& b) { return a.name < b.name; });
         twins.append(group);
     }
     return twins;
@@ -76,9 +77,11 @@ bool takesSpellingsForOne(const QString& folder) {
             return false;
         dir = up;
     }
-    // A name the next open or save of the folder clears, should this program end meanwhile.
+    // A temporary of a save, which the next open or save there clears should this program end
+    // before it goes.
     QString why;
-    const QString probe = FolderSwap::makeTempBeside(ChannelFiles::join(dir, QStringLiteral("case-probe")), &why);
+    const QString probe =
+        FolderSwap::makeTempBeside(ChannelFiles::join(dir, QStringLiteral("case-probe")), &why);
     // Where nothing can be made, the save fails on its own and says why.
     if (probe.isEmpty())
         return false;
@@ -122,15 +125,16 @@ QString caseTwinsRefusal(const QString& folder) {
                                   "computer's own")
                        .arg(pairs.join(QStringLiteral("; ")));
     if (byCopies) {
-        text += toCopy.size() == 1
-                    ? QStringLiteral("; or, to keep it on this disk, give the bouquet %1 a new file: copy the "
-                                     "bouquet, paste it into the bouquet list (the copy gets a file name of its "
-                                     "own) and remove the old one.")
-                          .arg(toCopy.first())
-                    : QStringLiteral("; or, to keep it on this disk, give the bouquets %1 new files: copy each, "
-                                     "paste it into the bouquet list (the copy gets a file name of its own) and "
-                                     "remove the old one.")
-                          .arg(toCopy.join(QStringLiteral(", ")));
+        text +=
+            toCopy.size() == 1
+                ? QStringLiteral("; or, to keep it on this disk, give the bouquet %1 a new file: copy the "
+                                 "bouquet, paste it into the bouquet list (the copy gets a file name of its "
+                                 "own) and remove the old one.")
+                      .arg(toCopy.first())
+                : QStringLiteral("; or, to keep it on this disk, give the bouquets %1 new files: copy each, "
+                                 "paste it into the bouquet list (the copy gets a file name of its own) and "
+                                 "remove the old one.")
+                      .arg(toCopy.join(QStringLiteral(", ")));
     } else {
         text += QLatin1Char('.');
     }

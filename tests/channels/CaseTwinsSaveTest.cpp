@@ -50,12 +50,13 @@ const struct TwinCase {
       "give the bouquet \"Lower twin\" a new file: copy the bouquet, paste it into the bouquet list"},
      "Lower twin"},
     {"two alternatives",
-     setWith({{"userbouquet.a.tv", "#NAME A\n#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.Alt.tv\" "
-                                   "ORDER BY bouquet\n#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "
-                                   "\"alternatives.alt.tv\" ORDER BY bouquet\n"},
-              {"alternatives.Alt.tv", "#NAME Upper\n#SERVICE 1:0:1:110:3070:13E:820000:0:0:0:\n"},
-              {"alternatives.alt.tv", "#NAME Lower\n#SERVICE 1:0:1:111:3070:13E:820000:0:0:0:\n"}},
-             indexLine("userbouquet.a.tv")),
+     setWith(
+         {{"userbouquet.a.tv", "#NAME A\n#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.Alt.tv\" "
+                               "ORDER BY bouquet\n#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                               "\"alternatives.alt.tv\" ORDER BY bouquet\n"},
+          {"alternatives.Alt.tv", "#NAME Upper\n#SERVICE 1:0:1:110:3070:13E:820000:0:0:0:\n"},
+          {"alternatives.alt.tv", "#NAME Lower\n#SERVICE 1:0:1:111:3070:13E:820000:0:0:0:\n"}},
+         indexLine("userbouquet.a.tv")),
      {"\"alternatives.Alt.tv\" and \"alternatives.alt.tv\"", "differ only in letter case",
       "Save the set onto another disk"},
      ""},
