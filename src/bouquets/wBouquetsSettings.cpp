@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <unistd.h>
 
 #include "core/QuarnPrefs.h"
 #include "bouquets/ServiceUse.h"
@@ -474,6 +475,14 @@ bool wBouquets::doSaveSettings() {
         return true;
     ServiceModul::ComposeMyServicesFileText();
     CheckFilterButtons();
+    // The folders this save makes, the deepest first: a save that is refused takes them away
+    // again while they are empty, and nothing is left where it was to go.
+    QStringList made;
+    for (QString missing = chosen; !missing.isEmpty() && !PathBytes::exists(missing);) {
+        made << missing;
+        const QString up = QFileInfo(missing).absolutePath();
+        missing = up == missing ? QString() : up;
+    }
     // The folder first, with every missing one above it: a folder that cannot be made (a
     // read-only stick, another user's folder) never becomes the one the next start opens.
     if (!PathBytes::makePath(chosen)) {
@@ -483,11 +492,20 @@ bool wBouquets::doSaveSettings() {
         showSheet(L::kErrorSavingSettings());
         return true;
     }
+    const QString previousDefault = QuarnPrefs::GetPref(QStringLiteral("DefaultSettingsFolder"), QString());
     QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), chosen);
     if (!BouquetsModule::SaveUserSettings(chosen)) {
-        // A save the user stopped waiting for has said so; nothing failed on disk.
-        if (!BouquetsModule::state().SaveWaitCancelled)
-            showSheet(L::kErrorSavingSettings());
+        // A save the user stopped waiting for has said so; nothing failed on disk, and the
+        // folder is the other program's to save into.
+        if (BouquetsModule::state().SaveWaitCancelled)
+            return true;
+        for (const QString& folder : std::as_const(made)) {
+            if (::rmdir(PathBytes::encode(folder).constData()) != 0)
+                break;
+        }
+        if (!made.isEmpty() && !PathBytes::exists(chosen))
+            QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), previousDefault);
+        showSheet(L::kErrorSavingSettings());
         return true;
     }
     BouquetsModule::state().mySettingsFolder = chosen;

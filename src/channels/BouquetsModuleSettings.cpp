@@ -21,6 +21,7 @@
 #include "channels/FolderSwap.h"
 #include "platform/sys/FolderWalk.h"
 #include "channels/ServiceModul.h"
+#include "channels/SetFileTwins.h"
 #include "channels/SettingsUpload.h"
 #include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
@@ -941,6 +942,10 @@ bool SaveUserSettings(const QString& folder) {
         host().showInfo(
             QStringLiteral("\"%1\" was not saved: the wait for the other program was cancelled.").arg(name),
             true);
+        return false;
+    }
+    if (const QString twins = detail::caseTwinsRefusal(path); !twins.isEmpty()) {
+        cannotSave(name, twins);
         return false;
     }
     FolderSwap::recover(path);

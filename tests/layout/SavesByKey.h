@@ -6,6 +6,7 @@
 #include "bouquets/wBouquets.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
+#include "platform/ui/BevelButton.h"
 #include "support/CaseBlindDisk.h"
 #include "support/MachineSkips.h"
 
