@@ -38,7 +38,7 @@ struct CutState {
     bool operator==(const CutState&) const = default;
 };
 
-QStringList savingLeftovers(const QString& folder) {
+inline QStringList savingLeftovers(const QString& folder) {
     QStringList out;
     for (const QByteArray& name : rawFilesOf(folder).keys()) {
         if (name.contains(".saving-"))
@@ -47,7 +47,7 @@ QStringList savingLeftovers(const QString& folder) {
     return out;
 }
 
-RawFiles withoutLeftovers(RawFiles files) {
+inline RawFiles withoutLeftovers(RawFiles files) {
     files.removeIf([](const auto& file) { return file.key().contains(".saving-"); });
     return files;
 }
@@ -55,7 +55,7 @@ RawFiles withoutLeftovers(RawFiles files) {
 const char kFiller[] = ".filler";
 
 // Fills the file system of folder to its last byte with a file named kFiller.
-bool fillDisk(const QString& folder) {
+inline bool fillDisk(const QString& folder) {
     const QByteArray path = QFile::encodeName(folder + "/" + kFiller);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
