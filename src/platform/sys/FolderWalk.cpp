@@ -147,6 +147,8 @@ namespace {
 char16_t upperLetter(char16_t c) {
     if (c < 0x80)
         return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return c;
     const auto* run = std::upper_bound(UpcaseTable::kRuns, UpcaseTable::kEnd, c,
                                        [](char16_t l, const UpcaseTable::Run& r) { return l < r.first; });
     if (run == UpcaseTable::kRuns)
