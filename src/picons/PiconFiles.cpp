@@ -2,6 +2,7 @@
 
 #include "core/LanguageConstants.h"
 #include "picons/PiconFolder.h"
+#include "picons/PiconNames.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
@@ -14,6 +15,25 @@
 #include <cerrno>
 
 namespace PiconFiles {
+
+namespace {
+
+// The files of other spellings than target's: those the disk itself takes for target (a disk
+// blind to letter case finds the one file by either name), which are the copy once it is
+// written, and the files of their own. Asked before the copy is written.
+struct Twins {
+    QStringList joined, others;
+};
+Twins splitTwins(const QStringList& files, const QString& target) {
+    const QString name = QFileInfo(target).fileName();
+    Twins twins;
+    for (const QString& f : files)
+        if (QFileInfo(f).fileName() != name)
+            (FolderWalk::sameFile(f, target) ? twins.joined : twins.others) << f;
+    return twins;
+}
+
+} // namespace
 
 bool copyReplacing(const QString& source, const QString& target, QString* error) {
     const auto fail = [error](const QString& why) {
@@ -43,7 +63,8 @@ bool copyReplacing(const QString& source, const QString& target, QString* error)
     return out.commit() || fail(out.errorString());
 }
 
-QString assign(PiconFolder& folder, const QString& source, const QString& name, QString* error) {
+QString assign(PiconFolder& folder, const QString& source, const QString& name, QString* error,
+               QStringList* replaced) {
     if (name.isEmpty() || !folder.exists()) {
         if (error)
             *error = LanguageConstants::kFolderIsMissing() + QLatin1Char(' ') + folder.path();
@@ -53,13 +74,19 @@ QString assign(PiconFolder& folder, const QString& source, const QString& name, 
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath() ||
         FolderWalk::sameFile(source, target))
         return target;
-    const QStringList twins = folder.caseTwins(name);
+    const Twins twins = splitTwins(folder.caseTwins(name), target);
     if (!copyReplacing(source, target, error))
         return QString();
-    folder.noteWritten(target);
-    for (const QString& twin : twins)
-        if (twin != target && QFileInfo(twin).fileName() != name)
+    for (const QString& twin : twins.joined)
+        folder.noteRemoved(twin);
+    if (replaced)
+        *replaced << twins.joined;
+    // Another file of a service reference's name is that service's old picon; any other name is a
+    // picon of its own.
+    if (PiconNames::isReferenceName(name))
+        for (const QString& twin : twins.others)
             remove(folder, twin);
+    folder.noteWritten(target);
     return target;
 }
 
@@ -146,18 +173,17 @@ Written assignAll(const QString& source, const QString& folder, const QList<Writ
         if (cancelled && cancelled->load())
             break;
         const QString target = folder + QLatin1Char('/') + w.name;
+        const Twins twins = splitTwins(w.twins, target);
         QString error;
         if (!copyReplacing(source, target, &error)) {
             result.failed << w.name + QStringLiteral(": ") + error;
             continue;
         }
         result.written << target;
-        for (const QString& twin : w.twins) {
-            if (QFileInfo(twin).fileName() == w.name)
-                continue;
+        result.removed << twins.joined;
+        for (const QString& twin : twins.others)
             if (removeFile(twin))
                 result.removed << twin;
-        }
     }
     return result;
 }

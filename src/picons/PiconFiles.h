@@ -12,11 +12,15 @@ class QUrl;
 // Writing picon files without losing the one that was there.
 namespace PiconFiles {
 
-// Copies source into the folder under name, replacing the file of that name in any letter
-// case. The copy is written under a temporary name and renamed over the old file, so a
-// failure leaves the old picon as it was. Returns the written file; empty with error set
-// when nothing changed.
-QString assign(PiconFolder& folder, const QString& source, const QString& name, QString* error);
+// Copies source into the folder under name, replacing the file of that name. A file spelled in
+// other letter case goes too where it is the same service's picon (a name after a service
+// reference); any other stays, but where the disk itself takes the two names for one (a disk
+// blind to letter case), when the copy has taken its place and it is added to *replaced (may be
+// null). The copy is written under a temporary name and renamed over the old file, so a failure
+// leaves the old picon as it was. Returns the written file; empty with error set when nothing
+// changed.
+QString assign(PiconFolder& folder, const QString& source, const QString& name, QString* error,
+               QStringList* replaced = nullptr);
 
 // Copies source to target through a temporary name in target's folder; an existing target
 // is replaced only once the copy is complete. Both names are taken as the disk spells them
@@ -50,7 +54,7 @@ QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const
 QStringList deleteAll(const QStringList& files, QStringList* deleted, const std::atomic_bool* cancelled = nullptr);
 
 // One picon to write in a folder: its file name and the files of the same name in other
-// letter case that go once it is written.
+// letter case that go once it is written (those the disk takes for the name are the new picon).
 struct Write {
     QString name;
     QStringList twins;

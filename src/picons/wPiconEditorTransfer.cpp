@@ -38,6 +38,10 @@ namespace L = LanguageConstants;
 
 namespace {
 const QString kDownloadAction = QStringLiteral("DownlodPiconFolder");
+// A picon copied over one of another name that the disk takes for its own (%1 the copy, %2 the
+// picon it replaced).
+const QString kReplacedTwin =
+    QStringLiteral("%1 replaced %2: the disk takes both names for one (it does not tell letter cases apart)");
 
 bool tagIs(const QString& tag, const char* name) {
     return tag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -406,20 +410,27 @@ void wPiconEditor::doOtherPiconMenu(const QString& tag) {
         Globals::PutInClipBoard(Globals::PiconFileToServiceReference(currentFile));
     } else if (tagIs(tag, "CopyToPicons")) {
         Globals::ShowInfo(L::kCopyingPicons(), false, this, 200);
-        QStringList failed;
+        QStringList failed, replacedTwins;
         for (const QString& f : existing(selectedFiles(lbOtherPicons))) {
             const QString name = nameOf(f);
             const QString stored =
                 PiconNames::isReferenceName(name) ? PiconNames::referenceForm(name) : name;
             QString error;
-            if (PiconFiles::assign(myPiconFolder, f, stored, &error).isEmpty())
+            QStringList replaced;
+            const QString written = PiconFiles::assign(myPiconFolder, f, stored, &error, &replaced);
+            if (written.isEmpty())
                 failed << name + QStringLiteral(": ") + error;
+            for (const QString& twin : replaced)
+                replacedTwins << kReplacedTwin.arg(written, twin);
         }
         Globals::CloseInfoWindow();
         UpdatePiconList();
         refreshBouquetTool();
+        QStringList told = replacedTwins;
         if (!failed.isEmpty())
-            tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+            told << L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n'));
+        if (!told.isEmpty())
+            tell(told.join(QLatin1Char('\n')));
     } else if (tagIs(tag, "SaveAsChannelName")) {
         const QString target = chooseFolder(L::kSelectDestinationFolder(), QString());
         if (target.isEmpty())

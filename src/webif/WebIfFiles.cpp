@@ -78,10 +78,34 @@ bool isServedKind(const QString& name, bool picturesOnly) {
     return picturesOnly ? type.startsWith("image/") : !type.isEmpty();
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // The file name a request names: its percent-encoded bytes as the disk spells them. Bytes that
 // are not UTF-8 (a browser sends "caf%E9.png" for a picon named in Latin-1) are the name's own.
+// A "%" without two hex digits after it is a "%" of the name ("100%.png").
 QString requestedName(const QString& name) {
-    return PathBytes::decode(QByteArray::fromPercentEncoding(name.toUtf8()));
+    const QByteArray in = name.toUtf8();
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const int high = in[i] == '%' && i + 2 < in.size() ? hexDigit(in[i + 1]) : -1;
+        const int low = high < 0 ? -1 : hexDigit(in[i + 2]);
+        if (low < 0) {
+            out += in[i];
+            continue;
+        }
+        out += char(high * 16 + low);
+        i += 2;
+    }
+    return PathBytes::decode(out);
 }
 
 WebAnswer fileOrNotFound(const QString& folder, const QString& name, bool picturesOnly) {

@@ -45,6 +45,33 @@ bool putBytes(const QString& path, const QByteArray& bytes) {
     return PathBytes::writeFile(path, bytes);
 }
 
+// The folder's files by name, each with its bytes.
+QMap<QString, QByteArray> filesIn(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : PathBytes::list(folder))
+        files.insert(name, bytesOf(folder + '/' + name));
+    return files;
+}
+
+// Picons of the picon folder and the copies of the second set beside them, by name, each holding
+// its own name as its bytes.
+QMap<QString, QByteArray> put(const QString& folder, const QStringList& names) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : names) {
+        const QByteArray bytes = "picture " + PathBytes::encode(name) + " of " + PathBytes::encode(folder);
+        EXPECT_TRUE(putBytes(folder + '/' + name, bytes)) << PathBytes::encode(name).constData();
+        files.insert(name, bytes);
+    }
+    return files;
+}
+
+QString printed(const QMap<QString, QByteArray>& files) {
+    QStringList out;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        out << PathBytes::encode(it.key()).toHex() + ": " + it.value();
+    return out.join(", ");
+}
+
 class PiconEditorTransfer : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,10 +97,14 @@ protected:
         Dreambox::reset();
         Globals::reset();
     }
-    wPiconEditor* openEditor(const QString& otherFolder = {}) {
+    // Hidden (not painted), for a child process forked from one that has painted: Qt paints a
+    // window of this size on its pool of threads, which the child has not.
+    wPiconEditor* openEditor(const QString& otherFolder = {}, bool hidden = false) {
         QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
         QuarnPrefs::SetPref(QStringLiteral("OtherPiconFolderForEditor"), otherFolder);
         wPiconEditor* e = wPiconEditor::instance();
+        if (hidden)
+            e->hide();
         EXPECT_TRUE(waitListed(e));
         return e;
     }
@@ -263,6 +294,93 @@ TEST_F(PiconEditorTransfer, LatinOnePiconsAreCopiedUnderTheirOwnBytes) {
     EXPECT_EQ(bytesOf(folder + '/' + latin), "newer picture");
     EXPECT_EQ(e->lbPicons->ListCount(), 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// Copy selection to "Picons" beside picons whose names differ from the copies' in letter case
+// only, on a disk that tells cases apart: each copy lands under its own name and every picon that
+// was there stays, told of nothing.
+TEST_F(PiconEditorTransfer, CopiesToPiconsBesideCaseTwinsKeepEveryPiconOnAnOrdinaryDisk) {
+    const QString other = dir.filePath("other");
+    ASSERT_TRUE(QDir().mkpath(other));
+    // Names by their bytes (\x65 and \x45 are e and E after another byte in hex).
+    const auto names = [](std::initializer_list<const char*> bytes) {
+        QStringList out;
+        for (const char* b : bytes)
+            out << PathBytes::decode(b);
+        return out;
+    };
+    QMap<QString, QByteArray> expected =
+        put(folder, names({"Gr\xfc\xdf\x65.png", "K\xc3\xa4se.png", "K\xe4se.png", "Stra\xc3\x9f\x65.png",
+                           "\xce\xb2.png", "\xe1\x83\x90.png"}));
+    const QMap<QString, QByteArray> copies =
+        put(other, names({"GR\xfc\xdf\x45.png", "K\xc3\x84SE.png", "K\xe4SE.png", "STRA\xc3\x9f\x45.png",
+                          "\xcf\x90.png", "\xe1\xb2\x90.png"}));
+    expected.insert(copies);
+    wPiconEditor* e = openEditor(other);
+    selectFiles(e->lbOtherPicons, copies.keys());
+    e->doOtherPiconMenu("CopyToPicons");
+    ASSERT_TRUE(waitListed(e));
+    EXPECT_EQ(filesIn(folder), expected) << printed(filesIn(folder)).toStdString();
+    EXPECT_EQ(e->lbPicons->ListCount(), expected.size());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// The same onto a stick blind to letter case: a copy whose name the stick takes for a picon's
+// takes its place under the copy's own spelling, and one message names both; names the stick
+// keeps apart stay two picons. A reference picon in lower case is the service's picon in
+// the reference form.
+TEST_F(PiconEditorTransfer, CopiesToPiconsOntoAStickTellWhichPiconsTheDiskReplaced) {
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    const QString other = dir.filePath("other");
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QString lowerReference = "1_0_19_132f_3ef_1_c00000_0_0_0.png";
+    const QString upperReference = "1_0_19_132F_3EF_1_C00000_0_0_0.png";
+    const QMap<QString, QByteArray> copies =
+        put(other,
+            {QStringLiteral("K\u00c4SE.png"), QStringLiteral("STRA\u00dfE.png"), QStringLiteral("\u03d0.png"),
+             QStringLiteral("\u1c90.png"), QStringLiteral("\uab70.png"), lowerReference});
+    const QString stick = dir.filePath("stick");
+    QString why;
+    const int result = CaseBlindDisk::run(
+        stick, dir.filePath("stick.img"),
+        [&]() -> int {
+            folder = stick + "/picons";
+            QDir().mkpath(folder);
+            QMap<QString, QByteArray> expected =
+                put(folder, {QStringLiteral("K\u00e4se.png"), QStringLiteral("Stra\u00dfe.png"),
+                             QStringLiteral("\u03b2.png"), QStringLiteral("\u10d0.png"),
+                             QStringLiteral("\u13a0.png"), lowerReference});
+            const QStringList replaced{QStringLiteral("K\u00e4se.png"), QStringLiteral("Stra\u00dfe.png"),
+                                       lowerReference};
+            for (const QString& r : replaced)
+                expected.remove(r);
+            expected.insert(copies);
+            expected.insert(upperReference, expected.take(lowerReference));
+            wPiconEditor* e = openEditor(other, true);
+            selectFiles(e->lbOtherPicons, copies.keys());
+            e->doOtherPiconMenu("CopyToPicons");
+            waitListed(e);
+            const QMap<QString, QByteArray> there = filesIn(folder);
+            if (there != expected || e->lbPicons->ListCount() != expected.size()) {
+                std::fprintf(stderr, "%d listed; there: %s\n", e->lbPicons->ListCount(),
+                             qPrintable(printed(there)));
+                return 1;
+            }
+            const QString said = messages.join(" | ");
+            const QStringList copiedAs{QStringLiteral("K\u00c4SE.png"), QStringLiteral("STRA\u00dfE.png"),
+                                       upperReference};
+            bool told = messages.size() == 1 && said.count("takes both names for one") == replaced.size();
+            for (int i = 0; i < replaced.size(); ++i)
+                told = told &&
+                       said.contains(folder + '/' + copiedAs[i] + " replaced " + folder + '/' + replaced[i]);
+            if (!told) {
+                std::fprintf(stderr, "said: %s\n", qPrintable(said));
+                return 2;
+            }
+            return 0;
+        },
+        &why);
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }
 
 } // namespace picon_editor_transfer

@@ -18,6 +18,10 @@
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPicons.h"
+#include "support/CaseBlindDisk.h"
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -181,6 +185,11 @@ TEST(PiconFiles, NamesALetterMappingWouldJoinStayApart) {
         {QStringLiteral("strasse"), QStringLiteral("STRASSE.png"), Qt::blue},
         {QStringLiteral("\ufb01lm"), QStringLiteral("\ufb01lm.png"), Qt::green},
         {QStringLiteral("film"), QStringLiteral("FILM.png"), Qt::yellow},
+        // Letters an exFAT stick keeps apart though Unicode gives them one capital.
+        {QStringLiteral("\u03b2"), QStringLiteral("\u03b2.PNG"), Qt::cyan},
+        {QStringLiteral("\u03d0"), QStringLiteral("\u03d0.PNG"), Qt::magenta},
+        {QStringLiteral("\u10d0"), QStringLiteral("\u10d0.PNG"), Qt::darkRed},
+        {QStringLiteral("\u1c90"), QStringLiteral("\u1c90.PNG"), Qt::darkBlue},
     };
     for (const auto& c : cases) {
         QImage picture(2, 2, QImage::Format_ARGB32);
@@ -193,4 +202,83 @@ TEST(PiconFiles, NamesALetterMappingWouldJoinStayApart) {
         EXPECT_EQ(QColor(Globals::getPicon(c.reference, dir.path()).pixel(0, 0)), c.colour)
             << c.file.toStdString();
     }
+}
+
+// Copies under channel names that an exFAT stick keeps apart each keep their own name; names
+// it takes for one get "_2".
+TEST(PiconFiles, ChannelNameCopiesAreNumberedWhereAStickJoinsTheNames) {
+    const struct {
+        QString first, second, secondWritten;
+    } cases[] = {
+        {QStringLiteral("\u03b2.png"), QStringLiteral("\u03d0.png"), QStringLiteral("\u03d0.png")},
+        {QStringLiteral("\u10d0.png"), QStringLiteral("\u1c90.png"), QStringLiteral("\u1c90.png")},
+        {QStringLiteral("\uab70.png"), QStringLiteral("\u13a0.png"), QStringLiteral("\u13a0.png")},
+        {QStringLiteral("\u1f80.png"), QStringLiteral("\u1f88.png"), QStringLiteral("\u1f88_2.png")},
+        {QStringLiteral("\u1ff3.png"), QStringLiteral("\u1ffc.png"), QStringLiteral("\u1ffc_2.png")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        putFile(dir.filePath("a.png"), "a");
+        putFile(dir.filePath("b.png"), "b");
+        QDir().mkdir(dir.filePath("out"));
+        EXPECT_TRUE(PiconFiles::copyAll({{dir.filePath("a.png"), c.first}, {dir.filePath("b.png"), c.second}},
+                                        dir.filePath("out"))
+                        .isEmpty());
+        EXPECT_EQ(bytesOf(dir.filePath("out/" + c.first)), "a") << c.first.toStdString();
+        EXPECT_EQ(bytesOf(dir.filePath("out/" + c.secondWritten)), "b") << c.secondWritten.toStdString();
+    }
+}
+
+// On a stick blind to letter case the picon written for a service over the lower-case file of
+// the same service is that file: it is no twin to delete afterwards, or the new picon goes with
+// it. Both ways of writing: one service and many at once.
+TEST(PiconFiles, AssignOverAStickTwinKeepsTheNewPicon) {
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    QTemporaryDir dir;
+    putFile(dir.filePath("source.png"), "new");
+    const QString stick = dir.filePath("stick");
+    QString why;
+    const int result = CaseBlindDisk::run(
+        stick, dir.filePath("stick.img"),
+        [&]() -> int {
+            const struct {
+                const char* how;
+                QString reference;
+                std::function<QPair<QString, QStringList>(const QString& name, const QString& twin)> write;
+            } ways[] = {
+                {"one service", kRef,
+                 [&](const QString& name, const QString&) {
+                     PiconFolder folder(stick);
+                     QString error;
+                     QStringList replaced;
+                     const QString written =
+                         PiconFiles::assign(folder, dir.filePath("source.png"), name, &error, &replaced);
+                     return qMakePair(written == folder.find(name) ? written : "found " + folder.find(name),
+                                      replaced);
+                 }},
+                {"many services", QStringLiteral("1:0:19:283e:3fb:1:c00000:0:0:0:"),
+                 [&](const QString& name, const QString& twin) {
+                     const PiconFiles::Written w =
+                         PiconFiles::assignAll(dir.filePath("source.png"), stick, {{name, {twin}}});
+                     return qMakePair(w.written.value(0), w.removed);
+                 }},
+            };
+            int wrong = 0;
+            for (const auto& way : ways) {
+                const QString name = PiconNames::fileName(way.reference);
+                const QString twin = stick + "/" + name.toLower();
+                putFile(twin, "old");
+                const auto [written, replaced] = way.write(name, twin);
+                if (written != stick + "/" + name || !PathBytes::list(stick).contains(name) ||
+                    bytesOf(written) != "new" || replaced != QStringList{twin}) {
+                    std::fprintf(stderr, "%s: written %s; there: %s; replaced: %s\n", way.how,
+                                 qPrintable(written), qPrintable(PathBytes::list(stick).join(", ")),
+                                 qPrintable(replaced.join(", ")));
+                    ++wrong;
+                }
+            }
+            return wrong == 0 ? 0 : 1;
+        },
+        &why);
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }

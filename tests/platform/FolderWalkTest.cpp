@@ -42,6 +42,18 @@ const QList<KeyCase>& keyCases() {
         {"y diaeresis", QStringLiteral("\u00ff"), QStringLiteral("\u0178"), true, true},
         {"final sigma", QStringLiteral("\u03c2"), QStringLiteral("\u03a3"), true, true},
         {"dz and DZ", QStringLiteral("\u01c6"), QStringLiteral("\u01c4"), true, true},
+        // The stick's table, older than Unicode's mapping, leaves these apart.
+        {"beta and beta symbol", QStringLiteral("\u03b2"), QStringLiteral("\u03d0"), false, true},
+        {"Georgian an and Mtavruli An", QStringLiteral("\u10d0"), QStringLiteral("\u1c90"), false, true},
+        {"Cherokee small a and A", QStringLiteral("\uab70"), QStringLiteral("\u13a0"), false, true},
+        // ... and joins a Greek letter with ypogegrammeni and its prosgegrammeni form.
+        {"alpha with psili and ypogegrammeni", QStringLiteral("\u1f80"), QStringLiteral("\u1f88"), true,
+         true},
+        {"omega with dasia, perispomeni and ypogegrammeni", QStringLiteral("\u1fa7"),
+         QStringLiteral("\u1faf"), true, true},
+        {"alpha with ypogegrammeni", QStringLiteral("\u1fb3"), QStringLiteral("\u1fbc"), true, true},
+        {"eta with ypogegrammeni", QStringLiteral("\u1fc3"), QStringLiteral("\u1fcc"), true, true},
+        {"omega with ypogegrammeni", QStringLiteral("\u1ff3"), QStringLiteral("\u1ffc"), true, true},
         {"kept byte beside letters", bytes("caf\xe9.png"), bytes("CAF\xe9.PNG"), true, false},
         {"two kept bytes", bytes("caf\xe9.png"), bytes("caf\xe8.png"), false, false},
         {"kept bytes of e acute in two cases", bytes("\xe9"), bytes("\xc9"), false, false},

@@ -33,6 +33,10 @@ TEST_F(FileNamesTest, PiconsAndPicturesNamedInAnyBytesAreServedAndNothingOutside
     write(in(picons, "caf\xe9.png"), picture("latin1"));
     write(in(picons, "th\xc3\xa9.png"), picture("utf8"));
     write(in(picons, "say \"hi\".png"), picture("quote"));
+    // Two names that an exFAT stick keeps apart, though Unicode gives them one capital.
+    write(in(picons, "\xe1\x83\x90.png"), picture("georgian an"));
+    write(in(picons, "\xe1\xb2\x90.png"), picture("mtavruli an"));
+    write(in(picons, "100%.png"), picture("percent"));
     write(in(picons, "caf\xe9.pem"), "-----BEGIN PRIVATE KEY-----");
     write(top.path() + "/secret.png", "PNG-outside");
     link(top.path() + "/secret.png", in(picons, "out\xe9.png"));
@@ -51,6 +55,11 @@ TEST_F(FileNamesTest, PiconsAndPicturesNamedInAnyBytesAreServedAndNothingOutside
         {"picon/th%C3%A9.png", picture("utf8")},
         {"picon/TH%C3%89.PNG", picture("utf8")},
         {"picon/say%20%22hi%22.png", picture("quote")},
+        {"picon/%E1%83%90.PNG", picture("georgian an")},
+        {"picon/%E1%B2%90.PNG", picture("mtavruli an")},
+        // A "%" without two hex digits after it is the name's own.
+        {"picon/100%.png", picture("percent")},
+        {"picon/100%25.png", picture("percent")},
         {"fl%E8che.gif", picture("arrow")},
         // A link out of the picon folder is no picon of it.
         {"picon/out%E9.png", fallback},

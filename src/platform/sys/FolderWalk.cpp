@@ -1,8 +1,8 @@
 #include "platform/sys/FolderWalk.h"
 
 #include "platform/sys/PathBytes.h"
+#include "platform/sys/UpcaseTable.h"
 
-#include <QChar>
 #include <QStringList>
 
 #include <algorithm>
@@ -141,31 +141,34 @@ QStringList files(const QString& folder, bool hidden) {
 
 namespace {
 
-// One letter in upper case as a disk blind to letter case takes it (the up-case tables of exFAT
-// and NTFS): the letter's own capital (Unicode's simple mapping, one code point to one), never
-// a capital of another alphabet or one of ASCII for a letter outside it (micro sign, dotless i,
-// long s), and none for a letter that is half capital already (the digraph Dz).
+// One letter in upper case as an exFAT stick takes it: by the table mkfs.exfat writes, which is
+// older than Unicode's own mapping and leaves some letters apart that Unicode joins (Greek beta
+// symbol, Georgian and Cherokee capitals) and joins some that Unicode leaves apart.
 char16_t upperLetter(char16_t c) {
     if (c < 0x80)
         return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
-    const char32_t upper = QChar::toUpper(char32_t(c));
-    if (upper == c || upper < 0x80 || upper > 0xFFFF ||
-        QChar::category(char32_t(c)) == QChar::Letter_Titlecase ||
-        QChar::script(char32_t(c)) != QChar::script(upper))
+    if (c >= 0xD800 && c <= 0xDFFF)
         return c;
-    return char16_t(upper);
+    const auto* run = std::upper_bound(UpcaseTable::kRuns, UpcaseTable::kEnd, c,
+                                       [](char16_t l, const UpcaseTable::Run& r) { return l < r.first; });
+    if (run == UpcaseTable::kRuns)
+        return c;
+    --run;
+    if (c > run->last || (c - run->first) % run->step != 0)
+        return c;
+    return char16_t(c + run->delta);
 }
 
 } // namespace
 
 // Each letter on its own, so that a sharp s and "SS", or the ligature fi and "FI", stay two
-// names, as they are two files on such a disk. Surrogates stay as they are: the tables hold no
+// names, as they are two files on such a disk. Surrogates stay as they are: the table holds no
 // letter beyond the first plane, and bytes kept as U+DC80..U+DCFF are surrogates too.
 QString toUpper(const QString& name) {
     const char16_t* s = reinterpret_cast<const char16_t*>(name.constData());
     const qsizetype n = name.size();
     qsizetype i = 0;
-    while (i < n && (QChar::isSurrogate(s[i]) || upperLetter(s[i]) == s[i]))
+    while (i < n && upperLetter(s[i]) == s[i])
         ++i;
     // A name in upper case already (as the stored picon names are) is given back as it is.
     if (i == n)
@@ -173,8 +176,7 @@ QString toUpper(const QString& name) {
     QString out = name;
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
     for (; i < n; ++i)
-        if (!QChar::isSurrogate(d[i]))
-            d[i] = upperLetter(d[i]);
+        d[i] = upperLetter(d[i]);
     return out;
 }
 
@@ -201,8 +203,7 @@ bool sameFile(const QString& a, const QString& b) {
     const QString folder = a.left(slashA);
     const QString nameA = a.mid(slashA + 1);
     const QString nameB = b.mid(slashB + 1);
-    if (slashA < 0 || folder != b.left(slashB) || nameA == nameB ||
-        nameA.compare(nameB, Qt::CaseInsensitive) != 0)
+    if (slashA < 0 || folder != b.left(slashB) || nameA == nameB || toUpper(nameA) != toUpper(nameB))
         return false;
     const QString listed = folder.isEmpty() ? QStringLiteral("/") : folder;
     if (OneListing* one = oneListing()) {

@@ -32,10 +32,10 @@ bool copyFile(const QString& from, const QString& to, QString* why = nullptr);
 // only with hidden.
 QStringList files(const QString& folder, bool hidden = true);
 
-// The name in upper case, for lookups without regard to case: each letter on its own, as a disk
-// blind to case compares names, so two names are one key only where such a disk takes them for
-// one file. Bytes kept as U+DC80..U+DCFF stay as they are (Qt's own mapping turns them into
-// U+FFFD, so that such names would become one).
+// The name in upper case, for lookups without regard to case: each letter on its own by the
+// up-case table of exFAT (the disk of the sticks used with receivers), so two names are one key
+// exactly where such a stick takes them for one file. Bytes kept as U+DC80..U+DCFF stay as they
+// are (Qt's own mapping turns them into U+FFFD, so that such names would become one).
 QString toUpper(const QString& name);
 
 // Whether two paths name one file: on a disk blind to letter case, "Satellites.xml" and
