@@ -31,6 +31,7 @@
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
 #include "channels/FolderSwap.h"
+#include "channels/ServiceModul.h"
 #include "receiver/Dreambox.h"
 
 namespace {
@@ -42,6 +43,10 @@ namespace {
 // loaded machine, and far below what comparing every removal with every rename cost, which grew
 // with the square of the files (over 10 times the floor at 4,000, hundreds at 40,000).
 const int kSaveSizes[] = {1000, 4000};
+// A set as a receiver has it, saved in place after an edit.
+constexpr int kInPlaceServices = 10764;
+constexpr int kInPlaceBouquets = 100;
+constexpr double kInPlaceBar = 100;
 const int kFinishSizes[] = {10000, 20000, 40000};
 constexpr double kSaveBar = 6;
 constexpr double kFinishBar = 3;
@@ -119,6 +124,32 @@ double saveInChild(const QString& folder, bool capitals, const QString& fixtures
     });
 }
 
+// One save in place of folder's set, as the user's Ctrl+S after an edit: a service and a bouquet
+// renamed, so that lamedb, the index and that bouquet's file are written and the rest kept; in a
+// process of its own, with the open before it. Its milliseconds.
+double inPlaceInChild(const QString& folder, int argc, char** argv) {
+    return Floor::inChild([&] {
+        QCoreApplication app(argc, argv);
+        readOnlyParent(folder, true);
+        Dreambox::state().BoxOS = "enigma2";
+        ChannelContext::overrides().useSatXml = true;
+        BouquetsModule::OpenSettingsFolder(folder, false);
+        if (Dreambox::state().UserTvBouquet.isEmpty() || ServiceModul::state().myServices.isEmpty())
+            fail("the set did not load from", folder);
+        Dreambox::state().UserTvBouquet.first()->Name += " *";
+        ServiceModul::state().myServices.first()->Name += " *";
+        ServiceModul::ComposeMyServicesFileText();
+        QElapsedTimer timer;
+        timer.start();
+        const bool saved = BouquetsModule::SaveUserSettings(folder);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        readOnlyParent(folder, false);
+        if (!saved)
+            fail("the save failed:", folder);
+        return ms;
+    });
+}
+
 // A folder of n files, each with a temporary of new text beside it, and n old files to remove,
 // with the record of their save: the save is killed as its first file takes its name.
 void makeCutSave(const QString& folder, int n) {
@@ -168,6 +199,25 @@ int main(int argc, char** argv) {
     const int rounds = BigSettings::roundsOf(argc, argv, 3);
     ownDisk(home.path());
     const QString folder = home.path() + "/disk/set";
+    {
+        std::printf("a save in place of a set of %d services, in a new process:\n", kInPlaceServices);
+        Floor::inChild([&] {
+            QDir(folder).removeRecursively();
+            BigSettings::makeFolder(folder, fixtures, kInPlaceServices, kInPlaceBouquets);
+            return 0.0;
+        });
+        const double floor = Floor::best(3, [&] { return Floor::folderIoInChild(folder); });
+        std::printf("  floor %.1f ms: every file of the folder read and written back, each flushed\n", floor);
+        Bench::RatioFigure save(QStringLiteral("save in place, %1 services").arg(kInPlaceServices), floor,
+                                kInPlaceBar);
+        for (int round = 0; round < rounds; ++round) {
+            const double ms = inPlaceInChild(folder, argc, argv);
+            save.add(ms);
+            std::printf("  round %d: %.1f ms\n", round + 1, ms);
+            std::fflush(stdout);
+        }
+        save.print();
+    }
     for (const int bouquets : kSaveSizes) {
         std::printf("a save file by file of %d bouquet files, in a new process:\n", bouquets);
         Floor::inChild([&] {

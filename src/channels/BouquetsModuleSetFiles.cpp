@@ -17,6 +17,7 @@
 #include "core/ChannelFiles.h"
 #include "receiver/Dreambox.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/FileContents.h"
 #include "platform/sys/PathBytes.h"
 
 namespace BouquetsModule::detail {
@@ -109,10 +110,12 @@ QString replaceFile(const QString& target, const std::function<bool(const QStrin
         return temp;
     }
     QString error;
-    const bool placed = FolderSwap::putInPlace(temp, real, &error);
+    const bool placed = FolderSwap::flushTempNotes(QFileInfo(target).absolutePath(), &error) &&
+                        FolderSwap::putInPlace(temp, real, &error);
     if (temp.section(QLatin1Char('/'), 0, -2) != QFileInfo(target).absolutePath())
         FolderSwap::dropTempNotes(QFileInfo(target).absolutePath(), temp);
     if (!placed) {
+        PathBytes::remove(temp);
         failWrite(error);
         return QString();
     }
@@ -225,6 +228,8 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
     bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return ReadResult::Unreadable;
+    // A save in place of this folder's files notes what each held without reading it again.
+    FileContents::noteOpen(f.handle(), bytes);
     if (state().NotingForms) {
         // Identified by what was read (through a view: the file its item names), kept by the
         // folder's own item: a save keeps, writes through or replaces that one.

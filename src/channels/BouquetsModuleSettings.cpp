@@ -821,12 +821,14 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     if (!FolderSwap::syncToDisk(toSync, &why))
         return abandon(name, why);
     // Files shared through links of the folder take their new text now, just before the folder.
-    for (qsizetype i = 0; i < save.throughLinks.size(); ++i) {
-        const auto [temp, file] = save.throughLinks.at(i);
-        const bool placed = FolderSwap::putInPlace(temp, file, &why);
-        FolderSwap::dropTempNotes(path, temp);
-        if (!placed) {
-            save.throughLinks.remove(0, i + 1);
+    if (!save.throughLinks.isEmpty()) {
+        qsizetype placed = 0;
+        const bool inPlace = FolderSwap::flushTempNotes(path, &why) &&
+                             FolderSwap::putLinkedInPlace(save.throughLinks, &why, &placed);
+        for (const auto& [temp, file] : std::as_const(save.throughLinks))
+            FolderSwap::dropTempNotes(path, temp);
+        if (!inPlace) {
+            save.throughLinks.remove(0, placed);
             return abandon(name, why);
         }
         if (!why.isEmpty() && save.notOnDisk.isEmpty())
@@ -890,7 +892,7 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
     // Files that could not be read stay, or come from where they are.
     for (const QString& item : unreadIn(path) + carryUnreadFromElsewhere(path, path, ignored))
         written.insert(item);
-    if (!FolderSwap::syncToDisk(temps(), &why))
+    if (!FolderSwap::flushTempNotes(path, &why) || !FolderSwap::syncToDisk(temps(), &why))
         return unchanged(why);
     QStringList remove;
     for (const QString& item : oldSet) {

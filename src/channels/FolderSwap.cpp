@@ -134,6 +134,12 @@ QPair<QString, QString> splitLast(const QString& path) {
     return {slash == 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1)};
 }
 
+// The notes made by makeTempElsewhere() and not yet flushed, by the folder they are in.
+QHash<QString, QStringList>& unflushedNotes() {
+    static QHash<QString, QStringList> notes;
+    return notes;
+}
+
 // The note of temp in folder: named by the temporary's own random part, so that it is found
 // without a listing.
 QString notePathOf(const QString& folder, const QString& temp) {
@@ -450,19 +456,28 @@ QString makeTempElsewhere(const QString& folder, const QString& file, QString* e
         note.append(reinterpret_cast<const char*>(&size), sizeof size);
         note.append(raw);
         note.append(QCryptographicHash::hash(note, QCryptographicHash::Sha256));
-        // The note is on disk before the temporary can be.
         if (!stepAllowed(Step::Note)) {
             errno = EIO;
             *error = systemError(QStringLiteral("Could not write"), notePath);
             return {};
         }
-        if (!writeWhole(notePath, note, error) || !flushFolder(folder, error)) {
+        // Written now, flushed with the save's other notes (flushTempNotes) before any temporary
+        // holds its text for good or takes a name.
+        const int nfd = ::open(PathBytes::encode(notePath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (nfd < 0) {
+            *error = systemError(QStringLiteral("Could not create"), notePath);
+            return {};
+        }
+        if (!PathBytes::writeAll(nfd, note.constData(), note.size())) {
+            *error = systemError(QStringLiteral("Could not write"), notePath);
+            ::close(nfd);
             PathBytes::remove(notePath);
             return {};
         }
         const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             const int e = errno;
+            ::close(nfd);
             PathBytes::remove(notePath);
             errno = e;
             if (e == EEXIST)
@@ -475,18 +490,72 @@ QString makeTempElsewhere(const QString& folder, const QString& file, QString* e
             const quint64 numbers[2] = {qToBigEndian(quint64(st.st_dev)), qToBigEndian(quint64(st.st_ino))};
             QByteArray made(reinterpret_cast<const char*>(numbers), sizeof numbers);
             made.append(QCryptographicHash::hash(note + made, QCryptographicHash::Sha256));
-            const int nfd = ::open(PathBytes::encode(notePath).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-            if (nfd >= 0) {
-                PathBytes::writeAll(nfd, made.constData(), made.size());
-                ::close(nfd);
-            }
+            PathBytes::writeAll(nfd, made.constData(), made.size());
         }
+        ::close(nfd);
         ::close(fd);
+        unflushedNotes()[folder] << notePath;
         return path;
     }
 }
 
+bool flushTempNotes(const QString& folder, QString* error) {
+    const QStringList notes = unflushedNotes().take(folder);
+    if (notes.isEmpty())
+        return true;
+    const qsizetype failed = FolderWalk::inParallel(encoded(notes), syncFile);
+    if (failed >= 0) {
+        *error = systemError(QStringLiteral("Could not write to disk"), notes.at(failed));
+        return false;
+    }
+    return flushFolder(folder, error);
+}
+
+bool putLinkedInPlace(const QList<QPair<QString, QString>>& files, QString* error, qsizetype* placed) {
+    *placed = 0;
+    QStringList temps;
+    for (const auto& [temp, file] : files)
+        temps << temp;
+    auto dropFrom = [&files](qsizetype from) {
+        for (qsizetype i = from; i < files.size(); ++i)
+            ::unlink(PathBytes::encode(files.at(i).first).constData());
+    };
+    // Every text on disk first, all together; then the names; then each folder once.
+    const qsizetype failed = FolderWalk::inParallel(encoded(temps), syncFile);
+    if (failed >= 0) {
+        *error = systemError(QStringLiteral("Could not write to disk"), temps.at(failed));
+        dropFrom(0);
+        return false;
+    }
+    QStringList folders;
+    for (const auto& [temp, file] : files) {
+        if (!stepAllowed(Step::FileInPlace)) {
+            *error = QStringLiteral("Could not replace \"%1\"").arg(file);
+            dropFrom(*placed);
+            return false;
+        }
+        if (!renamePath(temp, file, error)) {
+            dropFrom(*placed);
+            return false;
+        }
+        ++*placed;
+        if (!folders.contains(parentOf(file)))
+            folders << parentOf(file);
+    }
+    error->clear();
+    for (const QString& folder : std::as_const(folders)) {
+        QString why;
+        if (!flushFolder(folder, &why) && error->isEmpty())
+            *error = why;
+    }
+    return true;
+}
+
 void dropTempNotes(const QString& folder, const QString& temp) {
+    if (temp.isEmpty())
+        unflushedNotes().remove(folder);
+    else
+        unflushedNotes()[folder].removeOne(notePathOf(folder, temp));
     if (!temp.isEmpty()) {
         const QString path = notePathOf(folder, temp);
         if (const std::optional<Note> note = readNote(path); note && note->temp == temp)

@@ -51,7 +51,15 @@ QString makeTempBeside(const QString& file, QString* error);
 // As makeTempBeside(), for a file in another folder than folder, one that a link of folder
 // names: the temporary's name is noted in folder first (".veltrano-elsewhere.saving-XXXXXX"), so
 // that after a crash finishCutSave() of folder removes that temporary, and nothing else there.
+// The notes of one save are flushed together (flushTempNotes), before any of their temporaries is
+// flushed or takes its name.
 QString makeTempElsewhere(const QString& folder, const QString& file, QString* error);
+// Flushes the notes of folder that makeTempElsewhere() wrote since, and folder once.
+bool flushTempNotes(const QString& folder, QString* error);
+// Puts temporaries made beside files elsewhere in place, as putInPlace() each, with every
+// temporary flushed together first and each folder flushed once after the renames. False with
+// *error set when one failed: *placed took their names, the temporaries of the rest are gone.
+bool putLinkedInPlace(const QList<QPair<QString, QString>>& files, QString* error, qsizetype* placed);
 // Removes folder's notes of makeTempElsewhere(), or only the one of temp: once their temporaries
 // are gone or in place, or a record names them.
 void dropTempNotes(const QString& folder, const QString& temp = QString());

@@ -24,6 +24,7 @@
 
 #include "channels/FileAttributes.h"
 #include "channels/FolderLock.h"
+#include "platform/sys/FileContents.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
@@ -126,16 +127,26 @@ std::optional<Identity> identityAt(int dirfd, const QByteArray& name) {
         return std::nullopt;
     }
     Identity id;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    FileContents::Sha256 hash;
     if (S_ISLNK(st.st_mode)) {
         char text[PATH_MAX];
         const ssize_t n = ::readlinkat(dirfd, name.constData(), text, sizeof text);
         if (n < 0)
             return std::nullopt;
-        hash.addData(QByteArrayView(text, n));
+        hash.add(text, n);
         id.kind = Identity::Link;
         id.size = quint64(n);
     } else if (S_ISREG(st.st_mode)) {
+        // A file this program wrote or read whole and that is unchanged since is not read again.
+        if (const std::optional<QByteArray> known = FileContents::known(st)) {
+            id.kind = Identity::File;
+            id.size = quint64(st.st_size);
+            id.hash = *known;
+            id.timed = true;
+            id.seconds = qint64(st.st_mtim.tv_sec);
+            id.nanoseconds = qint32(st.st_mtim.tv_nsec);
+            return id;
+        }
         const int fd = ::openat(dirfd, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             return std::nullopt;
@@ -158,7 +169,7 @@ std::optional<Identity> identityAt(int dirfd, const QByteArray& name) {
             }
             if (n == 0)
                 break;
-            hash.addData(QByteArrayView(buffer, n));
+            hash.add(buffer, n);
             id.size += quint64(n);
         }
         ::close(fd);

@@ -1,5 +1,7 @@
 #include "core/ChannelFiles.h"
 
+#include "platform/sys/FileContents.h"
+
 #include "platform/sys/FileNames.h"
 #include "platform/sys/PathBytes.h"
 
@@ -122,16 +124,10 @@ QString writeError() {
     return t_writeError;
 }
 
-bool writePieces(const QString& path, const std::function<QByteArray()>& next) {
-    if (DirectWrites* direct = t_directWrites) {
-        const int fd = ::open(PathBytes::encode(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return failWrite(PathBytes::errorText(errno));
-        if (!writeAll(fd, next))
-            return false;
-        direct->written_.append(path);
-        return true;
-    }
+namespace {
+
+// A file written whole other than straight into a descriptor.
+bool writeReplacing(const QString& path, const std::function<QByteArray()>& next) {
     if (PathBytes::holdsKeptBytes(path))
         return writeBeside(path, next);
     QSaveFile f(path);
@@ -142,6 +138,34 @@ bool writePieces(const QString& path, const std::function<QByteArray()>& next) {
         return false;
     }
     return f.commit() || failWrite(f.errorString());
+}
+
+} // namespace
+
+bool writePieces(const QString& path, const std::function<QByteArray()>& given) {
+    // Hashed as it is written: a save's record of what the file holds need not read it back.
+    FileContents::Sha256 hash;
+    const std::function<QByteArray()> next = [&] {
+        QByteArray piece = given();
+        hash.add(piece);
+        return piece;
+    };
+    bool written = false;
+    if (DirectWrites* direct = t_directWrites) {
+        const int fd = ::open(PathBytes::encode(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return failWrite(PathBytes::errorText(errno));
+        if (!writeAll(fd, next))
+            return false;
+        direct->written_.append(path);
+        written = true;
+    } else {
+        written = writeReplacing(path, next);
+    }
+    struct stat st;
+    if (written && ::stat(PathBytes::encode(path).constData(), &st) == 0)
+        FileContents::note(st, hash.result());
+    return written;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {

@@ -1,0 +1,36 @@
+#pragma once
+// What files held when this program last wrote or read them whole, by their SHA-256: a save's
+// record of what each file holds takes it from here instead of reading the file again, where the
+// file is provably the one written or read (the same device, inode, size, modification and change
+// times).
+#include <QByteArray>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace FileContents {
+
+// SHA-256 of bytes given in pieces, with the processor's own instructions where it has them.
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void add(const char* data, qint64 size);
+    void add(const QByteArray& bytes) { add(bytes.constData(), bytes.size()); }
+    QByteArray result();
+
+private:
+    void* m_context;
+};
+
+// Notes that the file st describes holds bytes whose SHA-256 is hash.
+void note(const struct stat& st, const QByteArray& hash);
+// Notes what the open file fd holds, its bytes being these.
+void noteOpen(int fd, const QByteArray& bytes);
+// The SHA-256 of what the file st describes holds, where it is one noted and unchanged since.
+std::optional<QByteArray> known(const struct stat& st);
+
+} // namespace FileContents
