@@ -92,6 +92,8 @@ QString writeBeside(const QString& through, const QString& real,
         FileAttributes::carry(real, temp, lost);
     else if (modeIfNew >= 0)
         ::chmod(PathBytes::encode(temp).constData(), mode_t(modeIfNew));
+    // Only its rights changed since it was written: what it holds is known without reading it.
+    FileContents::rightsChanged(temp);
     return temp;
 }
 

@@ -19,6 +19,7 @@
 #include "channels/FolderLock.h"
 #include "channels/FolderRead.h"
 #include "channels/FolderSwap.h"
+#include "platform/sys/FileContents.h"
 #include "platform/sys/FolderWalk.h"
 #include "channels/ServiceModul.h"
 #include "channels/SetFileTwins.h"
@@ -615,6 +616,8 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
         }
         from = view->folder();
     }
+    // What each file read holds is hashed meanwhile, for a save in place to record.
+    const FileContents::Hashing hashing;
     for (int tries = 1;; ++tries) {
         const FolderRead read(from, tries == kReadTries, view ? folder : QString());
         if (!readSettingsFolder(from, justAdding, read))

@@ -4,6 +4,7 @@
 // file is provably the one written or read (the same device, inode, size, modification and change
 // times).
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -28,8 +29,28 @@ private:
 
 // Notes that the file st describes holds bytes whose SHA-256 is hash.
 void note(const struct stat& st, const QByteArray& hash);
-// Notes what the open file fd holds, its bytes being these.
+// Notes what the open file fd holds, its bytes being these: hashed on the thread of a Hashing that
+// lives now, so that the reader goes on meanwhile; else at once.
 void noteOpen(int fd, const QByteArray& bytes);
+
+// While one lives, what noteOpen() is given is hashed on a thread of its own; it ends once every
+// hash asked for is done.
+class Hashing {
+public:
+    Hashing();
+    ~Hashing();
+    Hashing(const Hashing&) = delete;
+    Hashing& operator=(const Hashing&) = delete;
+
+    struct Worker;
+
+private:
+    Worker* m_worker;
+    Worker* m_previous = nullptr;
+};
+// After a change of the rights of path alone (which moves its change time): what it was noted to
+// hold it still holds, where its size and modification time are those noted.
+void rightsChanged(const QString& path);
 // The SHA-256 of what the file st describes holds, where it is one noted and unchanged since.
 std::optional<QByteArray> known(const struct stat& st);
 
