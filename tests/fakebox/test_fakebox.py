@@ -333,6 +333,26 @@ class E2OpenWebifTest(EmulatorTestCase):
         self.get("/web/removelocation?dirname=/media/hdd/movie/Serien/")
         self.assertEqual(len(tags(self.get("/web/getlocations"), "e2location")), 2)
 
+    def test_files_and_locations_named_in_bytes_that_are_not_utf8(self):
+        # A recording and a folder an older PC tool named in Latin-1: asked for by their bytes.
+        movie = os.path.join(os.fsencode(self.box.info["root"]), b"media", b"hdd", b"movie")
+        os.makedirs(os.path.join(movie, b"M\xfcll"), exist_ok=True)
+        with open(os.path.join(movie, b"caf\xe9.ts"), "wb") as f:
+            f.write(b"\x47latin-1")
+        # The other tests of the class list these recordings.
+        self.addCleanup(os.rmdir, os.path.join(movie, b"M\xfcll"))
+        self.addCleanup(os.remove, os.path.join(movie, b"caf\xe9.ts"))
+        status, _, body = self.box.get("/file?file=/media/hdd/movie/caf%E9.ts", password="s3cret")
+        self.assertEqual((status, body), (200, b"\x47latin-1"))
+        # The UTF-8 spelling of the letter is another name.
+        status, _, _ = self.box.get("/file?file=/media/hdd/movie/caf%C3%A9.ts", password="s3cret")
+        self.assertEqual(status, 404)
+        status, _, body = self.box.get("/web/addlocation?dirname=/media/hdd/movie/M%FCll", password="s3cret")
+        self.assertEqual(status, 200)
+        self.assertIn(b"Location '/media/hdd/movie/M\xfcll/' added successfully", body)
+        status, _, body = self.box.get("/web/removelocation?dirname=/media/hdd/movie/M%FCll/", password="s3cret")
+        self.assertIn(b"removed successfully", body)
+
     def test_movie_delete_removes_companions(self):
         sub = self.get("/web/movielist?dirname=/media/hdd/movie/Serien/")
         original = os.path.join(self.box.info["root"], tags(sub, "e2filename")[0].lstrip("/"))

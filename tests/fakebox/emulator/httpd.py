@@ -8,6 +8,7 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import unquote_to_bytes
 
+from .names import UndecodedText
 from .serving import LoopbackServer
 
 
@@ -38,7 +39,8 @@ class BoxPages:
 class Response:
     def __init__(self, body=b"", status=200, ctype="text/html; charset=UTF-8", headers=None, file=None):
         if isinstance(body, str):
-            body = body.encode("utf-8")
+            # A name the receiver holds in Latin-1 is answered in its own bytes.
+            body = body.encode("utf-8", "surrogateescape")
         self.body = body
         self.status = status
         self.ctype = ctype
@@ -58,11 +60,12 @@ def _decode(raw):
     try:
         return raw.decode("utf-8")
     except UnicodeDecodeError:
-        return raw.decode("latin-1")
+        return UndecodedText(raw)
 
 
 def parse_query(query):
-    """Query arguments; values decoded as UTF-8, or Latin-1 where they are not valid UTF-8."""
+    """Query arguments; values decoded as UTF-8, or Latin-1 where they are not valid UTF-8 (with
+    their bytes kept for file names, see names.as_name)."""
     args = {}
     if not query:
         return args
