@@ -827,6 +827,15 @@ class TelnetTest(EmulatorTestCase):
         self.assertIn("can't find mount point", self.run_cmd(s, "df /nowhere"))
         # inside double quotes \$ and \` are the plain characters
         self.assertEqual(self.run_cmd(s, 'echo "a \\$b \\`c\\` \\"d\\""'), 'a $b `c` "d"\n')
+        # a quoted or escaped "?", "*" or "[" is that character: no pattern
+        self.run_cmd(s, "mkdir /tmp/glob; echo a > /tmp/glob/ab; echo b > /tmp/glob/ac")
+        self.assertEqual(self.run_cmd(s, "rm '/tmp/glob/a?'; rm \"/tmp/glob/a*\" /tmp/glob/a\\[b; ls /tmp/glob"),
+                         "rm: can't remove '/tmp/glob/a?': No such file or directory\n"
+                         "rm: can't remove '/tmp/glob/a*': No such file or directory\n"
+                         "rm: can't remove '/tmp/glob/a[b': No such file or directory\n"
+                         "ab\nac\n")
+        self.assertEqual(self.run_cmd(s, "echo '*' > '/tmp/glob/a?'; cat /tmp/glob/a\\?; rm /tmp/glob/a?; ls /tmp/glob"),
+                         "*\n")
         self.assertIn("enigma2 - ", self.run_cmd(s, "opkg list-installed"))
         self.assertIn("Installing enigma2-plugin-extensions-hydra",
                       self.run_cmd(s, "opkg install enigma2-plugin-extensions-hydra"))

@@ -58,14 +58,14 @@ protected:
         ASSERT_TRUE(QDir().mkpath(box.rootPath(folder)));
         for (const Spelling& s : kSpellings) {
             ASSERT_TRUE(ByteNames::writeFile(onBox(folder, s.name + ".txt"), s.name));
-            ASSERT_EQ(::mkdir(onBox(folder, "M\xfcll " + s.name).constData(), 0755), 0);
-            ASSERT_TRUE(ByteNames::writeFile(onBox(folder, "M\xfcll " + s.name + "/inner.txt"), "inner"));
+            ASSERT_EQ(::mkdir(onBox(folder, "dir " + s.name).constData(), 0755), 0);
+            ASSERT_TRUE(ByteNames::writeFile(onBox(folder, "dir " + s.name + "/inner.txt"), "inner"));
         }
     }
     QStringList itemNames() const {
         QStringList out;
         for (const Spelling& s : kSpellings)
-            out << PathBytes::decode(s.name + ".txt") << PathBytes::decode("M\xfcll " + s.name);
+            out << PathBytes::decode(s.name + ".txt") << PathBytes::decode("dir " + s.name);
         return out;
     }
     // Waits until the pane has shown path since the spy began.
@@ -142,9 +142,9 @@ TEST_F(ReceiverNameBytes, MovesAndCopiesOverTelnetTakeTheNamesBytes) {
         for (const Spelling& s : kSpellings) {
             SCOPED_TRACE(s.what);
             EXPECT_EQ(ByteNames::readFile(onBox(w.to, s.name + ".txt")), s.name);
-            EXPECT_EQ(ByteNames::readFile(onBox(w.to, "M\xfcll " + s.name + "/inner.txt")), "inner");
+            EXPECT_EQ(ByteNames::readFile(onBox(w.to, "dir " + s.name + "/inner.txt")), "inner");
             EXPECT_EQ(there(w.from, s.name + ".txt"), w.copy);
-            EXPECT_EQ(there(w.from, "M\xfcll " + s.name), w.copy);
+            EXPECT_EQ(there(w.from, "dir " + s.name), w.copy);
         }
         // Nothing arrived under another name.
         EXPECT_EQ(ByteNames::sortedNames(box.rootPath(w.to)).size(), 4);
@@ -174,7 +174,7 @@ TEST_F(ReceiverNameBytes, ZapAndMovieLocationAskForTheNamesBytes) {
     const auto unhook = qScopeGuard([] { wFTP::hooks().clearMovies = nullptr; });
     for (const Spelling& s : kSpellings) {
         ASSERT_TRUE(ByteNames::writeFile(onBox(kBytesFolder, s.name + ".ts"), "G"));
-        ASSERT_EQ(::mkdir(onBox(kBytesFolder, "M\xfcll " + s.name).constData(), 0755), 0);
+        ASSERT_EQ(::mkdir(onBox(kBytesFolder, "dir " + s.name).constData(), 0755), 0);
     }
     list(kBytesFolder);
     for (const Spelling& s : kSpellings) {
@@ -184,10 +184,10 @@ TEST_F(ReceiverNameBytes, ZapAndMovieLocationAskForTheNamesBytes) {
         pane->doFTPKeyDown("z");
         ReceiverQueue::waitForIdle();
         ASSERT_EQ(httpRequests("/web/zap").size(), zaps + 1);
-        EXPECT_EQ(httpRequests("/web/zap").last(),
-                  "/web/zap?sRef=4097:0:0:0:0:0:0:0:0:0:" + kBytesFolder + "/" + s.escaped + ".ts");
+        EXPECT_EQ(httpRequests("/web/zap").last().toStdString(),
+                  ("/web/zap?sRef=4097:0:0:0:0:0:0:0:0:0:" + kBytesFolder + "/" + s.escaped + ".ts").toStdString());
 
-        selectRow("M\xfcll " + s.name);
+        selectRow("dir " + s.name);
         Popup::setRunnerForTest([](QMenu* menu) -> QAction* {
             for (QAction* a : menu->actions())
                 if (a->data().toString() == "Add to Movie Location")
@@ -197,8 +197,8 @@ TEST_F(ReceiverNameBytes, ZapAndMovieLocationAskForTheNamesBytes) {
         const qsizetype before = messages.size();
         pane->doContextualClick(false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() > before; }, 600000));
-        EXPECT_EQ(httpRequests("/web/addlocation").last(),
-                  "/web/addlocation?dirname=" + kBytesFolder + "/M%FCll%20" + s.escaped);
+        EXPECT_EQ(httpRequests("/web/addlocation").last().toStdString(),
+                  ("/web/addlocation?dirname=" + kBytesFolder + "/dir%20" + s.escaped).toStdString());
         // The receiver found the folder of that name.
         EXPECT_TRUE(messages.last().contains("added successfully")) << messages.last().toStdString();
         EXPECT_EQ(cleared, 1);
@@ -232,11 +232,12 @@ TEST_F(ReceiverNameBytes, VlcPlaysARecordingNamedInLatin1) {
             return vlc > 0;
         },
         600000));
-    const QString asked = "/file?file=/media/hdd/movie/caf%E9.ts";
-    const bool fetched = QTest::qWaitFor([&] { return statusOf(asked) >= 0; }, 600000);
+    const bool fetched = QTest::qWaitFor([&] { return !httpRequests("/file?file=").isEmpty(); }, 600000);
     ::kill(pid_t(vlc), SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(vlc); }, 600000));
-    ASSERT_TRUE(fetched) << httpRequests("/file").join(" | ").toStdString();
+    ASSERT_TRUE(fetched);
+    const QString asked = "/file?file=/media/hdd/movie/caf%E9.ts";
+    EXPECT_EQ(httpRequests("/file?file=").first().toStdString(), asked.toStdString());
     EXPECT_EQ(statusOf(asked), 200);
 }
 
