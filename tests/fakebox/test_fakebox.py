@@ -611,6 +611,11 @@ class E1Test(EmulatorTestCase):
         path = path[path.index("/"):]
         status, _, body = self.box.get("/rootX" + q(path), password="dbox", headers={"Range": "bytes=0-187"})
         self.assertEqual((status, len(body), body[0]), (206, 188, 0x47))
+        # A file an older PC tool named in Latin-1 is read by its bytes.
+        with open(os.path.join(os.fsencode(self.box.info["root"]), b"hdd", b"movie", b"caf\xe9.txt"), "wb") as f:
+            f.write(b"latin-1")
+        status, _, body = self.box.get("/root/hdd/movie/caf%E9.txt", password="dbox")
+        self.assertEqual((status, body), (200, b"latin-1"))
         video = self.get("/video.m3u")
         self.assertTrue(video.startswith("http://127.0.0.1:%d/0," % self.box.info["stream"]))
 

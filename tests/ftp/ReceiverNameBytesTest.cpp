@@ -184,8 +184,9 @@ TEST_F(ReceiverNameBytes, ZapAndMovieLocationAskForTheNamesBytes) {
         pane->doFTPKeyDown("z");
         ReceiverQueue::waitForIdle();
         ASSERT_EQ(httpRequests("/web/zap").size(), zaps + 1);
-        EXPECT_EQ(httpRequests("/web/zap").last().toStdString(),
-                  ("/web/zap?sRef=4097:0:0:0:0:0:0:0:0:0:" + kBytesFolder + "/" + s.escaped + ".ts").toStdString());
+        EXPECT_EQ(
+            httpRequests("/web/zap").last().toStdString(),
+            ("/web/zap?sRef=4097:0:0:0:0:0:0:0:0:0:" + kBytesFolder + "/" + s.escaped + ".ts").toStdString());
 
         selectRow("dir " + s.name);
         Popup::setRunnerForTest([](QMenu* menu) -> QAction* {

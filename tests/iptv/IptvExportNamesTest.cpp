@@ -30,7 +30,8 @@ TEST(IptvExportNames, AFileExportKeepsTheBouquetsBytes) {
          "#NAME Caf\xc3\xa9\n#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//a.example/tv:Caf\xe9 TV\n"
          "#DESCRIPTION Caf\xe9 TV"},
         {"m3u", "Caf\xe9", "Caf\xe9.m3u", "#EXTM3U\n#EXTINF:-1,Caf\xc3\xa9 TV\nhttp://a.example/tv\n"},
-        {"m3u", "Caf\xc3\xa9", "Caf\xc3\xa9.m3u", "#EXTM3U\n#EXTINF:-1,Caf\xc3\xa9 TV\nhttp://a.example/tv\n"},
+        {"m3u", "Caf\xc3\xa9", "Caf\xc3\xa9.m3u",
+         "#EXTM3U\n#EXTINF:-1,Caf\xc3\xa9 TV\nhttp://a.example/tv\n"},
     };
     QTemporaryDir dir;
     RestoreOnExit restoreSave(wIPtvImportExport::chooseSaveFile());
@@ -43,8 +44,8 @@ TEST(IptvExportNames, AFileExportKeepsTheBouquetsBytes) {
         SCOPED_TRACE(std::string(c.format) + " " + c.bouquet.toStdString());
         IptvTestRows rows;
         rows.bouquet = PathBytes::decode(c.bouquet);
-        rows.add(PathBytes::decode("Caf\xe9 TV"), PathBytes::decode("4097:0:1:0:0:0:0:0:0:0:http%3a//a.example/tv:Caf\xe9 TV"),
-                 true);
+        rows.add(PathBytes::decode("Caf\xe9 TV"),
+                 PathBytes::decode("4097:0:1:0:0:0:0:0:0:0:http%3a//a.example/tv:Caf\xe9 TV"), true);
         QPointer<wIPtvImportExport> w = wIPtvImportExport::instance(&rows);
         w->setFormat(QString::fromLatin1(c.format));
         w->init();

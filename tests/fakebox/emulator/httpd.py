@@ -142,7 +142,8 @@ class Handler(BaseHTTPRequestHandler):
         raw_bytes = self.path.encode("latin-1", "replace")
         raw = _decode(raw_bytes)
         path_b, _, query_b = raw_bytes.partition(b"?")
-        path = _decode(unquote_to_bytes(path_b))
+        # The path part names files (/root..., /rootX...): bytes that are not UTF-8 stay bytes.
+        path = unquote_to_bytes(path_b).decode("utf-8", "surrogateescape")
         args = parse_query(query_b)
         if method == "POST":
             length = int(self.headers.get("Content-Length") or 0)
