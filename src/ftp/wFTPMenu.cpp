@@ -28,7 +28,6 @@
 #include <QClipboard>
 #include <QLocale>
 #include <QMenu>
-#include <QUrl>
 
 namespace {
 
@@ -38,11 +37,6 @@ QString withSlash(const QString& folder) {
 
 QString doubledAmp(QString text) {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-// Listing names are raw: an "&amp;" in one is part of the name, not an entity.
-QString rawQueryValue(const QString& value) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, ":/"));
 }
 
 } // namespace
@@ -391,8 +385,9 @@ void wFTP::doZap() {
     FTPListItemPtr item = itemOfRow(FtpList->ListIndex());
     if (!item || !item->IsFile())
         return;
-    const QString request =
-        QStringLiteral("/web/zap?sRef=") + rawQueryValue(QStringLiteral("4097:0:0:0:0:0:0:0:0:0:") + item->Path());
+    // Listing names are raw: an "&amp;" in one is part of the name, not an entity.
+    const QString request = QStringLiteral("/web/zap?sRef=") +
+                            Dreambox::QueryValue(QStringLiteral("4097:0:0:0:0:0:0:0:0:0:") + item->Path());
     ReceiverQueue::post(this, [request] { Dreambox::getUrlTextFromBox(request, 60); });
 }
 

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QSaveFile>
 
 #include "core/BundleResourcesTexts.h"
 #include "core/GlobalsState.h"
@@ -18,6 +17,7 @@
 #include "iptv/IptvChannelList.h"
 #include "iptv/IptvHtml.h"
 #include "iptv/wIptvEdit.h"
+#include "platform/sys/Charset.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
@@ -371,13 +371,17 @@ bool wIPtvImportExport::bbFileImport1_Action() {
     const QString path = chooseSaveFile()(this, suggestedFileName(format(), safe));
     if (path.isEmpty())
         return true;
-    QSaveFile file(path);
-    const QByteArray bytes = myExportIPTVClass ? myExportIPTVClass->ChannelText.toUtf8() : QByteArray();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString text = myExportIPTVClass ? myExportIPTVClass->ChannelText : QString();
+    const bool html = format().compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+    // A bouquet file keeps a name's bytes as the receiver's own files hold them; a playlist and
+    // a page are read, so a byte kept from a name in Latin-1 is that letter there. The file's
+    // own name is the bouquet's, in its own bytes where Qt cannot spell them.
+    const bool bouquetFile = format().compare(QLatin1String("enigma"), Qt::CaseInsensitive) == 0;
+    const QByteArray bytes = bouquetFile ? PathBytes::encode(text) : Charset::keptBytesAsLatin1(text).toUtf8();
+    if (!PathBytes::writeFile(path, bytes)) {
         Beep::beep();
         return false;
     }
-    const bool html = format().compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
     close();
     if (html && openFile())
         openFile()(path);

@@ -183,8 +183,13 @@ bool HasPassword();
 
 // Percent-encodes a value for a query ("&", "#", "%", "+", blanks and everything outside
 // unreserved ASCII) as it stands: values read from answers are decoded where they are read.
-// ":" and "/" stay, so service references stay readable.
+// ":" and "/" stay, so service references stay readable. The value's own bytes are encoded: a
+// byte of a name kept as it is (PathBytes) goes as that byte, so the receiver is asked for the
+// file it holds under a Latin-1 name; other text goes as UTF-8.
 QString QueryValue(const QString& value);
+// A receiver path for the path part of an address ("/root" + path), encoded as QueryValue
+// encodes but with only "/" left as it is.
+QString PathInAddress(const QString& path);
 
 // Tests whether the receiver answers (a ping, passed at once over the internet) and goes
 // online; otherwise asks whether to check again, stay offline or quit. GUI thread; the ping

@@ -4,6 +4,7 @@
 #include "core/GlobalsLog.h"
 #include "core/GlobalsParse.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/DreamboxDetail.h"
 #include "receiver/ReceiverCertificates.h"
 
@@ -92,7 +93,11 @@ void setLogSink(LogSink sink) {
 
 QString QueryValue(const QString& value) {
     // Values read from answers are decoded already: an "&amp;" here is part of the value.
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, ":/"));
+    return QString::fromLatin1(PathBytes::encode(value).toPercentEncoding(":/"));
+}
+
+QString PathInAddress(const QString& path) {
+    return QString::fromLatin1(PathBytes::encode(path).toPercentEncoding("/"));
 }
 
 bool CheckReceiverKey(const HttpClient::Request& request, const HttpClient::Response& response) {
@@ -202,7 +207,7 @@ FileAnswer getFileAnswer(const QString& path) {
     // The path is encoded as a whole, so that "&", "#", "%" or "?" in a file name stay part of it.
     HttpClient::Response r;
     if (isEnigma1())
-        r = askBox("/root" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), 10);
+        r = askBox("/root" + PathInAddress(path), 10);
     else if (isEnigma2())
         r = askBox("/file?file=" + QueryValue(path), 10);
     return {r.ok ? r.status : 0, r.body};
@@ -211,8 +216,7 @@ FileAnswer getFileAnswer(const QString& path) {
 int FileThere(const QString& path) {
     if (!isEnigma1() && !isEnigma2())
         return -1;
-    const QString command = isEnigma1() ? "/root" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
-                                        : "/file?file=" + QueryValue(path);
+    const QString command = isEnigma1() ? "/root" + PathInAddress(path) : "/file?file=" + QueryValue(path);
     int status = 0;
     HttpClient::StreamSink sink;
     // The status line is all that is wanted: the transfer ends before the file's data.

@@ -8,7 +8,6 @@
 #include "core/ShortDateTimeTexts.h"
 
 #include <QLocale>
-#include <QUrl>
 
 namespace Dreambox {
 
@@ -233,13 +232,12 @@ QString getMovieFileAddress(const QString& path) {
     const bool defaultPort = port <= 0 || port == (s.BoxUsingHTTPS ? 443 : 80);
     const QString host = defaultPort ? s.BoxIP : s.BoxIP + ":" + QString::number(port);
     // The path is one value: "&", "#", "%", "+" and blanks are encoded, "/" stays readable.
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
-    return movieScheme() + host + movieSuffix() + encoded;
+    return movieScheme() + host + movieSuffix() + PathInAddress(path);
 }
 
 QString getMovieFtpAddress(const QString& path) {
     const State& s = state();
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    const QString encoded = PathInAddress(path);
     return BoxAddress::withLogin(QStringLiteral("ftp://"), s.BoxUserName, s.BoxPassword,
                                  s.BoxIP + (encoded.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
                                      encoded);

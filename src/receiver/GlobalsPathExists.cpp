@@ -1,5 +1,6 @@
 #include "core/GlobalsLog.h"
 #include "core/GlobalsStrings.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
 #include "receiver/ReceiverQueue.h"
@@ -41,7 +42,8 @@ public:
         pump();
     }
     void sendLine(const QString& line) {
-        const QByteArray data = line.toUtf8() + "\r\n";
+        // A path's bytes that are no UTF-8 are sent as they are (see PathBytes).
+        const QByteArray data = PathBytes::encode(line) + "\r\n";
         telnet_send(telnet_, data.constData(), size_t(data.size()));
         socket_.flush();
     }

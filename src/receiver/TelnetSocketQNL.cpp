@@ -6,6 +6,7 @@
 
 #include "core/GlobalsLog.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 
 namespace {
@@ -286,7 +287,8 @@ void TelnetSocketQNL::addSecret(const QString& secret) {
 }
 
 void TelnetSocketQNL::cWrite(const QString& text) {
-    const QByteArray data = (text + cr()).toUtf8();
+    // A name the receiver holds in Latin-1 goes back as its own bytes; other text is UTF-8.
+    const QByteArray data = PathBytes::encode(text + cr());
     restart(m_promptSeen);
     telnet_send(m_telnet, data.constData(), size_t(data.size()));
 }

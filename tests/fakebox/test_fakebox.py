@@ -333,6 +333,26 @@ class E2OpenWebifTest(EmulatorTestCase):
         self.get("/web/removelocation?dirname=/media/hdd/movie/Serien/")
         self.assertEqual(len(tags(self.get("/web/getlocations"), "e2location")), 2)
 
+    def test_files_and_locations_named_in_bytes_that_are_not_utf8(self):
+        # A recording and a folder an older PC tool named in Latin-1: asked for by their bytes.
+        movie = os.path.join(os.fsencode(self.box.info["root"]), b"media", b"hdd", b"movie")
+        os.makedirs(os.path.join(movie, b"M\xfcll"), exist_ok=True)
+        with open(os.path.join(movie, b"caf\xe9.ts"), "wb") as f:
+            f.write(b"\x47latin-1")
+        # The other tests of the class list these recordings.
+        self.addCleanup(os.rmdir, os.path.join(movie, b"M\xfcll"))
+        self.addCleanup(os.remove, os.path.join(movie, b"caf\xe9.ts"))
+        status, _, body = self.box.get("/file?file=/media/hdd/movie/caf%E9.ts", password="s3cret")
+        self.assertEqual((status, body), (200, b"\x47latin-1"))
+        # The UTF-8 spelling of the letter is another name.
+        status, _, _ = self.box.get("/file?file=/media/hdd/movie/caf%C3%A9.ts", password="s3cret")
+        self.assertEqual(status, 404)
+        status, _, body = self.box.get("/web/addlocation?dirname=/media/hdd/movie/M%FCll", password="s3cret")
+        self.assertEqual(status, 200)
+        self.assertIn(b"Location '/media/hdd/movie/M\xfcll/' added successfully", body)
+        status, _, body = self.box.get("/web/removelocation?dirname=/media/hdd/movie/M%FCll/", password="s3cret")
+        self.assertIn(b"removed successfully", body)
+
     def test_movie_delete_removes_companions(self):
         sub = self.get("/web/movielist?dirname=/media/hdd/movie/Serien/")
         original = os.path.join(self.box.info["root"], tags(sub, "e2filename")[0].lstrip("/"))
@@ -591,6 +611,11 @@ class E1Test(EmulatorTestCase):
         path = path[path.index("/"):]
         status, _, body = self.box.get("/rootX" + q(path), password="dbox", headers={"Range": "bytes=0-187"})
         self.assertEqual((status, len(body), body[0]), (206, 188, 0x47))
+        # A file an older PC tool named in Latin-1 is read by its bytes.
+        with open(os.path.join(os.fsencode(self.box.info["root"]), b"hdd", b"movie", b"caf\xe9.txt"), "wb") as f:
+            f.write(b"latin-1")
+        status, _, body = self.box.get("/root/hdd/movie/caf%E9.txt", password="dbox")
+        self.assertEqual((status, body), (200, b"latin-1"))
         video = self.get("/video.m3u")
         self.assertTrue(video.startswith("http://127.0.0.1:%d/0," % self.box.info["stream"]))
 
@@ -807,6 +832,15 @@ class TelnetTest(EmulatorTestCase):
         self.assertIn("can't find mount point", self.run_cmd(s, "df /nowhere"))
         # inside double quotes \$ and \` are the plain characters
         self.assertEqual(self.run_cmd(s, 'echo "a \\$b \\`c\\` \\"d\\""'), 'a $b `c` "d"\n')
+        # a quoted or escaped "?", "*" or "[" is that character: no pattern
+        self.run_cmd(s, "mkdir /tmp/glob; echo a > /tmp/glob/ab; echo b > /tmp/glob/ac")
+        self.assertEqual(self.run_cmd(s, "rm '/tmp/glob/a?'; rm \"/tmp/glob/a*\" /tmp/glob/a\\[b; ls /tmp/glob"),
+                         "rm: can't remove '/tmp/glob/a?': No such file or directory\n"
+                         "rm: can't remove '/tmp/glob/a*': No such file or directory\n"
+                         "rm: can't remove '/tmp/glob/a[b': No such file or directory\n"
+                         "ab\nac\n")
+        self.assertEqual(self.run_cmd(s, "echo '*' > '/tmp/glob/a?'; cat /tmp/glob/a\\?; rm /tmp/glob/a?; ls /tmp/glob"),
+                         "*\n")
         self.assertIn("enigma2 - ", self.run_cmd(s, "opkg list-installed"))
         self.assertIn("Installing enigma2-plugin-extensions-hydra",
                       self.run_cmd(s, "opkg install enigma2-plugin-extensions-hydra"))

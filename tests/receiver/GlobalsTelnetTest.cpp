@@ -2,6 +2,7 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsState.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
 #include "support/FakeBox.h"
@@ -16,6 +17,8 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Globals;
 
@@ -220,6 +223,17 @@ TEST_F(GlobalsPathExists, AsksTheReceiversShell) {
     EXPECT_TRUE(written.contains("Checking path exists: /usr/lib/opkg/info directory= True"));
     EXPECT_TRUE(written.contains("sh.WriteLine root"));
     EXPECT_FALSE(written.contains("dreambox")); // the password never reaches the log
+}
+
+// A folder an older PC tool named in Latin-1 is asked for by its own bytes; the same letter in
+// UTF-8 is another name.
+TEST_F(GlobalsPathExists, AsksForANameInItsOwnBytes) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    useBox(box, "dreambox");
+    ASSERT_EQ(::mkdir((QFile::encodeName(box.rootPath("/tmp")) + "/M\xfcll").constData(), 0755), 0);
+    EXPECT_TRUE(pathExists(PathBytes::decode("/tmp/M\xfcll"), true));
+    EXPECT_FALSE(pathExists(QString::fromUtf8("/tmp/M\xc3\xbcll"), true));
 }
 
 TEST_F(GlobalsPathExists, WrongPasswordOrNoReceiverIsFalse) {

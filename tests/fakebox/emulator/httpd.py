@@ -8,6 +8,7 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import unquote_to_bytes
 
+from .names import UndecodedText
 from .serving import LoopbackServer
 
 
@@ -38,7 +39,8 @@ class BoxPages:
 class Response:
     def __init__(self, body=b"", status=200, ctype="text/html; charset=UTF-8", headers=None, file=None):
         if isinstance(body, str):
-            body = body.encode("utf-8")
+            # A name the receiver holds in Latin-1 is answered in its own bytes.
+            body = body.encode("utf-8", "surrogateescape")
         self.body = body
         self.status = status
         self.ctype = ctype
@@ -58,11 +60,12 @@ def _decode(raw):
     try:
         return raw.decode("utf-8")
     except UnicodeDecodeError:
-        return raw.decode("latin-1")
+        return UndecodedText(raw)
 
 
 def parse_query(query):
-    """Query arguments; values decoded as UTF-8, or Latin-1 where they are not valid UTF-8."""
+    """Query arguments; values decoded as UTF-8, or Latin-1 where they are not valid UTF-8 (with
+    their bytes kept for file names, see names.as_name)."""
     args = {}
     if not query:
         return args
@@ -139,7 +142,8 @@ class Handler(BaseHTTPRequestHandler):
         raw_bytes = self.path.encode("latin-1", "replace")
         raw = _decode(raw_bytes)
         path_b, _, query_b = raw_bytes.partition(b"?")
-        path = _decode(unquote_to_bytes(path_b))
+        # The path part names files (/root..., /rootX...): bytes that are not UTF-8 stay bytes.
+        path = unquote_to_bytes(path_b).decode("utf-8", "surrogateescape")
         args = parse_query(query_b)
         if method == "POST":
             length = int(self.headers.get("Content-Length") or 0)

@@ -9,6 +9,7 @@ import posixpath
 import shutil
 
 from . import ftpfiles, logos, media, piconset, timeshift
+from .names import as_name
 
 
 # The second recording location of an Enigma2 receiver (a USB disk).
@@ -25,6 +26,7 @@ class RootFS:
 
     def resolve(self, vpath, cwd="/", follow_last=True):
         """(virtual path, real path) of a receiver path; symbolic links resolve inside the root."""
+        vpath = as_name(vpath)
         todo = [c for c in posixpath.join(cwd or "/", vpath or "").split("/")]
         parts = []
         hops = 0

@@ -32,11 +32,27 @@ class ExitShell(Exception):
 DOLLAR, BACKQUOTE = "\x01", "\x02"
 # "$?" outside single quotes: the status of the last command, filled in when the word runs
 LAST_STATUS = "\x03"
+# Pattern characters that were quoted or escaped: the characters themselves, never a pattern.
+QUOTED_GLOB = {"*": "\x04", "?": "\x05", "[": "\x06"}
+
+
+def _literal(word):
+    for c, mark in QUOTED_GLOB.items():
+        word = word.replace(mark, c)
+    return word
+
+
+def _as_pattern(part):
+    """A word part as an fnmatch pattern: its quoted pattern characters match only themselves."""
+    for c, mark in QUOTED_GLOB.items():
+        part = part.replace(mark, "[%s]" % c)
+    return part
 
 
 def _unescape_in_double_quotes(line):
     """Inside double quotes sh takes \\$ and \\` as the plain characters; shlex would keep the
-    backslash. They become placeholders here and the plain characters again after lexing."""
+    backslash. They become placeholders here and the plain characters again after lexing. Quoted
+    or escaped "*", "?" and "[" become placeholders too: sh expands no pattern in them."""
     result, quote, i = [], None, 0
     while i < len(line):
         c = line[i]
@@ -44,6 +60,14 @@ def _unescape_in_double_quotes(line):
             quote = c
         elif c == quote:
             quote = None
+        elif quote is not None and c in QUOTED_GLOB:
+            result.append(QUOTED_GLOB[c])
+            i += 1
+            continue
+        elif c == "\\" and quote is None and line[i + 1:i + 2] in QUOTED_GLOB:
+            result.append(QUOTED_GLOB[line[i + 1]])
+            i += 2
+            continue
         elif c == "$" and quote != "'" and line[i + 1:i + 2] == "?":
             result.append(LAST_STATUS)
             i += 2
@@ -212,9 +236,9 @@ class Shell:
                 target = self._next()
                 if target is None:
                     raise _Syntax("newline")
-                redirects.append((tok, target))
+                redirects.append((tok, _literal(target)))
             elif tok == "<":
-                redirects.append(("<", self._next()))
+                redirects.append(("<", _literal(self._next() or "")))
             elif tok == "&":
                 continue
             else:
@@ -313,9 +337,9 @@ class Shell:
         for w in words:
             if any(c in w for c in "*?[") and not w.startswith("-"):
                 matches = self._glob(w)
-                result.extend(matches if matches else [w])
+                result.extend(matches if matches else [_literal(w)])
             else:
-                result.append(w)
+                result.append(_literal(w))
         return result
 
     def _glob(self, pattern):
@@ -332,10 +356,10 @@ class Shell:
                     except (OSError, PathError):
                         continue
                     for n in names:
-                        if fnmatch.fnmatchcase(n, part) and (not n.startswith(".") or part.startswith(".")):
+                        if fnmatch.fnmatchcase(n, _as_pattern(part)) and (not n.startswith(".") or part.startswith(".")):
                             nxt.append(base.rstrip("/") + "/" + n if base else n)
                 else:
-                    nxt.append(base.rstrip("/") + "/" + part if base else part)
+                    nxt.append(base.rstrip("/") + "/" + _literal(part) if base else _literal(part))
             found = nxt
         return [f for f in found if self._exists(f)]
 

@@ -7,6 +7,7 @@ import time
 
 from . import epg, screenshots, signal
 from .httpd import BoxPages, Response, text, to_int, xml
+from .names import as_name
 from .settings import dvb_key, normalize_ref
 from .state import Timer
 from .xmlout import block, doc, el, simple
@@ -672,7 +673,7 @@ class E2Web(BoxPages):
                    % self.state.current_location)
 
     def addlocation(self, args):
-        d = args.get("dirname")
+        d = as_name(args.get("dirname"))
         if not d:
             return _missing("dirname")
         d = d if d.endswith("/") else d + "/"
@@ -688,7 +689,7 @@ class E2Web(BoxPages):
         return xml(simple(True, "Location '%s' added successfully" % d))
 
     def removelocation(self, args):
-        d = args.get("dirname")
+        d = as_name(args.get("dirname"))
         if not d:
             return _missing("dirname")
         d = d if d.endswith("/") else d + "/"
