@@ -42,6 +42,10 @@ struct FTPAction {
     bool Failed = false;  // it failed, or left something out
     FTPResponse Response; // the last reply of the action (the refusal when it failed)
     QStringList LeftOut;
+
+    // Why it failed, a line each: the refusal it ended with (none when it ran to its end), then
+    // the items it left out, each with why. Empty when it did not fail.
+    QStringList Reasons() const;
 };
 
 // A list of actions that FTPSocket::Perform runs in order. A failed action stops the queue unless
