@@ -108,10 +108,10 @@ TEST_F(FolderDownloadTest, RefusedFilesAreNamedAndTheOthersStillArrive) {
 // reason names that file and the refusal, not the success that ended the folder's transfer.
 TEST_F(FolderDownloadTest, AFileLeftOutOfASubFolderIsNamedWithItsRefusal) {
     FakeBox::Options opts;
-    opts.extraArgs = {"--ftp-refuse", "refused.conf"};
+    opts.extraArgs = {"--ftp-refuse", "denied.conf"};
     FakeBox box(opts);
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    for (const QString name : {"extra/refused.conf", "extra/kept.conf"}) {
+    for (const QString name : {"extra/denied.conf", "extra/kept.conf"}) {
         QFile f(box.rootPath("/etc/enigma2/" + name));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(f).path()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(name.toUtf8()) > 0);
@@ -122,11 +122,11 @@ TEST_F(FolderDownloadTest, AFileLeftOutOfASubFolderIsNamedWithItsRefusal) {
     const auto o = run(box, r);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.missing, QStringList{"extra"});
-    EXPECT_TRUE(o.reason.contains("/etc/enigma2/extra/refused.conf: 550 refused.conf: Permission denied"))
+    EXPECT_TRUE(o.reason.contains("/etc/enigma2/extra/denied.conf: 550 denied.conf: Permission denied"))
         << o.reason.toStdString();
     EXPECT_FALSE(o.reason.contains("226")) << o.reason.toStdString();
     EXPECT_EQ(bytes(local.filePath("got/extra/kept.conf")), "extra/kept.conf");
-    EXPECT_FALSE(QFile::exists(local.filePath("got/extra/refused.conf")));
+    EXPECT_FALSE(QFile::exists(local.filePath("got/extra/denied.conf")));
     EXPECT_TRUE(QFile::exists(local.filePath("got/lamedb")));
 }
 

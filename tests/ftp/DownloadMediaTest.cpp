@@ -368,19 +368,20 @@ TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickTakesForOne) {
 // does not take) among ordinary ones, a folder so named and one more such file in a sub-folder:
 // every ordinary item arrives, and the one message names each item left out and why. A file the
 // receiver refuses still ends the download there: what came before it arrives, nothing after it
-// is asked for, and the message gives the refusal.
+// is asked for, and the message gives the refusal and says that the folder's transfer stopped.
 TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickCannotHold) {
     SKIP_WITHOUT_CASE_BLIND_DISK();
     const QList<QPair<QByteArray, QByteArray>> files = {
-        {"/album/alpha.txt", "alpha\n"},         {"/album/bild-\xe9.jpg", "jpg\n"},
-        {"/album/bild-\xe9.png", "png\n"},        {"/album/notiz-\xe4.txt", "notiz\n"},
-        {"/album/plain.txt", "plain\n"},          {"/album/fotos-\xfc/inside.txt", "inside\n"},
-        {"/album/sub/also-\xf6.txt", "also\n"},   {"/album/sub/fine.txt", "fine\n"},
+        {"/album/alpha.txt", "alpha\n"},        {"/album/bild-\xe9.jpg", "jpg\n"},
+        {"/album/bild-\xe9.png", "png\n"},      {"/album/notiz-\xe4.txt", "notiz\n"},
+        {"/album/plain.txt", "plain\n"},        {"/album/fotos-\xfc/inside.txt", "inside\n"},
+        {"/album/sub/also-\xf6.txt", "also\n"}, {"/album/sub/fine.txt", "fine\n"},
         {"/album/refused.txt", "refused\n"},
     };
     // Below the download folder; the folder is left out with what it holds.
-    const QList<QByteArray> cannotHold = {"/album/bild-\xe9.jpg", "/album/bild-\xe9.png", "/album/notiz-\xe4.txt",
-                                          "/album/fotos-\xfc", "/album/sub/also-\xf6.txt"};
+    const QList<QByteArray> cannotHold = {"/album/bild-\xe9.jpg", "/album/bild-\xe9.png",
+                                          "/album/notiz-\xe4.txt", "/album/fotos-\xfc",
+                                          "/album/sub/also-\xf6.txt"};
     const struct {
         const char* name;
         QStringList boxArgs;
@@ -444,11 +445,11 @@ TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickCannotHold) {
                             if (file == path)
                                 expected.insert(path, bytes);
                     }
-                    lines << "550 refused.txt: Permission denied.";
+                    lines << "550 refused.txt: Permission denied.\nthe folder's transfer stopped there";
                 }
                 if (arrived != expected) {
-                    std::fprintf(stderr, "the stick holds: %s\nexpected: %s\n", qPrintable(described(arrived)),
-                                 qPrintable(described(expected)));
+                    std::fprintf(stderr, "the stick holds: %s\nexpected: %s\n",
+                                 qPrintable(described(arrived)), qPrintable(described(expected)));
                     return 4;
                 }
                 bool named = said.size() == 1;

@@ -1147,7 +1147,8 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     o = perform(r);
     if (!o.ok()) {
         target.cancel();
-        return o.localFailed ? cannotWrite(kCannotWrite, local, o.localError, inWalk, response) : fail(o, response);
+        return o.localFailed ? cannotWrite(kCannotWrite, local, o.localError, inWalk, response)
+                             : fail(o, response);
     }
     response = o.lastReply;
     const qint64 size = target.size();
