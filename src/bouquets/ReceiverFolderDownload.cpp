@@ -127,8 +127,8 @@ void ReceiverFolderDownload::onQueueCompleted(const FTPQueuePtr& queue) {
         if (optional)
             continue;
         o.missing << m_names.at(i);
-        if (firstReason.isEmpty() && a.Failed)
-            firstReason = describe(a.Response);
+        if (firstReason.isEmpty())
+            firstReason = a.Reasons().join(QLatin1Char('\n'));
     }
     o.ok = o.missing.isEmpty();
     if (!o.ok)

@@ -20,8 +20,10 @@ bool LogoFtpJob::missing(const FTPAction& action) {
 
 QString LogoFtpJob::failure(const FTPQueue& queue) {
     for (const FTPAction& a : queue.Actions())
-        if (a.Failed)
-            return a.Response.Text.isEmpty() ? a.Name : a.Name + QStringLiteral(": ") + a.Response.Text;
+        if (a.Failed) {
+            const QStringList why = a.Reasons();
+            return why.isEmpty() ? a.Name : a.Name + QStringLiteral(": ") + why.join(QLatin1Char('\r'));
+        }
     return queue.Failed() ? QStringLiteral("The transfer did not end.") : QString();
 }
 

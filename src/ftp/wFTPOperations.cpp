@@ -137,9 +137,8 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     QStringList lines;
     for (const FTPAction& a : queue->Errors()) {
         // A folder that went through with items left out names each of them, and why.
-        lines << a.Name + QStringLiteral(": ") +
-                     (a.Done ? QStringLiteral("these items were not taken:") : a.Response.Text);
-        lines << a.LeftOut;
+        const QStringList why = a.Reasons();
+        lines << a.Name + QStringLiteral(": ") + why.value(0) << why.mid(1);
     }
     for (const QString& name : context.skipped)
         lines << skippedMessage({name}).mid(7);

@@ -2,6 +2,7 @@
 // everything that does not is named, and every failure ends the transfer once.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +102,32 @@ TEST_F(FolderDownloadTest, RefusedFilesAreNamedAndTheOthersStillArrive) {
     EXPECT_TRUE(o.reason.startsWith("550")) << o.reason.toStdString();
     EXPECT_TRUE(QFile::exists(local.filePath("got/userbouquet.favourites.tv")));
     EXPECT_FALSE(QFile::exists(local.filePath("got/lamedb")));
+}
+
+// A file inside a sub-folder that the receiver refuses: the rest of the folder arrives, and the
+// reason names that file and the refusal, not the success that ended the folder's transfer.
+TEST_F(FolderDownloadTest, AFileLeftOutOfASubFolderIsNamedWithItsRefusal) {
+    FakeBox::Options opts;
+    opts.extraArgs = {"--ftp-refuse", "denied.conf"};
+    FakeBox box(opts);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    for (const QString name : {"extra/denied.conf", "extra/kept.conf"}) {
+        QFile f(box.rootPath("/etc/enigma2/" + name));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).path()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(name.toUtf8()) > 0);
+    }
+    ReceiverFolderDownload::Request r;
+    r.remoteFolder = "/etc/enigma2/";
+    r.take = [](const FTPListItemOriginal& e) { return e.Name() == "extra" || e.Name() == "lamedb"; };
+    const auto o = run(box, r);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.missing, QStringList{"extra"});
+    EXPECT_TRUE(o.reason.contains("/etc/enigma2/extra/denied.conf: 550 denied.conf: Permission denied"))
+        << o.reason.toStdString();
+    EXPECT_FALSE(o.reason.contains("226")) << o.reason.toStdString();
+    EXPECT_EQ(bytes(local.filePath("got/extra/kept.conf")), "extra/kept.conf");
+    EXPECT_FALSE(QFile::exists(local.filePath("got/extra/denied.conf")));
+    EXPECT_TRUE(QFile::exists(local.filePath("got/lamedb")));
 }
 
 TEST_F(FolderDownloadTest, ADroppedConnectionFailsWithTheFilesNotReceived) {

@@ -214,6 +214,23 @@ TEST_F(LogoPaneTest, SpinnerGotFromAndPutOnTheReceiver) {
     ASSERT_TRUE(waitUntil([&box] { return box.httpPaths().join(" ").contains("powerstate"); }));
 }
 
+// A frame the receiver refuses: the spinner is not taken, and the message names that frame and
+// the refusal, not the success that ended the folder's transfer.
+TEST_F(LogoPaneTest, ASpinnerGotWithAFrameRefusedNamesTheFrame) {
+    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-refuse", "wait3.png"}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    logoReceiver(box);
+    pane->setSubTab(wControl::PageSpinner);
+    pane->bbDownloadSpinner_Action();
+    settleLogos();
+    ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+    EXPECT_TRUE(messages[0].contains("/spinner/wait3.png: 550 wait3.png: Permission denied"))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("226")) << messages[0].toStdString();
+    EXPECT_NE(pane->gbSpinnerInfo->Caption(), "Box spinner");
+}
+
 TEST_F(LogoPaneTest, RefusedSpinnerUploadLeavesTheOldSpinner) {
     FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-refuse-stor", "*/spinner.new/wait2.png"}));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();

@@ -364,6 +364,108 @@ TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickTakesForOne) {
     EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }
 
+// A folder of the receiver downloaded onto the stick, holding names in Latin-1 (which the stick
+// does not take) among ordinary ones, a folder so named and one more such file in a sub-folder:
+// every ordinary item arrives, and the one message names each item left out and why. A file the
+// receiver refuses still ends the download there: what came before it arrives, nothing after it
+// is asked for, and the message gives the refusal and says that the folder's transfer stopped.
+TEST_F(DownloadMediaTest, AFolderGoesOnPastNamesTheStickCannotHold) {
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    const QList<QPair<QByteArray, QByteArray>> files = {
+        {"/album/alpha.txt", "alpha\n"},        {"/album/bild-\xe9.jpg", "jpg\n"},
+        {"/album/bild-\xe9.png", "png\n"},      {"/album/notiz-\xe4.txt", "notiz\n"},
+        {"/album/plain.txt", "plain\n"},        {"/album/fotos-\xfc/inside.txt", "inside\n"},
+        {"/album/sub/also-\xf6.txt", "also\n"}, {"/album/sub/fine.txt", "fine\n"},
+        {"/album/refused.txt", "refused\n"},
+    };
+    // Below the download folder; the folder is left out with what it holds.
+    const QList<QByteArray> cannotHold = {"/album/bild-\xe9.jpg", "/album/bild-\xe9.png",
+                                          "/album/notiz-\xe4.txt", "/album/fotos-\xfc",
+                                          "/album/sub/also-\xf6.txt"};
+    const struct {
+        const char* name;
+        QStringList boxArgs;
+        bool refusal;
+    } cases[] = {
+        {"names the stick cannot hold", {}, false},
+        {"and a file the receiver refuses", {"--ftp-refuse", "refused.txt"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBox::Options options;
+        options.extraArgs = c.boxArgs;
+        FakeBox server(options);
+        ASSERT_TRUE(server.started()) << server.errorString().toStdString();
+        aimAt(server);
+        const QString media = server.rootPath(kMediaFolder);
+        for (const auto& [path, bytes] : files) {
+            const QString item = media + PathBytes::decode(path);
+            ASSERT_TRUE(PathBytes::makePath(item.section('/', 0, -2)) && PathBytes::writeFile(item, bytes));
+        }
+        const QString stick = work.filePath("stick");
+        QString why;
+        const int result = CaseBlindDisk::run(
+            stick, work.filePath("stick.img"),
+            [&]() -> int {
+                const QString folder = stick + "/downloads";
+                if (!QDir().mkpath(folder))
+                    return 1;
+                QString wrong;
+                const QStringList said = downloadInPane({"album"}, folder, &wrong);
+                if (!wrong.isEmpty()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(wrong));
+                    return 2;
+                }
+                const auto arrived = everythingBelow(QFile::encodeName(folder));
+                QMap<QByteArray, QByteArray> expected;
+                QStringList lines;
+                if (!c.refusal) {
+                    expected.insert("/album/", {});
+                    expected.insert("/album/sub/", {});
+                    for (const auto& [path, bytes] : files)
+                        if (!path.contains("fotos-"))
+                            expected.insert(path, bytes);
+                    for (const QByteArray& gone : cannotHold) {
+                        expected.remove(gone);
+                        lines << folder + PathBytes::decode(gone) +
+                                     ": the disk takes only file names in UTF-8";
+                    }
+                } else {
+                    // What the walk asked for, in its order: the refused file comes last.
+                    const QStringList asked = server.ftpArguments("RETR");
+                    if (asked.isEmpty() || !asked.last().endsWith("/album/refused.txt")) {
+                        std::fprintf(stderr, "asked for: %s\n", qPrintable(asked.join(", ")));
+                        return 3;
+                    }
+                    expected = arrived;
+                    expected.removeIf([](const auto& it) { return !it.key().endsWith('/'); });
+                    for (const QString& remote : asked.mid(0, asked.size() - 1)) {
+                        const QByteArray path = PathBytes::encode(remote.mid(kMediaFolder.size()));
+                        for (const auto& [file, bytes] : files)
+                            if (file == path)
+                                expected.insert(path, bytes);
+                    }
+                    lines << "550 refused.txt: Permission denied.\nthe folder's transfer stopped there";
+                }
+                if (arrived != expected) {
+                    std::fprintf(stderr, "the stick holds: %s\nexpected: %s\n",
+                                 qPrintable(described(arrived)), qPrintable(described(expected)));
+                    return 4;
+                }
+                bool named = said.size() == 1;
+                for (const QString& line : lines)
+                    named = named && said.first().contains(line);
+                if (!named) {
+                    std::fprintf(stderr, "said: %s\n", qPrintable(said.join(" | ")));
+                    return 5;
+                }
+                return 0;
+            },
+            &why);
+        EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
+    }
+}
+
 // A local name that is a link to a file not there yet: the download writes the file the link
 // names, and the link stays.
 TEST_F(DownloadMediaTest, ADownloadOntoALinkToAMissingFileWritesTheLinksFile) {

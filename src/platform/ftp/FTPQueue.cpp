@@ -22,6 +22,21 @@ FTPAction transferAction(FTPAction::Kind kind, const QString& what, const QStrin
 }
 } // namespace
 
+QStringList FTPAction::Reasons() const {
+    QStringList out;
+    if (!Failed)
+        return out;
+    // A folder that ran to its end has a success as its last reply: that is no reason.
+    if (!Done && !Response.Text.trimmed().isEmpty())
+        out << Response.Text.trimmed();
+    // What a folder holds past the item it stopped at was not taken either.
+    if (!Done && (kind == Kind::DownloadDirectory || kind == Kind::UploadFolder))
+        out << QStringLiteral("the folder's transfer stopped there");
+    if (!LeftOut.isEmpty())
+        out << QStringLiteral("these items were not taken:") << LeftOut;
+    return out;
+}
+
 void FTPQueue::add(FTPAction action) {
     m_actions.append(std::move(action));
 }

@@ -36,12 +36,17 @@ struct FTPAction {
     bool IsFolder = false; // Delete
 
     // Outcome. A folder action goes on past an item it cannot take (a name the local disk takes for
-    // one it wrote already, an item that cannot be read, with StopOnError off any failed item): it
-    // is then Done, Failed, and LeftOut names each such item and why.
+    // one it wrote already or does not take at all, an item that cannot be read, with StopOnError
+    // off any failed item): it is then Done, Failed, and LeftOut names each such item and why.
     bool Done = false;    // the action ran to its end
     bool Failed = false;  // it failed, or left something out
     FTPResponse Response; // the last reply of the action (the refusal when it failed)
     QStringList LeftOut;
+
+    // Why it failed, a line each: the refusal it ended with (none when it ran to its end) and for a
+    // folder that it stopped there, then the items it left out, each with why. Empty when it did
+    // not fail.
+    QStringList Reasons() const;
 };
 
 // A list of actions that FTPSocket::Perform runs in order. A failed action stops the queue unless

@@ -56,6 +56,18 @@ const QString kNotBeside = QStringLiteral(
 // A local file or folder (%1) that cannot be read, and why (%2).
 const QString kCannotRead = QStringLiteral("Cannot read %1: %2");
 const QString kCannotReadFolder = QStringLiteral("Cannot read the folder %1: %2");
+// A local file or folder (%1) that cannot be written.
+const QString kCannotWrite = QStringLiteral("Cannot write %1");
+const QString kCannotMakeFolder = QStringLiteral("Cannot create the folder %1");
+
+// Whether the local disk refused one name (an encoding, a character or a length that it does not
+// take, as an exFAT or FAT stick does) rather than every file (full, read-only, not writable).
+bool refusesName(const QString& why) {
+    for (const int error : {EILSEQ, EINVAL, ENAMETOOLONG})
+        if (why == PathBytes::errorText(error))
+            return true;
+    return false;
+}
 
 // Why a local folder cannot be sent (empty when it can): it must be a folder, not a link, whose
 // items can be listed and reached.
@@ -952,7 +964,7 @@ bool Engine::runAction(const FTPAction& a, bool stopOnError, FTPResponse& respon
 
     switch (a.kind) {
     case FTPAction::Kind::DownloadFile:
-        return downloadFile(resolve(a.RemotePath), a.LocalPath, a, response);
+        return downloadFile(resolve(a.RemotePath), a.LocalPath, a, false, response);
 
     case FTPAction::Kind::UploadFile:
         return uploadFile(a.LocalPath, resolve(a.RemotePath), a, response);
@@ -1103,7 +1115,17 @@ bool Engine::listFolder(const QString& folder, QList<FTPListItemOriginal>& entri
     return true;
 }
 
-bool Engine::downloadFile(const QString& remote, const QString& local, const FTPAction& a,
+bool Engine::cannotWrite(const QString& what, const QString& local, const QString& why, bool inWalk,
+                         FTPResponse& response) {
+    const QString error = what.arg(local) + QStringLiteral(": ") + PathBytes::nameRefusal(local, why);
+    if (inWalk && refusesName(why)) {
+        leaveOut(error);
+        return true;
+    }
+    return failLocally(error, response);
+}
+
+bool Engine::downloadFile(const QString& remote, const QString& local, const FTPAction& a, bool inWalk,
                           FTPResponse& response) {
     progress(kTaskDownload, "Transferring " + quotedName(remote));
     Outcome o;
@@ -1117,9 +1139,7 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     // receiver spells it.
     PathBytes::SaveFile target(local);
     if (!target.open())
-        return failLocally(
-            QStringLiteral("Cannot write %1: %2").arg(local, PathBytes::nameRefusal(local, target.errorString())),
-            response);
+        return cannotWrite(kCannotWrite, local, target.errorString(), inWalk, response);
     Request r;
     r.path = remote;
     r.target = &target;
@@ -1127,16 +1147,13 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
     o = perform(r);
     if (!o.ok()) {
         target.cancel();
-        if (o.localFailed)
-            o.localError = QStringLiteral("Cannot write %1: %2").arg(local, PathBytes::nameRefusal(local, o.localError));
-        return fail(o, response);
+        return o.localFailed ? cannotWrite(kCannotWrite, local, o.localError, inWalk, response)
+                             : fail(o, response);
     }
     response = o.lastReply;
     const qint64 size = target.size();
     if (!target.commit())
-        return failLocally(
-            QStringLiteral("Cannot write %1: %2").arg(local, PathBytes::nameRefusal(local, target.errorString())),
-            response);
+        return cannotWrite(kCannotWrite, local, target.errorString(), inWalk, response);
     written(local);
     fileDone(remote, local, a, size, false);
     return true;
@@ -1204,14 +1221,12 @@ void Engine::directoryDone(const QString& remote, const QString& local, const FT
 bool Engine::downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
                           int depth, FTPResponse& response) {
     if (depth > kMaxDepth)
-        return failLocally(QStringLiteral("Cannot create the folder %1").arg(local), response);
+        return failLocally(kCannotMakeFolder.arg(local), response);
     // Merged into one on a stick, the two folders' files would replace each other.
     if (const QString other = writtenAs(local); !other.isEmpty())
         return failLocally(kNotBeside.arg(local, other), response);
     if (!PathBytes::makePath(local))
-        return failLocally(
-            QStringLiteral("Cannot create the folder %1: %2").arg(local, PathBytes::nameRefusal(local, PathBytes::errorText(errno))),
-            response);
+        return cannotWrite(kCannotMakeFolder, local, PathBytes::errorText(errno), depth > 0, response);
     written(local);
     progress(kTaskDownloadDir, kStatusCwd);
     QList<FTPListItemOriginal> entries;
@@ -1231,7 +1246,7 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
         }
         const bool done = entry.IsDirectory()
                               ? downloadTree(childRemote, childLocal, a, stopOnError, depth + 1, response)
-                              : downloadFile(childRemote, childLocal, a, response);
+                              : downloadFile(childRemote, childLocal, a, true, response);
         if (!done && stopsWalk(childRemote, stopOnError, response))
             return false;
     }

@@ -150,6 +150,10 @@ private:
     // always false, so a step can return it.
     bool fail(const Outcome& o, FTPResponse& response, bool last = false);
     bool failLocally(const QString& error, FTPResponse& response);
+    // A local file or folder that cannot be written (what: its text, %1 the path) and why: a name
+    // the disk refuses is left out in a walk (true), anything else fails.
+    bool cannotWrite(const QString& what, const QString& local, const QString& why, bool inWalk,
+                     FTPResponse& response);
 
     // Path handling
     QString resolve(const QString& path) const;
@@ -171,7 +175,10 @@ private:
                         bool last = true);
     bool listFolder(const QString& folder, QList<FTPListItemOriginal>& entries, FTPResponse& response,
                     bool report = true);
-    bool downloadFile(const QString& remote, const QString& local, const FTPAction& a, FTPResponse& response);
+    // In a folder's walk (downloadFile with inWalk, downloadTree below the top), a file or folder
+    // whose name the local disk refuses is left out and the walk goes on: true, as if it arrived.
+    bool downloadFile(const QString& remote, const QString& local, const FTPAction& a, bool inWalk,
+                      FTPResponse& response);
     bool uploadFile(const QString& local, const QString& remote, const FTPAction& a, FTPResponse& response);
     bool sendFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
                   FTPResponse& response);
