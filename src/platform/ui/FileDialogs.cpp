@@ -82,7 +82,7 @@ public:
 
     void savesFolders() {
         m_folders = true;
-        setOption(DontUseNativeDialog); // the toolkit's own dialog can choose no folder to save into
+        setOption(DontUseNativeDialog); // the desktop's own dialog cannot choose a folder to save into
         if (QPushButton* save = saveButton()) {
             save->installEventFilter(this);
             connect(nameEdit(), &QLineEdit::textChanged, this, &SaveDialog::sayWhatSaveDoes);
