@@ -23,10 +23,6 @@ FtpTextFile FtpTextFile::decode(const QByteArray& bytes) {
         body = bytes;
         text = QString::fromLatin1(body);
     }
-    if (text.contains(QLatin1String("\r\n")))
-        f.lineEnd = LineEnd::CRLF;
-    else if (text.contains(QLatin1Char('\r')))
-        f.lineEnd = LineEnd::CR;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     f.text = text;
@@ -34,15 +30,11 @@ FtpTextFile FtpTextFile::decode(const QByteArray& bytes) {
 }
 
 QByteArray FtpTextFile::encode(const QString& edited) const {
-    if (edited == text && !original.isEmpty())
+    if (edited == text && !original.isEmpty() && !original.contains('\r'))
         return original;
     QString t = edited;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (lineEnd == LineEnd::CRLF)
-        t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    else if (lineEnd == LineEnd::CR)
-        t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     QByteArray out;
     if (utf8) {
         if (bom)

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,13 +30,34 @@ UploadChooser::UploadChooser(QWidget* parent)
     connect(this, &QFileDialog::directoryEntered, this, &UploadChooser::keepUploadCaption);
 }
 
+QString UploadChooser::typedFolder() const {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QString typed = edit ? edit->text().trimmed() : QString();
+    // Quoted names are the selection's list, not a path typed.
+    if (typed.isEmpty() || typed.contains(QLatin1Char('"')))
+        return {};
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        typed.replace(0, 1, QDir::homePath());
+    const QFileInfo info(QDir(directory().absolutePath()).filePath(typed));
+    return info.isDir() ? QDir::cleanPath(info.absoluteFilePath()) : QString();
+}
+
 void UploadChooser::keepUploadCaption() {
     if (auto* box = findChild<QDialogButtonBox*>())
         if (QPushButton* upload = box->button(QDialogButtonBox::Open))
-            upload->setText(LanguageConstants::kUpload());
+            upload->setText(typedFolder().isEmpty() ? LanguageConstants::kUpload()
+                                                    : QFileDialog::tr("&Open"));
 }
 
 void UploadChooser::accept() {
+    // A folder path typed is where to go, as in the other file dialogs; a folder selected in the
+    // list is uploaded.
+    if (const QString folder = typedFolder(); !folder.isEmpty()) {
+        setDirectory(folder);
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->clear();
+        return;
+    }
     const QStringList files = selectedFiles();
     const bool allThere = !files.isEmpty() && std::all_of(files.begin(), files.end(), [](const QString& f) {
         return QFileInfo::exists(f);

@@ -4,7 +4,8 @@
 
 // The Upload dialog: files and folders chosen together. The toolkit's own dialog takes either
 // files or one folder, and steps into a folder where the user meant to choose it; here the
-// Upload button takes whatever is selected, and a double click still opens a folder.
+// Upload button takes whatever is selected, and a double click, or a folder path typed, still
+// opens a folder.
 class UploadChooser : public QFileDialog {
     Q_OBJECT
 public:
@@ -19,5 +20,7 @@ public:
 
 private:
     void keepUploadCaption();
+    // The folder the typed name or path names, or empty.
+    QString typedFolder() const;
     QStringList m_chosen;
 };

@@ -6,6 +6,7 @@
 #include "ftp/wFtpTransfer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
+#include "support/FileDialogKeys.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -48,13 +49,15 @@ TEST(FtpUploadDialog, TakesFilesAndFoldersTogetherUnderItsUploadButton) {
 
     UploadChooser dialog;
     dialog.setDirectory(local.path());
+    dialog.show();
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_TRUE(buttons);
     QPushButton* upload = buttons->button(QDialogButtonBox::Open);
     ASSERT_TRUE(upload);
 
-    // A folder alone: the button still says what it does.
-    dialog.selectFile("folder");
+    // A folder alone, clicked in the list: the button still says what it does.
+    FileDialogKeys::clickRow(&dialog, local.filePath("folder"));
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{local.filePath("folder")});
     EXPECT_EQ(upload->text(), LanguageConstants::kUpload());
 
     dialog.selectFile("\"file.txt\" \"folder\"");
@@ -63,6 +66,46 @@ TEST(FtpUploadDialog, TakesFilesAndFoldersTogetherUnderItsUploadButton) {
     QStringList chosen = dialog.chosen();
     chosen.sort();
     EXPECT_EQ(chosen, (QStringList{local.filePath("file.txt"), local.filePath("folder")}));
+}
+
+// A folder name or path typed, then Return, opens the folder, as the other file dialogs do: it
+// was uploaded whole at once. A file typed is uploaded.
+TEST(FtpUploadDialog, AFolderTypedIsOpenedAndAFileTypedIsUploaded) {
+    QTemporaryDir local;
+    ASSERT_TRUE(QDir(local.path()).mkpath("folder/sub"));
+    QFile file(local.filePath("file.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        QString typed;
+        QString opens; // the folder then shown; empty: the dialog uploads what was typed
+    } rows[] = {
+        {"folder", local.filePath("folder")},
+        {local.filePath("folder"), local.filePath("folder")},
+        {"folder/sub/", local.filePath("folder/sub")},
+        {"file.txt", {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed.toStdString());
+        UploadChooser dialog;
+        dialog.setDirectory(local.path());
+        dialog.show();
+        FileDialogKeys::typeName(&dialog, r.typed);
+        if (!r.opens.isEmpty()) {
+            EXPECT_EQ(FileDialogKeys::acceptButton(&dialog)->text(), QFileDialog::tr("&Open"));
+        }
+        FileDialogKeys::pressReturn(&dialog);
+        if (r.opens.isEmpty()) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.chosen(), QStringList{local.filePath("file.txt")});
+            continue;
+        }
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.chosen().isEmpty());
+        EXPECT_EQ(QDir::cleanPath(dialog.directory().absolutePath()), QDir::cleanPath(r.opens));
+        EXPECT_TRUE(FileDialogKeys::nameField(&dialog)->text().isEmpty());
+        EXPECT_EQ(FileDialogKeys::acceptButton(&dialog)->text(), LanguageConstants::kUpload());
+    }
 }
 
 } // namespace

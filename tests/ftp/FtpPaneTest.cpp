@@ -4,8 +4,12 @@
 
 #include "core/LanguageConstants.h"
 #include "ftp/wFtpTransfer.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MenuCommands.h"
 #include "platform/ui/Ticks.h"
+#include "support/FileDialogKeys.h"
 
+#include <QFileDialog>
 #include <QScopeGuard>
 
 namespace {
@@ -403,16 +407,60 @@ TEST_F(FtpPaneTest, PasteMovesOverTelnetWithNamesAsListed) {
 
 namespace {
 
-TEST_F(FtpEditorTest, EveryFixturePutBackUnchangedIsByteIdentical) {
-    for (const char* name : {"utf8-bom-crlf.txt", "latin1.txt", "cr-only.txt", "no-final-newline.txt"}) {
-        const QByteArray before = readAll(box.rootPath(QStringLiteral("/home/root/texts/") + name));
-        openInEditor(name);
-        ASSERT_TRUE(pane->m_editor) << name;
-        putInBox();
-        EXPECT_EQ(readAll(box.rootPath(QStringLiteral("/home/root/texts/") + name)), before) << name;
-        EXPECT_FALSE(editorOpen()) << name; // closed after the upload succeeded
+// Put in Box, clicked, and Save write every line ending in LF, whatever the file had: the
+// receiver's scripts and configuration files take LF. Each file keeps its encoding (UTF-8 with
+// its mark, Latin-1), and a file whose lines end in LF goes back as it came.
+TEST_F(FtpEditorTest, PutInBoxAndSaveWriteLFInTheFilesOwnEncoding) {
+    const struct {
+        const char* name;
+        QByteArray onBox, written;
+    } rows[] = {
+        {"utf8-bom-crlf.txt",
+         {},
+         "\xef\xbb\xbf"
+         "First line \xc3\xa4\nSecond line\nThird line\n"},
+        {"cr-only.txt", {}, "one\ntwo\nthree\n"},
+        {"latin1-crlf.conf",
+         "Gr\xfc\xdf"
+         "e\r\nK\xf6ln\r\n",
+         "Gr\xfc\xdf"
+         "e\nK\xf6ln\n"},
+        {"mixed.sh", "#!/bin/sh\r\necho a\recho b\n", "#!/bin/sh\necho a\necho b\n"},
+        {"latin1.txt",
+         {},
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln\nZweite Zeile\n"},
+        {"no-final-newline.txt", {}, "alpha\nbeta\ngamma"},
+    };
+    QTemporaryDir saves;
+    FileDialogs::reset();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString onBox = box.rootPath(QStringLiteral("/home/root/texts/") + r.name);
+        if (!r.onBox.isNull()) {
+            ASSERT_TRUE(writeFile(onBox, r.onBox));
+        }
+        openInEditor(r.name);
+        ASSERT_TRUE(pane->m_editor);
+        wFtpEdit* editor = pane->m_editor;
+
+        // Save As, the name typed in the dialog.
+        FileDialogs::remember(saves.path());
+        EXPECT_TRUE(MenuCommands::dispatchFrom(editor, "FileSaveAs"));
+        QFileDialog* dialog = editor->findChild<QFileDialog*>();
+        ASSERT_TRUE(dialog);
+        FileDialogKeys::typeName(dialog, r.name);
+        FileDialogKeys::pressReturn(dialog);
+        EXPECT_EQ(readAll(saves.filePath(r.name)), r.written);
+
+        QSignalSpy done(editor, &wFtpEdit::putInBoxDone);
+        QTest::mouseClick(editor->ccOkCancel1->pbOk(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor(done));
+        EXPECT_EQ(readAll(onBox), r.written);
+        EXPECT_FALSE(editorOpen()); // closed after the upload succeeded
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    FileDialogs::reset();
 }
 
 TEST_F(FtpEditorTest, AnEditedLineGoesBackToTheOriginFolder) {
@@ -427,7 +475,7 @@ TEST_F(FtpEditorTest, AnEditedLineGoesBackToTheOriginFolder) {
     putInBox();
     EXPECT_EQ(readAll(box.rootPath("/home/root/texts/utf8-bom-crlf.txt")),
               QByteArray("\xef\xbb\xbf"
-                         "First line \xc3\xa4\r\nZweite Zeile\r\nThird line\r\n"));
+                         "First line \xc3\xa4\nZweite Zeile\nThird line\n"));
     EXPECT_EQ(readAll(box.rootPath("/tmp/utf8-bom-crlf.txt")), "other");
 }
 

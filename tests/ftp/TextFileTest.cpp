@@ -22,15 +22,19 @@ const QByteArray kFixtures[] = {
                "b\n"),
 };
 
-TEST(FtpTextFile, UnchangedTextGivesTheSameBytes) {
+// Unchanged text gives the same bytes, but for its line ends: every one is LF.
+TEST(FtpTextFile, UnchangedTextGivesTheSameBytesWithLFLineEnds) {
     for (const QByteArray& bytes : kFixtures) {
         const FtpTextFile f = FtpTextFile::decode(bytes);
         ASSERT_TRUE(f.valid);
         EXPECT_FALSE(f.text.contains('\r'));
-        EXPECT_EQ(f.encode(f.text), bytes) << bytes.toStdString();
+        QByteArray lf = bytes;
+        lf.replace("\r\n", "\n").replace('\r', '\n');
+        EXPECT_EQ(f.encode(f.text), lf) << bytes.toStdString();
     }
 }
 
+// An edited line changes only that line; the encoding stays, line ends become LF.
 TEST(FtpTextFile, AnEditedLineChangesOnlyThatLine) {
     const struct {
         QByteArray in;
@@ -41,20 +45,25 @@ TEST(FtpTextFile, AnEditedLineChangesOnlyThatLine) {
          "a\r\nb \xc3\xa4\r\nc\r\n",
          "a", "A",
          "\xef\xbb\xbf"
-         "A\r\nb \xc3\xa4\r\nc\r\n"},
+         "A\nb \xc3\xa4\nc\n"},
         {"Gr\xfc\xdf"
          "e\nzwei\n",
          "zwei", "drei",
          "Gr\xfc\xdf"
          "e\ndrei\n"},
-        {"one\rtwo\r", "two", "2", "one\r2\r"},
+        {"one\rtwo\r", "two", "2", "one\n2\n"},
+        {"Gr\xfc\xdf"
+         "e\r\nzwei\r\n",
+         "zwei", "drei",
+         "Gr\xfc\xdf"
+         "e\ndrei\n"},
         {"alpha\nbeta", "beta", "BETA", "alpha\nBETA"},
         // every mark but the file's own is text and is kept at every save
         {"\xef\xbb\xbf\xef\xbb\xbf"
          "a\r\n",
          "a", "A",
          "\xef\xbb\xbf\xef\xbb\xbf"
-         "A\r\n"},
+         "A\n"},
         {"\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbf"
          "a",
          "a", "b",

@@ -7,9 +7,11 @@
 #include "movies/tools/wFtpPicturePreview.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
+#include "support/FileDialogKeys.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 
@@ -18,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -212,6 +215,38 @@ TEST_F(PicturePreviewTest, APictureNamedInLatin1IsShownAndSaved) {
     EXPECT_EQ(w->size(), QSize(10, 12));
     EXPECT_FALSE(PathBytes::exists(copy)) << "the earlier copy is gone from the temporary folder";
     FolderWalk::removeTree(saved.path()); // beyond QTemporaryDir's own removal
+}
+
+// Save As from the click menu opens where the user last chose, with the picture's name; it
+// opened in the home folder.
+TEST_F(PicturePreviewTest, SaveAsOpensWhereTheUserLastChose) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    ASSERT_TRUE(putPicture(box, "/home/root/pics/Logo.png", QSize(20, 10)));
+    auto* w = new wFtpPicturePreview;
+    w->show();
+    preview(w, "/home/root/pics/Logo.png");
+    QTemporaryDir last;
+    FileDialogs::reset();
+    FileDialogs::remember(last.path());
+    QString folder, name;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        FileDialogKeys::whenUp([&](QFileDialog* d) {
+            folder = d->directory().absolutePath();
+            name = FileDialogKeys::nameField(d)->text();
+            FileDialogKeys::pressReturn(d);
+        });
+        QTest::keyClick(menu, Qt::Key_Down); // Save As, the first item
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(QDir::cleanPath(folder), QDir::cleanPath(last.path()));
+    EXPECT_EQ(name, "Logo.png");
+    EXPECT_EQ(readAll(last.filePath("Logo.png")), readAll(box.rootPath("/home/root/pics/Logo.png")));
+    FileDialogs::reset();
 }
 
 } // namespace

@@ -225,8 +225,9 @@ void wFtpPicturePreview::mousePressEvent(QMouseEvent* e) {
     if (chosen == copy) {
         copyPicture();
     } else if (chosen == save) {
+        // The name alone: the dialog opens where the user last chose.
         savePictureAs(FileDialogs::getSaveFileName(this, LanguageConstants::kSaveAs(),
-                                                   QDir::home().filePath(QFileInfo(myPictureFile).fileName())));
+                                                   QFileInfo(myPictureFile).fileName()));
     }
 }
 

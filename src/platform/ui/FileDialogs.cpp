@@ -2,10 +2,14 @@
 
 #include "platform/sys/PathBytes.h"
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace FileDialogs {
 
@@ -60,14 +64,47 @@ QString folderOf(const QString& path) {
 // typed name with quotes is taken as it stands. A proposed name that holds bytes Qt cannot
 // spell (a receiver file named in Latin-1) is checked by those bytes: Qt would look for
 // another file and replace the real one without a question.
+// A dialog that saves a folder of files takes an existing folder as the place to save into:
+// Save chooses the folder typed or selected, or the open one while no name is typed, where Qt
+// would step into it or keep the button off. A path ending in "/" and a double click still open
+// a folder.
 class SaveDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
     QString chosen() const { return m_typed.isEmpty() ? selectedFiles().value(0) : m_typed; }
 
+    void setSaveLabel(const QString& label) {
+        m_label = label;
+        if (!label.isEmpty())
+            setLabelText(Accept, label);
+    }
+
+    void savesFolders() {
+        m_folders = true;
+        setOption(DontUseNativeDialog); // the desktop's own dialog cannot choose a folder to save into
+        if (QPushButton* save = saveButton()) {
+            save->installEventFilter(this);
+            connect(nameEdit(), &QLineEdit::textChanged, this, &SaveDialog::sayWhatSaveDoes);
+            for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
+                if (view->selectionModel())
+                    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                            &SaveDialog::sayWhatSaveDoes);
+            connect(this, &QFileDialog::directoryEntered, this, &SaveDialog::sayWhatSaveDoes);
+        }
+        sayWhatSaveDoes();
+    }
+
     void accept() override {
-        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (m_folders) {
+            const QString folder = folderChosen();
+            if (!folder.isEmpty()) {
+                m_typed = folder;
+                QDialog::accept();
+                return;
+            }
+        }
+        auto* edit = nameEdit();
         const QString text = edit ? edit->text() : QString();
         if (!text.contains(QLatin1Char('"')) && !PathBytes::holdsKeptBytes(text)) {
             QFileDialog::accept();
@@ -92,18 +129,63 @@ public:
         QDialog::accept();
     }
 
+protected:
+    // Qt turns Save off whenever the name is empty; here it then saves into the open folder.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_folders && event->type() == QEvent::EnabledChange && watched == saveButton() &&
+            !saveButton()->isEnabled() && nameEdit() && nameEdit()->text().isEmpty())
+            saveButton()->setEnabled(true);
+        return QFileDialog::eventFilter(watched, event);
+    }
+
 private:
+    QLineEdit* nameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+    QPushButton* saveButton() const {
+        auto* box = findChild<QDialogButtonBox*>();
+        return box ? box->button(QDialogButtonBox::Save) : nullptr;
+    }
+
+    // The existing folder Save would save into; empty when it saves a new name or opens a folder.
+    QString folderChosen() const {
+        const QLineEdit* edit = nameEdit();
+        const QString text = edit ? edit->text() : QString();
+        if (text.endsWith(QLatin1Char('/')) || text == QLatin1String(".") || text == QLatin1String(".."))
+            return {};
+        // Typed text is one name, quotes and all; else what Qt would take (the selection, the
+        // name, or the open folder while none is typed).
+        const QString path = text.contains(QLatin1Char('"')) || PathBytes::holdsKeptBytes(text)
+                                 ? QDir(directory().absolutePath()).filePath(text)
+                                 : selectedFiles().value(0);
+        if (path.isEmpty() || !PathBytes::isDir(path))
+            return {};
+        return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    }
+
+    // Qt names the button Open for a folder; here it saves into it.
+    void sayWhatSaveDoes() {
+        QPushButton* save = saveButton();
+        if (!save || folderChosen().isEmpty())
+            return;
+        save->setText(m_label.isEmpty() ? QFileDialog::tr("&Save") : m_label);
+        if (!save->isEnabled())
+            save->setEnabled(true);
+    }
+
     QString m_typed;
+    QString m_label;
+    bool m_folders = false;
 };
 
 QString runSave(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
-                QString* selectedFilter, QFileDialog::Options options, const QString& button) {
+                QString* selectedFilter, QFileDialog::Options options, const QString& button,
+                bool folders = false) {
     SaveDialog dialog(parent, caption, QString(), filter);
     dialog.setOptions(dialog.options() | options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (!button.isEmpty())
-        dialog.setLabelText(QFileDialog::Accept, button);
+    dialog.setSaveLabel(button);
+    if (folders)
+        dialog.savesFolders();
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
     prepare(dialog, dir);
@@ -152,6 +234,16 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
     if (state().runner)
         return chosenOne(first(state().runner(QStringLiteral("save"), start)));
     return chosenOne(runSave(parent, caption, dir, filter, selectedFilter, options, QString()));
+}
+
+QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed) {
+    const QString chosen = state().runner
+                               ? first(state().runner(QStringLiteral("save"), startFor(proposed, false)))
+                               : runSave(parent, caption, proposed, QString(), nullptr, {}, QString(), true);
+    // The next dialog opens beside the folder saved, also when it was there already.
+    if (!chosen.isEmpty())
+        remember(QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
@@ -266,7 +358,11 @@ void prepare(QFileDialog& dialog, const QString& proposed) {
     const bool folder = dialog.fileMode() == QFileDialog::Directory;
     const QString start = startFor(proposed, folder);
     const QFileInfo fi(start);
-    if (fi.isDir()) {
+    // A name proposed for saving stays the name even where a folder of that name is there
+    // (a settings set saved twice within a minute): the dialog does not step into it.
+    const bool name = dialog.acceptMode() == QFileDialog::AcceptSave && !proposed.isEmpty() &&
+                      QFileInfo(proposed).isRelative();
+    if (fi.isDir() && !name) {
         dialog.setDirectory(start);
         return;
     }

@@ -25,6 +25,11 @@ QStringList getOpenFileNames(QWidget* parent = nullptr, const QString& caption =
 QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
                         const QString& filter = {}, QString* selectedFilter = nullptr,
                         QFileDialog::Options options = {});
+// The save dialog for what is saved as a folder of files (a settings set). A new name is the
+// folder to make; Save with an existing folder typed, selected, or open while no name is typed
+// (a stick's root) chooses that folder to save into. A double click or a path ending in "/"
+// opens a folder.
+QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed);
 QString getExistingDirectory(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 // The save dialog as a window-modal sheet of parent that does not wait: chosen gets the file once

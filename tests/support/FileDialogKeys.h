@@ -1,0 +1,104 @@
+#pragma once
+// A user at the program's file dialogs: the dialog the code under test brings up is met as it
+// comes up, a name is typed into it, rows of its list are clicked, its buttons pressed.
+#include "support/Focus.h"
+#include "support/Wait.h"
+#include "support/WindowMouse.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace FileDialogKeys {
+
+// Runs act on the file dialog that comes up modally next; a dialog act leaves up is cancelled,
+// so that a test whose dialog did not take the answer fails instead of waiting.
+inline void whenUp(std::function<void(QFileDialog*)> act) {
+    QTimer::singleShot(0, qApp, [act = std::move(act)]() mutable {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenUp(std::move(act)); // not up yet
+            return;
+        }
+        act(dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog is still up";
+            dialog->reject();
+        }
+    });
+}
+
+inline QLineEdit* nameField(const QFileDialog* dialog) {
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// Save in a save dialog, else Open (whatever its caption says).
+inline QPushButton* acceptButton(const QFileDialog* dialog) {
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    if (!box)
+        return nullptr;
+    return box->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                       : QDialogButtonBox::Open);
+}
+
+// The name field's text replaced by keys, the field focused as by a click (all selected, then
+// typed over; nothing typed clears it). A completion list the typing brought up is closed, as
+// the user would before pressing Return.
+inline void typeName(const QFileDialog* dialog, const QString& text) {
+    QLineEdit* edit = nameField(dialog);
+    ASSERT_TRUE(edit);
+    if (!edit->hasFocus()) {
+        ASSERT_TRUE(focusAsByClick(edit));
+    }
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+    if (edit->completer() && edit->completer()->popup() && edit->completer()->popup()->isVisible())
+        edit->completer()->popup()->hide();
+}
+
+inline void pressReturn(const QFileDialog* dialog) {
+    QTest::keyClick(nameField(dialog), Qt::Key_Return);
+}
+
+inline void click(QWidget* button) {
+    ASSERT_TRUE(button);
+    WindowMouse::click(button);
+}
+
+// Clicks (or double-clicks) the row of path in the dialog's list of files (as a list or with
+// details, whichever it shows), once the list shows it.
+inline void clickRow(const QFileDialog* dialog, const QString& path, bool twice = false) {
+    QAbstractItemView* view = nullptr;
+    for (const char* name : {"listView", "treeView"})
+        if (auto* v = dialog->findChild<QAbstractItemView*>(QString::fromLatin1(name)); v && v->isVisible())
+            view = v;
+    ASSERT_TRUE(view);
+    auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    ASSERT_TRUE(model);
+    QModelIndex row;
+    ASSERT_TRUE(waitUntil([&] {
+        row = model->index(path);
+        return row.isValid() && row.parent() == view->rootIndex() && view->visualRect(row).isValid();
+    })) << path.toStdString();
+    const QPoint at = view->visualRect(row).center();
+    if (twice)
+        WindowMouse::doubleClick(view->viewport(), at);
+    else
+        WindowMouse::click(view->viewport(), at);
+}
+
+} // namespace FileDialogKeys
