@@ -122,15 +122,27 @@ FUZZ_TARGET(lamedb) {
         editFlags(*ServiceModul::state().myServices.at(i));
     }
 
-    // Flags change the data line only where they stand.
+    // A flag set and cleared again gives back the line it started from; a line whose flags the
+    // receiver would not read as this program does gets them in a form it reads on the first
+    // change, and from then on gives that line back.
     if (!ServiceModul::state().myServices.isEmpty()) {
         auto first = ServiceModul::state().myServices.first();
         const QString before = first->LowerRow;
         const qint32 flags = first->flags;
-        first->setNewFlag(false);
-        FUZZ_CHECK(first->isNewService(), first->LowerRow);
-        first->setNewFlag((flags & DbService::kFlagNew) == 0);
-        FUZZ_CHECK(first->flags == flags, before + QLatin1String(" -> ") + first->LowerRow);
+        const auto setAndClear = [&] {
+            const QString from = first->LowerRow;
+            first->setNewFlag(false);
+            FUZZ_CHECK(first->isNewService(), first->LowerRow);
+            first->setNewFlag((flags & DbService::kFlagNew) == 0);
+            FUZZ_CHECK(first->flags == flags, from + QLatin1String(" -> ") + first->LowerRow);
+            return first->LowerRow;
+        };
+        const QString once = setAndClear();
+        if (once != before) {
+            FUZZ_CHECK(!DbService::flagChangesUndoExactly(before), before + QLatin1String(" -> ") + once);
+            FUZZ_CHECK(DbService::flagChangesUndoExactly(once), before + QLatin1String(" -> ") + once);
+        }
+        FUZZ_CHECK(setAndClear() == once, once + QLatin1String(" -> ") + first->LowerRow);
         first->LowerRow = before;
         first->flags = 0;
         first->getLowerRowValues();

@@ -197,14 +197,15 @@ App* App::instance() {
 void App::Event_Open() {
     Globals::State& g = Globals::state();
 
-    if (hooks.debugLoggingAtStart)
-        StartStopDebugLogging();
     Globals::EnableMenu(false);
     QuarnPrefs::InitPrefFile(kPrefFileName(), true);
     // What the writes of a killed run left beside the file goes, while no other program can be
     // writing it: this one holds the folder.
     if (m_instance && m_instance->holdsFolder())
         QuarnPrefs::RemoveLeftoverWrites(kPrefFileName());
+    // Once the preferences are read: the header names the VLC the user chose.
+    if (hooks.debugLoggingAtStart)
+        StartStopDebugLogging();
     // The language is a preference: texts are looked up, and the menus built, only now.
     LanguageConstants::startUp();
     // A file that could not be read was moved aside: the user hears of both names, also on the
@@ -921,8 +922,8 @@ void App::StartStopDebugLogging() {
     }
     // The header ends with VLC's version. VLC is asked before the user chooses the file, so that
     // it has answered by then; the header waits for one that has not. A log that starts with the
-    // program comes before the start has looked for VLC: it names the VLC the start takes when it
-    // need not ask.
+    // program comes before the start has looked for VLC (after the preferences are read): it
+    // names the VLC the start takes when it need not ask.
     const int start = ++g_debugLogStarts;
     if (Globals::state().VlcPath.isEmpty())
         Globals::state().VlcPath = Globals::VlcPathFound();

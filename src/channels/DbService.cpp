@@ -252,6 +252,13 @@ QString DbService::flagsText(qint32 flags) {
     return QString::number(quint32(flags), 16);
 }
 
+namespace {
+// The receiver reads the entries of a data line up to the first that does not have ':' second.
+bool stopsTheReceiver(QStringView raw) {
+    return raw.size() < 2 || raw.at(1) != QLatin1Char(':');
+}
+} // namespace
+
 QString DbService::dataLine(const QStringList& entries, qint32 flags) {
     QStringList out;
     out.reserve(entries.size() + 1);
@@ -259,7 +266,7 @@ QString DbService::dataLine(const QStringList& entries, qint32 flags) {
     for (const QString& entry : entries) {
         if (isBlankOnly(entry))
             continue;
-        if (flagsAt < 0 && (entry.size() < 2 || entry.at(1) != QLatin1Char(':')))
+        if (flagsAt < 0 && stopsTheReceiver(entry))
             flagsAt = out.size();
         out << entry;
     }
@@ -389,6 +396,96 @@ void DbService::ClearAllValues() {
     myEncrypted = false;
 }
 
+namespace {
+
+bool isHexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+// The digits of a flags entry as the receiver writes it, blanks around allowed ("f:40", " F : 0040 ");
+// empty for one of another form ("f:4 0", "f:40x", "f:40:1").
+QStringView plainFlagsDigits(QStringView raw) {
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < raw.size() && DbService::isBlank(raw.at(i)))
+            ++i;
+    };
+    const auto take = [&](char16_t c) {
+        skipBlanks();
+        if (i >= raw.size() || raw.at(i).toLower() != QChar(c))
+            return false;
+        ++i;
+        skipBlanks();
+        return true;
+    };
+    if (!take(u'f') || !take(u':'))
+        return {};
+    const qsizetype start = i;
+    while (i < raw.size() && isHexDigit(raw.at(i)))
+        ++i;
+    const QStringView digits = raw.mid(start, i - start);
+    skipBlanks();
+    return i == raw.size() ? digits : QStringView();
+}
+
+// Leading zeros of digits, all but the last digit.
+qsizetype leadingZeros(QStringView digits) {
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits.size() && digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    return zeros;
+}
+
+// The flags entry raw with the value flags. One of the receiver's form keeps its blanks, its
+// letter, its leading zeros and capital digits, so that the change undone gives it back.
+QString rewrittenFlags(QStringView raw, qint32 flags) {
+    const QStringView digits = plainFlagsDigits(raw);
+    QString value = DbService::flagsText(flags);
+    if (digits.isEmpty())
+        return QStringLiteral("f:") + value;
+    if (std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'A' && c <= u'F'; }))
+        value = value.toUpper();
+    const qsizetype at = digits.data() - raw.data();
+    return raw.left(at).toString() + QString(leadingZeros(digits), QLatin1Char('0')) + value + raw.mid(at + digits.size()).toString();
+}
+
+// The entries of a data line, which of them are flags entries, and where the receiver stops
+// reading other entries (-1: it reads them all).
+struct FlagsPlace {
+    QList<QStringView> entries;
+    QList<qsizetype> flags;
+    qsizetype stop = -1;
+
+    explicit FlagsPlace(QStringView line) {
+        if (!line.isEmpty())
+            entries = line.split(QLatin1Char(','));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (DbService::entryKind(entries.at(i)) == 'f')
+                flags << i;
+            else if (stop < 0 && stopsTheReceiver(entries.at(i)))
+                stop = i;
+        }
+    }
+    // A single flags entry where the receiver reads it is changed where it stands.
+    bool inPlace() const { return flags.size() == 1 && (stop < 0 || flags.first() < stop); }
+};
+
+} // namespace
+
+bool DbService::flagChangesUndoExactly(QStringView line) {
+    const FlagsPlace place(line);
+    if (place.flags.isEmpty())
+        return true;
+    if (!place.inPlace())
+        return false;
+    const QStringView digits = plainFlagsDigits(place.entries.at(place.flags.first()));
+    DbService read;
+    read.LowerRow = line.toString();
+    read.getLowerRowValues();
+    return read.flags != 0 && digits.mid(leadingZeros(digits)) == flagsText(read.flags);
+}
+
 void DbService::ChangeFlags(qint32 bit, bool clear) {
     const qint32 o = flags;
     const qint32 t = clear ? (o & ~bit) : (o | bit);
@@ -396,14 +493,26 @@ void DbService::ChangeFlags(qint32 bit, bool clear) {
     if (t == o)
         return;
     // The flags entries as the reader takes them ("f :e" too), so that a provider name holding
-    // "f:" is never taken for one. A line may hold more than one; the last one read counts, and
-    // all of them go, or the flag could never be cleared. Every other entry stays as it stands.
-    QStringList kept;
-    for (const QStringView entry : QStringView(LowerRow).split(QLatin1Char(','))) {
-        if (entryKind(entry) != 'f')
-            kept << entry.toString();
+    // "f:" is never taken for one. Every other entry stays as it stands, empty ones included.
+    const FlagsPlace place(LowerRow);
+    const bool inPlace = place.inPlace();
+    const QString added = QStringLiteral("f:") + flagsText(t);
+    QStringList out;
+    out.reserve(place.entries.size() + 1);
+    for (qsizetype i = 0; i < place.entries.size(); ++i) {
+        const QStringView entry = place.entries.at(i);
+        if (place.flags.contains(i)) {
+            if (inPlace && t != 0)
+                out << rewrittenFlags(entry, t);
+            continue;
+        }
+        if (!inPlace && i == place.stop && t != 0)
+            out << added;
+        out << entry.toString();
     }
-    LowerRow = dataLine(kept, t);
+    if (!inPlace && place.stop < 0 && t != 0)
+        out << added;
+    LowerRow = out.join(QLatin1Char(','));
     flags = 0;
     getLowerRowValues();
 }

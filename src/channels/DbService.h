@@ -99,8 +99,16 @@ public:
     bool isNewService() const;
     void ClearAllValues();
     // Sets (clear false) or removes (clear true) the flag bits in the data line; a line whose flags
-    // keep their value stays as it is.
+    // keep their value stays as it is. A single flags entry where the receiver reads it changes
+    // where it stands, its blanks and leading zeros kept, and goes when the flags become 0. Else
+    // all flags entries go (the last one read counts, and the flag could not be cleared), and
+    // one of the receiver's form goes before the first entry the receiver stops at. Every other
+    // entry stays as it stands.
     void ChangeFlags(qint32 bit, bool clear);
+    // Whether a flag set and then cleared again gives line back as it stands: it has no flags
+    // entry, or a single one where the receiver reads it and as ChangeFlags writes it (blanks and
+    // leading zeros aside), of flags other than 0. The first change gives any other line that form.
+    static bool flagChangesUndoExactly(QStringView line);
     bool isHiddenService() const;
     QString Frequency() const;
     bool CompareChanged() const;

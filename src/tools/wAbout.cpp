@@ -154,6 +154,8 @@ void wAbout::resizeEvent(QResizeEvent* e) {
 void wAbout::showEvent(QShowEvent* e) {
     MainPane::showEvent(e);
     PlaceControls();
+    // Return, Enter and Space go to Ok at once: the pane of a first start leads nowhere else.
+    pbOk->setFocus(Qt::OtherFocusReason);
 }
 
 void wAbout::paintEvent(QPaintEvent* e) {

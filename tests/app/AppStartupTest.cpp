@@ -91,6 +91,30 @@ TEST_F(AppStartup, FirstStartWithoutFileUsesEveryDefault) {
     EXPECT_TRUE(opensOnTheBoxesPageWithTheHint());
 }
 
+// The About pane greets a first start with the keyboard on its Ok: Return, Enter or Space leave
+// it at once, for the Boxes page beneath.
+TEST_F(AppStartup, TheFirstWindowsOkTakesTheKeyboard) {
+    app->Event_Open();
+    AppMainWindow::Open();
+    QWidget* main = wMain::instance();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        auto* about = dynamic_cast<wAbout*>(wMain::instance()->wAbout1);
+        ASSERT_TRUE(about);
+        ASSERT_EQ(AppMainWindow::mainPanelValue(), 0);
+        ASSERT_TRUE(about->isVisible());
+        // The key as the window gets it, to whichever control holds the focus.
+        QTest::keyClick(main->windowHandle(), key);
+        EXPECT_FALSE(Globals::state().ShowAbout);
+        EXPECT_EQ(AppMainWindow::mainPanelValue(), 1);
+        // About again (Help > About) for the next key.
+        Globals::state().ShowAbout = true;
+        AppMainWindow::setMainPanelValue(0);
+    }
+}
+
 // The example receiver of a first start is nobody's: no start ever checks it (which would end
 // in a "not responding" question about an address on nobody's network), until it is edited.
 TEST_F(AppStartup, ExampleReceiverIsNeverCheckedAndTheBoxesPageSaysHowToAddOne) {

@@ -6,6 +6,7 @@
 #include "platform/sys/TerminationSignals.h"
 #include "support/ChildProcess.h"
 #include "support/TestHttpServer.h"
+#include "support/TestScript.h"
 #include "support/TestVlc.h"
 #include "support/Wait.h"
 
@@ -208,6 +209,26 @@ TEST_F(DebugLog, TheHeaderNamesTheVersionOfTheInstalledVlc) {
     app->_HelpSendfeedback_Action();
     ASSERT_TRUE(waitUntil([&] { return !mails.isEmpty(); }));
     EXPECT_TRUE(mails[0][2].contains("\n     VLC Version: " + version + "\n")) << mails[0][2].toStdString();
+    Globals::SetDebugLogFile(QString());
+}
+
+// Started with the program, the log's header names the version of the VLC the user chose, kept
+// in the preferences, and not one the program would find by itself.
+TEST_F(DebugLog, TheHeaderAtTheStartNamesTheVlcTheUserChose) {
+    QTemporaryDir bin;
+    const QString vlc =
+        TestScript::write(bin.filePath("vlc"), "echo 'VLC media player 9.8.7 Chosen (revision 9.8.7-0-g1)'\n");
+    app->Event_Open();
+    QuarnPrefs::SetPref("LastKnowingVlcPath", vlc);
+    app->Event_Close();
+
+    restart();
+    logFileChoice = dir.filePath("start.txt");
+    app->hooks.debugLoggingAtStart = true;
+    app->Event_Open();
+    ASSERT_TRUE(started(logFileChoice));
+    const QString header = read(logFileChoice);
+    EXPECT_TRUE(header.endsWith("\n>VLC Version: 9.8.7\n")) << header.toStdString();
     Globals::SetDebugLogFile(QString());
 }
 

@@ -79,8 +79,14 @@ TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
     } cases[] = {
         {"p:X,c:0000a3,f:40", DbService::kFlagHide, false, "p:X,c:0000a3,f:42"},
         {"p:X,c:0000a3,f:40", DbService::kFlagNew, true, "p:X,c:0000a3"},
-        {"f:40,p:X,c:0000a3", DbService::kFlagHide, false, "p:X,c:0000a3,f:42"},
-        {"p:X,f:40,c:0000a3", DbService::kFlagKeep, false, "p:X,c:0000a3,f:41"},
+        {"f:40,p:X,c:0000a3", DbService::kFlagHide, false, "f:42,p:X,c:0000a3"},
+        {"p:X,f:40,c:0000a3", DbService::kFlagKeep, false, "p:X,f:41,c:0000a3"},
+        // Its blanks and leading zeros stay; so do capital digits.
+        {"p:X, f : 0040 ,c:0000a3", DbService::kFlagKeep, false, "p:X, f : 0041 ,c:0000a3"},
+        {"p:X,F:00C0", DbService::kFlagNew, true, "p:X,F:0080"},
+        // One of another form is written as the receiver writes it.
+        {"p:X,f:4 0", DbService::kFlagKeep, false, "p:X,f:41"},
+        {"p:X,f:40:9", DbService::kFlagKeep, false, "p:X,f:41"},
         {"p:Tv Nord,c:0000a3", DbService::kFlagHide, false, "p:Tv Nord,c:0000a3,f:2"},
         {"p:X,f:80", DbService::kFlagNew, false, "p:X,f:c0"},
         {"p:X,f:c0", DbService::kFlagNew, true, "p:X,f:80"},
@@ -140,8 +146,9 @@ TEST_F(ServiceRecordTest, EveryBlankMeansNothingInACodedEntry) {
             s->setKeepFlag(true);
             EXPECT_EQ(s->flags, 0x40);
             // The receiver stops reading at an entry without ':' second: the flags go before it.
-            EXPECT_EQ(s->LowerRow,
-                      where == After ? "p:ARD," + pid + "," + ca + ",f:40" : "p:ARD,f:40," + pid + "," + ca);
+            // Where it reads them, they change where they stand.
+            EXPECT_EQ(s->LowerRow, where == After ? "p:ARD," + pid + "," + ca + ",f:40" + blank
+                                                  : "p:ARD,f:40," + pid + "," + ca);
             const auto read = service("1:c00000:1:1:1:0", "n", s->LowerRow);
             EXPECT_EQ(read->flags, 0x40);
             EXPECT_EQ(read->AudioPID(), "0066");
@@ -162,14 +169,54 @@ TEST_F(ServiceRecordTest, ChangedFlagsStayWhereTheReceiverReadsThem) {
         {"p:A,c:0000a3,f:1,zz,c:01006e", "p:A,c:0000a3,f:3,zz,c:01006e"},
         {"p:A,c:0000a3, x:9", "p:A,c:0000a3,f:2, x:9"},
         {"p:A,C:0500\r", "p:A,C:0500\r,f:2"},
-        // Pieces of blanks only are no entries; the receiver would stop at them.
-        {"p:A,,c:0000a3,\t,f:1", "p:A,c:0000a3,f:3"},
+        // It stops at a piece of blanks only too; the piece stays.
+        {"p:A,,c:0000a3,\t,f:1", "p:A,f:3,,c:0000a3,\t"},
     };
     for (const auto& c : cases) {
         auto s = service("1:c00000:1:1:1:0", "n", c.before);
         s->setHideFlag(false);
         EXPECT_EQ(s->LowerRow, c.after) << c.before;
         EXPECT_TRUE(s->isHiddenService()) << c.before;
+    }
+}
+
+// A flag changed and changed back gives back the line it started from, every entry as it
+// stood, empty ones and blanks included.
+TEST_F(ServiceRecordTest, AFlagChangeUndoneGivesBackTheLine) {
+    struct Case {
+        const char* line;
+        qint32 bit;
+        bool setFirst;
+    } cases[] = {
+        {"p:Prov 0,c:000101, c:040105,", DbService::kFlagHide, true},
+        {"p:A,,c:0000a3,", DbService::kFlagKeep, true},
+        {"p:A,c:0000a3,f:1,x:later firmware", DbService::kFlagNew, true},
+        {"f:2,p:X", DbService::kFlagNew, true},
+        {"p:A,c:000101, f:1", DbService::kFlagNew, true},
+        {"p:A,c:000101,\tf :1 ", DbService::kFlagHide, true},
+        {"p:A,F:0001", DbService::kFlagNew, true},
+        {"", DbService::kFlagHide, true},
+        {"p:A, f:41,x:later firmware", DbService::kFlagNew, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(DbService::flagChangesUndoExactly(QString::fromUtf8(c.line))) << c.line;
+        auto s = service("1:c00000:1:1:1:0", "n", c.line);
+        const qint32 flags = s->flags;
+        s->ChangeFlags(c.bit, !c.setFirst);
+        EXPECT_NE(s->flags, flags) << c.line;
+        s->ChangeFlags(c.bit, c.setFirst);
+        EXPECT_EQ(s->LowerRow, c.line);
+        EXPECT_EQ(s->flags, flags) << c.line;
+    }
+    // A line whose flags the receiver would not read as this program does gets flags it reads
+    // on the first change; from then on, a change undone gives that line back.
+    for (const char* line : {"p:A,,c:0000a3,\t,f:1", "p:X,f:2,f:40", "p:X,f:4 0", "p:X,f:0"}) {
+        EXPECT_FALSE(DbService::flagChangesUndoExactly(QString::fromUtf8(line))) << line;
+        auto s = service("1:c00000:1:1:1:0", "n", line);
+        s->setHideFlag(s->isHiddenService());
+        s->setHideFlag(!s->isHiddenService());
+        const QString changed = s->LowerRow;
+        EXPECT_TRUE(DbService::flagChangesUndoExactly(changed)) << line << " -> " << changed.toStdString();
     }
 }
 

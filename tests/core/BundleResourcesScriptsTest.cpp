@@ -4,6 +4,7 @@
 #include "platform/sys/Charset.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Scripts.h"
+#include "support/TestScript.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -159,31 +160,23 @@ TEST_F(BundleScriptJobs, OutsideTextIsNeverTakenForAnOption) {
 
 TEST_F(BundleScriptJobs, PlayingHandsVlcTheTargetAndTitle) {
     const QString log = path("args.log");
-    const QString vlc = makeProgram("vlc", "printf '%s\\n' \"$@\" > '" + log + "'");
+    const QString vlc = path("vlc");
+    ASSERT_TRUE(TestScript::argsPrinter(vlc, log));
     ASSERT_TRUE(Scripts::playInVlc(vlc, "http://box:8001/1:0:1", true, "Das Erste"));
-    for (int i = 0; i < 200 && !QFileInfo::exists(log); ++i)
-        QTest::qWait(20);
-    QTest::qWait(50);
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+    const std::optional<QByteArray> written = TestScript::waitForWholeFile(log);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(QString::fromUtf8(*written).split('\n', Qt::SkipEmptyParts),
               (QStringList{"--fullscreen", "--meta-title=Das Erste", "http://box:8001/1:0:1"}));
 }
 
 TEST_F(BundleScriptJobs, MountKeepsThePasswordOffTheCommandLine) {
     const QString log = path("gio.log");
     const QString gio =
-        makeProgram("gio", "echo \"$@\" > '" + log + "'\nread pw\necho \"$pw\" >> '" + log + "'");
+        makeProgram("gio", "{ echo \"$@\"; read pw; echo \"$pw\"; } > '" + log + ".part'\nmv '" + log + ".part' '" + log + "'");
     ASSERT_TRUE(Scripts::mountShare("smb://root:se%20cret@192.168.0.5/harddisk/", gio));
-    for (int i = 0; i < 200; ++i) {
-        QFile f(log);
-        if (f.open(QIODevice::ReadOnly) && f.readAll().count('\n') >= 2)
-            break;
-        QTest::qWait(20);
-    }
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    const std::optional<QByteArray> written = TestScript::waitForWholeFile(log);
+    ASSERT_TRUE(written);
+    const QStringList lines = QString::fromUtf8(*written).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "mount smb://WORKGROUP;root@192.168.0.5/harddisk/");
     EXPECT_EQ(lines[1], "se cret");

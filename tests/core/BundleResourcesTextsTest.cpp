@@ -110,11 +110,9 @@ TEST_F(BundleSounds, PlayingHandsTheFileToThePlayerInTheBackground) {
     ASSERT_TRUE(TestScript::argsPrinter(player, out));
     BundleResources::state().SoundPlayer = player;
     ASSERT_TRUE(GlassSound().Play());
-    for (int i = 0; i < 200 && !QFileInfo::exists(out); ++i)
-        QTest::qWait(20);
-    QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    const std::optional<QByteArray> written = TestScript::waitForWholeFile(out);
+    ASSERT_TRUE(written);
+    const QStringList args = QString::fromUtf8(*written).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(args, (QStringList{"-nodisp", "-autoexit", "-loglevel", "quiet",
                                  QFileInfo(path("Glass.mp3")).absoluteFilePath()}));
 }

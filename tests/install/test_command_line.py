@@ -94,14 +94,29 @@ class ScriptsTest(unittest.TestCase):
                 home.untouched(self)
 
     def test_unknown_arguments_are_refused_before_anything_runs(self):
-        for script in ["test", "package", "bench", "fuzz"]:
-            with self.subTest(script=script), tempfile.TemporaryDirectory() as d:
+        # scripts/run hands the program's options on: one that neither takes is refused too,
+        # before any option or file after it.
+        for script, args in [("test", ["--frobnicate"]), ("package", ["--frobnicate"]),
+                             ("bench", ["--frobnicate"]), ("fuzz", ["--frobnicate"]),
+                             ("run", ["--frobnicate"]), ("run", ["--demo", "--frobnicate"]),
+                             ("run", ["--debug-logging", "-style", "Fusion", "a.vlt", "--frobnicate"])]:
+            with self.subTest(script=script, args=args), tempfile.TemporaryDirectory() as d:
                 home = Home(d)
-                r = home.run("/bin/bash", str(TOP / "scripts" / script), "--frobnicate")
+                r = home.run("/bin/bash", str(TOP / "scripts" / script), *args)
                 self.assertEqual(r.returncode, 2)
                 self.assertIn("unknown argument --frobnicate", r.stderr)
                 self.assertIn(f"Usage: scripts/{script}", r.stderr)
                 home.untouched(self)
+
+    def test_run_hands_the_programs_options_on(self):
+        for args in [["--debug-logging"], ["-platform", "offscreen", "--style=Fusion", "a.vlt"],
+                     ["--reverse", "--", "--frobnicate"], ["--demo", "--debug-logging"]]:
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as d:
+                home = Home(d)
+                r = home.run("/bin/bash", str(TOP / "scripts" / "run"), *args)
+                self.assertNotIn("unknown argument", r.stderr)
+                # On to the installation, which the stand-in installers fail.
+                self.assertTrue(home.calls.exists(), r.stderr)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "core/QuarnPrefs.h"
 #include "movies/tools/wFfmpegDebug.h"
 #include "platform/sys/Shell.h"
+#include "support/TestScript.h"
 #include "support/Wait.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/EditFieldQNL.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -188,6 +190,32 @@ TEST_F(FfmpegConsoleTest, AnEndedRunEndsEveryProgramOfTheLine) {
     ASSERT_TRUE(startEndless(endless));
     console->close();
     EXPECT_TRUE(lineEnded());
+}
+
+// A program the typed line starts in the background outlives the shell that started it; it ends
+// with the quit and with the console all the same.
+TEST_F(FfmpegConsoleTest, ProgramsLeftInTheBackgroundEndWithTheQuitAndTheConsole) {
+    const QString background = "-hide_banner -re -f lavfi -i testsrc=size=32x24:rate=5 -f null - >/dev/null 2>&1 & echo $! > " + quoted("pid");
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } ends[] = {
+        {"the quit", [] { ChildProcesses::killAll(); }},
+        {"closing the console", [this] { console->close(); }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        // The run has ended once the shell has: its file is whole.
+        run(background);
+        QFile file(dir.filePath("pid"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const qint64 pid = file.readAll().trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        started << pid;
+        ASSERT_TRUE(TestScript::running(pid));
+        e.end();
+        EXPECT_TRUE(waitUntil([&] { return !TestScript::running(pid); }));
+    }
 }
 
 } // namespace

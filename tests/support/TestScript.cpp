@@ -1,5 +1,7 @@
 #include "support/TestScript.h"
 
+#include "support/Wait.h"
+
 #include <QFile>
 
 namespace TestScript {
@@ -21,20 +23,39 @@ QString write(const QString& path, const QByteArray& body) {
     return path;
 }
 
+namespace {
+// Shell lines that write the arguments, one a line, to argsFile whole. Each run writes its own
+// part file: two runs at once must not truncate each other's list before it is moved into place.
+QByteArray printArgs(const QString& argsFile) {
+    const QByteArray target = argsFile.toUtf8();
+    return "printf '%s\\n' \"$@\" > '" + target + ".part.'$$\nmv '" + target + ".part.'$$ '" + target + "'\n";
+}
+} // namespace
+
 bool argsPrinter(const QString& path, const QString& argsFile) {
-    return tryWrite(path, "printf '%s\\n' \"$@\" > '" + argsFile.toUtf8() + "'\n");
+    return tryWrite(path, printArgs(argsFile));
 }
 
 QString argsRecorder(const QString& path, const QString& argsFile) {
-    const QByteArray target = argsFile.toUtf8();
-    // Each run writes its own part file: two players started at once must not truncate each
-    // other's list before it is moved into place.
-    return write(path, "printf '%s\\n' \"$@\" > '" + target + ".part.'$$\nmv '" + target + ".part.'$$ '" +
-                           target + "'\nexec sleep 600\n");
+    return write(path, printArgs(argsFile) + "exec sleep 600\n");
 }
 
 QString pidRecorder(const QString& path, const QString& pidsFile) {
-    return write(path, "echo $$ >> '" + pidsFile.toUtf8() + "'\nexec sleep 600\n");
+    const QByteArray target = pidsFile.toUtf8();
+    // The list grows whole: one run at a time writes it anew beside it and moves it into place.
+    return write(path, "(\n  flock 9\n  { cat '" + target + "' 2>/dev/null; echo $$; } > '" + target + ".part.'$$\n  mv '" +
+                           target + ".part.'$$ '" + target + "'\n) 9> '" + target + ".lock'\nexec sleep 600\n");
+}
+
+std::optional<QByteArray> waitForWholeFile(const QString& path) {
+    std::optional<QByteArray> content;
+    waitUntil([&] {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            content = f.readAll();
+        return content.has_value();
+    });
+    return content;
 }
 
 QStringList recordedPids(const QString& pidsFile) {

@@ -1,10 +1,12 @@
 #include "platform/sys/Shell.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ChildProcesses {
 namespace {
@@ -47,15 +50,67 @@ QList<qint64> running() {
     return pids().keys();
 }
 
+namespace {
+QSet<qint64>& groups() {
+    static QSet<qint64> s;
+    return s;
+}
+
+bool groupRuns(qint64 group) {
+    return ::kill(-pid_t(group), 0) == 0;
+}
+
+bool forgetGroup(qint64 group) {
+    QMutexLocker lock(&g_mutex);
+    return groups().remove(group);
+}
+} // namespace
+
+// While a group has members, its id is given to no new process: it is signalled only while
+// it is seen to have some.
+void trackGroup(qint64 group) {
+    if (group <= 0 || !groupRuns(group))
+        return;
+    QMutexLocker lock(&g_mutex);
+    groups().insert(group);
+}
+
+void endGroup(qint64 group) {
+    {
+        QMutexLocker lock(&g_mutex);
+        if (!groups().contains(group))
+            return;
+    }
+    if (!groupRuns(group) || ::kill(-pid_t(group), SIGTERM) != 0) {
+        forgetGroup(group);
+        return;
+    }
+    auto* app = QCoreApplication::instance();
+    if (!app) {
+        forgetGroup(group);
+        return;
+    }
+    QTimer::singleShot(1500, app, [group] {
+        if (forgetGroup(group) && groupRuns(group))
+            ::kill(-pid_t(group), SIGKILL);
+    });
+}
+
 void killAll() {
     QHash<qint64, bool> list;
+    QSet<qint64> leftGroups;
     {
         QMutexLocker lock(&g_mutex);
         list = pids();
         pids().clear();
+        leftGroups = groups();
+        groups().clear();
     }
     for (auto it = list.cbegin(); it != list.cend(); ++it)
         signalChild(it.key(), it.value(), SIGTERM);
+    for (const qint64 group : std::as_const(leftGroups))
+        if (groupRuns(group))
+            ::kill(-pid_t(group), SIGTERM);
     QElapsedTimer t;
     t.start();
     for (auto it = list.cbegin(); it != list.cend(); ++it) {
@@ -69,12 +124,19 @@ void killAll() {
         if (::kill(pid_t(pid), 0) == 0)
             signalChild(pid, it.value(), SIGKILL);
     }
+    for (const qint64 group : std::as_const(leftGroups)) {
+        while (groupRuns(group) && t.elapsed() < 1000)
+            QThread::msleep(20);
+        if (groupRuns(group))
+            ::kill(-pid_t(group), SIGKILL);
+    }
 }
 } // namespace ChildProcesses
 
 Shell::Shell(QObject* parent) : QObject(parent) {}
 
 Shell::~Shell() {
+    endLeftGroups();
     if (m_process && m_process->state() != QProcess::NotRunning) {
         ChildProcesses::untrack(m_pid);
         if (ownProcessGroup)
@@ -173,6 +235,7 @@ void Shell::closeInput() {
 }
 
 void Shell::close() {
+    endLeftGroups();
     if (!isRunning())
         return;
     sendSignal(SIGTERM);
@@ -191,6 +254,11 @@ void Shell::close() {
         m_process->waitForFinished(1000);
     }
     ChildProcesses::untrack(m_pid);
+}
+
+void Shell::endLeftGroups() {
+    for (const qint64 group : std::exchange(m_leftGroups, {}))
+        ChildProcesses::endGroup(group);
 }
 
 void Shell::sendSignal(int number) {
@@ -220,6 +288,11 @@ void Shell::onError(QProcess::ProcessError error) {
 
 void Shell::onFinished(int exitCode, QProcess::ExitStatus status) {
     ChildProcesses::untrack(m_pid);
+    // What the child left running in the background of its group ends with the run all the same.
+    if (ownProcessGroup && m_pid > 0 && ::kill(-pid_t(m_pid), 0) == 0) {
+        ChildProcesses::trackGroup(m_pid);
+        m_leftGroups << m_pid;
+    }
     m_exitCode = status == QProcess::NormalExit ? exitCode : -1;
     if (mode != Mode::Synchronous) {
         const QString rest = m_decoder(m_process->readAll());

@@ -24,7 +24,8 @@ public:
     QStringList extraEnvironment; // "NAME=value"
     bool mergeErrorOutput = true;
     // The child leads a process group of its own, and ending it (close, the quit) ends the whole
-    // group: for a child that starts others, such as a shell running a pipeline.
+    // group: for a child that starts others, such as a shell running a pipeline. What it left
+    // running in the background once it ended is ended so too.
     bool ownProcessGroup = false;
 
     // Starts program with args. Synchronous: returns when it ended (or timed out), false if
@@ -59,12 +60,15 @@ private:
     void started();
     // The child, or its group while it leads one.
     void sendSignal(int number);
+    // Ends the groups of ended children that still have members.
+    void endLeftGroups();
     void onReadyRead();
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
 
     QProcess* m_process = nullptr;
     qint64 m_pid = 0;
+    QList<qint64> m_leftGroups;
     QString m_result;
     int m_exitCode = -1;
     bool m_timedOut = false;
@@ -79,6 +83,11 @@ namespace ChildProcesses {
 void track(qint64 pid, bool groupLeader = false);
 void untrack(qint64 pid);
 QList<qint64> running();
+// A process group whose leader has ended while others of it run on; it is ended at quit too, and
+// is never among running(): its id no longer names a child.
+void trackGroup(qint64 group);
+// Ends a tracked group: SIGTERM now, SIGKILL after a grace to any member that stays.
+void endGroup(qint64 group);
 // Kills every tracked child (SIGTERM, then SIGKILL for any that stay) and forgets them.
 void killAll();
 } // namespace ChildProcesses
