@@ -470,7 +470,7 @@ bool wBouquets::doSaveSettings() {
         QLatin1Char(' ') + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat).replace(QLatin1Char(':'), QLatin1Char('h')));
     const QString chosen = hooks().chooseSaveFile
                                ? hooks().chooseSaveFile(L::kSaveUserSettings(), suggested)
-                               : FileDialogs::getSaveFileName(sheetParent(), L::kSaveUserSettings(), suggested);
+                               : FileDialogs::getSaveFolderName(sheetParent(), L::kSaveUserSettings(), suggested);
     if (chosen.isEmpty())
         return true;
     ServiceModul::ComposeMyServicesFileText();

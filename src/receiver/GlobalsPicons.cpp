@@ -87,7 +87,7 @@ QByteArray receiverFile(const QString& path) {
         return QByteArray();
     QString command;
     if (Dreambox::isEnigma1())
-        command = QStringLiteral("/root") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+        command = QStringLiteral("/root") + Dreambox::PathInAddress(path);
     else if (Dreambox::isEnigma2())
         command = QStringLiteral("/file?file=") + Dreambox::QueryValue(path);
     else
