@@ -1,8 +1,8 @@
 // A text file on the receiver opened in the FTP editor, edited and saved, then opened again,
-// the edit undone and saved again. Unchanged text gives the file's bytes; the edited text
-// reads back as it was edited; and with the edit undone the file is the same bytes again,
-// byte-order marks and all, when its line ends were of one kind (any edit writes every line
-// end in the file's first kind). Input: the file's bytes.
+// the edit undone and saved again. Unchanged text gives the file's bytes with every line end
+// (CR, LF or CR LF) an LF, as a receiver's scripts want them; the edited text reads back as it
+// was edited; and with the edit undone the file is those bytes again, byte-order marks and all.
+// Input: the file's bytes.
 #include "../FuzzTarget.h"
 
 #include "ftp/FtpTextFile.h"
@@ -10,20 +10,9 @@
 // Named: the replay program builds every target into one unit.
 namespace ftpTextFile {
 
-// Whether the line ends are all CR LF, all CR or all LF (or there are none).
-bool oneKindOfLineEnd(const QByteArray& bytes) {
-    int crlf = 0, cr = 0, lf = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes.at(i) == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') {
-            ++crlf;
-            ++i;
-        } else if (bytes.at(i) == '\r') {
-            ++cr;
-        } else if (bytes.at(i) == '\n') {
-            ++lf;
-        }
-    }
-    return (crlf > 0) + (cr > 0) + (lf > 0) <= 1;
+// The bytes with every line end an LF.
+QByteArray withLf(QByteArray bytes) {
+    return bytes.replace("\r\n", "\n").replace('\r', '\n');
 }
 
 } // namespace ftpTextFile
@@ -36,7 +25,7 @@ FUZZ_TARGET(ftp_text_file) {
         return 0;
     }
     FUZZ_CHECK(!opened.text.contains(QLatin1Char('\r')), opened.text);
-    FUZZ_CHECK(opened.encode(opened.text) == bytes, "unchanged text gives the same bytes");
+    FUZZ_CHECK(opened.encode(opened.text) == ftpTextFile::withLf(bytes), "unchanged text gives the same bytes, LF");
 
     // A letter typed at a place the input chooses (never inside a surrogate pair).
     qsizetype at = qsizetype(size % size_t(opened.text.size() + 1));
@@ -52,9 +41,6 @@ FUZZ_TARGET(ftp_text_file) {
     QString undone = reopened.text;
     undone.remove(at, 1);
     const QByteArray back = reopened.encode(undone);
-    if (ftpTextFile::oneKindOfLineEnd(bytes))
-        FUZZ_CHECK(back == bytes, QString::fromLatin1(back.toPercentEncoding()));
-    else
-        FUZZ_CHECK(FtpTextFile::decode(back).text == opened.text, "mixed line ends: the same text");
+    FUZZ_CHECK(back == ftpTextFile::withLf(bytes), QString::fromLatin1(back.toPercentEncoding()));
     return 0;
 }

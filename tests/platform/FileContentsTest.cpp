@@ -1,0 +1,71 @@
+// What a file held when it was last written or read whole is known only while it is provably that
+// file unchanged: a rewrite of the same size whose modification time is set back again, or another
+// file moved to its name, is read anew.
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/sys/FileContents.h"
+
+namespace {
+namespace file_contents {
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+TEST(FileContents, AFileIsKnownOnlyWhileItIsTheOneNoted) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("lamedb");
+    writeWhole(file, "old text\n");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        // Hashed on a thread of its own while the Hashing lives, and done once it ends.
+        const FileContents::Hashing hashing;
+        FileContents::noteOpen(f.handle(), bytes);
+    }
+    EXPECT_EQ(FileContents::known(statOf(file)), sha256("old text\n"));
+
+    // Its rights changed alone: still what it held.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    EXPECT_FALSE(FileContents::known(statOf(file)).has_value());
+    FileContents::rightsChanged(file);
+    EXPECT_EQ(FileContents::known(statOf(file)), sha256("old text\n"));
+
+    // Rewritten with other bytes of the same size, its times put back: read anew.
+    const struct stat before = statOf(file);
+    writeWhole(file, "new text\n");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    ASSERT_EQ(statOf(file).st_size, before.st_size);
+    EXPECT_FALSE(FileContents::known(statOf(file)).has_value());
+
+    // Another file moved to its name.
+    const QString other = dir.filePath("other");
+    writeWhole(other, "old text\n");
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+    EXPECT_FALSE(FileContents::known(statOf(file)).has_value());
+}
+
+} // namespace file_contents
+} // namespace
