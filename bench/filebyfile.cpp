@@ -54,10 +54,7 @@ const int kFinishSizes[] = {10000, 20000, 40000};
 constexpr double kSaveBar = 6;
 constexpr double kFinishBar = 3;
 
-void fail(const char* what, const QString& detail = {}) {
-    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
-    std::exit(1);
-}
+using Bench::fail;
 
 // The folder a disk of its own, as a stick's root is: a save into it goes file by file; the
 // floor's copy beside it on a disk of the same kind. As an ordinary user the folder's parent is

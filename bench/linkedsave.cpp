@@ -35,10 +35,7 @@ constexpr int kBouquets = 500;
 // other, and the save of the linked set took 7 times as long as the plain one here (under 2 since).
 constexpr double kBar = 3;
 
-void fail(const char* what, const QString& detail = {}) {
-    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
-    std::exit(1);
-}
+using Bench::fail;
 
 int run(const QStringList& command) {
     QStringList quoted;

@@ -21,6 +21,12 @@
 
 namespace Bench {
 
+// Ends the benchmark: what could not be done, with what it was done to.
+[[noreturn]] inline void fail(const char* what, const QString& detail = {}) {
+    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
+    std::exit(1);
+}
+
 // The prefix of the lines scripts/bench gathers.
 inline constexpr const char* kSummaryTag = "@figure";
 

@@ -106,17 +106,6 @@ const SaveWay kWays[] = {
 
 class CaseBlindSaveTest : public ChannelsTest {
 protected:
-    // A model and host as a new test has them.
-    void freshModel() {
-        Dreambox::reset();
-        ServiceModul::reset();
-        BouquetsModule::reset();
-        BouquetsModule::setHost(&host);
-        setGeneration("enigma2");
-        host.sheets.clear();
-        host.messages.clear();
-    }
-
     // Saves the set in the given way into stick (a folder or the disk's root): the first TV
     // bouquet renamed, the bouquet "Gone" removed and a service renamed. Empty when the save went well, else
     // what was wrong.

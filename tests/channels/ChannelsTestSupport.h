@@ -156,6 +156,17 @@ protected:
 
     static void setGeneration(const char* os) { Dreambox::state().BoxOS = QString::fromLatin1(os); }
 
+    // A model and host as a new test has them, for a second open in the same test.
+    void freshModel() {
+        Dreambox::reset();
+        ServiceModul::reset();
+        BouquetsModule::reset();
+        BouquetsModule::setHost(&host);
+        setGeneration("enigma2");
+        host.sheets.clear();
+        host.messages.clear();
+    }
+
     // Satellites from satellites.xml, the built-in copy being that of a real set.
     static void useRealSatellites() {
         ChannelContext::overrides().useSatXml = true;

@@ -14,17 +14,6 @@ namespace save_cut {
 
 class CutSaveDecisionTest : public SaveCutTest {
 protected:
-    // A model and host as a new test has them.
-    void freshModel() {
-        Dreambox::reset();
-        ServiceModul::reset();
-        BouquetsModule::reset();
-        BouquetsModule::setHost(&host);
-        setGeneration("enigma2");
-        host.sheets.clear();
-        host.messages.clear();
-    }
-
     // Saves into where in a grandchild killed at the nth step `at` after the record was written.
     int saveKilledAfterRecord(const QString& where, FolderSwap::Step at, int nth) {
         return inChild([=] {

@@ -136,20 +136,11 @@ protected:
                     return -1;
                 });
             }
-            if (::geteuid() == 0 &&
-                (::setgroups(0, nullptr) != 0 || ::setresgid(kNobodyUid, kNobodyUid, kNobodyUid) != 0 ||
-                 ::setresuid(kNobodyUid, kNobodyUid, kNobodyUid) != 0))
+            if (::geteuid() == 0 && !becomeUser(kNobodyUid))
                 ::_exit(kNoOtherUser);
-            const QString wrong = body();
-            if (!wrong.isEmpty())
-                std::fprintf(stderr, "%s\n", qPrintable(wrong));
-            std::fflush(nullptr);
-            ::_exit(wrong.isEmpty() ? 0 : 1);
+            endTelling(body);
         }
-        int status = 0;
-        if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+        return exitCodeOf(pid);
     }
 
     // The one sheet shown, when it holds every part; else what was shown.

@@ -1,5 +1,6 @@
 #include "platform/sys/SingleInstance.h"
 
+#include "support/ChildProcess.h"
 #include "support/OtherProgramLock.h"
 #include "support/Wait.h"
 
@@ -71,19 +72,11 @@ protected:
         std::fflush(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-                ::setresuid(kNobody, kNobody, kNobody) != 0)
+            if (!becomeUser(kNobody))
                 ::_exit(kNoNobody);
-            const QString wrong = body();
-            if (!wrong.isEmpty())
-                std::fprintf(stderr, "%s\n", qPrintable(wrong));
-            std::fflush(nullptr);
-            ::_exit(wrong.isEmpty() ? 0 : 1);
+            endTelling(body);
         }
-        int status = 0;
-        if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+        return exitCodeOf(pid);
     }
 
     QTemporaryDir dir;
