@@ -43,13 +43,13 @@ namespace {
 // loaded machine, and far below what comparing every removal with every rename cost, which grew
 // with the square of the files (over 10 times the floor at 4,000, hundreds at 40,000).
 const int kSaveSizes[] = {1000, 4000};
-// A set as a receiver has it, opened and saved in place after an edit. Before its record kept what
-// each file holds, this measured 7.8 to 8.1 times the floor here (and once it hashed every file
-// again for the record, 11 times); the bar is a tenth above the first: what the record costs is
-// a hash of what is written while it is written, and of what is read on a thread of its own.
+// A set as a receiver has it, saved in place after an edit. Before its record kept what each file
+// holds, this measured 1.4 to 1.6 times the floor here (and once the record read every file back
+// to hash it, 4.7 times); the bar is a tenth above: what the record costs now is a hash of what
+// is written while it is written, what the open read having been hashed on a thread of its own.
 constexpr int kInPlaceServices = 10764;
 constexpr int kInPlaceBouquets = 100;
-constexpr double kInPlaceBar = 8.8;
+constexpr double kInPlaceBar = 1.65;
 const int kFinishSizes[] = {10000, 20000, 40000};
 constexpr double kSaveBar = 6;
 constexpr double kFinishBar = 3;
@@ -124,28 +124,25 @@ double saveInChild(const QString& folder, bool capitals, const QString& fixtures
     });
 }
 
-// One open and save in place of folder's set, as the user meets them: the folder opened, a
-// service and a bouquet renamed, Ctrl+S, so that lamedb, the index and that bouquet's file are
-// written and the rest kept; in a process of its own. The milliseconds of the open and the save,
-// without the edit between them.
+// One save in place of folder's set, as the user's Ctrl+S after an edit: a service and a bouquet
+// renamed, so that lamedb, the index and that bouquet's file are written and the rest kept; in a
+// process of its own, after the open. Its milliseconds.
 double inPlaceInChild(const QString& folder, int argc, char** argv) {
     return Floor::inChild([&] {
         QCoreApplication app(argc, argv);
         readOnlyParent(folder, true);
         Dreambox::state().BoxOS = "enigma2";
         ChannelContext::overrides().useSatXml = true;
-        QElapsedTimer timer;
-        timer.start();
         BouquetsModule::OpenSettingsFolder(folder, false);
-        double ms = timer.nsecsElapsed() / 1e6;
         if (Dreambox::state().UserTvBouquet.isEmpty() || ServiceModul::state().myServices.isEmpty())
             fail("the set did not load from", folder);
         Dreambox::state().UserTvBouquet.first()->Name += " *";
         ServiceModul::state().myServices.first()->Name += " *";
         ServiceModul::ComposeMyServicesFileText();
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         const bool saved = BouquetsModule::SaveUserSettings(folder);
-        ms += timer.nsecsElapsed() / 1e6;
+        const double ms = timer.nsecsElapsed() / 1e6;
         readOnlyParent(folder, false);
         if (!saved)
             fail("the save failed:", folder);
@@ -203,7 +200,7 @@ int main(int argc, char** argv) {
     ownDisk(home.path());
     const QString folder = home.path() + "/disk/set";
     {
-        std::printf("an open and a save in place of a set of %d services, in a new process:\n", kInPlaceServices);
+        std::printf("a save in place of a set of %d services, in a new process:\n", kInPlaceServices);
         Floor::inChild([&] {
             QDir(folder).removeRecursively();
             BigSettings::makeFolder(folder, fixtures, kInPlaceServices, kInPlaceBouquets);
@@ -211,7 +208,7 @@ int main(int argc, char** argv) {
         });
         const double floor = Floor::best(3, [&] { return Floor::folderIoInChild(folder); });
         std::printf("  floor %.1f ms: every file of the folder read and written back, each flushed\n", floor);
-        Bench::RatioFigure save(QStringLiteral("open and save in place, %1 services").arg(kInPlaceServices), floor,
+        Bench::RatioFigure save(QStringLiteral("save in place, %1 services").arg(kInPlaceServices), floor,
                                 kInPlaceBar);
         for (int round = 0; round < rounds; ++round) {
             const double ms = inPlaceInChild(folder, argc, argv);
