@@ -444,13 +444,20 @@ TEST_F(FtpEditorTest, PutInBoxAndSaveWriteLFInTheFilesOwnEncoding) {
         ASSERT_TRUE(pane->m_editor);
         wFtpEdit* editor = pane->m_editor;
 
-        // Save As, the name typed in the dialog.
+        // Save As: for the first file the name typed in the dialog, then answered as a dialog would.
         FileDialogs::remember(saves.path());
-        EXPECT_TRUE(MenuCommands::dispatchFrom(editor, "FileSaveAs"));
-        QFileDialog* dialog = editor->findChild<QFileDialog*>();
-        ASSERT_TRUE(dialog);
-        FileDialogKeys::typeName(dialog, r.name);
-        FileDialogKeys::pressReturn(dialog);
+        if (&r == rows) {
+            EXPECT_TRUE(MenuCommands::dispatchFrom(editor, "FileSaveAs"));
+            QFileDialog* dialog = editor->findChild<QFileDialog*>();
+            ASSERT_TRUE(dialog);
+            FileDialogKeys::typeName(dialog, r.name);
+            FileDialogKeys::pressReturn(dialog);
+        } else {
+            const QString file = saves.filePath(r.name);
+            FileDialogs::setRunnerForTest([file](const QString&, const QString&) { return QStringList{file}; });
+            EXPECT_TRUE(MenuCommands::dispatchFrom(editor, "FileSaveAs"));
+            FileDialogs::setRunnerForTest({});
+        }
         EXPECT_EQ(readAll(saves.filePath(r.name)), r.written);
 
         QSignalSpy done(editor, &wFtpEdit::putInBoxDone);
