@@ -597,6 +597,8 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     const QString folder = FolderSwap::restore(given);
     const QString real = FolderSwap::resolve(folder);
     state().CutSaveTold.clear();
+    // What an earlier open noted is not taken for what this one finds.
+    FileContents::forget();
     const FolderSwap::CutSave cut = clearCutSave(real, QFileInfo(given).fileName(), false);
     // A record that could not be read may leave any mix of the old set and the new one.
     if (!cut.unread.isEmpty())

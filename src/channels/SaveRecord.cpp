@@ -1021,7 +1021,8 @@ CutSave finishCutSave(const QString& folder) {
         keep(name, record);
         out.pending << PathBytes::decode(name);
     }
-    if (keepAll)
+    // While a record stays, so does everything beside it: what was not read proves nothing gone.
+    if (keepAll || !out.pending.isEmpty())
         return out;
     // Temporaries made elsewhere that no whole record names: a crash came before the record.
     removeNotedTemps(folder, here.fd, items, recorded);

@@ -297,6 +297,69 @@ TEST_F(CutSaveDecisionTest, ATemporaryThatCannotBeReadIsReplacedByTheNextSave) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// A save cut short after two of its renames, then one read error at the next open on any one
+// file the finish looks at (each temporary, each file it replaces or removes): that open
+// renames and removes nothing, and the next one, reading well, finishes the save whole.
+TEST_F(CutSaveDecisionTest, OneReadErrorOnAnyFileTheFinishReadsLeavesTheSaveForTheNextOpen) {
+    SKIP_WITHOUT_READ_FAULTS();
+    QDir(shared).removeRecursively();
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty())
+            return 1;
+        const CutState old = state();
+        openAndEdit();
+        if (saveKilledAfterRecord(folder, FolderSwap::Step::FileInPlace, 3) != -1)
+            return 2;
+        const CutState cut = state();
+        // What the finish reads in the folder: the temporaries, the files they go over, the files
+        // to remove.
+        QStringList files;
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        for (const QByteArray& name : cut.folder.keys()) {
+            const qsizetype tail = name.lastIndexOf(".saving-");
+            if (name.startsWith(".veltrano-") || tail < 0)
+                continue;
+            files << PathBytes::decode(raw + name);
+            const QByteArray target = name.mid(1, tail - 1);
+            if (cut.folder.contains(target) && target != kLinkedBouquet)
+                files << PathBytes::decode(raw + target);
+        }
+        for (const QByteArray& name : old.folder.keys()) {
+            if (!fresh.folder.contains(name))
+                files << PathBytes::decode(raw + name);
+        }
+        if (files.size() < 10)
+            return 3;
+        files.removeDuplicates();
+        for (const QString& file : std::as_const(files)) {
+            const int faulted = ReadFault::run(file, true, [&]() -> int {
+                freshModel();
+                OpenSettingsFolder(folder, false);
+                return state() == cut ? 0 : 4;
+            });
+            if (faulted == ReadFault::kNoTracer)
+                return kCannotHere;
+            if (faulted != 0) {
+                std::fprintf(stderr, "one read error on %s: the open changed the folder (%d)\n", qPrintable(file),
+                             faulted);
+                return 4;
+            }
+        }
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (state() != fresh || !host.sheets.join(" | ").contains("was finished now")) {
+            std::fprintf(stderr, "read well: new %d, old %d, said %s\n", state() == fresh, state() == old,
+                         qPrintable(host.sheets.join(" | ")));
+            return 5;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
 // Records and notes made by hand, as any stick may bring them, that would reach outside the
 // folder through a link whose ".." the system follows after the link, or that are no regular
 // files (a FIFO would hold every open, a link to a device would be read without end): the open

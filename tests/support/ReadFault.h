@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/sys/PathBytes.h"
 #include "support/MachineSkips.h"
 
 namespace ReadFault {
@@ -59,7 +60,7 @@ inline int run(const QString& path, bool firstOnly, const std::function<int()>& 
     }
     ::close(go[0]);
     const QByteArray pid = QByteArray::number(child);
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = PathBytes::encode(path);
     const QByteArray inject =
         QByteArray("inject=read,pread64,readv:error=EIO") + (firstOnly ? ":when=1" : "");
     const pid_t tracer = ::fork();

@@ -163,6 +163,11 @@ void rightsChanged(const QString& path) {
         it->ctime = st.st_ctim;
 }
 
+void forget() {
+    const QMutexLocker locked(&lock());
+    noted().clear();
+}
+
 std::optional<QByteArray> known(const struct stat& st) {
     std::shared_future<QByteArray> hash;
     {
