@@ -27,6 +27,7 @@
 #include "support/BigSettings.h"
 #include "support/Figures.h"
 #include "support/Floor.h"
+#include "support/SaveSteps.h"
 
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
@@ -95,9 +96,7 @@ double saveInChild(const QString& folder, bool capitals, const QString& fixtures
         if (capitals)
             renameToCapitals(folder);
         readOnlyParent(folder, true);
-        Dreambox::state().BoxOS = "enigma2";
-        ChannelContext::overrides().useSatXml = true;
-        BouquetsModule::OpenSettingsFolder(folder, false);
+        SaveSteps::openAsReceiverSet(folder);
         if (Dreambox::state().UserTvBouquet.size() != bouquets)
             fail("not every bouquet loaded from", folder);
         // Each bouquet renamed and given a file of a new name: every file is new, every old one
@@ -109,10 +108,8 @@ double saveInChild(const QString& folder, bool capitals, const QString& fixtures
                              .arg(capitals ? "b" : "n")
                              .arg(n++);
         }
-        QElapsedTimer timer;
-        timer.start();
-        const bool saved = BouquetsModule::SaveUserSettings(folder);
-        const double ms = timer.nsecsElapsed() / 1e6;
+        bool saved = false;
+        const double ms = SaveSteps::timedSave(folder, &saved);
         readOnlyParent(folder, false);
         if (!saved)
             fail("the save failed:", folder);
@@ -131,18 +128,14 @@ double inPlaceInChild(const QString& folder, int argc, char** argv) {
     return Floor::inChild([&] {
         QCoreApplication app(argc, argv);
         readOnlyParent(folder, true);
-        Dreambox::state().BoxOS = "enigma2";
-        ChannelContext::overrides().useSatXml = true;
-        BouquetsModule::OpenSettingsFolder(folder, false);
+        SaveSteps::openAsReceiverSet(folder);
         if (Dreambox::state().UserTvBouquet.isEmpty() || ServiceModul::state().myServices.isEmpty())
             fail("the set did not load from", folder);
         Dreambox::state().UserTvBouquet.first()->Name += " *";
         ServiceModul::state().myServices.first()->Name += " *";
         ServiceModul::ComposeMyServicesFileText();
-        QElapsedTimer timer;
-        timer.start();
-        const bool saved = BouquetsModule::SaveUserSettings(folder);
-        const double ms = timer.nsecsElapsed() / 1e6;
+        bool saved = false;
+        const double ms = SaveSteps::timedSave(folder, &saved);
         readOnlyParent(folder, false);
         if (!saved)
             fail("the save failed:", folder);

@@ -8,7 +8,6 @@
 //   bench_linkedsave [fixtures folder] [rounds]
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,9 +21,9 @@
 #include "support/BigSettings.h"
 #include "support/Figures.h"
 #include "support/Floor.h"
+#include "support/SaveSteps.h"
 
 #include "channels/BouquetsModule.h"
-#include "channels/ChannelContext.h"
 #include "receiver/Dreambox.h"
 
 namespace {
@@ -77,17 +76,13 @@ void makeSet(const QString& folder, const QString& shared, const QString& fixtur
 double saveInChild(const QString& folder, int argc, char** argv) {
     return Floor::inChild([&] {
         QCoreApplication app(argc, argv);
-        Dreambox::state().BoxOS = "enigma2";
-        ChannelContext::overrides().useSatXml = true;
-        BouquetsModule::OpenSettingsFolder(folder, false);
+        SaveSteps::openAsReceiverSet(folder);
         if (Dreambox::state().UserTvBouquet.size() != kBouquets)
             fail("not every bouquet loaded from", folder);
         for (const auto& b : Dreambox::state().UserTvBouquet)
             b->Name += " *";
-        QElapsedTimer timer;
-        timer.start();
-        const bool saved = BouquetsModule::SaveUserSettings(folder);
-        const double ms = timer.nsecsElapsed() / 1e6;
+        bool saved = false;
+        const double ms = SaveSteps::timedSave(folder, &saved);
         if (!saved)
             fail("the save failed:", folder);
         return ms;
