@@ -734,20 +734,31 @@ Read readRecordAt(Dir& folder, const QByteArray& name, qsizetype items) {
     return out;
 }
 
-void dropReplaced(Dirs& dirs, const Record& what) {
-    Dir& folder = dirs.folder();
-    for (const QByteArray& name : what.replaces) {
-        const Read earlier = readRecordAt(folder, name, 0);
+// Calls temp(dir, name) for each temporary of the whole records names of the folder name, each in
+// the folder it lies in (through its link for a file elsewhere), and then record(name).
+template <class Temp, class Done>
+void eachTempOf(Dirs& dirs, const QList<QByteArray>& names, Temp temp, Done record) {
+    for (const QByteArray& name : names) {
+        const Read earlier = readRecordAt(dirs.folder(), name, 0);
         if (earlier.state != Read::Whole)
             continue;
         for (const Rename& r : earlier.record.renames) {
-            Dir* dir = r.link.isEmpty() ? &folder : dirs.throughLink(r.link, r.file);
-            struct stat st;
-            if (dir && ::fstatat(dir->fd, r.temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-                ::unlinkat(dir->fd, r.temp.constData(), 0);
+            if (Dir* dir = r.link.isEmpty() ? &dirs.folder() : dirs.throughLink(r.link, r.file))
+                temp(*dir, r.temp);
         }
-        ::unlinkat(folder.fd, name.constData(), 0);
+        record(name);
     }
+}
+
+void dropReplaced(Dirs& dirs, const Record& what) {
+    eachTempOf(
+        dirs, what.replaces,
+        [](Dir& dir, const QByteArray& temp) {
+            struct stat st;
+            if (::fstatat(dir.fd, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+                ::unlinkat(dir.fd, temp.constData(), 0);
+        },
+        [&dirs](const QByteArray& record) { ::unlinkat(dirs.folder().fd, record.constData(), 0); });
 }
 
 // The names of the records in a folder's items: regular files named so.
@@ -1044,17 +1055,16 @@ QStringList tempsElsewhere(const QString& folder, const QStringList& records) {
     if (!opened)
         return out;
     Dirs dirs(std::move(opened));
-    for (const QString& name : records) {
-        const Read read = readRecordAt(dirs.folder(), PathBytes::encode(name), 0);
-        if (read.state != Read::Whole)
-            continue;
-        for (const Rename& r : read.record.renames) {
-            if (r.link.isEmpty())
-                continue;
-            if (Dir* dir = dirs.throughLink(r.link, r.file))
-                out << dir->pathOf(r.temp);
-        }
-    }
+    QList<QByteArray> names;
+    for (const QString& name : records)
+        names << PathBytes::encode(name);
+    eachTempOf(
+        dirs, names,
+        [&](Dir& dir, const QByteArray& temp) {
+            if (&dir != &dirs.folder())
+                out << dir.pathOf(temp);
+        },
+        [](const QByteArray&) {});
     return out;
 }
 
