@@ -46,8 +46,8 @@ namespace {
 const int kSaveSizes[] = {1000, 4000};
 // A set as a receiver has it, saved in place after an edit. Before its record kept what each file
 // holds, this measured 1.4 to 1.6 times the floor here (and once the record read every file back
-// to hash it, 4.7 times); the bar is a tenth above: what the record costs now is a hash of what
-// is written while it is written, what the open read having been hashed on a thread of its own.
+// to hash it, 4.7 times); the bar is a tenth above. What is written is hashed on a thread of its
+// own while the save goes on, as what the open read was.
 constexpr int kInPlaceServices = 10764;
 constexpr int kInPlaceBouquets = 100;
 constexpr double kInPlaceBar = 1.65;

@@ -5,11 +5,11 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
-#include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "channels/FolderRead.h"
 #include "channels/RecordBlocks.h"
 #include "channels/ServiceModul.h"
+#include "core/ChannelFiles.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
@@ -202,6 +202,24 @@ QString impliedBouquetName(const QString& service, const QString& fileName) {
     return spelled.compare(fileName, Qt::CaseInsensitive) == 0 ? spelled : fileName;
 }
 
+// Turns the text of a bouquet's reference, in place (each of a save's bouquets is named several
+// times), into the file name it gives: quotes and the query words out, from "userbouquet." or
+// "autobouquet." up to its last ":". False where it names neither.
+bool fileNameIn(QString& s) {
+    s.remove(QLatin1Char('"'));
+    detail::removeFirstIn(s, QLatin1StringView("FROM BOUQUET "));
+    detail::removeFirstIn(s, QLatin1StringView(" ORDER BY bouquet"));
+    qsizetype at = s.indexOf(QLatin1String("userbouquet."), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        at = s.indexOf(QLatin1String("autobouquet."), 0, Qt::CaseInsensitive);
+    if (at > 0)
+        s.remove(0, at);
+    const qsizetype colon = s.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        s.truncate(colon);
+    return at >= 0;
+}
+
 } // namespace
 
 namespace detail {
@@ -302,19 +320,7 @@ qsizetype firstEntryLine(const QStringList& lines) {
 
 QString indexLineFileName(const QString& line) {
     QString s = line;
-    s.remove(QLatin1Char('"'));
-    s = removeFirst(s, QStringLiteral("FROM BOUQUET "));
-    s = removeFirst(s, QStringLiteral(" ORDER BY bouquet"));
-    qsizetype at = s.indexOf(QLatin1String("userbouquet."), 0, Qt::CaseInsensitive);
-    if (at < 0)
-        at = s.indexOf(QLatin1String("autobouquet."), 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return {};
-    QString name = s.mid(at);
-    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0)
-        name = name.left(colon);
-    return name;
+    return fileNameIn(s) ? s : QString();
 }
 
 void applyAlternativesRenames(Bouquet& bouquet) {
@@ -333,7 +339,8 @@ void applyAlternativesRenames(Bouquet& bouquet) {
 }
 
 bool createTvRadioEpl(const QString& folder, bool* tvWritten) {
-    *tvWritten = writeSetFile(folder, QStringLiteral("userbouquets.tv.epl"), listText(true, true), kListLayout);
+    *tvWritten =
+        writeSetFile(folder, QStringLiteral("userbouquets.tv.epl"), listText(true, true), kListLayout);
     if (!*tvWritten)
         showWriteFailure(QStringLiteral("Error writing userbouquets.tv.epl"));
     if (!writeSetFile(folder, QStringLiteral("userbouquets.radio.epl"), listText(false, true), kListLayout)) {
@@ -350,17 +357,8 @@ QString UserBouquetFileName(const QString& service) {
     if (Dreambox::isEnigma1()) {
         name = detail::eplLineFileName(service);
     } else if (Dreambox::isEnigma2()) {
-        QString s = withoutServicePrefix(service);
-        s.remove(QLatin1Char('"'));
-        s = removeFirst(s, QStringLiteral("FROM BOUQUET "));
-        s = removeFirst(s, QStringLiteral(" ORDER BY bouquet"));
-        qsizetype at = s.indexOf(QLatin1String("userbouquet."), 0, Qt::CaseInsensitive);
-        if (at < 0)
-            at = s.indexOf(QLatin1String("autobouquet."), 0, Qt::CaseInsensitive);
-        name = at < 0 ? s : s.mid(at);
-        const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
-        if (colon >= 0)
-            name = name.left(colon);
+        name = withoutServicePrefix(service);
+        fileNameIn(name);
     }
     return ChannelFiles::isBouquetFileName(name) ? name : QString();
 }
@@ -371,6 +369,8 @@ QList<BouquetFile> userBouquetFiles(QString* refused) {
     const auto& box = Dreambox::state();
     QList<BouquetFile> files;
     QHash<QString, qsizetype> byName;
+    files.reserve(box.UserTvBouquet.size() + box.UserRadioBouquet.size());
+    byName.reserve(files.capacity());
     for (const bool tv : {true, false}) {
         for (const auto& bouquet : tv ? box.UserTvBouquet : box.UserRadioBouquet) {
             const QString spelled = UserBouquetFileName(bouquet->Service);
@@ -399,12 +399,14 @@ QList<BouquetFile> userBouquetFiles(QString* refused) {
     // that each keeps its name. One name line would give both the same name.
     for (auto& file : files) {
         bool differ = false;
-        bool implied = true;
-        for (const auto& c : file.copies) {
+        for (const auto& c : file.copies)
             differ = differ || c.bouquet->Name != file.copies.first().bouquet->Name;
-            implied = implied && c.bouquet->Name == impliedBouquetName(c.bouquet->Service, file.name);
+        bool implied = differ;
+        for (qsizetype i = 0; implied && i < file.copies.size(); ++i) {
+            const Bouquet& b = *file.copies.at(i).bouquet;
+            implied = b.Name == impliedBouquetName(b.Service, file.name);
         }
-        file.nameLine = !(differ && implied);
+        file.nameLine = !implied;
     }
     return files;
 }

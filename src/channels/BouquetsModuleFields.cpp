@@ -3,8 +3,8 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
-#include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
+#include "core/ChannelFiles.h"
 #include "core/GlobalsStrings.h"
 #include "receiver/Dreambox.h"
 
@@ -53,6 +53,12 @@ QString removeFirst(const QString& text, const QString& part) {
     if (at < 0 || part.isEmpty())
         return text;
     return ChannelFiles::joined(QStringView(text).left(at), QStringView(text).mid(at + part.size()));
+}
+
+void removeFirstIn(QString& text, QLatin1StringView part) {
+    const qsizetype at = part.isEmpty() ? -1 : text.indexOf(part, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        text.remove(at, part.size());
 }
 
 } // namespace detail

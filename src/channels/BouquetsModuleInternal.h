@@ -179,5 +179,7 @@ QString fieldCI(const QString& text, const QString& separator, qsizetype n);
 qsizetype fieldCountCI(const QString& text, const QString& separator);
 // text without the first occurrence of part (letter case ignored).
 QString removeFirst(const QString& text, const QString& part);
+// The same in text itself, which keeps its buffer.
+void removeFirstIn(QString& text, QLatin1StringView part);
 
 } // namespace BouquetsModule::detail

@@ -971,6 +971,8 @@ bool SaveUserSettings(const QString& folder) {
         cannotSave(name, why);
         return false;
     }
+    // What is written is hashed for the save's record on a thread of its own meanwhile.
+    const FileContents::Hashing hashing;
     detail::SaveContext save;
     save.replacing = QFileInfo(path).isDir() ? QFileInfo(path).canonicalFilePath() : QString();
     detail::setCurrentSave(&save);

@@ -144,7 +144,7 @@ bool writeReplacing(const QString& path, const std::function<QByteArray()>& next
 
 bool writePieces(const QString& path, const std::function<QByteArray()>& given) {
     // Hashed as it is written: a save's record of what the file holds need not read it back.
-    FileContents::Sha256 hash;
+    FileContents::HashOfPieces hash;
     const std::function<QByteArray()> next = [&] {
         QByteArray piece = given();
         hash.add(piece);
@@ -164,7 +164,7 @@ bool writePieces(const QString& path, const std::function<QByteArray()>& given) 
     }
     struct stat st;
     if (written && ::stat(PathBytes::encode(path).constData(), &st) == 0)
-        FileContents::note(st, hash.result());
+        hash.noteFor(st);
     return written;
 }
 

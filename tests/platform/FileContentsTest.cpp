@@ -3,7 +3,11 @@
 // file moved to its name, is read anew.
 #include <QCryptographicHash>
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,6 +69,57 @@ TEST(FileContents, AFileIsKnownOnlyWhileItIsTheOneNoted) {
     writeWhole(other, "old text\n");
     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
     EXPECT_FALSE(FileContents::known(statOf(file)).has_value());
+}
+
+// A save asks what a file it wrote holds while the thread that hashes it still lives, before a
+// wake was due: the answer waits for that file's pieces alone, in the order given.
+TEST(FileContents, AFileWrittenInPiecesIsKnownWhileItsHashingLives) {
+    QTemporaryDir dir;
+    {
+        const FileContents::Hashing hashing;
+        QList<QPair<QString, QByteArray>> files;
+        for (int i = 0; i < 3; ++i) {
+            const QString file = dir.filePath(QStringLiteral("userbouquet.%1.tv").arg(i));
+            FileContents::HashOfPieces hash;
+            QByteArray bytes;
+            for (int piece = 0; piece < 5; ++piece) {
+                const QByteArray text =
+                    QByteArray("#SERVICE 1:0:1:") + QByteArray::number(i * 10 + piece) + "\n";
+                hash.add(text);
+                bytes += text;
+            }
+            writeWhole(file, bytes);
+            hash.noteFor(statOf(file));
+            files.append({file, bytes});
+        }
+        for (const auto& [file, bytes] : files)
+            EXPECT_EQ(FileContents::known(statOf(file)), sha256(bytes)) << file.toStdString();
+    }
+
+    // Given partly after its Hashing ended: the rest at once, after what was given before.
+    const QString late = dir.filePath("late");
+    {
+        std::optional<FileContents::Hashing> hashing;
+        hashing.emplace();
+        FileContents::HashOfPieces hash;
+        hash.add("before ");
+        hashing.reset();
+        hash.add("after");
+        writeWhole(late, "before after");
+        hash.noteFor(statOf(late));
+    }
+    EXPECT_EQ(FileContents::known(statOf(late)), sha256("before after"));
+
+    // Without a Hashing, at once.
+    const QString alone = dir.filePath("alone");
+    {
+        FileContents::HashOfPieces hash;
+        hash.add("one ");
+        hash.add("two");
+        writeWhole(alone, "one two");
+        hash.noteFor(statOf(alone));
+    }
+    EXPECT_EQ(FileContents::known(statOf(alone)), sha256("one two"));
 }
 
 } // namespace file_contents

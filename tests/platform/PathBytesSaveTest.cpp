@@ -96,4 +96,29 @@ TEST_F(PathBytesSave, FoldersAreMadeByTheirBytes) {
     EXPECT_FALSE(why.isEmpty());
 }
 
+// A byte kept in a long text is found wherever it lies, also at the edges of the blocks the scan
+// passes over at once; the second half of a character beyond the first plane is no kept byte.
+TEST(PathBytesKept, AKeptByteIsFoundAnywhereInALongTextAndAPairIsNone) {
+    const QString plain = QString(200, QLatin1Char('a'));
+    EXPECT_FALSE(PathBytes::holdsKeptBytes(plain));
+    EXPECT_EQ(PathBytes::encode(plain), plain.toUtf8());
+    for (const qsizetype at : {0, 1, 62, 63, 64, 65, 127, 128, 190, 199}) {
+        QString text = plain;
+        text[at] = QChar(char16_t(0xDCE9));
+        EXPECT_TRUE(PathBytes::holdsKeptBytes(text)) << at;
+        QByteArray bytes = plain.toUtf8();
+        bytes[at] = char(0xE9);
+        EXPECT_EQ(PathBytes::encode(text), bytes) << at;
+        EXPECT_EQ(PathBytes::decode(bytes), text) << at;
+        if (at > 0) {
+            // U+1043F, split as a surrogate pair across the same place.
+            text[at - 1] = QChar(char16_t(0xD801));
+            text[at] = QChar(char16_t(0xDC3F));
+            EXPECT_FALSE(PathBytes::holdsKeptBytes(text)) << at;
+            text[at] = QChar(char16_t(0xDC80));
+            EXPECT_FALSE(PathBytes::holdsKeptBytes(text)) << at;
+        }
+    }
+}
+
 } // namespace

@@ -3,9 +3,12 @@
 #include <QHash>
 #include <QMutex>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -22,6 +25,8 @@ struct Noted {
     struct timespec mtime {};
     struct timespec ctime {};
     std::shared_future<QByteArray> hash;
+    // The thread that hashes it, woken where its hash is asked for before it is done.
+    std::weak_ptr<Hashing::Worker> by;
 };
 
 std::shared_future<QByteArray> ready(const QByteArray& hash) {
@@ -77,54 +82,99 @@ QByteArray Sha256::result() {
     return QByteArray(reinterpret_cast<const char*>(out), int(n));
 }
 
-void noteFuture(const struct stat& st, const std::shared_future<QByteArray>& hash) {
+void noteFuture(const struct stat& st, const std::shared_future<QByteArray>& hash,
+                const std::weak_ptr<Hashing::Worker>& by = {}) {
     if (!S_ISREG(st.st_mode))
         return;
     const QMutexLocker locked(&lock());
     if (noted().size() >= kMost)
         noted().clear();
-    noted().insert({quint64(st.st_dev), quint64(st.st_ino)}, {qint64(st.st_size), st.st_mtim, st.st_ctim, hash});
+    noted().insert({quint64(st.st_dev), quint64(st.st_ino)},
+                   {qint64(st.st_size), st.st_mtim, st.st_ctim, hash, by});
 }
 
 void note(const struct stat& st, const QByteArray& hash) {
     noteFuture(st, ready(hash));
 }
 
+// Jobs are taken in the order given. The thread is woken once a few pieces wait, where a hash is
+// asked for, and at the end: not at every piece, whose wake would cost the writer more than
+// hashing it.
 struct Hashing::Worker {
+    static constexpr qint64 kWakeAt = 64 * 1024;
+
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::pair<QByteArray, std::promise<QByteArray>>> jobs;
+    std::deque<std::function<void()>> jobs;
+    qint64 waiting = 0;
+    bool go = false;
     bool ending = false;
+    bool joined = false;
     std::thread thread;
 
-    void run() {
-        for (;;) {
-            std::unique_lock<std::mutex> locked(mutex);
-            wake.wait(locked, [this] { return ending || !jobs.empty(); });
-            if (jobs.empty())
+    void post(std::function<void()> job, qint64 bytes) {
+        bool wakeNow = false;
+        {
+            const std::lock_guard<std::mutex> locked(mutex);
+            // A piece given after the thread ended (every earlier one was hashed before it did).
+            if (joined) {
+                job();
                 return;
-            auto job = std::move(jobs.front());
-            jobs.pop_front();
-            locked.unlock();
-            job.second.set_value(hashOf(job.first));
+            }
+            jobs.push_back(std::move(job));
+            waiting += bytes;
+            if (waiting >= kWakeAt) {
+                waiting = 0;
+                go = wakeNow = true;
+            }
+        }
+        if (wakeNow)
+            wake.notify_one();
+    }
+
+    void kick() {
+        {
+            const std::lock_guard<std::mutex> locked(mutex);
+            go = true;
+        }
+        wake.notify_one();
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> locked(mutex);
+        for (;;) {
+            wake.wait(locked, [this] { return go || ending; });
+            go = false;
+            while (!jobs.empty()) {
+                std::deque<std::function<void()>> batch = std::exchange(jobs, {});
+                waiting = 0;
+                locked.unlock();
+                for (const auto& job : batch)
+                    job();
+                locked.lock();
+            }
+            if (ending)
+                return;
         }
     }
 };
 
 namespace {
-Hashing::Worker*& currentWorker() {
-    static Hashing::Worker* worker = nullptr;
+// Of the thread that made it: an open or a save hashes what it reads and writes, not what
+// another thread does meanwhile.
+std::shared_ptr<Hashing::Worker>& currentWorker() {
+    thread_local std::shared_ptr<Hashing::Worker> worker;
     return worker;
 }
 } // namespace
 
-Hashing::Hashing() : m_worker(new Worker) {
-    m_worker->thread = std::thread([w = m_worker] { w->run(); });
+Hashing::Hashing() : m_worker(std::make_shared<Worker>()) {
+    m_worker->thread = std::thread([w = m_worker.get()] { w->run(); });
     m_previous = std::exchange(currentWorker(), m_worker);
 }
 
 Hashing::~Hashing() {
-    currentWorker() = m_previous;
+    currentWorker() = std::move(m_previous);
     {
         const std::lock_guard<std::mutex> locked(m_worker->mutex);
         m_worker->ending = true;
@@ -132,25 +182,48 @@ Hashing::~Hashing() {
     m_worker->wake.notify_one();
     // Every hash asked for is done before the thread ends.
     m_worker->thread.join();
-    delete m_worker;
+    const std::lock_guard<std::mutex> locked(m_worker->mutex);
+    m_worker->joined = true;
 }
 
 void noteOpen(int fd, const QByteArray& bytes) {
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || qint64(st.st_size) != bytes.size())
         return;
-    Hashing::Worker* worker = currentWorker();
+    const std::shared_ptr<Hashing::Worker> worker = currentWorker();
     if (!worker) {
         note(st, hashOf(bytes));
         return;
     }
+    auto promise = std::make_shared<std::promise<QByteArray>>();
+    noteFuture(st, promise->get_future().share(), worker);
+    worker->post([bytes, promise] { promise->set_value(hashOf(bytes)); }, bytes.size());
+}
+
+struct HashOfPieces::State {
+    Sha256 hash;
     std::promise<QByteArray> promise;
-    noteFuture(st, promise.get_future().share());
-    {
-        const std::lock_guard<std::mutex> locked(worker->mutex);
-        worker->jobs.emplace_back(bytes, std::move(promise));
+};
+
+HashOfPieces::HashOfPieces() : m_state(std::make_shared<State>()), m_worker(currentWorker()) {}
+
+HashOfPieces::~HashOfPieces() = default;
+
+void HashOfPieces::add(const QByteArray& piece) {
+    if (!m_worker) {
+        m_state->hash.add(piece);
+        return;
     }
-    worker->wake.notify_one();
+    m_worker->post([state = m_state, piece] { state->hash.add(piece); }, piece.size());
+}
+
+void HashOfPieces::noteFor(const struct stat& st) {
+    if (!m_worker) {
+        note(st, m_state->hash.result());
+        return;
+    }
+    noteFuture(st, m_state->promise.get_future().share(), m_worker);
+    m_worker->post([state = m_state] { state->promise.set_value(state->hash.result()); }, 0);
 }
 
 void rightsChanged(const QString& path) {
@@ -170,6 +243,7 @@ void forget() {
 
 std::optional<QByteArray> known(const struct stat& st) {
     std::shared_future<QByteArray> hash;
+    std::weak_ptr<Hashing::Worker> by;
     {
         const QMutexLocker locked(&lock());
         const auto it = noted().constFind({quint64(st.st_dev), quint64(st.st_ino)});
@@ -177,6 +251,11 @@ std::optional<QByteArray> known(const struct stat& st) {
             !same(it->ctime, st.st_ctim))
             return std::nullopt;
         hash = it->hash;
+        by = it->by;
+    }
+    if (hash.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (const std::shared_ptr<Hashing::Worker> worker = by.lock())
+            worker->kick();
     }
     return hash.get();
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include <sys/stat.h>
@@ -33,8 +34,8 @@ void note(const struct stat& st, const QByteArray& hash);
 // lives now, so that the reader goes on meanwhile; else at once.
 void noteOpen(int fd, const QByteArray& bytes);
 
-// While one lives, what noteOpen() is given is hashed on a thread of its own; it ends once every
-// hash asked for is done.
+// While one lives, what noteOpen() and HashOfPieces are given is hashed on a thread of its own,
+// so that the reader or writer goes on meanwhile; it ends once every hash asked for is done.
 class Hashing {
 public:
     Hashing();
@@ -45,8 +46,26 @@ public:
     struct Worker;
 
 private:
-    Worker* m_worker;
-    Worker* m_previous = nullptr;
+    std::shared_ptr<Worker> m_worker;
+    std::shared_ptr<Worker> m_previous;
+};
+
+// The bytes of a file being written, given in pieces (each kept, not copied, until it is hashed):
+// on the thread of a Hashing that lives now, else at once.
+class HashOfPieces {
+public:
+    HashOfPieces();
+    ~HashOfPieces();
+    HashOfPieces(const HashOfPieces&) = delete;
+    HashOfPieces& operator=(const HashOfPieces&) = delete;
+    void add(const QByteArray& piece);
+    // Notes that the file st describes holds the pieces given; once, after the last.
+    void noteFor(const struct stat& st);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    std::shared_ptr<Hashing::Worker> m_worker;
 };
 // After a change of the rights of path alone (which moves its change time): what it was noted to
 // hold it still holds, where its size and modification time are those noted.

@@ -120,8 +120,27 @@ QString decode(const QByteArray& bytes) {
 }
 
 bool holdsKeptBytes(const QString& text) {
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Every file a save writes passes here. A block is passed over where none of its code units
+    // lies in U+DC80..U+DCFF: the least distance above U+DC80 (wrapping round) is a reduction the
+    // compiler turns into vector instructions.
+    const auto* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    constexpr qsizetype kBlock = 64;
+    qsizetype start = 0;
+    for (; start + kBlock <= n; start += kBlock) {
+        char16_t least = 0xFFFF;
+        for (qsizetype i = 0; i < kBlock; ++i) {
+            const auto above = char16_t(s[start + i] - 0xDC80);
+            least = above < least ? above : least;
+        }
+        if (least < 0x80) {
+            for (qsizetype i = start; i < start + kBlock; ++i) {
+                if (keptAt(s, i))
+                    return true;
+            }
+        }
+    }
+    for (qsizetype i = start; i < n; ++i) {
         if (keptAt(s, i))
             return true;
     }
