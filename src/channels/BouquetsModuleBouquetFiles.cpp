@@ -209,9 +209,9 @@ bool fileNameIn(QString& s) {
     s.remove(QLatin1Char('"'));
     detail::removeFirstIn(s, QLatin1StringView("FROM BOUQUET "));
     detail::removeFirstIn(s, QLatin1StringView(" ORDER BY bouquet"));
-    qsizetype at = s.indexOf(QLatin1String("userbouquet."), 0, Qt::CaseInsensitive);
+    qsizetype at = ChannelFiles::indexOfWord(s, QLatin1StringView("userbouquet."));
     if (at < 0)
-        at = s.indexOf(QLatin1String("autobouquet."), 0, Qt::CaseInsensitive);
+        at = ChannelFiles::indexOfWord(s, QLatin1StringView("autobouquet."));
     if (at > 0)
         s.remove(0, at);
     const qsizetype colon = s.lastIndexOf(QLatin1Char(':'));
@@ -365,7 +365,31 @@ QString UserBouquetFileName(const QString& service) {
 
 namespace detail {
 
+namespace {
+OneBouquetFileList*& oneBouquetFileList() {
+    thread_local OneBouquetFileList* one = nullptr;
+    return one;
+}
+} // namespace
+
+OneBouquetFileList::OneBouquetFileList() : previous_(oneBouquetFileList()) {
+    oneBouquetFileList() = this;
+}
+
+OneBouquetFileList::~OneBouquetFileList() {
+    oneBouquetFileList() = previous_;
+}
+
 QList<BouquetFile> userBouquetFiles(QString* refused) {
+    OneBouquetFileList* one = oneBouquetFileList();
+    if (one && one->files) {
+        if (refused && refused->isEmpty() && one->refused) {
+            refuseFileName(one->refused->Service, one->refused->Name);
+            *refused = one->refused->Service;
+        }
+        return *one->files;
+    }
+    const Bouquet* firstRefused = nullptr;
     const auto& box = Dreambox::state();
     QList<BouquetFile> files;
     QHash<QString, qsizetype> byName;
@@ -375,6 +399,8 @@ QList<BouquetFile> userBouquetFiles(QString* refused) {
         for (const auto& bouquet : tv ? box.UserTvBouquet : box.UserRadioBouquet) {
             const QString spelled = UserBouquetFileName(bouquet->Service);
             if (spelled.isEmpty()) {
+                if (!firstRefused)
+                    firstRefused = bouquet.get();
                 if (refused && refused->isEmpty()) {
                     refuseFileName(bouquet->Service, bouquet->Name);
                     *refused = bouquet->Service;
@@ -407,6 +433,10 @@ QList<BouquetFile> userBouquetFiles(QString* refused) {
             implied = b.Name == impliedBouquetName(b.Service, file.name);
         }
         file.nameLine = !implied;
+    }
+    if (one) {
+        one->files = files;
+        one->refused = firstRefused;
     }
     return files;
 }

@@ -56,7 +56,7 @@ QString removeFirst(const QString& text, const QString& part) {
 }
 
 void removeFirstIn(QString& text, QLatin1StringView part) {
-    const qsizetype at = part.isEmpty() ? -1 : text.indexOf(part, 0, Qt::CaseInsensitive);
+    const qsizetype at = part.isEmpty() ? -1 : ChannelFiles::indexOfWord(text, part);
     if (at >= 0)
         text.remove(at, part.size());
 }

@@ -155,6 +155,22 @@ struct BouquetFile {
     QString text(const Copy& copy) const { return bouquetFileText(*copy.bouquet, tvText, nameLine); }
 };
 QList<BouquetFile> userBouquetFiles(QString* refused = nullptr);
+// While one lives (a save, whose lists do not change meanwhile), userBouquetFiles() finds the
+// files once: the save asks for them before it writes and again as it writes.
+class OneBouquetFileList {
+public:
+    OneBouquetFileList();
+    ~OneBouquetFileList();
+    OneBouquetFileList(const OneBouquetFileList&) = delete;
+    OneBouquetFileList& operator=(const OneBouquetFileList&) = delete;
+
+    std::optional<QList<BouquetFile>> files;
+    // The first bouquet whose file name is refused, if any.
+    const Bouquet* refused = nullptr;
+
+private:
+    OneBouquetFileList* previous_;
+};
 QString listText(bool tv, bool enigma1);
 
 // The names (as in the folder) of the folder's items that make up a settings set of the

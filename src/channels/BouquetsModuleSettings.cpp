@@ -823,6 +823,7 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                             QFileDevice::ExeOther);
     }
+    FileContents::hashWhatWaits();
     if (!FolderSwap::syncToDisk(toSync, &why))
         return abandon(name, why);
     // Files shared through links of the folder take their new text now, just before the folder.
@@ -897,6 +898,7 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
     // Files that could not be read stay, or come from where they are.
     for (const QString& item : unreadIn(path) + carryUnreadFromElsewhere(path, path, ignored))
         written.insert(item);
+    FileContents::hashWhatWaits();
     if (!FolderSwap::flushTempNotes(path, &why) || !FolderSwap::syncToDisk(temps(), &why))
         return unchanged(why);
     QStringList remove;
@@ -951,6 +953,7 @@ bool SaveUserSettings(const QString& folder) {
             true);
         return false;
     }
+    const detail::OneBouquetFileList bouquetFiles;
     if (const QString twins = detail::caseTwinsRefusal(path); !twins.isEmpty()) {
         cannotSave(name, twins);
         return false;

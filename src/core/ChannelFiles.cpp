@@ -152,7 +152,8 @@ bool writePieces(const QString& path, const std::function<QByteArray()>& given) 
     };
     bool written = false;
     if (DirectWrites* direct = t_directWrites) {
-        const int fd = ::open(PathBytes::encode(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(PathBytes::encode(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0)
             return failWrite(PathBytes::errorText(errno));
         if (!writeAll(fd, next))
@@ -273,6 +274,34 @@ bool isBouquetFileName(const QString& name) {
     return FileNames::isPlain(name) && !name.contains(QLatin1String("..")) &&
            (name.startsWith(QLatin1String("userbouquet."), Qt::CaseInsensitive) ||
             name.startsWith(QLatin1String("autobouquet."), Qt::CaseInsensitive));
+}
+
+qsizetype indexOfWord(QStringView text, QLatin1StringView word, qsizetype from) {
+    const qsizetype n = word.size();
+    if (from < 0 || n == 0 || n > 64)
+        return n == 0 ? (from <= text.size() ? std::max<qsizetype>(from, 0) : -1)
+                      : text.indexOf(word, from, Qt::CaseInsensitive);
+    // Each unit folded once; ASCII folds to its small letter, other units as QChar folds them.
+    auto folded = [](char16_t c) -> char16_t {
+        if (c < 0x80)
+            return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
+        return QChar::toCaseFolded(c);
+    };
+    char16_t want[64];
+    for (qsizetype i = 0; i < n; ++i)
+        want[i] = folded(char16_t(uchar(word.at(i).toLatin1())));
+    const char16_t* s = text.utf16();
+    const qsizetype last = text.size() - n;
+    for (qsizetype at = from; at <= last; ++at) {
+        if (folded(s[at]) != want[0])
+            continue;
+        qsizetype i = 1;
+        while (i < n && folded(s[at + i]) == want[i])
+            ++i;
+        if (i == n)
+            return at;
+    }
+    return -1;
 }
 
 QStringView field(QStringView text, QStringView separator, qsizetype n) {

@@ -88,6 +88,11 @@ QString join(const QString& folder, const QString& name);
 // overwrite.
 bool isBouquetFileName(const QString& name);
 
+// Where word (ASCII) first stands in text from `from` on, letter case ignored as
+// QString::indexOf(word, from, Qt::CaseInsensitive) ignores it (a letter folded, "ſ" standing for
+// "s" too), in a fraction of its time; -1 where it does not.
+qsizetype indexOfWord(QStringView text, QLatin1StringView word, qsizetype from = 0);
+
 // Field n (from 1) of text at separator; empty when out of range.
 QStringView field(QStringView text, QStringView separator, qsizetype n);
 qsizetype fieldCount(QStringView text, QStringView separator);

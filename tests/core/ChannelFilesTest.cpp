@@ -43,6 +43,27 @@ TEST(ChannelFiles, FieldsOfEverySeparatorLength) {
 }
 
 // A stream address stands in field 11 of a reference: present and not empty.
+// A word is found where Qt's search with letter case ignored finds it, for every character of
+// the first plane in every place of a word: letters that fold to an ASCII one ("ſ", the Kelvin
+// sign) included, and halves of a character beyond it never.
+TEST(ChannelFiles, AWordIsFoundWhereQtFindsItLetterCaseIgnored) {
+    for (const char* word : {"s", "k", "userbouquet.", "FROM BOUQUET ", " ORDER BY bouquet"}) {
+        const QLatin1StringView w(word);
+        for (int c = 0; c < 0x10000; ++c) {
+            QString text = QStringLiteral("x") + QString::fromLatin1(word) + QStringLiteral("y");
+            text[1 + (c % w.size())] = QChar(char16_t(c));
+            ASSERT_EQ(ChannelFiles::indexOfWord(text, w), text.indexOf(w, 0, Qt::CaseInsensitive))
+                << word << " with U+" << std::hex << c;
+        }
+    }
+    const QString pair = QStringLiteral("1:7:") + QChar(0xD801) + QChar(0xDC28) +
+                         QStringLiteral("\"USERBOUQUET.fav.tv\" userbouquet.");
+    EXPECT_EQ(ChannelFiles::indexOfWord(pair, QLatin1StringView("userbouquet.")), 7);
+    EXPECT_EQ(ChannelFiles::indexOfWord(pair, QLatin1StringView("userbouquet."), 8), 27);
+    EXPECT_EQ(ChannelFiles::indexOfWord(pair, QLatin1StringView("autobouquet.")), -1);
+    EXPECT_EQ(ChannelFiles::indexOfWord(QStringLiteral("ab"), QLatin1StringView("abc")), -1);
+}
+
 TEST(ChannelFiles, IptvReferencesCarryAnAddressInField11) {
     struct Case {
         const char* reference;

@@ -200,6 +200,11 @@ void noteOpen(int fd, const QByteArray& bytes) {
     worker->post([bytes, promise] { promise->set_value(hashOf(bytes)); }, bytes.size());
 }
 
+void hashWhatWaits() {
+    if (const std::shared_ptr<Hashing::Worker> worker = currentWorker())
+        worker->kick();
+}
+
 struct HashOfPieces::State {
     Sha256 hash;
     std::promise<QByteArray> promise;

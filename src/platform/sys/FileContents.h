@@ -50,6 +50,10 @@ private:
     std::shared_ptr<Worker> m_previous;
 };
 
+// Has the thread of the Hashing that lives now take what waits at once: before a wait (for the
+// disk, say) that it can fill.
+void hashWhatWaits();
+
 // The bytes of a file being written, given in pieces (each kept, not copied, until it is hashed):
 // on the thread of a Hashing that lives now, else at once.
 class HashOfPieces {
