@@ -136,6 +136,9 @@ void killAll() {
 Shell::Shell(QObject* parent) : QObject(parent) {}
 
 Shell::~Shell() {
+    // Its owner is usually being destroyed too (a Shell is a child of the window it serves): the
+    // end of a run killed here is told to nobody.
+    blockSignals(true);
     endLeftGroups();
     if (m_process && m_process->state() != QProcess::NotRunning) {
         ChildProcesses::untrack(m_pid);
