@@ -334,7 +334,7 @@ private:
     };
     QHash<const FTPQueue*, QueueContext> m_contexts;
     QList<std::pair<FTPQueuePtr, bool>> m_waiting;
-    QString m_pendingListing; // asked for while a transfer ran
+    QString m_pendingListing; // asked for while a transfer or another listing ran
     struct LinkJob {
         QString link, target;
         bool remove = false;

@@ -1,6 +1,8 @@
 // The connection: logging in, listing folders, the socket's events and the rows of a listing.
 #include "ftp/wFTP.h"
 
+#include <utility>
+
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsTime.h"
@@ -227,6 +229,10 @@ void wFTP::myFTPSocket_ListReceived(const FTPListing& listing, bool) {
     }
     emit listingShown(listing.Path());
     startNextQueue();
+    // A folder asked for while this listing ran is listed now; where a queue took the connection,
+    // its end lists it.
+    if (!m_pendingListing.isEmpty() && !myFTPSocket->IsBusy())
+        doListFiles(std::exchange(m_pendingListing, QString()), true);
 }
 
 void wFTP::ccLiveSearchFTP_TextChange() {

@@ -137,10 +137,25 @@ protected:
         delete host;
         MoviesTest::TearDown();
     }
+    // Lists path and waits until it is the folder shown: a listing under way when it was asked
+    // for (the pane's own first one, say) is shown before it.
     void list(const QString& path) {
         QSignalSpy shown(pane, &wFTP::listingShown);
         pane->doListFiles(path, true);
-        ASSERT_TRUE(waitFor(shown));
+        ASSERT_TRUE(waitForListing(shown, path));
+    }
+    static bool waitForListing(QSignalSpy& shown, const QString& path) {
+        auto bare = [](QString p) {
+            while (p.size() > 1 && p.endsWith('/'))
+                p.chop(1);
+            return p;
+        };
+        for (qsizetype seen = 0;; ++seen) {
+            if (!waitFor(shown, int(seen + 1)))
+                return false;
+            if (bare(shown.at(seen).at(0).toString()) == bare(path))
+                return true;
+        }
     }
     QStringList names() const {
         QStringList out;
@@ -197,7 +212,7 @@ protected:
         pane->FtpList->setListIndex(row(name));
         pane->TemporaryEditApplication = "Veltrano";
         QSignalSpy finished(pane, &wFTP::queueFinished);
-        pane->doEdit();
+        ASSERT_TRUE(pane->doEdit()) << name.toStdString() << " is not in the listing";
         ASSERT_TRUE(waitFor(finished));
     }
     bool editorOpen() const { return pane->m_editor && pane->m_editor->isVisible(); }

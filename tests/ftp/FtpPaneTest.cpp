@@ -68,6 +68,20 @@ TEST_F(FtpPaneTest, SpecialFolderShowsEveryKindAndRawNames) {
     EXPECT_TRUE(names().contains(".profile"));
 }
 
+// A folder clicked while another is still being listed is listed once that listing is in: the
+// pane ends showing it, not the folder asked for first.
+TEST_F(FtpPaneTest, AFolderAskedForWhileAListingRunsIsListedAfterIt) {
+    QSignalSpy shown(pane, &wFTP::listingShown);
+    pane->doListFiles("/tmp", true);
+    ASSERT_TRUE(pane->myFTPSocket->IsBusy());
+    pane->doListFiles("/home/root/texts", true);
+    while (shown.count() < 2)
+        ASSERT_TRUE(shown.wait(60000)) << "shown: " << shown.count();
+    EXPECT_EQ(shown.at(0).at(0).toString(), "/tmp");
+    EXPECT_EQ(shown.at(1).at(0).toString(), "/home/root/texts");
+    EXPECT_GE(row("utf8-bom-crlf.txt"), 0);
+}
+
 TEST_F(FtpPaneTest, SelectionDrivesButtonsStatusAndKeys) {
     list(kSpecial);
     pane->FtpList->setListIndex(row("link-to-file"));
