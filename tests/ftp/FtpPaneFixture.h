@@ -45,6 +45,22 @@ inline int modeOf(const FakeBox& box, const QString& path) {
     return int(st.st_mode & 07777);
 }
 
+// Waits until the pane spied on shows path: a listing under way when path was asked for (the
+// pane's own first one, say) is shown before it.
+inline bool waitForListing(QSignalSpy& shown, const QString& path) {
+    auto bare = [](QString p) {
+        while (p.size() > 1 && p.endsWith('/'))
+            p.chop(1);
+        return p;
+    };
+    for (qsizetype seen = 0;; ++seen) {
+        if (!waitFor(shown, int(seen + 1)))
+            return false;
+        if (bare(shown.at(seen).at(0).toString()) == bare(path))
+            return true;
+    }
+}
+
 // The FTP pane, made in the process that calls this (a child has no thread of the parent's
 // engine), shows folder and selects the entries named (by their exact spelling: the pane's own
 // lookup ignores case); start then begins a transfer, which downloads into downloadFolder. What
@@ -75,7 +91,7 @@ inline QStringList transferInPane(const QString& folder, const QStringList& entr
     {
         QSignalSpy shown(pane, &wFTP::listingShown);
         pane->doListFiles(folder, true);
-        if (!waitFor(shown)) {
+        if (!waitForListing(shown, folder)) {
             *wrong = "the pane did not show " + folder;
             return messages;
         }
@@ -143,19 +159,6 @@ protected:
         QSignalSpy shown(pane, &wFTP::listingShown);
         pane->doListFiles(path, true);
         ASSERT_TRUE(waitForListing(shown, path));
-    }
-    static bool waitForListing(QSignalSpy& shown, const QString& path) {
-        auto bare = [](QString p) {
-            while (p.size() > 1 && p.endsWith('/'))
-                p.chop(1);
-            return p;
-        };
-        for (qsizetype seen = 0;; ++seen) {
-            if (!waitFor(shown, int(seen + 1)))
-                return false;
-            if (bare(shown.at(seen).at(0).toString()) == bare(path))
-                return true;
-        }
     }
     QStringList names() const {
         QStringList out;
