@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -81,6 +82,21 @@ inline bool writeRawFiles(const QString& folder, const RawFiles& files) {
 
 // The edit of the save tests: a service renamed, a channel added to every bouquet, the TV bouquet
 // "Last Scanned" removed (its file goes once the new set is in place).
+// Saves folder in a child process killed as the first file of the save's record takes its
+// name: a whole record and every temporary stay. What inChild() answers (-1: killed).
+inline int saveKilledAtFirstRename(const QString& folder) {
+    return inChild([folder] {
+        bool recorded = false;
+        FolderSwap::setStepHook([&recorded](FolderSwap::Step step) {
+            recorded = recorded || step == FolderSwap::Step::Record;
+            if (recorded && step == FolderSwap::Step::FileInPlace)
+                std::raise(SIGKILL);
+            return true;
+        });
+        return BouquetsModule::SaveUserSettings(folder) ? 0 : 1;
+    });
+}
+
 inline void editEveryBouquet() {
     ServiceModul::state().myServices.first()->Name = "Renamed";
     auto& box = Dreambox::state();

@@ -108,22 +108,23 @@ protected:
                 b->Channels.append(e);
             }
         }
-        const int killed = inChild([this] {
-            bool recorded = false;
-            FolderSwap::setStepHook([&recorded](FolderSwap::Step step) {
-                recorded = recorded || step == FolderSwap::Step::Record;
-                if (recorded && step == FolderSwap::Step::FileInPlace)
-                    std::raise(SIGKILL);
-                return true;
-            });
-            return SaveUserSettings(folder) ? 0 : 1;
-        });
+        const int killed = saveKilledAtFirstRename(folder);
         if (killed != -1 || !readOnly(true)) {
             std::fprintf(stderr, "the save ended with %d, or the medium could not be made read-only\n",
                          killed);
             return 1;
         }
         return 0;
+    }
+
+    // The disk made, the save cut short on it and the medium read-only, then the folder opened
+    // through the set the cut save leaves: 0 when done, else what the test's child answers.
+    int openACutSaveOnAReadOnlyMedium() {
+        if (!mountPrivateTmpfs(disk, "size=16m"))
+            return kCannotHere;
+        if (const int made = cutSaveOnAReadOnlyMedium(); made != 0)
+            return made;
+        return openThroughTheSetTheSaveLeaves() ? 0 : 1;
     }
 
     // Opens the folder, which must be read as the set the cut save leaves.
@@ -145,12 +146,8 @@ protected:
 // with its owner and mode.
 TEST_F(ReadOnlyCutSaveTest, ASaveOnceWritableKeepsTheLinksOwnersAndModesOfTheFolder) {
     IN_CHILD_WITH_DISK(result, [&]() -> int {
-        if (!mountPrivateTmpfs(disk, "size=16m"))
-            return kCannotHere;
-        if (const int made = cutSaveOnAReadOnlyMedium(); made != 0)
-            return made;
-        if (!openThroughTheSetTheSaveLeaves())
-            return 1;
+        if (const int opened = openACutSaveOnAReadOnlyMedium(); opened != 0)
+            return opened;
         const auto& tv = Dreambox::state().UserTvBouquet;
         int renamed = 0;
         for (const auto& b : tv) {
@@ -199,12 +196,8 @@ TEST_F(ReadOnlyCutSaveTest, ASaveOnceWritableKeepsTheLinksOwnersAndModesOfTheFol
 // save left as it was) byte for byte, its last line the receiver's own.
 TEST_F(ReadOnlyCutSaveTest, ASaveAsWritesLamedbAsTheFileHasIt) {
     IN_CHILD_WITH_DISK(result, [&]() -> int {
-        if (!mountPrivateTmpfs(disk, "size=16m"))
-            return kCannotHere;
-        if (const int made = cutSaveOnAReadOnlyMedium(); made != 0)
-            return made;
-        if (!openThroughTheSetTheSaveLeaves())
-            return 1;
+        if (const int opened = openACutSaveOnAReadOnlyMedium(); opened != 0)
+            return opened;
         const QString copy = path("copy");
         if (!SaveUserSettings(copy)) {
             std::fprintf(stderr, "the Save As said: %s\n", qPrintable(shown()));

@@ -163,18 +163,7 @@ protected:
     }
 
     // Saves in a grandchild killed at the first rename of its record: a whole record stays.
-    int saveKilledAtFirstRename() {
-        return inChild([this] {
-            bool recorded = false;
-            FolderSwap::setStepHook([&recorded](FolderSwap::Step step) {
-                recorded = recorded || step == FolderSwap::Step::Record;
-                if (recorded && step == FolderSwap::Step::FileInPlace)
-                    std::raise(SIGKILL);
-                return true;
-            });
-            return SaveUserSettings(folder) ? 0 : 1;
-        });
-    }
+    int saveKilledAtFirstRename() { return ::saveKilledAtFirstRename(folder); }
 
     // The set saved with the edit of openAndEdit(), from a copy of the folder as it is now; the
     // folder is then as it was.
