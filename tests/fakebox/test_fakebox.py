@@ -34,6 +34,26 @@ ARD = "1:0:19:283D:3FB:1:C00000:0:0:0:"
 ZDF = "1:0:19:2B66:3F3:1:C00000:0:0:0:"
 
 
+def listening_addresses(pid, port):
+    """The addresses at which process pid listens on TCP port (IPv4)."""
+    inodes = set()
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            target = os.readlink("/proc/%d/fd/%s" % (pid, fd))
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[8:-1])
+    found = set()
+    with open("/proc/%d/net/tcp" % pid) as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            address, port_hex = fields[1].split(":")
+            if fields[3] == "0A" and int(port_hex, 16) == port and fields[9] in inodes:
+                found.add(socket.inet_ntoa(struct.pack("<I", int(address, 16))))
+    return found
+
+
 class Emulator:
     def __init__(self, *args):
         self.proc = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "fakebox.py"), "--now", str(NOW)]
@@ -1073,8 +1093,9 @@ class StreamHttpsStallTest(unittest.TestCase):
             self.assertIn("http://127.0.0.2:%d/%s\n" % (box.info["stream"], ARD), m3u)
             for name in ("http", "ftp", "telnet", "stream"):
                 socket.create_connection(("127.0.0.2", box.info[name]), timeout=10).close()
-                with self.assertRaises(ConnectionRefusedError):
-                    socket.create_connection(("127.0.0.1", box.info[name]), timeout=10)
+                # Asked of the box's own sockets: another test's program may listen on 127.0.0.1
+                # at the same port meanwhile.
+                self.assertEqual(listening_addresses(box.proc.pid, box.info[name]), {"127.0.0.2"}, name)
             ftp = ftplib.FTP()
             ftp.connect("127.0.0.2", box.info["ftp"], timeout=10)
             ftp.login("root", "dreambox")
