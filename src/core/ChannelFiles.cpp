@@ -278,9 +278,9 @@ bool isBouquetFileName(const QString& name) {
 
 qsizetype indexOfWord(QStringView text, QLatin1StringView word, qsizetype from) {
     const qsizetype n = word.size();
+    // Qt answers the rare cases itself: an empty or long word, a start counted from the end.
     if (from < 0 || n == 0 || n > 64)
-        return n == 0 ? (from <= text.size() ? std::max<qsizetype>(from, 0) : -1)
-                      : text.indexOf(word, from, Qt::CaseInsensitive);
+        return text.indexOf(word, from, Qt::CaseInsensitive);
     // Each unit folded once; ASCII folds to its small letter, other units as QChar folds them.
     auto folded = [](char16_t c) -> char16_t {
         if (c < 0x80)
