@@ -36,7 +36,10 @@ def cached(name, ffmpeg_args, fallback):
     path = os.path.join(cache_dir(), name)
     if os.path.isfile(path) and os.path.getsize(path) > 0:
         return path
-    tmp = "%s.%d.tmp" % (path, os.getpid())
+    # A name of its own: emulators in other pid namespaces share this cache and pid numbers.
+    fd, tmp = tempfile.mkstemp(prefix=name + ".", suffix=".tmp", dir=cache_dir())
+    os.close(fd)
+    os.chmod(tmp, 0o644)  # as any file of the cache, readable by the players of other users
     ffmpeg = shutil.which("ffmpeg")
     ok = False
     if ffmpeg:

@@ -5,6 +5,7 @@ import os
 import shutil
 import struct
 import subprocess
+import tempfile
 import zlib
 
 from .media import cache_dir
@@ -73,7 +74,9 @@ def jpeg(width, height):
             return f.read()
     ffmpeg = shutil.which("ffmpeg")
     if ffmpeg:
-        tmp = "%s.%d.tmp.jpg" % (path, os.getpid())
+        # A name of its own: emulators in other pid namespaces share this cache and pid numbers.
+        fd, tmp = tempfile.mkstemp(prefix=os.path.basename(path) + ".", suffix=".tmp.jpg", dir=cache_dir())
+        os.close(fd)
         args = [ffmpeg, "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
                 "-i", "smptebars=size=%dx%d" % (width, height), "-frames:v", "1", tmp]
         try:
@@ -84,6 +87,8 @@ def jpeg(width, height):
                     return f.read()
         except (OSError, subprocess.TimeoutExpired):
             pass
+        if os.path.exists(tmp):
+            os.unlink(tmp)
     return picture(width, height)
 
 
