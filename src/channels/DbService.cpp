@@ -434,8 +434,8 @@ HexNumber scanHex(QStringView text) {
             n.minus = i;
         ++i;
     }
-    if (i + 2 < text.size() && text.at(i) == QLatin1Char('0') && text.at(i + 1).toLower() == QLatin1Char('x') &&
-        isHexDigit(text.at(i + 2)))
+    if (i + 2 < text.size() && text.at(i) == QLatin1Char('0') &&
+        text.at(i + 1).toLower() == QLatin1Char('x') && isHexDigit(text.at(i + 2)))
         i += 2;
     n.digits = i;
     quint64 value = 0;
@@ -569,7 +569,8 @@ QString DbService::withFlags(QStringView line, qint32 flags) {
                 return out;
         }
         const qsizetype at = e.at + 2;
-        QString out = concat({line.left(at), rewrittenNumber(line.mid(at, e.end - at), wanted), line.mid(e.end)});
+        QString out =
+            concat({line.left(at), rewrittenNumber(line.mid(at, e.end - at), wanted), line.mid(e.end)});
         if (quint32(flagsRead(out)) != wanted)
             out = concat({line.left(at), flagsText(flags), line.mid(e.end)});
         return out;

@@ -199,7 +199,9 @@ TEST(ServiceEditFieldsTest, AnEditChangesOnlyWhatWasEdited) {
             EXPECT_EQ(saved.Provider, c.value);
         else
             EXPECT_EQ(fromService(saved).pids[c.field],
-                      QString(c.value).trimmed().isEmpty() ? QString() : QString(c.value).toLower().rightJustified(4, '0'));
+                      QString(c.value).trimmed().isEmpty()
+                          ? QString()
+                          : QString(c.value).toLower().rightJustified(4, '0'));
     }
 }
 
@@ -233,7 +235,8 @@ TEST(ServiceEditFieldsTest, TheReceiverReadsTheFlagNumberTheEditorShows) {
             Fields now = loaded;
             now.*box = !(loaded.*box);
             const QString changed = build(s, loaded, now).lower;
-            EXPECT_EQ(ReceiverDataLine::flags(changed), unsigned(flagNumber(s.flags, now))) << changed.toStdString();
+            EXPECT_EQ(ReceiverDataLine::flags(changed), unsigned(flagNumber(s.flags, now)))
+                << changed.toStdString();
             const DbService saved = stored(s.UpperRow, s.Name, changed);
             EXPECT_EQ(fromService(saved), now);
             // Back again.

@@ -180,7 +180,8 @@ TEST_F(ServiceEditorTest, AHandEditedDataLineShowsWhatTheReceiverReadsAndKeepsIt
             editLabel(editor->stAudioPid, "1");
             editor->pbSave->click();
             EXPECT_EQ(zeta->AudioPID(), "0001") << zeta->LowerRow.toStdString();
-            EXPECT_EQ(zeta->LowerRow, "p:provb," + QString(pid).replace("0066", "0001") + "," + ca + "," + flags);
+            EXPECT_EQ(zeta->LowerRow,
+                      "p:provb," + QString(pid).replace("0066", "0001") + "," + ca + "," + flags);
 
             // The keep flag changed by a click on its box, then saved.
             zeta = loadZetaWith(line);
@@ -188,7 +189,8 @@ TEST_F(ServiceEditorTest, AHandEditedDataLineShowsWhatTheReceiverReadsAndKeepsIt
             clickBox(editor->cbFlagK, 5);
             EXPECT_EQ(editor->cbFlagK->isChecked(), !keep);
             editor->pbSave->click();
-            EXPECT_EQ(bool(ReceiverDataLine::flags(zeta->LowerRow) & 1), !keep) << zeta->LowerRow.toStdString();
+            EXPECT_EQ(bool(ReceiverDataLine::flags(zeta->LowerRow) & 1), !keep)
+                << zeta->LowerRow.toStdString();
             EXPECT_EQ(zeta->isKeepedService(), !keep);
             EXPECT_EQ(zeta->AudioPID(), "0066");
             EXPECT_TRUE(zeta->LowerRow.contains(pid + "," + ca)) << zeta->LowerRow.toStdString();
@@ -200,7 +202,8 @@ TEST_F(ServiceEditorTest, AHandEditedDataLineShowsWhatTheReceiverReadsAndKeepsIt
                 return keep ? QStringLiteral("Clear") : QStringLiteral("Set");
             };
             clickBox(editor->cbFlagK, 30);
-            EXPECT_EQ(bool(ReceiverDataLine::flags(zeta->LowerRow) & 1), !keep) << zeta->LowerRow.toStdString();
+            EXPECT_EQ(bool(ReceiverDataLine::flags(zeta->LowerRow) & 1), !keep)
+                << zeta->LowerRow.toStdString();
             EXPECT_EQ(editor->cbFlagK->isChecked(), !keep);
             EXPECT_EQ(zeta->AudioPID(), "0066");
             EXPECT_TRUE(zeta->Encrypted());
@@ -224,8 +227,8 @@ TEST_F(ServiceEditorTest, AnEditChangesOnlyWhatWasEditedAndTheReceiverReadsTheBo
     zeta = loadZetaWith(line);
     ASSERT_TRUE(zeta);
     EXPECT_EQ(ReceiverDataLine::flags(line), 0u);
-    EXPECT_FALSE(editor->cbFlagK->isChecked() || editor->cbFlagH->isChecked() || editor->cbFlagP->isChecked() ||
-                 editor->cbFlagN->isChecked());
+    EXPECT_FALSE(editor->cbFlagK->isChecked() || editor->cbFlagH->isChecked() ||
+                 editor->cbFlagP->isChecked() || editor->cbFlagN->isChecked());
     EXPECT_EQ(editor->stFlagsNr->Text(), "0");
     clickBox(editor->cbFlagN, 5);
     ASSERT_TRUE(editor->cbFlagN->isChecked());

@@ -147,7 +147,8 @@ std::pair<QString, QString> differingParts(const QString& a, const QString& b) {
     while (front < a.size() && front < b.size() && a.at(front) == b.at(front))
         ++front;
     qsizetype back = 0;
-    while (back < a.size() - front && back < b.size() - front && a.at(a.size() - 1 - back) == b.at(b.size() - 1 - back))
+    while (back < a.size() - front && back < b.size() - front &&
+           a.at(a.size() - 1 - back) == b.at(b.size() - 1 - back))
         ++back;
     return {a.mid(front, a.size() - front - back), b.mid(front, b.size() - front - back)};
 }
@@ -156,7 +157,7 @@ std::pair<QString, QString> differingParts(const QString& a, const QString& b) {
 bool oneEntryMore(const QString& shorter, const QString& longer, const QRegularExpression& entry) {
     for (qsizetype at = 0; at < longer.size(); ++at) {
         const auto m = entry.match(longer, at, QRegularExpression::NormalMatch,
-                                       QRegularExpression::AnchorAtOffsetMatchOption);
+                                   QRegularExpression::AnchorAtOffsetMatchOption);
         if (m.hasMatch() && longer.left(at) + longer.mid(at + m.capturedLength()) == shorter)
             return true;
     }
