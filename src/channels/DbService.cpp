@@ -465,16 +465,16 @@ struct ReadEntry {
 // while the second byte of what is left is ':' (a character outside ASCII never has that one),
 // takes "f:" entries for the flags and passes over what it does not know.
 struct ReceiverRead {
+    // The entries it reads, when asked for.
     QVarLengthArray<ReadEntry, 12> entries;
     // Where it stopped reading; -1 when it read up to the end of the line.
     qsizetype stop = -1;
-    // The entry it has its flags from (an index of entries), -1 none; how many "f:" entries give
-    // it a number.
-    qsizetype flagsEntry = -1;
+    // The entry it has its flags from (at -1: none); how many "f:" entries give it a number.
+    ReadEntry flagsEntry{-1, -1};
     int numbers = 0;
     quint32 flags = 0;
 
-    explicit ReceiverRead(QStringView line) {
+    explicit ReceiverRead(QStringView line, bool listEntries = false) {
         const qsizetype size = line.size();
         qsizetype pos = 0;
         while (pos < size) {
@@ -490,11 +490,12 @@ struct ReceiverRead {
                 const HexNumber n = scanHex(line.mid(pos + 2, end - pos - 2));
                 if (n.found) {
                     flags = n.value;
-                    flagsEntry = entries.size();
+                    flagsEntry = {pos, end};
                     ++numbers;
                 }
             }
-            entries.append({pos, end});
+            if (listEntries)
+                entries.append({pos, end});
             pos = comma < 0 ? size : comma + 1;
         }
     }
@@ -559,8 +560,8 @@ QString DbService::withFlags(QStringView line, qint32 flags) {
     const quint32 wanted = quint32(flags);
     if (read.flags == wanted)
         return line.toString();
-    if (read.flagsEntry >= 0) {
-        const ReadEntry e = read.entries.at(read.flagsEntry);
+    if (read.flagsEntry.at >= 0) {
+        const ReadEntry e = read.flagsEntry;
         // The receiver writes no entry for no flags: one that gave it a number goes, unless
         // another then gives it one.
         if (wanted == 0 && read.numbers == 1) {
@@ -645,7 +646,7 @@ QString DbService::withPid(QStringView line, int n, QStringView digits) {
     // A new one goes after the provider and the lower PIDs the receiver reads, where it writes
     // them; else first.
     const QString entry = concat({u"c:0", QString(QLatin1Char(id)), digits});
-    const ReceiverRead read(line);
+    const ReceiverRead read(line, true);
     qsizetype after = -1;
     for (const ReadEntry& e : read.entries) {
         const char kind = line.at(e.at) == QLatin1Char(',') ? 0 : kindOfRaw(line.mid(e.at, e.end - e.at));
