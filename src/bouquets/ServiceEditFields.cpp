@@ -12,7 +12,6 @@ namespace {
 constexpr qint32 kEditorFlags = DbService::kFlagKeep | DbService::kFlagHide | DbService::kFlagUsePIDs |
                                 DbService::kFlagNew;
 
-const char* const kPidPrefix[PidCount] = {"c:00", "c:01", "c:02", "c:03", "c:04"};
 const char* const kPidName[PidCount] = {"video", "audio", "teletext", "PCR", "AC3"};
 
 // The receiver's hexadecimal digits in lower case. Only ASCII letters are changed: a full case
@@ -136,21 +135,22 @@ Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
     if (!lowerChanged)
         return out;
 
-    QStringList entries{QStringLiteral("p:") + now.provider};
+    // What was edited changes where it stands; every other byte of the line stays (empty and
+    // blank entries, odd spellings, what the receiver does not read), so that it reads as before.
+    QString lower = stored.LowerRow;
+    if (now.provider != loaded.provider)
+        lower = DbService::withProvider(lower, now.provider);
     for (int i = 0; i < PidCount; ++i) {
-        if (DbService::isBlankOnly(now.pids[i]))
+        if (now.pids[i] == loaded.pids[i])
             continue;
-        entries << QLatin1String(kPidPrefix[i]) +
-                       lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0'));
+        const QString digits = DbService::isBlankOnly(now.pids[i])
+                                   ? QString()
+                                   : lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0'));
+        lower = DbService::withPid(lower, i, digits);
     }
-    // Every other entry (CA systems, cached PIDs, entries of later firmware, what the reader takes
-    // for none) stays byte for byte, blanks included: it reads back as it read before.
-    for (const QStringView entry : QStringView(stored.LowerRow).split(QLatin1Char(','))) {
-        // Taken as the reader takes them: an entry the editor showed as a field is replaced by it.
-        if (DbService::entryKind(entry) == 0)
-            entries << entry.toString();
-    }
-    out.lower = DbService::dataLine(entries, flagNumber(stored.flags, now));
+    // The receiver reads the flag number the editor shows, also where a PID entry that went
+    // changed how far it reads.
+    out.lower = DbService::withFlags(lower, flagNumber(stored.flags, now));
     return out;
 }
 

@@ -253,29 +253,6 @@ QString DbService::flagsText(qint32 flags) {
 }
 
 namespace {
-// The receiver reads the entries of a data line up to the first that does not have ':' second.
-bool stopsTheReceiver(QStringView raw) {
-    return raw.size() < 2 || raw.at(1) != QLatin1Char(':');
-}
-} // namespace
-
-QString DbService::dataLine(const QStringList& entries, qint32 flags) {
-    QStringList out;
-    out.reserve(entries.size() + 1);
-    qsizetype flagsAt = -1;
-    for (const QString& entry : entries) {
-        if (isBlankOnly(entry))
-            continue;
-        if (flagsAt < 0 && stopsTheReceiver(entry))
-            flagsAt = out.size();
-        out << entry;
-    }
-    if (flags != 0)
-        out.insert(flagsAt < 0 ? out.size() : flagsAt, QStringLiteral("f:") + flagsText(flags));
-    return out.join(QLatin1Char(','));
-}
-
-namespace {
 
 // Calls f(entry, raw) for each entry of a data line: entry without blanks (blanks mean nothing
 // in the coded entries), raw as it stands.
@@ -317,25 +294,28 @@ QStringView cachedPidId(QStringView entry) {
     return value.left(2);
 }
 
-// entryKind of an entry without blanks.
+// What the editor takes an entry without blanks for: 'p' the provider, '0' to '4' one of the
+// five cached PIDs (video to AC3), 'c' a CA system ("C:", whatever its digits) or another "c:"
+// entry, 0 any other.
 char kindOf(QStringView entry) {
-    const char16_t kind = entry.at(0).toLower().unicode();
-    if (kind == u'p' || kind == u'f')
-        return char(kind);
-    if (kind == u'c') {
+    const QChar first = entry.at(0);
+    if (first.toLower() == QLatin1Char('p'))
+        return 'p';
+    if (first == QLatin1Char('c')) {
         const QStringView id = cachedPidId(entry);
         return id.isEmpty() ? 'c' : char(id.at(1).unicode());
     }
-    return 0;
+    return first == QLatin1Char('C') ? 'c' : 0;
+}
+
+// kindOf of one entry as it stands, blanks and all.
+char kindOfRaw(QStringView raw) {
+    char kind = 0;
+    forEachEntry(raw, [&kind](QStringView entry, QStringView) { kind = kindOf(entry); });
+    return kind;
 }
 
 } // namespace
-
-char DbService::entryKind(QStringView entry) {
-    char kind = 0;
-    forEachEntry(entry, [&kind](QStringView e, QStringView) { kind = kindOf(e); });
-    return kind == 'c' ? 0 : kind;
-}
 
 void DbService::getLowerRowValues(TextPool* pool) {
     myEncrypted = false;
@@ -346,18 +326,17 @@ void DbService::getLowerRowValues(TextPool* pool) {
             // blanks ("Das Erste").
             const QStringView own = DbService::withoutEndBlanks(raw);
             Provider = pooled(own.mid(own.indexOf(QLatin1Char(':')) + 1), pool);
-        } else if (kind == 'f') {
-            flags = qint32(ChannelFiles::leadingHex(field(entry, u":", 2)));
         } else if (kind == 'c' && entry.startsWith(QLatin1String("C:"))) {
             myEncrypted = true;
         }
     });
+    flags = flagsRead(LowerRow);
 }
 
 QString DbService::cachedPid(QStringView id) const {
     QString pid;
     forEachEntry(LowerRow, [&](QStringView entry, QStringView) {
-        if (entry.at(0).toLower() == QLatin1Char('c') && cachedPidId(entry) == id)
+        if (entry.at(0) == QLatin1Char('c') && cachedPidId(entry) == id)
             pid = field(entry, u":", 2).right(4).toString();
     });
     return pid;
@@ -382,7 +361,7 @@ QString DbService::AC3PID() const {
 QStringList DbService::OtherPIDs() const {
     QStringList other;
     forEachEntry(LowerRow, [&](QStringView entry, QStringView) {
-        if (entry.at(0).toLower() == QLatin1Char('c') && cachedPidId(entry).isEmpty())
+        if (kindOf(entry) == 'c')
             other << entry.toString();
     });
     return other;
@@ -398,36 +377,129 @@ void DbService::ClearAllValues() {
 
 namespace {
 
+// The texts one after another.
+QString concat(std::initializer_list<QStringView> parts) {
+    qsizetype size = 0;
+    for (const QStringView p : parts)
+        size += p.size();
+    QString out;
+    out.reserve(size);
+    for (const QStringView p : parts)
+        out += p;
+    return out;
+}
+
 bool isHexDigit(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
 }
 
-// The digits of a flags entry as the receiver writes it, blanks around allowed ("f:40", " F : 0040 ");
-// empty for one of another form ("f:4 0", "f:40x", "f:40:1").
-QStringView plainFlagsDigits(QStringView raw) {
-    qsizetype i = 0;
-    const auto skipBlanks = [&] {
-        while (i < raw.size() && DbService::isBlank(raw.at(i)))
-            ++i;
-    };
-    const auto take = [&](char16_t c) {
-        skipBlanks();
-        if (i >= raw.size() || raw.at(i).toLower() != QChar(c))
-            return false;
-        ++i;
-        skipBlanks();
-        return true;
-    };
-    if (!take(u'f') || !take(u':'))
-        return {};
-    const qsizetype start = i;
-    while (i < raw.size() && isHexDigit(raw.at(i)))
-        ++i;
-    const QStringView digits = raw.mid(start, i - start);
-    skipBlanks();
-    return i == raw.size() ? digits : QStringView();
+quint32 hexDigitValue(QChar c) {
+    const char16_t u = c.unicode();
+    return u <= u'9' ? u - u'0' : (u | 0x20) - u'a' + 10;
 }
+
+// The white space scanf passes over before a number: the C locale's, ASCII only.
+bool isCSpace(QChar c) {
+    switch (c.unicode()) {
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The number scanf's "%x" takes from the start of text: white space, a sign, "0x" before a
+// digit, hexadecimal digits ("0xg" is 0, followed by "xg").
+struct HexNumber {
+    bool found = false;
+    quint32 value = 0;
+    qsizetype minus = -1; // where a '-' stands
+    qsizetype digits = 0; // the digits stand in [digits, end)
+    qsizetype end = 0;
+};
+
+HexNumber scanHex(QStringView text) {
+    HexNumber n;
+    qsizetype i = 0;
+    while (i < text.size() && isCSpace(text.at(i)))
+        ++i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        if (text.at(i) == QLatin1Char('-'))
+            n.minus = i;
+        ++i;
+    }
+    if (i + 2 < text.size() && text.at(i) == QLatin1Char('0') &&
+        text.at(i + 1).toLower() == QLatin1Char('x') && isHexDigit(text.at(i + 2)))
+        i += 2;
+    n.digits = i;
+    quint64 value = 0;
+    bool over = false;
+    for (; i < text.size() && isHexDigit(text.at(i)); ++i) {
+        value = value * 16 + hexDigitValue(text.at(i));
+        if (value > 0xffffffffu) {
+            over = true;
+            value = 0xffffffffu;
+        }
+    }
+    n.end = i;
+    n.found = n.end > n.digits;
+    // strtoul of a 32-bit processor: too large is the largest number, whatever the sign.
+    n.value = over ? 0xffffffffu : n.minus >= 0 ? 0u - quint32(value) : quint32(value);
+    return n;
+}
+
+// One entry the receiver reads: it starts at `at`, its text at at + 2, and it ends at `end` (the
+// comma after it, or the end of the line).
+struct ReadEntry {
+    qsizetype at;
+    qsizetype end;
+};
+
+// How the receiver reads a data line. It works on the line's bytes (UTF-8): it reads an entry
+// while the second byte of what is left is ':' (a character outside ASCII never has that one),
+// takes "f:" entries for the flags and passes over what it does not know.
+struct ReceiverRead {
+    // The entries it reads, when asked for.
+    QVarLengthArray<ReadEntry, 12> entries;
+    // Where it stopped reading; -1 when it read up to the end of the line.
+    qsizetype stop = -1;
+    // The entry it has its flags from (at -1: none); how many "f:" entries give it a number.
+    ReadEntry flagsEntry{-1, -1};
+    int numbers = 0;
+    quint32 flags = 0;
+
+    explicit ReceiverRead(QStringView line, bool listEntries = false) {
+        const qsizetype size = line.size();
+        qsizetype pos = 0;
+        while (pos < size) {
+            if (line.at(pos).unicode() >= 0x80 || pos + 1 >= size || line.at(pos + 1) != QLatin1Char(':')) {
+                stop = pos;
+                return;
+            }
+            const qsizetype comma = line.indexOf(QLatin1Char(','), pos);
+            // An empty entry before one that starts with ':' is read from its comma on: its text is
+            // the rest of the line, and the next one starts a character later.
+            const qsizetype end = comma < 0 || comma == pos ? size : comma;
+            if (line.at(pos) == QLatin1Char('f')) {
+                const HexNumber n = scanHex(line.mid(pos + 2, end - pos - 2));
+                if (n.found) {
+                    flags = n.value;
+                    flagsEntry = {pos, end};
+                    ++numbers;
+                }
+            }
+            if (listEntries)
+                entries.append({pos, end});
+            pos = comma < 0 ? size : comma + 1;
+        }
+    }
+};
 
 // Leading zeros of digits, all but the last digit.
 qsizetype leadingZeros(QStringView digits) {
@@ -437,53 +509,153 @@ qsizetype leadingZeros(QStringView digits) {
     return zeros;
 }
 
-// The flags entry raw with the value flags. One of the receiver's form keeps its blanks, its
-// letter, its leading zeros and capital digits, so that the change undone gives it back.
-QString rewrittenFlags(QStringView raw, qint32 flags) {
-    const QStringView digits = plainFlagsDigits(raw);
-    QString value = DbService::flagsText(flags);
-    if (digits.isEmpty())
-        return QStringLiteral("f:") + value;
-    if (std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'A' && c <= u'F'; }))
-        value = value.toUpper();
-    const qsizetype at = digits.data() - raw.data();
-    return raw.left(at).toString() + QString(leadingZeros(digits), QLatin1Char('0')) + value + raw.mid(at + digits.size()).toString();
+// text (what follows "f:") with the number the receiver takes from it changed to flags. Its white
+// space, '+', "0x", leading zeros and whatever follows stay; so does the case of each letter digit
+// where a letter stood before (else that of the letters, lower case when mixed or none), so that a
+// change undone gives text back. A '-' goes.
+QString rewrittenNumber(QStringView text, quint32 flags) {
+    const HexNumber n = scanHex(text);
+    const QStringView old = text.mid(n.digits, n.end - n.digits);
+    bool upper = false;
+    bool lower = false;
+    for (const QChar c : old) {
+        upper = upper || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        lower = lower || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    }
+    QString digits(leadingZeros(old), QLatin1Char('0'));
+    digits += QString::number(flags, 16);
+    for (qsizetype k = 1; k <= digits.size(); ++k) {
+        QChar& c = digits[digits.size() - k];
+        if (c <= QLatin1Char('9'))
+            continue;
+        const QChar before = k <= old.size() ? old.at(old.size() - k) : QChar(u'0');
+        const bool up = before > QLatin1Char('9') ? before <= QLatin1Char('F') : upper && !lower;
+        if (up)
+            c = c.toUpper();
+    }
+    const qsizetype from = n.minus >= 0 ? n.minus : n.digits;
+    return concat({text.left(from), digits, text.mid(n.end)});
 }
 
-// The entries of a data line, which of them are flags entries, and where the receiver stops
-// reading other entries (-1: it reads them all).
-struct FlagsPlace {
-    QList<QStringView> entries;
-    QList<qsizetype> flags;
-    qsizetype stop = -1;
-
-    explicit FlagsPlace(QStringView line) {
-        if (!line.isEmpty())
-            entries = line.split(QLatin1Char(','));
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (DbService::entryKind(entries.at(i)) == 'f')
-                flags << i;
-            else if (stop < 0 && stopsTheReceiver(entries.at(i)))
-                stop = i;
-        }
-    }
-    // A single flags entry where the receiver reads it is changed where it stands.
-    bool inPlace() const { return flags.size() == 1 && (stop < 0 || flags.first() < stop); }
-};
+// line without the entry [at, end) and one comma next to it.
+QString withoutEntry(QStringView line, qsizetype at, qsizetype end) {
+    QString out = line.toString();
+    if (end < line.size())
+        out.remove(at, end + 1 - at);
+    else if (at > 0)
+        out.truncate(at - 1);
+    else
+        out.clear();
+    return out;
+}
 
 } // namespace
 
-bool DbService::flagChangesUndoExactly(QStringView line) {
-    const FlagsPlace place(line);
-    if (place.flags.isEmpty())
-        return true;
-    if (!place.inPlace())
-        return false;
-    const QStringView digits = plainFlagsDigits(place.entries.at(place.flags.first()));
-    DbService read;
-    read.LowerRow = line.toString();
-    read.getLowerRowValues();
-    return read.flags != 0 && digits.mid(leadingZeros(digits)) == flagsText(read.flags);
+qint32 DbService::flagsRead(QStringView line) {
+    return qint32(ReceiverRead(line).flags);
+}
+
+QString DbService::withFlags(QStringView line, qint32 flags) {
+    const ReceiverRead read(line);
+    const quint32 wanted = quint32(flags);
+    if (read.flags == wanted)
+        return line.toString();
+    if (read.flagsEntry.at >= 0) {
+        const ReadEntry e = read.flagsEntry;
+        // The receiver writes no entry for no flags: one that gave it a number goes, unless
+        // another then gives it one.
+        if (wanted == 0 && read.numbers == 1) {
+            QString out = withoutEntry(line, e.at, e.end);
+            if (flagsRead(out) == 0)
+                return out;
+        }
+        const qsizetype at = e.at + 2;
+        QString out =
+            concat({line.left(at), rewrittenNumber(line.mid(at, e.end - at), wanted), line.mid(e.end)});
+        if (quint32(flagsRead(out)) != wanted)
+            out = concat({line.left(at), flagsText(flags), line.mid(e.end)});
+        return out;
+    }
+    // No entry gives the receiver a number: one goes where it stops reading, or after the last.
+    const QString entry = QStringLiteral("f:") + flagsText(flags);
+    QString out;
+    if (read.stop >= 0)
+        out = concat({line.left(read.stop), entry, u",", line.mid(read.stop)});
+    else if (line.isEmpty())
+        out = entry;
+    else if (line.endsWith(QLatin1Char(',')))
+        out = concat({line, entry, u","});
+    else
+        out = concat({line, u",", entry});
+    // Where it stops at an entry it reached from an empty one, the receiver reads it first.
+    if (quint32(flagsRead(out)) != wanted)
+        out = concat({entry, u",", line});
+    return out;
+}
+
+QString DbService::withProvider(QStringView line, QStringView provider) {
+    QStringView shown;
+    bool found = false;
+    forEachEntry(line, [&](QStringView entry, QStringView raw) {
+        if (kindOf(entry) == 'p') {
+            shown = raw;
+            found = true;
+        }
+    });
+    if (!found)
+        return line.isEmpty() ? concat({u"p:", provider}) : concat({u"p:", provider, u",", line});
+    // What the editor shows: everything after the first ':' up to the blanks at the end.
+    const QStringView own = withoutEndBlanks(shown);
+    const qsizetype from = own.data() - line.data() + own.indexOf(QLatin1Char(':')) + 1;
+    const qsizetype to = own.data() - line.data() + own.size();
+    return concat({line.left(from), provider, line.mid(to)});
+}
+
+QString DbService::withPid(QStringView line, int n, QStringView digits) {
+    const char id = char('0' + n);
+    QList<QStringView> shown;
+    forEachEntry(line, [&](QStringView entry, QStringView raw) {
+        if (kindOf(entry) == id)
+            shown << raw;
+    });
+    if (digits.isEmpty()) {
+        QString out = line.toString();
+        // From the last, so that the places of the others stay.
+        for (auto it = shown.crbegin(); it != shown.crend(); ++it) {
+            const qsizetype at = it->data() - line.data();
+            out = withoutEntry(out, at, at + it->size());
+        }
+        return out;
+    }
+    if (!shown.isEmpty()) {
+        // The one the editor shows, the last: its PID is the last four of the six characters after
+        // "c:", blanks passed over.
+        const QStringView raw = shown.last();
+        const qsizetype base = raw.data() - line.data();
+        QString out = line.toString();
+        qsizetype seen = 0;
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < raw.size() && next < digits.size(); ++i) {
+            if (isBlank(raw.at(i)))
+                continue;
+            if (seen++ >= 4)
+                out[base + i] = digits.at(next++);
+        }
+        return out;
+    }
+    // A new one goes after the provider and the lower PIDs the receiver reads, where it writes
+    // them; else first.
+    const QString entry = concat({u"c:0", QString(QLatin1Char(id)), digits});
+    const ReceiverRead read(line, true);
+    qsizetype after = -1;
+    for (const ReadEntry& e : read.entries) {
+        const char kind = line.at(e.at) == QLatin1Char(',') ? 0 : kindOfRaw(line.mid(e.at, e.end - e.at));
+        if (kind == 'p' || (kind >= '0' && kind < id))
+            after = e.end;
+    }
+    if (after < 0)
+        return line.isEmpty() ? entry : concat({entry, u",", line});
+    return concat({line.left(after), u",", entry, line.mid(after)});
 }
 
 void DbService::ChangeFlags(qint32 bit, bool clear) {
@@ -492,28 +664,7 @@ void DbService::ChangeFlags(qint32 bit, bool clear) {
     // A value that stays leaves the line as it was ("f:0001" is not rewritten as "f:1").
     if (t == o)
         return;
-    // The flags entries as the reader takes them ("f :e" too), so that a provider name holding
-    // "f:" is never taken for one. Every other entry stays as it stands, empty ones included.
-    const FlagsPlace place(LowerRow);
-    const bool inPlace = place.inPlace();
-    const QString added = QStringLiteral("f:") + flagsText(t);
-    QStringList out;
-    out.reserve(place.entries.size() + 1);
-    for (qsizetype i = 0; i < place.entries.size(); ++i) {
-        const QStringView entry = place.entries.at(i);
-        if (place.flags.contains(i)) {
-            if (inPlace && t != 0)
-                out << rewrittenFlags(entry, t);
-            continue;
-        }
-        if (!inPlace && i == place.stop && t != 0)
-            out << added;
-        out << entry.toString();
-    }
-    if (!inPlace && place.stop < 0 && t != 0)
-        out << added;
-    LowerRow = out.join(QLatin1Char(','));
-    flags = 0;
+    LowerRow = withFlags(LowerRow, t);
     getLowerRowValues();
 }
 

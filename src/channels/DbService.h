@@ -49,21 +49,35 @@ public:
     QString AC3PID() const;
     // Every other "c:" entry, whole with its prefix, in line order.
     QStringList OtherPIDs() const;
-    // What the reader takes one entry of a data line for: 'p' the provider, 'f' the flags,
-    // '0' to '4' one of the five cached PIDs (video to AC3), 0 any other entry.
-    static char entryKind(QStringView entry);
-    // A blank means nothing in a coded entry of a data line: "f :1 " is the flags entry. Blanks
-    // there come from hand edits in other editors (the receiver writes none), so every character
-    // that QString::trimmed drops is one: the editor's fields and the reader then agree on what
-    // a blank is. The reader, the service editor and the flag editor all ask here.
+    // What the editor takes for the provider, the cached PIDs and the CA systems is read with
+    // blanks meaning nothing ("c : 00 0066" is the audio PID): blanks there come from hand edits
+    // in other editors (the receiver writes none), so every character that QString::trimmed drops
+    // is one, and the editor's fields and the reader agree on what a blank is. The flags are not
+    // read so: they are the number the receiver itself reads (flagsRead).
     static bool isBlank(QChar c) { return c.isSpace(); }
     static bool isBlankOnly(QStringView text);
     static QStringView withoutEndBlanks(QStringView text);
-    // A data line of entries (each as it stands) and a flags entry for flags (none for 0).
-    // Entries of blanks only are left out. The receiver stops reading a data line at the first
-    // entry that does not have ':' second (" C:0500", a stray word); the flags entry goes before
-    // that one, so that the receiver reads the flags this program reads.
-    static QString dataLine(const QStringList& entries, qint32 flags);
+    // The flag number the receiver reads from a data line. It reads the entries one by one up to
+    // the first that does not have ':' as its second byte (" f:40", "f :40", a stray word, a
+    // non-ASCII first character), takes the flags from every "f:" entry (a lower-case f, nothing
+    // before it) whose text after "f:" starts as a hexadecimal number does for scanf ("40",
+    // " 40", "0x40", "4bx"), the last one counting, and passes over any other entry ("F:40").
+    // Past 8 significant digits the number is ffffffff, as on the receivers' 32-bit processors.
+    static qint32 flagsRead(QStringView line);
+    // line with the flag number the receiver reads changed to flags, every other byte kept: the
+    // digits of the entry it takes them from change where they stand (blanks, leading zeros,
+    // letter case and what follows kept); that entry goes when flags become 0 and no other entry
+    // gives the receiver a number; a line without one gets "f:" + flagsText at the end of what the
+    // receiver reads. line itself when it reads flags already.
+    static QString withFlags(QStringView line, qint32 flags);
+    // line with the provider entry the editor shows set to provider, in place; without one, a
+    // "p:" entry goes first.
+    static QString withProvider(QStringView line, QStringView provider);
+    // line with cached PID n (0 video to 4 AC3) set to digits (four characters): the PID
+    // characters of the entry the editor shows change in place; without one, a "c:" entry goes
+    // after the provider and the lower PIDs the receiver reads. Empty digits remove every entry the
+    // editor takes for that PID. Every other byte stays.
+    static QString withPid(QStringView line, int n, QStringView digits);
     // "f:" text of a flag number: the receiver's hexadecimal form, no leading zeros.
     static QString flagsText(qint32 flags);
 
@@ -98,17 +112,9 @@ public:
     QString Name_Space() const;
     bool isNewService() const;
     void ClearAllValues();
-    // Sets (clear false) or removes (clear true) the flag bits in the data line; a line whose flags
-    // keep their value stays as it is. A single flags entry where the receiver reads it changes
-    // where it stands, its blanks and leading zeros kept, and goes when the flags become 0. Else
-    // all flags entries go (the last one read counts, and the flag could not be cleared), and
-    // one of the receiver's form goes before the first entry the receiver stops at. Every other
-    // entry stays as it stands.
+    // Sets (clear false) or removes (clear true) the flag bits, as withFlags changes them; a line
+    // whose flags keep their value stays as it is.
     void ChangeFlags(qint32 bit, bool clear);
-    // Whether a flag set and then cleared again gives line back as it stands: it has no flags
-    // entry, or a single one where the receiver reads it and as ChangeFlags writes it (blanks and
-    // leading zeros aside), of flags other than 0. The first change gives any other line that form.
-    static bool flagChangesUndoExactly(QStringView line);
     bool isHiddenService() const;
     QString Frequency() const;
     bool CompareChanged() const;

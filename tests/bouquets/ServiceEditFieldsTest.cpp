@@ -4,6 +4,7 @@
 #include "channels/DbService.h"
 #include "core/LanguageConstants.h"
 #include "support/QtPrinting.h"
+#include "support/ReceiverDataLine.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,9 @@ TEST(ServiceEditFieldsTest, EditedDataLineKeepsOtherEntriesAndUnknownFlagBits) {
     now.keep = false;
     now.isNew = true;
     const Lines l = build(s, loaded, now);
-    // Bit 0x100 is none of the editor's: it stays; keep goes, new comes.
-    EXPECT_EQ(l.lower, "p:Das Erste,c:0101ff,c:02006b,C:0500,x:9,f:142");
+    // Bit 0x100 is none of the editor's: it stays; keep goes, new comes. The video PID goes, the
+    // audio PID changes where it stands, the new teletext PID follows it.
+    EXPECT_EQ(l.lower, "p:Das Erste,C:0500,c:0101ff,c:02006b,x:9,f:142");
     EXPECT_EQ(l.upper, s.UpperRow);
     EXPECT_EQ(l.name, "n");
     // All flags off: no flag entry.
@@ -121,28 +123,130 @@ TEST(ServiceEditFieldsTest, WhatTheEditorShowsIsWhatItChanges) {
 
 // Entries the editor does not show are written back as they stand, blanks and all, so that each
 // reads back as it read before: a CA entry stays one, what the reader takes for no entry stays
-// none. The receiver stops reading at an entry without ':' second, so the flags go before it.
+// none, and the receiver, which stops reading at " C:0500 ", reads no flags before and after.
 TEST(ServiceEditFieldsTest, EntriesTheEditorDoesNotShowStayAsTheyStand) {
     const DbService s = stored("1:c00000:1:1:1:0", "n", "p:Old,c:000065, C:0500 ,x:9\t,zz,f:1,c:0a\r");
     const Fields loaded = fromService(s);
+    EXPECT_FALSE(loaded.keep);
     Fields now = loaded;
     now.provider = "New";
     const DbService saved = stored(s.UpperRow, s.Name, build(s, loaded, now).lower);
-    EXPECT_EQ(saved.LowerRow, "p:New,c:000065,f:1, C:0500 ,x:9\t,zz,c:0a\r");
+    EXPECT_EQ(saved.LowerRow, "p:New,c:000065, C:0500 ,x:9\t,zz,f:1,c:0a\r");
     EXPECT_EQ(saved.OtherPIDs(), s.OtherPIDs());
     EXPECT_TRUE(saved.Encrypted());
-    EXPECT_EQ(saved.flags, 1);
+    EXPECT_EQ(saved.flags, 0);
+    EXPECT_EQ(ReceiverDataLine::flags(saved.LowerRow), 0u);
 }
 
-// A PID the editor shows is written back as one, whatever its characters: only ASCII letters go
-// into lower case, as a full case mapping makes two characters of some.
-TEST(ServiceEditFieldsTest, APidShownIsWrittenBackAsOne) {
-    const DbService odd = stored("1:c00000:1:1:1:0", "n", QString("p:P,c:00") + QChar(0x130) + "ABC");
+// A PID the editor shows but that was not edited stays as it stands, whatever its characters.
+TEST(ServiceEditFieldsTest, AnUneditedPidStaysAsItStands) {
+    const QString line = QString("p:P,c:00") + QChar(0x130) + "ABC";
+    const DbService odd = stored("1:c00000:1:1:1:0", "n", line);
     Fields edited = fromService(odd);
     ASSERT_EQ(edited.pids[Video], QString(QChar(0x130)) + "ABC");
     edited.provider = "New";
-    EXPECT_EQ(stored(odd.UpperRow, odd.Name, build(odd, fromService(odd), edited).lower).VideoPID(),
-              QString(QChar(0x130)) + "abc");
+    EXPECT_EQ(build(odd, fromService(odd), edited).lower, QString("p:New,c:00") + QChar(0x130) + "ABC");
+}
+
+// One field edited: that entry changes where it stands and every other byte of the line stays,
+// empty and blank entries, odd spellings and what the receiver does not read included; the
+// receiver reads the flag number the editor shows before and after.
+TEST(ServiceEditFieldsTest, AnEditChangesOnlyWhatWasEdited) {
+    enum Field { VideoPid, AudioPid, TeletextPid, Provider };
+    const struct {
+        QString before;
+        Field field;
+        const char* value;
+        QString after;
+    } cases[] = {
+        {"p:Prov 0,C:0500,c:000065,c:0502ce,", VideoPid, "1FF", "p:Prov 0,C:0500,c:0001ff,c:0502ce,"},
+        {"p:Prov 0,C:0500,c:0502ce,", VideoPid, "65", "p:Prov 0,c:000065,C:0500,c:0502ce,"},
+        {"p:A,,c:010066, ,C:0500,f:1", AudioPid, "67", "p:A,,c:010067, ,C:0500,f:1"},
+        {"p:A,c : 01 0066,f:1", AudioPid, "1", "p:A,c : 01 0001,f:1"},
+        {"p:A,c:0100Ab\r", AudioPid, "ab", "p:A,c:0100ab\r"},
+        {"p:A,c:000065,c:010066,C:0500,", AudioPid, "", "p:A,c:000065,C:0500,"},
+        {"p:A,c:010066,c:000065,c:010067", AudioPid, " ", "p:A,c:000065"},
+        {"p:A,c:000065,c:010066,f:b", AudioPid, "", "p:A,c:000065,f:b"},
+        {"c:000065,f:40", AudioPid, "6e", "c:000065,c:01006e,f:40"},
+        {"p:A, C:0500,f:40", TeletextPid, "70", "p:A,c:020070, C:0500,f:40"},
+        {"p:A,c:000065,c:030065,f:40", TeletextPid, "70", "p:A,c:000065,c:020070,c:030065,f:40"},
+        {"", VideoPid, "1ff", "c:0001ff"},
+        // A CA entry is no PID, whatever its digits.
+        {"p:A,C:000100", VideoPid, "1ff", "p:A,c:0001ff,C:000100"},
+        {QString("p: Prov 0,") + QChar(0xa0) + "c:0001a8,c:010064,C:0500,f:b", Provider, "New",
+         QString("p:New,") + QChar(0xa0) + "c:0001a8,c:010064,C:0500,f:b"},
+        {"p:Old ,c:000065,,f:40", Provider, "Das Erste", "p:Das Erste ,c:000065,,f:40"},
+        {"c:000065,f:40", Provider, "New", "p:New,c:000065,f:40"},
+        // A PID entry that stopped the receiver goes: the flags it then reaches would not be the
+        // ones shown, and go too.
+        {"p:A, c:000065,f:40", VideoPid, "", "p:A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        const DbService s = stored("1:c00000:1:1:1:0", "n", c.before);
+        const Fields loaded = fromService(s);
+        Fields now = loaded;
+        if (c.field == Provider)
+            now.provider = c.value;
+        else
+            now.pids[c.field] = c.value;
+        const QString after = build(s, loaded, now).lower;
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(ReceiverDataLine::flags(after), unsigned(s.flags));
+        EXPECT_EQ(ReceiverDataLine::flags(c.before), unsigned(s.flags));
+        const DbService saved = stored(s.UpperRow, s.Name, after);
+        if (c.field == Provider)
+            EXPECT_EQ(saved.Provider, c.value);
+        else
+            EXPECT_EQ(fromService(saved).pids[c.field],
+                      QString(c.value).trimmed().isEmpty()
+                          ? QString()
+                          : QString(c.value).toLower().rightJustified(4, '0'));
+    }
+}
+
+// The flag boxes changed on lines whose flags entries the receiver reads in its own way: it reads
+// the number the editor shows, and boxes set and cleared again give the line back.
+TEST(ServiceEditFieldsTest, TheReceiverReadsTheFlagNumberTheEditorShows) {
+    const QString lines[] = {
+        "p:Prov 0,C:0500,c:0502ce,",
+        QString("p: Prov 0,") + QChar(0xa0) + "c:0001a8,c:010064,C:0500,f:b",
+        "p:A,C:0500, f:40",
+        "p:A,C:0500,f :40",
+        "p:A,C:0500,F:40",
+        "p:A,f:2,f:40",
+        "p:A,f:4bx",
+        "p:A,f:4B",
+        "p:A,f:00C0",
+        "p:A,,c:0000a3,\t,f:1",
+        "p:A,f:40,C:0500,zz,f:b",
+        "p:A,f:40\r",
+        "",
+    };
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const DbService s = stored("1:c00000:1:1:1:0", "n", line);
+        const Fields loaded = fromService(s);
+        const unsigned read = ReceiverDataLine::flags(line);
+        ASSERT_EQ(unsigned(s.flags), read);
+        EXPECT_EQ(loaded.isNew, (read & 0x40) != 0);
+        EXPECT_EQ(loaded.keep, (read & 1) != 0);
+        for (bool Fields::*box : {&Fields::keep, &Fields::hide, &Fields::usePids, &Fields::isNew}) {
+            Fields now = loaded;
+            now.*box = !(loaded.*box);
+            const QString changed = build(s, loaded, now).lower;
+            EXPECT_EQ(ReceiverDataLine::flags(changed), unsigned(flagNumber(s.flags, now)))
+                << changed.toStdString();
+            const DbService saved = stored(s.UpperRow, s.Name, changed);
+            EXPECT_EQ(fromService(saved), now);
+            // Back again.
+            const QString back = build(saved, now, loaded).lower;
+            EXPECT_EQ(ReceiverDataLine::flags(back), read) << back.toStdString();
+            if (!(loaded.*box)) {
+                EXPECT_EQ(back, line);
+            }
+        }
+    }
 }
 
 TEST(ServiceEditFieldsTest, TypeAndNameChanges) {

@@ -10,6 +10,7 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "support/Focus.h"
+#include "support/ReceiverDataLine.h"
 
 namespace {
 
@@ -29,6 +30,25 @@ protected:
     void editLabel(Label* label, const QString& answer) {
         textAnswers = {answer};
         label->onMouseDown(1, 1);
+    }
+    // Reads the database with line as Zeta's data line, selects Zeta in the list and loads it into
+    // the open editor, as a selection does.
+    std::shared_ptr<DbService> loadZetaWith(const QString& line) {
+        const QString text = QString::fromLatin1(ChannelViews::kLamedb).replace("p:provb,f:7", line);
+        if (!ServiceModul::GetAllServicesFromText(ChannelFiles::decode(text.toUtf8()), false))
+            return nullptr;
+        pane->UpdateAllServicesListbox();
+        if (!waitForFill())
+            return nullptr;
+        const auto zeta = named("Zeta");
+        for (int row = 0; row < pane->lbAllServices->ListCount(); ++row)
+            if (pane->serviceAt(row) == zeta)
+                pane->lbAllServices->setListIndex(row);
+        editor->init(zeta ? zeta->ServiceRef() : QString());
+        return zeta && editor->myService == zeta && pane->lbAllServices->ListIndex() >= 0 ? zeta : nullptr;
+    }
+    void clickBox(QWidget* box, int x) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
     }
     QPointer<wServiceEdit> editor;
 };
@@ -114,16 +134,14 @@ TEST_F(ServiceEditorTest, SaveWritesTheEditedFieldsAndLeavesTheRest) {
 }
 
 // A data line edited by hand in another editor, with one of the characters that QString::trimmed
-// drops before an entry, after its prefix letter or after it. The editor shows the PID and the
-// keep flag, keeps the PID through an edit of another field and writes the user's own over it,
-// clears the flag by its box and by the flag menu, and leaves the CA entry it does not show as
-// it stands.
-TEST_F(ServiceEditorTest, EveryBlankInAHandEditedDataLineMeansNothing) {
+// drops before an entry, after its prefix letter or after it. The editor shows the PID, and the
+// keep flag as the receiver reads it (it stops reading at an entry without ':' second). It keeps
+// the line through an edit of another field, writes the user's PID over the one shown, and
+// changes the flag by its box and by the flag menu so that the receiver reads what the box shows,
+// every entry it does not edit left as it stands.
+TEST_F(ServiceEditorTest, AHandEditedDataLineShowsWhatTheReceiverReadsAndKeepsItsEntries) {
     const QString blanks[] = {"\t", "\v", "\f", "\r", " ", QChar(0xa0), QChar(0x85), QChar(0x3000)};
     const char* const where[] = {"before", "inside", "after"};
-    const auto box = [this](int x) {
-        QTest::mouseClick(editor->cbFlagK, Qt::LeftButton, {}, QPoint(x, editor->cbFlagK->height() / 2));
-    };
     for (const QString& blank : blanks) {
         for (int at = 0; at < 3; ++at) {
             const auto place = [&](const QString& entry) {
@@ -131,71 +149,98 @@ TEST_F(ServiceEditorTest, EveryBlankInAHandEditedDataLineMeansNothing) {
                        : at == 1 ? entry.left(1) + blank + entry.mid(1)
                                  : entry + blank;
             };
+            const QString pid = place("c:010066");
             const QString ca = place("C:0500");
-            const QString line = "p:provb," + place("c:010066") + "," + ca + "," + place("f:1");
+            const QString flags = place("f:1");
+            const QString line = "p:provb," + pid + "," + ca + "," + flags;
+            const bool keep = ReceiverDataLine::flags(line) & 1;
             SCOPED_TRACE(QString("U+%1 %2")
                              .arg(int(blank.at(0).unicode()), 4, 16, QChar('0'))
                              .arg(where[at])
                              .toStdString());
-            // Each step starts from the file as read, with Zeta selected in the list and the editor.
-            std::shared_ptr<DbService> zeta;
-            const auto load = [&] {
-                const QString text = QString::fromLatin1(ChannelViews::kLamedb).replace("p:provb,f:7", line);
-                if (!ServiceModul::GetAllServicesFromText(ChannelFiles::decode(text.toUtf8()), false))
-                    return false;
-                pane->UpdateAllServicesListbox();
-                if (!waitForFill())
-                    return false;
-                zeta = named("Zeta");
-                for (int row = 0; row < pane->lbAllServices->ListCount(); ++row)
-                    if (pane->serviceAt(row) == zeta)
-                        pane->lbAllServices->setListIndex(row);
-                // What the selection loads into the open editor.
-                editor->init(zeta ? zeta->ServiceRef() : QString());
-                return zeta && editor->myService == zeta && pane->lbAllServices->ListIndex() >= 0;
-            };
+            EXPECT_EQ(keep, at == 2) << "the receiver reads the flags only after the blanks";
 
-            ASSERT_TRUE(load());
+            auto zeta = loadZetaWith(line);
+            ASSERT_TRUE(zeta);
             EXPECT_EQ(editor->stAudioPid->Text(), "0066");
-            EXPECT_TRUE(editor->cbFlagK->isChecked());
+            EXPECT_EQ(editor->cbFlagK->isChecked(), keep);
             EXPECT_TRUE(zeta->Encrypted());
 
-            // Another field edited: the PID, the CA entry and the flag are read as before.
+            // Another field edited: its entry comes, the rest stays.
             editLabel(editor->stVideoPid, "65");
             editor->pbSave->click();
-            // The receiver reads a data line up to an entry without ':' second: the flags go before it.
-            EXPECT_EQ(zeta->LowerRow, at == 2 ? "p:provb,c:000065,c:010066," + ca + ",f:1"
-                                              : "p:provb,c:000065,c:010066,f:1," + ca);
+            EXPECT_EQ(zeta->LowerRow, "p:provb,c:000065," + pid + "," + ca + "," + flags);
             EXPECT_EQ(editor->stAudioPid->Text(), "0066");
             EXPECT_TRUE(zeta->Encrypted());
-            EXPECT_TRUE(zeta->isKeepedService());
+            EXPECT_EQ(zeta->isKeepedService(), keep);
 
-            // The PID itself edited: the user's PID is the one read.
-            ASSERT_TRUE(load());
+            // The PID itself edited: the user's PID is the one read, written where it stood.
+            zeta = loadZetaWith(line);
+            ASSERT_TRUE(zeta);
             editLabel(editor->stAudioPid, "1");
             editor->pbSave->click();
             EXPECT_EQ(zeta->AudioPID(), "0001") << zeta->LowerRow.toStdString();
+            EXPECT_EQ(zeta->LowerRow,
+                      "p:provb," + QString(pid).replace("0066", "0001") + "," + ca + "," + flags);
 
-            // The keep flag cleared by a click on its box, then saved.
-            ASSERT_TRUE(load());
-            box(5);
-            EXPECT_FALSE(editor->cbFlagK->isChecked());
+            // The keep flag changed by a click on its box, then saved.
+            zeta = loadZetaWith(line);
+            ASSERT_TRUE(zeta);
+            clickBox(editor->cbFlagK, 5);
+            EXPECT_EQ(editor->cbFlagK->isChecked(), !keep);
             editor->pbSave->click();
-            EXPECT_FALSE(zeta->isKeepedService()) << zeta->LowerRow.toStdString();
+            EXPECT_EQ(bool(ReceiverDataLine::flags(zeta->LowerRow) & 1), !keep)
+                << zeta->LowerRow.toStdString();
+            EXPECT_EQ(zeta->isKeepedService(), !keep);
             EXPECT_EQ(zeta->AudioPID(), "0066");
-            EXPECT_TRUE(zeta->Encrypted());
+            EXPECT_TRUE(zeta->LowerRow.contains(pid + "," + ca)) << zeta->LowerRow.toStdString();
 
-            // The keep flag cleared on the selected row by the flag menu of a click on its caption.
-            ASSERT_TRUE(load());
-            wBouquets::hooks().contextMenu = [](const MenuEntries&, bool) { return QStringLiteral("Clear"); };
-            box(30);
-            EXPECT_FALSE(zeta->isKeepedService()) << zeta->LowerRow.toStdString();
-            EXPECT_FALSE(editor->cbFlagK->isChecked());
+            // The keep flag changed on the selected row by the flag menu of a click on its caption.
+            zeta = loadZetaWith(line);
+            ASSERT_TRUE(zeta);
+            wBouquets::hooks().contextMenu = [keep](const MenuEntries&, bool) {
+                return keep ? QStringLiteral("Clear") : QStringLiteral("Set");
+            };
+            clickBox(editor->cbFlagK, 30);
+            EXPECT_EQ(bool(ReceiverDataLine::flags(zeta->LowerRow) & 1), !keep)
+                << zeta->LowerRow.toStdString();
+            EXPECT_EQ(editor->cbFlagK->isChecked(), !keep);
             EXPECT_EQ(zeta->AudioPID(), "0066");
             EXPECT_TRUE(zeta->Encrypted());
-            EXPECT_TRUE(zeta->LowerRow.contains(ca)) << zeta->LowerRow.toStdString();
+            EXPECT_TRUE(zeta->LowerRow.contains(pid + "," + ca)) << zeta->LowerRow.toStdString();
         }
     }
+}
+
+// A PID edited in the editor changes that PID alone, the empty entry at the end kept. On a line
+// whose flags stand after where the receiver stops reading, the editor shows the flags it reads
+// (none); the new flag clicked on and saved is read by the receiver, and clicked off and saved
+// gives the line back.
+TEST_F(ServiceEditorTest, AnEditChangesOnlyWhatWasEditedAndTheReceiverReadsTheBoxes) {
+    auto zeta = loadZetaWith("p:Prov 0,C:0500,c:000065,c:0502ce,");
+    ASSERT_TRUE(zeta);
+    editLabel(editor->stVideoPid, "1FF");
+    editor->pbSave->click();
+    EXPECT_EQ(zeta->LowerRow, "p:Prov 0,C:0500,c:0001ff,c:0502ce,");
+
+    const QString line = QString("p: Prov 0,") + QChar(0xa0) + "c:0001a8,c:010064,C:0500,f:b";
+    zeta = loadZetaWith(line);
+    ASSERT_TRUE(zeta);
+    EXPECT_EQ(ReceiverDataLine::flags(line), 0u);
+    EXPECT_FALSE(editor->cbFlagK->isChecked() || editor->cbFlagH->isChecked() ||
+                 editor->cbFlagP->isChecked() || editor->cbFlagN->isChecked());
+    EXPECT_EQ(editor->stFlagsNr->Text(), "0");
+    clickBox(editor->cbFlagN, 5);
+    ASSERT_TRUE(editor->cbFlagN->isChecked());
+    EXPECT_EQ(editor->stFlagsNr->Text(), "40");
+    editor->pbSave->click();
+    EXPECT_EQ(zeta->LowerRow, QString("p: Prov 0,f:40,") + QChar(0xa0) + "c:0001a8,c:010064,C:0500,f:b");
+    EXPECT_EQ(ReceiverDataLine::flags(zeta->LowerRow), 0x40u);
+    EXPECT_TRUE(editor->cbFlagN->isChecked()) << "the saved service is shown again";
+    clickBox(editor->cbFlagN, 5);
+    editor->pbSave->click();
+    EXPECT_EQ(zeta->LowerRow, line);
+    EXPECT_FALSE(editor->cbFlagN->isChecked());
 }
 
 TEST_F(ServiceEditorTest, RefusedEntriesLeaveTheField) {

@@ -7,6 +7,9 @@
 #include "core/GlobalsFilters.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
+#include "support/ReceiverDataLine.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -58,7 +61,7 @@ TEST_F(ServiceRecordTest, FlagsAreHexadecimal) {
         {"p:x,f:40", 0x40, false, false, false, true}, {"p:x,f:42", 0x42, false, true, false, true},
         {"p:x,f:8", 0x8, false, false, false, false},  {"p:x,f:c0", 0xc0, false, false, false, true},
         {"p:x,f:7", 0x7, true, true, true, false},     {"p:x", 0, false, false, false, false},
-        {"p:x,F:1", 0x1, true, false, false, false},
+        {"p:x,F:1", 0, false, false, false, false},
     };
     for (const auto& c : cases) {
         auto s = service("1:c00000:1:1:1:0", "n", c.data);
@@ -70,45 +73,202 @@ TEST_F(ServiceRecordTest, FlagsAreHexadecimal) {
     }
 }
 
-TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
+// Data lines as receivers, other editors and hands write them: several flags entries, flags
+// after where the receiver stops reading, odd spellings, capital digits, f:0, what follows the
+// number, empty entries, blanks outside ASCII.
+const QString kFlagLines[] = {
+    "p:x,f:40",
+    "p:x",
+    "",
+    "f:40",
+    "f:40,p:x,c:000065",
+    "p:Surf:TV,c:0000a3",
+    "p:x,F:40",
+    "p:x, f:40",
+    "p:x,f :40",
+    "p:x,C:0500, f:40",
+    "p:x,C:0500,f :40",
+    "p:x,f: 40",
+    "p:x,f:\t40",
+    QString("p:x,f:") + QChar(0xa0) + "40",
+    "p:x,f:4bx",
+    "p:x,f:40:9",
+    "p:x,f:4 0",
+    "p:x,f:4B",
+    "p:x,f:00C0",
+    "p:x,f:4Bc",
+    "p:x,f:0x40",
+    "p:x,f:0X4b",
+    "p:x,f:0xg",
+    "p:x,f:+40",
+    "p:x,f:-40",
+    "p:x,f:0",
+    "p:x,f:000",
+    "p:x,f:",
+    "p:x,f:zz",
+    "p:x,f:2,f:40",
+    "p:x,f:40,f:zz",
+    "p:x,f:40,f:0",
+    "p:x,f:40,c:0000a3,f:40",
+    "p:x,f:40,C:0500,zz,f:b",
+    QString("p: Prov 0,") + QChar(0xa0) + "c:0001a8,c:010064,C:0500,f:b",
+    "p:Prov 0,C:0500,c:0502ce,",
+    "p:Prov 0,c:000101, c:040105,",
+    "p:x,,f:40",
+    "p:A,,c:0000a3,\t,f:1",
+    "p:x,C:0500,f:40,",
+    "p:x,C:0500,f:40\r",
+    "p:A,C:0500\r",
+    QString("p:x,") + QChar(0xe9) + ":1,f:40",
+    QString(QChar(0xe9)) + ":x,f:40",
+    "Provider only,f:40",
+    "x",
+    // An empty entry before one that starts with ':': the receiver reads on a character later.
+    "p:x,,:y,f:40",
+    "p:x,,::,f:40",
+};
+
+TEST_F(ServiceRecordTest, TheFlagNumberShownIsTheOneTheReceiverReads) {
+    for (const QString& line : kFlagLines) {
+        const auto s = service("1:c00000:1:1:1:0", "n", line);
+        EXPECT_EQ(unsigned(s->flags), ReceiverDataLine::flags(line)) << line.toStdString();
+        EXPECT_EQ(DbService::flagsRead(line), s->flags) << line.toStdString();
+    }
+    // Past 8 significant digits, the number is the largest, as on the receivers' 32-bit processors.
+    EXPECT_EQ(DbService::flagsRead(u"p:x,f:123456789"), qint32(0xffffffff));
+    EXPECT_EQ(DbService::flagsRead(u"p:x,f:-100000000"), qint32(0xffffffff));
+    EXPECT_EQ(DbService::flagsRead(u"p:x,f:0000000040"), 0x40);
+}
+
+namespace {
+// Where two lines differ, from the first character that differs to the last, in each.
+std::pair<QString, QString> differingParts(const QString& a, const QString& b) {
+    qsizetype front = 0;
+    while (front < a.size() && front < b.size() && a.at(front) == b.at(front))
+        ++front;
+    qsizetype back = 0;
+    while (back < a.size() - front && back < b.size() - front &&
+           a.at(a.size() - 1 - back) == b.at(b.size() - 1 - back))
+        ++back;
+    return {a.mid(front, a.size() - front - back), b.mid(front, b.size() - front - back)};
+}
+
+// Whether longer is shorter with one entry more (and a comma) that entry matches.
+bool oneEntryMore(const QString& shorter, const QString& longer, const QRegularExpression& entry) {
+    for (qsizetype at = 0; at < longer.size(); ++at) {
+        const auto m = entry.match(longer, at, QRegularExpression::NormalMatch,
+                                   QRegularExpression::AnchorAtOffsetMatchOption);
+        if (m.hasMatch() && longer.left(at) + longer.mid(at + m.capturedLength()) == shorter)
+            return true;
+    }
+    return false;
+}
+
+// Whether after differs from before in the characters of one entry only, or by one "f:" entry
+// more or less (an added one as the receiver writes it): every other byte of the line kept.
+bool onlyAFlagsEntryChanged(const QString& before, const QString& after) {
+    const auto [was, is] = differingParts(before, after);
+    static const QRegularExpression anyFlags(",f:[^,]*|f:[^,]*,?");
+    static const QRegularExpression written(",f:[0-9a-f]+|f:[0-9a-f]+,?");
+    return (!was.contains(',') && !is.contains(',')) || oneEntryMore(after, before, anyFlags) ||
+           oneEntryMore(before, after, written);
+}
+} // namespace
+
+// Every flag set or cleared on every line: the receiver reads the number the program shows, every
+// other byte stays, and a flag set then cleared gives back the number the receiver read, mostly
+// the line itself.
+TEST_F(ServiceRecordTest, AFlagChangeIsReadByTheReceiverAndUndoneGivesItsNumberBack) {
+    // The receiver reads 0 from these either way; the entry goes when it takes nothing else
+    // from it, as a line without flags is written.
+    const QStringList numberZero = {"p:x,f:0", "p:x,f:000", "p:x,f:0xg"};
+    for (const QString& line : kFlagLines) {
+        for (const qint32 bit :
+             {DbService::kFlagKeep, DbService::kFlagHide, DbService::kFlagUsePIDs, DbService::kFlagNew}) {
+            SCOPED_TRACE(line.toStdString() + " bit " + std::to_string(bit));
+            const unsigned read = ReceiverDataLine::flags(line);
+            auto s = service("1:c00000:1:1:1:0", "n", line);
+            const bool wasSet = read & unsigned(bit);
+            s->ChangeFlags(bit, wasSet);
+            const QString changed = s->LowerRow;
+            EXPECT_EQ(ReceiverDataLine::flags(changed), wasSet ? read & ~unsigned(bit) : read | unsigned(bit))
+                << changed.toStdString();
+            EXPECT_EQ(unsigned(s->flags), ReceiverDataLine::flags(changed)) << changed.toStdString();
+            EXPECT_TRUE(onlyAFlagsEntryChanged(line, changed)) << changed.toStdString();
+            s->ChangeFlags(bit, !wasSet);
+            EXPECT_EQ(ReceiverDataLine::flags(s->LowerRow), read) << s->LowerRow.toStdString();
+            EXPECT_EQ(unsigned(s->flags), read);
+            EXPECT_TRUE(onlyAFlagsEntryChanged(changed, s->LowerRow)) << s->LowerRow.toStdString();
+            // Set and cleared again, the line itself (a minus sign goes with a change).
+            if (!wasSet && !numberZero.contains(line) && line != "p:x,f:-40") {
+                EXPECT_EQ(s->LowerRow, line);
+            }
+            // A value that stays leaves the line as it was.
+            const QString now = s->LowerRow;
+            s->ChangeFlags(bit, !wasSet);
+            EXPECT_EQ(s->LowerRow, now);
+        }
+    }
+}
+
+// The flags change in the entry the receiver takes them from, where it stands; a line without
+// one gets one where the receiver reads it.
+TEST_F(ServiceRecordTest, AFlagChangeChangesOnlyTheEntryTheReceiverTakesItFrom) {
     struct Case {
-        const char* before;
+        QString before;
         qint32 bit;
         bool clear;
-        const char* after;
+        QString after;
     } cases[] = {
         {"p:X,c:0000a3,f:40", DbService::kFlagHide, false, "p:X,c:0000a3,f:42"},
         {"p:X,c:0000a3,f:40", DbService::kFlagNew, true, "p:X,c:0000a3"},
-        {"f:40,p:X,c:0000a3", DbService::kFlagHide, false, "f:42,p:X,c:0000a3"},
+        {"f:40,p:X,c:0000a3", DbService::kFlagNew, true, "p:X,c:0000a3"},
         {"p:X,f:40,c:0000a3", DbService::kFlagKeep, false, "p:X,f:41,c:0000a3"},
-        // Its blanks and leading zeros stay; so do capital digits.
-        {"p:X, f : 0040 ,c:0000a3", DbService::kFlagKeep, false, "p:X, f : 0041 ,c:0000a3"},
-        {"p:X,F:00C0", DbService::kFlagNew, true, "p:X,F:0080"},
-        // One of another form is written as the receiver writes it.
-        {"p:X,f:4 0", DbService::kFlagKeep, false, "p:X,f:41"},
-        {"p:X,f:40:9", DbService::kFlagKeep, false, "p:X,f:41"},
         {"p:Tv Nord,c:0000a3", DbService::kFlagHide, false, "p:Tv Nord,c:0000a3,f:2"},
-        {"p:X,f:80", DbService::kFlagNew, false, "p:X,f:c0"},
-        {"p:X,f:c0", DbService::kFlagNew, true, "p:X,f:80"},
+        {"", DbService::kFlagHide, false, "f:2"},
+        {"p:Surf:TV,c:0000a3", DbService::kFlagHide, false, "p:Surf:TV,c:0000a3,f:2"},
+        // Its white space, leading zeros, capitals, "0x" and what follows the number stay.
+        {"p:X,f: 0040 ,c:0000a3", DbService::kFlagKeep, false, "p:X,f: 0041 ,c:0000a3"},
+        {"p:X,f:00C0", DbService::kFlagNew, true, "p:X,f:0080"},
+        {"p:X,f:C0", DbService::kFlagKeep, false, "p:X,f:C1"},
+        {"p:X,f:0x40", DbService::kFlagKeep, false, "p:X,f:0x41"},
+        {"p:X,f:4bx", DbService::kFlagUsePIDs, false, "p:X,f:4fx"},
+        {"p:X,f:40:9", DbService::kFlagKeep, false, "p:X,f:41:9"},
+        {"p:X,f:4 0", DbService::kFlagKeep, false, "p:X,f:5 0"},
+        {"p:X,f:-40", DbService::kFlagNew, true, "p:X,f:ffffff80"},
+        // Of two, the one the receiver reads last changes; the other stays.
+        {"p:X,f:2,f:40", DbService::kFlagKeep, false, "p:X,f:2,f:41"},
+        {"p:X,f:1,f:40", DbService::kFlagNew, true, "p:X,f:1,f:0"},
+        {"p:X,f:40,f:zz", DbService::kFlagNew, true, "p:X,f:zz"},
+        {"p:X,f:40,f:zz", DbService::kFlagKeep, false, "p:X,f:41,f:zz"},
+        // An entry the receiver does not read stays; the flags go where it reads them.
+        {"p:X,C:0500, f:40", DbService::kFlagHide, false, "p:X,C:0500,f:2, f:40"},
+        {"p:X,C:0500,f :40", DbService::kFlagHide, false, "p:X,C:0500,f:2,f :40"},
+        {"p:X,C:0500,F:40", DbService::kFlagHide, false, "p:X,C:0500,F:40,f:2"},
+        {"p:X,f:zz", DbService::kFlagHide, false, "p:X,f:zz,f:2"},
+        {"p:X,C:0500, f:40", DbService::kFlagNew, true, "p:X,C:0500, f:40"},
+        {QString("p: Prov 0,") + QChar(0xa0) + "c:0001a8,c:010064,C:0500,f:b", DbService::kFlagNew, false,
+         QString("p: Prov 0,f:40,") + QChar(0xa0) + "c:0001a8,c:010064,C:0500,f:b"},
+        {"p:X,f:40,C:0500,zz,f:b", DbService::kFlagHide, false, "p:X,f:42,C:0500,zz,f:b"},
+        {"p:A,f:1,\tC:0500", DbService::kFlagHide, false, "p:A,f:3,\tC:0500"},
+        {"p:A,c:0000a3, x:9", DbService::kFlagHide, false, "p:A,c:0000a3,f:2, x:9"},
+        {"p:A,C:0500\r", DbService::kFlagHide, false, "p:A,C:0500\r,f:2"},
+        {"p:A,,c:0000a3,\t,f:1", DbService::kFlagHide, false, "p:A,f:2,,c:0000a3,\t,f:1"},
+        {"p:Prov 0,C:0500,c:0502ce,", DbService::kFlagNew, false, "p:Prov 0,C:0500,c:0502ce,f:40,"},
+        {"p:x,,:y,f:40", DbService::kFlagKeep, false, "f:1,p:x,,:y,f:40"},
+        {"Provider only", DbService::kFlagKeep, false, "f:1,Provider only"},
         // A value that stays leaves the line as it was.
         {"p:X,f:040", 0, false, "p:X,f:040"},
         {"p:X,f:0", 0, false, "p:X,f:0"},
-        {"p:X", 0, false, "p:X"},
         {"f:0001,p:ARD Digital", DbService::kFlagKeep, false, "f:0001,p:ARD Digital"},
         {"p:X,f:0040", DbService::kFlagHide, true, "p:X,f:0040"},
-        {"", DbService::kFlagHide, false, "f:2"},
-        // A provider name holding "f:" is not the flags entry.
-        {"p:Surf:TV,c:0000a3", DbService::kFlagHide, false, "p:Surf:TV,c:0000a3,f:2"},
-        // Two flags entries: the last one read counts, both go.
-        {"p:X,f:40,c:0000a3,f:40", DbService::kFlagNew, true, "p:X,c:0000a3"},
-        {"p:X,f:2,f:40", DbService::kFlagKeep, false, "p:X,f:41"},
-        // Blanks inside an entry mean nothing to the reader, so "f :e" is a flags entry too.
-        {"p:A,f :e,f:40", DbService::kFlagNew, true, "p:A"},
+        {"p:X,F:00C0", DbService::kFlagNew, true, "p:X,F:00C0"},
     };
     for (const auto& c : cases) {
         auto s = service("1:c00000:1:1:1:0", "n", c.before);
         s->ChangeFlags(c.bit, c.clear);
-        EXPECT_EQ(s->LowerRow, c.after) << c.before;
+        EXPECT_EQ(s->LowerRow, c.after) << c.before.toStdString();
+        EXPECT_EQ(unsigned(s->flags), ReceiverDataLine::flags(c.after)) << c.before.toStdString();
     }
     auto s = service("1:c00000:1:1:1:0", "n", "p:Tv Nord,f:2");
     s->setHideFlag(true);
@@ -116,12 +276,17 @@ TEST_F(ServiceRecordTest, ChangeFlagsRewritesOnlyTheFlagsEntry) {
     EXPECT_EQ(s->Provider, "Tv Nord") << "the provider keeps its blanks";
     s->setHideFlag(false);
     EXPECT_TRUE(s->isHiddenService());
+    // Past 8 significant digits the receiver reads ffffffff; a change writes what it reads.
+    s = service("1:c00000:1:1:1:0", "n", "p:X,f:123456789");
+    s->setKeepFlag(true);
+    EXPECT_EQ(s->LowerRow, "p:X,f:fffffffe");
 }
 
-// Every character that QString::trimmed drops is a blank of a coded entry, before it, after its
-// prefix letter or after it: the reader takes the entry, and clearing a flag clears it, leaving
-// every other entry as it stands.
-TEST_F(ServiceRecordTest, EveryBlankMeansNothingInACodedEntry) {
+// Every character that QString::trimmed drops is a blank of a PID or CA entry, before it, after
+// its prefix letter or after it: the editor takes the entry. The receiver stops reading at an
+// entry that does not have ':' second: the flag number is the one it reads, and a flag cleared
+// leaves every entry as it stands.
+TEST_F(ServiceRecordTest, BlanksMeanNothingInPidEntriesButTheFlagsAreTheReceivers) {
     const QString blanks[] = {"\t", "\v", "\f", "\r", " ", QChar(0xa0), QChar(0x85), QChar(0x3000)};
     enum Where { Before, Inside, After };
     for (const QString& blank : blanks) {
@@ -133,7 +298,8 @@ TEST_F(ServiceRecordTest, EveryBlankMeansNothingInACodedEntry) {
             };
             const QString pid = place("c:010066");
             const QString ca = place("C:0500");
-            const QString line = "p:ARD," + pid + "," + ca + "," + place("f:41");
+            const QString flags = place("f:41");
+            const QString line = "p:ARD," + pid + "," + ca + "," + flags;
             SCOPED_TRACE(QString("U+%1 %2")
                              .arg(int(blank.at(0).unicode()), 4, 16, QChar('0'))
                              .arg(int(where))
@@ -142,81 +308,18 @@ TEST_F(ServiceRecordTest, EveryBlankMeansNothingInACodedEntry) {
             EXPECT_EQ(s->AudioPID(), "0066");
             EXPECT_TRUE(s->Encrypted());
             EXPECT_EQ(s->OtherPIDs(), QStringList{"C:0500"});
-            EXPECT_EQ(s->flags, 0x41);
-            s->setKeepFlag(true);
-            EXPECT_EQ(s->flags, 0x40);
-            // The receiver stops reading at an entry without ':' second: the flags go before it.
-            // Where it reads them, they change where they stand.
-            EXPECT_EQ(s->LowerRow, where == After ? "p:ARD," + pid + "," + ca + ",f:40" + blank
-                                                  : "p:ARD,f:40," + pid + "," + ca);
-            const auto read = service("1:c00000:1:1:1:0", "n", s->LowerRow);
-            EXPECT_EQ(read->flags, 0x40);
-            EXPECT_EQ(read->AudioPID(), "0066");
-            EXPECT_TRUE(read->Encrypted());
+            const unsigned read = ReceiverDataLine::flags(line);
+            EXPECT_EQ(unsigned(s->flags), read);
+            // Only after the entries does the receiver read them all (and scanf passes over a
+            // C blank after the number as over anything else there).
+            EXPECT_EQ(read, where == After ? 0x41u : 0u);
+            s->ChangeFlags(DbService::kFlagNew, true);
+            EXPECT_EQ(ReceiverDataLine::flags(s->LowerRow), read & ~0x40u);
+            EXPECT_EQ(s->LowerRow, where == After ? "p:ARD," + pid + "," + ca + ",f:1" + blank : line);
+            const auto again = service("1:c00000:1:1:1:0", "n", s->LowerRow);
+            EXPECT_EQ(again->AudioPID(), "0066");
+            EXPECT_TRUE(again->Encrypted());
         }
-    }
-}
-
-// The receiver reads a data line up to the first entry that does not have ':' second (a blank
-// before it, or no entry at all): a changed flags entry goes before that one, so that the
-// receiver still reads it, and everything else stays as it stands.
-TEST_F(ServiceRecordTest, ChangedFlagsStayWhereTheReceiverReadsThem) {
-    struct Case {
-        const char* before;
-        const char* after;
-    } cases[] = {
-        {"p:A,f:1,\tC:0500", "p:A,f:3,\tC:0500"},
-        {"p:A,c:0000a3,f:1,zz,c:01006e", "p:A,c:0000a3,f:3,zz,c:01006e"},
-        {"p:A,c:0000a3, x:9", "p:A,c:0000a3,f:2, x:9"},
-        {"p:A,C:0500\r", "p:A,C:0500\r,f:2"},
-        // It stops at a piece of blanks only too; the piece stays.
-        {"p:A,,c:0000a3,\t,f:1", "p:A,f:3,,c:0000a3,\t"},
-    };
-    for (const auto& c : cases) {
-        auto s = service("1:c00000:1:1:1:0", "n", c.before);
-        s->setHideFlag(false);
-        EXPECT_EQ(s->LowerRow, c.after) << c.before;
-        EXPECT_TRUE(s->isHiddenService()) << c.before;
-    }
-}
-
-// A flag changed and changed back gives back the line it started from, every entry as it
-// stood, empty ones and blanks included.
-TEST_F(ServiceRecordTest, AFlagChangeUndoneGivesBackTheLine) {
-    struct Case {
-        const char* line;
-        qint32 bit;
-        bool setFirst;
-    } cases[] = {
-        {"p:Prov 0,c:000101, c:040105,", DbService::kFlagHide, true},
-        {"p:A,,c:0000a3,", DbService::kFlagKeep, true},
-        {"p:A,c:0000a3,f:1,x:later firmware", DbService::kFlagNew, true},
-        {"f:2,p:X", DbService::kFlagNew, true},
-        {"p:A,c:000101, f:1", DbService::kFlagNew, true},
-        {"p:A,c:000101,\tf :1 ", DbService::kFlagHide, true},
-        {"p:A,F:0001", DbService::kFlagNew, true},
-        {"", DbService::kFlagHide, true},
-        {"p:A, f:41,x:later firmware", DbService::kFlagNew, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_TRUE(DbService::flagChangesUndoExactly(QString::fromUtf8(c.line))) << c.line;
-        auto s = service("1:c00000:1:1:1:0", "n", c.line);
-        const qint32 flags = s->flags;
-        s->ChangeFlags(c.bit, !c.setFirst);
-        EXPECT_NE(s->flags, flags) << c.line;
-        s->ChangeFlags(c.bit, c.setFirst);
-        EXPECT_EQ(s->LowerRow, c.line);
-        EXPECT_EQ(s->flags, flags) << c.line;
-    }
-    // A line whose flags the receiver would not read as this program does gets flags it reads
-    // on the first change; from then on, a change undone gives that line back.
-    for (const char* line : {"p:A,,c:0000a3,\t,f:1", "p:X,f:2,f:40", "p:X,f:4 0", "p:X,f:0"}) {
-        EXPECT_FALSE(DbService::flagChangesUndoExactly(QString::fromUtf8(line))) << line;
-        auto s = service("1:c00000:1:1:1:0", "n", line);
-        s->setHideFlag(s->isHiddenService());
-        s->setHideFlag(!s->isHiddenService());
-        const QString changed = s->LowerRow;
-        EXPECT_TRUE(DbService::flagChangesUndoExactly(changed)) << line << " -> " << changed.toStdString();
     }
 }
 
