@@ -463,6 +463,15 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     return false;
 }
 
+// What the user can do about a record that cannot be read, however long it stays so.
+QString unreadRecordWayOut(const QString& record) {
+    return QStringLiteral("If it can never be read (a file of another user, a damaged disk), remove the hidden file "
+                          "\"%1\" by hand. That gives up the save that was cut short: the next open reads the "
+                          "folder as it lies, where that save may have put some of its files in place and not "
+                          "others, and removes the temporary files that hold the rest of what it wrote.")
+        .arg(record);
+}
+
 // Says what finishing the saves file by file of folder (a resolved path) that were cut short
 // did, at an open or a save: a save does not say again what the folder's open said.
 FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, bool atSave) {
@@ -476,6 +485,7 @@ FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, boo
         if (!atSave)
             lines << QStringLiteral("\"%1\" was not read: it may hold part of the old set and part of the new one.")
                          .arg(name);
+        lines << unreadRecordWayOut(cut.unreadRecord);
     } else if (!cut.unfinished.isEmpty()) {
         lines << QStringLiteral("The last save of \"%1\" had been cut short and could not be finished:\n%2")
                      .arg(name, cut.unfinished);
@@ -494,13 +504,31 @@ FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, boo
                       ? QStringLiteral("That save had put none of its files in place yet.")
                       : QStringLiteral("That save had already put these files in place: %1.")
                             .arg(cut.placedBefore.join(QStringLiteral(", "))));
-    } else if (cut.finished) {
-        lines << QStringLiteral("The last save of \"%1\" had been cut short and was finished now.").arg(name);
+        if (!cut.recordStays.isEmpty())
+            lines << QStringLiteral("Its record and its temporary files stay, as the record could not be removed: "
+                                    "%1\nThe next open says this again, and a save of the folder replaces that save.")
+                         .arg(cut.recordStays);
+    } else if (cut.finished || !cut.recordStays.isEmpty()) {
+        lines << (cut.finished
+                      ? QStringLiteral("The last save of \"%1\" had been cut short and was finished now.").arg(name)
+                      : QStringLiteral("The last save of \"%1\" had been cut short and is finished.").arg(name));
+        if (!cut.recordStays.isEmpty())
+            lines << QStringLiteral("Its record stays, as the disk did not confirm all of it or it could not be "
+                                    "removed:\n%1\nThe next open checks the folder against it again, and a save of "
+                                    "the folder replaces it.")
+                         .arg(cut.recordStays);
+    }
+    if (!cut.notesUnread.isEmpty()) {
+        lines << QStringLiteral("Notes that a save of \"%1\" left of its temporary files beside files in other "
+                                "folders could not be read:\n%2\nEach stays, with the temporary file it may name, "
+                                "and the next open tries again.")
+                     .arg(name, cut.notesUnread.join(QLatin1Char('\n')));
     }
     if (lines.isEmpty())
         return cut;
     const QString text = lines.join(QLatin1Char('\n'));
-    const QString pending = cut.unread.isEmpty() ? cut.unfinished : cut.unread;
+    const QString pending =
+        !cut.unread.isEmpty() ? cut.unread : !cut.unfinished.isEmpty() ? cut.unfinished : cut.recordStays;
     const QString told = QStringList{folder, pending, cut.changed.join(QLatin1Char('\n'))}.join(QLatin1Char('\n'));
     if (pending.isEmpty() || !atSave || state().CutSaveTold != told)
         host().showInfo(text, true);
@@ -751,6 +779,8 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     // What the saves it replaces left beside linked files goes with them; the rest goes with the
     // old folder.
     const QStringList leftElsewhere = FolderSwap::tempsElsewhere(path, replacing);
+    // What they were still to remove is not carried into the new folder.
+    const QStringList owed = FolderSwap::owedRemovals(path, replacing);
     const QString building = FolderSwap::makeBuildFolder(path, &why);
     if (building.isEmpty()) {
         cannotSave(name, why);
@@ -797,7 +827,7 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
             built.insert(item);
         for (const QString& item : ChannelFiles::folderItems(path)) {
             // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv".
-            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
+            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) || owed.contains(item) ||
                 PathBytes::exists(ChannelFiles::join(building, item)))
                 continue;
             // A second name of a file that cannot be read needs no flush (its bytes are on disk)
@@ -965,7 +995,9 @@ bool SaveUserSettings(const QString& folder) {
     // cannot be written to, the save tells that itself.
     if (!cut.unread.isEmpty()) {
         host().showInfo(QStringLiteral("\"%1\" was not saved: the record of its last save could not be read (%2).")
-                            .arg(name, cut.unread),
+                                .arg(name, cut.unread) +
+                            QLatin1Char('\n') + unreadRecordWayOut(cut.unreadRecord) + QLatin1Char('\n') +
+                            QStringLiteral("What is open now can be saved into another folder meanwhile."),
                         true);
         return false;
     }

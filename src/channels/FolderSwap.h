@@ -93,7 +93,8 @@ struct CutSave {
     // A record was finished.
     bool finished = false;
     // A record whose folder was changed since, so that nothing of it was done: the items that
-    // are not as that save left them, each "NAME (why)", and those it had already put in place.
+    // are not as that save left them, each "NAME (why)", and those it had already put in place
+    // (their temporaries gone, whatever the files hold now).
     QStringList changed;
     QStringList placedBefore;
     // The system's reason a record could not be finished now (it stays, with its temporaries, for
@@ -106,9 +107,17 @@ struct CutSave {
     // item's name, the temporary that holds its new text) and items it removes that are still there.
     QList<QPair<QString, QString>> readFrom;
     QStringList gone;
-    // Why a record could not be read, or is of a format this program does not know: nothing of
-    // the folder is to be read then, and every temporary stays.
+    // Why a record could not be read, or is of a format this program does not know, or is not one
+    // this program wrote: nothing of the folder is to be read then, and every temporary stays.
     QString unread;
+    // The path of that record.
+    QString unreadRecord;
+    // Why a record that was finished, or whose folder was changed since, could not go (it stays,
+    // and a save of the folder replaces it); empty when it went.
+    QString recordStays;
+    // Why notes of temporaries made elsewhere could not be read: each stays, with the temporary
+    // it names, for the next open.
+    QStringList notesUnread;
     // The names of the records that stay (unfinished or not read).
     QStringList pending;
 };
@@ -122,6 +131,9 @@ CutSave finishCutSave(const QString& folder);
 // is in place (removeTempsElsewhere), as the folder's own go with the old folder.
 QStringList tempsElsewhere(const QString& folder, const QStringList& records);
 void removeTempsElsewhere(const QStringList& temps);
+// The files of folder that those records were still to remove, as items: each is still the file
+// its save meant to remove. A save that replaces the records removes them too.
+QStringList owedRemovals(const QString& folder, const QStringList& records);
 // Whether a folder item's name is that of a temporary of makeTempBeside().
 bool isTempName(const QString& item);
 
@@ -150,5 +162,12 @@ enum class Step {
 };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);
+
+// The system calls that read a record or a note, for tests that fail one: Look (fstatat), Open
+// (openat), Stat (fstat) and Read (read).
+enum class ReadCall { Look, Open, Stat, Read };
+// Called before each such call with the bare name it reads; answering an error number fails the
+// call with it, as the system would; 0 lets it run.
+void setReadFaultHook(std::function<int(ReadCall, const QByteArray& name)> hook);
 
 } // namespace FolderSwap
