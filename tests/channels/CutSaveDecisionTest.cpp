@@ -566,6 +566,89 @@ TEST_F(CutSaveDecisionTest, HandMadeRecordsAndNotesActOnlyOnWhatWasChecked) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// A link named as a bouquet file of the set that names a folder beside the set, and a record
+// made by hand that replaces another: a record through that link (its temporary a canary beside
+// that folder, holding what the record says), a note of an empty canary there without numbers,
+// and a record replacing one whose temporary beside the linked bouquet's file is the user's own,
+// holding other bytes. The open removes nothing outside the folder.
+TEST_F(CutSaveDecisionTest, ALinkToAFolderAndAReplacedRecordTouchNothingOutside) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        const QString beside = QFileInfo(folder).absolutePath();
+        const QByteArray up = QFile::encodeName(beside) + "/";
+        const QByteArray sharedRaw = QFile::encodeName(shared) + "/";
+        if (!QDir().mkpath(beside + "/canarydir") ||
+            ::symlink("../canarydir", (raw + "userbouquet.d.tv").constData()) != 0 ||
+            !writeRawFile(up + ".canarydir.saving-abc123", "canary\n") ||
+            !writeRawFile(up + ".canarydir.saving-EMPTY3", QByteArray()) ||
+            !writeRawFile(sharedRaw + "." + kLinkedBouquet + ".saving-USER01", "the user's own\n"))
+            return 1;
+        const RawFiles besideBefore = rawFilesOf(beside);
+        const RawFiles sharedBefore = rawFilesOf(shared);
+        auto note = [](const QByteArray& temp) {
+            QByteArray bytes = "veltrano elsewhere 1\n";
+            const quint32 n = qToBigEndian(quint32(temp.size()));
+            bytes.append(reinterpret_cast<const char*>(&n), 4);
+            bytes.append(temp);
+            bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+            return bytes;
+        };
+        // A record of this program's format with nothing but the records it replaces.
+        auto replacing = [](const QByteArray& record) {
+            QByteArray bytes = "veltrano renames 3\n";
+            const quint32 none = 0, one = qToBigEndian(quint32(1)), n = qToBigEndian(quint32(record.size()));
+            bytes.append(reinterpret_cast<const char*>(&none), 4);
+            bytes.append(reinterpret_cast<const char*>(&none), 4);
+            bytes.append(reinterpret_cast<const char*>(&one), 4);
+            bytes.append(reinterpret_cast<const char*>(&n), 4);
+            bytes.append(record);
+            bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+            return bytes;
+        };
+        const QByteArray linked = rawFilesOf(shared).value(kLinkedBouquet);
+        const struct {
+            const char* what;
+            std::function<bool()> make;
+        } hostile[] = {
+            {"a record through the link to the folder",
+             [&] {
+                 return writeRawFile(raw + ".veltrano-renames.saving-abc123",
+                                     recordBytes({{up + ".canarydir.saving-abc123", up + "canarydir", "userbouquet.d.tv",
+                                                   "canary\n", QByteArray()}},
+                                                 {}));
+             }},
+            {"a note without numbers through the link to the folder",
+             [&] { return writeRawFile(raw + ".veltrano-elsewhere.saving-EMPTY3", note(up + ".canarydir.saving-EMPTY3")); }},
+            {"a record replacing one whose temporary is the user's",
+             [&] {
+                 return writeRawFile(raw + ".veltrano-renames.saving-other1",
+                                     recordBytes({{sharedRaw + "." + kLinkedBouquet + ".saving-USER01",
+                                                   sharedRaw + kLinkedBouquet, kLinkedBouquet, "what it wrote\n",
+                                                   linked}},
+                                                 {})) &&
+                        writeRawFile(raw + ".veltrano-renames.saving-repl01", replacing(".veltrano-renames.saving-other1"));
+             }},
+        };
+        for (const auto& h : hostile) {
+            if (!h.make()) {
+                std::fprintf(stderr, "%s: could not be made\n", h.what);
+                return 2;
+            }
+            freshModel();
+            OpenSettingsFolder(folder, false);
+            if (rawFilesOf(beside) != besideBefore || rawFilesOf(shared) != sharedBefore) {
+                std::fprintf(stderr, "%s: changed outside the folder; said %s\n", h.what,
+                             qPrintable(host.sheets.join(" | ")));
+                return 3;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
 // A save that removes a thousand bouquet files, cut short after most of them went: its record is
 // larger than what the few files left would suggest, and is still read and finished.
 TEST_F(CutSaveDecisionTest, ARecordOfASaveThatRemovedManyFilesIsFinished) {
