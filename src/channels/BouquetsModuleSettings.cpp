@@ -465,7 +465,8 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
 
 // What the user can do about a record that cannot be read, however long it stays so.
 QString unreadRecordWayOut(const QString& record) {
-    return QStringLiteral("If it can never be read (a file of another user, a damaged disk), remove the hidden file "
+    return QStringLiteral("If it cannot be read for good (a file of another user, a damaged disk, a record of "
+                          "another version of the program), remove the hidden file "
                           "\"%1\" by hand. That gives up the save that was cut short: the next open reads the "
                           "folder as it lies, where that save may have put some of its files in place and not "
                           "others, and removes the temporary files that hold the rest of what it wrote.")

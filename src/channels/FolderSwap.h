@@ -71,7 +71,8 @@ bool putInPlace(const QString& temp, const QString& file, QString* error);
 // are (temporary, file) pairs whose temporaries came from makeTempBeside() and are on disk
 // (syncToDisk), a file also in another folder (one a link of the folder names); remove are files
 // of folder that the new set no longer has; replacing names records of earlier saves cut short
-// that this one replaces (their temporaries and they go once this set is in place). First a
+// that this one replaces (their temporaries and they go once this set is in place, and the files
+// they were still to remove are removed with remove). First a
 // record of all of it is written and flushed in folder (".veltrano-renames.saving-XXXXXX"), with
 // what each temporary and each file replaced or removed holds; then every file takes its name,
 // the folders are flushed once, the files of remove go (but one that is the very file put in

@@ -17,7 +17,9 @@
 //   program writes, stays with every temporary, and the open reads nothing. Only a record proven
 //   not whole (cut short, a wrong checksum, larger than any record) is a leftover.
 // - Where a record cannot be finished now, the open reads the set that save leaves, and a save of
-//   the folder replaces that save: its record and temporaries go once the new set is in place.
+//   the folder replaces that save: its record and temporaries go once the new set is in place,
+//   those beside files elsewhere only while they hold what it wrote, and what it was still to
+//   remove the new save removes. A record that is to go and cannot stays, and is said.
 // - What is checked is what is touched: the folder, and the folder of a file that a set link
 //   names, are opened once, and every check, rename and removal goes through that handle by a
 //   bare name. A record names nothing but bare names; a file elsewhere is reached only through a
@@ -928,13 +930,14 @@ QList<Listed> recordsIn(const Dir& folder, const QStringList& items) {
 }
 
 // The files that whole records of the folder were still to remove, each still the file its save
-// meant to remove, with what it holds now.
+// meant to remove, with what it holds now. Only of a record that would be finished: nothing of
+// one whose folder was changed since is done.
 QList<Removal> owedBy(Dirs& dirs, const QList<QByteArray>& records) {
     QList<Removal> out;
     Dir& folder = dirs.folder();
     for (const QByteArray& name : records) {
         const Read earlier = readRecordAt(folder, name, 0);
-        if (earlier.state != Read::Whole)
+        if (earlier.state != Read::Whole || !survey(dirs, earlier.record).changed.isEmpty())
             continue;
         for (const Removal& r : earlier.record.removals) {
             const std::optional<Identity> now = identityAt(folder.fd, r.file);
