@@ -774,14 +774,14 @@ QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, Q
 // Builds the set in a new folder beside path and swaps it in. *busy: path turned out not to
 // be replaceable at all; nothing was changed. *stays: a file of path that could not be read
 // and cannot be given a second name or copied into the new folder either; nothing was
-// changed, the set is to be saved file by file around it.
-bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays, const QStringList& replacing) {
+// changed, the set is to be saved file by file around it. owed: items the saves it replaces
+// were still to remove (the set read is the one they leave), which the new folder does not get.
+bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays, const QStringList& replacing,
+                const QStringList& owed) {
     QString why;
     // What the saves it replaces left beside linked files goes with them; the rest goes with the
     // old folder.
     const QStringList leftElsewhere = FolderSwap::tempsElsewhere(path, replacing);
-    // What they were still to remove is not carried into the new folder.
-    const QStringList owed = FolderSwap::owedRemovals(path, replacing);
     const QString building = FolderSwap::makeBuildFolder(path, &why);
     if (building.isEmpty()) {
         cannotSave(name, why);
@@ -889,8 +889,9 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
 // written beside its old copy and flushed first; only then do they take their names, and files
 // of the old set that the new one has not go, from a record that lets the next open finish a
 // save cut short meanwhile. A failure before the renames leaves the folder as it was; one among
-// them is told with the files that are new and those that are still old.
-bool saveFileByFile(const QString& path, const QString& name, const QStringList& replacing) {
+// them is told with the files that are new and those that are still old. owed: items the saves
+// it replaces were still to remove, which it removes too.
+bool saveFileByFile(const QString& path, const QString& name, const QStringList& replacing, const QStringList& owed) {
     QString why;
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
         cannotSave(name, QStringLiteral("Could not create \"%1\"").arg(path));
@@ -937,6 +938,10 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
         // A file the new set also writes under another spelling is kept where the disk is blind to
         // letter case: the removal checks that it is not a file just put in place.
         if (!written.contains(item))
+            remove << ChannelFiles::join(path, item);
+    }
+    for (const QString& item : owed) {
+        if (!written.contains(item) && !oldSet.contains(item))
             remove << ChannelFiles::join(path, item);
     }
     qsizetype placed = 0;
@@ -1022,7 +1027,7 @@ bool SaveUserSettings(const QString& folder) {
     QString stays;
     if (block == FolderSwap::Block::None) {
         bool busy = false;
-        saved = saveBySwap(path, name, &busy, &stays, cut.pending);
+        saved = saveBySwap(path, name, &busy, &stays, cut.pending, cut.gone);
         if (!saved && !busy && stays.isEmpty())
             return false;
         if (!saved) {
@@ -1036,7 +1041,7 @@ bool SaveUserSettings(const QString& folder) {
         }
     }
     if (!saved) {
-        if (!saveFileByFile(path, name, cut.pending))
+        if (!saveFileByFile(path, name, cut.pending, cut.gone))
             return false;
         notices << fileByFileNotice(block, name, stays);
     }

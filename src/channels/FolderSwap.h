@@ -71,8 +71,8 @@ bool putInPlace(const QString& temp, const QString& file, QString* error);
 // are (temporary, file) pairs whose temporaries came from makeTempBeside() and are on disk
 // (syncToDisk), a file also in another folder (one a link of the folder names); remove are files
 // of folder that the new set no longer has; replacing names records of earlier saves cut short
-// that this one replaces (their temporaries and they go once this set is in place, and the files
-// they were still to remove are removed with remove). First a
+// that this one replaces (their temporaries and they go once this set is in place; the files they
+// were still to remove are for the caller to put in remove). First a
 // record of all of it is written and flushed in folder (".veltrano-renames.saving-XXXXXX"), with
 // what each temporary and each file replaced or removed holds; then every file takes its name,
 // the folders are flushed once, the files of remove go (but one that is the very file put in
@@ -132,9 +132,6 @@ CutSave finishCutSave(const QString& folder);
 // is in place (removeTempsElsewhere), as the folder's own go with the old folder.
 QStringList tempsElsewhere(const QString& folder, const QStringList& records);
 void removeTempsElsewhere(const QStringList& temps);
-// The files of folder that those records were still to remove, as items: each is still the file
-// its save meant to remove. A save that replaces the records removes them too.
-QStringList owedRemovals(const QString& folder, const QStringList& records);
 // Whether a folder item's name is that of a temporary of makeTempBeside().
 bool isTempName(const QString& item);
 

@@ -18,8 +18,8 @@
 //   not whole (cut short, a wrong checksum, larger than any record) is a leftover.
 // - Where a record cannot be finished now, the open reads the set that save leaves, and a save of
 //   the folder replaces that save: its record and temporaries go once the new set is in place,
-//   those beside files elsewhere only while they hold what it wrote, and what it was still to
-//   remove the new save removes. A record that is to go and cannot stays, and is said.
+//   those beside files elsewhere only while they hold what it wrote; what it was still to remove
+//   (CutSave::gone) the new save removes. A record that is to go and cannot stays, and is said.
 // - What is checked is what is touched: the folder, and the folder of a file that a set link
 //   names, are opened once, and every check, rename and removal goes through that handle by a
 //   bare name. A record names nothing but bare names; a file elsewhere is reached only through a
@@ -929,26 +929,6 @@ QList<Listed> recordsIn(const Dir& folder, const QStringList& items) {
     return out;
 }
 
-// The files that whole records of the folder were still to remove, each still the file its save
-// meant to remove, with what it holds now. Only of a record that would be finished: nothing of
-// one whose folder was changed since is done.
-QList<Removal> owedBy(Dirs& dirs, const QList<QByteArray>& records) {
-    QList<Removal> out;
-    Dir& folder = dirs.folder();
-    for (const QByteArray& name : records) {
-        const Read earlier = readRecordAt(folder, name, 0);
-        if (earlier.state != Read::Whole || !survey(dirs, earlier.record).changed.isEmpty())
-            continue;
-        for (const Removal& r : earlier.record.removals) {
-            const std::optional<Identity> now = identityAt(folder.fd, r.file);
-            if (now && now->kind != Identity::Missing && holds(*now, r.old, folder.resolution) &&
-                std::none_of(out.begin(), out.end(), [&r](const Removal& o) { return o.file == r.file; }))
-                out.append({r.file, *now});
-        }
-    }
-    return out;
-}
-
 } // namespace record
 
 using namespace record;
@@ -1029,21 +1009,6 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
     }
     for (const QString& earlier : replacing)
         what.replaces.append(PathBytes::encode(earlier));
-    // What the saves it replaces were still to remove, and this one does not write, this one
-    // removes: the set read was the one they leave.
-    if (!what.replaces.isEmpty()) {
-        QSet<QByteArray> named;
-        for (const Removal& r : what.removals)
-            named.insert(r.file);
-        for (qsizetype i = 0; i < what.renames.size(); ++i) {
-            if (in[size_t(i)] == &dirs.folder())
-                named.insert(what.renames.at(i).file);
-        }
-        for (const Removal& owed : owedBy(dirs, what.replaces)) {
-            if (!named.contains(owed.file))
-                what.removals.append(owed);
-        }
-    }
     const QString record = leftoverName(folder + QLatin1Char('/') + kRecordOf, kSaving);
     const QByteArray recordName = PathBytes::encode(nameOf(record));
     bool ok = true;
@@ -1293,22 +1258,6 @@ QStringList tempsElsewhere(const QString& folder, const QStringList& records) {
                 out << dir.pathOf(temp);
         },
         [](const QByteArray&) {});
-    return out;
-}
-
-QStringList owedRemovals(const QString& folder, const QStringList& records) {
-    QStringList out;
-    if (records.isEmpty())
-        return out;
-    std::unique_ptr<Dir> opened = Dir::open(folder);
-    if (!opened)
-        return out;
-    Dirs dirs(std::move(opened));
-    QList<QByteArray> names;
-    for (const QString& name : records)
-        names << PathBytes::encode(name);
-    for (const Removal& r : owedBy(dirs, names))
-        out << PathBytes::decode(r.file);
     return out;
 }
 
