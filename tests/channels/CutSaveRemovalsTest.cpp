@@ -91,6 +91,49 @@ TEST_F(CutSaveRemovalsTest, ARemovalACutSaveStillOwedIsCarriedIntoTheNextSave) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// The same where the folder is replaced whole by the save after: the cut save went file by file
+// while the folder was mounted over itself; unmounted, the save of what the open read swaps in a
+// folder without the bouquet file that save was still to remove, and leaves nothing beside.
+TEST_F(CutSaveRemovalsTest, ARemovalACutSaveStillOwedGoesWithASaveBySwap) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        const QString disk = path("disk");
+        if (!mountPrivateTmpfs(disk, "size=16m"))
+            return kCannotHere;
+        copySet(fixtures() + "/e2-3360", folder);
+        const QByteArray raw = QFile::encodeName(folder);
+        if (::mount(raw.constData(), raw.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return kCannotHere;
+        openAndEdit();
+        if (saveKilledAfterRecord(FolderSwap::Step::OldRemoved, 1) != -1)
+            return 2;
+        if (::umount2(raw.constData(), MNT_DETACH) != 0 || !rawFilesOf(folder).contains("userbouquet.LastScanned.tv"))
+            return 3;
+        failing(FolderSwap::Step::OldRemoved);
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        host.sheets.clear();
+        if (!SaveUserSettings(folder)) {
+            std::fprintf(stderr, "the save said %s\n", qPrintable(shown()));
+            return 4;
+        }
+        QStringList beside;
+        for (const QString& item : PathBytes::list(disk)) {
+            if (item != "set")
+                beside << item;
+        }
+        if (rawFilesOf(folder).contains("userbouquet.LastScanned.tv") || !savingLeftovers(folder).isEmpty() ||
+            !beside.isEmpty() || !rawFilesOf(folder).value("lamedb").contains("\nRenamed\n")) {
+            std::fprintf(stderr, "the bouquet still there %d, left %s %s; said %s\n",
+                         rawFilesOf(folder).contains("userbouquet.LastScanned.tv"),
+                         qPrintable(savingLeftovers(folder).join(", ")), qPrintable(beside.join(", ")),
+                         qPrintable(shown()));
+            return 5;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
 // A save cut short at its first rename, then the open finishes it but cannot remove its record:
 // it says that the record stays, which it does, and a save of the folder meanwhile is not
 // refused for it. Once the record can go, the next open leaves the new set with nothing beside,
