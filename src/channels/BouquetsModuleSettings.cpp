@@ -465,11 +465,12 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
 
 // What the user can do about a record that cannot be read, however long it stays so.
 QString unreadRecordWayOut(const QString& record) {
-    return QStringLiteral("If it cannot be read for good (a file of another user, a damaged disk, a record of "
-                          "another version of the program), remove the hidden file "
-                          "\"%1\" by hand. That gives up the save that was cut short: the next open reads the "
-                          "folder as it lies, where that save may have put some of its files in place and not "
-                          "others, and removes the temporary files that hold the rest of what it wrote.")
+    return QStringLiteral(
+               "If it cannot be read for good (a file of another user, a damaged disk, a record of "
+               "another version of the program), remove the hidden file "
+               "\"%1\" by hand. That gives up the save that was cut short: the next open reads the "
+               "folder as it lies, where that save may have put some of its files in place and not "
+               "others, and removes the temporary files that hold the rest of what it wrote.")
         .arg(record);
 }
 
@@ -506,30 +507,36 @@ FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, boo
                       : QStringLiteral("That save had already put these files in place: %1.")
                             .arg(cut.placedBefore.join(QStringLiteral(", "))));
         if (!cut.recordStays.isEmpty())
-            lines << QStringLiteral("Its record and its temporary files stay, as the record could not be removed: "
-                                    "%1\nThe next open says this again, and a save of the folder replaces that save.")
+            lines << QStringLiteral(
+                         "Its record and its temporary files stay, as the record could not be removed: "
+                         "%1\nThe next open says this again, and a save of the folder replaces that save.")
                          .arg(cut.recordStays);
     } else if (cut.finished || !cut.recordStays.isEmpty()) {
         lines << (cut.finished
-                      ? QStringLiteral("The last save of \"%1\" had been cut short and was finished now.").arg(name)
-                      : QStringLiteral("The last save of \"%1\" had been cut short and is finished.").arg(name));
+                      ? QStringLiteral("The last save of \"%1\" had been cut short and was finished now.")
+                            .arg(name)
+                      : QStringLiteral("The last save of \"%1\" had been cut short and is finished.")
+                            .arg(name));
         if (!cut.recordStays.isEmpty())
-            lines << QStringLiteral("Its record stays, as the disk did not confirm all of it or it could not be "
-                                    "removed:\n%1\nThe next open checks the folder against it again, and a save of "
-                                    "the folder replaces it.")
+            lines << QStringLiteral(
+                         "Its record stays, as the disk did not confirm all of it or it could not be "
+                         "removed:\n%1\nThe next open checks the folder against it again, and a save of "
+                         "the folder replaces it.")
                          .arg(cut.recordStays);
     }
     if (!cut.notesUnread.isEmpty()) {
-        lines << QStringLiteral("Notes that a save of \"%1\" left of its temporary files beside files in other "
-                                "folders could not be read:\n%2\nEach stays, with the temporary file it may name, "
-                                "and the next open tries again.")
+        lines << QStringLiteral(
+                     "Notes that a save of \"%1\" left of its temporary files beside files in other "
+                     "folders could not be read:\n%2\nEach stays, with the temporary file it may name, "
+                     "and the next open tries again.")
                      .arg(name, cut.notesUnread.join(QLatin1Char('\n')));
     }
     if (lines.isEmpty())
         return cut;
     const QString text = lines.join(QLatin1Char('\n'));
-    const QString pending =
-        !cut.unread.isEmpty() ? cut.unread : !cut.unfinished.isEmpty() ? cut.unfinished : cut.recordStays;
+    const QString pending = !cut.unread.isEmpty()       ? cut.unread
+                            : !cut.unfinished.isEmpty() ? cut.unfinished
+                                                        : cut.recordStays;
     const QString told = QStringList{folder, pending, cut.changed.join(QLatin1Char('\n'))}.join(QLatin1Char('\n'));
     if (pending.isEmpty() || !atSave || state().CutSaveTold != told)
         host().showInfo(text, true);
@@ -776,8 +783,8 @@ QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, Q
 // and cannot be given a second name or copied into the new folder either; nothing was
 // changed, the set is to be saved file by file around it. owed: items the saves it replaces
 // were still to remove (the set read is the one they leave), which the new folder does not get.
-bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays, const QStringList& replacing,
-                const QStringList& owed) {
+bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays,
+                const QStringList& replacing, const QStringList& owed) {
     QString why;
     // What the saves it replaces left beside linked files goes with them; the rest goes with the
     // old folder.
@@ -828,8 +835,8 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
             built.insert(item);
         for (const QString& item : ChannelFiles::folderItems(path)) {
             // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv".
-            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) || owed.contains(item) ||
-                PathBytes::exists(ChannelFiles::join(building, item)))
+            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
+                owed.contains(item) || PathBytes::exists(ChannelFiles::join(building, item)))
                 continue;
             // A second name of a file that cannot be read needs no flush (its bytes are on disk)
             // and could not be opened for one; a copy can.
@@ -891,7 +898,8 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
 // save cut short meanwhile. A failure before the renames leaves the folder as it was; one among
 // them is told with the files that are new and those that are still old. owed: items the saves
 // it replaces were still to remove, which it removes too.
-bool saveFileByFile(const QString& path, const QString& name, const QStringList& replacing, const QStringList& owed) {
+bool saveFileByFile(const QString& path, const QString& name, const QStringList& replacing,
+                    const QStringList& owed) {
     QString why;
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
         cannotSave(name, QStringLiteral("Could not create \"%1\"").arg(path));
@@ -1000,11 +1008,12 @@ bool SaveUserSettings(const QString& folder) {
     // One that cannot be finished is replaced by this save once it is in place; on a medium that
     // cannot be written to, the save tells that itself.
     if (!cut.unread.isEmpty()) {
-        host().showInfo(QStringLiteral("\"%1\" was not saved: the record of its last save could not be read (%2).")
-                                .arg(name, cut.unread) +
-                            QLatin1Char('\n') + unreadRecordWayOut(cut.unreadRecord) + QLatin1Char('\n') +
-                            QStringLiteral("What is open now can be saved into another folder meanwhile."),
-                        true);
+        host().showInfo(
+            QStringLiteral("\"%1\" was not saved: the record of its last save could not be read (%2).")
+                    .arg(name, cut.unread) +
+                QLatin1Char('\n') + unreadRecordWayOut(cut.unreadRecord) + QLatin1Char('\n') +
+                QStringLiteral("What is open now can be saved into another folder meanwhile."),
+            true);
         return false;
     }
     QString why;

@@ -324,7 +324,8 @@ SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit) {
     // Not blocking: a FIFO named like a record or a note would hold every open.
     int e = injected(ReadCall::Open, name);
     const int fd =
-        e != 0 ? -1 : ::openat(dirfd, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        e != 0 ? -1
+               : ::openat(dirfd, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         e = e != 0 ? e : errno;
         // What a failed open means is what a look at the name shows, never its error number alone.
@@ -355,7 +356,8 @@ SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit) {
         out.kind = SmallRead::Read;
         for (;;) {
             const int fault = injected(ReadCall::Read, name);
-            const ssize_t n = fault != 0 ? (errno = fault, -1) : ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
+            const ssize_t n =
+                fault != 0 ? (errno = fault, -1) : ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {

@@ -609,7 +609,8 @@ Survey survey(Dirs& dirs, const Record& what) {
     // How far each entry that holds what the record says moved, on a medium that keeps local time.
     std::vector<std::pair<Dir*, __int128>> moved;
     auto movedBy = [&moved](Dir* dir, const Identity& now, const Identity& then) {
-        if (dir->localTime && now.kind != Identity::Missing && now.timed && then.timed && sameContent(now, then))
+        if (dir->localTime && now.kind != Identity::Missing && now.timed && then.timed &&
+            sameContent(now, then))
             moved.emplace_back(dir, nanosOf(now) - nanosOf(then));
     };
     for (qsizetype i = 0; i < n; ++i) {
@@ -619,7 +620,8 @@ Survey survey(Dirs& dirs, const Record& what) {
         movedBy(out.dirs[size_t(i)], *temps[size_t(i)], r.fresh);
         // A file that holds both texts alike tells nothing of which time it has.
         if (!sameContent(r.old, r.fresh))
-            movedBy(out.dirs[size_t(i)], *files[size_t(i)], sameContent(*files[size_t(i)], r.fresh) ? r.fresh : r.old);
+            movedBy(out.dirs[size_t(i)], *files[size_t(i)],
+                    sameContent(*files[size_t(i)], r.fresh) ? r.fresh : r.old);
     }
     for (qsizetype i = 0; i < what.removals.size(); ++i) {
         if (removed[size_t(i)])
@@ -657,7 +659,8 @@ Survey survey(Dirs& dirs, const Record& what) {
             else if (sameContent(file, r.fresh))
                 out.changed << QStringLiteral("%1 (written again since)").arg(itemOf(r));
             else
-                out.changed << QStringLiteral("%1 (replaced since: it no longer holds the text that save wrote)")
+                out.changed << QStringLiteral(
+                                   "%1 (replaced since: it no longer holds the text that save wrote)")
                                    .arg(itemOf(r));
         } else if (!whole) {
             out.changed << (sameContent(temp, r.fresh)
@@ -672,7 +675,8 @@ Survey survey(Dirs& dirs, const Record& what) {
     for (qsizetype i = 0; i < what.removals.size(); ++i) {
         const Removal& r = what.removals.at(i);
         const std::optional<Identity>& now = removed[size_t(i)];
-        if (now && now->kind != Identity::Missing && !holds(*now, r.old, dirs.folder().resolution, folderShift))
+        if (now && now->kind != Identity::Missing &&
+            !holds(*now, r.old, dirs.folder().resolution, folderShift))
             out.changed << QStringLiteral("%1 (changed since)").arg(PathBytes::decode(r.file));
     }
     return out;
@@ -955,9 +959,10 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
     for (const Listed& earlier : recordsIn(dirs.folder(), items)) {
         if (!replacing.contains(earlier.item)) {
             dropTemps();
-            *error = QStringLiteral("The last save of the folder could not be finished yet (its record \"%1\" is "
-                                    "still there).")
-                         .arg(earlier.item);
+            *error =
+                QStringLiteral("The last save of the folder could not be finished yet (its record \"%1\" is "
+                               "still there).")
+                    .arg(earlier.item);
             return false;
         }
     }
@@ -1142,9 +1147,10 @@ CutSave finishCutSave(const QString& folder) {
             if (out.unread.isEmpty()) {
                 out.unreadRecord = here.pathOf(name);
                 if (read.state == Read::UnknownFormat)
-                    out.unread = QStringLiteral("Its record \"%1\" is written in a format that this version of the "
-                                                "program does not know")
-                                     .arg(PathBytes::decode(name));
+                    out.unread =
+                        QStringLiteral("Its record \"%1\" is written in a format that this version of the "
+                                       "program does not know")
+                            .arg(PathBytes::decode(name));
                 else if (read.state == Read::Foreign)
                     out.unread = QStringLiteral("Its record \"%1\" holds a time that no save of this program "
                                                 "writes: it is not a record this program wrote")

@@ -615,20 +615,24 @@ TEST_F(CutSaveDecisionTest, ALinkToAFolderAndAReplacedRecordTouchNothingOutside)
             {"a record through the link to the folder",
              [&] {
                  return writeRawFile(raw + ".veltrano-renames.saving-abc123",
-                                     recordBytes({{up + ".canarydir.saving-abc123", up + "canarydir", "userbouquet.d.tv",
-                                                   "canary\n", QByteArray()}},
+                                     recordBytes({{up + ".canarydir.saving-abc123", up + "canarydir",
+                                                   "userbouquet.d.tv", "canary\n", QByteArray()}},
                                                  {}));
              }},
             {"a note without numbers through the link to the folder",
-             [&] { return writeRawFile(raw + ".veltrano-elsewhere.saving-EMPTY3", note(up + ".canarydir.saving-EMPTY3")); }},
+             [&] {
+                 return writeRawFile(raw + ".veltrano-elsewhere.saving-EMPTY3",
+                                     note(up + ".canarydir.saving-EMPTY3"));
+             }},
             {"a record replacing one whose temporary is the user's",
              [&] {
                  return writeRawFile(raw + ".veltrano-renames.saving-other1",
                                      recordBytes({{sharedRaw + "." + kLinkedBouquet + ".saving-USER01",
-                                                   sharedRaw + kLinkedBouquet, kLinkedBouquet, "what it wrote\n",
-                                                   linked}},
+                                                   sharedRaw + kLinkedBouquet, kLinkedBouquet,
+                                                   "what it wrote\n", linked}},
                                                  {})) &&
-                        writeRawFile(raw + ".veltrano-renames.saving-repl01", replacing(".veltrano-renames.saving-other1"));
+                        writeRawFile(raw + ".veltrano-renames.saving-repl01",
+                                     replacing(".veltrano-renames.saving-other1"));
              }},
         };
         for (const auto& h : hostile) {

@@ -61,7 +61,7 @@ const struct {
 // Every number the system may answer such a call with, those that once stood for a meaning of
 // the program's own (EINVAL: not a regular file; EFBIG: larger than any record) first. EINTR is
 // none of them: a read is tried again then.
-const int kErrors[] = {EINVAL, EFBIG,  ELOOP,  ENOENT, ENOTDIR, EISDIR, EIO,   EACCES, EPERM,
+const int kErrors[] = {EINVAL, EFBIG, ELOOP,     ENOENT, ENOTDIR, EISDIR, EIO,    EACCES, EPERM,
                        ENOMEM, ENXIO, EOVERFLOW, EAGAIN, ESTALE,  EMFILE, ENFILE, ENODEV, EROFS};
 
 // A save cut short after three renames leaves a mix of old and new files. At the next open each
@@ -85,25 +85,29 @@ TEST_F(CutSaveReadsTest, EveryErrorAtEveryReadOfARecordLeavesTheCutSaveAsItWas) 
             return 3;
         for (const auto& call : kCalls) {
             for (const int error : kErrors) {
-                const QString what = QString("%1 at %2").arg(QString::fromLatin1(strerrorname_np(error)), call.name);
+                const QString what =
+                    QString("%1 at %2").arg(QString::fromLatin1(strerrorname_np(error)), call.name);
                 freshModel();
                 failFirst(call.call, ".veltrano-renames.", error);
                 OpenSettingsFolder(folder, false);
                 const QString said = shown();
                 const QString why = QString::fromLocal8Bit(std::strerror(error));
                 if (state() != cut) {
-                    std::fprintf(stderr, "%s: the open changed the folder, left %s; said %s\n", qPrintable(what),
-                                 qPrintable(savingLeftovers(folder).join(", ")), qPrintable(said));
+                    std::fprintf(stderr, "%s: the open changed the folder, left %s; said %s\n",
+                                 qPrintable(what), qPrintable(savingLeftovers(folder).join(", ")),
+                                 qPrintable(said));
                     return 4;
                 }
                 if (!said.contains("its record could not be read") || !said.contains(why) ||
                     !said.contains("\"set\" was not read") ||
-                    !said.contains("remove the hidden file \"" + folder + "/" + QString::fromLatin1(record) + "\"") ||
+                    !said.contains("remove the hidden file \"" + folder + "/" + QString::fromLatin1(record) +
+                                   "\"") ||
                     !said.contains("gives up the save that was cut short")) {
                     std::fprintf(stderr, "%s: said %s\n", qPrintable(what), qPrintable(said));
                     return 5;
                 }
-                if (!ServiceModul::state().myServices.isEmpty() || !Dreambox::state().UserTvBouquet.isEmpty()) {
+                if (!ServiceModul::state().myServices.isEmpty() ||
+                    !Dreambox::state().UserTvBouquet.isEmpty()) {
                     std::fprintf(stderr, "%s: the open read the folder\n", qPrintable(what));
                     return 6;
                 }
@@ -152,7 +156,8 @@ TEST_F(CutSaveReadsTest, EveryErrorAtEveryReadOfANoteLeavesItAndItsTemporary) {
             return 3;
         for (const auto& call : kCalls) {
             for (const int error : kErrors) {
-                const QString what = QString("%1 at %2").arg(QString::fromLatin1(strerrorname_np(error)), call.name);
+                const QString what =
+                    QString("%1 at %2").arg(QString::fromLatin1(strerrorname_np(error)), call.name);
                 freshModel();
                 failFirst(call.call, ".veltrano-elsewhere.", error);
                 OpenSettingsFolder(folder, false);
@@ -165,7 +170,8 @@ TEST_F(CutSaveReadsTest, EveryErrorAtEveryReadOfANoteLeavesItAndItsTemporary) {
                                  withoutLeftovers(now.folder) == old.folder);
                     return 4;
                 }
-                if (!said.contains("could not be read") || !said.contains(QString::fromLocal8Bit(std::strerror(error))) ||
+                if (!said.contains("could not be read") ||
+                    !said.contains(QString::fromLocal8Bit(std::strerror(error))) ||
                     !said.contains(QString::fromLatin1(note)) || ServiceModul::state().myServices.isEmpty()) {
                     std::fprintf(stderr, "%s: said %s\n", qPrintable(what), qPrintable(said));
                     return 5;
@@ -194,9 +200,9 @@ TEST_F(CutSaveReadsTest, ARecordWithoutTimesIsNotOneThisProgramWrote) {
     const QByteArray raw = QFile::encodeName(dir) + "/";
     const QByteArray lamedb = rawFilesOf(dir).value("lamedb");
     ASSERT_TRUE(writeRawFile(raw + ".lamedb.saving-abc123", "new lamedb\n"));
-    ASSERT_TRUE(writeRawFile(raw + ".veltrano-renames.saving-abc123",
-                             recordBytes({{".lamedb.saving-abc123", "lamedb", QByteArray(), "new lamedb\n", lamedb}},
-                                         {}, 3)));
+    ASSERT_TRUE(writeRawFile(
+        raw + ".veltrano-renames.saving-abc123",
+        recordBytes({{".lamedb.saving-abc123", "lamedb", QByteArray(), "new lamedb\n", lamedb}}, {}, 3)));
     const RawFiles before = rawFilesOf(dir);
     OpenSettingsFolder(dir, false);
     const QString said = host.sheets.join(" | ");

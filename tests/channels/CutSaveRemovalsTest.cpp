@@ -66,8 +66,10 @@ TEST_F(CutSaveRemovalsTest, ARemovalACutSaveStillOwedIsCarriedIntoTheNextSave) {
             }
             host.sheets.clear();
             const bool saved = SaveUserSettings(folder);
-            const QString told = renamedAgain ? "not all of its old files could be removed" : "Nothing in the folder was changed";
-            if (saved != renamedAgain || !shown().contains(told) || !shown().contains("userbouquet.LastScanned.tv")) {
+            const QString told = renamedAgain ? "not all of its old files could be removed"
+                                              : "Nothing in the folder was changed";
+            if (saved != renamedAgain || !shown().contains(told) ||
+                !shown().contains("userbouquet.LastScanned.tv")) {
                 std::fprintf(stderr, "%s: the save said %s\n", what, qPrintable(shown()));
                 return 4;
             }
@@ -79,7 +81,8 @@ TEST_F(CutSaveRemovalsTest, ARemovalACutSaveStillOwedIsCarriedIntoTheNextSave) {
                 !savingLeftovers(shared).isEmpty() ||
                 now.value("lamedb").contains("\nRenamed again\n") != renamedAgain ||
                 now.value("bouquets.tv") != fresh.folder.value("bouquets.tv")) {
-                std::fprintf(stderr, "%s: removals work again: the bouquet still there %d, left %s; said %s\n", what,
+                std::fprintf(stderr,
+                             "%s: removals work again: the bouquet still there %d, left %s; said %s\n", what,
                              now.contains("userbouquet.LastScanned.tv"),
                              qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
                              qPrintable(shown()));
@@ -106,7 +109,8 @@ TEST_F(CutSaveRemovalsTest, ARemovalACutSaveStillOwedGoesWithASaveBySwap) {
         openAndEdit();
         if (saveKilledAfterRecord(FolderSwap::Step::OldRemoved, 1) != -1)
             return 2;
-        if (::umount2(raw.constData(), MNT_DETACH) != 0 || !rawFilesOf(folder).contains("userbouquet.LastScanned.tv"))
+        if (::umount2(raw.constData(), MNT_DETACH) != 0 ||
+            !rawFilesOf(folder).contains("userbouquet.LastScanned.tv"))
             return 3;
         failing(FolderSwap::Step::OldRemoved);
         freshModel();
@@ -154,10 +158,12 @@ TEST_F(CutSaveRemovalsTest, ARecordThatCannotGoIsSaidAndReplacedByTheNextSave) {
         // The notes of its temporaries elsewhere stay with it.
         const QStringList left = savingLeftovers(folder);
         const QStringList records = left.filter(QRegularExpression("^\\.veltrano-renames\\."));
-        if (!shown().contains("was finished now") || !shown().contains("Its record stays") || records.size() != 1 ||
-            !shown().contains(records.first()) || left.size() != left.filter(QRegularExpression("^\\.veltrano-")).size() ||
+        if (!shown().contains("was finished now") || !shown().contains("Its record stays") ||
+            records.size() != 1 || !shown().contains(records.first()) ||
+            left.size() != left.filter(QRegularExpression("^\\.veltrano-")).size() ||
             withoutLeftovers(state().folder) != withoutLeftovers(fresh.folder)) {
-            std::fprintf(stderr, "the open left %s; said %s\n", qPrintable(left.join(", ")), qPrintable(shown()));
+            std::fprintf(stderr, "the open left %s; said %s\n", qPrintable(left.join(", ")),
+                         qPrintable(shown()));
             return 3;
         }
         host.sheets.clear();
