@@ -463,6 +463,17 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     return false;
 }
 
+// What the user can do about a record that cannot be read, however long it stays so.
+QString unreadRecordWayOut(const QString& record) {
+    return QStringLiteral(
+               "If it cannot be read for good (a file of another user, a damaged disk, a record of "
+               "another version of the program), remove the hidden file "
+               "\"%1\" by hand. That gives up the save that was cut short: the next open reads the "
+               "folder as it lies, where that save may have put some of its files in place and not "
+               "others, and removes the temporary files that hold the rest of what it wrote.")
+        .arg(record);
+}
+
 // Says what finishing the saves file by file of folder (a resolved path) that were cut short
 // did, at an open or a save: a save does not say again what the folder's open said.
 FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, bool atSave) {
@@ -476,6 +487,7 @@ FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, boo
         if (!atSave)
             lines << QStringLiteral("\"%1\" was not read: it may hold part of the old set and part of the new one.")
                          .arg(name);
+        lines << unreadRecordWayOut(cut.unreadRecord);
     } else if (!cut.unfinished.isEmpty()) {
         lines << QStringLiteral("The last save of \"%1\" had been cut short and could not be finished:\n%2")
                      .arg(name, cut.unfinished);
@@ -494,13 +506,37 @@ FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, boo
                       ? QStringLiteral("That save had put none of its files in place yet.")
                       : QStringLiteral("That save had already put these files in place: %1.")
                             .arg(cut.placedBefore.join(QStringLiteral(", "))));
-    } else if (cut.finished) {
-        lines << QStringLiteral("The last save of \"%1\" had been cut short and was finished now.").arg(name);
+        if (!cut.recordStays.isEmpty())
+            lines << QStringLiteral(
+                         "Its record and its temporary files stay, as the record could not be removed: "
+                         "%1\nThe next open says this again, and a save of the folder replaces that save.")
+                         .arg(cut.recordStays);
+    } else if (cut.finished || !cut.recordStays.isEmpty()) {
+        lines << (cut.finished
+                      ? QStringLiteral("The last save of \"%1\" had been cut short and was finished now.")
+                            .arg(name)
+                      : QStringLiteral("The last save of \"%1\" had been cut short and is finished.")
+                            .arg(name));
+        if (!cut.recordStays.isEmpty())
+            lines << QStringLiteral(
+                         "Its record stays, as the disk did not confirm all of it or it could not be "
+                         "removed:\n%1\nThe next open checks the folder against it again, and a save of "
+                         "the folder replaces it.")
+                         .arg(cut.recordStays);
+    }
+    if (!cut.notesUnread.isEmpty()) {
+        lines << QStringLiteral(
+                     "Notes that a save of \"%1\" left of its temporary files beside files in other "
+                     "folders could not be read:\n%2\nEach stays, with the temporary file it may name, "
+                     "and the next open tries again.")
+                     .arg(name, cut.notesUnread.join(QLatin1Char('\n')));
     }
     if (lines.isEmpty())
         return cut;
     const QString text = lines.join(QLatin1Char('\n'));
-    const QString pending = cut.unread.isEmpty() ? cut.unfinished : cut.unread;
+    const QString pending = !cut.unread.isEmpty()       ? cut.unread
+                            : !cut.unfinished.isEmpty() ? cut.unfinished
+                                                        : cut.recordStays;
     const QString told = QStringList{folder, pending, cut.changed.join(QLatin1Char('\n'))}.join(QLatin1Char('\n'));
     if (pending.isEmpty() || !atSave || state().CutSaveTold != told)
         host().showInfo(text, true);
@@ -745,8 +781,10 @@ QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, Q
 // Builds the set in a new folder beside path and swaps it in. *busy: path turned out not to
 // be replaceable at all; nothing was changed. *stays: a file of path that could not be read
 // and cannot be given a second name or copied into the new folder either; nothing was
-// changed, the set is to be saved file by file around it.
-bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays, const QStringList& replacing) {
+// changed, the set is to be saved file by file around it. owed: items the saves it replaces
+// were still to remove (the set read is the one they leave), which the new folder does not get.
+bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays,
+                const QStringList& replacing, const QStringList& owed) {
     QString why;
     // What the saves it replaces left beside linked files goes with them; the rest goes with the
     // old folder.
@@ -798,7 +836,7 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
         for (const QString& item : ChannelFiles::folderItems(path)) {
             // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv".
             if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
-                PathBytes::exists(ChannelFiles::join(building, item)))
+                owed.contains(item) || PathBytes::exists(ChannelFiles::join(building, item)))
                 continue;
             // A second name of a file that cannot be read needs no flush (its bytes are on disk)
             // and could not be opened for one; a copy can.
@@ -858,8 +896,10 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
 // written beside its old copy and flushed first; only then do they take their names, and files
 // of the old set that the new one has not go, from a record that lets the next open finish a
 // save cut short meanwhile. A failure before the renames leaves the folder as it was; one among
-// them is told with the files that are new and those that are still old.
-bool saveFileByFile(const QString& path, const QString& name, const QStringList& replacing) {
+// them is told with the files that are new and those that are still old. owed: items the saves
+// it replaces were still to remove, which it removes too.
+bool saveFileByFile(const QString& path, const QString& name, const QStringList& replacing,
+                    const QStringList& owed) {
     QString why;
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
         cannotSave(name, QStringLiteral("Could not create \"%1\"").arg(path));
@@ -906,6 +946,10 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
         // A file the new set also writes under another spelling is kept where the disk is blind to
         // letter case: the removal checks that it is not a file just put in place.
         if (!written.contains(item))
+            remove << ChannelFiles::join(path, item);
+    }
+    for (const QString& item : owed) {
+        if (!written.contains(item) && !oldSet.contains(item))
             remove << ChannelFiles::join(path, item);
     }
     qsizetype placed = 0;
@@ -964,9 +1008,12 @@ bool SaveUserSettings(const QString& folder) {
     // One that cannot be finished is replaced by this save once it is in place; on a medium that
     // cannot be written to, the save tells that itself.
     if (!cut.unread.isEmpty()) {
-        host().showInfo(QStringLiteral("\"%1\" was not saved: the record of its last save could not be read (%2).")
-                            .arg(name, cut.unread),
-                        true);
+        host().showInfo(
+            QStringLiteral("\"%1\" was not saved: the record of its last save could not be read (%2).")
+                    .arg(name, cut.unread) +
+                QLatin1Char('\n') + unreadRecordWayOut(cut.unreadRecord) + QLatin1Char('\n') +
+                QStringLiteral("What is open now can be saved into another folder meanwhile."),
+            true);
         return false;
     }
     QString why;
@@ -989,7 +1036,7 @@ bool SaveUserSettings(const QString& folder) {
     QString stays;
     if (block == FolderSwap::Block::None) {
         bool busy = false;
-        saved = saveBySwap(path, name, &busy, &stays, cut.pending);
+        saved = saveBySwap(path, name, &busy, &stays, cut.pending, cut.gone);
         if (!saved && !busy && stays.isEmpty())
             return false;
         if (!saved) {
@@ -1003,7 +1050,7 @@ bool SaveUserSettings(const QString& folder) {
         }
     }
     if (!saved) {
-        if (!saveFileByFile(path, name, cut.pending))
+        if (!saveFileByFile(path, name, cut.pending, cut.gone))
             return false;
         notices << fileByFileNotice(block, name, stays);
     }

@@ -37,6 +37,16 @@ std::function<bool(Step)>& hook() {
     return h;
 }
 
+std::function<int(ReadCall, const QByteArray&)>& readFaultHook() {
+    static std::function<int(ReadCall, const QByteArray&)> h;
+    return h;
+}
+
+// The error a test makes call fail with, or 0.
+int injected(ReadCall call, const QByteArray& name) {
+    return readFaultHook() ? readFaultHook()(call, name) : 0;
+}
+
 // The kind of leftover an item of target's parent is ("saving-" or "old-"), or empty.
 QString leftoverKind(const QString& item, const QString& name) {
     const QString prefix = QLatin1Char('.') + name + QLatin1Char('.');
@@ -116,13 +126,22 @@ std::optional<Note> decodeNote(const QByteArray& bytes) {
     return note;
 }
 
-std::optional<Note> readNote(const QString& path) {
+// The note at path, as a read found it.
+SmallRead readNoteAt(const QString& path) {
     const int dirfd = ::open(PathBytes::encode(parentOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0)
-        return std::nullopt;
-    const std::optional<QByteArray> bytes = readSmallAt(dirfd, PathBytes::encode(nameOf(path)), kLargestNote);
+    if (dirfd < 0) {
+        SmallRead out;
+        out.error = errno;
+        return out;
+    }
+    SmallRead read = readSmallAt(dirfd, PathBytes::encode(nameOf(path)), kLargestNote);
     ::close(dirfd);
-    return bytes ? decodeNote(*bytes) : std::nullopt;
+    return read;
+}
+
+std::optional<Note> readNote(const QString& path) {
+    const SmallRead read = readNoteAt(path);
+    return read.kind == SmallRead::Read ? decodeNote(read.bytes) : std::nullopt;
 }
 
 // A path split at its last "/" by its text alone: QFileInfo would drop a ".." first, where the
@@ -290,33 +309,60 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
     return ok;
 }
 
-std::optional<QByteArray> readSmallAt(int dirfd, const QByteArray& name, qint64 limit) {
+QString SmallRead::why(const QString& path) const {
+    return QStringLiteral("Could not read \"%1\": %2").arg(path, QString::fromLocal8Bit(strerror(error)));
+}
+
+int lookAt(int dirfd, const QByteArray& name, struct stat* st) {
+    if (const int e = injected(ReadCall::Look, name))
+        return e;
+    return ::fstatat(dirfd, name.constData(), st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit) {
+    SmallRead out;
     // Not blocking: a FIFO named like a record or a note would hold every open.
-    const int fd = ::openat(dirfd, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    int e = injected(ReadCall::Open, name);
+    const int fd =
+        e != 0 ? -1
+               : ::openat(dirfd, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ELOOP)
-            errno = EINVAL;
-        return std::nullopt;
+        e = e != 0 ? e : errno;
+        // What a failed open means is what a look at the name shows, never its error number alone.
+        struct stat st;
+        const int looked = ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+        if (e == ENOENT && looked == ENOENT)
+            out.kind = SmallRead::Missing;
+        else if (looked == 0 && !S_ISREG(st.st_mode))
+            out.kind = SmallRead::NotRegular;
+        out.error = e;
+        return out;
     }
     struct stat st;
-    int e = 0;
-    QByteArray bytes;
-    if (::fstat(fd, &st) != 0) {
+    e = injected(ReadCall::Stat, name);
+    if (e == 0 && ::fstat(fd, &st) != 0)
         e = errno;
+    if (e != 0) {
+        out.error = e;
     } else if (!S_ISREG(st.st_mode)) {
-        e = EINVAL;
+        out.kind = SmallRead::NotRegular;
     } else if (st.st_size > limit) {
-        e = EFBIG;
+        out.kind = SmallRead::TooLarge;
     } else {
         // One byte more than it says: a file that grows meanwhile is read no further than limit.
+        QByteArray bytes;
         bytes.resize(qsizetype(st.st_size) + 1);
         qsizetype at = 0;
+        out.kind = SmallRead::Read;
         for (;;) {
-            const ssize_t n = ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
+            const int fault = injected(ReadCall::Read, name);
+            const ssize_t n =
+                fault != 0 ? (errno = fault, -1) : ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
-                e = errno;
+                out.kind = SmallRead::Failed;
+                out.error = errno;
                 break;
             }
             if (n == 0)
@@ -324,24 +370,26 @@ std::optional<QByteArray> readSmallAt(int dirfd, const QByteArray& name, qint64 
             at += n;
             if (at == bytes.size()) {
                 if (at > limit) {
-                    e = EFBIG;
+                    out.kind = SmallRead::TooLarge;
                     break;
                 }
                 bytes.resize(std::min<qint64>(limit + 1, qint64(bytes.size()) * 2));
             }
         }
-        bytes.resize(at);
+        if (out.kind == SmallRead::Read) {
+            bytes.resize(at);
+            out.bytes = std::move(bytes);
+        }
     }
     ::close(fd);
-    if (e != 0) {
-        errno = e;
-        return std::nullopt;
-    }
-    return bytes;
+    return out;
 }
 
-void removeNotedTemps(const QString& folder, int dirfd, const QStringList& items, const QSet<QString>& recorded) {
-    // The files that links of the folder, files of the set, name, by where the system finds them.
+QStringList removeNotedTemps(const QString& folder, int dirfd, const QStringList& items,
+                             const QSet<QString>& recorded) {
+    QStringList unread;
+    // The regular files that links of the folder, files of the set, name, by where the system
+    // finds them: a link named so that names a folder is no file of the set.
     std::optional<QSet<QString>> linked;
     for (const QString& item : items) {
         if (tempFileOf(item) != kNoteOf)
@@ -350,12 +398,27 @@ void removeNotedTemps(const QString& folder, int dirfd, const QStringList& items
             linked.emplace();
             for (const QString& link : setLinksByFile(folder, items)) {
                 const QString real = PathBytes::canonical(folder + QLatin1Char('/') + link);
-                if (!real.isEmpty())
+                if (!real.isEmpty() && isRegularFile(real))
                     linked->insert(real);
             }
         }
-        const std::optional<QByteArray> bytes = readSmallAt(dirfd, PathBytes::encode(item), kLargestNote);
-        const std::optional<Note> note = bytes ? decodeNote(*bytes) : std::nullopt;
+        const QByteArray noteName = PathBytes::encode(item);
+        struct stat st;
+        SmallRead read;
+        if (const int e = lookAt(dirfd, noteName, &st); e != 0) {
+            read.error = e;
+        } else if (!S_ISREG(st.st_mode)) {
+            // A FIFO or a link named like a note is none.
+            continue;
+        } else {
+            read = readSmallAt(dirfd, noteName, kLargestNote);
+        }
+        if (read.kind == SmallRead::Missing || read.kind == SmallRead::Failed) {
+            // Listed, and then not read: proof of nothing.
+            unread << read.why(folder + QLatin1Char('/') + item);
+            continue;
+        }
+        const std::optional<Note> note = read.kind == SmallRead::Read ? decodeNote(read.bytes) : std::nullopt;
         if (!note || !note->temp.startsWith(QLatin1Char('/')))
             continue;
         // Only beside a file that a link of the folder names, and the very file the note was
@@ -370,13 +433,13 @@ void removeNotedTemps(const QString& folder, int dirfd, const QStringList& items
         if (there < 0)
             continue;
         const QByteArray name = PathBytes::encode(tempName);
-        struct stat st;
         if (::fstatat(there, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             (note->made ? *note->made == QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino))
                         : st.st_size == 0))
             ::unlinkat(there, name.constData(), 0);
         ::close(there);
     }
+    return unread;
 }
 
 } // namespace parts
@@ -426,6 +489,10 @@ QString restore(const QString& folder) {
 
 void setStepHook(std::function<bool(Step)> h) {
     hook() = std::move(h);
+}
+
+void setReadFaultHook(std::function<int(ReadCall, const QByteArray&)> h) {
+    readFaultHook() = std::move(h);
 }
 
 QString makeTempBeside(const QString& file, QString* error) {
@@ -562,9 +629,13 @@ void dropTempNotes(const QString& folder, const QString& temp) {
             PathBytes::remove(path);
         return;
     }
+    // A note that cannot be read now is not known to be this save's: it stays for the next open.
     for (const QString& item : PathBytes::list(folder)) {
         const QString path = folder + QLatin1Char('/') + item;
-        if (tempFileOf(item) == kNoteOf && isRegularFile(path))
+        if (tempFileOf(item) != kNoteOf || !isRegularFile(path))
+            continue;
+        const SmallRead read = readNoteAt(path);
+        if (read.kind != SmallRead::Missing && read.kind != SmallRead::Failed)
             PathBytes::remove(path);
     }
 }

@@ -71,7 +71,8 @@ bool putInPlace(const QString& temp, const QString& file, QString* error);
 // are (temporary, file) pairs whose temporaries came from makeTempBeside() and are on disk
 // (syncToDisk), a file also in another folder (one a link of the folder names); remove are files
 // of folder that the new set no longer has; replacing names records of earlier saves cut short
-// that this one replaces (their temporaries and they go once this set is in place). First a
+// that this one replaces (their temporaries and they go once this set is in place; the files they
+// were still to remove are for the caller to put in remove). First a
 // record of all of it is written and flushed in folder (".veltrano-renames.saving-XXXXXX"), with
 // what each temporary and each file replaced or removed holds; then every file takes its name,
 // the folders are flushed once, the files of remove go (but one that is the very file put in
@@ -93,7 +94,8 @@ struct CutSave {
     // A record was finished.
     bool finished = false;
     // A record whose folder was changed since, so that nothing of it was done: the items that
-    // are not as that save left them, each "NAME (why)", and those it had already put in place.
+    // are not as that save left them, each "NAME (why)", and those it had already put in place
+    // (their temporaries gone, whatever the files hold now).
     QStringList changed;
     QStringList placedBefore;
     // The system's reason a record could not be finished now (it stays, with its temporaries, for
@@ -106,9 +108,17 @@ struct CutSave {
     // item's name, the temporary that holds its new text) and items it removes that are still there.
     QList<QPair<QString, QString>> readFrom;
     QStringList gone;
-    // Why a record could not be read, or is of a format this program does not know: nothing of
-    // the folder is to be read then, and every temporary stays.
+    // Why a record could not be read, or is of a format this program does not know, or is not one
+    // this program wrote: nothing of the folder is to be read then, and every temporary stays.
     QString unread;
+    // The path of that record.
+    QString unreadRecord;
+    // Why a record that was finished, or whose folder was changed since, could not go (it stays,
+    // and a save of the folder replaces it); empty when it went.
+    QString recordStays;
+    // Why notes of temporaries made elsewhere could not be read: each stays, with the temporary
+    // it names, for the next open.
+    QStringList notesUnread;
     // The names of the records that stay (unfinished or not read).
     QStringList pending;
 };
@@ -150,5 +160,12 @@ enum class Step {
 };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);
+
+// The system calls that read a record or a note, for tests that fail one: Look (fstatat), Open
+// (openat), Stat (fstat) and Read (read).
+enum class ReadCall { Look, Open, Stat, Read };
+// Called before each such call with the bare name it reads; answering an error number fails the
+// call with it, as the system would; 0 lets it run.
+void setReadFaultHook(std::function<int(ReadCall, const QByteArray& name)> hook);
 
 } // namespace FolderSwap

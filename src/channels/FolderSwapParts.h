@@ -12,6 +12,8 @@
 
 #include <optional>
 
+struct stat;
+
 namespace FolderSwap::parts {
 
 bool stepAllowed(Step step);
@@ -47,15 +49,30 @@ QHash<QString, QString> setLinksByFile(const QString& folder, QStringList items)
 
 // Writes a small file whole and flushes it; nothing is left when that fails.
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error);
+
+// What a read of a small file found. Each kind is what the read saw for itself (a size, a file's
+// type); an error the system gave is always Failed, whatever its number.
+struct SmallRead {
+    enum Kind { Read, Missing, NotRegular, TooLarge, Failed };
+    Kind kind = Failed;
+    QByteArray bytes;
+    // Missing, Failed: the system's own number, only to say why.
+    int error = 0;
+    // "Could not read "path": the system's words", for Missing and Failed.
+    QString why(const QString& path) const;
+};
 // Reads a file of a folder (its handle) by its bare name, as a regular file only: not through a
-// link, never blocking on a FIFO or a device, and no more than limit bytes. Answers nothing with
-// errno set when it cannot be read (ENOENT: missing; EFBIG: larger than limit; EINVAL: not a
-// regular file).
-std::optional<QByteArray> readSmallAt(int dirfd, const QByteArray& name, qint64 limit);
+// link, never blocking on a FIFO or a device, and no more than limit bytes.
+SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit);
+// fstatat(dirfd, name) without following a link, as the read fault hook lets it: 0, or the
+// system's error number.
+int lookAt(int dirfd, const QByteArray& name, struct stat* st);
 
 // The note of a temporary made elsewhere, and removing the temporaries that notes of folder
 // name, where each is one a save of folder made (not one a record names).
 const QLatin1String kNoteOf("veltrano-elsewhere");
-void removeNotedTemps(const QString& folder, int dirfd, const QStringList& items, const QSet<QString>& recorded);
+// Answers why each note that could not be read could not (it stays, with what it names).
+QStringList removeNotedTemps(const QString& folder, int dirfd, const QStringList& items,
+                             const QSet<QString>& recorded);
 
 } // namespace FolderSwap::parts

@@ -9,12 +9,17 @@
 //   still hold what it wrote go, with the record, and the folder is read as it lies.
 // - What a path holds is its kind, size, SHA-256 and modification time, the time compared at the
 //   medium's own resolution: a file rewritten with the same bytes was changed, and a stick mounted
-//   again elsewhere still matches.
-// - A failed read proves no absence. A record that cannot be read, or that is written in a format
-//   this program does not know, stays with every temporary, and the open reads nothing. Only a
-//   record proven not whole (cut short, a wrong checksum, larger than any record) is a leftover.
+//   again elsewhere still matches. On a medium that keeps local time (FAT, exFAT), a shift that
+//   every entry shares, the temporaries included, is the medium's, read under another time offset,
+//   and no change.
+// - A failed read proves no absence. A record that cannot be read (whatever the system's error),
+//   that is written in a format this program does not know, or that holds what no save of this
+//   program writes, stays with every temporary, and the open reads nothing. Only a record proven
+//   not whole (cut short, a wrong checksum, larger than any record) is a leftover.
 // - Where a record cannot be finished now, the open reads the set that save leaves, and a save of
-//   the folder replaces that save: its record and temporaries go once the new set is in place.
+//   the folder replaces that save: its record and temporaries go once the new set is in place,
+//   those beside files elsewhere only while they hold what it wrote; what it was still to remove
+//   (CutSave::gone) the new save removes. A record that is to go and cannot stays, and is said.
 // - What is checked is what is touched: the folder, and the folder of a file that a set link
 //   names, are opened once, and every check, rename and removal goes through that handle by a
 //   bare name. A record names nothing but bare names; a file elsewhere is reached only through a
@@ -82,39 +87,77 @@ struct Identity {
 constexpr qsizetype kIdentitySizeV2 = 1 + 8 + kHashSize;
 constexpr qsizetype kIdentitySize = kIdentitySizeV2 + 8 + 4;
 
-// How finely the medium of a folder keeps modification times, in nanoseconds.
-qint64 timeResolution(int dirfd) {
+// How the medium of a folder keeps modification times: how finely, in nanoseconds, and whether
+// as local time (FAT and exFAT keep no time offset: read under another one, every time on the
+// medium moves by the same whole quarter-hours).
+struct MediumTimes {
+    qint64 resolution = 1;
+    bool localTime = false;
+};
+
+MediumTimes mediumTimes(int dirfd) {
     struct statfs fs;
     if (::fstatfs(dirfd, &fs) != 0)
-        return 2'000'000'000;
+        return {2'000'000'000, false};
     switch (static_cast<unsigned long>(fs.f_type)) {
     case MSDOS_SUPER_MAGIC:
     case 0x2011BAB0UL: // exFAT
     case FUSE_SUPER_MAGIC: // a stick's file system through FUSE
-        return 2'000'000'000;
+        return {2'000'000'000, true};
     case NFS_SUPER_MAGIC:
     case SMB_SUPER_MAGIC:
     case 0xFF534D42UL: // CIFS
-        return 1'000'000'000;
+        return {1'000'000'000, false};
     default:
-        return 1;
+        return {1, false};
     }
 }
 
-// Whether what a path holds now is what it held: never for something else than a file or a
-// link, or nothing; a time kept is compared at the medium's resolution.
-bool holds(const Identity& now, const Identity& then, qint64 resolution) {
+__int128 nanosOf(const Identity& id) {
+    return __int128(id.seconds) * 1'000'000'000 + id.nanoseconds;
+}
+
+__int128 magnitude(__int128 n) {
+    return n < 0 ? -n : n;
+}
+
+// Whether two identities hold the same: never something else than a file or a link; times aside.
+bool sameContent(const Identity& now, const Identity& then) {
     if (now.kind == Identity::Other || now.kind != then.kind)
         return false;
-    if (now.kind == Identity::Missing)
-        return true;
-    if (now.size != then.size || now.hash != then.hash)
+    return now.kind == Identity::Missing || (now.size == then.size && now.hash == then.hash);
+}
+
+// Whether what a path holds now is what it held: a time kept is compared at the medium's
+// resolution, after the shift of every time on the medium since (mediumShift).
+bool holds(const Identity& now, const Identity& then, qint64 resolution, __int128 shift = 0) {
+    if (!sameContent(now, then))
         return false;
-    if (!then.timed || !now.timed)
+    if (now.kind == Identity::Missing || !then.timed || !now.timed)
         return true;
-    const __int128 a = __int128(now.seconds) * 1'000'000'000 + now.nanoseconds;
-    const __int128 b = __int128(then.seconds) * 1'000'000'000 + then.nanoseconds;
-    return (a > b ? a - b : b - a) < resolution;
+    return magnitude(nanosOf(now) - nanosOf(then) - shift) < resolution;
+}
+
+// The shift of every time on a medium that keeps local time, from how far each entry that still
+// holds what the record says moved: one the entries all share (the temporaries with the rest),
+// of whole quarter-hours, no more than time offsets differ. A backup copied by hand moves the
+// files it copies and not the temporaries beside them: no shift then.
+__int128 mediumShift(const std::vector<__int128>& moved, qint64 resolution) {
+    if (moved.empty())
+        return 0;
+    const __int128 first = moved.front();
+    for (const __int128 m : moved) {
+        if (magnitude(m - first) >= resolution)
+            return 0;
+    }
+    constexpr __int128 quarter = __int128(900) * 1'000'000'000;
+    constexpr __int128 most = __int128(26 * 3600) * 1'000'000'000;
+    if (magnitude(first) < resolution || magnitude(first) > most + resolution)
+        return 0;
+    const __int128 quarters = (first + (first < 0 ? -quarter / 2 : quarter / 2)) / quarter;
+    if (quarters == 0 || magnitude(first - quarters * quarter) >= resolution)
+        return 0;
+    return first;
 }
 
 // What name holds in the folder of dirfd now, a link not followed; nothing (errno set) when it
@@ -253,8 +296,9 @@ bool isBare(const QByteArray& name) {
     return !name.isEmpty() && !name.contains('/') && name != "." && name != ".." && !name.contains('\0');
 }
 
-// What a record's bytes are.
-enum class Decoded { Whole, NotWhole, UnknownFormat };
+// What a record's bytes are. Foreign: whole, but with an entry no save of this program writes (a
+// time of a file whose nanoseconds are a second or more).
+enum class Decoded { Whole, NotWhole, UnknownFormat, Foreign };
 
 // The record in bytes. A record of the previous format is read as it was written: its paths
 // elsewhere come down to their names, found again through their links.
@@ -275,6 +319,7 @@ Decoded decodeRecord(const QByteArray& bytes, Record* record) {
         return Decoded::NotWhole;
     qsizetype at = magic;
     bool ok = true;
+    bool foreign = false;
     auto count = [&]() -> qsizetype {
         if (!ok || body.size() - at < 4) {
             ok = false;
@@ -312,7 +357,9 @@ Decoded decodeRecord(const QByteArray& bytes, Record* record) {
             id.size = qFromBigEndian<quint64>(body.constData() + at + 1);
             id.hash = QByteArray(body.constData() + at + 9, kHashSize);
             if (!v2) {
+                // A save records the time of every file and link it looks at.
                 const quint32 ns = qFromBigEndian<quint32>(body.constData() + at + kIdentitySizeV2 + 8);
+                foreign = foreign || ns >= 1'000'000'000;
                 id.timed = ns < 1'000'000'000;
                 id.seconds = qint64(qFromBigEndian<quint64>(body.constData() + at + kIdentitySizeV2));
                 id.nanoseconds = id.timed ? qint32(ns) : 0;
@@ -369,6 +416,8 @@ Decoded decodeRecord(const QByteArray& bytes, Record* record) {
     }
     if (!ok || at != body.size())
         return Decoded::NotWhole;
+    if (foreign)
+        return Decoded::Foreign;
     *record = out;
     return Decoded::Whole;
 }
@@ -411,6 +460,7 @@ struct Dir {
     int fd = -1;
     QString path;
     qint64 resolution = 1;
+    bool localTime = false;
     Dir() = default;
     Dir(const Dir&) = delete;
     Dir& operator=(const Dir&) = delete;
@@ -424,7 +474,9 @@ struct Dir {
         if (dir->fd < 0)
             return nullptr;
         dir->path = path;
-        dir->resolution = timeResolution(dir->fd);
+        const MediumTimes times = mediumTimes(dir->fd);
+        dir->resolution = times.resolution;
+        dir->localTime = times.localTime;
         return dir;
     }
     QString pathOf(const QByteArray& name) const { return path + QLatin1Char('/') + PathBytes::decode(name); }
@@ -437,8 +489,9 @@ class Dirs {
 public:
     explicit Dirs(std::unique_ptr<Dir> folder) { m_dirs.push_back(std::move(folder)); }
     Dir& folder() { return *m_dirs.front(); }
-    // The folder of the file that link names, when its name is file; null when the link is gone,
-    // names another file or its folder cannot be opened (errno then says why, or is 0).
+    // The folder of the file that link names, when its name is file and it is a regular file or
+    // missing; null when the link is gone, names another file or something else (a folder), or its
+    // folder cannot be opened (errno then says why, or is 0).
     Dir* throughLink(const QByteArray& link, const QByteArray& file) {
         struct stat st;
         // A link gone or no longer a link: the folder was changed. One that cannot be looked at:
@@ -459,15 +512,28 @@ public:
             return nullptr;
         }
         const QString parent = parentOf(real);
+        Dir* found = nullptr;
         for (const auto& d : m_dirs) {
             if (d->path == parent)
-                return d.get();
+                found = d.get();
         }
-        std::unique_ptr<Dir> dir = Dir::open(parent);
-        if (!dir)
+        if (!found) {
+            std::unique_ptr<Dir> dir = Dir::open(parent);
+            if (!dir)
+                return nullptr;
+            m_dirs.push_back(std::move(dir));
+            found = m_dirs.back().get();
+        }
+        // A link named as a file of the set that names a folder is no file of the set: nothing
+        // beside that folder is the save's.
+        if (::fstatat(found->fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return nullptr;
+        } else if (!S_ISREG(st.st_mode)) {
+            errno = 0;
             return nullptr;
-        m_dirs.push_back(std::move(dir));
-        return m_dirs.back().get();
+        }
+        return found;
     }
     const std::vector<std::unique_ptr<Dir>>& all() const { return m_dirs; }
 
@@ -489,8 +555,9 @@ QString namesOf(const QStringList& names) {
 struct Survey {
     // For each rename: the folder it happens in (null: its link is gone or names another file).
     std::vector<Dir*> dirs;
-    // For each rename: its file has the new text already; its temporary still holds it.
-    std::vector<char> placed, tempWhole;
+    // For each rename: its file has the new text already; its temporary still holds it; its
+    // temporary is gone (the save put it in place, whatever the file holds now).
+    std::vector<char> placed, tempWhole, tempGone;
     // Items that are not as the save left them, each "NAME (why)".
     QStringList changed;
     // An entry that could not be read: the system's reason, and its errno.
@@ -504,12 +571,16 @@ Survey survey(Dirs& dirs, const Record& what) {
     out.dirs.assign(size_t(n), nullptr);
     out.placed.assign(size_t(n), 0);
     out.tempWhole.assign(size_t(n), 0);
+    out.tempGone.assign(size_t(n), 0);
     auto cannotRead = [&out](const QString& path) {
         if (out.unreadable.isEmpty()) {
             out.unreadableErrno = errno;
             out.unreadable = systemError(QStringLiteral("Could not read"), path);
         }
     };
+    // Everything looked at first: what the medium moved every time by is known only from all.
+    std::vector<std::optional<Identity>> temps(static_cast<size_t>(n)), files(static_cast<size_t>(n));
+    std::vector<std::optional<Identity>> removed(static_cast<size_t>(what.removals.size()));
     for (qsizetype i = 0; i < n; ++i) {
         const Rename& r = what.renames.at(i);
         Dir* dir = r.link.isEmpty() ? &dirs.folder() : dirs.throughLink(r.link, r.file);
@@ -521,34 +592,91 @@ Survey survey(Dirs& dirs, const Record& what) {
             continue;
         }
         out.dirs[size_t(i)] = dir;
-        const std::optional<Identity> temp = identityAt(dir->fd, r.temp);
-        if (!temp) {
+        temps[size_t(i)] = identityAt(dir->fd, r.temp);
+        if (!temps[size_t(i)]) {
             cannotRead(dir->pathOf(r.temp));
             continue;
         }
-        const std::optional<Identity> file = identityAt(dir->fd, r.file);
-        if (!file) {
+        files[size_t(i)] = identityAt(dir->fd, r.file);
+        if (!files[size_t(i)])
             cannotRead(dir->pathOf(r.file));
+    }
+    for (qsizetype i = 0; i < what.removals.size(); ++i) {
+        removed[size_t(i)] = identityAt(dirs.folder().fd, what.removals.at(i).file);
+        if (!removed[size_t(i)])
+            cannotRead(dirs.folder().pathOf(what.removals.at(i).file));
+    }
+    // How far each entry that holds what the record says moved, on a medium that keeps local time.
+    std::vector<std::pair<Dir*, __int128>> moved;
+    auto movedBy = [&moved](Dir* dir, const Identity& now, const Identity& then) {
+        if (dir->localTime && now.kind != Identity::Missing && now.timed && then.timed &&
+            sameContent(now, then))
+            moved.emplace_back(dir, nanosOf(now) - nanosOf(then));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const Rename& r = what.renames.at(i);
+        if (!temps[size_t(i)] || !files[size_t(i)])
             continue;
+        movedBy(out.dirs[size_t(i)], *temps[size_t(i)], r.fresh);
+        // A file that holds both texts alike tells nothing of which time it has.
+        if (!sameContent(r.old, r.fresh))
+            movedBy(out.dirs[size_t(i)], *files[size_t(i)],
+                    sameContent(*files[size_t(i)], r.fresh) ? r.fresh : r.old);
+    }
+    for (qsizetype i = 0; i < what.removals.size(); ++i) {
+        if (removed[size_t(i)])
+            movedBy(&dirs.folder(), *removed[size_t(i)], what.removals.at(i).old);
+    }
+    QHash<Dir*, __int128> shifts;
+    if (!moved.empty()) {
+        for (const auto& dir : dirs.all()) {
+            std::vector<__int128> of;
+            for (const auto& [d, m] : moved) {
+                if (d == dir.get())
+                    of.push_back(m);
+            }
+            if (const __int128 shift = mediumShift(of, dir->resolution))
+                shifts.insert(dir.get(), shift);
         }
-        const bool whole = holds(*temp, r.fresh, dir->resolution);
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        const Rename& r = what.renames.at(i);
+        Dir* dir = out.dirs[size_t(i)];
+        if (!temps[size_t(i)] || !files[size_t(i)])
+            continue;
+        const Identity& temp = *temps[size_t(i)];
+        const Identity& file = *files[size_t(i)];
+        const __int128 shift = shifts.value(dir, 0);
+        const bool whole = holds(temp, r.fresh, dir->resolution, shift);
+        const bool fresh = holds(file, r.fresh, dir->resolution, shift);
         out.tempWhole[size_t(i)] = whole;
-        if (temp->kind == Identity::Missing) {
-            if (holds(*file, r.fresh, dir->resolution))
+        if (temp.kind == Identity::Missing) {
+            out.tempGone[size_t(i)] = 1;
+            if (fresh)
                 out.placed[size_t(i)] = 1;
+            else if (file.kind == Identity::Missing)
+                out.changed << QStringLiteral("%1 (removed since)").arg(itemOf(r));
+            else if (sameContent(file, r.fresh))
+                out.changed << QStringLiteral("%1 (written again since)").arg(itemOf(r));
             else
-                out.changed << QStringLiteral("%1 (changed since, and its new text is gone)").arg(itemOf(r));
+                out.changed << QStringLiteral(
+                                   "%1 (replaced since: it no longer holds the text that save wrote)")
+                                   .arg(itemOf(r));
         } else if (!whole) {
-            out.changed << QStringLiteral("%1 (its new text was changed since)").arg(itemOf(r));
-        } else if (!holds(*file, r.old, dir->resolution) && !holds(*file, r.fresh, dir->resolution)) {
+            out.changed << (sameContent(temp, r.fresh)
+                                ? QStringLiteral("%1 (its new text was written again since)")
+                                : QStringLiteral("%1 (its new text was changed since)"))
+                               .arg(itemOf(r));
+        } else if (!holds(file, r.old, dir->resolution, shift) && !fresh) {
             out.changed << QStringLiteral("%1 (changed since)").arg(itemOf(r));
         }
     }
-    for (const Removal& r : what.removals) {
-        const std::optional<Identity> now = identityAt(dirs.folder().fd, r.file);
-        if (!now)
-            cannotRead(dirs.folder().pathOf(r.file));
-        else if (now->kind != Identity::Missing && !holds(*now, r.old, dirs.folder().resolution))
+    const __int128 folderShift = shifts.value(&dirs.folder(), 0);
+    for (qsizetype i = 0; i < what.removals.size(); ++i) {
+        const Removal& r = what.removals.at(i);
+        const std::optional<Identity>& now = removed[size_t(i)];
+        if (now && now->kind != Identity::Missing &&
+            !holds(*now, r.old, dirs.folder().resolution, folderShift))
             out.changed << QStringLiteral("%1 (changed since)").arg(PathBytes::decode(r.file));
     }
     return out;
@@ -569,8 +697,9 @@ struct Placing {
     // are still there.
     QList<QPair<QString, QString>> readFrom;
     QStringList gone;
-    // The disk did not confirm the renames or removals.
+    // The disk did not confirm the renames or removals, or the record could not go (recordStays).
     QString notOnDisk;
+    bool recordStays = false;
 };
 
 // Removes the files of an old set that the new one has not, after the new one is in place. A
@@ -690,36 +819,50 @@ Placing place(Dirs& dirs, const QByteArray& recordName, const Record& what, cons
         return out;
     dropReplaced(dirs, what);
     // While the renames may not be on disk, the record stays for the next open to finish.
-    if (out.notOnDisk.isEmpty() && stepAllowed(Step::RecordRemoved) &&
-        ::unlinkat(dirs.folder().fd, recordName.constData(), 0) != 0)
+    if (out.notOnDisk.isEmpty() &&
+        (stepAllowed(Step::RecordRemoved) ? ::unlinkat(dirs.folder().fd, recordName.constData(), 0) != 0
+                                          : (errno = EIO, true))) {
+        out.recordStays = true;
         out.notOnDisk = systemError(QStringLiteral("Could not remove"), dirs.folder().pathOf(recordName));
+    }
     return out;
 }
 
 // A record read from the folder.
 struct Read {
-    enum State { Whole, NotWhole, UnknownFormat, Unreadable, Gone };
+    // NotWhole: proven not whole by what was read (cut short, a wrong checksum, larger than any
+    // record, or naming what no save writes). Foreign: whole, with an entry no save writes.
+    // Unreadable: the read failed, whatever the system's error. Gone and NotAFile: not there, or
+    // not a regular file, as a look found it.
+    enum State { Whole, NotWhole, UnknownFormat, Foreign, Unreadable, Gone, NotAFile };
     State state = Gone;
     Record record;
-    // Unreadable: the system's reason.
+    // Unreadable and Gone: the system's reason.
     QString why;
 };
 
 Read readRecordAt(Dir& folder, const QByteArray& name, qsizetype items) {
     Read out;
-    const std::optional<QByteArray> bytes = readSmallAt(folder.fd, name, largestRecord(items));
-    if (!bytes) {
-        if (errno == ENOENT || errno == EINVAL)
-            out.state = Read::Gone;
-        else if (errno == EFBIG)
-            out.state = Read::NotWhole;
-        else {
-            out.state = Read::Unreadable;
-            out.why = systemError(QStringLiteral("Could not read"), folder.pathOf(name));
-        }
+    const SmallRead read = readSmallAt(folder.fd, name, largestRecord(items));
+    switch (read.kind) {
+    case SmallRead::Read:
+        break;
+    case SmallRead::TooLarge:
+        out.state = Read::NotWhole;
+        return out;
+    case SmallRead::NotRegular:
+        out.state = Read::NotAFile;
+        return out;
+    case SmallRead::Missing:
+        out.state = Read::Gone;
+        out.why = read.why(folder.pathOf(name));
+        return out;
+    case SmallRead::Failed:
+        out.state = Read::Unreadable;
+        out.why = read.why(folder.pathOf(name));
         return out;
     }
-    switch (decodeRecord(*bytes, &out.record)) {
+    switch (decodeRecord(read.bytes, &out.record)) {
     case Decoded::Whole:
         // One that names anything but what a save writes is no record of a save.
         out.state = namesOnlyWhatASaveWrites(out.record) ? Read::Whole : Read::NotWhole;
@@ -730,21 +873,29 @@ Read readRecordAt(Dir& folder, const QByteArray& name, qsizetype items) {
     case Decoded::UnknownFormat:
         out.state = Read::UnknownFormat;
         break;
+    case Decoded::Foreign:
+        out.state = Read::Foreign;
+        break;
     }
     return out;
 }
 
-// Calls temp(dir, name) for each temporary of the whole records names of the folder name, each in
-// the folder it lies in (through its link for a file elsewhere), and then record(name).
+// Calls temp(dir, name) for each temporary of the whole records names of the folder, in the
+// folder it lies in (through its link for a file elsewhere), and then record(name). One beside a
+// file elsewhere only while it holds what its record says it wrote: a record names no file of
+// anyone else's there by its name alone. One in the folder as any temporary there is a leftover
+// of this program's saves.
 template <class Temp, class Done>
 void eachTempOf(Dirs& dirs, const QList<QByteArray>& names, Temp temp, Done record) {
     for (const QByteArray& name : names) {
         const Read earlier = readRecordAt(dirs.folder(), name, 0);
         if (earlier.state != Read::Whole)
             continue;
-        for (const Rename& r : earlier.record.renames) {
-            if (Dir* dir = r.link.isEmpty() ? &dirs.folder() : dirs.throughLink(r.link, r.file))
-                temp(*dir, r.temp);
+        const Survey now = survey(dirs, earlier.record);
+        for (qsizetype i = 0; i < earlier.record.renames.size(); ++i) {
+            Dir* dir = now.dirs[size_t(i)];
+            if (dir && (dir == &dirs.folder() || now.tempWhole[size_t(i)]))
+                temp(*dir, earlier.record.renames.at(i).temp);
         }
         record(name);
     }
@@ -761,15 +912,23 @@ void dropReplaced(Dirs& dirs, const Record& what) {
         [&dirs](const QByteArray& record) { ::unlinkat(dirs.folder().fd, record.constData(), 0); });
 }
 
-// The names of the records in a folder's items: regular files named so.
-QStringList recordNames(const Dir& folder, const QStringList& items) {
-    QStringList out;
+// The items of a folder named as records: each with the system's error where a look at it failed
+// (it is then read as a record that cannot be read), but for those a look found no regular file.
+struct Listed {
+    QString item;
+    int lookError = 0;
+};
+
+QList<Listed> recordsIn(const Dir& folder, const QStringList& items) {
+    QList<Listed> out;
     for (const QString& item : items) {
+        if (tempFileOf(item) != kRecordOf)
+            continue;
         struct stat st;
-        if (tempFileOf(item) == kRecordOf &&
-            ::fstatat(folder.fd, PathBytes::encode(item).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode))
-            out << item;
+        const int e = lookAt(folder.fd, PathBytes::encode(item), &st);
+        if (e == 0 && !S_ISREG(st.st_mode))
+            continue;
+        out.append({item, e});
     }
     return out;
 }
@@ -797,12 +956,13 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
     const QStringList items = PathBytes::list(folder);
     // A record that an earlier finish could not finish would be finished again over this save,
     // unless this save replaces it.
-    for (const QString& earlier : recordNames(dirs.folder(), items)) {
-        if (!replacing.contains(earlier)) {
+    for (const Listed& earlier : recordsIn(dirs.folder(), items)) {
+        if (!replacing.contains(earlier.item)) {
             dropTemps();
-            *error = QStringLiteral("The last save of the folder could not be finished yet (its record \"%1\" is "
-                                    "still there).")
-                         .arg(earlier);
+            *error =
+                QStringLiteral("The last save of the folder could not be finished yet (its record \"%1\" is "
+                               "still there).")
+                    .arg(earlier.item);
             return false;
         }
     }
@@ -921,14 +1081,27 @@ CutSave finishCutSave(const QString& folder) {
     Dirs dirs(std::move(opened));
     Dir& here = dirs.folder();
     const QStringList items = PathBytes::list(folder);
-    // Every record read first; those a whole one replaces wait for it.
+    // Every record read first; those a whole one replaces wait for it. A record listed and then
+    // not read, whatever the reason, is one that cannot be read.
     QList<QPair<QByteArray, Read>> records;
     QSet<QByteArray> replaced;
-    for (const QString& item : recordNames(here, items)) {
-        const QByteArray name = PathBytes::encode(item);
-        Read read = readRecordAt(here, name, items.size());
-        if (read.state == Read::Gone)
-            continue;
+    for (const Listed& listed : recordsIn(here, items)) {
+        const QByteArray name = PathBytes::encode(listed.item);
+        Read read;
+        if (listed.lookError != 0) {
+            read.state = Read::Unreadable;
+            errno = listed.lookError;
+            read.why = systemError(QStringLiteral("Could not read"), here.pathOf(name));
+        } else {
+            read = readRecordAt(here, name, items.size());
+        }
+        if (read.state == Read::Gone) {
+            read.state = Read::Unreadable;
+        } else if (read.state == Read::NotAFile) {
+            read.state = Read::Unreadable;
+            read.why = QStringLiteral("Could not read \"%1\": it was a file, and is something else now")
+                           .arg(here.pathOf(name));
+        }
         if (read.state == Read::Whole) {
             for (const QByteArray& r : read.record.replaces)
                 replaced.insert(r);
@@ -950,24 +1123,40 @@ CutSave finishCutSave(const QString& folder) {
                 kept.insert(here.pathOf(r.temp));
         }
     };
+    // A record that is to go and cannot stays for a save of the folder to replace.
+    auto recordStays = [&](const QByteArray& name, const Record& record, const QString& why) {
+        if (out.recordStays.isEmpty())
+            out.recordStays = why;
+        keep(name, record);
+        out.pending << PathBytes::decode(name);
+    };
     for (auto& [name, read] : records) {
         if (dropped.contains(name))
             continue;
         switch (read.state) {
-        case Read::Gone:
         case Read::NotWhole:
             ::unlinkat(here.fd, name.constData(), 0);
             continue;
+        case Read::Gone:
+        case Read::NotAFile:
         case Read::Unreadable:
         case Read::UnknownFormat:
+        case Read::Foreign:
             keepAll = true;
             kept.insert(here.pathOf(name));
             if (out.unread.isEmpty()) {
-                out.unread = read.state == Read::Unreadable
-                                 ? read.why
-                                 : QStringLiteral("Its record \"%1\" is written in a format that this version of the "
-                                                  "program does not know")
-                                       .arg(PathBytes::decode(name));
+                out.unreadRecord = here.pathOf(name);
+                if (read.state == Read::UnknownFormat)
+                    out.unread =
+                        QStringLiteral("Its record \"%1\" is written in a format that this version of the "
+                                       "program does not know")
+                            .arg(PathBytes::decode(name));
+                else if (read.state == Read::Foreign)
+                    out.unread = QStringLiteral("Its record \"%1\" holds a time that no save of this program "
+                                                "writes: it is not a record this program wrote")
+                                     .arg(PathBytes::decode(name));
+                else
+                    out.unread = read.why;
             }
             out.pending << PathBytes::decode(name);
             continue;
@@ -1005,13 +1194,19 @@ CutSave finishCutSave(const QString& folder) {
             // still hold what it wrote go, and the record; the records it replaced are on their own.
             out.changed += now.changed;
             for (qsizetype i = 0; i < record.renames.size(); ++i) {
-                const Rename& r = record.renames.at(i);
-                if (now.placed[size_t(i)])
-                    out.placedBefore << itemOf(r);
-                if (now.tempWhole[size_t(i)] && now.dirs[size_t(i)])
-                    ::unlinkat(now.dirs[size_t(i)]->fd, r.temp.constData(), 0);
+                if (now.placed[size_t(i)] || now.tempGone[size_t(i)])
+                    out.placedBefore << itemOf(record.renames.at(i));
             }
-            ::unlinkat(here.fd, name.constData(), 0);
+            // The record first: where it cannot go, its temporaries stay with it, so that the next
+            // open finds the folder as this one did.
+            if (::unlinkat(here.fd, name.constData(), 0) != 0) {
+                recordStays(name, record, systemError(QStringLiteral("Could not remove"), here.pathOf(name)));
+                continue;
+            }
+            for (qsizetype i = 0; i < record.renames.size(); ++i) {
+                if (now.tempWhole[size_t(i)] && now.dirs[size_t(i)])
+                    ::unlinkat(now.dirs[size_t(i)]->fd, record.renames.at(i).temp.constData(), 0);
+            }
             continue;
         }
         const Placing done = place(dirs, name, record, now.dirs, now.placed);
@@ -1019,8 +1214,11 @@ CutSave finishCutSave(const QString& folder) {
         if (done.failed.isEmpty()) {
             for (const QByteArray& r : record.replaces)
                 dropped.insert(r);
-            if (!done.notOnDisk.isEmpty())
-                keep(name, record);
+            if (!done.notOnDisk.isEmpty()) {
+                // Finished, but the record stays: the next open checks the folder against it again.
+                out.finished = true;
+                recordStays(name, record, done.notOnDisk);
+            }
             continue;
         }
         if (out.unfinished.isEmpty()) {
@@ -1036,13 +1234,14 @@ CutSave finishCutSave(const QString& folder) {
     if (keepAll || !out.pending.isEmpty())
         return out;
     // Temporaries made elsewhere that no whole record names: a crash came before the record.
-    removeNotedTemps(folder, here.fd, items, recorded);
+    out.notesUnread = removeNotedTemps(folder, here.fd, items, recorded);
     // What a save cut short before its record was whole left: its temporaries in the folder. Listed
-    // again, as the finish renamed and removed.
+    // again, as the finish renamed and removed. A note that could not be read stays.
     for (const QString& item : PathBytes::list(folder)) {
         const QByteArray name = PathBytes::encode(item);
         struct stat st;
         if (isTempName(item) && !kept.contains(here.pathOf(name)) &&
+            (out.notesUnread.isEmpty() || tempFileOf(item) != kNoteOf) &&
             ::fstatat(here.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(here.fd, name.constData(), 0);
     }

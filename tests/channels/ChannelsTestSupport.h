@@ -160,6 +160,7 @@ protected:
     void TearDown() override {
         // The hooks tests put into saves never outlive their test.
         FolderSwap::setStepHook({});
+        FolderSwap::setReadFaultHook({});
         FileAttributes::setLinkHook({});
         // Names Qt cannot spell, which QTemporaryDir would leave behind, go too.
         FolderWalk::removeTree(tmp.path());

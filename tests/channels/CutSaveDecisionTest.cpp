@@ -51,12 +51,37 @@ qint64 timeOf(const QByteArray& path) {
     return ::stat(path.constData(), &st) == 0 ? qint64(st.st_mtim.tv_sec) : -1;
 }
 
+// Every time on the disk of folder moved by seconds, as a stick that keeps local time shows them
+// read under another time offset: the temporaries and the record too.
+bool moveEveryTime(const QString& folder, qint64 seconds) {
+    for (const QByteArray& name : rawFilesOf(folder).keys()) {
+        const QByteArray file = QFile::encodeName(folder) + "/" + name;
+        const qint64 was = timeOf(file);
+        if (was < 0 || !setTime(file, was + seconds))
+            return false;
+    }
+    return true;
+}
+
+// The files a save had put in place, as the open says them, or -1 where it says none of that.
+int placedAsSaid(const QString& said) {
+    if (said.contains("That save had put none of its files in place yet."))
+        return 0;
+    const QString before = "That save had already put these files in place: ";
+    const qsizetype at = said.indexOf(before);
+    if (at < 0)
+        return -1;
+    const qsizetype end = said.indexOf(QLatin1Char('\n'), at);
+    return int(said.mid(at + before.size(), end < 0 ? -1 : end - at - before.size()).count(", ")) + 1;
+}
+
 // A save onto a stick's root cut short, then a backup of the set copied onto the stick from
 // another computer: the next open does nothing of that save, whether the backup holds the very
-// bytes the save found (copied anew, so with a later time), came with its times kept over files
-// the save had already replaced, or lacks a bouquet deleted by hand. The stick holds the backup
-// as it was copied, with nothing beside it, the open says which files changed since, and the
-// next save writes what was read.
+// bytes the save found (copied anew, so with a later time, or a whole hour later), came with its
+// times kept over files the save had already replaced (also when the stick is read under another
+// time offset after), or lacks a bouquet deleted by hand. The stick holds the backup as it was
+// copied, with nothing beside it, the open says which files changed since and how many files that
+// save had put in place, and the next save writes what was read.
 TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
     SKIP_WITHOUT_CASE_BLIND_DISK();
     const struct Angle {
@@ -66,6 +91,8 @@ TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
         std::function<bool(const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times)> copy;
         // The bouquet the backup lacks, if any.
         const char* lacks;
+        // The files the save had put in place.
+        int placed;
     } angles[] = {
         {"the same bytes copied anew", 1,
          [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
@@ -76,7 +103,27 @@ TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
              }
              return true;
          },
-         nullptr},
+         nullptr, 0},
+        {"the same bytes copied anew, a whole hour later", 1,
+         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
+             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
+                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
+                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key()) + 3600))
+                     return false;
+             }
+             return true;
+         },
+         nullptr, 0},
+        {"its times kept, after three renames, and the stick read an hour later", 4,
+         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
+             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
+                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
+                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key())))
+                     return false;
+             }
+             return moveEveryTime(stick, 3600);
+         },
+         nullptr, 3},
         {"its times kept, after three renames", 4,
          [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
              for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
@@ -86,7 +133,7 @@ TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
              }
              return true;
          },
-         nullptr},
+         nullptr, 3},
         {"a bouquet deleted by hand, the rest with its times kept", 1,
          [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
              for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
@@ -101,7 +148,7 @@ TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
              }
              return true;
          },
-         "userbouquet.favourites.tv"},
+         "userbouquet.favourites.tv", 0},
     };
     int n = 0;
     for (const Angle& angle : angles) {
@@ -138,7 +185,8 @@ TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
                     return 3;
                 }
                 if (!said.contains("the folder was changed since: nothing of that save was done") ||
-                    !said.contains("Changed since: ") || said.contains("was finished now")) {
+                    !said.contains("Changed since: ") || said.contains("was finished now") ||
+                    placedAsSaid(said) != angle.placed) {
                     std::fprintf(stderr, "said %s\n", qPrintable(said));
                     return 4;
                 }
@@ -151,6 +199,75 @@ TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
                 if (!SaveUserSettings(stick) || !leftoversIn(stick).isEmpty() ||
                     host.sheets.join(" | ").contains("had been cut short")) {
                     std::fprintf(stderr, "the save after: %s\n", qPrintable(host.sheets.join(" | ")));
+                    return 6;
+                }
+                return 0;
+            },
+            &why);
+        EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
+    }
+}
+
+// A save onto a stick's root cut short before its renames or after three, and then the stick is
+// read under another time offset (another computer, a change to or from summer time), so that
+// every time on it moved by the same whole quarter-hours, the temporaries' too: that is no
+// change, and the next open finishes the save whole and says so, and nothing else.
+TEST_F(CutSaveDecisionTest, TimesAStickMovedByWholeQuarterHoursAreNoChange) {
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    const struct {
+        const char* what;
+        int killAtRename;
+        qint64 moved;
+    } cuts[] = {
+        {"an hour later, before the renames", 1, 3600},
+        {"an hour later, after three renames", 4, 3600},
+        {"five and a half hours earlier, after three renames", 4, -19800},
+    };
+    int n = 0;
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        const QString stick = path(QString("moved%1").arg(n));
+        QString why;
+        const int result = CaseBlindDisk::run(
+            stick, path(QString("moved%1.img").arg(n++)),
+            [&]() -> int {
+                freshModel();
+                copySet(fixtures() + "/e2-3360", stick);
+                const RawFiles old = rawFilesOf(stick);
+                auto openAndEdit = [&] {
+                    freshModel();
+                    OpenSettingsFolder(stick, false);
+                    editEveryBouquet();
+                    ServiceModul::ComposeMyServicesFileText();
+                };
+                // The set the save writes, saved whole once; then the old set again.
+                openAndEdit();
+                if (!SaveUserSettings(stick))
+                    return 1;
+                const RawFiles fresh = rawFilesOf(stick);
+                for (const QByteArray& name : fresh.keys())
+                    ::unlink((QFile::encodeName(stick) + "/" + name).constData());
+                if (!writeRawFiles(stick, old))
+                    return 2;
+                openAndEdit();
+                if (saveKilledAfterRecord(stick, FolderSwap::Step::FileInPlace, cut.killAtRename) != -1) {
+                    std::fprintf(stderr, "the save was not cut short\n");
+                    return 3;
+                }
+                if (!moveEveryTime(stick, cut.moved))
+                    return 4;
+                freshModel();
+                OpenSettingsFolder(stick, false);
+                const QString said = host.sheets.join(" | ");
+                if (rawFilesOf(stick) != fresh || !leftoversIn(stick).isEmpty()) {
+                    std::fprintf(stderr, "after the open: new %d, old %d, left %s; said %s\n",
+                                 rawFilesOf(stick) == fresh, withoutLeftovers(rawFilesOf(stick)) == old,
+                                 qPrintable(leftoversIn(stick).join(", ")), qPrintable(said));
+                    return 5;
+                }
+                if (said != "The last save of \"" + QFileInfo(stick).fileName() +
+                                "\" had been cut short and was finished now.") {
+                    std::fprintf(stderr, "said %s\n", qPrintable(said));
                     return 6;
                 }
                 return 0;
@@ -442,6 +559,93 @@ TEST_F(CutSaveDecisionTest, HandMadeRecordsAndNotesActOnlyOnWhatWasChecked) {
                 std::fprintf(stderr, "%s: the folder took what was outside: %s\n", h.what,
                              qPrintable(host.sheets.join(" | ")));
                 return 5;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A link named as a bouquet file of the set that names a folder beside the set, and a record
+// made by hand that replaces another: a record through that link (its temporary a canary beside
+// that folder, holding what the record says), a note of an empty canary there without numbers,
+// and a record replacing one whose temporary beside the linked bouquet's file is the user's own,
+// holding other bytes. The open removes nothing outside the folder.
+TEST_F(CutSaveDecisionTest, ALinkToAFolderAndAReplacedRecordTouchNothingOutside) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const QByteArray raw = QFile::encodeName(folder) + "/";
+        const QString beside = QFileInfo(folder).absolutePath();
+        const QByteArray up = QFile::encodeName(beside) + "/";
+        const QByteArray sharedRaw = QFile::encodeName(shared) + "/";
+        if (!QDir().mkpath(beside + "/canarydir") ||
+            ::symlink("../canarydir", (raw + "userbouquet.d.tv").constData()) != 0 ||
+            !writeRawFile(up + ".canarydir.saving-abc123", "canary\n") ||
+            !writeRawFile(up + ".canarydir.saving-EMPTY3", QByteArray()) ||
+            !writeRawFile(sharedRaw + "." + kLinkedBouquet + ".saving-USER01", "the user's own\n"))
+            return 1;
+        const RawFiles besideBefore = rawFilesOf(beside);
+        const RawFiles sharedBefore = rawFilesOf(shared);
+        auto note = [](const QByteArray& temp) {
+            QByteArray bytes = "veltrano elsewhere 1\n";
+            const quint32 n = qToBigEndian(quint32(temp.size()));
+            bytes.append(reinterpret_cast<const char*>(&n), 4);
+            bytes.append(temp);
+            bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+            return bytes;
+        };
+        // A record of this program's format with nothing but the records it replaces.
+        auto replacing = [](const QByteArray& record) {
+            QByteArray bytes = "veltrano renames 3\n";
+            const quint32 none = 0, one = qToBigEndian(quint32(1)), n = qToBigEndian(quint32(record.size()));
+            bytes.append(reinterpret_cast<const char*>(&none), 4);
+            bytes.append(reinterpret_cast<const char*>(&none), 4);
+            bytes.append(reinterpret_cast<const char*>(&one), 4);
+            bytes.append(reinterpret_cast<const char*>(&n), 4);
+            bytes.append(record);
+            bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+            return bytes;
+        };
+        const QByteArray linked = rawFilesOf(shared).value(kLinkedBouquet);
+        const struct {
+            const char* what;
+            std::function<bool()> make;
+        } hostile[] = {
+            {"a record through the link to the folder",
+             [&] {
+                 return writeRawFile(raw + ".veltrano-renames.saving-abc123",
+                                     recordBytes({{up + ".canarydir.saving-abc123", up + "canarydir",
+                                                   "userbouquet.d.tv", "canary\n", QByteArray()}},
+                                                 {}));
+             }},
+            {"a note without numbers through the link to the folder",
+             [&] {
+                 return writeRawFile(raw + ".veltrano-elsewhere.saving-EMPTY3",
+                                     note(up + ".canarydir.saving-EMPTY3"));
+             }},
+            {"a record replacing one whose temporary is the user's",
+             [&] {
+                 return writeRawFile(raw + ".veltrano-renames.saving-other1",
+                                     recordBytes({{sharedRaw + "." + kLinkedBouquet + ".saving-USER01",
+                                                   sharedRaw + kLinkedBouquet, kLinkedBouquet,
+                                                   "what it wrote\n", linked}},
+                                                 {})) &&
+                        writeRawFile(raw + ".veltrano-renames.saving-repl01",
+                                     replacing(".veltrano-renames.saving-other1"));
+             }},
+        };
+        for (const auto& h : hostile) {
+            if (!h.make()) {
+                std::fprintf(stderr, "%s: could not be made\n", h.what);
+                return 2;
+            }
+            freshModel();
+            OpenSettingsFolder(folder, false);
+            if (rawFilesOf(beside) != besideBefore || rawFilesOf(shared) != sharedBefore) {
+                std::fprintf(stderr, "%s: changed outside the folder; said %s\n", h.what,
+                             qPrintable(host.sheets.join(" | ")));
+                return 3;
             }
         }
         return 0;

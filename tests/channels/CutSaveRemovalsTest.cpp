@@ -1,0 +1,189 @@
+// What a save file by file cut short still had to remove, and a record that cannot be removed:
+// neither is dropped unsaid. The set is on a tmpfs of its own in a child process, as in
+// SaveCutTest; removals fail at the program's own step for them.
+#include "SaveCutFixture.h"
+
+#include <QRegularExpression>
+
+namespace {
+namespace save_cut {
+
+class CutSaveRemovalsTest : public SaveCutTest {
+protected:
+    // Saves in a grandchild killed at the nth step `at` after the record was written.
+    int saveKilledAfterRecord(FolderSwap::Step at, int nth) {
+        return inChild([=, this] {
+            bool recorded = false;
+            int seen = 0;
+            FolderSwap::setStepHook([&](FolderSwap::Step step) {
+                recorded = recorded || step == FolderSwap::Step::Record;
+                if (recorded && step == at && ++seen == nth)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            return SaveUserSettings(folder) ? 0 : 1;
+        });
+    }
+
+    static void failing(FolderSwap::Step failed) {
+        FolderSwap::setStepHook([failed](FolderSwap::Step step) { return step != failed; });
+    }
+};
+
+// A save cut short before it removed the bouquet file it no longer has; then no file can be
+// removed through an open and a save of what it read. The open reads the set without that
+// bouquet. The save carries the removal into its own record: with a service renamed again it puts
+// its files in place and says that the bouquet file is still there; with nothing else to write,
+// it says that it could not remove the file and that nothing changed. Once files can be removed,
+// the next open removes it, and the folder is the set saved with nothing beside.
+TEST_F(CutSaveRemovalsTest, ARemovalACutSaveStillOwedIsCarriedIntoTheNextSave) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty() || fresh.folder.contains("userbouquet.LastScanned.tv") ||
+            !old.folder.contains("userbouquet.LastScanned.tv"))
+            return 1;
+        for (const bool renamedAgain : {true, false}) {
+            const char* what = renamedAgain ? "a service renamed again" : "nothing else changed";
+            putBack(old);
+            openAndEdit();
+            if (saveKilledAfterRecord(FolderSwap::Step::OldRemoved, 1) != -1)
+                return 2;
+            failing(FolderSwap::Step::OldRemoved);
+            freshModel();
+            OpenSettingsFolder(folder, false);
+            if (!shown().contains("could not be finished") ||
+                std::any_of(Dreambox::state().UserTvBouquet.begin(), Dreambox::state().UserTvBouquet.end(),
+                            [](const auto& b) { return b->Name == "Last Scanned"; })) {
+                std::fprintf(stderr, "%s: the open said %s\n", what, qPrintable(shown()));
+                return 3;
+            }
+            if (renamedAgain) {
+                ServiceModul::state().myServices.first()->Name = "Renamed again";
+                ServiceModul::ComposeMyServicesFileText();
+            }
+            host.sheets.clear();
+            const bool saved = SaveUserSettings(folder);
+            const QString told = renamedAgain ? "not all of its old files could be removed"
+                                              : "Nothing in the folder was changed";
+            if (saved != renamedAgain || !shown().contains(told) ||
+                !shown().contains("userbouquet.LastScanned.tv")) {
+                std::fprintf(stderr, "%s: the save said %s\n", what, qPrintable(shown()));
+                return 4;
+            }
+            FolderSwap::setStepHook({});
+            freshModel();
+            OpenSettingsFolder(folder, false);
+            const RawFiles now = state().folder;
+            if (now.contains("userbouquet.LastScanned.tv") || !savingLeftovers(folder).isEmpty() ||
+                !savingLeftovers(shared).isEmpty() ||
+                now.value("lamedb").contains("\nRenamed again\n") != renamedAgain ||
+                now.value("bouquets.tv") != fresh.folder.value("bouquets.tv")) {
+                std::fprintf(stderr,
+                             "%s: removals work again: the bouquet still there %d, left %s; said %s\n", what,
+                             now.contains("userbouquet.LastScanned.tv"),
+                             qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
+                             qPrintable(shown()));
+                return 5;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// The same where the folder is replaced whole by the save after: the cut save went file by file
+// while the folder was mounted over itself; unmounted, the save of what the open read swaps in a
+// folder without the bouquet file that save was still to remove, and leaves nothing beside.
+TEST_F(CutSaveRemovalsTest, ARemovalACutSaveStillOwedGoesWithASaveBySwap) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        const QString disk = path("disk");
+        if (!mountPrivateTmpfs(disk, "size=16m"))
+            return kCannotHere;
+        copySet(fixtures() + "/e2-3360", folder);
+        const QByteArray raw = QFile::encodeName(folder);
+        if (::mount(raw.constData(), raw.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return kCannotHere;
+        openAndEdit();
+        if (saveKilledAfterRecord(FolderSwap::Step::OldRemoved, 1) != -1)
+            return 2;
+        if (::umount2(raw.constData(), MNT_DETACH) != 0 ||
+            !rawFilesOf(folder).contains("userbouquet.LastScanned.tv"))
+            return 3;
+        failing(FolderSwap::Step::OldRemoved);
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        host.sheets.clear();
+        if (!SaveUserSettings(folder)) {
+            std::fprintf(stderr, "the save said %s\n", qPrintable(shown()));
+            return 4;
+        }
+        QStringList beside;
+        for (const QString& item : PathBytes::list(disk)) {
+            if (item != "set")
+                beside << item;
+        }
+        if (rawFilesOf(folder).contains("userbouquet.LastScanned.tv") || !savingLeftovers(folder).isEmpty() ||
+            !beside.isEmpty() || !rawFilesOf(folder).value("lamedb").contains("\nRenamed\n")) {
+            std::fprintf(stderr, "the bouquet still there %d, left %s %s; said %s\n",
+                         rawFilesOf(folder).contains("userbouquet.LastScanned.tv"),
+                         qPrintable(savingLeftovers(folder).join(", ")), qPrintable(beside.join(", ")),
+                         qPrintable(shown()));
+            return 5;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A save cut short at its first rename, then the open finishes it but cannot remove its record:
+// it says that the record stays, which it does, and a save of the folder meanwhile is not
+// refused for it. Once the record can go, the next open leaves the new set with nothing beside,
+// and says nothing.
+TEST_F(CutSaveRemovalsTest, ARecordThatCannotGoIsSaidAndReplacedByTheNextSave) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty())
+            return 1;
+        openAndEdit();
+        if (saveKilledAtFirstRename() != -1)
+            return 2;
+        failing(FolderSwap::Step::RecordRemoved);
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        // The notes of its temporaries elsewhere stay with it.
+        const QStringList left = savingLeftovers(folder);
+        const QStringList records = left.filter(QRegularExpression("^\\.veltrano-renames\\."));
+        if (!shown().contains("was finished now") || !shown().contains("Its record stays") ||
+            records.size() != 1 || !shown().contains(records.first()) ||
+            left.size() != left.filter(QRegularExpression("^\\.veltrano-")).size() ||
+            withoutLeftovers(state().folder) != withoutLeftovers(fresh.folder)) {
+            std::fprintf(stderr, "the open left %s; said %s\n", qPrintable(left.join(", ")),
+                         qPrintable(shown()));
+            return 3;
+        }
+        host.sheets.clear();
+        if (!SaveUserSettings(folder)) {
+            std::fprintf(stderr, "the save was refused: %s\n", qPrintable(shown()));
+            return 4;
+        }
+        FolderSwap::setStepHook({});
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (state() != fresh || !shown().isEmpty()) {
+            std::fprintf(stderr, "once it can go: new %d, left %s; said %s\n", state() == fresh,
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
+                         qPrintable(shown()));
+            return 5;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+} // namespace save_cut
+} // namespace
