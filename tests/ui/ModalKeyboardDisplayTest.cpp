@@ -65,8 +65,24 @@ protected:
     static bool elsewhere() { return !WindowManagerDisplay::onDisplay(); }
 
     // A user clicks the main window away from every other window while box is up, then presses
-    // Return: the box has the keyboard again and Return closes it. Says what went wrong.
+    // Return: the box has the keyboard again and Return closes it. Says what went wrong; a box
+    // left up is closed, so that the caller that waits for it goes on.
     QString clickTheMainWindowThenReturn(QPointer<QMessageBox> box) {
+        const QString wrong = clickThenReturn(box);
+        if (box && box->isVisible())
+            box->done(QDialog::Rejected);
+        return wrong;
+    }
+
+    SystemKeyboard keyboard;
+    SystemMouse mouse;
+    TestMenuBar menus;
+    QMainWindow main;
+    QLineEdit* field = nullptr;
+    QStringList activated;
+
+private:
+    QString clickThenReturn(QPointer<QMessageBox> box) {
         if (!box)
             return QStringLiteral("no box is up");
         if (!waitUntil([&] { return box && QApplication::activeWindow() == box; }))
@@ -90,13 +106,6 @@ protected:
             return QStringLiteral("Return did not close the box");
         return {};
     }
-
-    SystemKeyboard keyboard;
-    SystemMouse mouse;
-    TestMenuBar menus;
-    QMainWindow main;
-    QLineEdit* field = nullptr;
-    QStringList activated;
 };
 
 } // namespace
