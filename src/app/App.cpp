@@ -625,7 +625,8 @@ DocsProblem docsProblem(const QString& folder) {
     struct stat info {};
     if (::stat(path.constData(), &info) != 0) {
         const int error = errno;
-        return error == ENOENT ? DocsProblem{DocsProblem::Kind::Missing, folder, {}} : unreadable(folder, error);
+        return error == ENOENT ? DocsProblem{DocsProblem::Kind::Missing, folder, {}}
+                               : unreadable(folder, error);
     }
     if (!S_ISDIR(info.st_mode))
         return unreadable(folder, ENOTDIR);
@@ -659,7 +660,8 @@ QString App::DocsFolder() {
     else if (problem.path == folder)
         what = docs + QStringLiteral(" folder cannot be read: ") + problem.reason;
     else
-        what = QStringLiteral("A page of the ") + docs + QStringLiteral(" folder cannot be read: ") + problem.reason;
+        what = QStringLiteral("A page of the ") + docs + QStringLiteral(" folder cannot be read: ") +
+               problem.reason;
     const QString message = what + kEol + problem.path;
     const QString quits = QStringLiteral("Veltrano will now quit!");
     // Also on the terminal, where a user who started it from there looks.

@@ -364,8 +364,9 @@ TEST_F(HelpDocuments, AFileInPlaceOfTheFolderIsNoMissingFolder) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     app->Event_Open();
-    EXPECT_EQ(messages, QStringList{"\"Docs\" folder cannot be read: " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) +
-                                    "\n" + file.fileName() + "\n\nVeltrano will now quit!"});
+    EXPECT_EQ(messages, QStringList{"\"Docs\" folder cannot be read: " +
+                                    QString::fromLocal8Bit(std::strerror(ENOTDIR)) + "\n" + file.fileName() +
+                                    "\n\nVeltrano will now quit!"});
     EXPECT_TRUE(app->quitRequested());
     EXPECT_TRUE(Globals::state().BoxesPrefsString.isEmpty());
 }

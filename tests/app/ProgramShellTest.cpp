@@ -355,8 +355,8 @@ TEST(ProgramShell, APreferenceFileThatCannotBeUsedIsSetAsideAndTheStartSaysSo) {
 
 // A start that cannot read the program's own files (its help pages missing, in a folder its user
 // may not enter, or closed to that user themselves) says why, also on the terminal, naming the
-// folder it looked for or the page it could not read, and ends as a failure. It got no further than the preference file: what the
-// file holds stays as it is.
+// folder it looked for or the page it could not read, and ends as a failure. It got no further
+// than the preference file: what the file holds stays as it is.
 TEST(ProgramShell, AStartWithoutTheProgramsOwnFilesSaysSoAndKeepsThePreferences) {
     enum class Closed { Nothing, Bundle, DocsFolder, Page };
     // What the message says is wrong, and whether it names the page rather than the folder.
@@ -366,10 +366,11 @@ TEST(ProgramShell, AStartWithoutTheProgramsOwnFilesSaysSoAndKeepsThePreferences)
         const char* what;
         QString says;
         bool namesThePage;
-    } cases[] = {{Closed::Nothing, "missing", "\"Docs\" folder is missing!", false},
-                 {Closed::Bundle, "unreadable", "\"Docs\" folder cannot be read: " + denied, false},
-                 {Closed::DocsFolder, "help folder closed", "\"Docs\" folder cannot be read: " + denied, false},
-                 {Closed::Page, "help page closed", "A page of the \"Docs\" folder cannot be read: " + denied, true}};
+    } cases[] = {
+        {Closed::Nothing, "missing", "\"Docs\" folder is missing!", false},
+        {Closed::Bundle, "unreadable", "\"Docs\" folder cannot be read: " + denied, false},
+        {Closed::DocsFolder, "help folder closed", "\"Docs\" folder cannot be read: " + denied, false},
+        {Closed::Page, "help page closed", "A page of the \"Docs\" folder cannot be read: " + denied, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir home, bundle;

@@ -59,7 +59,8 @@ TEST(StartWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {
         EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
         EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
         EXPECT_FALSE(QFileInfo::exists(home.filePath("tmp")));
-        EXPECT_EQ(QDir(home.filePath("config")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList());
+        EXPECT_EQ(
+            QDir(home.filePath("config")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
     }
 }

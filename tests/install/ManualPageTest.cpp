@@ -239,7 +239,8 @@ TEST(HelpPages, OfferTheDemoAsAPartOfTheSourceCode) {
     ASSERT_TRUE(demo.waitForFinished(-1));
     EXPECT_EQ(demo.exitCode(), 2);
     const QByteArray answer = demo.readAllStandardError();
-    EXPECT_TRUE(answer.contains("source code") && answer.contains("scripts/run --demo")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("source code") && answer.contains("scripts/run --demo"))
+        << answer.toStdString();
 
     const struct {
         const char* page;
@@ -261,9 +262,10 @@ TEST(HelpPages, OfferTheDemoAsAPartOfTheSourceCode) {
                 offers << m.captured(1);
         ASSERT_EQ(offers.size(), 1) << offers.join('\n').toStdString();
         const QString offer = offers.constFirst();
-        for (const QString& named : {QString::fromLatin1(c.sourceCode), QStringLiteral("<code>veltrano --demo</code>"),
-                                     QStringLiteral("<code>dpkg -s veltrano</code>"),
-                                     QStringLiteral("<code>scripts/run --demo</code>")})
+        for (const QString& named :
+             {QString::fromLatin1(c.sourceCode), QStringLiteral("<code>veltrano --demo</code>"),
+              QStringLiteral("<code>dpkg -s veltrano</code>"),
+              QStringLiteral("<code>scripts/run --demo</code>")})
             EXPECT_TRUE(offer.contains(named)) << named.toStdString() << "\n" << offer.toStdString();
     }
 }
@@ -273,7 +275,8 @@ TEST(ManualPage, NamesTheDebugLogsItemAsTheProgramShowsIt) {
     const QString log =
         readPage().entries.value(QStringLiteral("FILES")).value(QStringLiteral("Veltrano_debug_log.txt"));
     ASSERT_FALSE(log.isEmpty());
-    for (const char* named : {"Start Debug Logging...", "Debug menu", "Shift and the Super key", "--debug-logging"})
+    for (const char* named :
+         {"Start Debug Logging...", "Debug menu", "Shift and the Super key", "--debug-logging"})
         EXPECT_TRUE(log.contains(QLatin1String(named))) << named << "\n" << log.toStdString();
 }
 

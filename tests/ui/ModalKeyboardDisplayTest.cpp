@@ -97,10 +97,11 @@ private:
         if (!waitUntil([&] { return activated.contains(main.objectName()); }))
             return "the click did not reach the main window: " + activated.join(", ");
         if (!waitUntil([&] {
-                return box && QApplication::activeWindow() == box && box->isAncestorOf(QApplication::focusWidget());
+                return box && QApplication::activeWindow() == box &&
+                       box->isAncestorOf(QApplication::focusWidget());
             }))
-            return "the box did not take the keyboard back: " + activated.join(", ") + "; active: " +
-                   nameOf(QGuiApplication::focusWindow());
+            return "the box did not take the keyboard back: " + activated.join(", ") +
+                   "; active: " + nameOf(QGuiApplication::focusWindow());
         keyboard.press(kReturn);
         if (!waitUntil([&] { return box.isNull() || !box->isVisible(); }))
             return QStringLiteral("Return did not close the box");
