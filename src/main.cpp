@@ -1,10 +1,13 @@
 #include <QFile>
 #include <QFont>
+#include <QMutex>
 #include <QTimer>
 
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <unistd.h>
+#include <vector>
 
 #include "app/App.h"
 #include "app/AppMainWindow.h"
@@ -61,6 +64,8 @@ std::optional<bool> qtOption(std::string_view arg) {
 struct CommandLine {
     std::optional<int> exitStatus;
     bool debugLogging = false;
+    // -platform or -display: the user chose where the windows go.
+    bool displayChosen = false;
     QStringList documents;
     // Qt is given the arguments before "--" only, so that a file after it keeps its name.
     int qtArgc = 0;
@@ -93,6 +98,9 @@ CommandLine readCommandLine(int argc, char** argv) {
         } else if (arg == "--debug-logging") {
             c.debugLogging = true;
         } else if (const std::optional<bool> takesValue = qtOption(arg)) {
+            std::string_view name = arg.substr(arg.starts_with("--") ? 2 : 1);
+            if (name == "platform" || name == "display")
+                c.displayChosen = true;
             if (*takesValue)
                 ++i;
         } else {
@@ -105,6 +113,71 @@ CommandLine readCommandLine(int argc, char** argv) {
     }
     return c;
 }
+
+// A start with no display to show the program on ends with one line and status 1. Qt would end
+// it with an abort (status 134) and a page about reinstalling.
+void noDisplay(const QString& why) {
+    std::fprintf(stderr, "veltrano: no display to show the program on (%s)\n", qPrintable(why));
+    std::fflush(stderr);
+}
+
+// Neither display is named and nothing else was chosen: Qt would try X and find none. (In a
+// Wayland session Qt tries the session's default display, which may be there unnamed.)
+bool noDisplayNamed(const CommandLine& c) {
+    return !c.displayChosen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qgetenv("XDG_SESSION_TYPE") != "wayland";
+}
+
+// While the application object is made, Qt's messages are held back: where its platform cannot be
+// opened (a display that does not answer, a platform that is not there), its warning says why,
+// and its fatal message ends the start at once, with that reason on one line. Otherwise they are
+// passed on as they came once it is made.
+class DisplayOpening {
+public:
+    DisplayOpening() { s_previous = qInstallMessageHandler(&DisplayOpening::hold); }
+    ~DisplayOpening() {
+        qInstallMessageHandler(s_previous);
+        const QMutexLocker lock(&s_mutex);
+        for (const Held& h : s_held) {
+            const QMessageLogContext context(h.file.constData(), h.line, h.function.constData(),
+                                             h.category.constData());
+            s_previous(h.type, context, h.message);
+        }
+        s_held.clear();
+    }
+    DisplayOpening(const DisplayOpening&) = delete;
+    DisplayOpening& operator=(const DisplayOpening&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray file, function, category;
+        int line;
+        QString message;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        const QMutexLocker lock(&s_mutex);
+        if (type != QtFatalMsg) {
+            s_held.push_back({type, context.file, context.function, context.category, context.line, message});
+            return;
+        }
+        // The platform's own warning names the reason; Qt's closing message only that it failed.
+        QString why = message.section(QLatin1Char('\n'), 0, 0);
+        for (const Held& h : s_held)
+            if (h.type != QtDebugMsg && h.category.startsWith("qt.qpa")) {
+                why = h.message;
+                break;
+            }
+        noDisplay(why.trimmed());
+        ::_exit(1);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline std::vector<Held> s_held;
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +185,10 @@ int main(int argc, char** argv) {
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.exitStatus)
         return *commandLine.exitStatus;
+    if (noDisplayNamed(commandLine)) {
+        noDisplay(QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set"));
+        return 1;
+    }
     LocalTimeZone::pinForProcess();
     TerminationSignals::catchAll();
     // The layouts place controls in pixels and size texts in points, where a point is one
@@ -121,7 +198,9 @@ int main(int argc, char** argv) {
     // Deciphering the preferences takes a few milliseconds: meanwhile the rest starts.
     App::preloadPreferences();
     int qtArgc = commandLine.qtArgc;
+    std::optional<DisplayOpening> opening(std::in_place);
     Application app(qtArgc, argv);
+    opening.reset();
     App::preloadIcon();
     {
         QFont font = QApplication::font();

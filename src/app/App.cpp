@@ -44,8 +44,11 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Addresses of the maker's pages and the support mail, decided when the program is built; the
@@ -603,20 +606,41 @@ void App::HideExtraMenus() {
 }
 
 namespace {
-// The help pages can be shown: the folder is there and can be entered and listed, and each of
-// its pages can be read. A folder closed to this user (a package's, root's at 0700) is there
-// for isDir() all the same.
-bool docsReadable(const QString& folder) {
+// Why the help pages cannot be shown: the folder is not there, or it (or one of its pages) is
+// there but cannot be read, with the system's words for why. A folder closed to this user (a
+// package's, root's at 0700) is there for isDir() all the same.
+struct DocsProblem {
+    enum class Kind { None, Missing, Unreadable };
+    Kind kind = Kind::None;
+    QString path;   // the folder, or the page that cannot be read
+    QString reason; // the system's words
+};
+
+DocsProblem unreadable(const QString& path, int error) {
+    return {DocsProblem::Kind::Unreadable, path, QString::fromLocal8Bit(std::strerror(error))};
+}
+
+DocsProblem docsProblem(const QString& folder) {
     const QByteArray path = QFile::encodeName(folder);
-    if (!QFileInfo(folder).isDir() || ::access(path.constData(), R_OK | X_OK) != 0)
-        return false;
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        const int error = errno;
+        return error == ENOENT ? DocsProblem{DocsProblem::Kind::Missing, folder, {}}
+                               : unreadable(folder, error);
+    }
+    if (!S_ISDIR(info.st_mode))
+        return unreadable(folder, ENOTDIR);
+    if (::access(path.constData(), R_OK | X_OK) != 0)
+        return unreadable(folder, errno);
     const QStringList pages =
         QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-    for (const QString& page : pages)
+    for (const QString& page : pages) {
+        const QString pagePath = folder + QLatin1Char('/') + page;
         if (page.compare(QStringLiteral("icon\r"), Qt::CaseInsensitive) != 0 &&
-            ::access(QFile::encodeName(folder + QLatin1Char('/') + page).constData(), R_OK) != 0)
-            return false;
-    return true;
+            ::access(QFile::encodeName(pagePath).constData(), R_OK) != 0)
+            return unreadable(pagePath, errno);
+    }
+    return {};
 }
 } // namespace
 
@@ -625,14 +649,24 @@ QString App::DocsFolder() {
         LanguageConstants::kActiveLanguage().compare(QLatin1String("german"), Qt::CaseInsensitive) == 0;
     const QString folder = BundleResourceFolderQNL() + QStringLiteral("/Docs/") +
                            (german ? QStringLiteral("docs_german") : QStringLiteral("docs_english"));
-    if (docsReadable(folder))
+    const DocsProblem problem = docsProblem(folder);
+    if (problem.kind == DocsProblem::Kind::None)
         return folder;
-    const QString missing =
-        Globals::QuotedString(QStringLiteral("Docs"), false) + QStringLiteral(" folder is missing!");
+    const QString docs = Globals::QuotedString(QStringLiteral("Docs"), false);
+    // What is wrong, and the folder or page it is wrong with.
+    QString what;
+    if (problem.kind == DocsProblem::Kind::Missing)
+        what = docs + QStringLiteral(" folder is missing!");
+    else if (problem.path == folder)
+        what = docs + QStringLiteral(" folder cannot be read: ") + problem.reason;
+    else
+        what = QStringLiteral("A page of the ") + docs + QStringLiteral(" folder cannot be read: ") +
+               problem.reason;
+    const QString message = what + kEol + problem.path;
     const QString quits = QStringLiteral("Veltrano will now quit!");
-    // Also on the terminal, naming the folder: it may be there but closed to this user.
-    std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(missing), qPrintable(folder), qPrintable(quits));
-    AppDeps::MsgBox(missing + kEol + kEol + quits);
+    // Also on the terminal, where a user who started it from there looks.
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(message), qPrintable(quits));
+    AppDeps::MsgBox(message + kEol + kEol + quits);
     m_quitRequested = true;
     QCoreApplication::quit();
     return QString();

@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 class AppMenus : public AppFixture {
@@ -345,11 +348,27 @@ TEST_F(HelpDocuments, AGermanCatalogueListsTheGermanDocuments) {
     EXPECT_EQ(texts, QStringList{"Handbuch"});
 }
 
-TEST_F(HelpDocuments, MissingFolderSaysSoAndQuits) {
+// The message names the folder and why it cannot be used; the start-up goes no further. (A
+// folder closed to the user: ProgramShell runs the program as another user.)
+TEST_F(HelpDocuments, MissingFolderSaysSoNamingItAndQuits) {
     app->Event_Open();
-    EXPECT_EQ(messages, QStringList{"\"Docs\" folder is missing!\n\nVeltrano will now quit!"});
+    EXPECT_EQ(messages, QStringList{"\"Docs\" folder is missing!\n" + bundle.filePath("Docs/docs_english") +
+                                    "\n\nVeltrano will now quit!"});
     EXPECT_TRUE(app->quitRequested());
-    EXPECT_TRUE(Globals::state().BoxesPrefsString.isEmpty()); // the start-up went no further
+    EXPECT_TRUE(Globals::state().BoxesPrefsString.isEmpty());
+}
+
+TEST_F(HelpDocuments, AFileInPlaceOfTheFolderIsNoMissingFolder) {
+    ASSERT_TRUE(QDir().mkpath(bundle.filePath("Docs")));
+    QFile file(bundle.filePath("Docs/docs_english"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    app->Event_Open();
+    EXPECT_EQ(messages, QStringList{"\"Docs\" folder cannot be read: " +
+                                    QString::fromLocal8Bit(std::strerror(ENOTDIR)) + "\n" + file.fileName() +
+                                    "\n\nVeltrano will now quit!"});
+    EXPECT_TRUE(app->quitRequested());
+    EXPECT_TRUE(Globals::state().BoxesPrefsString.isEmpty());
 }
 
 // The menu bar asks the focused control after the main window: the movie list names its Copy

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -352,18 +354,23 @@ TEST(ProgramShell, APreferenceFileThatCannotBeUsedIsSetAsideAndTheStartSaysSo) {
 }
 
 // A start that cannot read the program's own files (its help pages missing, in a folder its user
-// may not enter, or closed to that user themselves) says so, also on the terminal with the folder
-// it looked for, and ends as a failure. It got no further than the preference file: what the
-// file holds stays as it is.
+// may not enter, or closed to that user themselves) says why, also on the terminal, naming the
+// folder it looked for or the page it could not read, and ends as a failure. It got no further
+// than the preference file: what the file holds stays as it is.
 TEST(ProgramShell, AStartWithoutTheProgramsOwnFilesSaysSoAndKeepsThePreferences) {
     enum class Closed { Nothing, Bundle, DocsFolder, Page };
+    // What the message says is wrong, and whether it names the page rather than the folder.
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
     const struct {
         Closed closed;
         const char* what;
-    } cases[] = {{Closed::Nothing, "missing"},
-                 {Closed::Bundle, "unreadable"},
-                 {Closed::DocsFolder, "help folder closed"},
-                 {Closed::Page, "help page closed"}};
+        QString says;
+        bool namesThePage;
+    } cases[] = {
+        {Closed::Nothing, "missing", "\"Docs\" folder is missing!", false},
+        {Closed::Bundle, "unreadable", "\"Docs\" folder cannot be read: " + denied, false},
+        {Closed::DocsFolder, "help folder closed", "\"Docs\" folder cannot be read: " + denied, false},
+        {Closed::Page, "help page closed", "A page of the \"Docs\" folder cannot be read: " + denied, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir home, bundle;
@@ -420,7 +427,9 @@ TEST(ProgramShell, AStartWithoutTheProgramsOwnFilesSaysSoAndKeepsThePreferences)
             ::chmod(closed.constData(), openMode);
         ::chmod(folder.constData(), 0700);
         errors += run.errors;
-        EXPECT_TRUE(said && errors.contains("\"Docs\" folder is missing!") && errors.contains(docs))
+        // The reason, then the folder or page it concerns, on a line of its own.
+        const QByteArray named = QFile::encodeName(c.namesThePage ? pagePath : docsPath);
+        EXPECT_TRUE(said && errors.contains(c.says.toUtf8() + "\n" + named + "\nVeltrano will now quit!\n"))
             << errors.toStdString();
         EXPECT_EQ(run.exitCode, 1) << errors.toStdString();
         EXPECT_EQ(fileBytes(pref), before);

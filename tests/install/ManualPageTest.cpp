@@ -231,8 +231,17 @@ TEST(ManualPage, NamesTheVariablesAndTellsHowDocumentsArrive) {
 
 // Help > Help opens the Getting Started page, also for a user of the installed program, which
 // has no emulated receiver: the page offers the demo as a part of the source code, in each
-// language.
+// language, and names what that user has: the program's own answer to --demo, and the package's
+// maintainer, who built it from the source code. The program answers --demo as the page says.
 TEST(HelpPages, OfferTheDemoAsAPartOfTheSourceCode) {
+    QProcess demo;
+    demo.start(QStringLiteral(VELTRANO_BINARY), {QStringLiteral("--demo")});
+    ASSERT_TRUE(demo.waitForFinished(-1));
+    EXPECT_EQ(demo.exitCode(), 2);
+    const QByteArray answer = demo.readAllStandardError();
+    EXPECT_TRUE(answer.contains("source code") && answer.contains("scripts/run --demo"))
+        << answer.toStdString();
+
     const struct {
         const char* page;
         const char* sourceCode;
@@ -252,9 +261,23 @@ TEST(HelpPages, OfferTheDemoAsAPartOfTheSourceCode) {
             if (m.captured(1).contains(QLatin1String("--demo")))
                 offers << m.captured(1);
         ASSERT_EQ(offers.size(), 1) << offers.join('\n').toStdString();
-        EXPECT_TRUE(offers.constFirst().contains(QLatin1String(c.sourceCode)))
-            << offers.constFirst().toStdString();
+        const QString offer = offers.constFirst();
+        for (const QString& named :
+             {QString::fromLatin1(c.sourceCode), QStringLiteral("<code>veltrano --demo</code>"),
+              QStringLiteral("<code>dpkg -s veltrano</code>"),
+              QStringLiteral("<code>scripts/run --demo</code>")})
+            EXPECT_TRUE(offer.contains(named)) << named.toStdString() << "\n" << offer.toStdString();
     }
+}
+
+// The page names the debug log's menu item as the program shows it, in the menu that holds it.
+TEST(ManualPage, NamesTheDebugLogsItemAsTheProgramShowsIt) {
+    const QString log =
+        readPage().entries.value(QStringLiteral("FILES")).value(QStringLiteral("Veltrano_debug_log.txt"));
+    ASSERT_FALSE(log.isEmpty());
+    for (const char* named :
+         {"Start Debug Logging...", "Debug menu", "Shift and the Super key", "--debug-logging"})
+        EXPECT_TRUE(log.contains(QLatin1String(named))) << named << "\n" << log.toStdString();
 }
 
 // The pages name the tabs, pages, menus and buttons as the program shows them: its labels are

@@ -16,6 +16,7 @@
 
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/MenuCommands.h"
+#include "platform/ui/ModalKeyboard.h"
 
 namespace MenuKeys {
 namespace {
@@ -302,6 +303,8 @@ QPointer<Router>& router() {
 } // namespace
 
 void install() {
+    // Keys typed while a modal window is up go to it, also after a click on a window it blocks.
+    ModalKeyboard::install();
     if (router() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     router() = new Router(QCoreApplication::instance());

@@ -1,0 +1,27 @@
+#pragma once
+// The pointer of the X server this process shows its windows on (XTest): a click goes where the
+// server sends a user's, through the window manager, to the window under the pointer.
+#include <QPoint>
+#include <QString>
+
+class SystemMouse {
+public:
+    SystemMouse();
+    ~SystemMouse();
+    SystemMouse(const SystemMouse&) = delete;
+    SystemMouse& operator=(const SystemMouse&) = delete;
+
+    // Why it cannot click here; empty when it can.
+    QString missing() const { return m_missing; }
+
+    // Moves the pointer to a point of the screen and clicks the left button there.
+    void click(const QPoint& screenPoint);
+
+private:
+    void* m_display = nullptr;
+    int (*m_close)(void*) = nullptr;
+    int (*m_motion)(void*, int, int, int, unsigned long) = nullptr;
+    int (*m_button)(void*, unsigned int, int, unsigned long) = nullptr;
+    int (*m_flush)(void*) = nullptr;
+    QString m_missing;
+};

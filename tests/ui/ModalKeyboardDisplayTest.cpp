@@ -1,0 +1,160 @@
+// A box or sheet keeps the keyboard under a real window manager. openbox makes a window that a
+// modal box blocks the active one when the user clicks it; that window takes no key, so Return
+// and Escape went nowhere until the user clicked the box itself. Offscreen, Qt alone decides
+// which window is active, and it never activates a blocked one.
+#include "support/SystemMouse.h"
+#include "support/TestMenuBar.h"
+#include "support/Wait.h"
+#include "support/WindowManagerDisplay.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Dialog.h"
+
+namespace {
+
+constexpr unsigned long kReturn = 0xff0d;
+
+QMessageBox* shownBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QString nameOf(QWindow* w) {
+    if (!w)
+        return QStringLiteral("no window");
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == w)
+            return top->objectName().isEmpty() ? QString::fromLatin1(top->metaObject()->className())
+                                               : top->objectName();
+    return w->objectName();
+}
+
+// A main window with a field, on the display, with the program's menu bar and its key router.
+class ModalBoxOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!WindowManagerDisplay::onDisplay())
+            return; // only in the run on the display
+        ASSERT_TRUE(keyboard.missing().isEmpty()) << keyboard.missing().toStdString();
+        ASSERT_TRUE(mouse.missing().isEmpty()) << mouse.missing().toStdString();
+        main.setObjectName(QStringLiteral("main window"));
+        main.resize(1000, 650);
+        field = new QLineEdit(&main);
+        main.setCentralWidget(field);
+        Globals::hooks().mainWindow = [this] { return static_cast<QWidget*>(&main); };
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &main,
+                         [this](QWindow* w) { activated << nameOf(w); });
+    }
+    void TearDown() override { Globals::hooks().mainWindow = nullptr; }
+    static bool elsewhere() { return !WindowManagerDisplay::onDisplay(); }
+
+    // A user clicks the main window away from every other window while box is up, then presses
+    // Return: the box has the keyboard again and Return closes it. Says what went wrong; a box
+    // left up is closed, so that the caller that waits for it goes on.
+    QString clickTheMainWindowThenReturn(QPointer<QMessageBox> box) {
+        const QString wrong = clickThenReturn(box);
+        if (box && box->isVisible())
+            box->done(QDialog::Rejected);
+        return wrong;
+    }
+
+    SystemKeyboard keyboard;
+    SystemMouse mouse;
+    TestMenuBar menus;
+    QMainWindow main;
+    QLineEdit* field = nullptr;
+    QStringList activated;
+
+private:
+    QString clickThenReturn(QPointer<QMessageBox> box) {
+        if (!box)
+            return QStringLiteral("no box is up");
+        if (!waitUntil([&] { return box && QApplication::activeWindow() == box; }))
+            return "the box never had the keyboard: " + activated.join(", ");
+        const QPoint corner = main.mapToGlobal(QPoint(8, main.height() - 8));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &main && top->isVisible() && top->frameGeometry().contains(corner))
+                return top->objectName() + " covers the point clicked";
+        activated.clear();
+        mouse.click(corner);
+        // openbox makes the main window active: the case the box must mend.
+        if (!waitUntil([&] { return activated.contains(main.objectName()); }))
+            return "the click did not reach the main window: " + activated.join(", ");
+        if (!waitUntil([&] {
+                return box && QApplication::activeWindow() == box &&
+                       box->isAncestorOf(QApplication::focusWidget());
+            }))
+            return "the box did not take the keyboard back: " + activated.join(", ") +
+                   "; active: " + nameOf(QGuiApplication::focusWindow());
+        keyboard.press(kReturn);
+        if (!waitUntil([&] { return box.isNull() || !box->isVisible(); }))
+            return QStringLiteral("Return did not close the box");
+        return {};
+    }
+};
+
+} // namespace
+
+TEST(ModalBoxUnderAWindowManager, TakesTheKeyboardBackAfterAClickOnTheWindowItBlocks) {
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("ModalBoxOnDisplay.*"), 3);
+}
+
+// The message of a failed save: after the click and Return the main window takes keys again.
+TEST_F(ModalBoxOnDisplay, AMessageOnTheMainWindow) {
+    if (elsewhere())
+        return;
+    Globals::ShowInfo(LanguageConstants::kErrorSavingSettings(), &main, QString());
+    const QString wrong = clickTheMainWindowThenReturn(shownBox());
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &main && field->hasFocus(); }))
+        << activated.join(", ").toStdString();
+    keyboard.type("ok");
+    EXPECT_TRUE(waitUntil([&] { return field->text() == "ok"; })) << field->text().toStdString();
+}
+
+// A question the caller waits for: Return chooses its default answer.
+TEST_F(ModalBoxOnDisplay, AQuestionOnTheMainWindow) {
+    if (elsewhere())
+        return;
+    QString wrong = QStringLiteral("the question never showed");
+    QTimer::singleShot(0, &main, [&] { wrong = clickTheMainWindowThenReturn(shownBox()); });
+    const bool yes = Globals::AskYesNo(QStringLiteral("Replace the list?"), &main, QString());
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+    EXPECT_TRUE(yes);
+}
+
+// A message over a sheet: the click on the main window gives the keyboard to the message, the
+// window in front, and after it to the sheet.
+TEST_F(ModalBoxOnDisplay, AMessageOverASheet) {
+    if (elsewhere())
+        return;
+    Dialog sheet(&main);
+    sheet.setObjectName(QStringLiteral("sheet"));
+    sheet.resize(300, 150);
+    auto* sheetField = new QLineEdit(&sheet);
+    sheetField->resize(200, 24);
+    sheet.open();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &sheet; }));
+    Globals::ShowInfo(QStringLiteral("Could not save"), &sheet, QString());
+    const QString wrong = clickTheMainWindowThenReturn(shownBox());
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &sheet; }))
+        << activated.join(", ").toStdString();
+    sheet.reject();
+}
