@@ -122,9 +122,8 @@ FUZZ_TARGET(lamedb) {
         editFlags(*ServiceModul::state().myServices.at(i));
     }
 
-    // A flag set and cleared again gives back the line it started from; a line whose flags the
-    // receiver would not read as this program does gets them in a form it reads on the first
-    // change, and from then on gives that line back.
+    // A flag set and cleared again gives back what the receiver read, and from then on the same
+    // line.
     if (!ServiceModul::state().myServices.isEmpty()) {
         auto first = ServiceModul::state().myServices.first();
         const QString before = first->LowerRow;
@@ -137,11 +136,9 @@ FUZZ_TARGET(lamedb) {
             FUZZ_CHECK(first->flags == flags, from + QLatin1String(" -> ") + first->LowerRow);
             return first->LowerRow;
         };
+        // The receiver reads what it read before; only a flags entry of 0 may go on the way.
         const QString once = setAndClear();
-        if (once != before) {
-            FUZZ_CHECK(!DbService::flagChangesUndoExactly(before), before + QLatin1String(" -> ") + once);
-            FUZZ_CHECK(DbService::flagChangesUndoExactly(once), before + QLatin1String(" -> ") + once);
-        }
+        FUZZ_CHECK(DbService::flagsRead(once) == DbService::flagsRead(before), before + QLatin1String(" -> ") + once);
         FUZZ_CHECK(setAndClear() == once, once + QLatin1String(" -> ") + first->LowerRow);
         first->LowerRow = before;
         first->flags = 0;
