@@ -13,9 +13,11 @@
 #include "ui/DropFileShellpath.h"
 #include "ui/EditFieldQNL.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,7 +25,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +77,21 @@ QList<Process> descendants(qint64 pid) {
         }
     }
     return found;
+}
+
+// The children of this process, those that ended and wait to be reaped too.
+QList<qint64> ownChildren() {
+    QList<qint64> out;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() >= 2 && fields[1].toLongLong() == ::getpid())
+            out << entry.toLongLong();
+    }
+    return out;
 }
 
 // Which of pids still run.
@@ -215,6 +239,181 @@ TEST_F(FfmpegConsoleTest, ProgramsLeftInTheBackgroundEndWithTheQuitAndTheConsole
         ASSERT_TRUE(TestScript::running(pid));
         e.end();
         EXPECT_TRUE(waitUntil([&] { return !TestScript::running(pid); }));
+    }
+}
+
+// The id of a group the console has let go may be given to any group of the user's, which then
+// gets no signal from the console. The test runs in a pid namespace of a child run of this
+// binary, where ns_last_pid says which id the next process gets.
+const char kPidNamespace[] = "VELTRANO_PID_NAMESPACE";
+
+struct PidNamespaceRun {
+    bool ended = false;
+    // Where no pid namespace with a writable ns_last_pid can be had.
+    bool cannotHere = false;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+PidNamespaceRun runInPidNamespace(const QString& filter) {
+    QStringList args;
+    if (::geteuid() != 0)
+        args << "--user" << "--map-root-user";
+    // The namespace's first process is a shell, which reaps the orphans of the run as init does:
+    // the test binary must not be the one they are left to.
+    args << "--pid" << "--fork" << "--mount-proc" << "--"
+         << "sh" << "-c"
+         << "echo 100 > /proc/sys/kernel/ns_last_pid || exit 77; \"$0\" --gtest_filter=\"$1\"; exit $?"
+         << QCoreApplication::applicationFilePath() << filter;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kPidNamespace), "1");
+    env.remove("VELTRANO_SKIP_LOG"); // a skip there is told here
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("unshare", args);
+    PidNamespaceRun run;
+    run.ended = child.waitForFinished(240000);
+    run.output = child.readAll();
+    run.exitCode = child.exitCode();
+    run.cannotHere =
+        child.error() == QProcess::FailedToStart || run.exitCode == 77 || run.output.startsWith("unshare: ");
+    return run;
+}
+
+TEST(FfmpegConsoleLetGoGroupId, ANewGroupOfTheUsersThatTakesItGetsNoSignal) {
+    if (qEnvironmentVariableIsSet(kPidNamespace))
+        return;
+    const PidNamespaceRun run = runInPidNamespace("FfmpegConsoleInPidNamespace.*");
+    ASSERT_TRUE(run.ended) << "the child run did not end";
+    if (run.cannotHere)
+        GTEST_SKIP() << "no pid namespace with a writable ns_last_pid here: " << run.output.toStdString();
+    if (run.output.contains("[  SKIPPED ] 1 test"))
+        GTEST_SKIP() << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
+}
+
+// A process group of the user's, not started by the program: it blocks every signal and, when
+// asked, tells which ones it was sent.
+class UsersGroup {
+public:
+    // Its id is the one after lastId, where that is free.
+    explicit UsersGroup(pid_t lastId) {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+            return;
+        m_socket = pair[0];
+        QFile next("/proc/sys/kernel/ns_last_pid");
+        if (next.open(QIODevice::WriteOnly) && next.write(QByteArray::number(lastId)) > 0 && next.flush())
+            start(pair[1]);
+        ::close(pair[1]);
+    }
+    ~UsersGroup() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    pid_t id() const { return m_pid; }
+    // The signals it was sent, by name; how it ended where it did.
+    QString signalsSent() {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+            return ended(status);
+        sigset_t pending;
+        if (::send(m_socket, "?", 1, MSG_NOSIGNAL) != 1 ||
+            ::recv(m_socket, &pending, sizeof pending, MSG_WAITALL) != ssize_t(sizeof pending))
+            return ::waitpid(m_pid, &status, 0) == m_pid ? ended(status) : QStringLiteral("gone");
+        QStringList names;
+        for (int n = 1; n < NSIG; ++n)
+            if (sigismember(&pending, n) == 1)
+                names << "SIG" + QString::fromLatin1(::sigabbrev_np(n) ? ::sigabbrev_np(n) : "?");
+        return names.join(' ');
+    }
+
+private:
+    void start(int theirs) {
+        sigset_t all;
+        sigfillset(&all);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            ::setpgid(0, 0);
+            char ask = 0;
+            sigset_t pending;
+            sigemptyset(&pending);
+            if (::write(theirs, "r", 1) == 1 && ::read(theirs, &ask, 1) == 1 && ::sigpending(&pending) == 0 &&
+                ::write(theirs, &pending, sizeof pending) == ssize_t(sizeof pending))
+                ::_exit(0);
+            ::_exit(1);
+        }
+        // It has made its group and blocks every signal before anything else happens.
+        char ready = 0;
+        if (m_pid > 0 && ::recv(m_socket, &ready, 1, MSG_WAITALL) != 1) {
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+    QString ended(int status) {
+        m_pid = -1;
+        return WIFSIGNALED(status) ? QStringLiteral("ended by SIG%1").arg(::sigabbrev_np(WTERMSIG(status)))
+                                   : QStringLiteral("ended");
+    }
+    pid_t m_pid = -1;
+    int m_socket = -1;
+};
+
+class FfmpegConsoleInPidNamespace : public FfmpegConsoleTest {};
+
+TEST_F(FfmpegConsoleInPidNamespace, ANewGroupWithTheIdOfAnEndedBackgroundJobGetsNoSignal) {
+    // Only in the child run of FfmpegConsoleLetGoGroupId.
+    if (!qEnvironmentVariableIsSet(kPidNamespace))
+        return;
+    const QString hold = dir.filePath("hold");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hold).constData(), 0600), 0);
+    // The console is closed last: the quit leaves it open.
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } ends[] = {
+        {"the quit", [] { ChildProcesses::killAll(); }},
+        {"closing the console",
+         [this] {
+             console->close();
+             EXPECT_TRUE(waitUntil([&] { return !console; })) << "the console was not let go";
+         }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        // A job left in the background, which ends once a line comes.
+        run("-hide_banner -version >/dev/null; cat " + quoted("hold") + " >/dev/null & echo $! > " +
+            quoted("pid"));
+        const pid_t group = pid_t(console->myShell->processId());
+        QFile file(dir.filePath("pid"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const qint64 job = file.readAll().trimmed().toLongLong();
+        ASSERT_GT(job, 0);
+        ASSERT_TRUE(TestScript::running(job));
+
+        // It ends on its own, and is reaped by the namespace's first process.
+        const int line = ::open(QFile::encodeName(hold).constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(line, 0);
+        ::close(line);
+        ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(job)); }));
+
+        // The id goes to the user's next group, unless something still holds it.
+        UsersGroup users(group - 1);
+        ASSERT_GT(users.id(), 0);
+        ASSERT_TRUE(users.id() == group || ::kill(-group, 0) == 0)
+            << "the id went to another process: " << group << ", the new group is " << users.id();
+
+        e.end();
+        EXPECT_EQ(users.signalsSent().toStdString(), "") << "the user's group " << users.id();
+        // Nothing the console started is left behind, not even unreaped.
+        EXPECT_EQ(ownChildren(), QList<qint64>{users.id()});
     }
 }
 

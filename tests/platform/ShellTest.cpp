@@ -1,6 +1,7 @@
 #include "platform/sys/Shell.h"
 #include "support/Wait.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,4 +99,18 @@ TEST(ChildProcesses, KillAllEndsOnlyTrackedChildren) {
     EXPECT_EQ(untracked.state(), QProcess::Running);
     untracked.kill();
     untracked.waitForFinished();
+}
+
+// The quit leaves the ended child to the process object that started it: until that object has
+// seen the end and reaped it, no other process can get the child's id.
+TEST(ChildProcesses, KillAllLeavesTheEndedChildToItsProcessObject) {
+    Shell sh;
+    sh.mode = Shell::Mode::Asynchronous;
+    ASSERT_TRUE(sh.execute("sleep", {"30"}));
+    const QString entry = QStringLiteral("/proc/%1").arg(sh.processId());
+    QSignalSpy done(&sh, &Shell::completed);
+    ChildProcesses::killAll();
+    EXPECT_TRUE(QFileInfo::exists(entry)) << "reaped behind its process object";
+    ASSERT_TRUE(done.wait(kEventWaitMs));
+    EXPECT_FALSE(sh.isRunning());
 }

@@ -4,6 +4,32 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <optional>
+
+// The children this program started, by process id; only these are ever killed.
+namespace ChildProcesses {
+// A process group whose leader has ended while others of it run on, as long as it is held.
+struct LeftGroup {
+    qint64 group = 0;
+    quint64 hold = 0;
+};
+
+// A group leader is ended with its whole group. From here on its group is held: a process of ours
+// joins it and is left unreaped, so that no other group can get its id while it is signalled.
+void track(qint64 pid, bool groupLeader = false);
+// Forgets the child. A leader whose group still has members leaves it held, to be ended by
+// endGroup() or at quit; the group is never among running(): its id no longer names a child.
+std::optional<LeftGroup> untrack(qint64 pid);
+QList<qint64> running();
+// Signals a group while it is held; false, and nothing sent, for any other.
+bool signalGroup(qint64 group, int signal);
+// Ends a left group: SIGTERM now, SIGKILL after a grace to any member that stays; then lets it go.
+void endGroup(const LeftGroup& left);
+// Kills every tracked child and held group (SIGTERM, then SIGKILL for any that stay) and forgets
+// them.
+void killAll();
+} // namespace ChildProcesses
+
 // A child process, always started as program + argument list so that no outside text
 // can change what runs. Synchronous runs wait for the end and belong on worker threads;
 // asynchronous and interactive runs never wait and report start failures, output and the
@@ -62,13 +88,16 @@ private:
     void sendSignal(int number);
     // Ends the groups of ended children that still have members.
     void endLeftGroups();
+    // Untracks the child; what it left of its group is ended later.
+    void forgetChild();
     void onReadyRead();
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
 
     QProcess* m_process = nullptr;
     qint64 m_pid = 0;
-    QList<qint64> m_leftGroups;
+    bool m_tracked = false;
+    QList<ChildProcesses::LeftGroup> m_leftGroups;
     QString m_result;
     int m_exitCode = -1;
     bool m_timedOut = false;
@@ -76,18 +105,3 @@ private:
     // Output arrives in pieces that may end inside a UTF-8 character.
     QStringDecoder m_decoder{QStringDecoder::Utf8};
 };
-
-// The children this program started, by process id; only these are ever killed.
-namespace ChildProcesses {
-// A group leader is ended with its whole group.
-void track(qint64 pid, bool groupLeader = false);
-void untrack(qint64 pid);
-QList<qint64> running();
-// A process group whose leader has ended while others of it run on; it is ended at quit too, and
-// is never among running(): its id no longer names a child.
-void trackGroup(qint64 group);
-// Ends a tracked group: SIGTERM now, SIGKILL after a grace to any member that stays.
-void endGroup(qint64 group);
-// Kills every tracked child (SIGTERM, then SIGKILL for any that stay) and forgets them.
-void killAll();
-} // namespace ChildProcesses
