@@ -189,6 +189,20 @@ bool writeThroughLink(SaveContext& save, const QString& link, const QString& tar
     return true;
 }
 
+// Keeps what was read of the file of form from where it is now (from, form.path or the temporary
+// of a save cut short). A file read from such a temporary that the set names through a link, in
+// a folder the save builds anew, is written through that link as a new text of it would be: a
+// copy of the temporary in its place would leave the folder without the link.
+bool keepAsRead(const SetFileForm::Form& form, const QString& from, const QString& target) {
+    SaveContext* save = currentSave();
+    if (from == form.path || !save || !save->direct || !lostRights(save, form.path) ||
+        !FileAttributes::isLink(form.path))
+        return keep(from, target);
+    return writeThroughLink(*save, form.path, target, [&](const QString& temp) {
+        return FileAttributes::copy(from, temp, &save->lost) || failWrite(PathBytes::errorText(errno));
+    });
+}
+
 void noteWritten(const QString& item, int copy, quint64 content, const std::optional<SetFileForm::Form>& form) {
     if (SaveContext* save = currentSave())
         save->written.append({item, copy, content, form});
@@ -234,9 +248,15 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
     FileContents::noteOpen(f.handle(), bytes);
     if (state().NotingForms) {
         // Identified by what was read (through a view: the file its item names), kept by the
-        // folder's own item: a save keeps, writes through or replaces that one.
+        // folder's own item: a save keeps, writes through or replaces that one. An item read from
+        // a cut save's temporary is kept from there until that save is finished.
         SetFileForm::Form form = SetFileForm::formOf(path, bytes);
-        form.path = FolderRead::named(path);
+        if (const QString named = FolderRead::named(path); named != path) {
+            const QString readFrom = FileAttributes::linkText(path);
+            if (FolderSwap::isTempName(QFileInfo(readFrom).fileName()))
+                form.readFrom = readFrom;
+            form.path = named;
+        }
         state().Forms.insert(QFileInfo(path).fileName(), form);
     }
     if (bytes.startsWith(SetFileForm::bom()))
@@ -301,8 +321,10 @@ bool writeSetFileAs(const QString& folder, const QString& name, quint64 content,
     const SetFileForm::Form* form = formFor(name);
     const QString item = itemOf(name);
     const QString target = ChannelFiles::join(folder, item);
-    if (form && form->content[copy] == content && SetFileForm::unchanged(*form)) {
-        if (keep(form->path, target)) {
+    if (form && form->content[copy] == content) {
+        // Kept from where what was read is now: the file, or the temporary of a save cut short.
+        if (const QString from = SetFileForm::heldAt(*form);
+            !from.isEmpty() && keepAsRead(*form, from, target)) {
             noteWritten(item, copy, content, std::nullopt);
             return true;
         }

@@ -654,8 +654,11 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
         }
         from = view->folder();
     }
-    // What each file read holds is hashed meanwhile, for a save in place to record.
-    const FileContents::Hashing hashing;
+    // What each file read holds is hashed meanwhile, for a save in place to record: only that of a
+    // folder that cannot be replaced whole records it.
+    std::optional<FileContents::Hashing> hashing;
+    if (FolderSwap::blockOf(real) != FolderSwap::Block::None)
+        hashing.emplace();
     for (int tries = 1;; ++tries) {
         const FolderRead read(from, tries == kReadTries, view ? folder : QString());
         if (!readSettingsFolder(from, justAdding, read))
@@ -1021,8 +1024,6 @@ bool SaveUserSettings(const QString& folder) {
         cannotSave(name, why);
         return false;
     }
-    // What is written is hashed for the save's record on a thread of its own meanwhile.
-    const FileContents::Hashing hashing;
     detail::SaveContext save;
     save.replacing = QFileInfo(path).isDir() ? QFileInfo(path).canonicalFilePath() : QString();
     detail::setCurrentSave(&save);
@@ -1050,6 +1051,8 @@ bool SaveUserSettings(const QString& folder) {
         }
     }
     if (!saved) {
+        // What is written is hashed for the save's record on a thread of its own meanwhile.
+        const FileContents::Hashing hashing;
         if (!saveFileByFile(path, name, cut.pending, cut.gone))
             return false;
         notices << fileByFileNotice(block, name, stays);

@@ -113,6 +113,7 @@ Form formOf(const QString& path, const QByteArray& bytes) {
 bool identify(Form& form, const QString& path) {
     struct stat st;
     form.path = path;
+    form.readFrom.clear();
     if (::stat(PathBytes::encode(path).constData(), &st) != 0) {
         form.size = -1;
         return false;
@@ -125,12 +126,28 @@ bool identify(Form& form, const QString& path) {
     return true;
 }
 
-bool unchanged(const Form& form) {
-    if (form.size < 0 || form.path.isEmpty())
-        return false;
+namespace {
+
+bool holds(const Form& form, const QString& path) {
     Form now;
-    return identify(now, form.path) && now.size == form.size && now.mtimeNs == form.mtimeNs &&
+    return identify(now, path) && now.size == form.size && now.mtimeNs == form.mtimeNs &&
            now.inode == form.inode && now.device == form.device;
+}
+
+} // namespace
+
+QString heldAt(const Form& form) {
+    if (form.size < 0 || form.path.isEmpty())
+        return {};
+    if (holds(form, form.path))
+        return form.path;
+    if (!form.readFrom.isEmpty() && holds(form, form.readFrom))
+        return form.readFrom;
+    return {};
+}
+
+bool unchanged(const Form& form) {
+    return !heldAt(form).isEmpty();
 }
 
 void Hasher::add(QStringView text) {

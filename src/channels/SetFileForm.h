@@ -29,6 +29,9 @@ inline const QByteArray& bom() {
 struct Form {
     // Where the file was read or last written, with what identified it then.
     QString path;
+    // Where its bytes were read when that is not path yet: the temporary that holds path's new
+    // text while a save cut short cannot be finished. Empty otherwise.
+    QString readFrom;
     qint64 size = -1;
     qint64 mtimeNs = 0;
     quint64 inode = 0;
@@ -51,9 +54,13 @@ struct Form {
 
 // The form of the file at path, from its bytes (with a byte-order mark, if it has one).
 Form formOf(const QString& path, const QByteArray& bytes);
-// Takes path's identity (size, time, inode, mode) as it is now; false when it is gone.
+// Takes path's identity (size, time, inode, mode) as it is now, the form then being of path alone;
+// false when it is gone.
 bool identify(Form& form, const QString& path);
-// Whether the file at form.path is still the one the form was taken of.
+// Where the file the form was taken of still is, unchanged: form.path, or form.readFrom while
+// path is not that file yet; empty when neither is.
+QString heldAt(const Form& form);
+// Whether the file the form was taken of is still there unchanged.
 bool unchanged(const Form& form);
 
 // A hash of a text; never 0.

@@ -5,6 +5,7 @@
 // and the disk's own folder cannot be written to (the save goes file by file there).
 #include "ChannelsTestSupport.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/stat.h>
@@ -76,7 +77,10 @@ protected:
     // the files of kOwned; a save of the set cut short at its first rename (every file it writes
     // still a temporary); then the medium is read-only. 0 when done; kCannotHere where files
     // cannot be given another owner; else what was wrong is on the error output.
-    int cutSaveOnAReadOnlyMedium() {
+    // With savedFrom, the set saved is that folder's (a set opened elsewhere and saved onto the
+    // disk: every file of it is a temporary then), with a channel more in its first TV bouquet
+    // alone; expected (when given) then gets the same set saved whole, uncut.
+    int cutSaveOnAReadOnlyMedium(const QString& savedFrom = QString(), const QString& expected = QString()) {
         copySet(fixtures() + "/e2-3360", folder);
         QDir().mkpath(shared);
         const QString link = folder + "/" + kLinkedBouquet;
@@ -94,7 +98,7 @@ protected:
             std::fprintf(stderr, "could not mount the folders\n");
             return 1;
         }
-        OpenSettingsFolder(folder, false);
+        OpenSettingsFolder(savedFrom.isEmpty() ? folder : savedFrom, false);
         // A channel more in the linked bouquet and in the first one; lamedb stays as it is.
         auto& tv = Dreambox::state().UserTvBouquet;
         if (tv.isEmpty()) {
@@ -102,11 +106,16 @@ protected:
             return 1;
         }
         for (const auto& b : tv) {
-            if (b == tv.first() || b->FileName() == QString::fromLatin1(kLinkedBouquet)) {
+            if (b == tv.first() ||
+                (savedFrom.isEmpty() && b->FileName() == QString::fromLatin1(kLinkedBouquet))) {
                 auto e = std::make_shared<Bouquet>();
                 e->Service = "1:0:1:6D66:437:1:C00000:0:0:0:";
                 b->Channels.append(e);
             }
+        }
+        if (!expected.isEmpty() && inChild([&] { return SaveUserSettings(expected) ? 0 : 1; }) != 0) {
+            std::fprintf(stderr, "the set could not be saved whole into %s\n", qPrintable(expected));
+            return 1;
         }
         const int killed = saveKilledAtFirstRename(folder);
         if (killed != -1 || !readOnly(true)) {
@@ -123,6 +132,16 @@ protected:
         if (!mountPrivateTmpfs(disk, "size=16m"))
             return kCannotHere;
         if (const int made = cutSaveOnAReadOnlyMedium(); made != 0)
+            return made;
+        return openThroughTheSetTheSaveLeaves() ? 0 : 1;
+    }
+
+    // The disk made, then the set of savedFrom saved onto it, that save cut short, and the
+    // medium read-only; then the folder opened through the set the cut save leaves.
+    int openACutSaveOfAnotherSetOnAReadOnlyMedium(const QString& savedFrom, const QString& expected) {
+        if (!mountPrivateTmpfs(disk, "size=16m"))
+            return kCannotHere;
+        if (const int made = cutSaveOnAReadOnlyMedium(savedFrom, expected); made != 0)
             return made;
         return openThroughTheSetTheSaveLeaves() ? 0 : 1;
     }
@@ -210,6 +229,164 @@ TEST_F(ReadOnlyCutSaveTest, ASaveAsWritesLamedbAsTheFileHasIt) {
         }
         return 0;
     });
+}
+
+// The lines of an LF text with every other one ended in CR LF.
+QByteArray mixedLineEnds(const QByteArray& lf) {
+    QByteArray out;
+    const QList<QByteArray> lines = lf.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        out += lines.at(i) + (i % 2 == 0 ? "\r\n" : "\n");
+    return out + lines.last();
+}
+QByteArray withMark(const QByteArray& lf) {
+    return "\xEF\xBB\xBF" + lf;
+}
+QByteArray withMarkAndCrLf(const QByteArray& lf) {
+    QByteArray out = lf;
+    return withMark(out.replace("\n", "\r\n"));
+}
+
+// Where saved differs from the files of expected (links followed), each "NAME: why".
+QStringList differencesFrom(const RawFiles& expected, const QString& saved) {
+    QStringList out;
+    const RawFiles files = rawFilesOf(saved);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QString name = QString::fromLatin1(it.key());
+        if (!files.contains(it.key())) {
+            out << name + ": missing";
+        } else if (const QByteArray& bytes = files.value(it.key()); bytes != it.value()) {
+            qsizetype at = 0;
+            while (at < bytes.size() && at < it.value().size() && bytes.at(at) == it.value().at(at))
+                ++at;
+            out << name + QStringLiteral(": %1 bytes, not %2; from byte %3 it holds \"%4\", not \"%5\"")
+                              .arg(bytes.size())
+                              .arg(it.value().size())
+                              .arg(at)
+                              .arg(QString::fromLatin1(bytes.mid(at, 40).toPercentEncoding(" #:")),
+                                   QString::fromLatin1(it.value().mid(at, 40).toPercentEncoding(" #:")));
+        }
+    }
+    return out;
+}
+
+// A set opened elsewhere, its files in forms that none of the program's writers makes, was being
+// saved onto the disk when the save was cut short, and the medium is then read-only: every file
+// of that set is still in its temporary (the linked bouquet's beside the shared file). What the
+// open reads through them is saved as the cut save left it, byte for byte: by a Save As elsewhere
+// while the medium is read-only, and then, once it can be written to, by a save in place: one that
+// finishes the cut save first, or one that replaces it where it cannot be finished even then (a
+// rename refused), the linked bouquet written through its link. Each is set against the same set
+// saved whole, uncut.
+TEST_F(ReadOnlyCutSaveTest, WhatIsReadFromTemporariesIsSavedInTheFormsTheyHold) {
+    for (const bool finishRefused : {false, true}) {
+        SCOPED_TRACE(finishRefused ? "the finish refused once writable"
+                                   : "the cut save finished once writable");
+        const QString tag = finishRefused ? "-refused" : "-finished";
+        IN_CHILD_WITH_DISK(result, [&]() -> int {
+            const QString source = copySet(fixtures() + "/e2-3360", path("source" + tag));
+            // lamedb keeps its own last line; the first TV bouquet is the one edited, written again
+            // in its form; the linked bouquet's file is a file of its own here.
+            const struct {
+                const char* item;
+                QByteArray (*form)(const QByteArray&);
+                bool edited;
+            } forms[] = {
+                {"lamedb", nullptr, false},
+                {"userbouquet.dbe01.tv", mixedLineEnds, false},
+                {"userbouquet.dbe00.tv", mixedLineEnds, false},
+                {"userbouquet.polsat__tv_.tv", withMark, false},
+                {"userbouquet.favourites.tv", withMarkAndCrLf, true},
+            };
+            for (const auto& f : forms) {
+                const QString file = source + "/" + f.item;
+                if (f.form && !writeRawFile(QFile::encodeName(file), f.form(readBytes(file))))
+                    return 2;
+            }
+            const QString expected = path("expected" + tag);
+            if (const int opened = openACutSaveOfAnotherSetOnAReadOnlyMedium(source, expected); opened != 0)
+                return opened;
+            // The new set itself holds the forms: those not edited as they were.
+            const RawFiles newSet = rawFilesOf(expected);
+            for (const auto& f : forms) {
+                const QByteArray& bytes = newSet.value(f.item);
+                const bool inForm = f.edited
+                                        ? bytes.startsWith("\xEF\xBB\xBF#NAME") && bytes.count("\r\n") > 10 &&
+                                              bytes.count("\r\n") == bytes.count('\n')
+                                        : bytes == readBytes(source + "/" + f.item);
+                if (!inForm) {
+                    std::fprintf(stderr, "the set saved whole has %s in another form\n", f.item);
+                    return 3;
+                }
+            }
+            if (!readBytes(expected + "/lamedb").endsWith("Have a lot of bugs!\n"))
+                return 3;
+            // What was read of them came from their temporaries.
+            auto aTemporaryOf = [](const QString& in, const QByteArray& item) {
+                const QList<QByteArray> names = rawFilesOf(in).keys();
+                return std::any_of(names.cbegin(), names.cend(), [&item](const QByteArray& name) {
+                    return name.startsWith("." + item + ".saving-");
+                });
+            };
+            if (!aTemporaryOf(folder, "lamedb") || !aTemporaryOf(folder, "userbouquet.dbe01.tv") ||
+                !aTemporaryOf(shared, kLinkedBouquet)) {
+                std::fprintf(stderr, "the cut save left no temporaries of the files\n");
+                return 3;
+            }
+            int wrong = 0;
+            const QString copy = path("copy" + tag);
+            if (!SaveUserSettings(copy)) {
+                std::fprintf(stderr, "the Save As said: %s\n", qPrintable(shown()));
+                return 4;
+            }
+            if (const QStringList d = differencesFrom(newSet, copy); !d.isEmpty()) {
+                std::fprintf(stderr, "the Save As while read-only differs:\n%s\n", qPrintable(d.join("\n")));
+                wrong = 5;
+            }
+            if (::umount(QFile::encodeName(folder).constData()) != 0 ||
+                ::umount(QFile::encodeName(shared).constData()) != 0 || !mountFlags(disk, false)) {
+                std::fprintf(stderr, "the medium could not be made writable\n");
+                return 6;
+            }
+            // The finish refused at its first rename: the save builds the folder anew.
+            bool refused = false;
+            if (finishRefused) {
+                FolderSwap::setStepHook([&refused](FolderSwap::Step step) {
+                    if (step != FolderSwap::Step::FileInPlace || refused)
+                        return true;
+                    refused = true;
+                    return false;
+                });
+            }
+            host.sheets.clear();
+            const bool saved = SaveUserSettings(folder);
+            FolderSwap::setStepHook({});
+            const QString told = finishRefused ? "could not be finished" : "was finished now";
+            if (!saved || !shown().contains(told)) {
+                std::fprintf(stderr, "the save in place said: %s\n", qPrintable(shown()));
+                return 7;
+            }
+            if (const QStringList d = differencesFrom(newSet, folder); !d.isEmpty()) {
+                std::fprintf(stderr, "the save in place once writable differs:\n%s\n",
+                             qPrintable(d.join("\n")));
+                wrong = 8;
+            }
+            const QString link = folder + "/" + kLinkedBouquet;
+            if (QFile::symLinkTarget(link) != shared + "/" + kLinkedBouquet) {
+                std::fprintf(stderr, "the linked bouquet is no longer a link to the shared file\n");
+                wrong = 9;
+            }
+            for (const QString& in : {folder, shared}) {
+                for (const QByteArray& name : rawFilesOf(in).keys()) {
+                    if (name.contains(".saving-")) {
+                        std::fprintf(stderr, "left in %s: %s\n", qPrintable(in), name.constData());
+                        wrong = 10;
+                    }
+                }
+            }
+            return wrong;
+        });
+    }
 }
 
 // A file the cut save did not write is damaged: the open is refused, and what it says names the

@@ -104,14 +104,19 @@ protected:
     }
 
     // The folder as a mount point of its own, holding the e2-3360 set with a bouquet named in
-    // Latin-1 and one that is a link into another folder.
-    bool makeSetOnOwnDisk() {
-        if (!mountPrivateTmpfs(folder, "size=16m"))
+    // Latin-1 and one that is a link into another folder. sameDisk: a mount of the folder onto
+    // itself, on the disk its parent is on, which only a rename of it tells from a plain folder.
+    bool makeSetOnOwnDisk(bool sameDisk = false) {
+        const QByteArray raw = QFile::encodeName(folder);
+        if (sameDisk ? !(QDir().mkpath(folder) && ::unshare(CLONE_NEWNS) == 0 &&
+                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         ::mount(raw.constData(), raw.constData(), nullptr, MS_BIND, nullptr) == 0)
+                     : !mountPrivateTmpfs(folder, "size=16m"))
             return false;
         copySet(fixtures() + "/e2-3360", folder);
-        const QByteArray raw = QFile::encodeName(folder) + "/";
-        writeRawFile(raw + kLatinBouquet, "#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
-        writeRawFile(raw + "bouquets.tv",
+        const QByteArray in = raw + "/";
+        writeRawFile(in + kLatinBouquet, "#NAME Caf\xe9\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
+        writeRawFile(in + "bouquets.tv",
                      "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + kLatinBouquet + "\" ORDER BY bouquet\n",
                      true);
         QDir().mkpath(shared);

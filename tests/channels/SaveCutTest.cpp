@@ -4,6 +4,10 @@
 // file; the save itself runs in a grandchild that is killed at a step.
 #include "SaveCutFixture.h"
 
+#include <sys/stat.h>
+
+#include "platform/sys/FileContents.h"
+
 namespace {
 namespace save_cut {
 
@@ -875,6 +879,79 @@ TEST_F(SaveCutTest, AFileLargerThanAnyRecordIsNotRead) {
     EXPECT_LT(readSoFar() - before, qint64(64) << 20);
     EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(record)));
     EXPECT_FALSE(ServiceModul::state().myServices.isEmpty());
+}
+
+// What an open reads is hashed, for the record of a save in place, only where that save goes file
+// by file (a folder that is a disk of its own): the open of a folder replaced whole, whose save
+// records nothing, hashes nothing.
+TEST_F(SaveCutTest, AnOpenHashesWhatItReadsOnlyForAFolderSavedFileByFile) {
+    for (const bool ownDisk : {true, false}) {
+        SCOPED_TRACE(ownDisk ? "a disk of its own" : "a folder on its parent's disk");
+        CUT_IN_CHILD(result, [&]() -> int {
+            if (ownDisk ? !makeSetOnOwnDisk() : copySet(fixtures() + "/e2-3360", folder).isEmpty())
+                return kCannotHere;
+            OpenSettingsFolder(folder, false);
+            if (Dreambox::state().UserTvBouquet.isEmpty()) {
+                std::fprintf(stderr, "the open said: %s\n", qPrintable(shown()));
+                return 1;
+            }
+            int wrong = 0;
+            for (const char* item : {"lamedb", "bouquets.tv", "userbouquet.favourites.tv"}) {
+                struct stat st {};
+                if (::stat(QFile::encodeName(folder + "/" + item).constData(), &st) != 0)
+                    return 2;
+                if (FileContents::known(st).has_value() != ownDisk) {
+                    std::fprintf(stderr, "%s: hashed %d\n", item, int(FileContents::known(st).has_value()));
+                    wrong = 3;
+                }
+            }
+            return wrong;
+        });
+        EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+    }
+}
+
+// A folder that only a rename of it shows to be a mount point (a mount of it onto itself, on its
+// parent's disk) is opened as one replaced whole, hashing nothing; its save goes file by file once
+// the swap is refused, and the record of that save, cut short at its first rename, holds what its
+// files hold: the next open finishes it into the set saved.
+TEST_F(SaveCutTest, ASaveThatGoesFileByFileOnlyAtTheSwapRecordsWhatItsFilesHold) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk(true))
+            return kCannotHere;
+        if (FolderSwap::blockOf(folder) != FolderSwap::Block::None) {
+            std::fprintf(stderr, "the mount is seen before the swap\n");
+            return 1;
+        }
+        const CutState fresh = savedOnce();
+        if (!fresh.folder.value("lamedb").contains("\nRenamed\n")) {
+            std::fprintf(stderr, "the save without a kill failed: %s\n", qPrintable(shown()));
+            return 2;
+        }
+        openAndEdit();
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder + "/lamedb").constData(), &st) != 0 ||
+            FileContents::known(st).has_value()) {
+            std::fprintf(stderr, "the open hashed what it read\n");
+            return 3;
+        }
+        if (const int killed = saveKilledAtFirstRename(); killed != -1) {
+            std::fprintf(stderr, "the save did not go file by file: it ended with %d\n", killed);
+            return 4;
+        }
+        host.sheets.clear();
+        OpenSettingsFolder(folder, false);
+        if (!shown().contains("had been cut short and was finished now") || state() != fresh) {
+            std::fprintf(stderr, "the open said: %s\n", qPrintable(shown()));
+            return 5;
+        }
+        if (const QStringList left = savingLeftovers(folder) + savingLeftovers(shared); !left.isEmpty()) {
+            std::fprintf(stderr, "left: %s\n", qPrintable(left.join(", ")));
+            return 6;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
 } // namespace save_cut

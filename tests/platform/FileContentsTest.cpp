@@ -110,7 +110,8 @@ TEST(FileContents, AFileWrittenInPiecesIsKnownWhileItsHashingLives) {
     }
     EXPECT_EQ(FileContents::known(statOf(late)), sha256("before after"));
 
-    // Without a Hashing, at once.
+    // Without a Hashing, nothing: no record follows that would ask, neither of what is written nor
+    // of what is read.
     const QString alone = dir.filePath("alone");
     {
         FileContents::HashOfPieces hash;
@@ -119,7 +120,13 @@ TEST(FileContents, AFileWrittenInPiecesIsKnownWhileItsHashingLives) {
         writeWhole(alone, "one two");
         hash.noteFor(statOf(alone));
     }
-    EXPECT_EQ(FileContents::known(statOf(alone)), sha256("one two"));
+    EXPECT_FALSE(FileContents::known(statOf(alone)).has_value());
+    {
+        QFile f(alone);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        FileContents::noteOpen(f.handle(), f.readAll());
+    }
+    EXPECT_FALSE(FileContents::known(statOf(alone)).has_value());
 }
 
 } // namespace file_contents

@@ -187,14 +187,10 @@ Hashing::~Hashing() {
 }
 
 void noteOpen(int fd, const QByteArray& bytes) {
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || qint64(st.st_size) != bytes.size())
-        return;
     const std::shared_ptr<Hashing::Worker> worker = currentWorker();
-    if (!worker) {
-        note(st, hashOf(bytes));
+    struct stat st;
+    if (!worker || fd < 0 || ::fstat(fd, &st) != 0 || qint64(st.st_size) != bytes.size())
         return;
-    }
     auto promise = std::make_shared<std::promise<QByteArray>>();
     noteFuture(st, promise->get_future().share(), worker);
     worker->post([bytes, promise] { promise->set_value(hashOf(bytes)); }, bytes.size());
@@ -210,23 +206,22 @@ struct HashOfPieces::State {
     std::promise<QByteArray> promise;
 };
 
-HashOfPieces::HashOfPieces() : m_state(std::make_shared<State>()), m_worker(currentWorker()) {}
+// Without a Hashing, not even a hash is begun: its first one readies the whole of OpenSSL.
+HashOfPieces::HashOfPieces() : m_worker(currentWorker()) {
+    if (m_worker)
+        m_state = std::make_shared<State>();
+}
 
 HashOfPieces::~HashOfPieces() = default;
 
 void HashOfPieces::add(const QByteArray& piece) {
-    if (!m_worker) {
-        m_state->hash.add(piece);
-        return;
-    }
-    m_worker->post([state = m_state, piece] { state->hash.add(piece); }, piece.size());
+    if (m_worker)
+        m_worker->post([state = m_state, piece] { state->hash.add(piece); }, piece.size());
 }
 
 void HashOfPieces::noteFor(const struct stat& st) {
-    if (!m_worker) {
-        note(st, m_state->hash.result());
+    if (!m_worker)
         return;
-    }
     noteFuture(st, m_state->promise.get_future().share(), m_worker);
     m_worker->post([state = m_state] { state->promise.set_value(state->hash.result()); }, 0);
 }

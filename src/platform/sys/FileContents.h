@@ -2,7 +2,9 @@
 // What files held when this program last wrote or read them whole, by their SHA-256: a save's
 // record of what each file holds takes it from here instead of reading the file again, where the
 // file is provably the one written or read (the same device, inode, size, modification and change
-// times).
+// times). Only what is read or written while a Hashing lives is noted: an open or a save that no
+// record follows hashes nothing (the first hash readies the whole of OpenSSL, which costs a small
+// set's open and save more memory and time than anything else they do).
 #include <QByteArray>
 #include <QString>
 
@@ -31,11 +33,12 @@ private:
 // Notes that the file st describes holds bytes whose SHA-256 is hash.
 void note(const struct stat& st, const QByteArray& hash);
 // Notes what the open file fd holds, its bytes being these: hashed on the thread of a Hashing that
-// lives now, so that the reader goes on meanwhile; else at once.
+// lives now, so that the reader goes on meanwhile; without one, nothing is noted.
 void noteOpen(int fd, const QByteArray& bytes);
 
 // While one lives, what noteOpen() and HashOfPieces are given is hashed on a thread of its own,
-// so that the reader or writer goes on meanwhile; it ends once every hash asked for is done.
+// so that the reader or writer goes on meanwhile; it ends once every hash asked for is done. Made
+// by an open or a save that a record of what files hold may follow, and by nothing else.
 class Hashing {
 public:
     Hashing();
@@ -55,7 +58,8 @@ private:
 void hashWhatWaits();
 
 // The bytes of a file being written, given in pieces (each kept, not copied, until it is hashed):
-// on the thread of a Hashing that lives now, else at once.
+// on the thread of the Hashing that lived as it was made (at once, for pieces given after that
+// one ended); made with no Hashing alive, it hashes and notes nothing.
 class HashOfPieces {
 public:
     HashOfPieces();
