@@ -332,9 +332,14 @@ void App::checkReceiverAtStart() {
     const Globals::State& g = Globals::state();
     const bool receiver =
         !BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString) && AppMainWindow::selectedBox() >= 0;
+    // Every check begun here is the start-up's: its questions come before any handed over.
+    m_beginningStartUpChecks = true;
     if (receiver && g.ShowAbout)
-        AppDeps::CheckBoxAvailable();
+        AppDeps::CheckBoxAvailable(startUpCheck({}));
     AppMainWindow::releaseReceiverCheck(receiver);
+    m_beginningStartUpChecks = false;
+    if (m_startUpChecks == 0)
+        startUpQuestionsAnswered();
 }
 
 void App::Event_Close() {

@@ -69,6 +69,10 @@ public:
     // The documents the program is started with: they open once the start-up has ended, one
     // after the other, and the start's receiver check waits for them.
     void openAtStart(const QStringList& documents);
+    // A receiver check's done, as the check begun now is to call it: while the start-up begins
+    // its check, a check is the start-up's, and documents handed over wait until it has ended
+    // (done called, or the check dropped) and what it left on screen is answered.
+    std::function<void(bool)> startUpCheck(std::function<void(bool)> done);
 
     // ---- menu handlers: each answers the menu item of its name; true when handled ----
     bool _HelpDebug_Action();
@@ -189,12 +193,18 @@ private:
     QHash<QString, QAction*> m_items;
     QList<QAction*> m_helpDocs;
     bool m_quitRequested = false;
-    // Documents that other starts handed over, opened once the start-up has ended.
+    // Documents that other starts handed over, opened once the start-up's questions are
+    // answered.
     void openHandedOver();
+    // The start-up's checks have ended: documents handed over open once no message it left is up.
+    void startUpQuestionsAnswered();
+    void startUpCheckEnded();
     std::unique_ptr<SingleInstance> m_instance;
     QStringList m_handedOver;
     bool m_startedUp = false;
     bool m_openingHandedOver = false;
+    bool m_beginningStartUpChecks = false;
+    int m_startUpChecks = 0;
 };
 
 // Raised by Debug > Veltrano Control > Raise ERROR.

@@ -113,13 +113,15 @@ void ReloadUserBouquets(const std::function<void(bool)>& done) {
 
 // ---- STAND-INs ------------------------------------------------------------------------
 
-void CheckBoxAvailable() {
+void CheckBoxAvailable(std::function<void(bool)> done) {
     if (hooks().receiverCall) {
-        hooks().receiverCall(QStringLiteral("CheckBoxAvailable"));
+        const bool answers = hooks().receiverCall(QStringLiteral("CheckBoxAvailable"));
+        if (done)
+            done(answers);
         return;
     }
     // The check asks its own questions and sets the offline state; the start goes on meanwhile.
-    Dreambox::CheckBoxAvailable();
+    Dreambox::CheckBoxAvailable(std::move(done));
 }
 void ShowDebugWindow() {
     if (hooks().receiverCall) {

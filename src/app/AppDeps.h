@@ -36,8 +36,8 @@ void RemoteControlKey(const QString& code);
 // Dreambox::ReloadUserBouquets on the work queue; done(success) on the GUI thread.
 void ReloadUserBouquets(const std::function<void(bool)>& done);
 
-// The receiver check with its questions, beside the GUI.
-void CheckBoxAvailable();
+// The receiver check with its questions, beside the GUI; done(answers) once they are answered.
+void CheckBoxAvailable(std::function<void(bool)> done = {});
 // STAND-IN for the debug window (wDebug.Show).
 void ShowDebugWindow();
 // The receiver shell (Debug::): a command in a telnet session, and the internet-movie player.

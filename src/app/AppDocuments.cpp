@@ -20,12 +20,15 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -61,6 +64,48 @@ bool replaceReceiversAsked(const QString& path, const QString& text, QWidget* wi
     box.exec();
     return box.clickedButton() == replace;
 }
+
+// Calls then once, when the window is hidden or goes.
+class WhenGone : public QObject {
+public:
+    WhenGone(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then)) {
+        window->installEventFilter(this);
+    }
+    ~WhenGone() override { fire(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched == parent()) {
+            fire();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void fire() {
+        // After the hiding (or the window's end) has run its course.
+        if (auto then = std::exchange(m_then, nullptr))
+            QTimer::singleShot(0, QCoreApplication::instance(), std::move(then));
+    }
+    std::function<void()> m_then;
+};
+
+// Tells the end of a receiver check once: when it calls its done, or when the last copy of its
+// done goes uncalled (a check dropped for another receiver, or at quit).
+class CheckEnd {
+public:
+    explicit CheckEnd(std::function<void()> ended) : m_ended(std::move(ended)) {}
+    ~CheckEnd() { tell(); }
+    void tell() {
+        // The check's copies may go on its worker thread; the end is told on the GUI thread.
+        if (auto ended = std::exchange(m_ended, nullptr); ended && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(ended), Qt::QueuedConnection);
+    }
+
+private:
+    std::function<void()> m_ended;
+};
 
 void bringToFront(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
@@ -124,6 +169,7 @@ std::optional<int> App::claimPreferences(const QStringList& documents) {
     case SingleInstance::Outcome::Running:
         break;
     }
+    // Until the start-up's own questions are answered, what is handed over waits.
     connect(m_instance.get(), &SingleInstance::handedOver, this, [this](const QStringList& handed) {
         m_handedOver += handed;
         if (m_startedUp)
@@ -133,12 +179,44 @@ std::optional<int> App::claimPreferences(const QStringList& documents) {
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_instance.get(),
                 &SingleInstance::stopListening);
-    connect(this, &App::Opened, this, [this] {
-        m_startedUp = true;
-        if (!m_handedOver.isEmpty())
-            QTimer::singleShot(0, this, &App::openHandedOver);
-    });
     return std::nullopt;
+}
+
+std::function<void(bool)> App::startUpCheck(std::function<void(bool)> done) {
+    if (!m_beginningStartUpChecks)
+        return done;
+    ++m_startUpChecks;
+    QPointer<App> self(this);
+    auto end = std::make_shared<CheckEnd>([self] {
+        if (self)
+            self->startUpCheckEnded();
+    });
+    return [done = std::move(done), end](bool answers) {
+        if (done)
+            done(answers);
+        end->tell();
+    };
+}
+
+void App::startUpCheckEnded() {
+    if (--m_startUpChecks == 0 && !m_beginningStartUpChecks)
+        startUpQuestionsAnswered();
+}
+
+void App::startUpQuestionsAnswered() {
+    if (m_startedUp)
+        return;
+    // What the start-up left up (the offline message after its question) is answered first.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        new WhenGone(modal, [self = QPointer<App>(this)] {
+            if (self)
+                self->startUpQuestionsAnswered();
+        });
+        return;
+    }
+    m_startedUp = true;
+    if (!m_handedOver.isEmpty())
+        QTimer::singleShot(0, this, &App::openHandedOver);
 }
 
 void App::openHandedOver() {

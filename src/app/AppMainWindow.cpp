@@ -91,6 +91,8 @@ void installHooks() {
             app->HideExtraMenus();
     };
     h.checkBoxAvailable = [](std::function<void(bool)> done) {
+        if (App* app = App::instance())
+            done = app->startUpCheck(std::move(done));
         // The shell's tests replace every receiver call: no ping, no question.
         if (AppDeps::hooks().receiverCall || AppDeps::hooks().ping) {
             if (done)

@@ -8,6 +8,8 @@
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/PreferencesPane.h"
 #include "mainwindow/wMain.h"
+#include "platform/sys/Paths.h"
+#include "platform/sys/SingleInstance.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
 #include "streaming/wStream.h"
@@ -20,10 +22,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -91,14 +96,29 @@ protected:
                     if (other && other != box && other->isVisible())
                         entry += " (over another message)";
                 log << entry;
-                QTest::keyClick(WindowMouse::windowOf(box), replace         ? replaceKey
-                                                            : notResponding ? Qt::Key_Escape
-                                                                            : Qt::Key_Return);
+                if (notResponding && keepNotRespondingUp && keepNotRespondingUp()) {
+                    keptUp = box;
+                    return;
+                }
+                answer(box, replace ? replaceKey : notResponding ? Qt::Key_Escape : Qt::Key_Return);
                 return;
+            }
+            if (keptUp && !keepNotRespondingUp()) {
+                answer(keptUp, Qt::Key_Escape);
+                keptUp = nullptr;
             }
         });
         watcher.start();
     }
+    // The key goes after this tick: a message that comes up while it is handled is the watcher's
+    // to answer too (a timer does not fire again while its own tick runs).
+    void answer(QMessageBox* box, Qt::Key key) {
+        QTimer::singleShot(0, box, [box, key] { QTest::keyClick(WindowMouse::windowOf(box), key); });
+    }
+    // While set and true, a "not responding" question stays up unanswered (the test does
+    // something meanwhile); then it is answered as the others.
+    std::function<bool()> keepNotRespondingUp;
+    QPointer<QMessageBox> keptUp;
 
     // The start as main() makes it.
     void start(const QStringList& documents = {}) {
@@ -213,4 +233,66 @@ TEST_F(StartOrder, ARefreshStoppedBeforeItsPaneIsBuiltStaysStopped) {
     auto* stream = dynamic_cast<wStream*>(window()->builtPane(wMain::Streaming));
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->RefreshTimer->Mode(), Timer::ModeOff);
+}
+
+// A later start hands a receiver document over while the start-up's "not responding" question is
+// up, whether the check is the bouquet editor's or the one after a new version's About page: the
+// document waits, and its question comes once the start-up's question and the message it leaves
+// are answered, never on top of them.
+TEST_F(StartOrder, ADocumentHandedOverDuringTheStartUpsQuestionIsAskedAfterIt) {
+    // A runtime folder of the test's own, as the user's is: private.
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (hadRuntime)
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    });
+    ASSERT_TRUE(QDir(dir.path()).mkdir("run"));
+    QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
+    const QString second = write("second.vlt", "Loft,10.0.0.9,80,root,");
+
+    const struct {
+        const char* what;
+        bool showAbout;
+        QString checks; // what the bouquet editor's checks noted first
+    } cases[] = {{"the bouquet editor's check", false, "check Attic\n"},
+                 {"the About page's check", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storedPreferences(
+            false, {{"BoxesPrefsString", QString("Attic,10.0.0.7,80,root,")}, {"ShowAbout", c.showAbout}});
+        ASSERT_FALSE(app->claimPreferences({}).has_value());
+        log.clear();
+        std::atomic<bool> handed = false;
+        SingleInstance::Outcome outcome = SingleInstance::Outcome::Failed;
+        std::thread later;
+        const auto joinLater = qScopeGuard([&] {
+            if (later.joinable())
+                later.join();
+        });
+        // The later start runs while the question is up, which stays up until it has ended.
+        keepNotRespondingUp = [&] {
+            if (!later.joinable())
+                later = std::thread([&] {
+                    SingleInstance start(Paths::prefsFolder());
+                    outcome = start.claim({second});
+                    handed = true;
+                });
+            return !handed;
+        };
+        start();
+        ASSERT_TRUE(waitUntil([&] { return log.filter("ask: ").size() == 1; }))
+            << log.join('\n').toStdString();
+        EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
+        EXPECT_EQ(log.join('\n').toStdString(),
+                  (c.checks + "not responding: Attic\n"
+                              "info: Use Box menu to reconnect!\n"
+                              "ask: Replace your receivers with the ones in \"second.vlt\"?")
+                      .toStdString());
+        EXPECT_EQ(Dreambox::state().BoxName, "Attic");
+        keepNotRespondingUp = nullptr;
+    }
 }

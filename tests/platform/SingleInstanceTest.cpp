@@ -6,20 +6,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -98,7 +105,221 @@ SingleInstance::Outcome laterStart(const QString& folder, const QStringList& doc
     return outcome;
 }
 
+// The program that holds the folder in the tests below is this test binary again, running the
+// test HolderProgram: it holds the folder named in its environment, says "held" and then each
+// list of documents it is handed, a line each, until its standard input closes.
+const char kHolderFolder[] = "VELTRANO_HOLDER_FOLDER";
+const char kHolderRuntime[] = "VELTRANO_HOLDER_RUNTIME";
+const QByteArray kSaid = "holder: ";
+
+class HolderProgram {
+public:
+    HolderProgram(const QString& folder, const QString& runtime) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kHolderFolder, folder);
+        env.insert(kHolderRuntime, runtime);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {"--gtest_filter=SingleInstanceTest.HolderProgram"});
+        m_holding = m_process.waitForStarted(kEventWaitMs) &&
+                    waitUntil([this] { return readLines().contains("held") || !running(); }) &&
+                    m_lines.contains("held");
+    }
+    ~HolderProgram() {
+        resume();
+        end();
+    }
+    HolderProgram(const HolderProgram&) = delete;
+    HolderProgram& operator=(const HolderProgram&) = delete;
+
+    bool holding() const { return m_holding; }
+    qint64 pid() const { return m_process.processId(); }
+    // As Ctrl+Z in its terminal stops it: true once the system says it is stopped.
+    bool stop() {
+        return ::kill(pid_t(pid()), SIGSTOP) == 0 && waitUntil([this] { return state() == 'T'; });
+    }
+    bool resume() { return running() && ::kill(pid_t(pid()), SIGCONT) == 0; }
+    // The lists it was handed (each one's documents in a line, with tabs between), once it has
+    // been handed count of them.
+    std::vector<std::string> handed(size_t count) {
+        waitUntil([&] { return lists().size() >= count || !running(); });
+        return lists();
+    }
+    // Ends it, and answers every list it was handed.
+    std::vector<std::string> end() {
+        if (running()) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(kEventWaitMs))
+                m_process.kill();
+            m_process.waitForFinished(kEventWaitMs);
+        }
+        readLines();
+        return lists();
+    }
+
+private:
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // The state letter of /proc/PID/stat ('T' when stopped).
+    char state() const {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = stat.readAll();
+        const qsizetype end = text.lastIndexOf(')');
+        return end >= 0 && end + 2 < text.size() ? text.at(end + 2) : char(0);
+    }
+    const QStringList& readLines() {
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().chopped(1);
+            if (line.startsWith(kSaid))
+                m_lines << QString::fromUtf8(line.mid(kSaid.size()));
+        }
+        return m_lines;
+    }
+    std::vector<std::string> lists() {
+        std::vector<std::string> lists;
+        for (const QString& line : readLines())
+            if (line.startsWith("handed "))
+                lists.push_back(line.mid(7).toStdString());
+        return lists;
+    }
+
+    QProcess m_process;
+    QStringList m_lines;
+    bool m_holding = false;
+};
+
+// The lock file's record with its host line naming another host.
+void renameHostInRecord(const QString& lockFile, const QByteArray& host) {
+    QFile f(lockFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    bool renamed = false;
+    for (QByteArray& line : lines)
+        if (line.startsWith("host ")) {
+            line = "host " + host;
+            renamed = true;
+        }
+    ASSERT_TRUE(renamed);
+    ASSERT_TRUE(f.resize(0));
+    ASSERT_TRUE(f.seek(0));
+    f.write(lines.join('\n'));
+}
+
 } // namespace
+
+// The folder's program for the tests that need one in a process of its own; in a plain run it
+// does nothing.
+TEST_F(SingleInstanceTest, HolderProgram) {
+    const QString holderFolder = qEnvironmentVariable(kHolderFolder);
+    if (holderFolder.isEmpty())
+        return;
+    qputenv("XDG_RUNTIME_DIR", qgetenv(kHolderRuntime));
+    const auto say = [](const QString& line) {
+        std::printf("%s%s\n", kSaid.constData(), line.toUtf8().constData());
+        std::fflush(stdout);
+    };
+    SingleInstance holder(holderFolder);
+    ASSERT_EQ(holder.claim({}), SingleInstance::Outcome::Running) << holder.error().toStdString();
+    QObject::connect(&holder, &SingleInstance::handedOver,
+                     [&](const QStringList& documents) { say("handed " + documents.join('\t')); });
+    say("held");
+    QEventLoop loop;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char c;
+        if (::read(STDIN_FILENO, &c, 1) <= 0)
+            loop.quit();
+    });
+    loop.exec();
+}
+
+// The folder's program is stopped (Ctrl+Z in its terminal, kill -STOP): the kernel takes a
+// start's connection, and nothing answers. The start names the holder (process, user, and the
+// name it wrote where the computer has been renamed since) and the documents it did not open,
+// and withdraws them: once the holder goes on, it opens the documents of the next start, never
+// those that this one said it did not open.
+TEST_F(SingleInstanceTest, AStoppedHolderIsNamedAndNeverOpensWhatTheStartSaidItDidNotOpen) {
+    const struct {
+        const char* what;
+        QByteArray writtenName; // empty: the host's own
+        QString where;
+    } cases[] = {
+        {"under the computer's name", {}, "on this computer"},
+        {"under a name the computer no longer has", "old-name.example",
+         "on this computer, under the name \"old-name.example\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HolderProgram holder(folder, dir.filePath("run"));
+        ASSERT_TRUE(holder.holding());
+        if (!c.writtenName.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(renameHostInRecord(lockFile(), c.writtenName));
+        }
+        ASSERT_TRUE(holder.stop());
+
+        SingleInstance start(folder);
+        EXPECT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::Failed);
+        EXPECT_EQ(
+            start.error().toStdString(),
+            QStringLiteral("Veltrano is already running with these settings %1 (process %2 of the user "
+                           "%3). It does not answer: it may have been stopped (as Ctrl+Z in its terminal "
+                           "stops it).\nNot opened:\n%4")
+                .arg(c.where)
+                .arg(holder.pid())
+                .arg(thisUser(), QFileInfo("second.vlt").absoluteFilePath())
+                .toStdString());
+        EXPECT_FALSE(start.holdsFolder());
+
+        // Gone on, it reads the withdrawn offer before the next start's, which it opens alone.
+        ASSERT_TRUE(holder.resume());
+        SingleInstance next(folder);
+        EXPECT_EQ(next.claim({"third.vlt"}), SingleInstance::Outcome::HandedOver)
+            << next.error().toStdString();
+        EXPECT_EQ(holder.handed(1).size(), 1u);
+        EXPECT_EQ(holder.end(),
+                  std::vector<std::string>{QFileInfo("third.vlt").absoluteFilePath().toStdString()});
+    }
+}
+
+// The computer was renamed while its program runs: the lock file names the old name, and a
+// start on this computer hands its documents over through the socket all the same.
+TEST_F(SingleInstanceTest, AHolderUnderTheComputersOldNameTakesTheDocuments) {
+    HolderProgram holder(folder, dir.filePath("run"));
+    ASSERT_TRUE(holder.holding());
+    ASSERT_NO_FATAL_FAILURE(renameHostInRecord(lockFile(), "old-name.example"));
+    SingleInstance start(folder);
+    EXPECT_EQ(start.claim(documents), SingleInstance::Outcome::HandedOver) << start.error().toStdString();
+    EXPECT_FALSE(start.holdsFolder());
+    EXPECT_EQ(holder.end(),
+              std::vector<std::string>{notOpened().split('\n').mid(2).join('\t').toStdString()});
+}
+
+// A start from a container on the same computer (its own host name, as Toolbox and distrobox
+// give it, and the user's runtime folder): it hands its documents to the program outside.
+TEST_F(SingleInstanceTest, AStartInAContainerWithAHostNameOfItsOwnHandsOver) {
+    HolderProgram holder(folder, dir.filePath("run"));
+    ASSERT_TRUE(holder.holding());
+    constexpr int kNoNamespace = 77;
+    const int result = inChild([&] {
+        static const char name[] = "toolbox-container";
+        if (::unshare(CLONE_NEWUTS) != 0 || ::sethostname(name, sizeof name - 1) != 0)
+            return kNoNamespace;
+        if (QSysInfo::machineHostName() != name)
+            return 2;
+        SingleInstance start(folder);
+        if (start.claim(documents) == SingleInstance::Outcome::HandedOver)
+            return 0;
+        std::fprintf(stderr, "%s\n", qPrintable(start.error()));
+        return 1;
+    });
+    if (result == kNoNamespace)
+        GTEST_SKIP() << "no host name namespace of its own can be had here (an administrator can)";
+    EXPECT_EQ(result, 0) << "the start's error output says what it said";
+    EXPECT_EQ(holder.end(),
+              std::vector<std::string>{notOpened().split('\n').mid(2).join('\t').toStdString()});
+}
 
 // The folder is held, by a program that this start cannot reach (here, flock(1) holds the lock
 // file whose record the test wrote): on another computer with the same home folder, on this one

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
@@ -16,17 +17,28 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A message is this line, then each document's path followed by a NUL, then one more NUL.
+// A start offers its documents: this line, then each document's path followed by a NUL, then one
+// more NUL. The holder answers kReady and keeps the list; it opens the list only once the start
+// sends kConfirm, which the start does only while it still waits, and then answers kTaken. A
+// start that gives up closes the connection without confirming, so a holder that reads the offer
+// later (one that was stopped) never opens what that start said it did not open. An older holder
+// answered kTaken to the offer and opened it at once.
 const QByteArray kHeader = QByteArrayLiteral("veltrano-open 1\n");
 const char kTaken = 'k';
+const char kReady = 'r';
+const char kConfirm = 'c';
 // A program that is ending may take a while (settings written, children stopped) before a new
 // start can hold the folder.
 constexpr int kClaimMs = 30000;
+// How long a start waits for the holder's answer. A holder that listens answers at once, also
+// with a question of its own open; one that does not within this time is stopped (Ctrl+Z) or hung.
+constexpr int kAnswerMs = 2000;
 // How often a start tries again while the program that holds the folder is not listening.
 constexpr int kRetryMs = 100;
 // A list of documents is small; a longer message is nobody's list.
@@ -91,6 +103,15 @@ QString doesNotAnswer() {
     return QStringLiteral("Veltrano is already running with these settings but does not answer.");
 }
 
+QString answersNothing() {
+    return QStringLiteral(
+        "It does not answer: it may have been stopped (as Ctrl+Z in its terminal stops it).");
+}
+
+QString anotherComputer() {
+    return QStringLiteral("A start on this computer cannot hand it documents.");
+}
+
 // Why documents cannot go to the socket the holder named, or empty: they go only to a socket
 // of this user's own.
 QString unusableSocket(const QString& socket) {
@@ -102,11 +123,17 @@ QString unusableSocket(const QString& socket) {
     return {};
 }
 
-// "Veltrano is already running with these settings on ..." for the holder, then why.
-QString heldBy(const Holder& holder, const QString& why) {
+// "Veltrano is already running with these settings on ..." for the holder, then why. A holder
+// whose socket this start reached is on this computer, whatever name it wrote (the computer was
+// renamed since, or this start runs in a container with a host name of its own).
+QString heldBy(const Holder& holder, bool reached, const QString& why) {
     QString text = QStringLiteral("Veltrano is already running with these settings ");
-    text += holder.host.isEmpty() ? QStringLiteral("on this computer")
-                                  : QStringLiteral("on the computer \"%1\"").arg(holder.host);
+    if (holder.host.isEmpty())
+        text += QStringLiteral("on this computer");
+    else if (reached)
+        text += QStringLiteral("on this computer, under the name \"%1\"").arg(holder.host);
+    else
+        text += QStringLiteral("on the computer \"%1\"").arg(holder.host);
     if (!holder.pid.isEmpty())
         text += holder.user.isEmpty()
                     ? QStringLiteral(" (process %1)").arg(holder.pid)
@@ -229,31 +256,42 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
             return Outcome::Running; // no locks on this file system
         // Held: the program is running, or starting and not listening yet, or ending.
         // Why this start cannot hand the documents to it; none while it names no holder yet.
+        // The socket is tried whatever host the record names: only a holder on this computer
+        // can be reached through it.
         QString cannot;
         if (holder.record.isEmpty()) {
             // Starting or ending.
-        } else if (!holder.host.isEmpty()) {
-            cannot = QStringLiteral("A start on this computer cannot hand it documents.");
         } else if (holder.socket.isEmpty()) {
-            cannot = QStringLiteral("It takes no documents: it could not listen for them.");
-        } else if (cannot = unusableSocket(holder.socket); cannot.isEmpty()) {
-            const Handed handed = handOver(holder.socket, absolute, int(deadline.remainingTime()));
-            if (handed == Handed::Taken)
+            cannot = holder.host.isEmpty()
+                         ? QStringLiteral("It takes no documents: it could not listen for them.")
+                         : anotherComputer();
+        } else if (cannot = unusableSocket(holder.socket); !cannot.isEmpty()) {
+            if (!holder.host.isEmpty())
+                cannot = anotherComputer();
+        } else {
+            switch (handOver(holder.socket, absolute)) {
+            case Handed::Taken:
                 return Outcome::HandedOver;
-            if (handed == Handed::Unreachable)
-                cannot = unreachableAt(holder.socket);
-        }
-        if (!m_error.isEmpty()) {
-            m_error += notOpened(absolute);
-            return Outcome::Failed;
+            case Handed::Unreachable:
+                cannot = holder.host.isEmpty() ? unreachableAt(holder.socket) : anotherComputer();
+                break;
+            case Handed::Silent:
+                // It has the offer, or will read it, but opens nothing of it without this start.
+                m_error = heldBy(holder, true, answersNothing()) + notOpened(absolute);
+                return Outcome::Failed;
+            case Handed::Gone:
+                break; // it was ending: the next try may hold the folder itself
+            }
         }
         if (!cannot.isEmpty() && holder.record == unreachable) {
-            m_error = heldBy(holder, cannot) + notOpened(absolute);
+            m_error = heldBy(holder, false, cannot) + notOpened(absolute);
             return Outcome::Failed;
         }
         unreachable = cannot.isEmpty() ? QByteArray() : holder.record;
         if (deadline.hasExpired()) {
-            m_error = doesNotAnswer() + notOpened(absolute);
+            // Named, it took the connection and let it go time after time.
+            m_error = (holder.record.isEmpty() ? doesNotAnswer() : heldBy(holder, true, answersNothing())) +
+                      notOpened(absolute);
             return Outcome::Failed;
         }
         QThread::msleep(kRetryMs);
@@ -282,7 +320,15 @@ bool SingleInstance::listen() {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             socket->setReadBufferSize(kMaxMessage + 1);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // A confirmation that came with the end of the connection counts; an offer whose start
+            // went without confirming it is dropped.
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+                if (m_offers.contains(socket))
+                    readFrom(socket);
+                m_offers.remove(socket);
+                socket->deleteLater();
+            });
+            connect(socket, &QObject::destroyed, this, [this, socket] { m_offers.remove(socket); });
             readFrom(socket);
         }
     });
@@ -300,40 +346,73 @@ void SingleInstance::stopListening() {
     m_server = nullptr;
 }
 
-SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStringList& documents,
-                                                int waitMs) {
+SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStringList& documents) {
+    const QDeadlineTimer deadline(kAnswerMs);
+    const auto left = [&deadline] { return int(deadline.remainingTime()); };
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(qBound(0, waitMs, 1000))) {
-        // Nothing listens there: the holder names its socket once it listens, and none as it
-        // stops. Slow to answer, it may be starting: the caller tries again.
-        const bool refused = socket.error() == QLocalSocket::ConnectionRefusedError ||
-                             socket.error() == QLocalSocket::ServerNotFoundError;
-        return refused ? Handed::Unreachable : Handed::NotYet;
+    if (!socket.waitForConnected(left())) {
+        // Nothing listens there. A connect that neither succeeds nor fails waits in a holder's
+        // queue that it does not take from.
+        return socket.state() == QLocalSocket::UnconnectedState ? Handed::Unreachable : Handed::Silent;
     }
     QByteArray message = kHeader;
     for (const QString& document : documents)
         message += QFile::encodeName(document) + '\0';
     message += '\0';
     socket.write(message);
-    const QDeadlineTimer deadline(waitMs);
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(deadline.remainingTime()))) {
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(left())) {
     }
     while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState &&
-           socket.waitForReadyRead(int(deadline.remainingTime()))) {
+           socket.waitForReadyRead(left())) {
     }
-    QByteArray answer = socket.read(1);
-    if (answer == QByteArray(1, kTaken)) {
-        socket.disconnectFromServer();
+    const QByteArray answer = socket.read(1);
+    if (answer == QByteArray(1, kTaken))
+        return Handed::Taken;
+    if (answer == QByteArray(1, kReady)) {
+        // Handed over once the confirmation is with the system: the holder acts on it whenever it
+        // reads it. One that went away meanwhile never reads it, and the next try finds out why.
+        const ssize_t sent =
+            ::send(int(socket.socketDescriptor()), &kConfirm, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent != 1)
+            return Handed::Gone;
+        // This start ends once the holder has them; one stopped just now has them all the same.
+        const QDeadlineTimer taken(kAnswerMs);
+        while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState &&
+               socket.waitForReadyRead(int(taken.remainingTime()))) {
+        }
         return Handed::Taken;
     }
-    // A program that went away meanwhile was ending: the next try may hold the folder itself.
-    if (socket.state() == QLocalSocket::ConnectedState && deadline.hasExpired())
-        m_error = doesNotAnswer();
-    return Handed::NotYet;
+    if (socket.state() == QLocalSocket::ConnectedState) {
+        // Withdrawn: without the confirmation the holder opens nothing of the offer.
+        socket.abort();
+        return Handed::Silent;
+    }
+    // A program that went away meanwhile was ending.
+    return Handed::Gone;
 }
 
 void SingleInstance::readFrom(QLocalSocket* socket) {
+    if (m_offers.contains(socket)) {
+        // Its start still waits for its documents only if it confirms.
+        if (socket->bytesAvailable() < 1)
+            return;
+        char confirm = 0;
+        socket->getChar(&confirm);
+        const QStringList documents = m_offers.take(socket);
+        if (confirm != kConfirm) {
+            socket->abort();
+            return;
+        }
+        const QPointer<QLocalSocket> guard(socket);
+        emit handedOver(documents);
+        // Taken: the start may end.
+        if (guard && socket->state() == QLocalSocket::ConnectedState) {
+            socket->write(&kTaken, 1);
+            socket->disconnectFromServer();
+        }
+        return;
+    }
     const QByteArray data = socket->peek(socket->bytesAvailable());
     const bool headerSoFar =
         data.size() < kHeader.size() ? kHeader.startsWith(data) : data.startsWith(kHeader);
@@ -352,11 +431,16 @@ void SingleInstance::readFrom(QLocalSocket* socket) {
     else
         return;
     socket->read(kHeader.size() + length);
+    // A start sends nothing more before it has the answer: what came along is nobody's confirmation.
+    if (socket->bytesAvailable() > 0) {
+        socket->abort();
+        return;
+    }
     QStringList documents;
     if (length > 1)
         for (const QByteArray& path : body.left(length - 2).split('\0'))
             documents << QFile::decodeName(path);
-    socket->write(&kTaken, 1);
+    m_offers.insert(socket, documents);
+    socket->write(&kReady, 1);
     socket->flush();
-    emit handedOver(documents);
 }

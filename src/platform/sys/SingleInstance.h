@@ -5,8 +5,10 @@
 // socket the lock file names (in the runtime folder of the program that holds it) and ends, so
 // two programs never write one preference file over each other. Another preference folder (the
 // demo's) is another program. A start that cannot hand its documents over (the program runs on
-// another computer with the folder, or cannot take them) says at once who holds the folder, and
-// where, and which documents it did not open.
+// another computer with the folder, cannot take them, or does not answer within two seconds as
+// when it is stopped) says who holds the folder, and where, and which documents it did not open;
+// a program that answers later never opens them.
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,8 @@ public:
     };
     // Holds the folder, or hands the documents (made absolute) to the program that holds it.
     // Waits a little when that program is starting or ending. A lock file that is a link, or
-    // that this user cannot open, is refused.
+    // that this user cannot open, is refused. The holder's socket is tried whatever host name its
+    // record gives: the computer may have been renamed, or this start runs in a container.
     Outcome claim(const QStringList& documents);
     QString error() const { return m_error; }
     // This program holds the folder: no other program of it runs (a claim that could not guard
@@ -46,17 +49,25 @@ public:
     static QString socketPath(const QString& prefsFolder);
 
 signals:
-    // Another start's documents, absolute paths; empty when it had none.
+    // Another start's documents, absolute paths; empty when it had none. Only documents of a
+    // start that still waited for the answer.
     void handedOver(const QStringList& documents);
 
 private:
     bool listen();
-    enum class Handed { Taken, Unreachable, NotYet };
-    Handed handOver(const QString& socket, const QStringList& documents, int waitMs);
+    enum class Handed {
+        Taken,       // the holder has them
+        Unreachable, // nothing listens on the socket
+        Silent,      // it listens but does not answer; the offer is withdrawn
+        Gone,        // the holder went away meanwhile (it was ending)
+    };
+    Handed handOver(const QString& socket, const QStringList& documents);
     void readFrom(QLocalSocket* socket);
 
     QString m_folder;
     int m_lock = -1;
     QLocalServer* m_server = nullptr;
+    // Offers answered, each waiting for its start's confirmation.
+    QHash<QLocalSocket*, QStringList> m_offers;
     QString m_error;
 };
