@@ -150,6 +150,18 @@ TEST_F(SaveFolderDialog, AFolderWithASetIsChosenOnlyWithAYes) {
     EXPECT_EQ(QDir::cleanPath(saveAs(kLater)).toStdString(), at("other").toStdString());
     EXPECT_EQ(questions.asked.size(), 2);
 
+    // A file's name is no folder to save into: said so, and the dialog stays up.
+    questions.asked.clear();
+    questions.answer = K::Questions::pressReturn();
+    K::whenUp([](QFileDialog* d) {
+        K::typeName(d, "other/lamedb");
+        K::pressReturn(d);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(K::nameField(d), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(saveAs(kLater).isEmpty());
+    EXPECT_EQ(questions.asked, QStringList{"\"lamedb\" is a file, not a folder. Choose another name."});
+
     // The single-file save dialog keeps Qt's ways: a folder highlighted is opened, and a file
     // that is there is asked about.
     questions.asked.clear();

@@ -188,8 +188,7 @@ private:
         }
         if (PathBytes::exists(path) && !PathBytes::isDir(path)) {
             QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("\"%1\" is a file: the settings are saved as a folder. Choose "
-                                                "another name.")
+                                 QStringLiteral("\"%1\" is a file, not a folder. Choose another name.")
                                      .arg(QFileInfo(path).fileName()));
             return;
         }
