@@ -132,6 +132,11 @@ public:
                 m_answering = box;
                 answer(box);
                 m_answering = nullptr;
+                // An answer the box did not take is no answer: the test fails instead of waiting.
+                if (box->isVisible()) {
+                    ADD_FAILURE() << "the question did not take the answer: " << box->text().toStdString();
+                    box->reject();
+                }
                 return;
             }
         });
