@@ -4,6 +4,7 @@
 // it). Save As asks before it replaces a set, whatever chose the folder.
 #include "layout/SavesByKey.h"
 #include "support/Focus.h"
+#include "support/QtPrinting.h"
 #include "ui/DropOnRowListbox.h"
 
 #include <QDir>

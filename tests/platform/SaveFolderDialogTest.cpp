@@ -6,6 +6,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include "support/FileDialogKeys.h"
+#include "support/QtPrinting.h"
 
 #include <QDir>
 #include <QFile>
