@@ -482,7 +482,8 @@ bool wBouquets::doSaveSettings() {
         // The question is the save's, whatever chose the folder.
         chosen = hooks().chooseSaveFile(L::kSaveUserSettings(), suggested);
         const QString question = chosen.isEmpty() ? QString() : replacing(chosen);
-        if (!question.isEmpty() && !FileDialogs::askToReplace(sheetParent(), L::kSaveUserSettings(), question))
+        if (!question.isEmpty() &&
+            !FileDialogs::askToReplace(sheetParent(), L::kSaveUserSettings(), question))
             return true;
     } else {
         chosen = FileDialogs::getSaveFolderName(sheetParent(), L::kSaveUserSettings(), suggested, replacing);

@@ -98,7 +98,8 @@ bool asRead(const QString& folder, const QList<SetFileForm::Form>& now) {
             temps.emplace();
             for (const QString& item : PathBytes::list(folder)) {
                 SetFileForm::Form temp;
-                if (FolderSwap::isTempName(item) && SetFileForm::identify(temp, ChannelFiles::join(folder, item)))
+                if (FolderSwap::isTempName(item) &&
+                    SetFileForm::identify(temp, ChannelFiles::join(folder, item)))
                     temps->append(temp);
             }
         }

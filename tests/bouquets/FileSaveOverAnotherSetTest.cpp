@@ -45,8 +45,9 @@ protected:
         ASSERT_TRUE(QDir().rename(theirs, folder));
     }
     static QString question(const QString& name) {
-        return "\"" + name + "\" now holds another settings set than the one opened or last saved there.\n"
-                             "Do you want to replace it?";
+        return "\"" + name +
+               "\" now holds another settings set than the one opened or last saved there.\n"
+               "Do you want to replace it?";
     }
 
     wMain* main = nullptr;
@@ -88,7 +89,8 @@ TEST_F(FileSaveOverAnotherSet, AsksOnlyOnceAnotherSetTookItsPlace) {
     messages.clear();
     ASSERT_NO_FATAL_FAILURE(saveByKeys());
     EXPECT_EQ(messages, QStringList{question("Living Room")});
-    EXPECT_TRUE(bytesOf(set + "/lamedb").startsWith("eDVB services")) << bytesOf(set + "/lamedb").left(80).toStdString();
+    EXPECT_TRUE(bytesOf(set + "/lamedb").startsWith("eDVB services"))
+        << bytesOf(set + "/lamedb").left(80).toStdString();
     EXPECT_TRUE(QFileInfo::exists(set + "/userbouquet.favourites.tv"));
     messages.clear();
     ASSERT_NO_FATAL_FAILURE(saveByKeys());

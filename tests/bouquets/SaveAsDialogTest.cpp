@@ -57,7 +57,8 @@ TEST_F(SaveAsDialog, TheSetGoesWhereTheNameFieldSays) {
              K::clickRow(d, sets + "/other");
              K::click(K::acceptButton(d));
          },
-         "<name>", {}},
+         "<name>",
+         {}},
         {"the field emptied in a stick's root",
          [](const QString&, QFileDialog* d) {
              K::typeName(d, "stick/");
@@ -65,19 +66,22 @@ TEST_F(SaveAsDialog, TheSetGoesWhereTheNameFieldSays) {
              K::typeName(d, "");
              K::click(K::acceptButton(d));
          },
-         "stick", {replaceQuestion("stick")}},
+         "stick",
+         {replaceQuestion("stick")}},
         {"an existing folder's name typed",
          [](const QString&, QFileDialog* d) {
              K::typeName(d, "other");
              K::pressReturn(d);
          },
-         "other", {replaceQuestion("other")}},
+         "other",
+         {replaceQuestion("other")}},
         {"a folder double-clicked: the name proposed is made in it",
          [](const QString& sets, QFileDialog* d) {
              K::clickRow(d, sets + "/receivers", true);
              K::pressReturn(d);
          },
-         "receivers/<name>", {}},
+         "receivers/<name>",
+         {}},
     };
     int n = 0;
     for (const auto& r : rows) {
@@ -96,7 +100,8 @@ TEST_F(SaveAsDialog, TheSetGoesWhereTheNameFieldSays) {
         EXPECT_TRUE(holdsOurSet(saved)) << saved.toStdString();
         EXPECT_EQ(BouquetsModule::state().mySettingsFolder, saved);
         if (r.saved != "other") {
-            EXPECT_EQ(fileBytes(sets + "/other/lamedb"), "their services\n") << "a folder not named was written";
+            EXPECT_EQ(fileBytes(sets + "/other/lamedb"), "their services\n")
+                << "a folder not named was written";
             EXPECT_EQ(QDir(sets + "/other").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                       (QStringList{"bouquets.tv", "lamedb", "notes.txt"}));
         } else {

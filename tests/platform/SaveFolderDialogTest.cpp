@@ -40,12 +40,11 @@ struct SaveFolderDialog : ::testing::Test {
 
     // The dialog as Save As shows it, asking before a folder with a set is chosen.
     static QString saveAs(const QString& proposed) {
-        return FileDialogs::getSaveFolderName(nullptr, "Save User Settings (Bouquets)...", proposed,
-                                              [](const QString& folder) {
-                                                  return QFileInfo::exists(folder + "/lamedb")
-                                                             ? "replace " + QFileInfo(folder).fileName() + "?"
+        return FileDialogs::getSaveFolderName(
+            nullptr, "Save User Settings (Bouquets)...", proposed, [](const QString& folder) {
+                return QFileInfo::exists(folder + "/lamedb") ? "replace " + QFileInfo(folder).fileName() + "?"
                                                              : QString();
-                                              });
+            });
     }
     static std::string label(QFileDialog* d) { return K::acceptButton(d)->text().toStdString(); }
 
@@ -63,59 +62,73 @@ TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
         // The questions asked on the way (each answered Yes).
         QStringList asked;
     } rows[] = {
-        {"saved again within the minute: the name is proposed, not its folder opened", kSaved,
+        {"saved again within the minute: the name is proposed, not its folder opened",
+         kSaved,
          [save](SaveFolderDialog& t, QFileDialog* d) {
              EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(), t.at("").toStdString());
              EXPECT_EQ(K::nameField(d)->text().toStdString(), kSaved.toStdString());
              EXPECT_EQ(label(d), save);
              K::pressReturn(d);
          },
-         kSaved, {"replace " + kSaved + "?"}},
+         kSaved,
+         {"replace " + kSaved + "?"}},
         {"a new name", kLater, [](SaveFolderDialog&, QFileDialog* d) { K::pressReturn(d); }, kLater, {}},
-        {"a folder clicked while the proposed name stays: that name is saved beside it", kLater,
+        {"a folder clicked while the proposed name stays: that name is saved beside it",
+         kLater,
          [save](SaveFolderDialog& t, QFileDialog* d) {
              K::clickRow(d, t.at("other"));
              EXPECT_EQ(label(d), save) << "it opens nothing and saves into no folder clicked";
              EXPECT_TRUE(K::acceptButton(d)->isEnabled());
              K::click(K::acceptButton(d));
          },
-         kLater, {}},
-        {"an existing folder's name typed", kLater,
+         kLater,
+         {}},
+        {"an existing folder's name typed",
+         kLater,
          [save](SaveFolderDialog& t, QFileDialog* d) {
              K::clickRow(d, t.at("empty"));
              K::typeName(d, "other");
              EXPECT_EQ(label(d), save);
              K::pressReturn(d);
          },
-         "other", {"replace other?"}},
-        {"an existing folder's path typed", kLater,
+         "other",
+         {"replace other?"}},
+        {"an existing folder's path typed",
+         kLater,
          [](SaveFolderDialog& t, QFileDialog* d) {
              K::typeName(d, t.at("empty"));
              K::click(K::acceptButton(d));
          },
-         "empty", {}},
-        {"the field emptied in a stick's root", kLater,
+         "empty",
+         {}},
+        {"the field emptied in a stick's root",
+         kLater,
          [save, open](SaveFolderDialog& t, QFileDialog* d) {
              K::typeName(d, "stick/");
              EXPECT_EQ(label(d), open);
              K::pressReturn(d);
              ASSERT_TRUE(d->isVisible());
-             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(), t.at("stick").toStdString());
+             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(),
+                       t.at("stick").toStdString());
              K::typeName(d, "");
              EXPECT_EQ(label(d), save);
              EXPECT_TRUE(K::acceptButton(d)->isEnabled());
              K::click(K::acceptButton(d));
          },
-         "stick", {"replace stick?"}},
-        {"a double click opens a folder; the name in the field is made in it", kLater,
+         "stick",
+         {"replace stick?"}},
+        {"a double click opens a folder; the name in the field is made in it",
+         kLater,
          [](SaveFolderDialog& t, QFileDialog* d) {
              K::clickRow(d, t.at("empty"), true);
              ASSERT_TRUE(d->isVisible());
-             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(), t.at("empty").toStdString());
+             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(),
+                       t.at("empty").toStdString());
              EXPECT_EQ(K::nameField(d)->text().toStdString(), kLater.toStdString());
              K::pressReturn(d);
          },
-         "empty/" + kLater, {}},
+         "empty/" + kLater,
+         {}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -125,7 +138,8 @@ TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
         EXPECT_EQ(QDir::cleanPath(chosen).toStdString(), at(r.chosen).toStdString());
         EXPECT_EQ(questions.asked, r.asked);
         // The next dialog opens beside what was saved, not in it.
-        EXPECT_EQ(FileDialogs::startPath().toStdString(), QFileInfo(at(r.chosen)).absolutePath().toStdString());
+        EXPECT_EQ(FileDialogs::startPath().toStdString(),
+                  QFileInfo(at(r.chosen)).absolutePath().toStdString());
         FileDialogs::remember(base.path());
     }
     EXPECT_EQ(QDir(at("other")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"lamedb"})
@@ -177,11 +191,13 @@ TEST_F(SaveFolderDialog, AFolderWithASetIsChosenOnlyWithAYes) {
     });
     EXPECT_EQ(QDir::cleanPath(FileDialogs::getSaveFileName(nullptr, "Save", "x.txt")).toStdString(),
               at("other/lamedb").toStdString());
-    EXPECT_EQ(questions.asked, QStringList{QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg("lamedb")});
+    EXPECT_EQ(questions.asked,
+              QStringList{QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg("lamedb")});
 
     questions.asked.clear();
     questions.answer = K::Questions::pressReturn();
-    FileDialogs::setRunnerForTest([this](const QString&, const QString&) { return QStringList{at("other")}; });
+    FileDialogs::setRunnerForTest(
+        [this](const QString&, const QString&) { return QStringList{at("other")}; });
     EXPECT_TRUE(saveAs(kLater).isEmpty());
     EXPECT_EQ(questions.asked, QStringList{"replace other?"});
     questions.answer = K::Questions::click(QMessageBox::Yes);

@@ -91,8 +91,10 @@ public:
             connect(nameEdit(), &QLineEdit::textChanged, this, &SaveDialog::sayWhatSaveDoes);
             for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
                 if (QItemSelectionModel* selection = view->selectionModel()) {
-                    connect(selection, &QItemSelectionModel::selectionChanged, this, &SaveDialog::sayWhatSaveDoes);
-                    connect(selection, &QItemSelectionModel::currentChanged, this, &SaveDialog::sayWhatSaveDoes);
+                    connect(selection, &QItemSelectionModel::selectionChanged, this,
+                            &SaveDialog::sayWhatSaveDoes);
+                    connect(selection, &QItemSelectionModel::currentChanged, this,
+                            &SaveDialog::sayWhatSaveDoes);
                 }
             }
             connect(this, &QFileDialog::directoryEntered, this, &SaveDialog::sayWhatSaveDoes);
@@ -122,8 +124,9 @@ public:
             return;
         }
         if (PathBytes::exists(path) && !testOption(DontConfirmOverwrite) &&
-            !askToReplace(this, windowTitle(),
-                          QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName())))
+            !askToReplace(
+                this, windowTitle(),
+                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName())))
             return;
         m_typed = info.absoluteFilePath();
         QDialog::accept();
@@ -179,10 +182,11 @@ private:
                 if (QLineEdit* edit = nameEdit())
                     edit->clear();
             } else {
-                QMessageBox::warning(this, windowTitle(),
-                                     QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory "
-                                                     "name was given.")
-                                         .arg(path));
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory "
+                                    "name was given.")
+                        .arg(path));
             }
             return;
         }
@@ -207,8 +211,8 @@ private:
         if (!save)
             return;
         const QString label = opensFolder(nameText()) ? QFileDialog::tr("&Open")
-                              : m_label.isEmpty()      ? QFileDialog::tr("&Save")
-                                                       : m_label;
+                              : m_label.isEmpty()     ? QFileDialog::tr("&Save")
+                                                      : m_label;
         if (save->text() != label)
             save->setText(label);
         if (!save->isEnabled())
@@ -244,8 +248,8 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
 } // namespace
 
 bool askToReplace(QWidget* parent, const QString& caption, const QString& question) {
-    return QMessageBox::warning(parent, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::warning(parent, caption, question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString startPath(const QString& proposed) {
@@ -292,7 +296,8 @@ QString getSaveFolderName(QWidget* parent, const QString& caption, const QString
     if (state().runner) {
         // The question is asked of what a test answers in place of the dialog as well.
         chosen = first(state().runner(QStringLiteral("save"), startFor(proposed, false)));
-        const QString question = chosen.isEmpty() || !replacing ? QString() : replacing(QDir::cleanPath(chosen));
+        const QString question =
+            chosen.isEmpty() || !replacing ? QString() : replacing(QDir::cleanPath(chosen));
         if (!question.isEmpty() && !askToReplace(parent, caption, question))
             chosen.clear();
     } else {
