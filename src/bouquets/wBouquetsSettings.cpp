@@ -24,6 +24,7 @@
 #include "channels/ChannelContext.h"
 #include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
+#include "channels/SettingsSetCheck.h"
 #include "channels/GlobalsChannels.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
@@ -468,9 +469,25 @@ bool wBouquets::doSaveSettings() {
         Dreambox::state().BoxName + QStringLiteral(" Settings ") +
         QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).replace(QLatin1Char('.'), QLatin1Char('-')) +
         QLatin1Char(' ') + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat).replace(QLatin1Char(':'), QLatin1Char('h')));
-    const QString chosen = hooks().chooseSaveFile
-                               ? hooks().chooseSaveFile(L::kSaveUserSettings(), suggested)
-                               : FileDialogs::getSaveFolderName(sheetParent(), L::kSaveUserSettings(), suggested);
+    // A folder that holds a set is replaced only with a Yes, asked as Qt asks of a file.
+    const auto replacing = [](const QString& folder) {
+        if (!SettingsSetCheck::holdsSet(folder))
+            return QString();
+        const QString name = QFileInfo(folder).fileName();
+        return QStringLiteral("\"%1\" already holds a settings set.\nDo you want to replace it?")
+            .arg(name.isEmpty() ? folder : name);
+    };
+    QString chosen;
+    if (hooks().chooseSaveFile) {
+        // The question is the save's, whatever chose the folder.
+        chosen = hooks().chooseSaveFile(L::kSaveUserSettings(), suggested);
+        const QString question = chosen.isEmpty() ? QString() : replacing(chosen);
+        if (!question.isEmpty() &&
+            !FileDialogs::askToReplace(sheetParent(), L::kSaveUserSettings(), question))
+            return true;
+    } else {
+        chosen = FileDialogs::getSaveFolderName(sheetParent(), L::kSaveUserSettings(), suggested, replacing);
+    }
     if (chosen.isEmpty())
         return true;
     ServiceModul::ComposeMyServicesFileText();
@@ -509,6 +526,7 @@ bool wBouquets::doSaveSettings() {
         return true;
     }
     BouquetsModule::state().mySettingsFolder = chosen;
+    SettingsSetCheck::noteSaved(chosen);
     setTitleSource(QFileInfo(chosen).fileName());
     return true;
 }
@@ -524,6 +542,8 @@ void wBouquets::doOpenSettingsFolder() {
                                    ? hooks().chooseFolder(L::kOpen())
                                    : FileDialogs::getExistingDirectory(sheetParent(), L::kSelectSettingsFolder());
         if (!folder.isEmpty()) {
+            // The next dialog opens beside the set, so that a new name typed there is no set in a set.
+            FileDialogs::remember(QFileInfo(QDir::cleanPath(folder)).absolutePath());
             QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), folder);
             if (links().clearStreamLists)
                 links().clearStreamLists(true);

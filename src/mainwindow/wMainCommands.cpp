@@ -3,6 +3,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
+#include "channels/SettingsSetCheck.h"
 #include "core/BundleResourcesSounds.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 
 // ---- panes ----
@@ -218,10 +220,22 @@ bool wMain::_FileSave_Action() {
     const QString folder = BouquetsModule::state().mySettingsFolder;
     if (folder.isEmpty())
         return wBouquets1()->command(QStringLiteral("FileSaveAs"));
+    // Another set put in the folder's place meanwhile (by another program, or by hand) is
+    // replaced only with a Yes.
+    if (!SettingsSetCheck::isOwnSet(folder)) {
+        const QString name = QFileInfo(folder).fileName();
+        const QString question =
+            QStringLiteral("\"%1\" now holds another settings set than the one opened or last saved there.\n"
+                           "Do you want to replace it?")
+                .arg(name.isEmpty() ? folder : name);
+        if (!FileDialogs::askToReplace(this, LanguageConstants::kSaveUserSettings(), question))
+            return true;
+    }
     // The set is written into a new folder beside the open one, which takes its place only
     // when everything was written: a failed save leaves the open folder as it was.
     ServiceModul::ComposeMyServicesFileText();
     if (BouquetsModule::SaveUserSettings(folder)) {
+        SettingsSetCheck::noteSaved(folder);
         wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
         setWindowModified(false);
     } else if (!BouquetsModule::state().SaveWaitCancelled) {

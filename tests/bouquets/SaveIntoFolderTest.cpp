@@ -20,22 +20,27 @@ TEST_F(SaveIntoFolder, TheSettingsFilesLandInTheFolderChosen) {
     wBouquets::hooks().chooseSaveFile = [this](const QString& caption, const QString& suggested) {
         return FileDialogs::getSaveFolderName(pane.get(), caption, suggested);
     };
+    // The set the first row saves is in the stick for the second: replaced with a Yes.
+    const QString replace = "\"stick\" already holds a settings set.\nDo you want to replace it?";
     const struct {
         const char* what;
         std::function<void(QFileDialog*)> user;
+        QStringList asked;
     } rows[] = {
         {"its name typed",
          [](QFileDialog* d) {
              K::typeName(d, "stick");
              K::pressReturn(d);
-         }},
+         },
+         {}},
         {"opened, no name typed",
          [](QFileDialog* d) {
              K::typeName(d, "stick/");
              K::pressReturn(d);
              K::typeName(d, "");
              K::click(K::acceptButton(d));
-         }},
+         },
+         {replace}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -43,8 +48,10 @@ TEST_F(SaveIntoFolder, TheSettingsFilesLandInTheFolderChosen) {
         FileDialogs::reset();
         FileDialogs::remember(sets);
         sheets.clear();
+        K::Questions questions(K::Questions::click(QMessageBox::Yes));
         K::whenUp(r.user);
         pane->bbSaveAs_Action();
+        EXPECT_EQ(questions.asked, r.asked);
         EXPECT_TRUE(sheets.isEmpty()) << sheets.join("|").toStdString();
         EXPECT_TRUE(QFileInfo::exists(stick + "/lamedb"));
         EXPECT_TRUE(QFileInfo::exists(stick + "/userbouquet.favourites.tv"));

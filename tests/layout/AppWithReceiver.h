@@ -12,8 +12,11 @@
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
 #include "support/Wait.h"
+#include "support/WindowMouse.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
@@ -59,12 +62,16 @@ protected:
         qputenv("VELTRANO_DEMO_RECEIVER", row.toUtf8());
         AppDeps::hooks() = AppDeps::Hooks();
         AppDeps::hooks().checkVlc = [] { return true; };
-        // A message box that waits for an answer is noted and answered.
+        // A message box that waits for an answer is noted and answered: with a click on the button
+        // answers gives for its text, else dismissed.
         messageGuard.setInterval(50);
         QObject::connect(&messageGuard, &QTimer::timeout, [this] {
             if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 messages << m->text();
-                m->reject();
+                if (QAbstractButton* button = m->button(answers.value(m->text(), QMessageBox::NoButton)))
+                    WindowMouse::click(button);
+                else
+                    m->reject();
             }
         });
         messageGuard.start();
@@ -105,5 +112,6 @@ protected:
     std::unique_ptr<App> app;
     QTimer messageGuard;
     QStringList messages;
+    QHash<QString, QMessageBox::StandardButton> answers;
 };
 

@@ -77,12 +77,18 @@ TEST_F(SaveANameTheStickCannotHoldInChild, SavesAsUntilTheNameIsGone) {
     ASSERT_TRUE(activateWithFocus(main, list));
 
     // Onto the stick's root (saved file by file there: it is a mount point), and over the older
-    // set in its folder (a new folder swapped in).
+    // set in its folder (a new folder swapped in), which the user is asked about and says Yes.
+    const QString replaceOlder = "\"Older\" already holds a settings set.\nDo you want to replace it?";
+    answers.insert(replaceOlder, QMessageBox::Yes);
     const auto before = everythingIn(stick);
     for (const QString& target : {stick, older}) {
         SCOPED_TRACE(target.toStdString());
         messages.clear();
         ASSERT_EQ(saveAsByKeys(main, target), 1);
+        if (target == older) {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages.takeFirst(), replaceOlder);
+        }
         ASSERT_EQ(messages.size(), 2) << messages.join("\n---\n").toStdString();
         const QString& why = messages.first();
         EXPECT_TRUE(why.contains("This disk cannot hold the file name \"userbouquet.caf"))

@@ -1,9 +1,12 @@
 // The save dialog for what is saved as a folder of files (a settings set), used by keys and
-// mouse: a folder that is there is chosen as the place to save into, a new name stays a new
-// folder, and folders are still opened by a double click or a path ending in "/".
+// mouse: Save goes by the name field, never by the row highlighted (a name is the folder saved, in
+// the folder shown; no name saves into the folder shown), folders are opened by a double click or
+// a path ending in "/", the button says which, and a folder that holds something to replace is
+// chosen only with a Yes.
 #include "platform/ui/FileDialogs.h"
 
 #include "support/FileDialogKeys.h"
+#include "support/QtPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,95 +20,189 @@ namespace {
 namespace K = FileDialogKeys;
 
 const QString kSaved = QStringLiteral("Living Room Settings 12-03-11 14h30");
+const QString kLater = QStringLiteral("Living Room Settings 12-03-11 14h31");
 
-// The last folder chosen holds a set saved a minute ago and a stick's folder.
+// The last folder chosen holds a set saved a minute ago, another set ("other") and a stick's
+// folder with a set in its root ("stick") and an empty one ("empty").
 struct SaveFolderDialog : ::testing::Test {
     void SetUp() override {
         FileDialogs::reset();
-        ASSERT_TRUE(QDir(base.path()).mkpath(kSaved));
-        QFile lamedb(at(kSaved + "/lamedb"));
-        ASSERT_TRUE(lamedb.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(QDir(base.path()).mkpath("stick"));
+        for (const QString& set : {kSaved, QStringLiteral("other"), QStringLiteral("stick")}) {
+            ASSERT_TRUE(QDir(base.path()).mkpath(set));
+            QFile lamedb(at(set + "/lamedb"));
+            ASSERT_TRUE(lamedb.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QDir(base.path()).mkpath("empty"));
         FileDialogs::remember(base.path());
     }
     void TearDown() override { FileDialogs::reset(); }
     QString at(const QString& name) const { return QDir::cleanPath(QDir(base.path()).filePath(name)); }
 
+    // The dialog as Save As shows it, asking before a folder with a set is chosen.
+    static QString saveAs(const QString& proposed) {
+        return FileDialogs::getSaveFolderName(
+            nullptr, "Save User Settings (Bouquets)...", proposed, [](const QString& folder) {
+                return QFileInfo::exists(folder + "/lamedb") ? "replace " + QFileInfo(folder).fileName() + "?"
+                                                             : QString();
+            });
+    }
+    static std::string label(QFileDialog* d) { return K::acceptButton(d)->text().toStdString(); }
+
     QTemporaryDir base;
 };
 
-TEST_F(SaveFolderDialog, SaveChoosesAFolderThatIsThereAndANewNameIsANewFolder) {
-    const QString later = "Living Room Settings 12-03-11 14h31";
+TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
+    const std::string save = QFileDialog::tr("&Save").toStdString();
+    const std::string open = QFileDialog::tr("&Open").toStdString();
     const struct {
         const char* what;
         QString proposed;
         std::function<void(SaveFolderDialog&, QFileDialog*)> user;
         QString chosen;
+        // The questions asked on the way (each answered Yes).
+        QStringList asked;
     } rows[] = {
-        {"saved again within the minute: the name is proposed, not its folder opened", kSaved,
-         [](SaveFolderDialog& t, QFileDialog* d) {
+        {"saved again within the minute: the name is proposed, not its folder opened",
+         kSaved,
+         [save](SaveFolderDialog& t, QFileDialog* d) {
              EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(), t.at("").toStdString());
              EXPECT_EQ(K::nameField(d)->text().toStdString(), kSaved.toStdString());
+             EXPECT_EQ(label(d), save);
              K::pressReturn(d);
          },
-         kSaved},
-        {"a new name", later, [](SaveFolderDialog&, QFileDialog* d) { K::pressReturn(d); }, later},
-        {"a folder's name typed", later,
-         [](SaveFolderDialog&, QFileDialog* d) {
-             K::typeName(d, "stick");
-             EXPECT_EQ(K::acceptButton(d)->text().toStdString(), QFileDialog::tr("&Save").toStdString())
-                 << "it saves, it opens nothing";
+         kSaved,
+         {"replace " + kSaved + "?"}},
+        {"a new name", kLater, [](SaveFolderDialog&, QFileDialog* d) { K::pressReturn(d); }, kLater, {}},
+        {"a folder clicked while the proposed name stays: that name is saved beside it",
+         kLater,
+         [save](SaveFolderDialog& t, QFileDialog* d) {
+             K::clickRow(d, t.at("other"));
+             EXPECT_EQ(label(d), save) << "it opens nothing and saves into no folder clicked";
+             EXPECT_TRUE(K::acceptButton(d)->isEnabled());
+             K::click(K::acceptButton(d));
+         },
+         kLater,
+         {}},
+        {"an existing folder's name typed",
+         kLater,
+         [save](SaveFolderDialog& t, QFileDialog* d) {
+             K::clickRow(d, t.at("empty"));
+             K::typeName(d, "other");
+             EXPECT_EQ(label(d), save);
              K::pressReturn(d);
          },
-         "stick"},
-        {"a folder's path typed", later,
+         "other",
+         {"replace other?"}},
+        {"an existing folder's path typed",
+         kLater,
          [](SaveFolderDialog& t, QFileDialog* d) {
-             K::typeName(d, t.at("stick"));
+             K::typeName(d, t.at("empty"));
              K::click(K::acceptButton(d));
          },
-         "stick"},
-        {"a folder clicked in the list", later,
-         [](SaveFolderDialog& t, QFileDialog* d) {
-             K::clickRow(d, t.at("stick"));
-             K::click(K::acceptButton(d));
-         },
-         "stick"},
-        {"the open folder, no name typed (a stick's root)", later,
-         [](SaveFolderDialog& t, QFileDialog* d) {
-             // A path ending in "/" opens the folder.
+         "empty",
+         {}},
+        {"the field emptied in a stick's root",
+         kLater,
+         [save, open](SaveFolderDialog& t, QFileDialog* d) {
              K::typeName(d, "stick/");
+             EXPECT_EQ(label(d), open);
              K::pressReturn(d);
              ASSERT_TRUE(d->isVisible());
              EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(),
                        t.at("stick").toStdString());
              K::typeName(d, "");
+             EXPECT_EQ(label(d), save);
              EXPECT_TRUE(K::acceptButton(d)->isEnabled());
              K::click(K::acceptButton(d));
          },
-         "stick"},
-        {"a double click opens a folder; the name typed is made in it", later,
+         "stick",
+         {"replace stick?"}},
+        {"a double click opens a folder; the name in the field is made in it",
+         kLater,
          [](SaveFolderDialog& t, QFileDialog* d) {
-             K::clickRow(d, t.at("stick"), true);
+             K::clickRow(d, t.at("empty"), true);
              ASSERT_TRUE(d->isVisible());
              EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(),
-                       t.at("stick").toStdString());
-             K::typeName(d, "Kitchen");
+                       t.at("empty").toStdString());
+             EXPECT_EQ(K::nameField(d)->text().toStdString(), kLater.toStdString());
              K::pressReturn(d);
          },
-         "stick/Kitchen"},
+         "empty/" + kLater,
+         {}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
+        K::Questions questions(K::Questions::click(QMessageBox::Yes));
         K::whenUp([this, &r](QFileDialog* d) { r.user(*this, d); });
-        const QString chosen =
-            FileDialogs::getSaveFolderName(nullptr, "Save User Settings (Bouquets)...", r.proposed);
+        const QString chosen = saveAs(r.proposed);
         EXPECT_EQ(QDir::cleanPath(chosen).toStdString(), at(r.chosen).toStdString());
+        EXPECT_EQ(questions.asked, r.asked);
         // The next dialog opens beside what was saved, not in it.
         EXPECT_EQ(FileDialogs::startPath().toStdString(),
                   QFileInfo(at(r.chosen)).absolutePath().toStdString());
+        FileDialogs::remember(base.path());
     }
-    EXPECT_TRUE(QFileInfo::exists(at(kSaved + "/lamedb"))) << "choosing changes nothing on disk";
-    EXPECT_FALSE(QFileInfo::exists(at(later)));
+    EXPECT_EQ(QDir(at("other")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"lamedb"})
+        << "choosing changes nothing on disk";
+    EXPECT_FALSE(QFileInfo::exists(at(kLater)));
+}
+
+// The question before a folder with a set is chosen: named, No the default. No (Return) keeps the
+// dialog up with nothing chosen; Yes (a click) chooses it. Where a test answers in place of the
+// dialog, the question is still asked, and No chooses nothing.
+TEST_F(SaveFolderDialog, AFolderWithASetIsChosenOnlyWithAYes) {
+    K::Questions questions(K::Questions::pressReturn());
+    K::whenUp([&](QFileDialog* d) {
+        K::typeName(d, "other");
+        K::click(K::acceptButton(d));
+        ASSERT_EQ(questions.asked, QStringList{"replace other?"});
+        EXPECT_EQ(questions.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
+        ASSERT_TRUE(d->isVisible()) << "No keeps the dialog up";
+        EXPECT_EQ(K::nameField(d)->text(), "other");
+        questions.answer = K::Questions::click(QMessageBox::Yes);
+        K::click(K::acceptButton(d));
+    });
+    EXPECT_EQ(QDir::cleanPath(saveAs(kLater)).toStdString(), at("other").toStdString());
+    EXPECT_EQ(questions.asked.size(), 2);
+
+    // A file's name is no folder to save into: said so, and the dialog stays up.
+    questions.asked.clear();
+    questions.answer = K::Questions::pressReturn();
+    K::whenUp([](QFileDialog* d) {
+        K::typeName(d, "other/lamedb");
+        K::pressReturn(d);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(K::nameField(d), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(saveAs(kLater).isEmpty());
+    EXPECT_EQ(questions.asked, QStringList{"\"lamedb\" is a file, not a folder. Choose another name."});
+
+    // The single-file save dialog keeps Qt's ways: a folder highlighted is opened, and a file
+    // that is there is asked about.
+    questions.asked.clear();
+    questions.answer = K::Questions::click(QMessageBox::Yes);
+    K::whenUp([this](QFileDialog* d) {
+        K::clickRow(d, at("other"));
+        K::click(K::acceptButton(d));
+        ASSERT_TRUE(d->isVisible());
+        EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(), at("other").toStdString());
+        K::typeName(d, "lamedb");
+        K::pressReturn(d);
+    });
+    EXPECT_EQ(QDir::cleanPath(FileDialogs::getSaveFileName(nullptr, "Save", "x.txt")).toStdString(),
+              at("other/lamedb").toStdString());
+    EXPECT_EQ(questions.asked,
+              QStringList{QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg("lamedb")});
+
+    questions.asked.clear();
+    questions.answer = K::Questions::pressReturn();
+    FileDialogs::setRunnerForTest(
+        [this](const QString&, const QString&) { return QStringList{at("other")}; });
+    EXPECT_TRUE(saveAs(kLater).isEmpty());
+    EXPECT_EQ(questions.asked, QStringList{"replace other?"});
+    questions.answer = K::Questions::click(QMessageBox::Yes);
+    EXPECT_EQ(saveAs(kLater).toStdString(), at("other").toStdString());
+    FileDialogs::setRunnerForTest(nullptr);
 }
 
 } // namespace

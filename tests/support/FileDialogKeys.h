@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -100,5 +101,56 @@ inline void clickRow(const QFileDialog* dialog, const QString& path, bool twice 
     else
         WindowMouse::click(view->viewport(), at);
 }
+
+// The user at the questions a save asks (a QMessageBox among the top-level windows, over the dialog
+// or over the window): while this lives, each that comes up is noted and answered as answer says,
+// which a test may change between steps.
+class Questions {
+public:
+    using Answer = std::function<void(QMessageBox*)>;
+    // A click on the button.
+    static Answer click(QMessageBox::StandardButton button) {
+        return [button](QMessageBox* box) {
+            ASSERT_TRUE(box->button(button));
+            WindowMouse::click(box->button(button));
+        };
+    }
+    // Return, which takes the box's default button.
+    static Answer pressReturn() {
+        return [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); };
+    }
+
+    explicit Questions(Answer first) : answer(std::move(first)) {
+        m_poll.setInterval(0);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || box == m_answering)
+                    continue;
+                asked << box->text();
+                defaults << box->standardButton(box->defaultButton());
+                m_answering = box;
+                answer(box);
+                m_answering = nullptr;
+                // An answer the box did not take is no answer: the test fails instead of waiting.
+                if (box->isVisible()) {
+                    ADD_FAILURE() << "the question did not take the answer: " << box->text().toStdString();
+                    box->reject();
+                }
+                return;
+            }
+        });
+        m_poll.start();
+    }
+
+    Answer answer;
+    QStringList asked;
+    // The default button of each box asked.
+    QList<QMessageBox::StandardButton> defaults;
+
+private:
+    QTimer m_poll;
+    QMessageBox* m_answering = nullptr;
+};
 
 } // namespace FileDialogKeys

@@ -64,10 +64,11 @@ QString folderOf(const QString& path) {
 // typed name with quotes is taken as it stands. A proposed name that holds bytes Qt cannot
 // spell (a receiver file named in Latin-1) is checked by those bytes: Qt would look for
 // another file and replace the real one without a question.
-// A dialog that saves a folder of files takes an existing folder as the place to save into:
-// Save chooses the folder typed or selected, or the open one while no name is typed, where Qt
-// would step into it or keep the button off. A path ending in "/" and a double click still open
-// a folder.
+// A dialog that saves a folder of files goes by the name field alone, where Qt takes a
+// highlighted row before it: a name is the folder saved, in the folder shown (new, or the one of
+// that name); no name saves into the folder shown (a stick's root). A path ending in "/" and a
+// double click open a folder. Before Save chooses a folder that holds something to replace, the
+// caller's question is asked over the dialog; No keeps the dialog up.
 class SaveDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -80,29 +81,32 @@ public:
             setLabelText(Accept, label);
     }
 
-    void savesFolders() {
+    void savesFolders(Replacing replacing) {
         m_folders = true;
+        m_replacing = std::move(replacing);
         setOption(DontUseNativeDialog); // the desktop's own dialog cannot choose a folder to save into
         if (QPushButton* save = saveButton()) {
             save->installEventFilter(this);
+            // After Qt's own handlers, which name the button for the highlighted row.
             connect(nameEdit(), &QLineEdit::textChanged, this, &SaveDialog::sayWhatSaveDoes);
-            for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
-                if (view->selectionModel())
-                    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+                if (QItemSelectionModel* selection = view->selectionModel()) {
+                    connect(selection, &QItemSelectionModel::selectionChanged, this,
                             &SaveDialog::sayWhatSaveDoes);
+                    connect(selection, &QItemSelectionModel::currentChanged, this,
+                            &SaveDialog::sayWhatSaveDoes);
+                }
+            }
             connect(this, &QFileDialog::directoryEntered, this, &SaveDialog::sayWhatSaveDoes);
+            connect(this, &QFileDialog::currentChanged, this, &SaveDialog::sayWhatSaveDoes);
         }
         sayWhatSaveDoes();
     }
 
     void accept() override {
         if (m_folders) {
-            const QString folder = folderChosen();
-            if (!folder.isEmpty()) {
-                m_typed = folder;
-                QDialog::accept();
-                return;
-            }
+            acceptFolder();
+            return;
         }
         auto* edit = nameEdit();
         const QString text = edit ? edit->text() : QString();
@@ -120,21 +124,24 @@ public:
             return;
         }
         if (PathBytes::exists(path) && !testOption(DontConfirmOverwrite) &&
-            QMessageBox::warning(
+            !askToReplace(
                 this, windowTitle(),
-                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName())))
             return;
         m_typed = info.absoluteFilePath();
         QDialog::accept();
     }
 
 protected:
-    // Qt turns Save off whenever the name is empty; here it then saves into the open folder.
+    // Qt turns Save off whenever the name is empty, and names it for the highlighted row; here it
+    // always saves or opens what the name field says.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (m_folders && event->type() == QEvent::EnabledChange && watched == saveButton() &&
-            !saveButton()->isEnabled() && nameEdit() && nameEdit()->text().isEmpty())
-            saveButton()->setEnabled(true);
+        if (m_folders && watched == saveButton()) {
+            if (event->type() == QEvent::EnabledChange && !saveButton()->isEnabled())
+                saveButton()->setEnabled(true);
+            else if (event->type() == QEvent::Paint)
+                sayWhatSaveDoes();
+        }
         return QFileDialog::eventFilter(watched, event);
     }
 
@@ -144,29 +151,70 @@ private:
         auto* box = findChild<QDialogButtonBox*>();
         return box ? box->button(QDialogButtonBox::Save) : nullptr;
     }
-
-    // The existing folder Save would save into; empty when it saves a new name or opens a folder.
-    QString folderChosen() const {
+    QString nameText() const {
         const QLineEdit* edit = nameEdit();
-        const QString text = edit ? edit->text() : QString();
-        if (text.endsWith(QLatin1Char('/')) || text == QLatin1String(".") || text == QLatin1String(".."))
-            return {};
-        // Typed text is one name, quotes and all; else what Qt would take (the selection, the
-        // name, or the open folder while none is typed).
-        const QString path = text.contains(QLatin1Char('"')) || PathBytes::holdsKeptBytes(text)
-                                 ? QDir(directory().absolutePath()).filePath(text)
-                                 : selectedFiles().value(0);
-        if (path.isEmpty() || !PathBytes::isDir(path))
-            return {};
-        return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        return edit ? edit->text() : QString();
     }
 
-    // Qt names the button Open for a folder; here it saves into it.
+    // A name that opens a folder rather than naming the one to save.
+    static bool opensFolder(const QString& text) {
+        return text.endsWith(QLatin1Char('/')) || text == QLatin1String(".") || text == QLatin1String("..");
+    }
+
+    // The path the name field says, in the folder shown; the folder shown for no name.
+    QString pathOfName(const QString& text) const {
+        const QString shown = directory().absolutePath();
+        if (text.isEmpty())
+            return QDir::cleanPath(shown);
+        QString name = text;
+        if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/")))
+            name = QDir::homePath() + name.mid(1);
+        return QDir::cleanPath(QDir(shown).filePath(name));
+    }
+
+    void acceptFolder() {
+        const QString text = nameText();
+        const QString path = pathOfName(text);
+        if (opensFolder(text)) {
+            if (PathBytes::isDir(path)) {
+                setDirectory(path);
+                emit directoryEntered(path);
+                if (QLineEdit* edit = nameEdit())
+                    edit->clear();
+            } else {
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory "
+                                    "name was given.")
+                        .arg(path));
+            }
+            return;
+        }
+        if (PathBytes::exists(path) && !PathBytes::isDir(path)) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("\"%1\" is a file, not a folder. Choose another name.")
+                                     .arg(QFileInfo(path).fileName()));
+            return;
+        }
+        if (m_replacing) {
+            const QString question = m_replacing(path);
+            if (!question.isEmpty() && !askToReplace(this, windowTitle(), question))
+                return;
+        }
+        m_typed = path;
+        QDialog::accept();
+    }
+
+    // Save for a name or none, Open for a path that opens a folder; never off.
     void sayWhatSaveDoes() {
         QPushButton* save = saveButton();
-        if (!save || folderChosen().isEmpty())
+        if (!save)
             return;
-        save->setText(m_label.isEmpty() ? QFileDialog::tr("&Save") : m_label);
+        const QString label = opensFolder(nameText()) ? QFileDialog::tr("&Open")
+                              : m_label.isEmpty()     ? QFileDialog::tr("&Save")
+                                                      : m_label;
+        if (save->text() != label)
+            save->setText(label);
         if (!save->isEnabled())
             save->setEnabled(true);
     }
@@ -174,18 +222,19 @@ private:
     QString m_typed;
     QString m_label;
     bool m_folders = false;
+    Replacing m_replacing;
 };
 
 QString runSave(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                 QString* selectedFilter, QFileDialog::Options options, const QString& button,
-                bool folders = false) {
+                bool folders = false, Replacing replacing = {}) {
     SaveDialog dialog(parent, caption, QString(), filter);
     dialog.setOptions(dialog.options() | options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setSaveLabel(button);
     if (folders)
-        dialog.savesFolders();
+        dialog.savesFolders(std::move(replacing));
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
     prepare(dialog, dir);
@@ -197,6 +246,11 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
 }
 
 } // namespace
+
+bool askToReplace(QWidget* parent, const QString& caption, const QString& question) {
+    return QMessageBox::warning(parent, caption, question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
 
 QString startPath(const QString& proposed) {
     return startFor(proposed, false);
@@ -236,10 +290,19 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
     return chosenOne(runSave(parent, caption, dir, filter, selectedFilter, options, QString()));
 }
 
-QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed) {
-    const QString chosen = state().runner
-                               ? first(state().runner(QStringLiteral("save"), startFor(proposed, false)))
-                               : runSave(parent, caption, proposed, QString(), nullptr, {}, QString(), true);
+QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
+                          const Replacing& replacing) {
+    QString chosen;
+    if (state().runner) {
+        // The question is asked of what a test answers in place of the dialog as well.
+        chosen = first(state().runner(QStringLiteral("save"), startFor(proposed, false)));
+        const QString question =
+            chosen.isEmpty() || !replacing ? QString() : replacing(QDir::cleanPath(chosen));
+        if (!question.isEmpty() && !askToReplace(parent, caption, question))
+            chosen.clear();
+    } else {
+        chosen = runSave(parent, caption, proposed, QString(), nullptr, {}, QString(), true, replacing);
+    }
     // The next dialog opens beside the folder saved, also when it was there already.
     if (!chosen.isEmpty())
         remember(QFileInfo(chosen).absolutePath());

@@ -25,11 +25,18 @@ QStringList getOpenFileNames(QWidget* parent = nullptr, const QString& caption =
 QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
                         const QString& filter = {}, QString* selectedFilter = nullptr,
                         QFileDialog::Options options = {});
-// The save dialog for what is saved as a folder of files (a settings set). A new name is the
-// folder to make; Save with an existing folder typed, selected, or open while no name is typed
-// (a stick's root) chooses that folder to save into. A double click or a path ending in "/"
-// opens a folder.
-QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed);
+// The save dialog for what is saved as a folder of files (a settings set). Save goes by the name
+// field: a name is the folder saved, in the folder shown (made, or the one of that name that is
+// there); no name saves into the folder shown (a stick's root). A double click or a path ending in
+// "/" opens a folder, and the button then says Open. replacing(folder) gives the question to ask
+// before a folder that is there is chosen (empty: nothing to ask): No keeps the dialog up, and
+// where a test answers in place of the dialog, No chooses nothing.
+using Replacing = std::function<QString(const QString& folder)>;
+QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
+                          const Replacing& replacing = {});
+// Asks before something of the user's is replaced, as the save dialog asks before it replaces a
+// file: question names it, No is the default. True for Yes.
+bool askToReplace(QWidget* parent, const QString& caption, const QString& question);
 QString getExistingDirectory(QWidget* parent = nullptr, const QString& caption = {}, const QString& dir = {},
                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 // The save dialog as a window-modal sheet of parent that does not wait: chosen gets the file once
