@@ -4,6 +4,7 @@
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelsHost.h"
+#include "channels/SettingsSetCheck.h"
 #include "core/ChannelFiles.h"
 #include "core/GlobalsStrings.h"
 #include "receiver/Dreambox.h"
@@ -20,6 +21,7 @@ State& state() {
 }
 void reset() {
     g_bouquetsState = State();
+    SettingsSetCheck::reset();
 }
 
 ChannelsHost& host() {
