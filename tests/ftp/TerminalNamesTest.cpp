@@ -115,7 +115,8 @@ TEST_P(TerminalNamesTest, EachLinkIsMadeUnderItsOwnName) {
     for (const QByteArray& link : links) {
         char target[512] = {};
         const ssize_t n = ::readlink(onBox(kTerminalFolder, link).constData(), target, sizeof target - 1);
-        EXPECT_EQ(QByteArray(target, int(qMax<ssize_t>(n, 0))), "/media/hdd/" + link) << link.toHex().toStdString();
+        EXPECT_EQ(QByteArray(target, int(qMax<ssize_t>(n, 0))), "/media/hdd/" + link)
+            << link.toHex().toStdString();
     }
 }
 
@@ -127,7 +128,8 @@ TEST_P(TerminalNamesTest, ANameWithALineBreakIsLeftOutWithItsMessage) {
         makeFile(kTerminalFolder, name);
     ASSERT_TRUE(QDir().mkpath(box.rootPath("/home/root/dropped")));
     QSignalSpy telnet(pane, &wFTP::telnetFinished);
-    ASSERT_TRUE(pane->runMoves(kTerminalFolder, {"two\rlines", "plain", "two\nlines"}, "/home/root/dropped", false));
+    ASSERT_TRUE(
+        pane->runMoves(kTerminalFolder, {"two\rlines", "plain", "two\nlines"}, "/home/root/dropped", false));
     ASSERT_TRUE(waitFor(telnet));
     EXPECT_EQ(messages, QStringList{wFTP::skippedMessage({"two\rlines", "two\nlines"})});
     EXPECT_EQ(namesIn("/home/root/dropped"), QList<QByteArray>{"plain"});
