@@ -1,6 +1,7 @@
 #include "core/GlobalsStrings.h"
 
 #include "core/GlobalsFiles.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -212,10 +213,58 @@ QString QuotedString(const QString& text, bool single) {
     return q + text + q;
 }
 
+namespace {
+// The byte text[i] stands for when the shell has to make it itself (see ShellQuoted), else -1.
+int typedAsOctal(const QString& text, qsizetype i) {
+    const char16_t c = text.at(i).unicode();
+    if (c == u'\n' || c == u'\r' || c == 0)
+        return -1;
+    if (c < 0x20 || c == 0x7F)
+        return int(c);
+    if (PathBytes::isKeptByteAt(text, i))
+        return int(c - 0xDC00);
+    return -1;
+}
+
+// "$(printf '\ooo...')" for the run of such bytes at text[*i]; *i ends after the run.
+QString printfRun(const QString& text, qsizetype* i) {
+    QString out = QStringLiteral("$(printf '");
+    for (int b; *i < text.size() && (b = typedAsOctal(text, *i)) >= 0; ++*i)
+        out += QLatin1Char('\\') + QString::number(b, 8).rightJustified(3, QLatin1Char('0'));
+    return out + QStringLiteral("')");
+}
+} // namespace
+
 QString ShellQuoted(const QString& text) {
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
+    QString out = QStringLiteral("'");
+    for (qsizetype i = 0; i < text.size();) {
+        if (typedAsOctal(text, i) >= 0) {
+            out += QStringLiteral("'\"") + printfRun(text, &i) + QStringLiteral("\"'");
+            continue;
+        }
+        if (text.at(i) == QLatin1Char('\''))
+            out += QStringLiteral("'\\''");
+        else
+            out += text.at(i);
+        ++i;
+    }
+    return out + QLatin1Char('\'');
+}
+
+QString ShellDoubleQuoted(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (qsizetype i = 0; i < text.size();) {
+        if (typedAsOctal(text, i) >= 0) {
+            out += printfRun(text, &i);
+            continue;
+        }
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char('$') || c == QLatin1Char('`'))
+            out += QLatin1Char('\\');
+        out += c;
+        ++i;
+    }
+    return out + QLatin1Char('"');
 }
 
 QString BracketString(const QString& text) {

@@ -48,8 +48,15 @@ QString AsString(double number);
 
 QString QuotedString(const QString& text, bool single);
 // The text as one word for a POSIX shell: in single quotes, a single quote inside
-// becoming '\''.
+// becoming '\''. A receiver's shell reads its lines from a terminal, whose line discipline and
+// line editor act on control bytes (DEL erases, ^U kills the line, Tab completes, ...) and whose
+// UTF-8 line editor drops or changes bytes that are no UTF-8: these (C0 controls but CR and LF,
+// DEL, and the bytes PathBytes keeps) are made by the shell itself, as "$(printf '\ooo')". The
+// line holds only printable text then. CR and LF stay as they are, so that a caller's check for a
+// line break still sees them: "$(...)" would drop a trailing LF.
 QString ShellQuoted(const QString& text);
+// The same word in double quotes ("\", "\"", "$" and "`" escaped), for lines that keep that form.
+QString ShellDoubleQuoted(const QString& text);
 QString BracketString(const QString& text);
 // A label and ": ", with one colon whether or not the label (a translation) ends in one.
 QString WithColon(const QString& label);

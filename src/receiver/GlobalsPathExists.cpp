@@ -77,6 +77,9 @@ private:
 
 namespace {
 bool pathExistsOnBox(const QString& path, bool directory) {
+    // A line break cannot be typed inside a name: the terminal ends the line there.
+    if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
+        return false;
     const QString flag = directory ? QStringLiteral("-d") : QStringLiteral("-f");
     WriteToDebugWindow(QStringLiteral("Checking path exists: ") + path + QStringLiteral(" directory= ") +
                        BooleanToString(directory));

@@ -7,8 +7,8 @@
 // The shell commands one telnet session runs on the receiver, in order. Each entry carries a
 // label for progress displays and the paths it works on. The builders write the shell syntax,
 // so callers never do: every argument is single-quoted (Globals::ShellQuoted), so the receiver's
-// shell takes each character literally. Names come decoded from where they were read and go
-// in as they stand.
+// shell takes each character literally, and the bytes its terminal would act on are made by
+// printf. Names come decoded from where they were read and go in as they stand.
 //
 // A command line must stay one line: an argument (or a doCommand line) that holds a line break
 // cannot be sent safely, so its entry runs "false" instead; the entry stays, so indexes and

@@ -493,8 +493,135 @@ void TelnetSocketQNL::doNextQueue() {
     if (command.contains(QLatin1Char('\n')) || command.contains(QLatin1Char('\r')))
         command = TelnetQueue::RefusedCommand();
     AddDebugText("Writing Command " + QString::number(index) + ": " + command, true);
-    cWrite(command);
+    // A long line would be cut short by the receiver's terminal; the shell joins the pieces.
+    for (const QString& line : TypedLines(command))
+        cWrite(line);
     ++QueueCount;
+}
+
+QStringList TelnetSocketQNL::TypedLines(const QString& command, qsizetype maxBytes) {
+    const qsizetype n = command.size();
+    // bytesBefore[i]: the bytes of command[0, i) as they go out (see PathBytes).
+    QList<qsizetype> bytesBefore(n + 1, 0);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = command.at(i).unicode();
+        qsizetype width = 3;
+        if (c < 0x80 || PathBytes::isKeptByteAt(command, i))
+            width = 1;
+        else if (c < 0x800)
+            width = 2;
+        else if (QChar::isHighSurrogate(c) || QChar::isLowSurrogate(c))
+            width = 2; // four bytes for the pair
+        bytesBefore[i + 1] = bytesBefore[i] + width;
+    }
+
+    // Where a cut may go: before command[at], inside a single-quoted word or after a blank.
+    struct Cut {
+        qsizetype at;
+        bool inQuotes;
+    };
+    QList<Cut> cuts;
+    enum class In { Plain, Single, Double } in = In::Plain;
+    bool wordStart = true;
+    const auto at = [&](qsizetype i) { return i < n ? command.at(i) : QChar(); };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = command.at(i);
+        if (in == In::Single) {
+            if (c == QLatin1Char('\'')) {
+                in = In::Plain;
+                wordStart = false;
+            } else if (!c.isLowSurrogate() && i > 0) {
+                cuts.append({i, true});
+            }
+            ++i;
+            continue;
+        }
+        if (in == In::Double) {
+            if (c == QLatin1Char('\\')) {
+                i += 2;
+            } else if (c == QLatin1Char('"')) {
+                in = In::Plain;
+                wordStart = false;
+                ++i;
+            } else if (c == QLatin1Char('$') && at(i + 1) == QLatin1Char('(')) {
+                // "$(printf '...')": single quotes and parentheses only, or no more cuts.
+                qsizetype depth = 1;
+                qsizetype j = i + 2;
+                for (; j < n && depth > 0; ++j) {
+                    const QChar d = command.at(j);
+                    if (d == QLatin1Char('\'')) {
+                        j = command.indexOf(QLatin1Char('\''), j + 1);
+                        if (j < 0)
+                            break;
+                    } else if (d == QLatin1Char('"') || d == QLatin1Char('`') || d == QLatin1Char('\\')) {
+                        break;
+                    } else if (d == QLatin1Char('(')) {
+                        ++depth;
+                    } else if (d == QLatin1Char(')')) {
+                        --depth;
+                    }
+                }
+                if (depth > 0)
+                    break;
+                i = j;
+            } else if (c == QLatin1Char('`')) {
+                break;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (i + 1 < n)
+                cuts.append({i + 1, false});
+            wordStart = true;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('#') && wordStart)
+            break; // a comment: a backslash there joins nothing
+        if (c == QLatin1Char('`') ||
+            (c == QLatin1Char('$') && (at(i + 1) == QLatin1Char('(') || at(i + 1) == QLatin1Char('\''))))
+            break;
+        wordStart = QStringLiteral(";&|()<>").contains(c);
+        if (c == QLatin1Char('\\'))
+            i += 2;
+        else {
+            if (c == QLatin1Char('\''))
+                in = In::Single;
+            else if (c == QLatin1Char('"'))
+                in = In::Double;
+            ++i;
+        }
+    }
+
+    QStringList lines;
+    qsizetype start = 0;
+    QString prefix;
+    qsizetype next = 0; // the first cut not behind start
+    while (prefix.size() + bytesBefore[n] - bytesBefore[start] > maxBytes) {
+        while (next < cuts.size() && cuts[next].at <= start)
+            ++next;
+        qsizetype chosen = -1;
+        for (qsizetype k = next; k < cuts.size(); ++k) {
+            const qsizetype bytes =
+                prefix.size() + bytesBefore[cuts[k].at] - bytesBefore[start] + (cuts[k].inQuotes ? 2 : 1);
+            if (bytes > maxBytes && chosen >= 0)
+                break;
+            chosen = k;
+            if (bytes > maxBytes)
+                break; // none fits: the shortest piece there is
+        }
+        if (chosen < 0)
+            break;
+        const Cut& cut = cuts[chosen];
+        lines << prefix + command.mid(start, cut.at - start) +
+                     (cut.inQuotes ? QStringLiteral("'\\") : QStringLiteral("\\"));
+        prefix = cut.inQuotes ? QStringLiteral("'") : QString();
+        start = cut.at;
+    }
+    lines << prefix + command.mid(start);
+    return lines;
 }
 
 void TelnetSocketQNL::WriteLine(const QString& line) {

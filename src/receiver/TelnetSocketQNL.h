@@ -83,6 +83,14 @@ public:
     quint16 Port() const { return m_port; }
     // The text of an error code as Error passes it.
     static QString ErrorText(qint32 code);
+    // The most bytes a line typed at the receiver's shell may have: busybox's line editor takes
+    // 1022 (its default), a terminal's line discipline 4095, and either drops the rest.
+    static constexpr qsizetype kTypedLineBytes = 1000;
+    // A command as the lines to type for it, none longer than maxBytes where the command lets
+    // it be cut: inside a single-quoted word ('...'\ and '...) or after a blank outside quotes
+    // (...\), each line but the last ending in the backslash with which the shell joins it to
+    // the next. Not cut after a comment begins nor in or after quoting this does not follow.
+    static QStringList TypedLines(const QString& command, qsizetype maxBytes = kTypedLineBytes);
 
 signals:
     void LoginSuccess();

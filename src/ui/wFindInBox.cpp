@@ -34,16 +34,6 @@ using namespace Placement;
 namespace {
 QPointer<wFindInBox> g_findInBox;
 
-QString quoted(const QString& argument) {
-    QString out;
-    for (QChar c : argument) {
-        if (c == '"' || c == '\\' || c == '$' || c == '`')
-            out += '\\';
-        out += c;
-    }
-    return '"' + out + '"';
-}
-
 QString kFind() {
     return LanguageConstants::lookup("App.kFind", "Find...");
 }
@@ -65,7 +55,8 @@ QString wFindInBox::FindCommand(const QString& text, bool caseSensitive, bool eq
     // One command line: a line break could start a second command on the receiver.
     if (pattern.contains('\n') || pattern.contains('\r'))
         return QStringLiteral("false");
-    return QStringLiteral("find / ") + (caseSensitive ? "-name " : "-iname ") + quoted(pattern);
+    return QStringLiteral("find / ") + (caseSensitive ? "-name " : "-iname ") +
+           Globals::ShellDoubleQuoted(pattern);
 }
 
 QStringList wFindInBox::ResultPaths(const QString& output) {

@@ -911,6 +911,80 @@ class TelnetTest(EmulatorTestCase):
         s.close()
 
 
+    def test_bytes_made_by_printf_and_lines_joined_by_a_backslash(self):
+        tmp = os.path.join(os.fsencode(self.box.info["root"]), b"tmp")
+        with open(os.path.join(tmp, b"a\x01\x7f\xe9z"), "wb"):
+            pass
+        s = self.connect()
+        self.login(s)
+        self.assertEqual(self.run_raw(s, b"mv -f '/tmp/a'\"$(printf '\\001\\177\\351')\"'z' /tmp/printf-moved && echo ok"),
+                         b"ok\n")
+        self.assertTrue(os.path.exists(os.path.join(tmp, b"printf-moved")))
+        # Unquoted, and the characters that stay plain inside double quotes.
+        self.assertEqual(self.run_raw(s, b"echo $(printf 'x\\044y') \"$(printf '\\042\\140%%')\""), b"x$y \"`%\n")
+        # A backslash at the end of a line (outside single quotes) joins the next to it.
+        s.sendall(b"echo 'one '\\\r\n")
+        self.assertIn(b"> ", self.read_until(s, b"> "))
+        self.assertEqual(self.run_raw(s, b"'two' \\\r\nthree"), b"> three\none two three\n")
+        self.assertEqual(self.run_raw(s, b"echo 'not\\'"), b"not\\\n")
+        # The data byte 255 arrives doubled, as telnet sends it.
+        self.run_raw(s, b"echo a\xff\xffb > /tmp/ff")
+        s.close()
+        with open(os.path.join(tmp, b"ff"), "rb") as f:
+            self.assertEqual(f.read(), b"a\xffb\n")
+        lines = [e.get("line") for e in self.box.log() if e["proto"] == "telnet"]
+        self.assertIn("echo 'one '\\", lines)
+        self.assertIn("'two' \\", lines)
+
+
+class PtyShellTest(unittest.TestCase):
+    """--telnet-pty: a real shell on a pseudo-terminal, over the root folder only."""
+
+    def session(self, shell):
+        box = Emulator("--telnet-pty", shell)
+        self.addCleanup(box.stop)
+        s = socket.create_connection(("127.0.0.1", box.info["telnet"]), timeout=30)
+        self.addCleanup(s.close)
+        out = b""
+
+        def until(marker):
+            nonlocal out
+            while marker not in out:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                out += chunk
+            got, _, out = out.partition(marker)
+            return got + marker
+
+        until(b"login: ")
+        s.sendall(b"root\r\n")
+        until(b"Password: ")
+        s.sendall(b"dreambox\r\n")
+        until(b"root@dm7080:~# ")
+        return box, s, until
+
+    def test_the_terminal_acts_and_the_tools_work_in_the_root_folder(self):
+        for shell in ("dash", "busybox"):
+            with self.subTest(shell):
+                box, s, until = self.session(shell)
+                home = os.path.join(os.fsencode(box.info["root"]), b"home", b"root")
+                for name in (b"a\x7fz", b"z"):
+                    with open(os.path.join(home, name), "wb"):
+                        pass
+                # DEL typed as itself erases the "a": the terminal is real.
+                s.sendall(b"mv -f 'a\x7fz' erased; pwd; echo do''ne\r\n")
+                self.assertTrue(until(b"done\r\n").endswith(b"/home/root\r\ndone\r\n"))
+                self.assertEqual(sorted(os.listdir(home)), [b"a\x7fz", b"erased", b"special", b"texts"])
+                s.sendall(b"mv -f 'a'\"$(printf '\\177')\"'z' made; echo $?-\\\r\ndo''ne\r\n")
+                self.assertTrue(until(b"0-done\r\n"))
+                self.assertIn(b"made", os.listdir(home))
+                s.sendall(b"exit\r\n")
+                self.assertEqual(s.recv(4096).split(b"\r\n")[0], b"exit")
+                lines = [e.get("line") for e in box.log() if e["proto"] == "telnet"]
+                self.assertIn("mv -f 'a\x7fz' erased; pwd; echo do''ne", lines)
+
+
 class OpkgFeedTest(EmulatorTestCase):
     """opkg's info folder in step with installs and removals, the feed on its own port, $?, Ctrl-C."""
 

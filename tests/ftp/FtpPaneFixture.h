@@ -117,6 +117,8 @@ inline QStringList transferInPane(const QString& folder, const QStringList& entr
 
 class FtpPaneTest : public MoviesTest {
 protected:
+    FtpPaneTest() = default;
+    explicit FtpPaneTest(const FakeBox::Options& options) : box(options) {}
     void SetUp() override {
         MoviesTest::SetUp();
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();

@@ -5,6 +5,7 @@
 #include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
+#include "receiver/TerminalShells.h"
 #include "support/FakeBox.h"
 #include "support/QtPrinting.h"
 #include "support/ReceiverStateTest.h"
@@ -244,4 +245,24 @@ TEST_F(GlobalsPathExists, WrongPasswordOrNoReceiverIsFalse) {
     EXPECT_FALSE(pathExists("/usr/lib/opkg/info", true));
     box.stop();
     EXPECT_FALSE(pathExists("/usr/lib/opkg/info", true));
+}
+
+// Through a real shell behind a terminal (busybox with its line editor), a name with bytes the
+// terminal acts on is asked for by its bytes. A line break cannot be typed inside a name: such
+// a path is none there, and no session starts for it.
+TEST_F(GlobalsPathExists, AsksForANameWithTerminalBytesThroughATerminal) {
+    FakeBox box(terminalBoxOptions(kTerminalShells[1]));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    useBox(box, "dreambox");
+    // Only the names themselves are there: what a terminal would make of one is not.
+    for (char b : {'\x7f', '\x03', '\x09', '\x15', '\x17'}) {
+        SCOPED_TRACE(int(b));
+        const QByteArray name = bytesName(b, "");
+        ASSERT_EQ(::mkdir((QFile::encodeName(box.rootPath("/tmp")) + '/' + name).constData(), 0755), 0);
+        EXPECT_TRUE(pathExists(PathBytes::decode("/tmp/" + name), true));
+    }
+    ASSERT_TRUE(QDir().mkpath(box.rootPath("/tmp/two\nlines")));
+    const qsizetype sessions = box.requests("telnet").size();
+    EXPECT_FALSE(pathExists("/tmp/two\nlines", true));
+    EXPECT_EQ(box.requests("telnet").size(), sessions);
 }

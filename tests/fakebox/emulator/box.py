@@ -6,7 +6,7 @@ import shutil
 import tempfile
 import threading
 
-from . import alternatives, ftp, hostile, rootfs, tls
+from . import alternatives, ftp, hostile, ptyshell, rootfs, tls
 from .clock import Clock
 from .httpd import WebServer
 from .log import RequestLog
@@ -70,6 +70,11 @@ def parse_args(argv=None):
     p.add_argument("--message-answer-after", type=int, default=0,
                    help="polls of /web/messageanswer that get 'no answer in time' before the answer")
     p.add_argument("--telnet-timeout", type=float, default=600.0)
+    p.add_argument("--telnet-pty", choices=ptyshell.SHELLS, default=None,
+                   help="the telnet shell is a real one on a pseudo-terminal, in a chroot of the root folder: "
+                        "dash (no line editing) or busybox sh (with line editing)")
+    p.add_argument("--telnet-locale", default="C.UTF-8",
+                   help="with --telnet-pty: the shell's LANG (a UTF-8 one makes busybox edit UTF-8)")
     p.add_argument("--no-alternatives", action="store_true",
                    help="Enigma2: no alternatives group and no 1:134: entry in the set")
     p.add_argument("--ftp-refuse", action="append", metavar="NAME",
@@ -123,6 +128,9 @@ class Box:
         reader = Settings(source)
         movie_dir = rootfs.build(root, opts, source, DATA_DIR, self.clock, reader)
         self.rootfs = rootfs.RootFS(root)
+        self.root = self.rootfs.root
+        if opts.telnet_pty:
+            ptyshell.prepare(self.root)
         if opts.generation == "e1":
             settings = reader  # Enigma1 keeps its own file formats; answers come from the set itself
         else:

@@ -29,11 +29,97 @@ class ExitShell(Exception):
     pass
 
 
-DOLLAR, BACKQUOTE = "\x01", "\x02"
+# Marks for what lexing must not see, from the private-use area: a name may hold any control byte.
+DOLLAR, BACKQUOTE = "\ue001", "\ue002"
 # "$?" outside single quotes: the status of the last command, filled in when the word runs
-LAST_STATUS = "\x03"
+LAST_STATUS = "\ue003"
 # Pattern characters that were quoted or escaped: the characters themselves, never a pattern.
-QUOTED_GLOB = {"*": "\x04", "?": "\x05", "[": "\x06"}
+QUOTED_GLOB = {"*": "\ue004", "?": "\ue005", "[": "\ue006"}
+
+# "$(printf 'FORMAT')": the one command substitution receivers are sent, for bytes that cannot be
+# typed at a terminal.
+_PRINTF_SUBST = re.compile(r"\$\(printf '([^']*)'\)")
+_PRINTF_ESCAPES = {"a": 7, "b": 8, "f": 12, "n": 10, "r": 13, "t": 9, "v": 11, "\\": 92}
+
+
+def printf_bytes(fmt):
+    """What busybox printf writes for a format without conversions: octal escapes \\ooo (one to
+    three digits) and the usual letters; "%%" is "%". Bytes stay bytes (surrogateescape)."""
+    raw = fmt.encode("utf-8", "surrogateescape")
+    out, i = bytearray(), 0
+    while i < len(raw):
+        c = raw[i]
+        if c == 0x5C and i + 1 < len(raw):
+            m = re.match(rb"[0-7]{1,3}", raw[i + 1:i + 4])
+            if m:
+                out.append(int(m.group(0), 8) & 0xFF)
+                i += 1 + len(m.group(0))
+                continue
+            letter = chr(raw[i + 1])
+            if letter in _PRINTF_ESCAPES:
+                out.append(_PRINTF_ESCAPES[letter])
+                i += 2
+                continue
+        if c == 0x25 and raw[i + 1:i + 2] == b"%":
+            i += 1
+        out.append(c)
+        i += 1
+    return bytes(out).decode("utf-8", "surrogateescape")
+
+
+def _substitute_printf(line):
+    """Runs the "$(printf '...')" pieces outside single quotes. Inside double quotes the output is
+    escaped for them; unquoted it is taken as one quoted word (it holds no blank the receivers'
+    lines would split on). A trailing line break is dropped, as sh drops it."""
+    result, quote, i = [], None, 0
+    while i < len(line):
+        c = line[i]
+        if quote != "'" and c == "$":
+            m = _PRINTF_SUBST.match(line, i)
+            if m:
+                text = printf_bytes(m.group(1)).rstrip("\n")
+                if quote == '"':
+                    text = re.sub(r'([\\"$`])', r"\\\1", text)
+                else:
+                    text = "'" + text.replace("'", "'\\''") + "'"
+                result.append(text)
+                i = m.end()
+                continue
+        if c == "\\" and quote != "'" and i + 1 < len(line):
+            result.append(line[i:i + 2])
+            i += 2
+            continue
+        if quote is None and c in "'\"":
+            quote = c
+        elif c == quote:
+            quote = None
+        result.append(c)
+        i += 1
+    return "".join(result)
+
+
+def continues(line):
+    """Whether the line ends in the backslash that joins it to the next (outside single quotes and
+    comments), as sh reads it."""
+    quote, i, word_start = None, 0, True
+    while i < len(line):
+        c = line[i]
+        if quote == "'":
+            if c == "'":
+                quote = None
+        elif c == "\\":
+            if i + 1 == len(line):
+                return True
+            i += 1
+        elif quote is None and c == "#" and word_start:
+            return False
+        elif quote is None and c in "'\"":
+            quote = c
+        elif quote == '"' and c == '"':
+            quote = None
+        word_start = quote is None and c in " \t;&|()<>"
+        i += 1
+    return False
 
 
 def _literal(word):
@@ -148,7 +234,7 @@ class Shell:
 
     def run(self, line):
         """Runs one command line; returns its output (LF line ends)."""
-        line = _unescape_in_double_quotes(line)
+        line = _unescape_in_double_quotes(_substitute_printf(line))
         line = re.sub(r"(^|\s)2>\s*/dev/null", r"\1 %s " % STDERR_NULL, line)
         line = re.sub(r"(^|\s)2>&1", r"\1 %s " % STDERR_OUT, line)
         try:

@@ -7,8 +7,8 @@ import socketserver
 import time
 
 from .serving import LoopbackServer
-from . import console
-from .shell import Shell
+from . import console, ptyshell
+from .shell import Shell, continues
 
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
 ECHO, SGA, NAWS = 1, 3, 31
@@ -42,8 +42,9 @@ class TelnetConnection:
                 self.buf.extend(self._recv())
             b = self.buf.pop(0)
             if b == IAC:
-                self._command()
-                continue
+                b = self._command()
+                if b is None:
+                    continue
             if b in (13, 10):
                 if b == 13 and self._peek_byte() in (10, 0):
                     self.buf.pop(0)
@@ -84,11 +85,11 @@ class TelnetConnection:
             self.buf.extend(self._recv())
 
     def _command(self):
+        """Handles the telnet command after an IAC; the data byte 255 when it was an escaped one."""
         self._need(1)
         cmd = self.buf.pop(0)
         if cmd == IAC:
-            self.buf.insert(0, IAC)  # an escaped 255 data byte; hand it back as data
-            return
+            return IAC
         if cmd in (DO, DONT, WILL, WONT):
             self._need(1)
             opt = self.buf.pop(0)
@@ -118,6 +119,9 @@ class TelnetHandler(socketserver.BaseRequestHandler):
             user = self._login(conn)
             if user is None:
                 return
+            if box.opts.telnet_pty:
+                ptyshell.run(conn, box, user)
+                return
             shell = Shell(box)
             conn.send(shell.prompt())
             while not shell.closed:
@@ -127,6 +131,18 @@ class TelnetHandler(socketserver.BaseRequestHandler):
                     conn.send(shell.prompt())
                     continue
                 box.log.write("telnet", line=line)
+                # A line that ends in a backslash goes on in the next, as sh reads it; Ctrl-C
+                # there drops the whole command.
+                while line is not None and continues(line):
+                    conn.send("> ")
+                    more = conn.read_line()
+                    if more is not None:
+                        box.log.write("telnet", line=more)
+                    line = None if more is None else line[:-1] + more
+                if line is None:
+                    box.log.write("telnet", event="interrupt")
+                    conn.send(shell.prompt())
+                    continue
                 if console.handles(line):
                     console.run(conn, box, user, line)
                     conn.send(shell.prompt())

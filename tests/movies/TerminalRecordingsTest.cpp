@@ -1,0 +1,99 @@
+// Recordings moved and copied over telnet whose names hold bytes that a terminal acts on, against
+// a real receiver shell on a pseudo-terminal: each recording and its companions go, and the
+// recordings of the names a terminal would make of them stay.
+#include "MoviesTestUtil.h"
+
+#include "movies/MovieShellJobs.h"
+#include "platform/sys/PathBytes.h"
+#include "receiver/DreamboxMovies.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "receiver/TerminalShells.h"
+#include "support/ByteNames.h"
+
+#include <QDir>
+
+namespace {
+
+const char* const kRecordingCompanions[] = {".ap", ".cuts", ".meta", ".sc"};
+
+class TerminalRecordingsTest : public MoviesTest, public ::testing::WithParamInterface<TerminalShell> {
+protected:
+    TerminalRecordingsTest() : box(terminalBoxOptions(GetParam())) {}
+    void SetUp() override {
+        MoviesTest::SetUp();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box);
+        socket = new TelnetSocketQNL;
+        runner = new TelnetJobRunner(socket);
+    }
+    void TearDown() override {
+        delete runner;
+        delete socket;
+        MoviesTest::TearDown();
+    }
+    QByteArray onBox(const QString& folder) const { return QFile::encodeName(box.rootPath(folder)); }
+    // The recording's files: name.ts, its companions and name.eit.
+    static QList<QByteArray> filesOf(const QByteArray& name) {
+        QList<QByteArray> out{name + ".ts", name + ".eit"};
+        for (const char* c : kRecordingCompanions)
+            out << name + ".ts" + c;
+        return out;
+    }
+    std::shared_ptr<MoviesClass> recording(const QString& folder, const QByteArray& name) {
+        EXPECT_TRUE(QDir().mkpath(box.rootPath(folder)));
+        for (const QByteArray& file : filesOf(name))
+            EXPECT_TRUE(ByteNames::writeFile(onBox(folder) + '/' + file, file));
+        auto m = std::make_shared<MoviesClass>();
+        m->FileName = folder + '/' + PathBytes::decode(name + ".ts");
+        m->Title = PathBytes::decode(name);
+        return m;
+    }
+    static QList<QByteArray> sorted(QList<QByteArray> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    QString run(const TelnetQueuePtr& queue) {
+        QSignalSpy done(runner, &TelnetJobRunner::QueueCompleted);
+        QSignalSpy failed(runner, &TelnetJobRunner::Error);
+        runner->start(queue);
+        while (done.isEmpty() && failed.isEmpty())
+            done.wait(600000);
+        EXPECT_TRUE(failed.isEmpty()) << failed.value(0).value(2).toString().toStdString();
+        return done.isEmpty() ? QString() : done.first().at(1).toString();
+    }
+
+    FakeBox box;
+    TelnetSocketQNL* socket = nullptr;
+    TelnetJobRunner* runner = nullptr;
+};
+
+TEST_P(TerminalRecordingsTest, EachRecordingGoesWithItsCompanionsAndNoOtherDoes) {
+    for (bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        const QString from = copy ? "/media/hdd/movie/to-copy" : "/media/hdd/movie/to-move";
+        const QString to = copy ? "/media/usb/movie/copied" : "/media/usb/movie/moved";
+        ASSERT_TRUE(QDir().mkpath(box.rootPath(to)));
+        MovieList movies;
+        QList<QByteArray> named, others;
+        for (char b : terminalBytes()) {
+            const QByteArray name = QByteArray("a") + b + "z";
+            movies << recording(from, name);
+            named << filesOf(name);
+        }
+        for (const QByteArray& other : {QByteArray("a"), QByteArray("az"), QByteArray("z")}) {
+            recording(from, other);
+            others << filesOf(other);
+        }
+        const QString result = run(MovieShellJobs::moveQueue(movies, to, copy));
+        EXPECT_TRUE(TelnetQueue::ExistingTargets(result).isEmpty());
+        EXPECT_EQ(ByteNames::sortedNames(box.rootPath(to)), sorted(named));
+        EXPECT_EQ(ByteNames::sortedNames(box.rootPath(from)), sorted(copy ? named + others : others));
+        for (const QByteArray& file : named)
+            EXPECT_EQ(ByteNames::readFile(onBox(to) + '/' + file), file) << file.toHex().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, TerminalRecordingsTest, ::testing::ValuesIn(kTerminalShells),
+                         [](const ::testing::TestParamInfo<TerminalShell>& info) { return info.param.name; });
+
+} // namespace
