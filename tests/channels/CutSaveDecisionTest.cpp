@@ -87,68 +87,34 @@ TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
     const struct Angle {
         const char* what;
         int killAtRename;
-        // Copies the backup (the set as it was before the save) over the stick.
-        std::function<bool(const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times)> copy;
-        // The bouquet the backup lacks, if any.
+        // The backup (the set as it was before the save) is copied over the stick with each file's
+        // time moved by copiedLater seconds, but for lacks (a bouquet deleted by hand); then every
+        // time on the stick moves by readLater seconds (read under another time offset).
+        qint64 copiedLater;
+        qint64 readLater;
         const char* lacks;
         // The files the save had put in place.
         int placed;
     } angles[] = {
-        {"the same bytes copied anew", 1,
-         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
-             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
-                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
-                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key()) + 60))
-                     return false;
-             }
-             return true;
-         },
-         nullptr, 0},
-        {"the same bytes copied anew, a whole hour later", 1,
-         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
-             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
-                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
-                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key()) + 3600))
-                     return false;
-             }
-             return true;
-         },
-         nullptr, 0},
-        {"its times kept, after three renames, and the stick read an hour later", 4,
-         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
-             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
-                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
-                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key())))
-                     return false;
-             }
-             return moveEveryTime(stick, 3600);
-         },
-         nullptr, 3},
-        {"its times kept, after three renames", 4,
-         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
-             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
-                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
-                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key())))
-                     return false;
-             }
-             return true;
-         },
-         nullptr, 3},
-        {"a bouquet deleted by hand, the rest with its times kept", 1,
-         [](const QString& stick, const RawFiles& backup, const QMap<QByteArray, qint64>& times) {
-             for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
-                 const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
-                 if (it.key() == "userbouquet.favourites.tv") {
-                     if (::unlink(file.constData()) != 0)
-                         return false;
-                     continue;
-                 }
-                 if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key())))
-                     return false;
-             }
-             return true;
-         },
-         "userbouquet.favourites.tv", 0},
+        {"the same bytes copied anew", 1, 60, 0, nullptr, 0},
+        {"the same bytes copied anew, a whole hour later", 1, 3600, 0, nullptr, 0},
+        {"its times kept, after three renames, and the stick read an hour later", 4, 0, 3600, nullptr, 3},
+        {"its times kept, after three renames", 4, 0, 0, nullptr, 3},
+        {"a bouquet deleted by hand, the rest with its times kept", 1, 0, 0, "userbouquet.favourites.tv", 0},
+    };
+    const auto copyBackup = [](const Angle& angle, const QString& stick, const RawFiles& backup,
+                               const QMap<QByteArray, qint64>& times) {
+        for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
+            const QByteArray file = QFile::encodeName(stick) + "/" + it.key();
+            if (angle.lacks && it.key() == angle.lacks) {
+                if (::unlink(file.constData()) != 0)
+                    return false;
+                continue;
+            }
+            if (!writeRawFile(file, it.value()) || !setTime(file, times.value(it.key()) + angle.copiedLater))
+                return false;
+        }
+        return angle.readLater == 0 || moveEveryTime(stick, angle.readLater);
     };
     int n = 0;
     for (const Angle& angle : angles) {
@@ -172,7 +138,7 @@ TEST_F(CutSaveDecisionTest, ABackupCopiedOverACutSaveGetsNothingOfIt) {
                     std::fprintf(stderr, "the save was not cut short\n");
                     return 1;
                 }
-                if (!angle.copy(stick, backup, times))
+                if (!copyBackup(angle, stick, backup, times))
                     return 2;
                 const RawFiles expected = withoutLeftovers(rawFilesOf(stick));
                 freshModel();
