@@ -6,6 +6,7 @@
 #include "platform/sys/Shell.h"
 #include "platform/sys/SingleInstance.h"
 #include "support/OtherProgramLock.h"
+#include "support/RestoreOnExit.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
@@ -165,14 +166,7 @@ void startProgram(QProcess& p, const QString& workingFolder, const QStringList& 
 // over and ends; the running one comes to the front and opens them, asking as for any document.
 TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
     // A runtime folder of the test's own, as the user's is: private.
-    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const auto restore = qScopeGuard([&] {
-        if (hadRuntime)
-            qputenv("XDG_RUNTIME_DIR", savedRuntime);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-    });
+    const RestoreEnvOnExit restoreRuntime("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
     QDir(dir.path()).mkdir("run");
     QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

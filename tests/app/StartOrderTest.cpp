@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
 #include "streaming/wStream.h"
+#include "support/RestoreOnExit.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
@@ -241,14 +242,7 @@ TEST_F(StartOrder, ARefreshStoppedBeforeItsPaneIsBuiltStaysStopped) {
 // are answered, never on top of them.
 TEST_F(StartOrder, ADocumentHandedOverDuringTheStartUpsQuestionIsAskedAfterIt) {
     // A runtime folder of the test's own, as the user's is: private.
-    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const auto restore = qScopeGuard([&] {
-        if (hadRuntime)
-            qputenv("XDG_RUNTIME_DIR", savedRuntime);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-    });
+    const RestoreEnvOnExit restoreRuntime("XDG_RUNTIME_DIR");
     ASSERT_TRUE(QDir(dir.path()).mkdir("run"));
     QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));

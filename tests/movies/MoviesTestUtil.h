@@ -2,6 +2,7 @@
 // Shared set-up of the movie tests: the current receiver aimed at the emulator, waiting for
 // signals, and reading files.
 #include "core/GlobalsState.h"
+#include "movies/MovieShellJobs.h"
 #include "movies/wMovie.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
@@ -11,7 +12,6 @@
 #include "ui/DropOnRowListbox.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,6 +41,17 @@ inline QByteArray readAll(const QString& path) {
 inline bool writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// Runs a telnet queue to its end; the receiver's answer, or empty (and a failure) where it failed.
+inline QString runTelnetQueue(TelnetJobRunner* runner, const TelnetQueuePtr& queue) {
+    QSignalSpy done(runner, &TelnetJobRunner::QueueCompleted);
+    QSignalSpy failed(runner, &TelnetJobRunner::Error);
+    runner->start(queue);
+    while (done.isEmpty() && failed.isEmpty())
+        done.wait(600000);
+    EXPECT_TRUE(failed.isEmpty()) << failed.value(0).value(2).toString().toStdString();
+    return done.isEmpty() ? QString() : done.first().at(1).toString();
 }
 
 // A test that starts and ends with the receiver and the shared state as new.

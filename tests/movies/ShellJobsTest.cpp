@@ -77,15 +77,7 @@ protected:
         return m;
     }
     bool exists(const QString& receiverPath) const { return QFileInfo::exists(box.rootPath(receiverPath)); }
-    QString run(const TelnetQueuePtr& queue) {
-        QSignalSpy done(runner, &TelnetJobRunner::QueueCompleted);
-        QSignalSpy failed(runner, &TelnetJobRunner::Error);
-        runner->start(queue);
-        while (done.isEmpty() && failed.isEmpty())
-            done.wait(600000);
-        EXPECT_TRUE(failed.isEmpty()) << failed.value(0).value(2).toString().toStdString();
-        return done.isEmpty() ? QString() : done.first().at(1).toString();
-    }
+    QString run(const TelnetQueuePtr& queue) { return runTelnetQueue(runner, queue); }
 
     FakeBox box;
     TelnetSocketQNL* socket = nullptr;

@@ -52,15 +52,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    QString run(const TelnetQueuePtr& queue) {
-        QSignalSpy done(runner, &TelnetJobRunner::QueueCompleted);
-        QSignalSpy failed(runner, &TelnetJobRunner::Error);
-        runner->start(queue);
-        while (done.isEmpty() && failed.isEmpty())
-            done.wait(600000);
-        EXPECT_TRUE(failed.isEmpty()) << failed.value(0).value(2).toString().toStdString();
-        return done.isEmpty() ? QString() : done.first().at(1).toString();
-    }
+    QString run(const TelnetQueuePtr& queue) { return runTelnetQueue(runner, queue); }
 
     FakeBox box;
     TelnetSocketQNL* socket = nullptr;

@@ -1,4 +1,7 @@
 #pragma once
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <utility>
 
 // Puts a seam (a hook or other global) back as it was when the test ends, so a lambda that
@@ -13,4 +16,24 @@ public:
 private:
     T& m_value;
     T m_saved;
+};
+
+// Puts an environment variable back as it was (or unset) when the test ends.
+class RestoreEnvOnExit {
+public:
+    explicit RestoreEnvOnExit(const char* name)
+        : m_name(name), m_was(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name)) {}
+    ~RestoreEnvOnExit() {
+        if (m_was)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    RestoreEnvOnExit(const RestoreEnvOnExit&) = delete;
+    RestoreEnvOnExit& operator=(const RestoreEnvOnExit&) = delete;
+
+private:
+    const char* m_name;
+    bool m_was;
+    QByteArray m_saved;
 };
