@@ -47,14 +47,19 @@ QByteArray publicKeyHash(const QByteArray& der) {
 
 // Loaded once and kept: the web engine cannot be unloaded.
 TeletextWebViewFactory* webViews(QString* error) {
-    static QHash<QString, QPluginLoader*> loaders;
+    // Never destroyed, as the engine it holds.
+    static auto* loaders = new QHash<QString, QPluginLoader*>;
     const QString file = wTeletext::moduleFile();
-    QPluginLoader*& loader = loaders[file];
+    QPluginLoader*& loader = (*loaders)[file];
     if (!loader)
         loader = new QPluginLoader(file);
     auto* factory = qobject_cast<TeletextWebViewFactory*>(loader->instance());
-    if (!factory)
+    if (!factory) {
+        // Nothing was loaded that must stay: the next window tries again.
         *error = loader->errorString();
+        delete loader;
+        loaders->remove(file);
+    }
     return factory;
 }
 
