@@ -5,6 +5,7 @@
 #include "movies/ConversionPresets.h"
 #include "movies/FfmpegProbe.h"
 #include "platform/sys/FileNames.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/GlobalsPrograms.h"
 
 #include <QDir>
@@ -21,6 +22,74 @@ qsizetype fieldCount(const QString& text) {
     return text.split(QLatin1Char(':')).size();
 }
 
+bool isOctal(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('7');
+}
+
+// The value of the hexadecimal digit at code[i], -1 where there is none.
+int hexValue(const QString& code, qsizetype i) {
+    if (i >= code.size())
+        return -1;
+    const char16_t c = code.at(i).unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if ((c | 0x20) >= u'a' && (c | 0x20) <= u'f')
+        return (c | 0x20) - u'a' + 10;
+    return -1;
+}
+
+// The text of $'...' whose opening quote is at code[open]; *close ends at its closing quote, -1
+// when there is none. Escapes as a POSIX shell reads them there; bytes that make no UTF-8 are kept
+// as such.
+QString dollarQuoted(const QString& code, qsizetype open, qsizetype* close) {
+    QByteArray bytes;
+    qsizetype i = open + 1;
+    for (; i < code.size() && code.at(i) != QLatin1Char('\''); ++i) {
+        const QChar c = code.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= code.size()) {
+            // A character beyond the first plane is a pair: both halves go together.
+            qsizetype n = c.isHighSurrogate() && i + 1 < code.size() ? 2 : 1;
+            bytes += PathBytes::encode(code.mid(i, n));
+            i += n - 1;
+            continue;
+        }
+        const QChar e = code.at(++i);
+        static const char kSimple[] = "a\ab\be\x1b"
+                                      "E\x1b"
+                                      "f\fn\nr\rt\tv\v\\\\'\'\"\"?\?";
+        const char* simple = nullptr;
+        for (const char* s = kSimple; *s; s += 2)
+            if (e == QLatin1Char(s[0]))
+                simple = s;
+        if (simple) {
+            bytes += simple[1];
+        } else if (isOctal(e)) {
+            int value = 0;
+            for (int n = 0; n < 3 && i < code.size() && isOctal(code.at(i)); ++n, ++i)
+                value = value * 8 + (code.at(i).unicode() - '0');
+            --i;
+            bytes += char(value & 0xFF);
+        } else if (e == QLatin1Char('x') && hexValue(code, i + 1) >= 0) {
+            int value = 0;
+            for (int n = 0; n < 2 && hexValue(code, i + 1) >= 0; ++n, ++i)
+                value = value * 16 + hexValue(code, i + 1);
+            bytes += char(value);
+        } else {
+            // An escape the shell does not know stays as it was typed.
+            bytes += '\\';
+            bytes += PathBytes::encode(QString(e));
+        }
+    }
+    *close = i < code.size() ? i : -1;
+    return PathBytes::decode(bytes);
+}
+
+// A character a text field would hide or lose, or a byte kept of a name that is no UTF-8.
+bool needsEscape(const QString& text, qsizetype i) {
+    const char16_t c = text.at(i).unicode();
+    return c < 0x20 || c == 0x7F || PathBytes::isKeptByteAt(text, i);
+}
+
 } // namespace
 
 // ---- own code ----
@@ -31,7 +100,18 @@ QStringList FfmpegArgs::split(const QString& code, QString* error) {
     bool inWord = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code.at(i);
-        if (c == QLatin1Char('\'')) {
+        if (c == QLatin1Char('$') && i + 1 < code.size() && code.at(i + 1) == QLatin1Char('\'')) {
+            qsizetype close = -1;
+            const QString text = dollarQuoted(code, i + 1, &close);
+            if (close < 0) {
+                if (error)
+                    *error = QStringLiteral("The ffmpeg code has a $' without its closing '.");
+                return {};
+            }
+            word += text;
+            inWord = true;
+            i = close;
+        } else if (c == QLatin1Char('\'')) {
             const qsizetype close = code.indexOf(QLatin1Char('\''), i + 1);
             if (close < 0) {
                 if (error)
@@ -100,6 +180,47 @@ QStringList FfmpegArgs::fillPlaceholders(QStringList args, const QString& input,
         }
     }
     return args;
+}
+
+QString FfmpegArgs::word(const QString& arg) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./#-]+$"));
+    if (plain.match(arg).hasMatch())
+        return arg;
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < arg.size(); ++i) {
+        if (needsEscape(arg, i)) {
+            if (quoted)
+                out += QLatin1Char('\'');
+            quoted = false;
+            out += QStringLiteral("$'");
+            for (; i < arg.size() && needsEscape(arg, i); ++i) {
+                const int b =
+                    PathBytes::isKeptByteAt(arg, i) ? arg.at(i).unicode() - 0xDC00 : arg.at(i).unicode();
+                out += QLatin1Char('\\') + QString::number(b, 8).rightJustified(3, QLatin1Char('0'));
+            }
+            --i;
+            out += QLatin1Char('\'');
+            continue;
+        }
+        if (!quoted)
+            out += QLatin1Char('\'');
+        quoted = true;
+        if (arg.at(i) == QLatin1Char('\''))
+            out += QStringLiteral("'\\''");
+        else
+            out += arg.at(i);
+    }
+    if (quoted)
+        out += QLatin1Char('\'');
+    return out.isEmpty() ? QStringLiteral("''") : out;
+}
+
+QString FfmpegArgs::codeLine(const QStringList& args) {
+    QStringList words;
+    for (const QString& a : args)
+        words << word(a);
+    return words.join(QLatin1Char(' '));
 }
 
 QString FfmpegArgs::displayLine(const QString& program, const QStringList& args) {

@@ -7,12 +7,18 @@ class ConversionPresetClass;
 class ffmpegClass;
 
 // The user's own ffmpeg code as arguments. It is split the way a POSIX shell splits words
-// (blanks and line ends separate; single quotes, double quotes and backslashes keep text
-// together) but never run by a shell: there are no wildcards, variables, pipes or
+// (blanks and line ends separate; single quotes, double quotes, $'...' and backslashes keep
+// text together) but never run by a shell: there are no wildcards, variables, pipes or
 // redirections, so "|" or ">" are plain arguments.
 namespace FfmpegArgs {
 // The arguments; on an unbalanced quote, none and error says why.
 QStringList split(const QString& code, QString* error = nullptr);
+// arg as one word of such code, which split reads back as it stands: plain where it can be,
+// else in single quotes, with control bytes, DEL and bytes that are no UTF-8 as $'\ooo' (a
+// text field would hide them or lose them).
+QString word(const QString& arg);
+// The arguments as code, each a word as above.
+QString codeLine(const QStringList& args);
 // Every "#IN_FILE#" becomes input and the first "#OUT_FILE#" output (letter case ignored),
 // inside each argument, so a path with blanks stays one argument. An empty output leaves
 // the output placeholders alone.

@@ -748,7 +748,8 @@ QString wExportMovie::GetFfmpegConvertionString() {
     myFfmpegClass->RealDuration = o.realDuration;
     if (!o.ok())
         return o.error;
-    return FfmpegArgs::displayLine(QString(), o.args);
+    // Goes into the code field, which the code's own splitter reads.
+    return FfmpegArgs::codeLine(o.args);
 }
 
 void wExportMovie::CalculateAndSetRealDuration() {

@@ -5,6 +5,7 @@
 #include "core/AppTexts.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
+#include "movies/ConvertCommand.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
@@ -248,6 +249,8 @@ void wExportMovie::_CreateControls2() {
     efStringAddition = exportControl(new DropFileShellpathTextArea(gbDestination), "efStringAddition", gbDestination,
                                      139, 539, 330, 111, Locks(LockLeft | LockTop | LockRight));
     efStringAddition->setTabChangesFocus(true);
+    // The field is read by the code's own splitter, not by a shell.
+    efStringAddition->quote = FfmpegArgs::word;
     for (int i = 0; i < 2; ++i) {
         rbAddUseCode[i] = exportControl(new RadioButton(gbDestination), "rbAddUseCode", gbDestination, 33,
                                         i == 0 ? 572 : 597, 100, 20);

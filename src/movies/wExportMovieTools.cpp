@@ -308,7 +308,7 @@ void wExportMovie::runCodeMenuItem(const QString& tag) {
                              : FileDialogs::getOpenFileNameLabelled(this, LanguageConstants::kChoose(),
                                                                     QString(), LanguageConstants::kChoose());
         if (!file.isEmpty())
-            insertCode(QLatin1Char(' ') + ShellPathText::shellPath(file) + QLatin1Char(' '));
+            insertCode(QLatin1Char(' ') + FfmpegArgs::word(file) + QLatin1Char(' '));
     } else if (tag.compare(QLatin1String("SetAudioTrackLanguage"), Qt::CaseInsensitive) == 0) {
         if (links().audioTrackLanguages) {
             const QString text = links().audioTrackLanguages(this, pmAudiotracks->ListCount());

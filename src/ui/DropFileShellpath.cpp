@@ -21,7 +21,7 @@ namespace {
 template <class T> void insertPath(T* control, int selStart, int selLength, const QStringList& paths) {
     if (paths.isEmpty())
         return;
-    const QString path = ShellPathText::shellPath(paths.first());
+    const QString path = control->quote(paths.first());
     const QString text = control->Text();
     const int s = qBound(0, selStart, int(text.size()));
     const int len = qBound(0, selLength, int(text.size()) - s);

@@ -1,9 +1,12 @@
 #pragma once
+#include <functional>
+
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
 
 // Text controls that take a dropped file as its shell path: the path (quoted for the shell
-// when needed) and one blank go where the selection stood when the drag entered.
+// when needed) and one blank go where the selection stood when the drag entered. A control whose
+// text is read by another reader than a shell gives quote that reader's quoting.
 namespace ShellPathText {
 // The path as one shell word: unchanged when it has only safe characters, else in single
 // quotes (a single quote inside becomes '\'').
@@ -16,6 +19,7 @@ public:
     explicit DropFileShellpathTextArea(QWidget* parent = nullptr);
     int mySelStart = 0;
     int mySellength = 0;
+    std::function<QString(const QString&)> quote = ShellPathText::shellPath;
     // What a drop of files does (the first file counts).
     void dropFiles(const QStringList& paths);
 
@@ -31,6 +35,7 @@ public:
     explicit DropFileShellpathTextField(QWidget* parent = nullptr);
     int mySelStart = 0;
     int mySellength = 0;
+    std::function<QString(const QString&)> quote = ShellPathText::shellPath;
     void dropFiles(const QStringList& paths);
 
 protected:

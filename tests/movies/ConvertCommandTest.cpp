@@ -1,10 +1,11 @@
 // What ffmpeg says about an input, the own code as arguments, and the options built from the
 // export dialog's settings for ffmpeg 5.1.
+#include "movies/ConvertCommand.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
 #include "movies/ConversionPresets.h"
-#include "movies/ConvertCommand.h"
 #include "movies/FfmpegProbe.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,6 +189,65 @@ TEST(FfmpegArgsTest, SplitsLikeAShellWithoutRunningOne) {
               (QStringList{"-i", "/a b.ts", "/c d.mp4", "x#OUT_FILE#", "/a b.ts"}));
     EXPECT_EQ(FfmpegArgs::displayLine("/usr/bin/ffmpeg", {"-i", "/a b's.ts", "-vf", "crop=1:2:0:0"}),
               "/usr/bin/ffmpeg -i '/a b'\\''s.ts' -vf crop=1:2:0:0");
+}
+
+// What goes into the code field is read back by the splitter as it stood, whatever bytes a name
+// holds: the receiver's shell form ($(printf ...)) would reach ffmpeg as literal text.
+TEST(FfmpegArgsTest, AWordIsReadBackAsItStands) {
+    const QString keptE9 = PathBytes::decode("caf\xE9.ts");
+    const QString words[] = {
+        "/m/plain.ts",
+        "/m/a b.ts",
+        "/m/it's.ts",
+        QString("/m/tab\there.ts"),
+        QString("/m/esc\x1b[1m.ts"),
+        QString("/m/del\x7f.ts"),
+        QString("/m/line\nbreak\r.ts"),
+        QString("/m/\x01\x02'\x03\t'.ts"),
+        QString("\t1"),
+        keptE9,
+        QString::fromUtf8("/m/\xC3\xA9t\xC3\xA9 \xF0\x9F\x93\xBA.ts"),
+        "$HOME \\ \"x\" `id` $'y'",
+        "",
+    };
+    for (const QString& w : words) {
+        const QString code = "-i " + FfmpegArgs::word(w) + " -y";
+        QString error;
+        EXPECT_EQ(FfmpegArgs::split(code, &error), (QStringList{"-i", w, "-y"})) << code.toStdString();
+        EXPECT_TRUE(error.isEmpty()) << code.toStdString();
+        for (qsizetype i = 0; i < code.size(); ++i)
+            EXPECT_TRUE(code.at(i).unicode() >= 0x20 && code.at(i).unicode() != 0x7F &&
+                        !PathBytes::isKeptByteAt(code, i))
+                << "a field shows every byte of " << code.toStdString();
+    }
+    EXPECT_EQ(FfmpegArgs::word(QString("a\tb")), "'a'$'\\011''b'");
+    EXPECT_EQ(FfmpegArgs::codeLine({"-vf", "crop=1:2", "a b"}), "-vf crop=1:2 'a b'");
+
+    // $'...' as a POSIX shell reads it.
+    const struct {
+        const char* code;
+        QStringList args;
+    } cases[] = {
+        {"$'a\\tb\\nc'", {"a\tb\nc"}},
+        {"$'\\e[0m\\E\\a\\b\\f\\v\\r'", {"\x1b[0m\x1b\a\b\f\v\r"}},
+        {"$'\\101\\0601\\x41\\x4a1' x", {"A01AJ1", "x"}},
+        {"$'it\\'s' $'\\\\' $'\\\"'", {"it's", "\\", "\""}},
+        {"a$'\\q'b", {"a\\qb"}},
+        {"$'\\xC3\\xA9'", {QString::fromUtf8("\xC3\xA9")}},
+        {"$", {"$"}},
+        {"$x'y'", {"$xy"}},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(FfmpegArgs::split(QString::fromUtf8(c.code), &error), c.args) << c.code;
+        EXPECT_TRUE(error.isEmpty()) << c.code;
+    }
+    QString error;
+    EXPECT_TRUE(FfmpegArgs::split("-i $'open", &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(FfmpegArgs::split(FfmpegArgs::word(keptE9)), QStringList{keptE9});
+    EXPECT_EQ(PathBytes::encode(FfmpegArgs::split(FfmpegArgs::word(keptE9)).value(0)),
+              QByteArray("caf\xE9.ts"));
 }
 
 ffmpegClass probeWithPath() {

@@ -354,6 +354,39 @@ TEST_F(ExportDialogTest, FramesForPreviewCropAndLogoAreGrabbedByFfmpeg) {
     wExportMovie::links().framePreview = nullptr;
 }
 
+// A file whose name holds a tab, ESC or DEL, dropped on the code field or chosen with File Path...,
+// is the file ffmpeg reads: the field holds it in the form its own splitter reads back.
+TEST_F(ExportDialogTest, ANameWithControlBytesPutInTheCodeIsTheFileFfmpegReads) {
+    probe(copyOfSample("x.ts"));
+    const QString odd = copyOfSample(QString("in\tput\x1b\x7f 'a'.ts"));
+    w->rbAddUseCode[1]->setValue(true);
+    w->dialogs.openFile = [&](const QString&) { return odd; };
+    for (const bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped ? "dropped" : "File Path...");
+        runner.ConvertQueue.clear();
+        QFile::remove(dir.filePath("x.mp4"));
+        w->efStringAddition->setText("-i ");
+        w->efStringAddition->setSelStart(3);
+        if (dropped) {
+            w->efStringAddition->mySelStart = 3;
+            w->efStringAddition->mySellength = 0;
+            w->efStringAddition->dropFiles({odd});
+        } else {
+            w->runCodeMenuItem("FilePath");
+        }
+        const QString code = w->efStringAddition->Text();
+        EXPECT_FALSE(code.contains("printf")) << code.toStdString();
+        w->efStringAddition->setText(code + " -map 0 -c copy #OUT_FILE#");
+        w->pbExport_Action();
+        ASSERT_EQ(runner.ConvertQueue.size(), 1) << messages.join('\n').toStdString();
+        EXPECT_TRUE(runner.ConvertQueue.at(0)->args.contains(odd)) << code.toStdString();
+        ASSERT_TRUE(waitAllEnded());
+        EXPECT_EQ(runner.ConvertQueue.at(0)->Status, 2)
+            << runner.ConvertQueue.at(0)->ProgressLog.toStdString();
+        EXPECT_GT(QFileInfo(dir.filePath("x.mp4")).size(), 0);
+    }
+}
+
 TEST_F(ExportDialogTest, GetCodeKeysAndSnippets) {
     probe(copyOfSample("g.ts"));
     w->cbExportStart->setValue(true);
