@@ -9,10 +9,12 @@
 #include "support/CaseBlindDisk.h"
 #include "support/MachineSkips.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace {
+namespace settings_set_check {
 
 using namespace BouquetsModule;
 
@@ -129,7 +131,7 @@ TEST_F(SettingsSetCheckTest, ASetFileTheOpenDidNotReadIsOwnWhileItHoldsWhatItHel
             b->Service = "4097:7:0:abc:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.abc.tv";
             b->Name = "TV";
             Dreambox::state().UserTvBouquet = {b};
-            ServiceModul::state().myServicesFileText = readBytes(fixtures() + "/e2-3360/lamedb");
+            ServiceModul::state().myServicesFileText = ChannelFiles::decode(readBytes(fixtures() + "/e2-3360/lamedb"));
             ASSERT_TRUE(SaveUserSettings(set));
             writeBytes(set + "/bouquets.tv", "#NAME User - bouquets (TV)\n");
         } else {
@@ -147,8 +149,9 @@ TEST_F(SettingsSetCheckTest, ASetFileTheOpenDidNotReadIsOwnWhileItHoldsWhatItHel
         ASSERT_FALSE(state().Forms.contains(unread));
         const QString file = set + "/" + unread;
         const QByteArray held = readBytes(file);
-        if (c.unreadable)
+        if (c.unreadable) {
             ASSERT_TRUE(QFile::setPermissions(file, {}));
+        }
         EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
         EXPECT_TRUE(SettingsSetCheck::isOwnSet(set)) << "a second look";
         // Opened again: still its own.
@@ -255,4 +258,4 @@ TEST_F(SettingsSetCheckTest, AStickMountedAgainStillHoldsTheSetSaved) {
     EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }
 
-} // namespace
+} // namespace settings_set_check

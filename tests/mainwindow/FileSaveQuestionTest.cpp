@@ -5,7 +5,7 @@
 // part way among its renames, not for a set file the open did not read. A set replaced by hand is
 // asked about, and No says that nothing was saved. The stick is an exFAT disk mounted in a
 // namespace of a child, where a run of this binary presses the keys.
-#include "SavesByKey.h"
+#include "layout/SavesByKey.h"
 #include "channels/FolderSwap.h"
 #include "support/Focus.h"
 #include "ui/DropOnRowListbox.h"
@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -23,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace asks_only_about_another_set {
 
 // The stick's root, set in the child run.
 const char kStick[] = "VELTRANO_STICK_MOUNTED_AGAIN";
@@ -209,4 +211,4 @@ TEST_F(FileSaveAsksOnlyAboutAnotherSet, NotForAServiceFileTheOpenDidNotRead) {
     EXPECT_FALSE(main->isWindowModified());
 }
 
-} // namespace
+} // namespace asks_only_about_another_set
