@@ -8,6 +8,7 @@
 #include "platform/sys/PathBytes.h"
 #include "support/CaseBlindDisk.h"
 #include "support/MachineSkips.h"
+#include "support/ReadFault.h"
 
 #include <algorithm>
 
@@ -167,6 +168,47 @@ TEST_F(SettingsSetCheckTest, ASetFileTheOpenDidNotReadIsOwnWhileItHoldsWhatItHel
         writeBytes(file, held);
         EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
     }
+}
+
+// A set file that cannot be read (every read of it fails with an I/O error, as on a worn disk) and
+// that the open therefore did not read either: no other set, after the open or a second open.
+TEST_F(SettingsSetCheckTest, ASetFileThatCannotBeReadIsNoOtherSet) {
+    SKIP_WITHOUT_READ_FAULTS();
+    setGeneration("enigma1");
+    const QString set = path("e1");
+    auto b = std::make_shared<Bouquet>();
+    b->Service = "4097:7:0:abc:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.abc.tv";
+    b->Name = "TV";
+    Dreambox::state().UserTvBouquet = {b};
+    ServiceModul::state().myServicesFileText = ChannelFiles::decode(readBytes(fixtures() + "/e2-3360/lamedb"));
+    ASSERT_TRUE(SaveUserSettings(set));
+    writeBytes(set + "/bouquets.tv", "#NAME User - bouquets (TV)\n");
+    const int result = ReadFault::run(set + "/bouquets.tv", false, [&]() -> int {
+        if (!readBytes(set + "/bouquets.tv").isEmpty()) {
+            std::fprintf(stderr, "bouquets.tv can be read\n");
+            return 4;
+        }
+        freshModel();
+        setGeneration("enigma1");
+        OpenSettingsFolder(set, false);
+        if (state().mySettingsFolder != set) {
+            std::fprintf(stderr, "the set was not opened\n");
+            return 1;
+        }
+        for (int look = 1; look <= 2; ++look) {
+            if (!SettingsSetCheck::isOwnSet(set)) {
+                std::fprintf(stderr, "look %d: taken for another set\n", look);
+                return 2;
+            }
+        }
+        OpenSettingsFolder(set, false);
+        if (!SettingsSetCheck::isOwnSet(set)) {
+            std::fprintf(stderr, "after a second open: taken for another set\n");
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_RAN_WITH_READ_FAULT(result);
 }
 
 // The folder's other items cost one look at each, and nothing of the set files is read where the
