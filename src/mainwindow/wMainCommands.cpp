@@ -231,9 +231,10 @@ bool wMain::_FileSave_Action() {
                 .arg(shown);
         if (!FileDialogs::askToReplace(this, LanguageConstants::kSaveUserSettings(), question)) {
             // Return takes No: whoever pressed it is told that the set was not saved.
-            tellUser(QStringLiteral("Nothing was saved: \"%1\" still holds the other settings set, and what is "
-                                    "open here is still open, with its changes unsaved.")
-                         .arg(shown));
+            tellUser(
+                QStringLiteral("Nothing was saved: \"%1\" still holds the other settings set, and what is "
+                               "open here is still open, with its changes unsaved.")
+                    .arg(shown));
             return true;
         }
     }
@@ -245,8 +246,9 @@ bool wMain::_FileSave_Action() {
         wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
         setWindowModified(false);
     } else if (!BouquetsModule::state().SaveWaitCancelled) {
-        // What a save cut short put in place, and the temporaries it left for the next save to
-        // finish, are the model's own: that save is not asked about.
+        // A save the user stopped waiting for has said so and wrote nothing. What one cut short
+        // put in place, and the temporaries it left for the next save to finish, are the model's
+        // own: the next save does not ask about them.
         SettingsSetCheck::noteSaveCut(folder);
         tellUser(LanguageConstants::kErrorSavingSettings());
     }

@@ -34,7 +34,8 @@ protected:
                 continue;
             const QByteArray bytes = readBytes(file);
             const QString copy = folder + "/." + name + ".copy";
-            if (!writeRawFile(PathBytes::encode(copy), bytes) || !QFile::remove(file) || !QFile::rename(copy, file))
+            if (!writeRawFile(PathBytes::encode(copy), bytes) || !QFile::remove(file) ||
+                !QFile::rename(copy, file))
                 return false;
             if (!shiftedBy(file, st, shift))
                 return false;
@@ -132,7 +133,8 @@ TEST_F(SettingsSetCheckTest, ASetFileTheOpenDidNotReadIsOwnWhileItHoldsWhatItHel
             b->Service = "4097:7:0:abc:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.abc.tv";
             b->Name = "TV";
             Dreambox::state().UserTvBouquet = {b};
-            ServiceModul::state().myServicesFileText = ChannelFiles::decode(readBytes(fixtures() + "/e2-3360/lamedb"));
+            ServiceModul::state().myServicesFileText =
+                ChannelFiles::decode(readBytes(fixtures() + "/e2-3360/lamedb"));
             ASSERT_TRUE(SaveUserSettings(set));
             writeBytes(set + "/bouquets.tv", "#NAME User - bouquets (TV)\n");
         } else {
@@ -180,7 +182,8 @@ TEST_F(SettingsSetCheckTest, ASetFileThatCannotBeReadIsNoOtherSet) {
     b->Service = "4097:7:0:abc:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.abc.tv";
     b->Name = "TV";
     Dreambox::state().UserTvBouquet = {b};
-    ServiceModul::state().myServicesFileText = ChannelFiles::decode(readBytes(fixtures() + "/e2-3360/lamedb"));
+    ServiceModul::state().myServicesFileText =
+        ChannelFiles::decode(readBytes(fixtures() + "/e2-3360/lamedb"));
     ASSERT_TRUE(SaveUserSettings(set));
     writeBytes(set + "/bouquets.tv", "#NAME User - bouquets (TV)\n");
     const int result = ReadFault::run(set + "/bouquets.tv", false, [&]() -> int {
@@ -219,7 +222,8 @@ TEST_F(SettingsSetCheckTest, FindsTheSetFilesAmongManyOthersInAnyLetterCase) {
     for (int i = 0; i < 3000; ++i)
         writeBytes(set + QString("/userbouquet.extra%1.tv").arg(i), "#NAME x\n");
     // Names like a set file's that are none: longer, shorter, or a temporary of another file.
-    for (const char* other : {"lamedb5", "lamedb.bak", "services2", "bouquets.t", ".lamedb", ".lamedb.x.saving-abcdef"})
+    for (const char* other :
+         {"lamedb5", "lamedb.bak", "services2", "bouquets.t", ".lamedb", ".lamedb.x.saving-abcdef"})
         writeBytes(set + "/" + other, "not the set\n");
     ASSERT_TRUE(QFile::rename(set + "/bouquets.tv", set + "/Bouquets.TV"));
     OpenSettingsFolder(set, false);
@@ -241,7 +245,8 @@ TEST_F(SettingsSetCheckTest, FindsTheSetFilesAmongManyOthersInAnyLetterCase) {
     writeBytes(other + "/lamedb", readBytes(other + "/LAMEDB"));
     EXPECT_FALSE(SettingsSetCheck::isOwnSet(other)) << "the open did not read \"lamedb\"";
 
-    EXPECT_FALSE(SettingsSetCheck::holdsSet(makeFolder("none", {{"lamedb5", "x"}, {"userbouquet.a.tv", "x"}})));
+    EXPECT_FALSE(
+        SettingsSetCheck::holdsSet(makeFolder("none", {{"lamedb5", "x"}, {"userbouquet.a.tv", "x"}})));
     EXPECT_TRUE(SettingsSetCheck::holdsSet(makeFolder("e1", {{"SERVICES", "x"}})));
 }
 

@@ -5,8 +5,8 @@
 // part way among its renames, not for a set file the open did not read. A set replaced by hand is
 // asked about, and No says that nothing was saved. The stick is an exFAT disk mounted in a
 // namespace of a child, where a run of this binary presses the keys.
-#include "layout/SavesByKey.h"
 #include "channels/FolderSwap.h"
+#include "layout/SavesByKey.h"
 #include "support/Focus.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -89,15 +89,18 @@ protected:
 // place: mounted anew from its image, through a new loop device.
 bool pluggedInAgain(const QString& stick, QString* why) {
     if (::umount2(QFile::encodeName(stick).constData(), 0) != 0) {
-        *why = QStringLiteral("could not unmount the stick: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *why = QStringLiteral("could not unmount the stick: %1")
+                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     const QString image = QFileInfo(stick).absolutePath() + "/stick.img";
     QProcess mount;
     mount.start("mount", {"-t", "exfat-fuse", "-o",
                           QString("loop,uid=%1,gid=%2").arg(::getuid()).arg(::getgid()), image, stick});
-    if (!mount.waitForFinished(60000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
-        *why = QStringLiteral("could not mount the stick again: %1").arg(QString::fromLocal8Bit(mount.readAllStandardError()));
+    if (!mount.waitForFinished(60000) || mount.exitStatus() != QProcess::NormalExit ||
+        mount.exitCode() != 0) {
+        *why = QStringLiteral("could not mount the stick again: %1")
+                   .arg(QString::fromLocal8Bit(mount.readAllStandardError()));
         return false;
     }
     return true;
@@ -170,9 +173,9 @@ TEST_F(FileSaveAsksOnlyAboutAnotherSet, OnAStickInChild) {
     ASSERT_NO_FATAL_FAILURE(saveByKeys());
     FolderSwap::setStepHook({});
     ASSERT_EQ(renames, 2) << messages.join("\n---\n").toStdString();
-    ASSERT_TRUE(std::any_of(messages.begin(), messages.end(),
-                            [](const QString& m) { return m.contains("Input/output error"); }))
-        << messages.join("\n---\n").toStdString();
+    ASSERT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) {
+        return m.contains("Input/output error");
+    })) << messages.join("\n---\n").toStdString();
     EXPECT_FALSE(asked());
     messages.clear();
     ASSERT_NO_FATAL_FAILURE(saveByKeys());
