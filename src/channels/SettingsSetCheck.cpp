@@ -1,9 +1,17 @@
 #include "channels/SettingsSetCheck.h"
 
 #include <QDir>
+#include <QHash>
 #include <QList>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "channels/BouquetsModule.h"
 #include "channels/FolderSwap.h"
@@ -16,16 +24,134 @@ namespace SettingsSetCheck {
 namespace {
 
 // The files that make a folder a settings set.
-const char* const kSetFiles[] = {"lamedb", "services", "bouquets.tv", "bouquets.radio"};
+constexpr int kNames = 4;
+const QLatin1String kSetFiles[kNames] = {QLatin1String("lamedb"), QLatin1String("services"),
+                                         QLatin1String("bouquets.tv"), QLatin1String("bouquets.radio")};
+// What follows the file's name in a temporary of FolderSwap::makeTempBeside: ".saving-XXXXXX".
+constexpr qsizetype kTempTail = 14;
 
-struct Saved {
-    QString folder;
-    QList<SetFileForm::Form> files;
+// Where the disk keeps a file and the times it gives it: numbers that change while the bytes stay
+// (a stick mounted again, a folder copied back), but that do not stay while the bytes change, the
+// change time included (no program can set it back).
+struct Identity {
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const Identity&) const = default;
 };
 
-std::optional<Saved>& lastSaved() {
-    static std::optional<Saved> saved;
-    return saved;
+std::optional<Identity> identityOf(const QString& path) {
+    struct stat st;
+    if (::stat(PathBytes::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Identity{st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino),
+                    quint64(st.st_dev)};
+}
+
+// What a file holds: its size and a hash of its bytes.
+struct Content {
+    qint64 size = -1;
+    quint64 hash = 0;
+    bool operator==(const Content&) const = default;
+};
+
+// Read in blocks of one size whatever each read answers, so that the same bytes hash alike; a
+// block at a time, so that a large lamedb costs no memory of its size.
+std::optional<Content> contentOf(const QString& path) {
+    const int fd = ::open(PathBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    constexpr qsizetype kBlock = 64 * 1024;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    quint64 h = 0x9e3779b97f4a7c15ull;
+    qint64 total = 0;
+    for (bool end = false; !end;) {
+        qsizetype filled = 0;
+        while (filled < kBlock) {
+            const ssize_t n = ::read(fd, block.data() + filled, size_t(kBlock - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            filled += n;
+        }
+        h = qHash(QByteArrayView(block.constData(), filled), size_t(h)) * 0x100000001b3ull + quint64(filled);
+        total += filled;
+    }
+    ::close(fd);
+    return Content{total, h ? h : 1};
+}
+
+// The index of the set file named name (letter case ignored), or -1.
+int setNameIndex(QStringView name) {
+    for (int i = 0; i < kNames; ++i) {
+        if (name.size() == kSetFiles[i].size() && name.compare(kSetFiles[i], Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The set files of a folder, found in one pass over it.
+struct Look {
+    // The item of each set file: the one of exactly its name, else of those whose names equal it
+    // with letter case ignored the least in byte order (as ChannelFiles::FolderItems finds it).
+    QString items[kNames];
+    // Temporaries of set files, each with the set file it is for.
+    QList<QPair<QString, int>> temps;
+};
+
+Look lookAt(const QString& folder, bool temps) {
+    Look look;
+    QByteArray taken[kNames];
+    DIR* dir = ::opendir(PathBytes::encode(folder).constData());
+    if (!dir)
+        return look;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        const qsizetype length = qsizetype(std::strlen(name));
+        if (name[0] == '.') {
+            if (!temps || length <= kTempTail + 1)
+                continue;
+            const QString item = PathBytes::decode(QByteArray(name, length));
+            if (!FolderSwap::isTempName(item))
+                continue;
+            const int i = setNameIndex(QStringView(item).mid(1, item.size() - 1 - kTempTail));
+            if (i >= 0)
+                look.temps.append({item, i});
+            continue;
+        }
+        // Only names that can equal a set file's without regard to case are decoded: each begins
+        // with its letter in either case, or "ſ", which folds to "s"; none has more than three bytes
+        // for each of its characters.
+        if (length < 6 || length > 3 * 14 || !std::strchr("lLsSbB\xC5", name[0]))
+            continue;
+        const QByteArray bytes(name, length);
+        const QString item = PathBytes::decode(bytes);
+        const int i = setNameIndex(item);
+        if (i < 0)
+            continue;
+        QString& found = look.items[i];
+        if (found.isEmpty() || (found != kSetFiles[i] && (item == kSetFiles[i] || bytes < taken[i]))) {
+            found = item;
+            taken[i] = bytes;
+        }
+    }
+    ::closedir(dir);
+    return look;
 }
 
 bool sameFolder(const QString& a, const QString& b) {
@@ -35,100 +161,197 @@ bool sameFolder(const QString& a, const QString& b) {
     return !real.isEmpty() && real == PathBytes::canonical(b);
 }
 
-// The set files of folder as they are now (a link followed to its file).
-QList<SetFileForm::Form> setFilesIn(const QString& folder) {
-    QList<SetFileForm::Form> files;
-    const ChannelFiles::FolderItems items(folder);
-    for (const char* name : kSetFiles) {
-        const QString item = items.find(QLatin1String(name));
-        if (item.isEmpty())
-            continue;
-        const QString path = ChannelFiles::join(folder, item);
-        SetFileForm::Form form;
-        if (PathBytes::isFile(path) && !PathBytes::isDir(path) && SetFileForm::identify(form, path))
-            files << form;
-    }
-    return files;
-}
-
-bool sameFile(const SetFileForm::Form& a, const SetFileForm::Form& b) {
-    return a.size == b.size && a.mtimeNs == b.mtimeNs && a.inode == b.inode && a.device == b.device;
-}
-
-QString nameOf(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString folderOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-// Each set file of folder is one the last save there wrote, and no other is there.
-bool asLastSaved(const QString& folder, const QList<SetFileForm::Form>& now) {
-    const std::optional<Saved>& saved = lastSaved();
-    if (!saved || !sameFolder(saved->folder, folder) || saved->files.size() != now.size())
-        return false;
-    for (const SetFileForm::Form& file : now) {
-        bool found = false;
-        for (const SetFileForm::Form& was : saved->files)
-            found = found || (nameOf(was.path) == nameOf(file.path) && sameFile(was, file));
-        if (!found)
-            return false;
-    }
-    return true;
+// A set file known to be the model's own: as it was seen, and what it held (none: it could not be
+// read, and only the same identity is the same file).
+struct Entry {
+    Identity id;
+    std::optional<Content> content;
+};
+
+// What is known of the set in the model's folder.
+struct Own {
+    QString folder;
+    QString real;
+    // By set file: what the last save there wrote, and what saves of the model cut short there
+    // left.
+    QList<Entry> saved[kNames];
+    // Set files the open did not read, as the first look after the open found them.
+    QList<Entry> sighted[kNames];
+    bool sightedTaken = false;
+    // The forms of the open the sightings are of: another open makes the module's forms anew.
+    QHash<QString, SetFileForm::Form> forms;
+    // What the last isOwnSet() found, for a save that fails after it.
+    bool looked = false;
+    std::optional<Identity> lookedAt[kNames];
+    QHash<QString, Identity> lookedTemps;
+};
+
+std::optional<Own>& own() {
+    static std::optional<Own> o;
+    return o;
 }
 
-// Each set file of folder is the one the open of the model read there. A set opened as a save cut
-// short leaves it was read from that save's temporaries, which are still in the folder.
-bool asRead(const QString& folder, const QList<SetFileForm::Form>& now) {
+Own& ownOf(const QString& folder) {
+    std::optional<Own>& o = own();
     const auto& forms = BouquetsModule::state().Forms;
-    std::optional<QList<SetFileForm::Form>> temps;
-    for (const SetFileForm::Form& file : now) {
-        const SetFileForm::Form* read = nullptr;
-        for (const SetFileForm::Form& form : forms) {
-            if (nameOf(form.path) == nameOf(file.path) && sameFolder(folderOf(form.path), folder))
-                read = &form;
+    if (!o || !sameFolder(o->folder, folder)) {
+        o.emplace();
+        o->folder = folder;
+        o->real = PathBytes::canonical(folder);
+        o->forms = forms;
+    } else if (!o->forms.isSharedWith(forms)) {
+        o->forms = forms;
+        for (QList<Entry>& s : o->sighted)
+            s.clear();
+        o->sightedTaken = false;
+    }
+    return *o;
+}
+
+// The form of the file the open read for set file i, where it read it in the folder; its item goes
+// to key.
+const SetFileForm::Form* formRead(const Own& o, int i, QString* key) {
+    const BouquetsModule::State& s = BouquetsModule::state();
+    const QString name = kSetFiles[i];
+    *key = s.ReadItems.value(name, name);
+    const auto it = s.Forms.constFind(*key);
+    if (it == s.Forms.constEnd())
+        return nullptr;
+    const QString from = folderOf(it->path);
+    if (QDir::cleanPath(from) == QDir::cleanPath(o.folder) ||
+        (!o.real.isEmpty() && PathBytes::canonical(from) == o.real))
+        return &*it;
+    return nullptr;
+}
+
+// Whether the file at path, the folder's item for set file i, is the model's own. A file the open
+// did not read is, at the first look after the open, and goes to sightings.
+bool isOwn(Own& o, int i, const QString& item, const QString& path, const Identity& id,
+           QList<QPair<int, Entry>>& sightings) {
+    QString key;
+    const SetFileForm::Form* read = formRead(o, i, &key);
+    // Where the disk kept it when read, unchanged (or in the temporary of a save cut short that
+    // the next save finishes).
+    if (read && key == item && !SetFileForm::heldAt(*read).isEmpty())
+        return true;
+    for (QList<Entry>* list : {&o.saved[i], &o.sighted[i]}) {
+        for (const Entry& e : std::as_const(*list)) {
+            if (e.id == id)
+                return true;
         }
-        if (!read)
-            return false;
-        if (sameFile(*read, file))
-            continue;
-        if (!temps) {
-            temps.emplace();
-            for (const QString& item : PathBytes::list(folder)) {
-                SetFileForm::Form temp;
-                if (FolderSwap::isTempName(item) &&
-                    SetFileForm::identify(temp, ChannelFiles::join(folder, item)))
-                    temps->append(temp);
+    }
+    if (!read && !o.sightedTaken) {
+        sightings.append({i, Entry{id, contentOf(path)}});
+        return true;
+    }
+    if (o.saved[i].isEmpty() && o.sighted[i].isEmpty())
+        return false;
+    const std::optional<Content> content = contentOf(path);
+    if (!content)
+        return false;
+    for (QList<Entry>* list : {&o.saved[i], &o.sighted[i]}) {
+        for (Entry& e : *list) {
+            if (e.content == content) {
+                // The same bytes where the disk keeps them now: the next look needs no read.
+                e.id = id;
+                return true;
             }
         }
-        bool inTemp = false;
-        for (const SetFileForm::Form& temp : std::as_const(*temps))
-            inTemp = inTemp || sameFile(*read, temp);
-        if (!inTemp)
-            return false;
     }
-    return true;
+    return false;
 }
 
 } // namespace
 
 bool holdsSet(const QString& folder) {
-    return !setFilesIn(folder).isEmpty();
+    const Look look = lookAt(folder, false);
+    for (const QString& item : look.items) {
+        if (!item.isEmpty() && identityOf(ChannelFiles::join(folder, item)))
+            return true;
+    }
+    return false;
 }
 
 bool isOwnSet(const QString& folder) {
-    const QList<SetFileForm::Form> now = setFilesIn(folder);
-    return now.isEmpty() || asLastSaved(folder, now) || asRead(folder, now);
+    Own& o = ownOf(folder);
+    const Look look = lookAt(folder, true);
+    bool ownSet = true;
+    QList<QPair<int, Entry>> sightings;
+    for (int i = 0; i < kNames; ++i) {
+        o.lookedAt[i].reset();
+        if (look.items[i].isEmpty())
+            continue;
+        const QString path = ChannelFiles::join(folder, look.items[i]);
+        const std::optional<Identity> id = identityOf(path);
+        if (!id)
+            continue;
+        o.lookedAt[i] = id;
+        if (!isOwn(o, i, look.items[i], path, *id, sightings))
+            ownSet = false;
+    }
+    o.lookedTemps.clear();
+    for (const auto& [item, i] : look.temps) {
+        if (const std::optional<Identity> id = identityOf(ChannelFiles::join(folder, item)))
+            o.lookedTemps.insert(item, *id);
+    }
+    o.looked = true;
+    // What came with another set is no file of the open's.
+    if (ownSet) {
+        for (const auto& [i, entry] : std::as_const(sightings))
+            o.sighted[i].append(entry);
+        o.sightedTaken = true;
+    }
+    return ownSet;
 }
 
 void noteSaved(const QString& folder) {
-    lastSaved() = Saved{folder, setFilesIn(folder)};
+    Own& o = ownOf(folder);
+    o.forms = BouquetsModule::state().Forms;
+    const Look look = lookAt(folder, false);
+    for (int i = 0; i < kNames; ++i) {
+        o.saved[i].clear();
+        if (look.items[i].isEmpty())
+            continue;
+        const QString path = ChannelFiles::join(folder, look.items[i]);
+        if (const std::optional<Identity> id = identityOf(path))
+            o.saved[i].append({*id, contentOf(path)});
+    }
+    o.sightedTaken = true;
+    o.looked = false;
+}
+
+void noteSaveCut(const QString& folder) {
+    std::optional<Own>& opt = own();
+    if (!opt || !opt->looked || !sameFolder(opt->folder, folder))
+        return;
+    Own& o = *opt;
+    o.looked = false;
+    // What is not where the look before the save found it, the save put there: it held the lock.
+    const Look look = lookAt(folder, true);
+    for (int i = 0; i < kNames; ++i) {
+        if (look.items[i].isEmpty())
+            continue;
+        const QString path = ChannelFiles::join(folder, look.items[i]);
+        const std::optional<Identity> id = identityOf(path);
+        if (id && o.lookedAt[i] != id)
+            o.saved[i].append({*id, contentOf(path)});
+    }
+    for (const auto& [item, i] : look.temps) {
+        const QString path = ChannelFiles::join(folder, item);
+        const std::optional<Identity> id = identityOf(path);
+        const auto before = o.lookedTemps.constFind(item);
+        if (id && (before == o.lookedTemps.constEnd() || *before != *id))
+            o.saved[i].append({*id, contentOf(path)});
+    }
 }
 
 void reset() {
-    lastSaved().reset();
+    own().reset();
 }
 
 } // namespace SettingsSetCheck

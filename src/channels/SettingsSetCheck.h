@@ -3,18 +3,25 @@
 
 // Whether a folder holds a settings set, and whether the set in a folder is still the one the
 // channel model was opened from or last saved there: a save asks before it writes over a set
-// that is not its own.
+// that is not its own. A set file is judged by what it holds, not by where the disk keeps it or
+// the time it gives it: a stick mounted again numbers its files anew, and one read under another
+// time offset shifts every time on it.
 namespace SettingsSetCheck {
 
 // The folder holds a settings set: lamedb, services, bouquets.tv or bouquets.radio (in any
 // letter case).
 bool holdsSet(const QString& folder);
-// The set files of folder are the ones the open of the model read there, or the ones the last
-// save there wrote; true where the folder holds no set.
+// The set files of folder hold what the open of the model read there, or what the model's last
+// save there wrote (or a save of it that was cut short left); a set file the open did not read is
+// own while it holds what it held when the folder was first looked at after the open. True where
+// the folder holds no set.
 bool isOwnSet(const QString& folder);
 // After a save into folder: what it holds now is the model's own set.
 void noteSaved(const QString& folder);
-// Forgets the last save noted (tests).
+// After a save into folder that failed, following isOwnSet() of it: the set files it put in place
+// and the temporaries it left for the next save to finish are the model's own too.
+void noteSaveCut(const QString& folder);
+// Forgets every save noted (tests).
 void reset();
 
 } // namespace SettingsSetCheck

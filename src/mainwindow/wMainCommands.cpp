@@ -224,12 +224,19 @@ bool wMain::_FileSave_Action() {
     // replaced only with a Yes.
     if (!SettingsSetCheck::isOwnSet(folder)) {
         const QString name = QFileInfo(folder).fileName();
+        const QString shown = name.isEmpty() ? folder : name;
         const QString question =
             QStringLiteral("\"%1\" now holds another settings set than the one opened or last saved there.\n"
                            "Do you want to replace it?")
-                .arg(name.isEmpty() ? folder : name);
-        if (!FileDialogs::askToReplace(this, LanguageConstants::kSaveUserSettings(), question))
+                .arg(shown);
+        if (!FileDialogs::askToReplace(this, LanguageConstants::kSaveUserSettings(), question)) {
+            // Return takes No: whoever pressed it is told that the set was not saved.
+            tellUser(
+                QStringLiteral("Nothing was saved: \"%1\" still holds the other settings set, and what is "
+                               "open here is still open, with its changes unsaved.")
+                    .arg(shown));
             return true;
+        }
     }
     // The set is written into a new folder beside the open one, which takes its place only
     // when everything was written: a failed save leaves the open folder as it was.
@@ -239,7 +246,10 @@ bool wMain::_FileSave_Action() {
         wBouquets1()->command(QStringLiteral("SetHasChanged(false)"));
         setWindowModified(false);
     } else if (!BouquetsModule::state().SaveWaitCancelled) {
-        // A save the user stopped waiting for has said so; nothing failed on disk.
+        // A save the user stopped waiting for has said so and wrote nothing. What one cut short
+        // put in place, and the temporaries it left for the next save to finish, are the model's
+        // own: the next save does not ask about them.
+        SettingsSetCheck::noteSaveCut(folder);
         tellUser(LanguageConstants::kErrorSavingSettings());
     }
     return true;

@@ -50,6 +50,13 @@ protected:
                "Do you want to replace it?";
     }
 
+    // What No is followed by: nothing was saved, and the changes are still open.
+    static QString nothingSaved(const QString& name) {
+        return "Nothing was saved: \"" + name +
+               "\" still holds the other settings set, and what is open here is still open, with its "
+               "changes unsaved.";
+    }
+
     wMain* main = nullptr;
 };
 
@@ -81,7 +88,7 @@ TEST_F(FileSaveOverAnotherSet, AsksOnlyOnceAnotherSetTookItsPlace) {
     ASSERT_NO_FATAL_FAILURE(replacedByAnotherSet(set));
     answers.insert(question("Living Room"), QMessageBox::No);
     ASSERT_NO_FATAL_FAILURE(saveByKeys());
-    EXPECT_EQ(messages, QStringList{question("Living Room")});
+    EXPECT_EQ(messages, (QStringList{question("Living Room"), nothingSaved("Living Room")}));
     EXPECT_EQ(bytesOf(set + "/lamedb"), "their services\n");
     EXPECT_EQ(bytesOf(set + "/bouquets.tv"), "their bouquets\n");
     // Yes replaces it; the set saved is the pane's own then.
@@ -108,7 +115,7 @@ TEST_F(FileSaveOverAnotherSet, AsksOnlyOnceAnotherSetTookItsPlace) {
     ASSERT_TRUE(QDir().rename(copy + "/bouquets.tv.new", copy + "/bouquets.tv"));
     answers.insert(question("Copy"), QMessageBox::No);
     ASSERT_NO_FATAL_FAILURE(saveByKeys());
-    EXPECT_EQ(messages, QStringList{question("Copy")});
+    EXPECT_EQ(messages, (QStringList{question("Copy"), nothingSaved("Copy")}));
     EXPECT_EQ(bytesOf(copy + "/bouquets.tv"), "their bouquets\n");
 
     // Save As over a folder with a set asks as well, and No saves nothing.

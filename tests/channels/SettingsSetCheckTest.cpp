@@ -1,0 +1,308 @@
+// Whether a folder still holds the model's own set, judged by what its set files hold: the same
+// bytes under new inode numbers and times shifted by an hour (a stick mounted again, read under
+// another time offset) are the set saved; other bytes are another set, whatever numbers they have;
+// a set file the open did not read is own while it holds what it held then.
+#include "ChannelsTestSupport.h"
+
+#include "channels/SettingsSetCheck.h"
+#include "platform/sys/PathBytes.h"
+#include "support/CaseBlindDisk.h"
+#include "support/MachineSkips.h"
+#include "support/ReadFault.h"
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace settings_set_check {
+
+using namespace BouquetsModule;
+
+const char* const kSetNames[] = {"lamedb", "services", "bouquets.tv", "bouquets.radio"};
+
+class SettingsSetCheckTest : public ChannelsTest {
+protected:
+    // Every set file of folder put on a new inode with its bytes (a copy renamed over it), and its
+    // modification time moved by shift seconds, as a stick mounted again under another time
+    // offset shows it.
+    static bool renumberedAndShifted(const QString& folder, qint64 shift) {
+        for (const char* name : kSetNames) {
+            const QString file = folder + "/" + name;
+            struct stat st;
+            if (::stat(PathBytes::encode(file).constData(), &st) != 0)
+                continue;
+            const QByteArray bytes = readBytes(file);
+            const QString copy = folder + "/." + name + ".copy";
+            if (!writeRawFile(PathBytes::encode(copy), bytes) || !QFile::remove(file) ||
+                !QFile::rename(copy, file))
+                return false;
+            if (!shiftedBy(file, st, shift))
+                return false;
+            struct stat now;
+            if (::stat(PathBytes::encode(file).constData(), &now) != 0 || now.st_ino == st.st_ino)
+                return false;
+        }
+        return true;
+    }
+    // The file's modification time set to what st gives, moved by shift seconds.
+    static bool shiftedBy(const QString& file, const struct stat& st, qint64 shift) {
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        times[1].tv_sec += shift;
+        return ::utimensat(AT_FDCWD, PathBytes::encode(file).constData(), times, 0) == 0;
+    }
+    // file rewritten in place with other bytes of its size, its modification time put back.
+    static bool rewrittenAlike(const QString& file) {
+        struct stat st;
+        if (::stat(PathBytes::encode(file).constData(), &st) != 0)
+            return false;
+        QByteArray bytes = readBytes(file);
+        bytes[bytes.size() / 2] = bytes.at(bytes.size() / 2) == 'x' ? 'y' : 'x';
+        QFile f(file);
+        if (!f.open(QIODevice::ReadWrite) || f.write(bytes) != bytes.size())
+            return false;
+        f.close();
+        return shiftedBy(file, st, 0);
+    }
+};
+
+TEST_F(SettingsSetCheckTest, TheSameBytesAreTheSetSavedWhereverTheDiskKeepsThem) {
+    useRealSatellites();
+    const QString set = copySet(fixtures() + "/e2-3360", path("set"));
+    OpenSettingsFolder(set, false);
+    ASSERT_EQ(state().mySettingsFolder, set);
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+    Dreambox::state().UserTvBouquet.first()->Name += " renamed";
+    ASSERT_TRUE(SaveUserSettings(set));
+    SettingsSetCheck::noteSaved(set);
+    const QByteArray lamedb = readBytes(set + "/lamedb");
+
+    for (const qint64 shift : {3600, -3600, 0}) {
+        SCOPED_TRACE(shift);
+        ASSERT_TRUE(renumberedAndShifted(set, shift));
+        EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+        EXPECT_TRUE(SettingsSetCheck::isOwnSet(set)) << "a second look";
+    }
+    // Other bytes are another set, though the file keeps its inode, size and time.
+    ASSERT_TRUE(rewrittenAlike(set + "/lamedb"));
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+    // Its own bytes again, on another inode still: the set saved.
+    writeBytes(set + "/lamedb", lamedb);
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+    // A set file the save did not write, come since, is another set's.
+    writeBytes(set + "/services", lamedb);
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+    ASSERT_TRUE(QFile::remove(set + "/services"));
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+
+    // Saved as another folder: that one is the set saved, by its bytes as well.
+    const QString copy = path("copy");
+    ASSERT_TRUE(SaveUserSettings(copy));
+    SettingsSetCheck::noteSaved(copy);
+    ASSERT_TRUE(renumberedAndShifted(copy, 7200));
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(copy));
+    writeBytes(copy + "/bouquets.tv", "#NAME theirs\n");
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(copy));
+}
+
+// A set file the open did not read (the other generation's service file, the other generation's
+// list, one that cannot be read): own as long as it holds what it held at the first look after
+// the open, through a second open as well; other bytes are another set's.
+TEST_F(SettingsSetCheckTest, ASetFileTheOpenDidNotReadIsOwnWhileItHoldsWhatItHeld) {
+    struct Case {
+        const char* name;
+        const char* generation;
+        const char* unread;
+        bool unreadable;
+    } cases[] = {
+        {"services beside lamedb", "enigma2", "services", false},
+        {"bouquets.tv in an Enigma1 set", "enigma1", "bouquets.tv", false},
+        {"a services that cannot be read", "enigma2", "services", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An administrator reads every file.
+        if (c.unreadable && ::geteuid() == 0)
+            continue;
+        freshModel();
+        setGeneration(c.generation);
+        const QString set = path(QString("set%1").arg(n++));
+        if (QString(c.generation) == "enigma1") {
+            auto b = std::make_shared<Bouquet>();
+            b->Service = "4097:7:0:abc:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.abc.tv";
+            b->Name = "TV";
+            Dreambox::state().UserTvBouquet = {b};
+            ServiceModul::state().myServicesFileText =
+                ChannelFiles::decode(readBytes(fixtures() + "/e2-3360/lamedb"));
+            ASSERT_TRUE(SaveUserSettings(set));
+            writeBytes(set + "/bouquets.tv", "#NAME User - bouquets (TV)\n");
+        } else {
+            copySet(fixtures() + "/e2-3360", set);
+            // Either file may be read first: both hold services an open can read.
+            writeBytes(set + "/services", readBytes(set + "/lamedb"));
+        }
+        freshModel();
+        setGeneration(c.generation);
+        OpenSettingsFolder(set, false);
+        ASSERT_EQ(state().mySettingsFolder, set);
+        QString unread = c.unread;
+        if (unread == "services" && state().Forms.contains("services"))
+            unread = "lamedb";
+        ASSERT_FALSE(state().Forms.contains(unread));
+        const QString file = set + "/" + unread;
+        const QByteArray held = readBytes(file);
+        if (c.unreadable) {
+            ASSERT_TRUE(QFile::setPermissions(file, {}));
+        }
+        EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+        EXPECT_TRUE(SettingsSetCheck::isOwnSet(set)) << "a second look";
+        // Opened again: still its own.
+        OpenSettingsFolder(set, false);
+        EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+        if (c.unreadable)
+            continue;
+        // Other bytes since.
+        writeBytes(file, held + "# more\n");
+        EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+        // What it held, on another inode.
+        ASSERT_TRUE(QFile::remove(file));
+        writeBytes(file, held);
+        EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+    }
+}
+
+// A set file that cannot be read (every read of it fails with an I/O error, as on a worn disk) and
+// that the open therefore did not read either: no other set, after the open or a second open.
+TEST_F(SettingsSetCheckTest, ASetFileThatCannotBeReadIsNoOtherSet) {
+    SKIP_WITHOUT_READ_FAULTS();
+    setGeneration("enigma1");
+    const QString set = path("e1");
+    auto b = std::make_shared<Bouquet>();
+    b->Service = "4097:7:0:abc:0:0:0:0:0:0:/var/tuxbox/config/enigma/userbouquet.abc.tv";
+    b->Name = "TV";
+    Dreambox::state().UserTvBouquet = {b};
+    ServiceModul::state().myServicesFileText =
+        ChannelFiles::decode(readBytes(fixtures() + "/e2-3360/lamedb"));
+    ASSERT_TRUE(SaveUserSettings(set));
+    writeBytes(set + "/bouquets.tv", "#NAME User - bouquets (TV)\n");
+    const int result = ReadFault::run(set + "/bouquets.tv", false, [&]() -> int {
+        if (!readBytes(set + "/bouquets.tv").isEmpty()) {
+            std::fprintf(stderr, "bouquets.tv can be read\n");
+            return 4;
+        }
+        freshModel();
+        setGeneration("enigma1");
+        OpenSettingsFolder(set, false);
+        if (state().mySettingsFolder != set) {
+            std::fprintf(stderr, "the set was not opened\n");
+            return 1;
+        }
+        for (int look = 1; look <= 2; ++look) {
+            if (!SettingsSetCheck::isOwnSet(set)) {
+                std::fprintf(stderr, "look %d: taken for another set\n", look);
+                return 2;
+            }
+        }
+        OpenSettingsFolder(set, false);
+        if (!SettingsSetCheck::isOwnSet(set)) {
+            std::fprintf(stderr, "after a second open: taken for another set\n");
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_RAN_WITH_READ_FAULT(result);
+}
+
+// The folder's other items cost one look at each, and nothing of the set files is read where the
+// disk still keeps them as read: the set files are found among many others by their names in
+// any letter case, and one of them replaced is told as before.
+TEST_F(SettingsSetCheckTest, FindsTheSetFilesAmongManyOthersInAnyLetterCase) {
+    const QString set = copySet(fixtures() + "/e2-3360", path("set"));
+    for (int i = 0; i < 3000; ++i)
+        writeBytes(set + QString("/userbouquet.extra%1.tv").arg(i), "#NAME x\n");
+    // Names like a set file's that are none: longer, shorter, or a temporary of another file.
+    for (const char* other :
+         {"lamedb5", "lamedb.bak", "services2", "bouquets.t", ".lamedb", ".lamedb.x.saving-abcdef"})
+        writeBytes(set + "/" + other, "not the set\n");
+    ASSERT_TRUE(QFile::rename(set + "/bouquets.tv", set + "/Bouquets.TV"));
+    OpenSettingsFolder(set, false);
+    ASSERT_EQ(state().mySettingsFolder, set);
+    ASSERT_TRUE(state().Forms.contains("Bouquets.TV"));
+    EXPECT_TRUE(SettingsSetCheck::holdsSet(set));
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+    writeBytes(set + "/lamedb5", "changed\n");
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(set)) << "lamedb5 is no set file";
+    writeBytes(set + "/Bouquets.TV", "#NAME theirs\n");
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+    // A file of the exact name beside it is the one an open reads: another set's.
+    const QString other = copySet(fixtures() + "/e2-3360", path("other"));
+    ASSERT_TRUE(QFile::rename(other + "/lamedb", other + "/LAMEDB"));
+    freshModel();
+    OpenSettingsFolder(other, false);
+    ASSERT_EQ(state().mySettingsFolder, other);
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(other));
+    writeBytes(other + "/lamedb", readBytes(other + "/LAMEDB"));
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(other)) << "the open did not read \"lamedb\"";
+
+    EXPECT_FALSE(
+        SettingsSetCheck::holdsSet(makeFolder("none", {{"lamedb5", "x"}, {"userbouquet.a.tv", "x"}})));
+    EXPECT_TRUE(SettingsSetCheck::holdsSet(makeFolder("e1", {{"SERVICES", "x"}})));
+}
+
+// On an exFAT stick pulled and plugged in again: its files numbered anew, and every time an hour
+// off (read under another time offset), the set saved there is still the set saved.
+TEST_F(SettingsSetCheckTest, AStickMountedAgainStillHoldsTheSetSaved) {
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    const QString stick = path("stick");
+    QString why;
+    const int result = CaseBlindDisk::run(
+        stick, path("stick.img"),
+        [&]() -> int {
+            useRealSatellites();
+            const QString set = stick + "/Living Room";
+            copySet(fixtures() + "/e2-3360", set);
+            OpenSettingsFolder(set, false);
+            Dreambox::state().UserTvBouquet.first()->Name += " renamed";
+            if (state().mySettingsFolder != set || !SaveUserSettings(set)) {
+                std::fprintf(stderr, "the set was not opened and saved on the stick\n");
+                return 1;
+            }
+            SettingsSetCheck::noteSaved(set);
+            struct stat before;
+            ::stat(PathBytes::encode(set + "/lamedb").constData(), &before);
+            if (!CaseBlindDisk::mountAgain(stick, false, &why)) {
+                std::fprintf(stderr, "%s\n", qPrintable(why));
+                return 2;
+            }
+            // Looked up in another order than before, the files get other numbers.
+            QStringList items = QDir(set).entryList(QDir::Files);
+            std::reverse(items.begin(), items.end());
+            for (const QString& item : items) {
+                struct stat st;
+                const QString file = set + "/" + item;
+                if (::stat(PathBytes::encode(file).constData(), &st) != 0 || !shiftedBy(file, st, 3600))
+                    return 3;
+            }
+            struct stat after;
+            ::stat(PathBytes::encode(set + "/lamedb").constData(), &after);
+            if (after.st_ino == before.st_ino && after.st_dev == before.st_dev) {
+                std::fprintf(stderr, "lamedb kept its number\n");
+                return 4;
+            }
+            if (!SettingsSetCheck::isOwnSet(set)) {
+                std::fprintf(stderr, "the set saved is taken for another\n");
+                return 5;
+            }
+            writeBytes(set + "/bouquets.radio", "#NAME theirs\n");
+            if (SettingsSetCheck::isOwnSet(set)) {
+                std::fprintf(stderr, "another set's file is taken for the set saved\n");
+                return 6;
+            }
+            return 0;
+        },
+        &why);
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
+}
+
+} // namespace settings_set_check
