@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -18,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -38,6 +38,15 @@ struct Arrangement {
     std::vector<ModalShown> shown; // in the order they show
     std::vector<Click> clicks;
 };
+
+void PrintTo(const Arrangement& a, std::ostream* os) {
+    *os << a.what;
+}
+
+// The first of a long list of windows, for a message.
+QString firstOf(const QStringList& names) {
+    return names.mid(0, 12).join(", ") + (names.size() > 12 ? QStringLiteral(", ...") : QString());
+}
 
 QString nameOf(QWindow* w) {
     if (!w)
@@ -93,7 +102,7 @@ protected:
         if (!waitUntil([&] {
                 return QApplication::activeWindow() == keyboard && (wasActive || activated.contains(c.clicked));
             }))
-            return QStringLiteral("the keyboard did not go to %1: %2").arg(c.keyboard, activated.join(", "));
+            return QStringLiteral("the keyboard did not go to %1: %2").arg(c.keyboard, firstOf(activated));
         // Nothing hands the keyboard on any more, however many turns the events take.
         for (int turn = 0; turn < 200; ++turn)
             QCoreApplication::processEvents();
@@ -104,7 +113,7 @@ protected:
             expected << c.keyboard;
         if (activated != expected)
             return "the active window changed " + QString::number(activated.size()) +
-                   " times: " + activated.join(", ");
+                   " times: " + firstOf(activated);
         // Qt lets it take keys: a key typed goes to its field.
         auto* field = keyboard->findChild<QLineEdit*>();
         field->setFocus();

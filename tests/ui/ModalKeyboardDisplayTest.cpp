@@ -203,8 +203,8 @@ TEST_F(ModalBoxOnDisplay, AMessageOnTheMainWindowWhileASheetIsUp) {
         return box && QApplication::activeWindow() == box && box->isAncestorOf(QApplication::focusWidget());
     })) << activated.join(", ").toStdString();
     const QStringList changes = activationsOver(1000);
-    EXPECT_TRUE(changes.isEmpty()) << "the active window changed " << changes.size()
-                                   << " times: " << changes.join(", ").toStdString();
+    EXPECT_TRUE(changes.isEmpty()) << "the active window changed " << changes.size() << " times: "
+                                   << changes.mid(0, 12).join(", ").toStdString();
     keyboard.press(kReturn);
     EXPECT_TRUE(waitUntil([&] { return box.isNull() || !box->isVisible(); })) << activated.join(", ").toStdString();
     if (box && box->isVisible())
