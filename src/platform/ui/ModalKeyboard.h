@@ -7,7 +7,7 @@
 // which is Qt's own rule: a modal window is blocked only by modal windows shown after it, so of
 // two modal windows only the older one ever gives the keyboard to the newer one.
 namespace ModalKeyboard {
-// Watches the application's windows and its active window, once; MenuKeys::install calls it,
-// before the first window shows.
+// Watches the application's windows and its active window, once; MenuKeys::install calls it.
+// A modal window already up then is taken as older than the ones shown later.
 void install();
 } // namespace ModalKeyboard
