@@ -67,11 +67,22 @@ protected:
     // A user clicks the main window away from every other window while box is up, then presses
     // Return: the box has the keyboard again and Return closes it. Says what went wrong; a box
     // left up is closed, so that the caller that waits for it goes on.
-    QString clickTheMainWindowThenReturn(QPointer<QMessageBox> box) {
-        const QString wrong = clickThenReturn(box);
+    QString clickTheMainWindowThenReturn(QPointer<QMessageBox> box) { return clickThenReturn(box, &main); }
+    // The same with a click on another window the box blocks, near its lower left corner.
+    QString clickThenReturn(QPointer<QMessageBox> box, QWidget* clicked) {
+        const QString wrong = clickAndReturn(box, clicked);
         if (box && box->isVisible())
             box->done(QDialog::Rejected);
         return wrong;
+    }
+
+    // The changes of the active window over a number of turns of the event loop, each with a
+    // round trip to the X server, so that what the window manager did meanwhile has come in.
+    QStringList activationsOver(int turns) {
+        activated.clear();
+        for (int turn = 0; turn < turns; ++turn)
+            QGuiApplication::sync();
+        return activated;
     }
 
     SystemKeyboard keyboard;
@@ -82,20 +93,23 @@ protected:
     QStringList activated;
 
 private:
-    QString clickThenReturn(QPointer<QMessageBox> box) {
+    QString clickAndReturn(QPointer<QMessageBox> box, QWidget* clicked) {
         if (!box)
             return QStringLiteral("no box is up");
         if (!waitUntil([&] { return box && QApplication::activeWindow() == box; }))
             return "the box never had the keyboard: " + activated.join(", ");
-        const QPoint corner = main.mapToGlobal(QPoint(8, main.height() - 8));
+        const QPoint corner = clicked->mapToGlobal(QPoint(8, clicked->height() - 8));
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != &main && top->isVisible() && top->frameGeometry().contains(corner))
+            if (top != clicked && top != &main && top->isVisible() && top->frameGeometry().contains(corner))
                 return top->objectName() + " covers the point clicked";
         activated.clear();
         mouse.click(corner);
-        // openbox makes the main window active: the case the box must mend.
-        if (!waitUntil([&] { return activated.contains(main.objectName()); }))
-            return "the click did not reach the main window: " + activated.join(", ");
+        // openbox makes the clicked window active, or for a click on a sheet its main window:
+        // the case the box must mend.
+        if (!waitUntil([&] {
+                return activated.contains(clicked->objectName()) || activated.contains(main.objectName());
+            }))
+            return "the click did not reach " + clicked->objectName() + ": " + activated.join(", ");
         if (!waitUntil([&] {
                 return box && QApplication::activeWindow() == box &&
                        box->isAncestorOf(QApplication::focusWidget());
@@ -112,7 +126,7 @@ private:
 } // namespace
 
 TEST(ModalBoxUnderAWindowManager, TakesTheKeyboardBackAfterAClickOnTheWindowItBlocks) {
-    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("ModalBoxOnDisplay.*"), 3);
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("ModalBoxOnDisplay.*"), 4);
 }
 
 // The message of a failed save: after the click and Return the main window takes keys again.
@@ -156,5 +170,56 @@ TEST_F(ModalBoxOnDisplay, AMessageOverASheet) {
     EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &sheet; }))
         << activated.join(", ").toStdString();
+    sheet.reject();
+}
+
+// The message of a failed write in a sheet, shown on the main window rather than on the sheet:
+// the message is newer than the sheet, so it blocks the sheet and the sheet does not block it.
+// It has the keyboard at once, the two never hand the keyboard to each other, and a click on the
+// main window or on the sheet gives it back to the message.
+TEST_F(ModalBoxOnDisplay, AMessageOnTheMainWindowWhileASheetIsUp) {
+    if (elsewhere())
+        return;
+    Dialog sheet(&main);
+    sheet.setObjectName(QStringLiteral("sheet"));
+    sheet.resize(300, 150);
+    // Clear of the message, which the window manager centres on the main window.
+    sheet.move(main.geometry().topLeft() + QPoint(20, 40));
+    auto* sheetField = new QLineEdit(&sheet);
+    sheetField->resize(200, 24);
+    sheet.open();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &sheet; }));
+    const auto showMessage = [&] {
+        Globals::ShowInfo(QStringLiteral("Error writing file."), &main, QString());
+        QPointer<QMessageBox> box = shownBox();
+        if (box)
+            box->setObjectName(QStringLiteral("message"));
+        return box;
+    };
+
+    QPointer<QMessageBox> box = showMessage();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(waitUntil([&] {
+        return box && QApplication::activeWindow() == box && box->isAncestorOf(QApplication::focusWidget());
+    })) << activated.join(", ").toStdString();
+    const QStringList changes = activationsOver(1000);
+    EXPECT_TRUE(changes.isEmpty()) << "the active window changed " << changes.size() << " times: "
+                                   << changes.mid(0, 12).join(", ").toStdString();
+    keyboard.press(kReturn);
+    EXPECT_TRUE(waitUntil([&] { return box.isNull() || !box->isVisible(); })) << activated.join(", ").toStdString();
+    if (box && box->isVisible())
+        box->done(QDialog::Rejected);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &sheet && sheetField->hasFocus(); }))
+        << activated.join(", ").toStdString();
+    keyboard.type("ok");
+    EXPECT_TRUE(waitUntil([&] { return sheetField->text() == "ok"; })) << sheetField->text().toStdString();
+
+    for (QWidget* clicked : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&sheet)}) {
+        const QString wrong = clickThenReturn(showMessage(), clicked);
+        EXPECT_TRUE(wrong.isEmpty()) << "a click on " << clicked->objectName().toStdString() << ": "
+                                     << wrong.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &sheet; }))
+            << activated.join(", ").toStdString();
+    }
     sheet.reject();
 }
