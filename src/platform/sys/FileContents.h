@@ -27,7 +27,9 @@ public:
     QByteArray result();
 
 private:
+    void start();
     void* m_context;
+    bool m_started = false;
 };
 
 // Notes that the file st describes holds bytes whose SHA-256 is hash.
