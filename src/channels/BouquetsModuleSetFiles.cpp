@@ -88,12 +88,16 @@ QString writeBeside(const QString& through, const QString& real,
             FolderSwap::dropTempNotes(linkFolder, temp);
         return QString();
     }
+    bool rights = true;
     if (PathBytes::exists(real))
         FileAttributes::carry(real, temp, lost);
     else if (modeIfNew >= 0)
         ::chmod(PathBytes::encode(temp).constData(), mode_t(modeIfNew));
+    else
+        rights = false;
     // Only its rights changed since it was written: what it holds is known without reading it.
-    FileContents::rightsChanged(temp);
+    if (rights)
+        FileContents::rightsChanged(temp);
     return temp;
 }
 

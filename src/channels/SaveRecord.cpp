@@ -288,7 +288,11 @@ QByteArray encodeRecord(const Record& record) {
     appendCount(out, record.replaces.size());
     for (const QByteArray& name : record.replaces)
         appendBytes(out, name);
-    out.append(QCryptographicHash::hash(out, QCryptographicHash::Sha256));
+    // Through OpenSSL: Qt's own SHA-256 of a record of thousands of files costs the save more than
+    // hashing every file it writes.
+    FileContents::Sha256 sum;
+    sum.add(out);
+    out.append(sum.result());
     return out;
 }
 
@@ -315,7 +319,9 @@ Decoded decodeRecord(const QByteArray& bytes, Record* record) {
     if (bytes.size() < magic + kHashSize)
         return Decoded::NotWhole;
     const QByteArrayView body(bytes.constData(), bytes.size() - kHashSize);
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.right(kHashSize))
+    FileContents::Sha256 sum;
+    sum.add(body.constData(), body.size());
+    if (sum.result() != bytes.right(kHashSize))
         return Decoded::NotWhole;
     qsizetype at = magic;
     bool ok = true;

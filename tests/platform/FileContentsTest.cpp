@@ -36,6 +36,35 @@ QByteArray sha256(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
+// The hash of bytes given in pieces is SHA-256's of them all, whatever the pieces; once a result
+// is taken, the next bytes begin a new hash, and none at all is the hash of no bytes.
+TEST(FileContents, Sha256OfPiecesIsThatOfTheirBytesAndBeginsAnewAfterEachResult) {
+    const QByteArray big(200 * 1024 + 7, 'b');
+    const QList<QList<QByteArray>> cases = {
+        {},
+        {""},
+        {"#NAME Favourites\n"},
+        {"#NAME ", "Favourites", "\n", "", "#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n"},
+        {big, "tail"},
+    };
+    FileContents::Sha256 reused;
+    for (const QList<QByteArray>& pieces : cases) {
+        QByteArray whole;
+        for (const QByteArray& p : pieces)
+            whole += p;
+        SCOPED_TRACE(whole.left(40).toStdString());
+        FileContents::Sha256 fresh;
+        for (const QByteArray& p : pieces) {
+            fresh.add(p);
+            reused.add(p);
+        }
+        EXPECT_EQ(fresh.result(), sha256(whole));
+        EXPECT_EQ(reused.result(), sha256(whole));
+        // Taken again with nothing given since: the hash of no bytes.
+        EXPECT_EQ(fresh.result(), sha256(QByteArray()));
+    }
+}
+
 TEST(FileContents, AFileIsKnownOnlyWhileItIsTheOneNoted) {
     QTemporaryDir dir;
     const QString file = dir.filePath("lamedb");

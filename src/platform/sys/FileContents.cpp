@@ -62,23 +62,48 @@ bool same(const struct timespec& a, const struct timespec& b) {
 
 } // namespace
 
-Sha256::Sha256() : m_context(EVP_MD_CTX_new()) {
-    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_context), EVP_sha256(), nullptr);
+namespace {
+// Looked up once: EVP_sha256() has OpenSSL search its providers again at every start of a hash,
+// which costs more than hashing a bouquet file.
+const EVP_MD* sha256() {
+    static const EVP_MD* const md = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        return fetched ? fetched : EVP_sha256();
+    }();
+    return md;
 }
+} // namespace
+
+// The context is made and started at the first bytes or result: one made and never used (a file
+// whose hash is known already) costs nothing, nor does one made on the writer's thread and first
+// given bytes on the hashing thread.
+Sha256::Sha256() : m_context(nullptr) {}
 
 Sha256::~Sha256() {
     EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_context));
 }
 
+void Sha256::start() {
+    if (!m_context)
+        m_context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex2(static_cast<EVP_MD_CTX*>(m_context), sha256(), nullptr);
+    m_started = true;
+}
+
 void Sha256::add(const char* data, qint64 size) {
+    if (!m_started)
+        start();
     EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_context), data, size_t(size));
 }
 
 QByteArray Sha256::result() {
+    if (!m_started)
+        start();
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_context), out, &n);
-    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_context), EVP_sha256(), nullptr);
+    // The next bytes begin a new hash.
+    m_started = false;
     return QByteArray(reinterpret_cast<const char*>(out), int(n));
 }
 

@@ -15,7 +15,8 @@
 
 namespace FileContents {
 
-// SHA-256 of bytes given in pieces, with the processor's own instructions where it has them.
+// SHA-256 of bytes given in pieces, with the processor's own instructions where it has them; the
+// bytes given after a result() begin a new hash.
 class Sha256 {
 public:
     Sha256();
@@ -27,7 +28,9 @@ public:
     QByteArray result();
 
 private:
+    void start();
     void* m_context;
+    bool m_started = false;
 };
 
 // Notes that the file st describes holds bytes whose SHA-256 is hash.
