@@ -976,8 +976,8 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
     }
     qsizetype placed = 0;
     bool recordStays = false;
-    const bool inPlace =
-        FolderSwap::putAllInPlace(path, save.toPlace, remove, &why, &placed, &save.oldStay, replacing, &recordStays);
+    const bool inPlace = FolderSwap::putAllInPlace(path, save.toPlace, remove, &why, &placed, &save.oldStay,
+                                                   replacing, &recordStays);
     save.toPlace.clear();
     if (!inPlace) {
         // A record that could not go keeps the temporaries and notes it names.

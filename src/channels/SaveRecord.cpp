@@ -944,8 +944,7 @@ QList<Listed> recordsIn(const Dir& folder, const QStringList& items) {
 using namespace record;
 
 bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& files, const QStringList& remove,
-                   QString* error, qsizetype* placed, QString* stillThere, const QStringList& replacing,
-                   bool* recordStays) {
+                   QString* error, qsizetype* placed, QString* stillThere, const QStringList& replacing, bool* recordStays) {
     if (placed)
         *placed = 0;
     if (recordStays)
@@ -1049,13 +1048,14 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
         // Nothing changed: the save is undone whole, the record first. One that cannot go (a disk
         // that refuses every removal) is a save the next open finishes: its temporaries stay with
         // it, and that is said, not that nothing changed.
-        if (stepAllowed(Step::RecordRemoved) ? ::unlinkat(dirs.folder().fd, recordName.constData(), 0) != 0 &&
-                                                   errno != ENOENT
-                                             : (errno = EIO, true)) {
+        if (stepAllowed(Step::RecordRemoved)
+                ? ::unlinkat(dirs.folder().fd, recordName.constData(), 0) != 0 && errno != ENOENT
+                : (errno = EIO, true)) {
+            const QString why = systemError(QStringLiteral("Could not remove"), record);
             *error = QStringList{done.failed,
                                  QStringLiteral("No file of the set was changed, but the record of this save "
                                                 "could not be removed either: %1")
-                                     .arg(systemError(QStringLiteral("Could not remove"), record)),
+                                     .arg(why),
                                  QStringLiteral("The record stays, with the temporary files of the save: the "
                                                 "next open or save of the folder tries again to finish this "
                                                 "save.")}
@@ -1271,7 +1271,8 @@ CutSave finishCutSave(const QString& folder) {
     for (const QString& item : PathBytes::list(folder)) {
         const QByteArray name = PathBytes::encode(item);
         struct stat st;
-        if (isTempName(item) && !kept.contains(here.pathOf(name)) && (!changedSince || tempFileOf(item) == kNoteOf) &&
+        if (isTempName(item) && !kept.contains(here.pathOf(name)) &&
+            (!changedSince || tempFileOf(item) == kNoteOf) &&
             ::fstatat(here.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(here.fd, name.constData(), 0);
     }

@@ -466,7 +466,8 @@ TEST_F(CutSaveDecisionTest, AFolderChangedSinceASaveLosesOnlyThatSavesOwnTempora
     RawFiles expected = set;
     expected.insert(theirs);
     EXPECT_EQ(rawFilesOf(dir), expected);
-    EXPECT_TRUE(said.contains("the folder was changed since: nothing of that save was done")) << said.toStdString();
+    EXPECT_TRUE(said.contains("the folder was changed since: nothing of that save was done"))
+        << said.toStdString();
     EXPECT_TRUE(said.contains("satellites.xml (its new text was changed since)")) << said.toStdString();
     EXPECT_FALSE(ServiceModul::state().myServices.isEmpty());
     freshModel();

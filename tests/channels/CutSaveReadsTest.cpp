@@ -236,7 +236,8 @@ TEST_F(CutSaveReadsTest, ReadsOfTheEntriesInterruptedForEverLeaveTheSaveForTheNe
         if (state() != cut || !said.contains("could not be finished") ||
             !said.contains(QString::fromLocal8Bit(std::strerror(EINTR))) ||
             Dreambox::state().UserTvBouquet.isEmpty()) {
-            std::fprintf(stderr, "the open changed the folder %d; said %s\n", state() != cut, qPrintable(said));
+            std::fprintf(stderr, "the open changed the folder %d; said %s\n", state() != cut,
+                         qPrintable(said));
             return 3;
         }
         FolderSwap::setReadFaultHook({});
@@ -279,9 +280,10 @@ TEST_F(CutSaveReadsTest, ANoteThatCannotBeReadIsToldOnceAndKeepsNoOtherNote) {
         OpenSettingsFolder(folder, false);
         QString said = shown();
         CutState now = state();
-        if (now.folder.contains(note) || !now.folder.contains(unread) ||
-            !savingLeftovers(shared).isEmpty() || withoutLeftovers(now.folder) != old.folder) {
-            std::fprintf(stderr, "the open left %s and %s; said %s\n", qPrintable(savingLeftovers(folder).join(", ")),
+        if (now.folder.contains(note) || !now.folder.contains(unread) || !savingLeftovers(shared).isEmpty() ||
+            withoutLeftovers(now.folder) != old.folder) {
+            std::fprintf(stderr, "the open left %s and %s; said %s\n",
+                         qPrintable(savingLeftovers(folder).join(", ")),
                          qPrintable(savingLeftovers(shared).join(", ")), qPrintable(said));
             return 5;
         }
@@ -305,8 +307,8 @@ TEST_F(CutSaveReadsTest, ANoteThatCannotBeReadIsToldOnceAndKeepsNoOtherNote) {
                 OpenSettingsFolder(folder, false);
             }
             if (shown().contains(QString::fromLatin1(unread)) || !state().folder.contains(unread)) {
-                std::fprintf(stderr, "%s: the note there %d; said %s\n", step, state().folder.contains(unread),
-                             qPrintable(shown()));
+                std::fprintf(stderr, "%s: the note there %d; said %s\n", step,
+                             state().folder.contains(unread), qPrintable(shown()));
                 return 8;
             }
         }

@@ -213,7 +213,8 @@ TEST_F(CutSaveRemovalsTest, ARefusedSaveWhoseRecordCannotGoSaysTheNextOpenFinish
             refuse();
             const bool saved = SaveUserSettings(folder);
             const QString said = shown();
-            const QStringList records = savingLeftovers(folder).filter(QRegularExpression("^\\.veltrano-renames\\."));
+            const QStringList records =
+                savingLeftovers(folder).filter(QRegularExpression("^\\.veltrano-renames\\."));
             if (saved || said.contains("Nothing in the folder was changed") ||
                 !said.contains("No file of the set was changed, but the record of this save could not be "
                                "removed either") ||
@@ -228,7 +229,8 @@ TEST_F(CutSaveRemovalsTest, ARefusedSaveWhoseRecordCannotGoSaysTheNextOpenFinish
             if (stillRefused) {
                 freshModel();
                 OpenSettingsFolder(folder, false);
-                if (!shown().contains("could not be finished") || savingLeftovers(folder).filter(records.first()).isEmpty()) {
+                if (!shown().contains("could not be finished") ||
+                    savingLeftovers(folder).filter(records.first()).isEmpty()) {
                     std::fprintf(stderr, "%s: the open said %s\n", what, qPrintable(shown()));
                     return 3;
                 }
@@ -236,8 +238,9 @@ TEST_F(CutSaveRemovalsTest, ARefusedSaveWhoseRecordCannotGoSaysTheNextOpenFinish
                 FolderSwap::setStepHook({});
                 host.sheets.clear();
                 if (!SaveUserSettings(folder) || state() != fresh) {
-                    std::fprintf(stderr, "%s: the save after: new %d, left %s; said %s\n", what, state() == fresh,
-                                 qPrintable(savingLeftovers(folder).join(", ")), qPrintable(shown()));
+                    std::fprintf(stderr, "%s: the save after: new %d, left %s; said %s\n", what,
+                                 state() == fresh, qPrintable(savingLeftovers(folder).join(", ")),
+                                 qPrintable(shown()));
                     return 4;
                 }
                 continue;
