@@ -5,6 +5,10 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
 namespace {
 namespace save_cut {
 
@@ -186,7 +190,8 @@ TEST_F(CutSaveRemovalsTest, ARecordThatCannotGoIsSaidAndReplacedByTheNextSave) {
 }
 
 // A save whose every removal and rename is refused (a folder that takes new files and never lets
-// one go, as some network shares): no file of the set changes, and its record cannot go either.
+// one go: append-only, as some network shares are): no file of the set changes, and its record
+// cannot go either.
 // The save does not say that nothing changed: it says that the record stays with its temporaries
 // and that the next open finishes it, which that open does once renames work again; where they are
 // still refused, it says so and a save of the folder replaces it.
@@ -254,6 +259,45 @@ TEST_F(CutSaveRemovalsTest, ARefusedSaveWhoseRecordCannotGoSaysTheNextOpenFinish
                              qPrintable(shown()));
                 return 5;
             }
+        }
+        // The same on a folder made append-only, where the system itself refuses every removal and
+        // rename and still takes new files.
+        putBack(old);
+        freshModel();
+        openAndEdit();
+        host.sheets.clear();
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (dir < 0 || ::ioctl(dir, FS_IOC_GETFLAGS, &flags) != 0)
+            return 6;
+        const int unflagged = flags;
+        flags |= FS_APPEND_FL;
+        if (::ioctl(dir, FS_IOC_SETFLAGS, &flags) != 0) {
+            std::fprintf(stderr, "no append-only folder here (%s): that case is left out\n",
+                         std::strerror(errno));
+            ::close(dir);
+            return 0;
+        }
+        const bool saved = SaveUserSettings(folder);
+        const QString said = shown();
+        const bool cleared = ::ioctl(dir, FS_IOC_SETFLAGS, &unflagged) == 0;
+        ::close(dir);
+        if (!cleared || saved || said.contains("Nothing in the folder was changed") ||
+            !said.contains(QString::fromLocal8Bit(std::strerror(EPERM))) ||
+            !said.contains("the next open or save of the folder tries again to finish this save") ||
+            withoutLeftovers(state().folder) != withoutLeftovers(old.folder)) {
+            std::fprintf(stderr, "an append-only folder: the save answered %d, left %s; said %s\n", saved,
+                         qPrintable(savingLeftovers(folder).join(", ")), qPrintable(said));
+            return 7;
+        }
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (state() != fresh || !shown().contains("was finished now")) {
+            std::fprintf(stderr, "an append-only folder: the open after: new %d, left %s; said %s\n",
+                         state() == fresh,
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
+                         qPrintable(shown()));
+            return 8;
         }
         return 0;
     });
