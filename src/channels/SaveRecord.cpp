@@ -7,7 +7,8 @@
 //   it meant to remove. Then all of it is finished. Where any entry is otherwise, the folder was
 //   changed since: nothing is finished and nothing undone; only the save's own temporaries that
 //   still hold what it wrote go, with the record, and the folder is read as it lies. Someone
-//   worked in the folder since: at that open nothing else in it goes, but the notes read.
+//   worked in the folder since: at that open nothing else in it goes, but the notes read and the
+//   records proven not whole.
 // - What a path holds is its kind, size, SHA-256 and modification time, the time compared at the
 //   medium's own resolution: a file rewritten with the same bytes was changed, and a stick mounted
 //   again elsewhere still matches. On a medium that keeps local time (FAT, exFAT), a shift that
