@@ -64,6 +64,8 @@ struct State {
     // The folder and the text of the last message since the folder's open that a save of it cut
     // short could not be finished: a save of the folder does not tell it again.
     QString CutSaveTold;
+    // The notes of temporaries made elsewhere that could not be read and were told, by folder.
+    QSet<QString> NotesTold;
     // The last SaveUserSettings saved nothing because the user ended its wait for another
     // program that was opening or saving the folder; it said so itself (no disk fault).
     bool SaveWaitCancelled = false;

@@ -474,6 +474,20 @@ QString unreadRecordWayOut(const QString& record) {
         .arg(record);
 }
 
+// Why notes of temporaries made elsewhere could not be read (whys), what stays, and what the
+// user can do about the notes (their quoted paths).
+QString notesUnreadText(const QString& name, const QStringList& whys, const QStringList& notes) {
+    return QStringLiteral(
+               "Notes that a save of \"%1\" left of its temporary files beside files in other folders "
+               "could not be read:\n%2\nEach stays, with the temporary file it may name, and each open of "
+               "the folder tries again to read it; this is not said again while the program runs.\n"
+               "If a note cannot be read for good, remove the hidden file by hand: %3. That gives up only "
+               "the clean-up it is kept for: a temporary file that a save cut short may have left beside a "
+               "file that a link of the folder names (\".NAME.saving-XXXXXX\" beside that file) is then "
+               "not removed by the program. It holds no part of the set, and can be removed by hand too.")
+        .arg(name, whys.join(QLatin1Char('\n')), notes.join(QStringLiteral(", ")));
+}
+
 // Says what finishing the saves file by file of folder (a resolved path) that were cut short
 // did, at an open or a save: a save does not say again what the folder's open said.
 FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, bool atSave) {
@@ -524,13 +538,18 @@ FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, boo
                          "the folder replaces it.")
                          .arg(cut.recordStays);
     }
-    if (!cut.notesUnread.isEmpty()) {
-        lines << QStringLiteral(
-                     "Notes that a save of \"%1\" left of its temporary files beside files in other "
-                     "folders could not be read:\n%2\nEach stays, with the temporary file it may name, "
-                     "and the next open tries again.")
-                     .arg(name, cut.notesUnread.join(QLatin1Char('\n')));
+    // Told once while the program runs, at an open: a note stays as long as it cannot be read, and
+    // a save replacing the folder whole leaves it with the old one.
+    QStringList whys, notes;
+    for (const auto& note : cut.notesUnread) {
+        if (!atSave && !state().NotesTold.contains(folder + QLatin1Char('\n') + note.path)) {
+            state().NotesTold.insert(folder + QLatin1Char('\n') + note.path);
+            whys << note.why;
+            notes << QLatin1Char('"') + note.path + QLatin1Char('"');
+        }
     }
+    if (!notes.isEmpty())
+        lines << notesUnreadText(name, whys, notes);
     if (lines.isEmpty())
         return cut;
     const QString text = lines.join(QLatin1Char('\n'));
@@ -956,13 +975,16 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
             remove << ChannelFiles::join(path, item);
     }
     qsizetype placed = 0;
-    const bool inPlace = FolderSwap::putAllInPlace(path, save.toPlace, remove, &why, &placed, &save.oldStay, replacing);
+    bool recordStays = false;
+    const bool inPlace = FolderSwap::putAllInPlace(path, save.toPlace, remove, &why, &placed, &save.oldStay,
+                                                   replacing, &recordStays);
     save.toPlace.clear();
     if (!inPlace) {
-        if (placed == 0)
+        // A record that could not go keeps the temporaries and notes it names.
+        if (placed == 0 && !recordStays)
             return unchanged(why);
-        // A rename needs no space: this is rare, and the folder is part new, part old until the
-        // next open or save finishes it.
+        // A rename needs no space: this is rare, and the folder is part new, part old (or old, with
+        // this save's record) until the next open or save finishes it.
         cannotSave(name, why);
         return false;
     }

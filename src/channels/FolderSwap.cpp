@@ -319,6 +319,19 @@ int lookAt(int dirfd, const QByteArray& name, struct stat* st) {
     return ::fstatat(dirfd, name.constData(), st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
+ssize_t readOf(int fd, const QByteArray& name, char* into, size_t size) {
+    for (int interrupted = 0;; ++interrupted) {
+        const int fault = injected(ReadCall::Read, name);
+        const ssize_t n = fault != 0 ? (errno = fault, -1) : ::read(fd, into, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+        if (interrupted == kMostInterrupted) {
+            errno = EINTR;
+            return -1;
+        }
+    }
+}
+
 SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit) {
     SmallRead out;
     // Not blocking: a FIFO named like a record or a note would hold every open.
@@ -355,11 +368,7 @@ SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit) {
         qsizetype at = 0;
         out.kind = SmallRead::Read;
         for (;;) {
-            const int fault = injected(ReadCall::Read, name);
-            const ssize_t n =
-                fault != 0 ? (errno = fault, -1) : ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = readOf(fd, name, bytes.data() + at, size_t(bytes.size() - at));
             if (n < 0) {
                 out.kind = SmallRead::Failed;
                 out.error = errno;
@@ -385,9 +394,9 @@ SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit) {
     return out;
 }
 
-QStringList removeNotedTemps(const QString& folder, int dirfd, const QStringList& items,
-                             const QSet<QString>& recorded) {
-    QStringList unread;
+QList<CutSave::UnreadNote> removeNotedTemps(const QString& folder, int dirfd, const QStringList& items,
+                                            const QSet<QString>& recorded) {
+    QList<CutSave::UnreadNote> unread;
     // The regular files that links of the folder, files of the set, name, by where the system
     // finds them: a link named so that names a folder is no file of the set.
     std::optional<QSet<QString>> linked;
@@ -415,7 +424,8 @@ QStringList removeNotedTemps(const QString& folder, int dirfd, const QStringList
         }
         if (read.kind == SmallRead::Missing || read.kind == SmallRead::Failed) {
             // Listed, and then not read: proof of nothing.
-            unread << read.why(folder + QLatin1Char('/') + item);
+            const QString path = folder + QLatin1Char('/') + item;
+            unread.append({path, read.why(path)});
             continue;
         }
         const std::optional<Note> note = read.kind == SmallRead::Read ? decodeNote(read.bytes) : std::nullopt;

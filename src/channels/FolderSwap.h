@@ -82,12 +82,15 @@ bool putInPlace(const QString& temp, const QString& file, QString* error);
 // False with *error set when a step failed: *placed (may be null) tells how many files took
 // their names. With none, the folder is as it was, and the temporaries and the record are gone;
 // otherwise the error says which files are new and which old, and the record and the
-// temporaries stay for finishCutSave(). True with *error set: everything is in place, but the
-// disk did not confirm it. True, with *stillThere set (may be null) to why and which, files of
-// remove could not go (the record stays for them).
+// temporaries stay for finishCutSave(). With none where the record could not be removed (a disk
+// that refuses removals), *recordStays (may be null) is set: the record and the temporaries stay,
+// the next open finishes that save, and the error says so. True with *error set: everything is in
+// place, but the disk did not confirm it. True, with *stillThere set (may be null) to why and
+// which, files of remove could not go (the record stays for them).
 bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& files,
                    const QStringList& remove, QString* error, qsizetype* placed = nullptr,
-                   QString* stillThere = nullptr, const QStringList& replacing = {});
+                   QString* stillThere = nullptr, const QStringList& replacing = {},
+                   bool* recordStays = nullptr);
 
 // What finishCutSave() found of saves file by file that were cut short.
 struct CutSave {
@@ -116,16 +119,21 @@ struct CutSave {
     // Why a record that was finished, or whose folder was changed since, could not go (it stays,
     // and a save of the folder replaces it); empty when it went.
     QString recordStays;
-    // Why notes of temporaries made elsewhere could not be read: each stays, with the temporary
-    // it names, for the next open.
-    QStringList notesUnread;
+    // Notes of temporaries made elsewhere that could not be read, each with why: each stays, with
+    // the temporary it names, for the next open; the other notes do not wait for them.
+    struct UnreadNote {
+        QString path;
+        QString why;
+    };
+    QList<UnreadNote> notesUnread;
     // The names of the records that stay (unfinished or not read).
     QStringList pending;
 };
 // Finishes the saves file by file into folder that a crash or a failed step cut short, from the
 // records they left, each decided whole before anything is done (see SaveRecord.cpp); then
 // removes what saves cut short before their record was whole left in folder (temporaries,
-// records not whole). Only while this program holds folder's FolderLock, as recover().
+// records not whole), but for an open that found a save's folder changed since, which removes
+// no more than that save's own. Only while this program holds folder's FolderLock, as recover().
 CutSave finishCutSave(const QString& folder);
 // The temporaries that the records of folder named left beside files in other folders (the files
 // its set links name), as paths: a save by swap that replaces those saves removes them once it
@@ -162,7 +170,8 @@ enum class Step {
 void setStepHook(std::function<bool(Step)> hook);
 
 // The system calls that read a record or a note, for tests that fail one: Look (fstatat), Open
-// (openat), Stat (fstat) and Read (read).
+// (openat), Stat (fstat) and Read (read); Read also for each read of what an entry of a record
+// holds (a temporary, a file it replaces or removes).
 enum class ReadCall { Look, Open, Stat, Read };
 // Called before each such call with the bare name it reads; answering an error number fails the
 // call with it, as the system would; 0 lets it run.

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/types.h>
 
 struct stat;
 
@@ -67,12 +68,17 @@ SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit);
 // fstatat(dirfd, name) without following a link, as the read fault hook lets it: 0, or the
 // system's error number.
 int lookAt(int dirfd, const QByteArray& name, struct stat* st);
+// read(fd) of the file name, as the read fault hook lets it; an interrupted read is tried again,
+// but no more than kMostInterrupted times in a row (a broken FUSE server may interrupt every one):
+// then it fails with EINTR, a file that cannot be read.
+constexpr int kMostInterrupted = 1000;
+ssize_t readOf(int fd, const QByteArray& name, char* into, size_t size);
 
 // The note of a temporary made elsewhere, and removing the temporaries that notes of folder
 // name, where each is one a save of folder made (not one a record names).
 const QLatin1String kNoteOf("veltrano-elsewhere");
-// Answers why each note that could not be read could not (it stays, with what it names).
-QStringList removeNotedTemps(const QString& folder, int dirfd, const QStringList& items,
-                             const QSet<QString>& recorded);
+// Answers each note that could not be read, and why (it stays, with what it names).
+QList<CutSave::UnreadNote> removeNotedTemps(const QString& folder, int dirfd, const QStringList& items,
+                                            const QSet<QString>& recorded);
 
 } // namespace FolderSwap::parts

@@ -6,7 +6,9 @@
 //   what it wrote, each temporary still holds what it wrote, each file to remove is still the one
 //   it meant to remove. Then all of it is finished. Where any entry is otherwise, the folder was
 //   changed since: nothing is finished and nothing undone; only the save's own temporaries that
-//   still hold what it wrote go, with the record, and the folder is read as it lies.
+//   still hold what it wrote go, with the record, and the folder is read as it lies. Someone
+//   worked in the folder since: at that open nothing else in it goes, but the notes read and the
+//   records proven not whole.
 // - What a path holds is its kind, size, SHA-256 and modification time, the time compared at the
 //   medium's own resolution: a file rewritten with the same bytes was changed, and a stick mounted
 //   again elsewhere still matches. On a medium that keeps local time (FAT, exFAT), a shift that
@@ -19,7 +21,14 @@
 // - Where a record cannot be finished now, the open reads the set that save leaves, and a save of
 //   the folder replaces that save: its record and temporaries go once the new set is in place,
 //   those beside files elsewhere only while they hold what it wrote; what it was still to remove
-//   (CutSave::gone) the new save removes. A record that is to go and cannot stays, and is said.
+//   (CutSave::gone) the new save removes. A record that is to go and cannot stays, and is said;
+//   so is that of a save that put nothing in place, which the next open then finishes.
+// - A name ".NAME.saving-XXXXXX" is one this program's saves make. Once no record stays, and none
+//   was found changed since, every temporary in the folder is a leftover of a save cut short (its
+//   record not whole yet, or decided since) and goes: what a save never put in place is no part of
+//   the set. A note of a temporary made elsewhere removes only the very one it names; a note that
+//   cannot be read stays, with what it may name, and keeps no other note.
+// - A read that the system interrupts again and again (a broken FUSE server) is a read that failed.
 // - What is checked is what is touched: the folder, and the folder of a file that a set link
 //   names, are opened once, and every check, rename and removal goes through that handle by a
 //   bare name. A record names nothing but bare names; a file elsewhere is reached only through a
@@ -201,9 +210,7 @@ std::optional<Identity> identityAt(int dirfd, const QByteArray& name) {
         }
         char buffer[64 * 1024];
         for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = readOf(fd, name, buffer, sizeof buffer);
             if (n < 0) {
                 const int e = errno;
                 ::close(fd);
@@ -944,9 +951,11 @@ QList<Listed> recordsIn(const Dir& folder, const QStringList& items) {
 using namespace record;
 
 bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& files, const QStringList& remove,
-                   QString* error, qsizetype* placed, QString* stillThere, const QStringList& replacing) {
+                   QString* error, qsizetype* placed, QString* stillThere, const QStringList& replacing, bool* recordStays) {
     if (placed)
         *placed = 0;
+    if (recordStays)
+        *recordStays = false;
     auto dropTemps = [&files, &folder] {
         for (const auto& [temp, file] : files)
             ::unlink(PathBytes::encode(temp).constData());
@@ -1043,9 +1052,26 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
     if (placed)
         *placed = done.placed;
     if (!done.failed.isEmpty() && !done.did) {
-        // Nothing changed: the save is undone whole.
+        // Nothing changed: the save is undone whole, the record first. One that cannot go (a disk
+        // that refuses every removal) is a save the next open finishes: its temporaries stay with
+        // it, and that is said, not that nothing changed.
+        if (stepAllowed(Step::RecordRemoved)
+                ? ::unlinkat(dirs.folder().fd, recordName.constData(), 0) != 0 && errno != ENOENT
+                : (errno = EIO, true)) {
+            const QString why = systemError(QStringLiteral("Could not remove"), record);
+            *error = QStringList{done.failed,
+                                 QStringLiteral("No file of the set was changed, but the record of this save "
+                                                "could not be removed either: %1")
+                                     .arg(why),
+                                 QStringLiteral("The record stays, with the temporary files of the save: the "
+                                                "next open or save of the folder tries again to finish this "
+                                                "save.")}
+                         .join(QLatin1Char('\n'));
+            if (recordStays)
+                *recordStays = true;
+            return false;
+        }
         dropTemps();
-        PathBytes::remove(record);
         *error = done.failed;
         return false;
     }
@@ -1122,6 +1148,7 @@ CutSave finishCutSave(const QString& folder) {
     QSet<QString> recorded;
     bool keepAll = false;
     QSet<QByteArray> dropped;
+    bool changedSince = false;
     auto keep = [&](const QByteArray& name, const Record& record) {
         kept.insert(here.pathOf(name));
         for (const Rename& r : record.renames) {
@@ -1209,6 +1236,8 @@ CutSave finishCutSave(const QString& folder) {
                 recordStays(name, record, systemError(QStringLiteral("Could not remove"), here.pathOf(name)));
                 continue;
             }
+            // Someone worked in the folder since: what else lies in it may be theirs, and stays.
+            changedSince = true;
             for (qsizetype i = 0; i < record.renames.size(); ++i) {
                 if (now.tempWhole[size_t(i)] && now.dirs[size_t(i)])
                     ::unlinkat(now.dirs[size_t(i)]->fd, record.renames.at(i).temp.constData(), 0);
@@ -1241,13 +1270,16 @@ CutSave finishCutSave(const QString& folder) {
         return out;
     // Temporaries made elsewhere that no whole record names: a crash came before the record.
     out.notesUnread = removeNotedTemps(folder, here.fd, items, recorded);
-    // What a save cut short before its record was whole left: its temporaries in the folder. Listed
-    // again, as the finish renamed and removed. A note that could not be read stays.
+    for (const CutSave::UnreadNote& note : std::as_const(out.notesUnread))
+        kept.insert(note.path);
+    // What a save cut short before its record was whole left: its temporaries in the folder, and
+    // the notes read. Listed again, as the finish renamed and removed. A note not read stays; in a
+    // folder changed since a save, so does every temporary but that save's own that it removed.
     for (const QString& item : PathBytes::list(folder)) {
         const QByteArray name = PathBytes::encode(item);
         struct stat st;
         if (isTempName(item) && !kept.contains(here.pathOf(name)) &&
-            (out.notesUnread.isEmpty() || tempFileOf(item) != kNoteOf) &&
+            (!changedSince || tempFileOf(item) == kNoteOf) &&
             ::fstatat(here.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(here.fd, name.constData(), 0);
     }

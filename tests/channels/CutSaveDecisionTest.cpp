@@ -443,6 +443,39 @@ TEST_F(CutSaveDecisionTest, OneReadErrorOnAnyFileTheFinishReadsLeavesTheSaveForT
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// A record whose folder was changed since (one of its temporaries holds other bytes than it wrote),
+// beside a temporary no record names: the open removes that save's record and its temporary that
+// still holds what it wrote, and nothing else; someone worked in the folder since. The open after,
+// with no record left, takes every temporary there for a leftover of a save cut short.
+TEST_F(CutSaveDecisionTest, AFolderChangedSinceASaveLosesOnlyThatSavesOwnTemporaries) {
+    const QString dir = copySet(fixtures() + "/e2-3360", path("set"));
+    const QByteArray raw = QFile::encodeName(dir) + "/";
+    const RawFiles set = rawFilesOf(dir);
+    const RawFiles theirs{{".satellites.xml.saving-abc124", "written over since\n"},
+                          {".notes.txt.saving-abc125", "another program's\n"}};
+    ASSERT_TRUE(writeRawFile(raw + ".lamedb.saving-abc123", "new lamedb\n"));
+    ASSERT_TRUE(writeRawFiles(dir, theirs));
+    ASSERT_TRUE(writeRawFile(
+        raw + ".veltrano-renames.saving-abc123",
+        recordBytes({{".lamedb.saving-abc123", "lamedb", QByteArray(), "new lamedb\n", set.value("lamedb")},
+                     {".satellites.xml.saving-abc124", "satellites.xml", QByteArray(), "new satellites\n",
+                      set.value("satellites.xml")}},
+                    {})));
+    OpenSettingsFolder(dir, false);
+    const QString said = host.sheets.join(" | ");
+    RawFiles expected = set;
+    expected.insert(theirs);
+    EXPECT_EQ(rawFilesOf(dir), expected);
+    EXPECT_TRUE(said.contains("the folder was changed since: nothing of that save was done"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("satellites.xml (its new text was changed since)")) << said.toStdString();
+    EXPECT_FALSE(ServiceModul::state().myServices.isEmpty());
+    freshModel();
+    OpenSettingsFolder(dir, false);
+    EXPECT_EQ(rawFilesOf(dir), set);
+    EXPECT_TRUE(host.sheets.isEmpty()) << host.sheets.join(" | ").toStdString();
+}
+
 // Records and notes made by hand, as any stick may bring them, that would reach outside the
 // folder through a link whose ".." the system follows after the link, or that are no regular
 // files (a FIFO would hold every open, a link to a device would be read without end): the open

@@ -113,6 +113,23 @@ TEST_F(CutSaveReadsTest, EveryErrorAtEveryReadOfARecordLeavesTheCutSaveAsItWas) 
                 }
             }
         }
+        // A read that the system interrupts every time (a broken FUSE server) is one that failed,
+        // not one tried for ever.
+        {
+            freshModel();
+            FolderSwap::setReadFaultHook([](FolderSwap::ReadCall c, const QByteArray& name) {
+                return c == FolderSwap::ReadCall::Read && name.startsWith(".veltrano-renames.") ? EINTR : 0;
+            });
+            OpenSettingsFolder(folder, false);
+            const QString said = shown();
+            if (state() != cut || !said.contains("its record could not be read") ||
+                !said.contains(QString::fromLocal8Bit(std::strerror(EINTR))) ||
+                !said.contains("gives up the save that was cut short") ||
+                !ServiceModul::state().myServices.isEmpty()) {
+                std::fprintf(stderr, "EINTR for ever at its read: said %s\n", qPrintable(said));
+                return 9;
+            }
+        }
         // A save of what another folder holds is refused the same way, and says where else it can go.
         const QString other = copySet(fixtures() + "/e2-3360", path("other"));
         freshModel();
@@ -186,6 +203,130 @@ TEST_F(CutSaveReadsTest, EveryErrorAtEveryReadOfANoteLeavesItAndItsTemporary) {
                          qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
                          qPrintable(shown()));
             return 6;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A save cut short after three renames, then every read of what its entries hold is interrupted
+// (a broken FUSE server): the open cannot decide, keeps the record and every temporary, says why,
+// and reads the set that save leaves; once the reads go through, the next open finishes it.
+TEST_F(CutSaveReadsTest, ReadsOfTheEntriesInterruptedForEverLeaveTheSaveForTheNextOpen) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty())
+            return 1;
+        openAndEdit();
+        if (saveKilledAt(FolderSwap::Step::FileInPlace, 4) != -1)
+            return 2;
+        const CutState cut = state();
+        freshModel();
+        // Every read of a temporary the record names.
+        FolderSwap::setReadFaultHook([](FolderSwap::ReadCall c, const QByteArray& name) {
+            return c == FolderSwap::ReadCall::Read && name.contains(".saving-") &&
+                           !name.startsWith(".veltrano-")
+                       ? EINTR
+                       : 0;
+        });
+        OpenSettingsFolder(folder, false);
+        const QString said = shown();
+        if (state() != cut || !said.contains("could not be finished") ||
+            !said.contains(QString::fromLocal8Bit(std::strerror(EINTR))) ||
+            Dreambox::state().UserTvBouquet.isEmpty()) {
+            std::fprintf(stderr, "the open changed the folder %d; said %s\n", state() != cut,
+                         qPrintable(said));
+            return 3;
+        }
+        FolderSwap::setReadFaultHook({});
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (state() != fresh || !shown().contains("was finished now")) {
+            std::fprintf(stderr, "once it reads: new %d, said %s\n", state() == fresh, qPrintable(shown()));
+            return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// Two notes of the linked bouquet's temporary left by a save cut short before its record, one of
+// which cannot be read: the other removes that temporary and goes, the one not read stays. The
+// open says so once while the program runs, naming the hidden file and what removing it gives up;
+// later opens and saves of the folder say nothing of it, until the program runs anew. Once it
+// reads, the next open removes it.
+TEST_F(CutSaveReadsTest, ANoteThatCannotBeReadIsToldOnceAndKeepsNoOtherNote) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        openAndEdit();
+        if (saveKilledAt(FolderSwap::Step::Record, 1) != -1)
+            return 2;
+        const QByteArray note = itemStarting(state().folder, ".veltrano-elsewhere.");
+        if (note.isEmpty() || itemStarting(state().shared, "." + kLinkedBouquet + ".saving-").isEmpty())
+            return 3;
+        // A second note, of the same temporary, which cannot be read.
+        const QByteArray unread = ".veltrano-elsewhere.saving-zzzzzz";
+        if (!writeRawFile(QFile::encodeName(folder) + "/" + unread, state().folder.value(note)))
+            return 4;
+        FolderSwap::setReadFaultHook([unread](FolderSwap::ReadCall c, const QByteArray& name) {
+            return c == FolderSwap::ReadCall::Read && name == unread ? EIO : 0;
+        });
+        const QString unreadPath = folder + "/" + QString::fromLatin1(unread);
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        QString said = shown();
+        CutState now = state();
+        if (now.folder.contains(note) || !now.folder.contains(unread) || !savingLeftovers(shared).isEmpty() ||
+            withoutLeftovers(now.folder) != old.folder) {
+            std::fprintf(stderr, "the open left %s and %s; said %s\n",
+                         qPrintable(savingLeftovers(folder).join(", ")),
+                         qPrintable(savingLeftovers(shared).join(", ")), qPrintable(said));
+            return 5;
+        }
+        if (said.count(unreadPath) < 2 || !said.contains(QString::fromLocal8Bit(std::strerror(EIO))) ||
+            !said.contains("remove the hidden file by hand: \"" + unreadPath + "\"") ||
+            !said.contains("gives up only the clean-up it is kept for") ||
+            !said.contains("not said again while the program runs")) {
+            std::fprintf(stderr, "the open said %s\n", qPrintable(said));
+            return 6;
+        }
+        // The same run: a save file by file and opens after it keep the note and say nothing of it.
+        for (const char* step : {"the open after", "a save", "the open after the save"}) {
+            host.sheets.clear();
+            const bool saving = QByteArray(step) == "a save";
+            if (saving) {
+                ServiceModul::state().myServices.first()->Name = "Renamed again";
+                ServiceModul::ComposeMyServicesFileText();
+                if (!SaveUserSettings(folder))
+                    return 7;
+            } else {
+                OpenSettingsFolder(folder, false);
+            }
+            if (shown().contains(QString::fromLatin1(unread)) || !state().folder.contains(unread)) {
+                std::fprintf(stderr, "%s: the note there %d; said %s\n", step,
+                             state().folder.contains(unread), qPrintable(shown()));
+                return 8;
+            }
+        }
+        // A new run says it again.
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (!shown().contains(unreadPath)) {
+            std::fprintf(stderr, "a new run said %s\n", qPrintable(shown()));
+            return 9;
+        }
+        FolderSwap::setReadFaultHook({});
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (!savingLeftovers(folder).isEmpty() || !savingLeftovers(shared).isEmpty() || !shown().isEmpty()) {
+            std::fprintf(stderr, "once it reads: left %s; said %s\n",
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
+                         qPrintable(shown()));
+            return 10;
         }
         return 0;
     });

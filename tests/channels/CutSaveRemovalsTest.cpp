@@ -5,6 +5,10 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
 namespace {
 namespace save_cut {
 
@@ -179,6 +183,121 @@ TEST_F(CutSaveRemovalsTest, ARecordThatCannotGoIsSaidAndReplacedByTheNextSave) {
                          qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
                          qPrintable(shown()));
             return 5;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
+// A save whose every removal and rename is refused (a folder that takes new files and never lets
+// one go: append-only, as some network shares are): no file of the set changes, and its record
+// cannot go either.
+// The save does not say that nothing changed: it says that the record stays with its temporaries
+// and that the next open finishes it, which that open does once renames work again; where they are
+// still refused, it says so and a save of the folder replaces it.
+TEST_F(CutSaveRemovalsTest, ARefusedSaveWhoseRecordCannotGoSaysTheNextOpenFinishesIt) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState old = state();
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty())
+            return 1;
+        for (const bool stillRefused : {false, true}) {
+            const char* what = stillRefused ? "renames still refused at the open" : "renames work again";
+            putBack(old);
+            freshModel();
+            openAndEdit();
+            host.sheets.clear();
+            auto refuse = [] {
+                FolderSwap::setStepHook([](FolderSwap::Step step) {
+                    return step != FolderSwap::Step::FileInPlace && step != FolderSwap::Step::OldRemoved &&
+                           step != FolderSwap::Step::RecordRemoved;
+                });
+            };
+            refuse();
+            const bool saved = SaveUserSettings(folder);
+            const QString said = shown();
+            const QStringList records =
+                savingLeftovers(folder).filter(QRegularExpression("^\\.veltrano-renames\\."));
+            if (saved || said.contains("Nothing in the folder was changed") ||
+                !said.contains("No file of the set was changed, but the record of this save could not be "
+                               "removed either") ||
+                !said.contains("the next open or save of the folder tries again to finish this save") ||
+                records.size() != 1 || !said.contains(records.first()) ||
+                withoutLeftovers(state().folder) != withoutLeftovers(old.folder) ||
+                withoutLeftovers(state().shared) != withoutLeftovers(old.shared)) {
+                std::fprintf(stderr, "%s: the save answered %d, left %s; said %s\n", what, saved,
+                             qPrintable(savingLeftovers(folder).join(", ")), qPrintable(said));
+                return 2;
+            }
+            if (stillRefused) {
+                freshModel();
+                OpenSettingsFolder(folder, false);
+                if (!shown().contains("could not be finished") ||
+                    savingLeftovers(folder).filter(records.first()).isEmpty()) {
+                    std::fprintf(stderr, "%s: the open said %s\n", what, qPrintable(shown()));
+                    return 3;
+                }
+                // What the open read is the set that save leaves, saved over it once renames work.
+                FolderSwap::setStepHook({});
+                host.sheets.clear();
+                if (!SaveUserSettings(folder) || state() != fresh) {
+                    std::fprintf(stderr, "%s: the save after: new %d, left %s; said %s\n", what,
+                                 state() == fresh, qPrintable(savingLeftovers(folder).join(", ")),
+                                 qPrintable(shown()));
+                    return 4;
+                }
+                continue;
+            }
+            FolderSwap::setStepHook({});
+            freshModel();
+            OpenSettingsFolder(folder, false);
+            if (state() != fresh || !shown().contains("was finished now")) {
+                std::fprintf(stderr, "%s: the open after: new %d, left %s; said %s\n", what, state() == fresh,
+                             qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
+                             qPrintable(shown()));
+                return 5;
+            }
+        }
+        // The same on a folder made append-only, where the system itself refuses every removal and
+        // rename and still takes new files.
+        putBack(old);
+        freshModel();
+        openAndEdit();
+        host.sheets.clear();
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (dir < 0 || ::ioctl(dir, FS_IOC_GETFLAGS, &flags) != 0)
+            return 6;
+        const int unflagged = flags;
+        flags |= FS_APPEND_FL;
+        if (::ioctl(dir, FS_IOC_SETFLAGS, &flags) != 0) {
+            std::fprintf(stderr, "no append-only folder here (%s): that case is left out\n",
+                         std::strerror(errno));
+            ::close(dir);
+            return 0;
+        }
+        const bool saved = SaveUserSettings(folder);
+        const QString said = shown();
+        const bool cleared = ::ioctl(dir, FS_IOC_SETFLAGS, &unflagged) == 0;
+        ::close(dir);
+        if (!cleared || saved || said.contains("Nothing in the folder was changed") ||
+            !said.contains(QString::fromLocal8Bit(std::strerror(EPERM))) ||
+            !said.contains("the next open or save of the folder tries again to finish this save") ||
+            withoutLeftovers(state().folder) != withoutLeftovers(old.folder)) {
+            std::fprintf(stderr, "an append-only folder: the save answered %d, left %s; said %s\n", saved,
+                         qPrintable(savingLeftovers(folder).join(", ")), qPrintable(said));
+            return 7;
+        }
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (state() != fresh || !shown().contains("was finished now")) {
+            std::fprintf(stderr, "an append-only folder: the open after: new %d, left %s; said %s\n",
+                         state() == fresh,
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
+                         qPrintable(shown()));
+            return 8;
         }
         return 0;
     });

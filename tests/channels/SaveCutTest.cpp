@@ -542,7 +542,8 @@ TEST_F(SaveCutTest, ACutSaveIsFinishedOnlyOnceAnotherProgramLetsGoOfTheFolder) {
 // A file named like the record that a hand edit or another stick put there (garbage, whole but
 // naming paths outside the folder, or written through a link that is no file of the set, or
 // saying the files hold what they do not) never makes the open rename or remove anything outside
-// the folder; the folder keeps its set, and what lies in it under a temporary's name goes. A
+// the folder; the folder keeps its set, and what lies in it under a temporary's name goes (where
+// the record's folder was changed since, at the open after: someone worked in it since). A
 // record naming the folder's files and the file of one of its links, as they are, is finished,
 // as a save's own is.
 TEST_F(SaveCutTest, AForeignRecordTouchesNothingOutsideTheFolder) {
@@ -611,10 +612,25 @@ TEST_F(SaveCutTest, AForeignRecordTouchesNothingOutsideTheFolder) {
                 std::fprintf(stderr, "%s: the open changed files outside the folder\n", what);
                 return 3;
             }
-            if (state() != old || shown().contains("was finished now")) {
+            // A folder changed since that record's save keeps, at that open, what the save did not
+            // write; the next open takes every temporary for a leftover.
+            const bool changedSince = shown().contains("the folder was changed since");
+            const auto set = [](const CutState& s) {
+                return CutState{withoutLeftovers(s.folder), withoutLeftovers(s.shared)};
+            };
+            if ((changedSince ? set(state()) != set(old) : state() != old) ||
+                shown().contains("was finished now")) {
                 std::fprintf(stderr, "%s: the folder is not its old set, left %s, said %s\n", what,
                              qPrintable(savingLeftovers(folder).join(", ")), qPrintable(shown()));
                 return 4;
+            }
+            if (changedSince) {
+                OpenSettingsFolder(folder, false);
+                if (state() != old) {
+                    std::fprintf(stderr, "%s: the open after left %s\n", what,
+                                 qPrintable(savingLeftovers(folder).join(", ")));
+                    return 4;
+                }
             }
         }
         // The program's own kind of record, in these bytes: the folder's file and a linked one.
