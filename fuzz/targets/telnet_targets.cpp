@@ -43,7 +43,8 @@ QList<QByteArray> shellWords(const QString& text, QString* error) {
             }
             int value = 0;
             qsizetype k = j + 1;
-            for (; k < n && k < j + 4 && text.at(k) >= QLatin1Char('0') && text.at(k) <= QLatin1Char('7'); ++k)
+            for (; k < n && k < j + 4 && text.at(k) >= QLatin1Char('0') && text.at(k) <= QLatin1Char('7');
+                 ++k)
                 value = value * 8 + (text.at(k).unicode() - '0');
             if (k == j + 1 || value > 0xFF)
                 return false;
@@ -144,7 +145,8 @@ QList<QByteArray> shellWords(const QString& text, QString* error) {
 } // namespace
 
 FUZZ_TARGET(telnet_targets) {
-    const QList<QByteArray> texts = Fuzz::parts(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), 2);
+    const QList<QByteArray> texts =
+        Fuzz::parts(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), 2);
     const QString session = QString::fromUtf8(texts.at(0));
     for (const QString& target : TelnetQueue::ExistingTargets(session))
         FUZZ_CHECK(!target.contains(QLatin1Char('\n')) && !target.contains(QLatin1Char('\r')), target);
@@ -154,7 +156,8 @@ FUZZ_TARGET(telnet_targets) {
     const QString source = names.value(0);
     const QString destination = names.value(1);
     TelnetQueue queue;
-    queue.MoveRecording(source, destination, size % 2 == 0, {{source + QStringLiteral(".meta"), destination + QStringLiteral(".meta")}});
+    queue.MoveRecording(source, destination, size % 2 == 0,
+                        {{source + QStringLiteral(".meta"), destination + QStringLiteral(".meta")}});
     const QString line = queue.myCommands.value(0);
     if (line == TelnetQueue::RefusedCommand())
         return 0;
@@ -177,8 +180,8 @@ FUZZ_TARGET(telnet_targets) {
         FUZZ_CHECK(words == whole, typed);
     }
     // What the session prints for a destination that is there reads back as that destination.
-    const QString printed = QStringLiteral("root@box:~# ") + line + QStringLiteral("\r\n<exists> ") + destination +
-                            QStringLiteral("\r\nroot@box:~# ");
+    const QString printed = QStringLiteral("root@box:~# ") + line + QStringLiteral("\r\n<exists> ") +
+                            destination + QStringLiteral("\r\nroot@box:~# ");
     FUZZ_CHECK(TelnetQueue::ExistingTargets(printed) == QStringList{destination}, printed);
     return 0;
 }

@@ -533,7 +533,9 @@ QStringList TelnetSocketQNL::TypedLines(const QString& command, qsizetype maxByt
             cuts.append({i, suffix, prefix});
     };
     const auto at = [&](qsizetype i) { return i < n ? command.at(i) : QChar(); };
-    const auto isNameChar = [](QChar c) { return c == QLatin1Char('_') || (c.unicode() < 0x80 && c.isLetterOrNumber()); };
+    const auto isNameChar = [](QChar c) {
+        return c == QLatin1Char('_') || (c.unicode() < 0x80 && c.isLetterOrNumber());
+    };
     const auto isOctal = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('7'); };
     // The end of a parameter at command[i] == '$' ("$name", "$1", "$?", "${...}"), or -1 when it
     // does not end on this line. The shell reads a name on without joining lines: no cut inside.
@@ -607,8 +609,7 @@ QStringList TelnetSocketQNL::TypedLines(const QString& command, qsizetype maxByt
                 break;
             if (c == QLatin1Char('$')) {
                 cutBefore(i);
-                const qsizetype end =
-                    at(i + 1) == QLatin1Char('(') ? substitutionEnd(i) : parameterEnd(i);
+                const qsizetype end = at(i + 1) == QLatin1Char('(') ? substitutionEnd(i) : parameterEnd(i);
                 if (end < 0)
                     break;
                 if (end == i + 1)
@@ -675,8 +676,8 @@ QStringList TelnetSocketQNL::TypedLines(const QString& command, qsizetype maxByt
             ++next;
         qsizetype chosen = -1;
         for (qsizetype k = next; k < cuts.size(); ++k) {
-            const qsizetype bytes =
-                prefix.size() + bytesBefore[cuts[k].at] - bytesBefore[start] + qsizetype(qstrlen(cuts[k].suffix));
+            const qsizetype bytes = prefix.size() + bytesBefore[cuts[k].at] - bytesBefore[start] +
+                                    qsizetype(qstrlen(cuts[k].suffix));
             if (bytes > maxBytes && chosen >= 0)
                 break;
             chosen = k;

@@ -279,7 +279,8 @@ TEST_F(GlobalsPathExists, AsksForThePathOfTheLongestNamesOfEveryKind) {
         ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
         ASSERT_EQ(::mkdir((folder + '/' + name.bytes).constData(), 0755), 0);
         ASSERT_EQ(::mkdir((folder + '/' + name.bytes + '/' + name.bytes).constData(), 0755), 0);
-        const QString path = PathBytes::decode("/tmp/" + QByteArray(name.kind) + '/' + name.bytes + '/' + name.bytes);
+        const QString path =
+            PathBytes::decode("/tmp/" + QByteArray(name.kind) + '/' + name.bytes + '/' + name.bytes);
         EXPECT_TRUE(pathExists(path, true));
         EXPECT_FALSE(pathExists(path + "/" + PathBytes::decode(name.bytes), true));
     }

@@ -90,7 +90,8 @@ TEST(TerminalQuoting, LongLinesAreTypedInPiecesTheShellJoins) {
     // Cut inside the quoted words and after blanks, never inside a character or a printf piece.
     expectTypedAsOne(printArgs + Globals::ShellQuoted(path) + " " + Globals::ShellQuoted(path + ".meta"), 40,
                      6);
-    expectTypedAsOne(printArgs + Globals::ShellDoubleQuoted(path) + " a b c d e f g h i j k l m n o p", 30, 6);
+    expectTypedAsOne(printArgs + Globals::ShellDoubleQuoted(path) + " a b c d e f g h i j k l m n o p", 30,
+                     6);
     // Double quotes are cut inside, but never inside a parameter nor right after a bare "$".
     expectTypedAsOne(printArgs + "\"$HOME/${HOME}x$1y$?z$ \\$HOME\" a$HOME'b'$\"c\"", 8, 4);
     expectTypedAsOne("if [ -e " + Globals::ShellQuoted(path) + " ]; then echo \"<\"\"exists>\" " +
@@ -126,7 +127,8 @@ TEST(TerminalQuoting, CommandsOfTheLongestNamesFitTheLineEditor) {
             ASSERT_GT(PathBytes::encode(command).size(), TelnetSocketQNL::kTypedLineBytes);
             const QStringList lines = TelnetSocketQNL::TypedLines(command);
             for (const QString& line : lines)
-                EXPECT_LE(PathBytes::encode(line).size(), TelnetSocketQNL::kTypedLineBytes) << line.toStdString();
+                EXPECT_LE(PathBytes::encode(line).size(), TelnetSocketQNL::kTypedLineBytes)
+                    << line.toStdString();
             EXPECT_EQ(shellOutput(lines.join('\n')), printed);
             if (haveBusybox)
                 EXPECT_EQ(shellOutput(lines.join('\n'), {"/bin/busybox", "sh"}), printed);
@@ -261,12 +263,14 @@ TEST_P(TerminalBytesTest, TheLongestNamesOfEveryKindReachTheShellWhole) {
     for (const LongName& name : longNames()) {
         const QString kind = QString::fromLatin1(name.kind);
         makeFile("/home/root/n255/" + kind, name.bytes);
-        for (const char* folder : {"/home/root/n255-moved/", "/home/root/n255-made/", "/home/root/n255-touched/"})
+        for (const char* folder :
+             {"/home/root/n255-moved/", "/home/root/n255-made/", "/home/root/n255-touched/"})
             ASSERT_TRUE(QDir().mkpath(box.rootPath(folder + kind)));
-        queue->MoveFile(path("/home/root/n255/" + kind, name.bytes), path("/home/root/n255-moved/" + kind, name.bytes),
-                        false);
+        queue->MoveFile(path("/home/root/n255/" + kind, name.bytes),
+                        path("/home/root/n255-moved/" + kind, name.bytes), false);
         queue->CreateDirectory(path("/home/root/n255-made/" + kind, name.bytes));
-        queue->doCommand("touch " + Globals::ShellDoubleQuoted(path("/home/root/n255-touched/" + kind, name.bytes)));
+        queue->doCommand("touch " +
+                         Globals::ShellDoubleQuoted(path("/home/root/n255-touched/" + kind, name.bytes)));
     }
     ASSERT_TRUE(run(queue));
     for (const LongName& name : longNames()) {

@@ -9,20 +9,20 @@
 #include <gtest/gtest.h>
 
 #include "core/QuarnPrefs.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "receiver/TerminalShells.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/UndoEditField.h"
 #include "ui/wEditFieldOnly.h"
 #include "ui/wFindInBox.h"
 #include "ui/wFindText.h"
-#include "platform/sys/PathBytes.h"
-#include "receiver/TelnetSocketQNL.h"
-#include "receiver/TerminalShells.h"
 
 namespace {
 
@@ -123,7 +123,8 @@ TEST(FindInBox, TheLongestPatternIsTypedInLinesTheShellJoins) {
             QProcess sh;
             sh.start("/bin/sh", {"-c", script});
             ASSERT_TRUE(sh.waitForFinished(-1));
-            EXPECT_EQ(sh.readAllStandardOutput(), "<-name><" + (equals ? name.bytes : "*" + name.bytes + "*") + ">");
+            EXPECT_EQ(sh.readAllStandardOutput(),
+                      "<-name><" + (equals ? name.bytes : "*" + name.bytes + "*") + ">");
         }
     }
 }
