@@ -112,26 +112,28 @@ TEST(TerminalQuoting, LongLinesAreTypedInPiecesTheShellJoins) {
     }
 }
 
-// No word is too long to type: every line of a command with two 255-byte names, whatever bytes
-// they hold, fits a line of the receiver's line editor, and dash and busybox read the lines as
-// the command.
+// No word is too long to type: every line of a command with 255-byte names, whatever bytes they
+// hold, fits a line of the receiver's line editor, and dash and busybox read the lines as the
+// command.
 TEST(TerminalQuoting, CommandsOfTheLongestNamesFitTheLineEditor) {
     const bool haveBusybox = QFile::exists("/bin/busybox");
     for (const LongName& name : longNames()) {
         SCOPED_TRACE(name.kind);
         const QString text = PathBytes::decode(name.bytes);
-        const QByteArray printed = "<" + name.bytes + ">\n<" + name.bytes + ".meta>\n";
+        const QByteArray printed = ("<" + name.bytes + ">\n<" + name.bytes + ".meta>\n").repeated(2);
         for (const QString& word : {Globals::ShellQuoted(text), Globals::ShellDoubleQuoted(text)}) {
-            const QString command =
-                "printf '<%s>\\n' " + word + " " + word.left(word.size() - 1) + ".meta" + word.right(1);
+            const QString meta = word.left(word.size() - 1) + ".meta" + word.right(1);
+            const QString command = "printf '<%s>\\n' " + word + " " + meta + " " + word + " " + meta;
             ASSERT_GT(PathBytes::encode(command).size(), TelnetSocketQNL::kTypedLineBytes);
             const QStringList lines = TelnetSocketQNL::TypedLines(command);
-            for (const QString& line : lines)
+            for (const QString& line : lines) {
                 EXPECT_LE(PathBytes::encode(line).size(), TelnetSocketQNL::kTypedLineBytes)
                     << line.toStdString();
+            }
             EXPECT_EQ(shellOutput(lines.join('\n')), printed);
-            if (haveBusybox)
+            if (haveBusybox) {
                 EXPECT_EQ(shellOutput(lines.join('\n'), {"/bin/busybox", "sh"}), printed);
+            }
         }
     }
 }
