@@ -282,7 +282,8 @@ TEST_F(GlobalsPathExists, AsksForThePathOfTheLongestNamesOfEveryKind) {
         const QString path =
             PathBytes::decode("/tmp/" + QByteArray(name.kind) + '/' + name.bytes + '/' + name.bytes);
         EXPECT_TRUE(pathExists(path, true));
-        if (name.bytes == longNames().last().bytes)
+        if (name.bytes == longNames().last().bytes) {
             EXPECT_FALSE(pathExists(path + "/" + PathBytes::decode(name.bytes), true));
+        }
     }
 }

@@ -238,7 +238,7 @@ TEST_F(ReceiverSessionsTest, APasswordWithAControlByteIsRefusedInWords) {
         const char* password;
         const char* named;
     } cases[] = {
-        {"ab\x03cd", "Control-C (byte 0x03)"}, {"\x15xyz", "Control-U (byte 0x15)"},
+        {"ab\x03" "cd", "Control-C (byte 0x03)"}, {"\x15xyz", "Control-U (byte 0x15)"},
         {"del\x7f", "Delete (byte 0x7F)"},     {"tab\there", "a tab (byte 0x09)"},
         {"esc\x1b[A", "Escape (byte 0x1B)"},
     };
