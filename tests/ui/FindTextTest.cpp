@@ -105,10 +105,13 @@ TEST(FindInBox, CommandQuotesTheTextForTheReceiverShell) {
         EXPECT_EQ(wFindInBox::FindCommand(c.text, c.cs, c.eq), c.command) << c.text.toStdString();
 }
 
-// A pattern as long as a name may be, of any bytes, is typed in lines the receiver's line editor
-// takes whole, and the shell gives find the pattern as typed.
+// A pattern as long as a name may be, of any bytes, or a long typed one is typed in lines the
+// receiver's line editor takes whole, and the shell gives find the pattern as typed.
 TEST(FindInBox, TheLongestPatternIsTypedInLinesTheShellJoins) {
-    for (const LongName& name : longNames()) {
+    QList<LongName> patterns = longNames();
+    patterns << LongName{"typed", QByteArray(990, 'x')}
+             << LongName{"typed quotes", QByteArray("\"$\\` x").repeated(165)};
+    for (const LongName& name : patterns) {
         SCOPED_TRACE(name.kind);
         const QString pattern = PathBytes::decode(name.bytes);
         for (bool equals : {true, false}) {
