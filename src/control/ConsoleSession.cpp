@@ -131,6 +131,9 @@ void ConsoleSession::startLocal(const QString& commandLine) {
 }
 
 void ConsoleSession::sendLine(const QString& line) {
+    // Sent as typed: the user's control bytes are the user's keys to the receiver's terminal, and
+    // the line may be for a program other than the shell (a prompt, an editor), which would read
+    // quoting or backslash joins as they stand.
     if (m_kind == Kind::Telnet && m_telnet)
         m_telnet->WriteLine(line);
     else if (m_kind == Kind::Ftp && m_ftp)

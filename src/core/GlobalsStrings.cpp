@@ -267,6 +267,43 @@ QString ShellDoubleQuoted(const QString& text) {
     return out + QLatin1Char('"');
 }
 
+qsizetype ControlCharacterAt(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i).unicode() < 0x20 || text.at(i).unicode() == 0x7F)
+            return i;
+    return -1;
+}
+
+QString ControlCharacterName(QChar c) {
+    const char16_t u = c.unicode();
+    QString name;
+    switch (u) {
+    case 0x00:
+        name = QStringLiteral("NUL");
+        break;
+    case 0x09:
+        name = QStringLiteral("a tab");
+        break;
+    case 0x0A:
+        name = QStringLiteral("a line feed");
+        break;
+    case 0x0D:
+        name = QStringLiteral("a carriage return");
+        break;
+    case 0x1B:
+        name = QStringLiteral("Escape");
+        break;
+    case 0x7F:
+        name = QStringLiteral("Delete");
+        break;
+    default:
+        name = u < 0x20 ? QStringLiteral("Control-") + QChar(u'@' + u) : QString(c);
+    }
+    return name + QStringLiteral(" (byte 0x") +
+           QString::number(u, 16).toUpper().rightJustified(u > 0xFF ? 4 : 2, QLatin1Char('0')) +
+           QLatin1Char(')');
+}
+
 QString BracketString(const QString& text) {
     return QLatin1Char('(') + text + QLatin1Char(')');
 }

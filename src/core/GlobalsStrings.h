@@ -57,6 +57,11 @@ QString QuotedString(const QString& text, bool single);
 QString ShellQuoted(const QString& text);
 // The same word in double quotes ("\", "\"", "$" and "`" escaped), for lines that keep that form.
 QString ShellDoubleQuoted(const QString& text);
+// The position of the first C0 control character or DEL in text (what a terminal acts on when
+// it is typed), or -1.
+qsizetype ControlCharacterAt(const QString& text);
+// How a message names such a character: "Control-C (byte 0x03)", "a line feed (byte 0x0A)".
+QString ControlCharacterName(QChar c);
 QString BracketString(const QString& text);
 // A label and ": ", with one colon whether or not the label (a translation) ends in one.
 QString WithColon(const QString& label);

@@ -4,7 +4,6 @@
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
-#include "ftp/FtpInputRules.h"
 #include "ftp/wFTP.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/GroupBox.h"
@@ -16,6 +15,8 @@
 #include "ui/ccOkCancel.h"
 
 #include <QCloseEvent>
+
+#include <utility>
 
 // ---- the session --------------------------------------------------------------------------------------
 
@@ -157,13 +158,34 @@ QString wNewSymLink::linkPath(const QString& folder, const QString& name) {
     return path;
 }
 
+QString wNewSymLink::refusal(const QString& name, const QString& target) {
+    // Other control bytes reach the shell as the bytes of the quoted word; these cannot: CR and LF
+    // end the typed line, and no path holds NUL.
+    for (const auto& [field, text] :
+         {std::pair{QStringLiteral("name"), name}, std::pair{QStringLiteral("target"), target}})
+        for (const QChar c : text)
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.isNull())
+                return QStringLiteral("The link's ") + field + QStringLiteral(" cannot hold ") +
+                       Globals::ControlCharacterName(c) +
+                       (c.isNull() ? QStringLiteral(": no path on the receiver can.")
+                                   : QStringLiteral(": a line typed at the receiver ends there."));
+    return {};
+}
+
 void wNewSymLink::ccOkCancel1_OkAction() {
     const QString name = efSymlinkName->Text().trimmed();
     const QString target = efSymlinkPath->Text().trimmed();
-    if (name.isEmpty() || target.isEmpty() || FtpInputRules::hasControlCharacter(name) ||
-        FtpInputRules::hasControlCharacter(target)) {
+    // What was typed stays in the sheet to be mended.
+    if (name.isEmpty() || target.isEmpty()) {
         Beep::beep();
-        close();
+        return;
+    }
+    const QString why = refusal(name, target);
+    if (!why.isEmpty()) {
+        if (showMessage)
+            showMessage(why);
+        else
+            Globals::ShowInfo(why, this, QString());
         return;
     }
     if (m_pane)

@@ -69,6 +69,10 @@ public:
 
     // The link's path for the pane's folder and the typed name ("/" + "x" gives "/x").
     static QString linkPath(const QString& folder, const QString& name);
+    // Why a link of this name and target cannot be made, in words; empty when it can.
+    static QString refusal(const QString& name, const QString& target);
+    // Where a refusal is told (tests read it); a message sheet when empty. The sheet stays up.
+    std::function<void(const QString& message)> showMessage;
 
     void ccOkCancel1_OkAction();
 

@@ -4,6 +4,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
 #include "receiver/ReceiverQueue.h"
+#include "receiver/TelnetSocketQNL.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -101,7 +102,9 @@ bool pathExistsOnBox(const QString& path, bool directory) {
     const QString command = QStringLiteral("if [ ") + flag + QLatin1Char(' ') + ShellQuoted(path) +
                             QStringLiteral(" ]; then echo \"<TRUE>\"; else echo \"<FALSE>\"; fi");
     WriteToDebugWindow(command);
-    telnet.sendLine(command);
+    // A long path would be cut short by the receiver's line editor; the shell joins the pieces.
+    for (const QString& line : TelnetSocketQNL::TypedLines(command))
+        telnet.sendLine(line);
     telnet.pause(pauseMs);
     telnet.sendLine(QStringLiteral("exit"));
     const QString output = telnet.output();

@@ -515,65 +515,122 @@ QStringList TelnetSocketQNL::TypedLines(const QString& command, qsizetype maxByt
         bytesBefore[i + 1] = bytesBefore[i] + width;
     }
 
-    // Where a cut may go: before command[at], inside a single-quoted word or after a blank.
+    // Where a cut may go: before command[at]. The line before it ends in suffix (with the
+    // backslash that joins it to the next), the next line begins with prefix.
     struct Cut {
         qsizetype at;
-        bool inQuotes;
+        const char* suffix;
+        const char* prefix;
     };
     QList<Cut> cuts;
     enum class In { Plain, Single, Double } in = In::Plain;
-    bool wordStart = true;
+    // Never right after a "$" that is no parameter: the shell reads what follows it without
+    // joining lines.
+    qsizetype afterDollar = -1;
+    const auto cutBefore = [&](qsizetype i, const char* suffix = "\\", const char* prefix = "") {
+        if (i > 0 && i < n && i != afterDollar && !command.at(i).isLowSurrogate() &&
+            (cuts.isEmpty() || cuts.last().at < i))
+            cuts.append({i, suffix, prefix});
+    };
     const auto at = [&](qsizetype i) { return i < n ? command.at(i) : QChar(); };
+    const auto isNameChar = [](QChar c) {
+        return c == QLatin1Char('_') || (c.unicode() < 0x80 && c.isLetterOrNumber());
+    };
+    const auto isOctal = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('7'); };
+    // The end of a parameter at command[i] == '$' ("$name", "$1", "$?", "${...}"), or -1 when it
+    // does not end on this line. The shell reads a name on without joining lines: no cut inside.
+    const auto parameterEnd = [&](qsizetype i) -> qsizetype {
+        const QChar c = at(i + 1);
+        if (c == QLatin1Char('{')) {
+            const qsizetype close = command.indexOf(QLatin1Char('}'), i + 2);
+            return close < 0 ? -1 : close + 1;
+        }
+        if (isNameChar(c) && !c.isDigit()) {
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(command.at(j)))
+                ++j;
+            return j;
+        }
+        return QStringLiteral("?#@*!$-").contains(c) || c.isDigit() ? i + 2 : i + 1;
+    };
+    // The end of a piece "$(printf '\ooo...')" at command[i], its byte groups cut apart by
+    // closing one piece and opening the next; or the end of another "$(...)" of single quotes
+    // and parentheses only, left whole; -1 when neither.
+    const auto substitutionEnd = [&](qsizetype i) -> qsizetype {
+        static const QString kPrintf = QStringLiteral("$(printf '");
+        if (QStringView(command).mid(i).startsWith(kPrintf)) {
+            qsizetype j = i + kPrintf.size();
+            QList<qsizetype> groups;
+            while (j + 3 < n && command.at(j) == QLatin1Char('\\') && isOctal(command.at(j + 1)) &&
+                   isOctal(command.at(j + 2)) && isOctal(command.at(j + 3))) {
+                groups << j;
+                j += 4;
+            }
+            if (!groups.isEmpty() && QStringView(command).mid(j).startsWith(QLatin1String("')"))) {
+                for (qsizetype k = 1; k < groups.size(); ++k)
+                    cutBefore(groups[k], "')\\", "$(printf '");
+                return j + 2;
+            }
+        }
+        qsizetype depth = 1;
+        qsizetype j = i + 2;
+        for (; j < n && depth > 0; ++j) {
+            const QChar d = command.at(j);
+            if (d == QLatin1Char('\'')) {
+                j = command.indexOf(QLatin1Char('\''), j + 1);
+                if (j < 0)
+                    return -1;
+            } else if (d == QLatin1Char('"') || d == QLatin1Char('`') || d == QLatin1Char('\\')) {
+                return -1;
+            } else if (d == QLatin1Char('(')) {
+                ++depth;
+            } else if (d == QLatin1Char(')')) {
+                --depth;
+            }
+        }
+        return depth > 0 ? -1 : j;
+    };
+    bool wordStart = true;
     for (qsizetype i = 0; i < n;) {
         const QChar c = command.at(i);
         if (in == In::Single) {
             if (c == QLatin1Char('\'')) {
                 in = In::Plain;
                 wordStart = false;
-            } else if (!c.isLowSurrogate() && i > 0) {
-                cuts.append({i, true});
+            } else {
+                cutBefore(i, "'\\", "'");
             }
             ++i;
             continue;
         }
         if (in == In::Double) {
+            // Inside double quotes a backslash at a line's end joins it to the next, as outside.
+            if (c == QLatin1Char('`'))
+                break;
+            if (c == QLatin1Char('$')) {
+                cutBefore(i);
+                const qsizetype end = at(i + 1) == QLatin1Char('(') ? substitutionEnd(i) : parameterEnd(i);
+                if (end < 0)
+                    break;
+                if (end == i + 1)
+                    afterDollar = end;
+                i = end;
+                continue;
+            }
+            cutBefore(i);
             if (c == QLatin1Char('\\')) {
                 i += 2;
-            } else if (c == QLatin1Char('"')) {
-                in = In::Plain;
-                wordStart = false;
-                ++i;
-            } else if (c == QLatin1Char('$') && at(i + 1) == QLatin1Char('(')) {
-                // "$(printf '...')": single quotes and parentheses only, or no more cuts.
-                qsizetype depth = 1;
-                qsizetype j = i + 2;
-                for (; j < n && depth > 0; ++j) {
-                    const QChar d = command.at(j);
-                    if (d == QLatin1Char('\'')) {
-                        j = command.indexOf(QLatin1Char('\''), j + 1);
-                        if (j < 0)
-                            break;
-                    } else if (d == QLatin1Char('"') || d == QLatin1Char('`') || d == QLatin1Char('\\')) {
-                        break;
-                    } else if (d == QLatin1Char('(')) {
-                        ++depth;
-                    } else if (d == QLatin1Char(')')) {
-                        --depth;
-                    }
-                }
-                if (depth > 0)
-                    break;
-                i = j;
-            } else if (c == QLatin1Char('`')) {
-                break;
             } else {
+                if (c == QLatin1Char('"')) {
+                    in = In::Plain;
+                    wordStart = false;
+                }
                 ++i;
             }
             continue;
         }
         if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
-            if (i + 1 < n)
-                cuts.append({i + 1, false});
+            cutBefore(i + 1);
             wordStart = true;
             ++i;
             continue;
@@ -583,6 +640,21 @@ QStringList TelnetSocketQNL::TypedLines(const QString& command, qsizetype maxByt
         if (c == QLatin1Char('`') ||
             (c == QLatin1Char('$') && (at(i + 1) == QLatin1Char('(') || at(i + 1) == QLatin1Char('\''))))
             break;
+        if (c == QLatin1Char('$')) {
+            const qsizetype end = parameterEnd(i);
+            if (end < 0)
+                break;
+            if (end == i + 1)
+                afterDollar = end;
+            wordStart = false;
+            i = end;
+            continue;
+        }
+        // Inside a word only where a quote or an escape begins: the shell's reader of words
+        // joins the lines there, where its reader of operators might not.
+        const bool quoting = c == QLatin1Char('\\') || c == QLatin1Char('\'') || c == QLatin1Char('"');
+        if (quoting)
+            cutBefore(i);
         wordStart = QStringLiteral(";&|()<>").contains(c);
         if (c == QLatin1Char('\\'))
             i += 2;
@@ -604,8 +676,8 @@ QStringList TelnetSocketQNL::TypedLines(const QString& command, qsizetype maxByt
             ++next;
         qsizetype chosen = -1;
         for (qsizetype k = next; k < cuts.size(); ++k) {
-            const qsizetype bytes =
-                prefix.size() + bytesBefore[cuts[k].at] - bytesBefore[start] + (cuts[k].inQuotes ? 2 : 1);
+            const qsizetype bytes = prefix.size() + bytesBefore[cuts[k].at] - bytesBefore[start] +
+                                    qsizetype(qstrlen(cuts[k].suffix));
             if (bytes > maxBytes && chosen >= 0)
                 break;
             chosen = k;
@@ -615,9 +687,8 @@ QStringList TelnetSocketQNL::TypedLines(const QString& command, qsizetype maxByt
         if (chosen < 0)
             break;
         const Cut& cut = cuts[chosen];
-        lines << prefix + command.mid(start, cut.at - start) +
-                     (cut.inQuotes ? QStringLiteral("'\\") : QStringLiteral("\\"));
-        prefix = cut.inQuotes ? QStringLiteral("'") : QString();
+        lines << prefix + command.mid(start, cut.at - start) + QLatin1String(cut.suffix);
+        prefix = QLatin1String(cut.prefix);
         start = cut.at;
     }
     lines << prefix + command.mid(start);

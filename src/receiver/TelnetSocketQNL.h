@@ -87,9 +87,12 @@ public:
     // 1022 (its default), a terminal's line discipline 4095, and either drops the rest.
     static constexpr qsizetype kTypedLineBytes = 1000;
     // A command as the lines to type for it, none longer than maxBytes where the command lets
-    // it be cut: inside a single-quoted word ('...'\ and '...) or after a blank outside quotes
-    // (...\), each line but the last ending in the backslash with which the shell joins it to
-    // the next. Not cut after a comment begins nor in or after quoting this does not follow.
+    // it be cut, each line but the last ending in the backslash with which the shell joins it to
+    // the next: inside a single-quoted word ('...'\ and '...), inside double quotes (...\) but
+    // in a parameter, between the byte groups of a "$(printf '\ooo...')" piece (...')\ and
+    // $(printf '...), after a blank, and in a word before a quote or an escape. Not cut after a
+    // comment begins nor in or after quoting this does not follow. What ShellQuoted and
+    // ShellDoubleQuoted make is cut within maxBytes (from some 20 bytes on) whatever the text.
     static QStringList TypedLines(const QString& command, qsizetype maxBytes = kTypedLineBytes);
 
 signals:

@@ -5,6 +5,7 @@
 #include "core/AppTexts.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/GroupBox.h"
@@ -93,9 +94,25 @@ void wChangeBoxPassword::ComperePassword() {
     ccOkCancel1->pbOk()->setEnabled(a.size() >= 3 && a == efPassword2->Text());
 }
 
+QString wChangeBoxPassword::refusal(const QString& password) {
+    // Typed at passwd's prompt (and at every login after), a control byte is a key to the
+    // receiver's terminal (Control-U erases what came before, Control-C ends passwd, ...).
+    const qsizetype at = Globals::ControlCharacterAt(password);
+    if (at < 0)
+        return {};
+    return QStringLiteral("The password cannot hold ") + Globals::ControlCharacterName(password.at(at)) +
+           QStringLiteral(": the receiver's terminal would take it as a key, not as a letter.");
+}
+
 void wChangeBoxPassword::ccOkCancel1_OkAction() {
-    if (ccOkCancel1->pbOk()->isEnabled())
-        doTelnet();
+    if (!ccOkCancel1->pbOk()->isEnabled())
+        return;
+    const QString why = refusal(efPassword1->Text());
+    if (!why.isEmpty()) {
+        showResult()(why, QString()); // the sheet stays up with what was typed
+        return;
+    }
+    doTelnet();
 }
 
 void wChangeBoxPassword::ccOkCancel1_CancelAction() {

@@ -36,6 +36,8 @@ public:
     bool running() const { return !m_socket.isNull(); }
     // The firmware's sentence that tells the change went through.
     static bool succeeded(const QString& transcript, bool enigma1);
+    // Why a new password cannot be typed at the receiver, in words; empty when it can.
+    static QString refusal(const QString& password);
 
     // Seams: the Option key, the removal question and the result message; tests replace them.
     static std::function<bool()>& optionKey();

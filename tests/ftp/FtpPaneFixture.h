@@ -139,8 +139,10 @@ protected:
             if (auto* s = qobject_cast<wFtpInput*>(w)) {
                 sheet = s;
                 s->showMessage = [this](const QString& m) { refusals << m; };
-            } else if (auto* l = qobject_cast<wNewSymLink*>(w))
+            } else if (auto* l = qobject_cast<wNewSymLink*>(w)) {
                 linkSheet = l;
+                l->showMessage = [this](const QString& m) { refusals << m; };
+            }
             w->show();
         };
         host->show();

@@ -120,6 +120,38 @@ TEST_P(TerminalNamesTest, EachLinkIsMadeUnderItsOwnName) {
     }
 }
 
+// The new-link sheet makes a link whose name and target hold bytes a terminal acts on; a name with
+// a line break it refuses in words, and stays up with what was typed.
+TEST_P(TerminalNamesTest, TheLinkSheetCarriesTerminalBytesAndKeepsWhatItRefuses) {
+    list(kSpecial);
+    const QString folder = pane->myPath;
+    const QByteArray name = "a\x03\x7f\x15z";
+    const QString target = PathBytes::decode("/media/hdd/\x1b[A\x7f");
+    pane->CreateSymlink();
+    ASSERT_TRUE(linkSheet);
+    QPointer<wNewSymLink> sheet = linkSheet;
+    sheet->efSymlinkName->setText("two\nlines");
+    sheet->efSymlinkPath->setText(target);
+    sheet->ccOkCancel1_OkAction();
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals.first().contains("line feed (byte 0x0A)")) << refusals.first().toStdString();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(sheet->efSymlinkName->Text(), "two\nlines");
+    EXPECT_EQ(sheet->efSymlinkPath->Text(), target);
+
+    sheet->efSymlinkName->setText(PathBytes::decode(name));
+    QSignalSpy links(pane, &wFTP::linksFinished);
+    sheet->ccOkCancel1_OkAction();
+    ASSERT_TRUE(waitFor(links));
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    char made[512] = {};
+    const ssize_t n = ::readlink(onBox(folder, name).constData(), made, sizeof made - 1);
+    EXPECT_EQ(QByteArray(made, int(qMax<ssize_t>(n, 0))), PathBytes::encode(target));
+    for (const QString& line : box.telnetCommands())
+        EXPECT_FALSE(line.contains("two")) << line.toStdString();
+}
+
 // CR and LF cannot be typed inside a name: the terminal ends the line there. No listing shows such
 // a name (its listing line ends there too); given all the same, it is left out in words.
 TEST_P(TerminalNamesTest, ANameWithALineBreakIsLeftOutWithItsMessage) {

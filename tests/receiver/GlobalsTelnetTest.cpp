@@ -266,3 +266,24 @@ TEST_F(GlobalsPathExists, AsksForANameWithTerminalBytesThroughATerminal) {
     EXPECT_FALSE(pathExists("/tmp/two\nlines", true));
     EXPECT_EQ(box.requests("telnet").size(), sessions);
 }
+
+// A path of the longest names there are, of any bytes, is typed in lines the receiver's line
+// editor takes whole: the check finds it, and not a path one name deeper.
+TEST_F(GlobalsPathExists, AsksForThePathOfTheLongestNamesOfEveryKind) {
+    FakeBox box(terminalBoxOptions(kTerminalShells[1]));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    useBox(box, "dreambox");
+    for (const LongName& name : longNames()) {
+        SCOPED_TRACE(name.kind);
+        const QByteArray folder = QFile::encodeName(box.rootPath("/tmp/")) + name.kind;
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        ASSERT_EQ(::mkdir((folder + '/' + name.bytes).constData(), 0755), 0);
+        ASSERT_EQ(::mkdir((folder + '/' + name.bytes + '/' + name.bytes).constData(), 0755), 0);
+        const QString path =
+            PathBytes::decode("/tmp/" + QByteArray(name.kind) + '/' + name.bytes + '/' + name.bytes);
+        EXPECT_TRUE(pathExists(path, true));
+        if (name.bytes == longNames().last().bytes) {
+            EXPECT_FALSE(pathExists(path + "/" + PathBytes::decode(name.bytes), true));
+        }
+    }
+}

@@ -23,10 +23,10 @@
 
 namespace {
 
-// What /bin/sh makes of a script: the output of its printf, as bytes.
-QByteArray shellOutput(const QString& script) {
+// What a shell makes of a script (/bin/sh, or busybox's): the output of its printf, as bytes.
+QByteArray shellOutput(const QString& script, const QStringList& shell = {"/bin/sh"}) {
     QProcess sh;
-    sh.start("/bin/sh", {"-c", script});
+    sh.start(shell.first(), shell.mid(1) + QStringList{"-c", script});
     if (!sh.waitForFinished(-1))
         return "<sh did not run>";
     return sh.readAllStandardOutput();
@@ -68,19 +68,15 @@ TEST(TerminalQuoting, WordsHoldOnlyPrintableTextAndGiveTheShellTheBytes) {
     EXPECT_EQ(Globals::ShellQuoted("del\x7fname.ts"), R"x('del'"$(printf '\177')"'name.ts')x");
 }
 
-// Each line at most maxBytes where the command can be cut, and the shell reads the lines as the
-// command: the same words, the same output.
-// A word in double quotes is not cut: its line may be longer.
-void expectTypedAsOne(const QString& command, qsizetype maxBytes, int cutsAtLeast,
-                      const QString& whole = {}) {
+// Each line at most maxBytes, and the shell reads the lines as the command: the same words, the
+// same output.
+void expectTypedAsOne(const QString& command, qsizetype maxBytes, int cutsAtLeast) {
     SCOPED_TRACE(command.toStdString());
     const QStringList lines = TelnetSocketQNL::TypedLines(command, maxBytes);
     EXPECT_GE(lines.size(), cutsAtLeast + 1);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i].toStdString());
-        if (whole.isEmpty() || !lines[i].contains(whole)) {
-            EXPECT_LE(PathBytes::encode(lines[i]).size(), maxBytes);
-        }
+        EXPECT_LE(PathBytes::encode(lines[i]).size(), maxBytes);
         EXPECT_EQ(lines[i].endsWith('\\'), i + 1 < lines.size());
         EXPECT_EQ(PathBytes::decode(PathBytes::encode(lines[i])), lines[i]); // no character cut in two
     }
@@ -94,8 +90,10 @@ TEST(TerminalQuoting, LongLinesAreTypedInPiecesTheShellJoins) {
     // Cut inside the quoted words and after blanks, never inside a character or a printf piece.
     expectTypedAsOne(printArgs + Globals::ShellQuoted(path) + " " + Globals::ShellQuoted(path + ".meta"), 40,
                      6);
-    expectTypedAsOne(printArgs + Globals::ShellDoubleQuoted(path) + " a b c d e f g h i j k l m n o p", 30, 3,
-                     Globals::ShellDoubleQuoted(path));
+    expectTypedAsOne(printArgs + Globals::ShellDoubleQuoted(path) + " a b c d e f g h i j k l m n o p", 30,
+                     6);
+    // Double quotes are cut inside, but never inside a parameter nor right after a bare "$".
+    expectTypedAsOne(printArgs + "\"$HOME/${HOME}x$1y$?z$ \\$HOME\" a$HOME'b'$\"c\"", 8, 4);
     expectTypedAsOne("if [ -e " + Globals::ShellQuoted(path) + " ]; then echo \"<\"\"exists>\" " +
                          Globals::ShellQuoted(path) + "; else echo moved; fi",
                      48, 4);
@@ -111,6 +109,32 @@ TEST(TerminalQuoting, LongLinesAreTypedInPiecesTheShellJoins) {
         EXPECT_GT(lines.size(), 1);
         EXPECT_TRUE(lines.last().endsWith(whole)) << lines.last().toStdString();
         EXPECT_EQ(shellOutput(lines.join('\n')), shellOutput(uncut));
+    }
+}
+
+// No word is too long to type: every line of a command with 255-byte names, whatever bytes they
+// hold, fits a line of the receiver's line editor, and dash and busybox read the lines as the
+// command.
+TEST(TerminalQuoting, CommandsOfTheLongestNamesFitTheLineEditor) {
+    const bool haveBusybox = QFile::exists("/bin/busybox");
+    for (const LongName& name : longNames()) {
+        SCOPED_TRACE(name.kind);
+        const QString text = PathBytes::decode(name.bytes);
+        const QByteArray printed = ("<" + name.bytes + ">\n<" + name.bytes + ".meta>\n").repeated(2);
+        for (const QString& word : {Globals::ShellQuoted(text), Globals::ShellDoubleQuoted(text)}) {
+            const QString meta = word.left(word.size() - 1) + ".meta" + word.right(1);
+            const QString command = "printf '<%s>\\n' " + word + " " + meta + " " + word + " " + meta;
+            ASSERT_GT(PathBytes::encode(command).size(), TelnetSocketQNL::kTypedLineBytes);
+            const QStringList lines = TelnetSocketQNL::TypedLines(command);
+            for (const QString& line : lines) {
+                EXPECT_LE(PathBytes::encode(line).size(), TelnetSocketQNL::kTypedLineBytes)
+                    << line.toStdString();
+            }
+            EXPECT_EQ(shellOutput(lines.join('\n')), printed);
+            if (haveBusybox) {
+                EXPECT_EQ(shellOutput(lines.join('\n'), {"/bin/busybox", "sh"}), printed);
+            }
+        }
     }
 }
 
@@ -230,6 +254,35 @@ TEST_P(TerminalBytesTest, ACommandLongerThanALineMovesItsFilesWhole) {
     ASSERT_TRUE(run(queue));
     EXPECT_EQ(namesIn("/home/root/long-moved"), (QList<QByteArray>{name, name + ".meta"}));
     EXPECT_EQ(namesIn("/home/root/long"), QList<QByteArray>{"n.ts"});
+    for (const QString& line : box.telnetCommands())
+        EXPECT_LE(PathBytes::encode(line).size(), TelnetSocketQNL::kTypedLineBytes) << line.toStdString();
+}
+
+// Names of 255 bytes of every kind, single-quoted (a move, a new folder) and double-quoted, reach
+// the shell whole through its terminal: each command makes exactly the name it was given.
+TEST_P(TerminalBytesTest, TheLongestNamesOfEveryKindReachTheShellWhole) {
+    auto queue = std::make_shared<TelnetQueue>();
+    for (const LongName& name : longNames()) {
+        const QString kind = QString::fromLatin1(name.kind);
+        makeFile("/home/root/n255/" + kind, name.bytes);
+        for (const char* folder :
+             {"/home/root/n255-moved/", "/home/root/n255-made/", "/home/root/n255-touched/"})
+            ASSERT_TRUE(QDir().mkpath(box.rootPath(folder + kind)));
+        queue->MoveFile(path("/home/root/n255/" + kind, name.bytes),
+                        path("/home/root/n255-moved/" + kind, name.bytes), false);
+        queue->CreateDirectory(path("/home/root/n255-made/" + kind, name.bytes));
+        queue->doCommand("touch " +
+                         Globals::ShellDoubleQuoted(path("/home/root/n255-touched/" + kind, name.bytes)));
+    }
+    ASSERT_TRUE(run(queue));
+    for (const LongName& name : longNames()) {
+        const QString kind = QString::fromLatin1(name.kind);
+        SCOPED_TRACE(name.kind);
+        EXPECT_EQ(namesIn("/home/root/n255-moved/" + kind), QList<QByteArray>{name.bytes});
+        EXPECT_TRUE(namesIn("/home/root/n255/" + kind).isEmpty());
+        EXPECT_EQ(namesIn("/home/root/n255-made/" + kind), QList<QByteArray>{name.bytes});
+        EXPECT_EQ(namesIn("/home/root/n255-touched/" + kind), QList<QByteArray>{name.bytes});
+    }
     for (const QString& line : box.telnetCommands())
         EXPECT_LE(PathBytes::encode(line).size(), TelnetSocketQNL::kTypedLineBytes) << line.toStdString();
 }

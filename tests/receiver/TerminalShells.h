@@ -55,3 +55,42 @@ inline QList<QByteArray> lookAlikes(const QByteArray& suffix = ".ts") {
 inline QString byteFolder(char byte) {
     return QString::number(uchar(byte), 16).rightJustified(2, QLatin1Char('0'));
 }
+
+// Names of 255 bytes, the most a name may have, one for each kind of byte the quoting handles
+// its own way. Each quoted word of one is longer than a line the receiver reads.
+struct LongName {
+    const char* kind; // a folder name for it
+    QByteArray bytes;
+};
+
+inline QList<LongName> longNames() {
+    const auto cycle = [](const QByteArray& pool) {
+        QByteArray out;
+        for (qsizetype i = 0; out.size() < 255; ++i)
+            out += pool.at(i % pool.size());
+        return out;
+    };
+    QByteArray printable;
+    for (int b = 0x20; b < 0x7F; ++b)
+        if (b != '/')
+            printable += char(b);
+    QByteArray controls;
+    for (char b : terminalBytes())
+        controls += b;
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high += char(b);
+    return {
+        {"printable", cycle(printable)},
+        {"letters", QByteArray(255, 'x')},
+        {"quotes", cycle("'\"\\$`")},
+        {"apostrophes", QByteArray(255, '\'')},
+        {"dollars", QByteArray(255, '$')},
+        {"controls", cycle(controls)},
+        {"deletes", QByteArray(255, '\x7f')},
+        {"high", cycle(high)},
+        {"e9", QByteArray(255, '\xe9')},
+        {"utf8", cycle("\xc3\xa9\xe2\x82\xac")}, // 51 times "é€"
+        {"mixed", cycle(controls + "' \xe9\"$\\" + high.left(8))},
+    };
+}

@@ -224,6 +224,44 @@ TEST_F(ReceiverSessionsTest, PasswordChange) {
     EXPECT_FALSE(wChangeBoxPassword::succeeded(QStringLiteral("Password changed."), false));
 }
 
+// A new password with a byte the receiver's terminal takes as a key is refused in words naming
+// that byte; the sheet stays up with it, and no session starts.
+TEST_F(ReceiverSessionsTest, APasswordWithAControlByteIsRefusedInWords) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
+    Dreambox::state().BoxPassword = QStringLiteral("dreambox");
+    RestoreOnExit restore(wChangeBoxPassword::showResult());
+    QStringList results;
+    wChangeBoxPassword::showResult() = [&](const QString& m, const QString&) { results.append(m); };
+    const struct {
+        const char* password;
+        const char* named;
+    } cases[] = {
+        {"ab\x03" "cd", "Control-C (byte 0x03)"}, {"\x15xyz", "Control-U (byte 0x15)"},
+        {"del\x7f", "Delete (byte 0x7F)"},     {"tab\there", "a tab (byte 0x09)"},
+        {"esc\x1b[A", "Escape (byte 0x1B)"},
+    };
+    QPointer<wChangeBoxPassword> w = wChangeBoxPassword::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        results.clear();
+        w->efPassword1->setText(QString::fromLatin1(c.password));
+        w->efPassword2->setText(QString::fromLatin1(c.password));
+        ASSERT_TRUE(w->ccOkCancel1->pbOk()->isEnabled());
+        w->ccOkCancel1_OkAction();
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_TRUE(results[0].contains(QString::fromLatin1(c.named))) << results[0].toStdString();
+        ASSERT_FALSE(w.isNull());
+        EXPECT_FALSE(w->running());
+        EXPECT_EQ(w->efPassword1->Text(), QString::fromLatin1(c.password));
+    }
+    EXPECT_TRUE(wChangeBoxPassword::refusal(QStringLiteral("n3w p\u00e4ss \u20ac")).isEmpty());
+    EXPECT_EQ(Dreambox::state().BoxPassword, "dreambox");
+    EXPECT_TRUE(box.requests("telnet").isEmpty());
+    w->close();
+}
+
 TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     FakeBox box;
     ASSERT_TRUE(box.started());

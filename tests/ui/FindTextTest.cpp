@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -8,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "core/QuarnPrefs.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "receiver/TelnetSocketQNL.h"
+#include "receiver/TerminalShells.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/UndoEditField.h"
 #include "ui/wEditFieldOnly.h"
@@ -99,6 +103,33 @@ TEST(FindInBox, CommandQuotesTheTextForTheReceiverShell) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(wFindInBox::FindCommand(c.text, c.cs, c.eq), c.command) << c.text.toStdString();
+}
+
+// A pattern as long as a name may be, of any bytes, or a long typed one is typed in lines the
+// receiver's line editor takes whole, and the shell gives find the pattern as typed.
+TEST(FindInBox, TheLongestPatternIsTypedInLinesTheShellJoins) {
+    QList<LongName> patterns = longNames();
+    patterns << LongName{"typed", QByteArray(990, 'x')}
+             << LongName{"typed quotes", QByteArray("\"$\\` x").repeated(165)};
+    for (const LongName& name : patterns) {
+        SCOPED_TRACE(name.kind);
+        const QString pattern = PathBytes::decode(name.bytes);
+        for (bool equals : {true, false}) {
+            const QString command = wFindInBox::FindCommand(pattern, true, equals);
+            ASSERT_TRUE(command.startsWith("find / -name "));
+            const QStringList lines = TelnetSocketQNL::TypedLines(command);
+            for (const QString& line : lines)
+                EXPECT_LE(PathBytes::encode(line).size(), TelnetSocketQNL::kTypedLineBytes);
+            // The same words, printed instead of searched for.
+            QString script = lines.join('\n');
+            script.replace(0, 7, "printf '<%s>' ");
+            QProcess sh;
+            sh.start("/bin/sh", {"-c", script});
+            ASSERT_TRUE(sh.waitForFinished(-1));
+            EXPECT_EQ(sh.readAllStandardOutput(),
+                      "<-name><" + (equals ? name.bytes : "*" + name.bytes + "*") + ">");
+        }
+    }
 }
 
 TEST(FindInBox, ResultRowsAreTheLinesThatBeginWithASlash) {
