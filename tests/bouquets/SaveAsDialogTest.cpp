@@ -10,6 +10,7 @@
 #include "support/FileDialogKeys.h"
 
 #include <QDirIterator>
+#include <QThreadPool>
 
 namespace {
 
@@ -292,6 +293,9 @@ TEST_F(SaveAsDialog, AtAStickRootSaveAsStartsInTheStick) {
     const QString stick = sets + "/media/STICK";
     const QString from = fixturesFolder() + "/e2-3360";
     constexpr int kNoNamespace = 77;
+    // Qt paints large areas on threads of the global pool: a child forked while they wait would
+    // hand its painting to threads it does not have.
+    QThreadPool::globalInstance()->waitForDone();
     const int result = inChild([&]() -> int {
         if (!mountPrivateTmpfs(stick))
             return kNoNamespace;
