@@ -122,9 +122,8 @@ QString missingList(const QStringList& names) {
 // folder of mounts; a folder that cannot be written to).
 void startNextSaveAsBeside(const QString& set) {
     const QString folder = QDir::cleanPath(set);
-    FileDialogs::remember(FolderSwap::blockOf(folder) == FolderSwap::Block::None
-                              ? QFileInfo(folder).absolutePath()
-                              : folder);
+    FileDialogs::remember(
+        FolderSwap::blockOf(folder) == FolderSwap::Block::None ? QFileInfo(folder).absolutePath() : folder);
 }
 
 } // namespace

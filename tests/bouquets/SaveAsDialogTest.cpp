@@ -29,7 +29,8 @@ struct HomeAt {
 // Every path below folder, sorted.
 QStringList everythingIn(const QString& folder) {
     QStringList all;
-    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
          it.hasNext();)
         all << it.next();
     all.sort();
@@ -134,7 +135,8 @@ TEST_F(SaveAsDialog, TheSetGoesWhereTheNameFieldSays) {
          },
          "~/<name>",
          {}},
-        {"~/name of a set in the home folder", [](const QString&, QFileDialog* d) {
+        {"~/name of a set in the home folder",
+         [](const QString&, QFileDialog* d) {
              K::typeName(d, "~/Old");
              K::pressReturn(d);
          },
@@ -335,10 +337,12 @@ TEST_F(SaveAsDialog, AtAStickRootSaveAsStartsInTheStick) {
         EXPECT_EQ(questions.asked, QStringList{replaceQuestion("STICK")});
         EXPECT_EQ(saveAs("", true), stick);
         // A mount point is saved file by file, and says so; no save failed.
-        EXPECT_FALSE(sheets.contains(LanguageConstants::kErrorSavingSettings())) << sheets.join("|").toStdString();
+        EXPECT_FALSE(sheets.contains(LanguageConstants::kErrorSavingSettings()))
+            << sheets.join("|").toStdString();
 
         // The stick made read-only: a set in a folder on it starts the dialog in the set.
-        if (::mount(nullptr, QFile::encodeName(stick).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        if (::mount(nullptr, QFile::encodeName(stick).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0) {
             ADD_FAILURE() << "could not remount the stick read-only";
         } else {
             open(stick + "/New Settings");

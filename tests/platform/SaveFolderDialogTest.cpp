@@ -30,7 +30,8 @@ const QString kLater = QStringLiteral("Living Room Settings 12-03-11 14h31");
 struct SaveFolderDialog : ::testing::Test {
     void SetUp() override {
         FileDialogs::reset();
-        for (const QString& set : {kSaved, QStringLiteral("other"), QStringLiteral("stick"), QStringLiteral("home/Old")}) {
+        for (const QString& set :
+             {kSaved, QStringLiteral("other"), QStringLiteral("stick"), QStringLiteral("home/Old")}) {
             ASSERT_TRUE(QDir(base.path()).mkpath(set));
             QFile lamedb(at(set + "/lamedb"));
             ASSERT_TRUE(lamedb.open(QIODevice::WriteOnly));
@@ -147,7 +148,8 @@ TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
              EXPECT_EQ(label(d), open);
              K::pressReturn(d);
              ASSERT_TRUE(d->isVisible()) << "nothing is saved among the user's own files";
-             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(), t.at("home").toStdString());
+             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(),
+                       t.at("home").toStdString());
              EXPECT_EQ(K::nameField(d)->text().toStdString(), "");
              K::typeName(d, "Box");
              EXPECT_EQ(label(d), save);
@@ -162,7 +164,8 @@ TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
              EXPECT_EQ(label(d), open);
              K::click(K::acceptButton(d));
              ASSERT_TRUE(d->isVisible());
-             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(), t.at("home").toStdString());
+             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(),
+                       t.at("home").toStdString());
              K::typeName(d, "Box");
              K::click(K::acceptButton(d));
          },
@@ -220,7 +223,8 @@ TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
 // test answers in place of the dialog, such a path chooses nothing either.
 TEST_F(SaveFolderDialog, APathIntoAFolderNotThereIsRefused) {
     const auto notFound = [](const QString& folder) {
-        return QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+        return QFileDialog::tr(
+                   "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
             .arg(folder);
     };
     const auto everything = [this] {
