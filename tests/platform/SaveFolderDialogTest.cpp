@@ -227,9 +227,10 @@ TEST_F(SaveFolderDialog, APathIntoAFolderNotThereIsRefused) {
                    "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
             .arg(folder);
     };
+    // Hidden items aside: the home folder gets the caches Qt and fontconfig keep there.
     const auto everything = [this] {
         QStringList all;
-        for (QDirIterator it(base.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        for (QDirIterator it(base.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
                              QDirIterator::Subdirectories);
              it.hasNext();)
             all << it.next();
