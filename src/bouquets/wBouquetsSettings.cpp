@@ -22,6 +22,7 @@
 #include "bouquets/ServiceUse.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ChannelContext.h"
+#include "channels/FolderSwap.h"
 #include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
 #include "channels/SettingsSetCheck.h"
@@ -114,6 +115,15 @@ QString missingList(const QStringList& names) {
     if (names.size() > kShown)
         text += QStringLiteral(", … (%1 in all)").arg(names.size());
     return text;
+}
+
+// The next Save As opens beside the set, so that a new name typed there is no set in a set; in the
+// set itself where nothing can be saved beside it (a stick's root, whose parent is the system's
+// folder of mounts; a folder that cannot be written to).
+void startNextSaveAsBeside(const QString& set) {
+    const QString folder = QDir::cleanPath(set);
+    FileDialogs::remember(
+        FolderSwap::blockOf(folder) == FolderSwap::Block::None ? QFileInfo(folder).absolutePath() : folder);
 }
 
 } // namespace
@@ -487,6 +497,9 @@ bool wBouquets::doSaveSettings() {
             return true;
     } else {
         chosen = FileDialogs::getSaveFolderName(sheetParent(), L::kSaveUserSettings(), suggested, replacing);
+        // Saved into a stick's root, the next Save As opens there too, not in the folder of mounts.
+        if (!chosen.isEmpty())
+            startNextSaveAsBeside(chosen);
     }
     if (chosen.isEmpty())
         return true;
@@ -542,8 +555,7 @@ void wBouquets::doOpenSettingsFolder() {
                                    ? hooks().chooseFolder(L::kOpen())
                                    : FileDialogs::getExistingDirectory(sheetParent(), L::kSelectSettingsFolder());
         if (!folder.isEmpty()) {
-            // The next dialog opens beside the set, so that a new name typed there is no set in a set.
-            FileDialogs::remember(QFileInfo(QDir::cleanPath(folder)).absolutePath());
+            startNextSaveAsBeside(folder);
             QuarnPrefs::SetPref(QStringLiteral("DefaultSettingsFolder"), folder);
             if (links().clearStreamLists)
                 links().clearStreamLists(true);

@@ -1,14 +1,16 @@
 // The save dialog for what is saved as a folder of files (a settings set), used by keys and
 // mouse: Save goes by the name field, never by the row highlighted (a name is the folder saved, in
 // the folder shown; no name saves into the folder shown), folders are opened by a double click or
-// a path ending in "/", the button says which, and a folder that holds something to replace is
-// chosen only with a Yes.
+// a path ending in "/" or "~" (the home folder, as Qt reads it), the button says which, a path
+// into a folder that is not there is refused in words, and a folder that holds something to
+// replace is chosen only with a Yes.
 #include "platform/ui/FileDialogs.h"
 
 #include "support/FileDialogKeys.h"
 #include "support/QtPrinting.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -23,19 +25,28 @@ const QString kSaved = QStringLiteral("Living Room Settings 12-03-11 14h30");
 const QString kLater = QStringLiteral("Living Room Settings 12-03-11 14h31");
 
 // The last folder chosen holds a set saved a minute ago, another set ("other") and a stick's
-// folder with a set in its root ("stick") and an empty one ("empty").
+// folder with a set in its root ("stick") and an empty one ("empty"). The user's home folder is
+// "home" in it, with a set of its own ("home/Old") and the user's files.
 struct SaveFolderDialog : ::testing::Test {
     void SetUp() override {
         FileDialogs::reset();
-        for (const QString& set : {kSaved, QStringLiteral("other"), QStringLiteral("stick")}) {
+        for (const QString& set :
+             {kSaved, QStringLiteral("other"), QStringLiteral("stick"), QStringLiteral("home/Old")}) {
             ASSERT_TRUE(QDir(base.path()).mkpath(set));
             QFile lamedb(at(set + "/lamedb"));
             ASSERT_TRUE(lamedb.open(QIODevice::WriteOnly));
         }
         ASSERT_TRUE(QDir(base.path()).mkpath("empty"));
+        QFile notes(at("home/notes.txt"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(at("home")));
         FileDialogs::remember(base.path());
     }
-    void TearDown() override { FileDialogs::reset(); }
+    void TearDown() override {
+        qputenv("HOME", home);
+        FileDialogs::reset();
+    }
     QString at(const QString& name) const { return QDir::cleanPath(QDir(base.path()).filePath(name)); }
 
     // The dialog as Save As shows it, asking before a folder with a set is chosen.
@@ -49,6 +60,7 @@ struct SaveFolderDialog : ::testing::Test {
     static std::string label(QFileDialog* d) { return K::acceptButton(d)->text().toStdString(); }
 
     QTemporaryDir base;
+    QByteArray home;
 };
 
 TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
@@ -129,6 +141,63 @@ TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
          },
          "empty/" + kLater,
          {}},
+        {"~ opens the home folder; a name typed there is made in it",
+         kLater,
+         [save, open](SaveFolderDialog& t, QFileDialog* d) {
+             K::typeName(d, "~");
+             EXPECT_EQ(label(d), open);
+             K::pressReturn(d);
+             ASSERT_TRUE(d->isVisible()) << "nothing is saved among the user's own files";
+             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(),
+                       t.at("home").toStdString());
+             EXPECT_EQ(K::nameField(d)->text().toStdString(), "");
+             K::typeName(d, "Box");
+             EXPECT_EQ(label(d), save);
+             K::pressReturn(d);
+         },
+         "home/Box",
+         {}},
+        {"~/ opens the home folder",
+         kLater,
+         [open](SaveFolderDialog& t, QFileDialog* d) {
+             K::typeName(d, "~/");
+             EXPECT_EQ(label(d), open);
+             K::click(K::acceptButton(d));
+             ASSERT_TRUE(d->isVisible());
+             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()).toStdString(),
+                       t.at("home").toStdString());
+             K::typeName(d, "Box");
+             K::click(K::acceptButton(d));
+         },
+         "home/Box",
+         {}},
+        {"~/name is that folder in the home folder, made",
+         kLater,
+         [save](SaveFolderDialog&, QFileDialog* d) {
+             K::typeName(d, "~/Box");
+             EXPECT_EQ(label(d), save);
+             K::pressReturn(d);
+         },
+         "home/Box",
+         {}},
+        {"~/name of a folder with a set in the home folder: asked first",
+         kLater,
+         [](SaveFolderDialog&, QFileDialog* d) {
+             K::typeName(d, "~/Old");
+             K::pressReturn(d);
+         },
+         "home/Old",
+         {"replace Old?"}},
+        {"a folder named ~ in the folder shown is that folder, as Qt reads the name",
+         kLater,
+         [save](SaveFolderDialog& t, QFileDialog* d) {
+             ASSERT_TRUE(QDir().mkpath(t.at("~")));
+             K::typeName(d, "~");
+             EXPECT_EQ(label(d), save);
+             K::pressReturn(d);
+         },
+         "~",
+         {}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -145,6 +214,72 @@ TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
     EXPECT_EQ(QDir(at("other")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"lamedb"})
         << "choosing changes nothing on disk";
     EXPECT_FALSE(QFileInfo::exists(at(kLater)));
+    EXPECT_EQ(QDir(at("home")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"notes.txt", "Old"}));
+}
+
+// A typed path into a folder that is not there (a slip: "nonexist" for "other") is refused as Qt
+// refuses a folder not found, naming the folder; the dialog stays up and nothing is made. Where a
+// test answers in place of the dialog, such a path chooses nothing either.
+TEST_F(SaveFolderDialog, APathIntoAFolderNotThereIsRefused) {
+    const auto notFound = [](const QString& folder) {
+        return QFileDialog::tr(
+                   "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+            .arg(folder);
+    };
+    // Hidden items aside: the home folder gets the caches Qt and fontconfig keep there.
+    const auto everything = [this] {
+        QStringList all;
+        for (QDirIterator it(base.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            all << it.next();
+        all.sort();
+        return all;
+    };
+    const QStringList before = everything();
+    const struct {
+        const char* what;
+        QString typed;
+        QString named; // the folder said not to be there
+    } rows[] = {
+        {"a path in full", at("nonexist/setX"), at("nonexist")},
+        {"a path from the folder shown", "nonexist/setX", at("nonexist")},
+        {"two folders not there", "nonexist/deeper/setX", at("nonexist/deeper")},
+        {"in the home folder", "~/nonexist/setX", at("home/nonexist")},
+        {"into a file", "other/lamedb/setX", at("other/lamedb")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        K::Questions questions(K::Questions::pressReturn());
+        bool stayedUp = false;
+        QString field;
+        K::whenUp([&](QFileDialog* d) {
+            K::typeName(d, r.typed);
+            K::pressReturn(d);
+            stayedUp = d->isVisible();
+            field = K::nameField(d)->text();
+            QTest::keyClick(K::nameField(d), Qt::Key_Escape);
+        });
+        EXPECT_TRUE(saveAs(kLater).isEmpty());
+        EXPECT_TRUE(stayedUp);
+        EXPECT_EQ(field, r.typed) << "the path stays to be mended";
+        EXPECT_EQ(questions.asked, QStringList{notFound(r.named)});
+        EXPECT_EQ(everything(), before) << "something was made";
+    }
+
+    K::Questions questions(K::Questions::pressReturn());
+    bool asked = false;
+    FileDialogs::setRunnerForTest(
+        [this](const QString&, const QString&) { return QStringList{at("nonexist/setX")}; });
+    EXPECT_TRUE(FileDialogs::getSaveFolderName(nullptr, "Save", kLater, [&](const QString&) {
+                    asked = true;
+                    return QString();
+                }).isEmpty());
+    FileDialogs::setRunnerForTest(nullptr);
+    EXPECT_EQ(questions.asked, QStringList{notFound(at("nonexist"))});
+    EXPECT_FALSE(asked) << "nothing to replace in a folder not there";
+    EXPECT_EQ(everything(), before);
 }
 
 // The question before a folder with a set is chosen: named, No the default. No (Return) keeps the

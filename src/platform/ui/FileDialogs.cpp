@@ -59,6 +59,24 @@ QString folderOf(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absolutePath());
 }
 
+// Said as Qt's dialog says it of a folder typed that is not there.
+void sayNotFound(QWidget* parent, const QString& caption, const QString& folder) {
+    QMessageBox::warning(
+        parent, caption,
+        QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+            .arg(folder));
+}
+
+// A folder of files is saved only into a folder that is there: a slip in a typed path would
+// otherwise become a tree of new folders.
+bool parentMissing(QWidget* parent, const QString& caption, const QString& path) {
+    const QString folder = folderOf(path);
+    if (PathBytes::isDir(folder))
+        return false;
+    sayNotFound(parent, caption, folder);
+    return true;
+}
+
 // Qt's own dialog reads quotes in the typed name as a list of names ("a" "b"): a recording
 // named `Film "Der Fall".ts` would be saved as "Der Fall". A save dialog takes one name, so a
 // typed name with quotes is taken as it stands. A proposed name that holds bytes Qt cannot
@@ -66,9 +84,10 @@ QString folderOf(const QString& path) {
 // another file and replace the real one without a question.
 // A dialog that saves a folder of files goes by the name field alone, where Qt takes a
 // highlighted row before it: a name is the folder saved, in the folder shown (new, or the one of
-// that name); no name saves into the folder shown (a stick's root). A path ending in "/" and a
-// double click open a folder. Before Save chooses a folder that holds something to replace, the
-// caller's question is asked over the dialog; No keeps the dialog up.
+// that name); no name saves into the folder shown (a stick's root). A path ending in "/", "~" (the
+// home folder, as Qt reads it) and a double click open a folder; a path into a folder that is not
+// there is refused. Before Save chooses a folder that holds something to replace, the caller's
+// question is asked over the dialog; No keeps the dialog up.
 class SaveDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -156,9 +175,19 @@ private:
         return edit ? edit->text() : QString();
     }
 
+    // As Qt reads a typed name: "~" and "~/..." are the home folder, unless the folder shown holds
+    // an item of that name.
+    QString homeExpanded(const QString& text) const {
+        if ((text != QLatin1String("~") && !text.startsWith(QLatin1String("~/"))) ||
+            PathBytes::exists(QDir(directory().absolutePath()).filePath(text)))
+            return text;
+        return QDir::homePath() + text.mid(1);
+    }
+
     // A name that opens a folder rather than naming the one to save.
-    static bool opensFolder(const QString& text) {
-        return text.endsWith(QLatin1Char('/')) || text == QLatin1String(".") || text == QLatin1String("..");
+    bool opensFolder(const QString& text) const {
+        return text.endsWith(QLatin1Char('/')) || text == QLatin1String(".") || text == QLatin1String("..") ||
+               (text == QLatin1String("~") && homeExpanded(text) != text);
     }
 
     // The path the name field says, in the folder shown; the folder shown for no name.
@@ -166,10 +195,7 @@ private:
         const QString shown = directory().absolutePath();
         if (text.isEmpty())
             return QDir::cleanPath(shown);
-        QString name = text;
-        if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/")))
-            name = QDir::homePath() + name.mid(1);
-        return QDir::cleanPath(QDir(shown).filePath(name));
+        return QDir::cleanPath(QDir(shown).filePath(homeExpanded(text)));
     }
 
     void acceptFolder() {
@@ -182,11 +208,7 @@ private:
                 if (QLineEdit* edit = nameEdit())
                     edit->clear();
             } else {
-                QMessageBox::warning(
-                    this, windowTitle(),
-                    QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory "
-                                    "name was given.")
-                        .arg(path));
+                sayNotFound(this, windowTitle(), path);
             }
             return;
         }
@@ -196,6 +218,8 @@ private:
                                      .arg(QFileInfo(path).fileName()));
             return;
         }
+        if (parentMissing(this, windowTitle(), path))
+            return;
         if (m_replacing) {
             const QString question = m_replacing(path);
             if (!question.isEmpty() && !askToReplace(this, windowTitle(), question))
@@ -296,6 +320,8 @@ QString getSaveFolderName(QWidget* parent, const QString& caption, const QString
     if (state().runner) {
         // The question is asked of what a test answers in place of the dialog as well.
         chosen = first(state().runner(QStringLiteral("save"), startFor(proposed, false)));
+        if (!chosen.isEmpty() && parentMissing(parent, caption, QDir::cleanPath(chosen)))
+            chosen.clear();
         const QString question =
             chosen.isEmpty() || !replacing ? QString() : replacing(QDir::cleanPath(chosen));
         if (!question.isEmpty() && !askToReplace(parent, caption, question))

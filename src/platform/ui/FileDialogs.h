@@ -27,10 +27,12 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
                         QFileDialog::Options options = {});
 // The save dialog for what is saved as a folder of files (a settings set). Save goes by the name
 // field: a name is the folder saved, in the folder shown (made, or the one of that name that is
-// there); no name saves into the folder shown (a stick's root). A double click or a path ending in
-// "/" opens a folder, and the button then says Open. replacing(folder) gives the question to ask
-// before a folder that is there is chosen (empty: nothing to ask): No keeps the dialog up, and
-// where a test answers in place of the dialog, No chooses nothing.
+// there); no name saves into the folder shown (a stick's root). A double click, a path ending in
+// "/" or "~" (the home folder) opens a folder, and the button then says Open; "~/name" is the
+// folder name in the home folder. A path into a folder that is not there is refused in words,
+// nothing made. replacing(folder) gives the question to ask before a folder that is there is
+// chosen (empty: nothing to ask): No keeps the dialog up, and where a test answers in place of the
+// dialog, No (or a folder not there) chooses nothing.
 using Replacing = std::function<QString(const QString& folder)>;
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
                           const Replacing& replacing = {});
