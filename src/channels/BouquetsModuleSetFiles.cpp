@@ -14,11 +14,12 @@
 #include "channels/FolderRead.h"
 #include "channels/FolderSwap.h"
 #include "channels/ServiceModul.h"
+#include "channels/SettingsSetCheck.h"
 #include "core/ChannelFiles.h"
-#include "receiver/Dreambox.h"
-#include "platform/sys/FolderWalk.h"
 #include "platform/sys/FileContents.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
+#include "receiver/Dreambox.h"
 
 namespace BouquetsModule::detail {
 namespace {
@@ -255,6 +256,7 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
         // folder's own item: a save keeps, writes through or replaces that one. An item read from
         // a cut save's temporary is kept from there until that save is finished.
         SetFileForm::Form form = SetFileForm::formOf(path, bytes);
+        form.bytesHash = SettingsSetCheck::hashOfRead(path, bytes);
         if (const QString named = FolderRead::named(path); named != path) {
             const QString readFrom = FileAttributes::linkText(path);
             if (FolderSwap::isTempName(QFileInfo(readFrom).fileName()))

@@ -14,23 +14,24 @@
 
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
-#include "core/ChannelFiles.h"
 #include "channels/ChannelsHost.h"
 #include "channels/FolderLock.h"
 #include "channels/FolderRead.h"
 #include "channels/FolderSwap.h"
-#include "platform/sys/FileContents.h"
-#include "platform/sys/FolderWalk.h"
 #include "channels/ServiceModul.h"
 #include "channels/SetFileTwins.h"
+#include "channels/SettingsSetCheck.h"
 #include "channels/SettingsUpload.h"
+#include "core/ChannelFiles.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/FileContents.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
+#include "platform/sys/Paths.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"
 #include "receiver/ReceiverQueue.h"
-#include "platform/sys/PathBytes.h"
-#include "platform/sys/Paths.h"
 
 namespace BouquetsModule {
 namespace {
@@ -685,6 +686,9 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     }
     if (view)
         readFromFolder(from, folder);
+    // What the open did not read of the set is judged at a save by what it holds now.
+    if (!justAdding && !state().mySettingsFolder.isEmpty() && state().mySettingsFolder == folder)
+        SettingsSetCheck::noteOpened(folder);
 }
 
 namespace detail {

@@ -50,6 +50,9 @@ struct Form {
     // Hash of the text the writer makes of what was read (per copy: a bouquet file may be
     // named in the TV and in the radio list); 0 while unknown.
     quint64 content[2] = {0, 0};
+    // Hash of the bytes read, for a file that makes a folder a settings set
+    // (SettingsSetCheck::hashOfRead); 0 for other files and while unknown.
+    quint64 bytesHash = 0;
 };
 
 // The form of the file at path, from its bytes (with a byte-order mark, if it has one).

@@ -58,8 +58,26 @@ struct Content {
     bool operator==(const Content&) const = default;
 };
 
-// Read in blocks of one size whatever each read answers, so that the same bytes hash alike; a
-// block at a time, so that a large lamedb costs no memory of its size.
+// Bytes are hashed in blocks of one size, however they come (read a block at a time from the file,
+// or whole at the open), so that the same bytes hash alike.
+constexpr qsizetype kBlock = 64 * 1024;
+constexpr quint64 kHashStart = 0x9e3779b97f4a7c15ull;
+
+quint64 hashBlock(quint64 h, QByteArrayView block) {
+    return qHash(block, size_t(h)) * 0x100000001b3ull + quint64(block.size());
+}
+
+// The hash of bytes as contentOf() makes it of a file that holds them.
+quint64 hashOfBytes(QByteArrayView bytes) {
+    quint64 h = kHashStart;
+    qsizetype at = 0;
+    for (; bytes.size() - at >= kBlock; at += kBlock)
+        h = hashBlock(h, bytes.sliced(at, kBlock));
+    h = hashBlock(h, bytes.sliced(at));
+    return h ? h : 1;
+}
+
+// A block at a time, so that a large lamedb costs no memory of its size.
 std::optional<Content> contentOf(const QString& path) {
     const int fd = ::open(PathBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -69,27 +87,29 @@ std::optional<Content> contentOf(const QString& path) {
         ::close(fd);
         return std::nullopt;
     }
-    constexpr qsizetype kBlock = 64 * 1024;
     QByteArray block(kBlock, Qt::Uninitialized);
-    quint64 h = 0x9e3779b97f4a7c15ull;
+    quint64 h = kHashStart;
     qint64 total = 0;
+    // A broken FUSE server may interrupt every read: after this many in a row it cannot be read.
+    int interrupted = 0;
     for (bool end = false; !end;) {
         qsizetype filled = 0;
         while (filled < kBlock) {
             const ssize_t n = ::read(fd, block.data() + filled, size_t(kBlock - filled));
-            if (n < 0 && errno == EINTR)
+            if (n < 0 && errno == EINTR && ++interrupted < 1000)
                 continue;
             if (n < 0) {
                 ::close(fd);
                 return std::nullopt;
             }
+            interrupted = 0;
             if (n == 0) {
                 end = true;
                 break;
             }
             filled += n;
         }
-        h = qHash(QByteArrayView(block.constData(), filled), size_t(h)) * 0x100000001b3ull + quint64(filled);
+        h = hashBlock(h, QByteArrayView(block.constData(), filled));
         total += filled;
     }
     ::close(fd);
@@ -249,11 +269,15 @@ bool isOwn(Own& o, int i, const QString& item, const QString& path, const Identi
         sightings.append({i, Entry{id, contentOf(path)}});
         return true;
     }
-    if (o.saved[i].isEmpty() && o.sighted[i].isEmpty())
+    // Read here, but the disk numbers it anew (a stick mounted again) or gives it another time.
+    const bool readHere = read && key == item && read->bytesHash != 0;
+    if (!readHere && o.saved[i].isEmpty() && o.sighted[i].isEmpty())
         return false;
     const std::optional<Content> content = contentOf(path);
     if (!content)
         return false;
+    if (readHere && content->hash == read->bytesHash)
+        return true;
     for (QList<Entry>* list : {&o.saved[i], &o.sighted[i]}) {
         for (Entry& e : *list) {
             if (e.content == content) {
@@ -307,6 +331,31 @@ bool isOwnSet(const QString& folder) {
         o.sightedTaken = true;
     }
     return ownSet;
+}
+
+void noteOpened(const QString& folder) {
+    Own& o = ownOf(folder);
+    for (QList<Entry>& s : o.sighted)
+        s.clear();
+    const Look look = lookAt(folder, false);
+    for (int i = 0; i < kNames; ++i) {
+        if (look.items[i].isEmpty())
+            continue;
+        QString key;
+        if (formRead(o, i, &key) && key == look.items[i])
+            continue;
+        const QString path = ChannelFiles::join(folder, look.items[i]);
+        if (const std::optional<Identity> id = identityOf(path))
+            o.sighted[i].append({*id, contentOf(path)});
+    }
+    o.sightedTaken = true;
+    o.looked = false;
+}
+
+quint64 hashOfRead(const QString& name, QByteArrayView bytes) {
+    return setNameIndex(QStringView(name).mid(name.lastIndexOf(QLatin1Char('/')) + 1)) >= 0
+               ? hashOfBytes(bytes)
+               : 0;
 }
 
 void noteSaved(const QString& folder) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 
 // Whether a folder holds a settings set, and whether the set in a folder is still the one the
@@ -16,6 +17,12 @@ bool holdsSet(const QString& folder);
 // own while it holds what it held when the folder was first looked at after the open. True where
 // the folder holds no set.
 bool isOwnSet(const QString& folder);
+// After a full open of folder: the set files it did not read are the model's own while they hold
+// what they hold now.
+void noteOpened(const QString& folder);
+// What the open read of the file named name, for its form: a hash of bytes where name is a set
+// file's, else 0.
+quint64 hashOfRead(const QString& name, QByteArrayView bytes);
 // After a save into folder: what it holds now is the model's own set.
 void noteSaved(const QString& folder);
 // After a save into folder that failed, following isOwnSet() of it: the set files it put in place

@@ -172,6 +172,33 @@ TEST_F(SettingsSetCheckTest, ASetFileTheOpenDidNotReadIsOwnWhileItHoldsWhatItHel
     }
 }
 
+// The set as the open read it, with no save since, is judged by its bytes too: on new inodes and
+// an hour off, and a set file the open did not read, changed before the first look, is another's.
+TEST_F(SettingsSetCheckTest, TheSetOpenedIsOwnByItsBytesBeforeAnySave) {
+    useRealSatellites();
+    const QString set = copySet(fixtures() + "/e2-3360", path("set"));
+    writeBytes(set + "/services", readBytes(set + "/lamedb"));
+    OpenSettingsFolder(set, false);
+    ASSERT_EQ(state().mySettingsFolder, set);
+    const QString unread = state().Forms.contains("services") ? "lamedb" : "services";
+    ASSERT_FALSE(state().Forms.contains(unread));
+    for (const qint64 shift : {3600, -3600}) {
+        SCOPED_TRACE(shift);
+        ASSERT_TRUE(renumberedAndShifted(set, shift));
+        EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+    }
+    ASSERT_TRUE(rewrittenAlike(set + "/bouquets.tv"));
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+
+    // Opened again; the file it does not read changes before anything looks at the folder.
+    OpenSettingsFolder(set, false);
+    ASSERT_EQ(state().mySettingsFolder, set);
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
+    OpenSettingsFolder(set, false);
+    writeBytes(set + "/" + unread, readBytes(set + "/" + unread) + "# theirs\n");
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+}
+
 // A set file that cannot be read (every read of it fails with an I/O error, as on a worn disk) and
 // that the open therefore did not read either: no other set, after the open or a second open.
 TEST_F(SettingsSetCheckTest, ASetFileThatCannotBeReadIsNoOtherSet) {
@@ -297,6 +324,58 @@ TEST_F(SettingsSetCheckTest, AStickMountedAgainStillHoldsTheSetSaved) {
             writeBytes(set + "/bouquets.radio", "#NAME theirs\n");
             if (SettingsSetCheck::isOwnSet(set)) {
                 std::fprintf(stderr, "another set's file is taken for the set saved\n");
+                return 6;
+            }
+            return 0;
+        },
+        &why);
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
+}
+
+// Opened from a stick, pulled and plugged in again with no save between: the set read is still
+// the set read.
+TEST_F(SettingsSetCheckTest, AStickMountedAgainAfterTheOpenStillHoldsTheSetRead) {
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    const QString stick = path("stick");
+    QString why;
+    const int result = CaseBlindDisk::run(
+        stick, path("stick.img"),
+        [&]() -> int {
+            useRealSatellites();
+            const QString set = stick + "/Living Room";
+            copySet(fixtures() + "/e2-3360", set);
+            OpenSettingsFolder(set, false);
+            if (state().mySettingsFolder != set) {
+                std::fprintf(stderr, "the set was not opened on the stick\n");
+                return 1;
+            }
+            struct stat before;
+            ::stat(PathBytes::encode(set + "/lamedb").constData(), &before);
+            if (!CaseBlindDisk::mountAgain(stick, false, &why)) {
+                std::fprintf(stderr, "%s\n", qPrintable(why));
+                return 2;
+            }
+            QStringList items = QDir(set).entryList(QDir::Files);
+            std::reverse(items.begin(), items.end());
+            for (const QString& item : items) {
+                struct stat st;
+                const QString file = set + "/" + item;
+                if (::stat(PathBytes::encode(file).constData(), &st) != 0 || !shiftedBy(file, st, -3600))
+                    return 3;
+            }
+            struct stat after;
+            ::stat(PathBytes::encode(set + "/lamedb").constData(), &after);
+            if (after.st_ino == before.st_ino && after.st_dev == before.st_dev) {
+                std::fprintf(stderr, "lamedb kept its number\n");
+                return 4;
+            }
+            if (!SettingsSetCheck::isOwnSet(set)) {
+                std::fprintf(stderr, "the set read is taken for another\n");
+                return 5;
+            }
+            writeBytes(set + "/lamedb", readBytes(set + "/lamedb") + "end\n");
+            if (SettingsSetCheck::isOwnSet(set)) {
+                std::fprintf(stderr, "another lamedb is taken for the one read\n");
                 return 6;
             }
             return 0;
