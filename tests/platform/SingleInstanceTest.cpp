@@ -230,8 +230,9 @@ TEST_F(SingleInstanceTest, HolderProgram) {
     if (holderFolder.isEmpty())
         return;
     qputenv("XDG_RUNTIME_DIR", qgetenv(kHolderRuntime));
-    if (const QByteArray name = qgetenv(kHolderName); !name.isEmpty())
+    if (const QByteArray name = qgetenv(kHolderName); !name.isEmpty()) {
         ASSERT_EQ(::prctl(PR_SET_NAME, name.constData()), 0);
+    }
     const auto say = [](const QString& line) {
         std::printf("%s%s\n", kSaid.constData(), line.toUtf8().constData());
         std::fflush(stdout);
