@@ -349,7 +349,7 @@ TEST_F(Documents, ADocumentHandedOverWhileABoxIsUpIsAskedAfterIt) {
             Globals::ShowInfo(warning, main, {});
         else
             handOver();
-        ASSERT_TRUE(waitUntil([&] { return done && log.contains("ask") && everyBoxSeen() && !warningUp(); }))
+        ASSERT_TRUE(waitUntil([&] { return done && !log.filter("ask").isEmpty() && everyBoxSeen() && !warningUp(); }))
             << log.join('\n').toStdString();
         EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
         if (c.up != Up::PreferencesPane) {
