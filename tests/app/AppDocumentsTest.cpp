@@ -27,9 +27,9 @@
 
 #include <atomic>
 #include <csignal>
-#include <thread>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -344,13 +344,15 @@ TEST_F(Documents, ADocumentHandedOverWhileABoxIsUpIsAskedAfterIt) {
         up = c.up;
         AppMainWindow::setToolsPanelValue(c.up == Up::PreferencesPane ? 6 : 0);
         if (c.up == Up::Sheet || c.up == Up::ApplicationModal)
-            QTimer::singleShot(0, main, [&] { Globals::AskOkCancel(warning, up == Up::Sheet ? main : nullptr, {}); });
+            QTimer::singleShot(0, main,
+                               [&] { Globals::AskOkCancel(warning, up == Up::Sheet ? main : nullptr, {}); });
         else if (c.up == Up::MessageUntilOk)
             Globals::ShowInfo(warning, main, {});
         else
             handOver();
-        ASSERT_TRUE(waitUntil([&] { return done && !log.filter("ask").isEmpty() && everyBoxSeen() && !warningUp(); }))
-            << log.join('\n').toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            return done && !log.filter("ask").isEmpty() && everyBoxSeen() && !warningUp();
+        })) << log.join('\n').toStdString();
         EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
         if (c.up != Up::PreferencesPane) {
             EXPECT_EQ(beforeTheAnswer, QStringList{warning});

@@ -166,7 +166,7 @@ TEST_F(StartOrder, ADocumentsQuestionComesFirstAndTheCheckFollowsForTheReceiverI
         QKeyCombination answer;
         QString receiver, address;
     } cases[] = {{Qt::ALT | Qt::Key_R, "Attic", "10.0.0.7"}, // Replace
-                 {Qt::Key_Return, "Old", "10.0.0.1"},       // Cancel, the default button
+                 {Qt::Key_Return, "Old", "10.0.0.1"},        // Cancel, the default button
                  {Qt::Key_Escape, "Old", "10.0.0.1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.receiver.toStdString());

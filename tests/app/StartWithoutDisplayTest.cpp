@@ -45,7 +45,10 @@ TEST(StartWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {
          "Could not find the Qt platform plugin \"nosuchplatform\""},
         // A Wayland session without XWayland, where Qt's Wayland platform is not installed: the
         // line names the package. With an X display beside it, X was there to be tried.
-        {"Wayland alone, without Qt's Wayland platform", nullptr, {}, "Could not find the Qt platform plugin",
+        {"Wayland alone, without Qt's Wayland platform",
+         nullptr,
+         {},
+         "Could not find the Qt platform plugin",
          "wayland-veltrano-test",
          "; this Wayland session has no X display, and Qt's Wayland platform is not installed: install "
          "the package qt6-wayland)\n"},

@@ -522,13 +522,14 @@ TEST_F(SingleInstanceTest, ABusyHolderIsWaitedForAndOneStoppedMeanwhileIsNamed) 
         });
         ASSERT_TRUE(waitUntil([&] { return waits || done; }));
         ASSERT_TRUE(waits) << error.toStdString();
-        EXPECT_EQ(said.toStdString(),
-                  QStringLiteral("Veltrano is already running with these settings on this computer (process %1 "
-                                 "of the user %2). It is busy (starting, or opening or saving a large set): this "
-                                 "start waits up to 30 seconds for it to take the documents.")
-                      .arg(holder.pid())
-                      .arg(thisUser())
-                      .toStdString());
+        EXPECT_EQ(
+            said.toStdString(),
+            QStringLiteral("Veltrano is already running with these settings on this computer (process %1 "
+                           "of the user %2). It is busy (starting, or opening or saving a large set): this "
+                           "start waits up to 30 seconds for it to take the documents.")
+                .arg(holder.pid())
+                .arg(thisUser())
+                .toStdString());
         if (c.then == Then::GoesOn) {
             ASSERT_TRUE(holder.free());
         } else {
@@ -541,13 +542,14 @@ TEST_F(SingleInstanceTest, ABusyHolderIsWaitedForAndOneStoppedMeanwhileIsNamed) 
                       std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString()});
         } else {
             EXPECT_EQ(outcome, SingleInstance::Outcome::Failed);
-            EXPECT_EQ(error.toStdString(),
-                      QStringLiteral("Veltrano is already running with these settings on this computer (process "
-                                     "%1 of the user %2). It does not answer: it may have been stopped (as Ctrl+Z "
-                                     "in its terminal stops it).\nNot opened:\n%3")
-                          .arg(holder.pid())
-                          .arg(thisUser(), QFileInfo("second.vlt").absoluteFilePath())
-                          .toStdString());
+            EXPECT_EQ(
+                error.toStdString(),
+                QStringLiteral("Veltrano is already running with these settings on this computer (process "
+                               "%1 of the user %2). It does not answer: it may have been stopped (as Ctrl+Z "
+                               "in its terminal stops it).\nNot opened:\n%3")
+                    .arg(holder.pid())
+                    .arg(thisUser(), QFileInfo("second.vlt").absoluteFilePath())
+                    .toStdString());
             // Gone on, it never opens what the start said it did not open.
             ASSERT_TRUE(holder.resume());
             ASSERT_TRUE(holder.free());
@@ -630,12 +632,13 @@ TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedIsStillFound) {
                 copy.write(lock.readAll());
             }
             copy.close();
-            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(lockFile()).constData()),
-                      0);
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(lockFile()).constData()), 0);
         }
 
         SingleInstance start(folder);
-        EXPECT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::HandedOver) << start.error().toStdString();
+        EXPECT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::HandedOver)
+            << start.error().toStdString();
         EXPECT_FALSE(start.holdsFolder());
         EXPECT_EQ(holder.handed(1),
                   std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString()});
@@ -650,8 +653,10 @@ TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedIsStillFound) {
             return !free;
         }));
         SingleInstance next(folder);
-        EXPECT_EQ(next.claim({"third.vlt"}), SingleInstance::Outcome::HandedOver) << next.error().toStdString();
-        EXPECT_EQ(holder.end(), (std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString(),
-                                                          QFileInfo("third.vlt").absoluteFilePath().toStdString()}));
+        EXPECT_EQ(next.claim({"third.vlt"}), SingleInstance::Outcome::HandedOver)
+            << next.error().toStdString();
+        EXPECT_EQ(holder.end(),
+                  (std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString(),
+                                            QFileInfo("third.vlt").absoluteFilePath().toStdString()}));
     }
 }

@@ -165,10 +165,11 @@ Holder seenAs(const Holder& holder, qint64 pid) {
 
 // The line of a start that waits for a holder that runs but does not answer yet.
 QString busyNotice(const Holder& holder, qint64 pid) {
-    return heldBy(seenAs(holder, pid), true,
-                  QStringLiteral("It is busy (starting, or opening or saving a large set): this start waits up "
-                                 "to %1 seconds for it to take the documents.")
-                      .arg(kClaimMs / 1000));
+    return heldBy(
+        seenAs(holder, pid), true,
+        QStringLiteral("It is busy (starting, or opening or saving a large set): this start waits up "
+                       "to %1 seconds for it to take the documents.")
+            .arg(kClaimMs / 1000));
 }
 
 // The documents a start that failed was given: none of them was opened.
@@ -410,13 +411,15 @@ std::optional<SingleInstance::Outcome> SingleInstance::toHolderOfAnotherFile(con
         holder.user = userName(::geteuid()); // the socket is this user's own
         qint64 seen = 0;
         const Handed handed = handOver(
-            socket, documents, [&](qint64 pid) { emit waitingForBusyHolder(busyNotice(holder, pid)); }, &seen);
+            socket, documents, [&](qint64 pid) { emit waitingForBusyHolder(busyNotice(holder, pid)); },
+            &seen);
         switch (handed) {
         case Handed::Taken:
             return Outcome::HandedOver;
         case Handed::Silent:
         case Handed::Busy:
-            m_error = heldBy(seenAs(holder, seen), true, handed == Handed::Busy ? busyTooLong() : answersNothing()) +
+            m_error = heldBy(seenAs(holder, seen), true,
+                             handed == Handed::Busy ? busyTooLong() : answersNothing()) +
                       notOpened(documents);
             return Outcome::Failed;
         case Handed::Unreachable:

@@ -35,8 +35,8 @@ public:
     };
     // Holds the folder, or hands the documents (made absolute) to the program that holds it.
     // Waits a little when that program is starting or ending, and while it runs but is busy (its
-    // process is seen running, not stopped). A lock file that is a link, or
-    // that this user cannot open, is refused. The holder's socket is tried whatever host name its
+    // process is seen running, not stopped). A lock file that is a link, or that this user cannot
+    // open, is refused. The holder's socket is tried whatever host name its
     // record gives: the computer may have been renamed, or this start runs in a container.
     Outcome claim(const QStringList& documents);
     QString error() const { return m_error; }
@@ -75,8 +75,8 @@ private:
         Busy,        // it runs but did not answer for as long as a start waits; withdrawn
         Gone,        // the holder went away meanwhile (it was ending)
     };
-    // waiting is called once the start waits for a holder that runs but is busy, with its process
-    // (0 where it is not seen); peer, where given, is set to that process.
+    // waiting is called once the start waits for a holder that runs but is busy, with its process;
+    // peer, where given, is set to the holder's process (0 where this system does not show it).
     Handed handOver(const QString& socket, const QStringList& documents,
                     const std::function<void(qint64)>& waiting, qint64* peer);
     // The outcome of a hand-over to a holder that listens though this start holds the lock file:
