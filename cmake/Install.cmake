@@ -92,9 +92,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libcurl4, vlc-bin, vlc-plugin-base, vlc-plugin-access-extra, vlc-plugin-video-output, vlc-plugin-qt, ffmpeg")
 # The other programs it starts, for the features that use them. On a desktop that names no
 # environment (a plain window manager) xdg-open learns a file's type from the shared MIME
-# database only through libfile-mimeinfo-perl; without it a .vlt opens as plain text.
+# database only through libfile-mimeinfo-perl; without it a .vlt opens as plain text. Qt's
+# Wayland platform is a package of its own: a Wayland session without XWayland needs it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "xdg-utils, libfile-mimeinfo-perl, iputils-ping, nmap, telnet, pngquant, gifsicle, imagemagick, rtmpdump, wmctrl, systemd, binutils, libglib2.0-bin, pkexec")
+    "qt6-wayland, xdg-utils, libfile-mimeinfo-perl, iputils-ping, nmap, telnet, pngquant, gifsicle, imagemagick, rtmpdump, wmctrl, systemd, binutils, libglib2.0-bin, pkexec")
 # A removal keeps the package's record (dpkg drops it when there are neither conffiles nor a
 # postrm), so that "apt purge" after "apt remove" ends without an error.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${desktop_dir}/postrm)

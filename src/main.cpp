@@ -1,5 +1,8 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QMutex>
 #include <QTimer>
 
@@ -121,6 +124,30 @@ void noDisplay(const QString& why) {
     std::fflush(stderr);
 }
 
+// Qt's Wayland platform is in a folder where Qt looks for its platforms.
+bool waylandPlatformFound() {
+    QStringList folders = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(':', Qt::SkipEmptyParts);
+    for (const QString& folder : qEnvironmentVariable("QT_PLUGIN_PATH").split(':', Qt::SkipEmptyParts))
+        folders << folder + QStringLiteral("/platforms");
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")
+            << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/platforms");
+    for (const QString& folder : folders)
+        if (!QDir(folder).entryList({QStringLiteral("libqwayland*.so*")}, QDir::Files).isEmpty())
+            return true;
+    return false;
+}
+
+// What a Wayland session without an X display (no XWayland) lacks where Qt has no Wayland
+// platform, which Debian ships in a package of its own; empty elsewhere.
+QString waylandPlatformMissing() {
+    const bool wayland =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (!wayland || !qEnvironmentVariableIsEmpty("DISPLAY") || waylandPlatformFound())
+        return {};
+    return QStringLiteral("; this Wayland session has no X display, and Qt's Wayland platform is not "
+                          "installed: install the package qt6-wayland");
+}
+
 // Neither display is named and nothing else was chosen: Qt would try X and find none. (In a
 // Wayland session Qt tries the session's default display, which may be there unnamed.)
 bool noDisplayNamed(const CommandLine& c) {
@@ -170,7 +197,7 @@ private:
                 why = h.message;
                 break;
             }
-        noDisplay(why.trimmed());
+        noDisplay(why.trimmed() + waylandPlatformMissing());
         ::_exit(1);
     }
 

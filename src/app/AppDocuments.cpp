@@ -45,7 +45,8 @@ QString receivers(qsizetype count) {
 
 // A profile file opened from outside replaces the whole receiver list, logins included, so the
 // user confirms it first. Only a click on Replace replaces: a question that ends any other way
-// (Escape, its close box, the program quitting) leaves the list alone.
+// (Return on its default button Cancel, Escape, its close box, the program quitting) leaves the
+// list alone.
 bool replaceReceiversAsked(const QString& path, const QString& text, QWidget* window) {
     const QString name = QFileInfo(path).fileName();
     QMessageBox box(window);
@@ -58,7 +59,7 @@ bool replaceReceiversAsked(const QString& path, const QString& text, QWidget* wi
             .arg(receivers(BoxesPrefs::Parse(text).size()), receivers(AppMainWindow::boxCount())));
     QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(replace);
+    box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
@@ -106,6 +107,17 @@ public:
 private:
     std::function<void()> m_ended;
 };
+
+// A box, sheet or dialog of the program that takes the input now, or none: the application-modal
+// one in front, or a window-modal one up on any window.
+QWidget* modalUp() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowModality() != Qt::NonModal)
+            return window;
+    return nullptr;
+}
 
 void bringToFront(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
@@ -159,6 +171,11 @@ void App::Event_OpenDocument(const QString& path) {
 
 std::optional<int> App::claimPreferences(const QStringList& documents) {
     m_instance = std::make_unique<SingleInstance>(Paths::prefsFolder());
+    // The running program is busy: this start says that it waits, and for whom.
+    connect(m_instance.get(), &SingleInstance::waitingForBusyHolder, this, [](const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::fflush(stderr);
+    });
     switch (m_instance->claim(documents)) {
     case SingleInstance::Outcome::HandedOver:
         return 0;
@@ -227,6 +244,15 @@ void App::openHandedOver() {
     // One document at a time: a question about one is answered before the next opens.
     if (m_openingHandedOver || m_handedOver.isEmpty())
         return;
+    // A box or sheet that is up (the user's own command asked something) is answered first: the
+    // document's question never comes over it. Looked at again once it goes, as another may follow.
+    if (QWidget* modal = modalUp()) {
+        new WhenGone(modal, [self = QPointer<App>(this)] {
+            if (self)
+                self->openHandedOver();
+        });
+        return;
+    }
     m_openingHandedOver = true;
     const auto next = qScopeGuard([this] {
         m_openingHandedOver = false;

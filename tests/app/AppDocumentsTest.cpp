@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 
 #include "core/DontSleepTimer.h"
+#include "core/GlobalsDialogs.h"
+#include "core/LanguageConstants.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/Shell.h"
@@ -14,16 +16,20 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -73,7 +79,7 @@ namespace {
 // delivers it, and keeps what it said (its text and its explanation).
 class Answerer {
 public:
-    void arm(Qt::Key key) {
+    void arm(QKeyCombination key) {
         said.clear();
         m_key = key;
         m_timer.setInterval(10);
@@ -84,7 +90,7 @@ public:
                     continue;
                 m_timer.stop();
                 said = QStringList{box->text(), box->informativeText()};
-                QTest::keyClick(WindowMouse::windowOf(box), m_key);
+                QTest::keyClick(WindowMouse::windowOf(box), m_key.key(), m_key.keyboardModifiers());
                 return;
             }
         });
@@ -93,7 +99,7 @@ public:
     QStringList said;
 
 private:
-    Qt::Key m_key = Qt::Key_Escape;
+    QKeyCombination m_key = Qt::Key_Escape;
     QTimer m_timer;
 };
 
@@ -112,14 +118,17 @@ TEST_F(Documents, ProfileFileAsksBeforeItReplacesTheReceivers) {
                                "of your list will be replaced, with its login."};
     Answerer answer;
 
-    answer.arm(Qt::Key_Escape); // Cancel
-    app->Event_OpenDocument(file);
-    EXPECT_EQ(answer.said, question);
-    EXPECT_TRUE(AppMainWindow::wMain()->isVisible());
-    EXPECT_EQ(AppMainWindow::boxCount(), 1);
-    EXPECT_EQ(Dreambox::state().BoxName, QString("Box 1"));
+    // Escape, and Return on the default button, cancel.
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        answer.arm(key);
+        app->Event_OpenDocument(file);
+        EXPECT_EQ(answer.said, question);
+        EXPECT_TRUE(AppMainWindow::wMain()->isVisible());
+        EXPECT_EQ(AppMainWindow::boxCount(), 1);
+        EXPECT_EQ(Dreambox::state().BoxName, QString("Box 1"));
+    }
 
-    answer.arm(Qt::Key_Return); // Replace, the default button
+    answer.arm(Qt::ALT | Qt::Key_R); // Replace
     app->Event_OpenDocument(file);
     EXPECT_EQ(answer.said, question);
     EXPECT_EQ(AppMainWindow::boxCount(), 2);
@@ -212,7 +221,7 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
     for (const auto& h : handed) {
         SCOPED_TRACE(h.file.toStdString());
         write(h.file, h.receivers);
-        answer.arm(Qt::Key_Return);
+        answer.arm(Qt::ALT | Qt::Key_R); // Replace
         QProcess later;
         startProgram(later, dir.path(), h.args, h.fromATerminal);
         ASSERT_TRUE(waitUntil([&] {
@@ -224,6 +233,133 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
     }
     // The later starts wrote no settings of their own.
     EXPECT_FALSE(QFile::exists(prefFile()));
+}
+
+// A document handed over while a box or sheet of the program is up (the user's own command asked
+// something: File > Export Box Profiles' warning, as a sheet or application-modal, or a message
+// that stays up until its Ok) waits until it has been answered, and is then asked about once,
+// never over it. The Preferences are a pane of the main window, not a box: a document handed
+// over while they show is asked about at once.
+TEST_F(Documents, ADocumentHandedOverWhileABoxIsUpIsAskedAfterIt) {
+    const RestoreEnvOnExit restoreRuntime("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
+    QDir(dir.path()).mkdir("run");
+    QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_FALSE(app->claimPreferences({}).has_value());
+    app->Event_Open();
+    AppMainWindow::Open();
+    QMainWindow* main = AppMainWindow::wMain();
+    const QString file = write("prof.vlt", "Loft,10.0.0.9,80,root,");
+    const QString warning = LanguageConstants::kExportBoxProfilesPasswords();
+
+    enum class Up { Sheet, ApplicationModal, MessageUntilOk, PreferencesPane };
+    // veltrano prof.vlt, from the file manager, on a thread of its own.
+    std::atomic<bool> done = false;
+    SingleInstance::Outcome outcome = SingleInstance::Outcome::Failed;
+    std::thread later;
+    const auto handOver = [&] {
+        later = std::thread([&] {
+            SingleInstance start(Paths::prefsFolder());
+            outcome = start.claim({file});
+            done = true;
+        });
+    };
+    const auto joinLater = qScopeGuard([&] {
+        if (later.joinable())
+            later.join();
+    });
+
+    // Notes every message as it comes up, and whether another is up beside it. Once the warning
+    // is up, the document is handed over; once what the hand-over set going has run (its call was
+    // queued before the watcher's own) and every message it put up has been noted, the warning is
+    // answered. The document's question is answered Cancel.
+    QStringList log, beforeTheAnswer;
+    QList<QPointer<QMessageBox>> seen;
+    bool queued = false, answered = false;
+    Up up = Up::Sheet;
+    const auto everyBoxSeen = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && !seen.contains(box))
+                return false;
+        return true;
+    };
+    const auto warningUp = [&]() -> QMessageBox* {
+        for (const QPointer<QMessageBox>& box : seen)
+            if (box && box->isVisible() && box->text() == warning)
+                return box;
+        return nullptr;
+    };
+    const auto key = [](QMessageBox* box, Qt::Key k) {
+        QTimer::singleShot(0, box, [box, k] { QTest::keyClick(WindowMouse::windowOf(box), k); });
+    };
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, &watcher, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || seen.contains(box))
+                continue;
+            QString entry = box->text().startsWith("Replace your receivers") ? "ask" : box->text();
+            for (const QPointer<QMessageBox>& other : seen)
+                if (other && other->isVisible())
+                    entry += " (over another message)";
+            seen << box;
+            log << entry;
+            if (entry.startsWith("ask"))
+                key(box, Qt::Key_Escape);
+        }
+        QMessageBox* box = warningUp();
+        if (!box || answered)
+            return;
+        if (!later.joinable()) {
+            handOver();
+        } else if (done && !queued) {
+            QTimer::singleShot(0, main, [&] { queued = true; });
+        } else if (queued && everyBoxSeen()) {
+            beforeTheAnswer = log;
+            answered = true;
+            key(box, up == Up::MessageUntilOk ? Qt::Key_Return : Qt::Key_Escape);
+        }
+    });
+    watcher.start();
+
+    const struct {
+        const char* what;
+        Up up;
+        QStringList said;
+    } cases[] = {
+        {"a sheet on the main window", Up::Sheet, {warning, "ask"}},
+        {"an application-modal box", Up::ApplicationModal, {warning, "ask"}},
+        {"a message that stays until its Ok", Up::MessageUntilOk, {warning, "ask"}},
+        {"the Preferences pane", Up::PreferencesPane, {"ask"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        beforeTheAnswer.clear();
+        seen.clear();
+        queued = answered = done = false;
+        if (later.joinable())
+            later.join();
+        up = c.up;
+        AppMainWindow::setToolsPanelValue(c.up == Up::PreferencesPane ? 6 : 0);
+        if (c.up == Up::Sheet || c.up == Up::ApplicationModal)
+            QTimer::singleShot(0, main,
+                               [&] { Globals::AskOkCancel(warning, up == Up::Sheet ? main : nullptr, {}); });
+        else if (c.up == Up::MessageUntilOk)
+            Globals::ShowInfo(warning, main, {});
+        else
+            handOver();
+        ASSERT_TRUE(waitUntil([&] {
+            return done && !log.filter("ask").isEmpty() && everyBoxSeen() && !warningUp();
+        })) << log.join('\n').toStdString();
+        EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
+        if (c.up != Up::PreferencesPane) {
+            EXPECT_EQ(beforeTheAnswer, QStringList{warning});
+        }
+        EXPECT_EQ(log, c.said);
+        EXPECT_EQ(AppMainWindow::boxCount(), 1);
+    }
 }
 
 // The home folder is shared with another computer, where the program runs with these settings:

@@ -113,8 +113,10 @@ protected:
     }
     // The key goes after this tick: a message that comes up while it is handled is the watcher's
     // to answer too (a timer does not fire again while its own tick runs).
-    void answer(QMessageBox* box, Qt::Key key) {
-        QTimer::singleShot(0, box, [box, key] { QTest::keyClick(WindowMouse::windowOf(box), key); });
+    void answer(QMessageBox* box, QKeyCombination key) {
+        QTimer::singleShot(0, box, [box, key] {
+            QTest::keyClick(WindowMouse::windowOf(box), key.key(), key.keyboardModifiers());
+        });
     }
     // While set and true, a "not responding" question stays up unanswered (the test does
     // something meanwhile); then it is answered as the others.
@@ -152,7 +154,7 @@ protected:
     QStringList log;
     QTimer watcher;
     QList<QPointer<QMessageBox>> seen;
-    Qt::Key replaceKey = Qt::Key_Escape;
+    QKeyCombination replaceKey = Qt::Key_Escape;
 };
 
 } // namespace
@@ -161,9 +163,11 @@ protected:
 // alone; then one check, of the receiver that the answer leaves chosen.
 TEST_F(StartOrder, ADocumentsQuestionComesFirstAndTheCheckFollowsForTheReceiverItLeaves) {
     const struct {
-        Qt::Key answer;
+        QKeyCombination answer;
         QString receiver, address;
-    } cases[] = {{Qt::Key_Return, "Attic", "10.0.0.7"}, {Qt::Key_Escape, "Old", "10.0.0.1"}};
+    } cases[] = {{Qt::ALT | Qt::Key_R, "Attic", "10.0.0.7"}, // Replace
+                 {Qt::Key_Return, "Old", "10.0.0.1"},        // Cancel, the default button
+                 {Qt::Key_Escape, "Old", "10.0.0.1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.receiver.toStdString());
         storedPreferences(false, {{"BoxesPrefsString", QString("Old,10.0.0.1,80,root,")}});

@@ -4,6 +4,7 @@
 // temp folder is made and nothing is written to the preference folder.
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -19,6 +20,13 @@ QString displayWithoutServer() {
             return QStringLiteral(":%1").arg(n);
 }
 
+// Qt's Wayland platform (Debian's qt6-wayland) is installed where this Qt looks first.
+bool waylandPlatformInstalled() {
+    return !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms")
+                .entryList({"libqwayland*.so*"}, QDir::Files)
+                .isEmpty();
+}
+
 } // namespace
 
 TEST(StartWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {
@@ -27,15 +35,32 @@ TEST(StartWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {
         const char* platform; // QT_QPA_PLATFORM, none when null
         QString display;      // DISPLAY, none when empty
         QByteArray reason;    // what the line says in its parentheses, at its start
+        const char* wayland = nullptr; // WAYLAND_DISPLAY and XDG_SESSION_TYPE=wayland, none when null
+        QByteArray ending = ")\n";
     } cases[] = {
         {"no display named", nullptr, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"X chosen, no display named", "xcb", {}, "could not connect to display"},
         {"a display no server answers on", nullptr, displayWithoutServer(), "could not connect to display"},
         {"a platform that is not there", "nosuchplatform", displayWithoutServer(),
          "Could not find the Qt platform plugin \"nosuchplatform\""},
+        // A Wayland session without XWayland, where Qt's Wayland platform is not installed: the
+        // line names the package. With an X display beside it, X was there to be tried.
+        {"Wayland alone, without Qt's Wayland platform",
+         nullptr,
+         {},
+         "Could not find the Qt platform plugin",
+         "wayland-veltrano-test",
+         "; this Wayland session has no X display, and Qt's Wayland platform is not installed: install "
+         "the package qt6-wayland)\n"},
+        {"Wayland beside an X display no server answers on", nullptr, displayWithoutServer(),
+         "Could not find the Qt platform plugin", "wayland-veltrano-test"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Where Qt's Wayland platform is installed, it fails in its own words, naming no package.
+        const bool withPlatform = c.wayland && waylandPlatformInstalled();
+        const QByteArray reason = withPlatform ? QByteArray() : c.reason;
+        const QByteArray ending = withPlatform ? QByteArray(")\n") : c.ending;
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
@@ -44,6 +69,10 @@ TEST(StartWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {
             env.insert("QT_QPA_PLATFORM", c.platform);
         if (!c.display.isEmpty())
             env.insert("DISPLAY", c.display);
+        if (c.wayland) {
+            env.insert("WAYLAND_DISPLAY", c.wayland);
+            env.insert("XDG_SESSION_TYPE", "wayland");
+        }
         env.insert("VELTRANO_CONFIG_DIR", home.filePath("config"));
         env.insert("VELTRANO_TEMP_ROOT", home.filePath("tmp"));
         QProcess p;
@@ -53,9 +82,10 @@ TEST(StartWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {
         const QByteArray errors = p.readAllStandardError();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << errors.toStdString();
         EXPECT_EQ(p.exitCode(), 1) << errors.toStdString();
-        EXPECT_TRUE(errors.startsWith("veltrano: no display to show the program on (" + c.reason))
+        EXPECT_TRUE(errors.startsWith("veltrano: no display to show the program on (" + reason))
             << errors.toStdString();
-        EXPECT_TRUE(errors.endsWith(")\n")) << errors.toStdString();
+        EXPECT_TRUE(errors.endsWith(ending)) << errors.toStdString();
+        EXPECT_EQ(errors.contains("qt6-wayland"), ending != ")\n") << errors.toStdString();
         EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
         EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
         EXPECT_FALSE(QFileInfo::exists(home.filePath("tmp")));

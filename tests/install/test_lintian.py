@@ -47,7 +47,7 @@ class Lintian(unittest.TestCase):
         self.assertEqual(checked.returncode, 0, said)
         self.assertNotRegex(said, r"(?m)^[EW]: ")
 
-    def test_it_recommends_what_opens_its_documents_on_a_plain_desktop(self):
+    def test_it_recommends_what_opens_its_documents_and_shows_it_on_wayland(self):
         # xdg-open on a desktop that names no environment reads a file's type from the shared
         # MIME database through libfile-mimeinfo-perl's mimetype; without it a .vlt is plain text.
         field = subprocess.run(["dpkg-deb", "--field", str(self.deb()), "Recommends"],
@@ -55,6 +55,8 @@ class Lintian(unittest.TestCase):
         self.assertEqual(field.returncode, 0, field.stderr)
         recommended = {p.strip().split(" ")[0] for p in field.stdout.split(",")}
         self.assertLessEqual({"xdg-utils", "libfile-mimeinfo-perl"}, recommended, field.stdout)
+        # A Wayland session without XWayland shows the program only through Qt's Wayland platform.
+        self.assertIn("qt6-wayland", recommended, field.stdout)
 
 
 if __name__ == "__main__":

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -107,17 +109,22 @@ SingleInstance::Outcome laterStart(const QString& folder, const QStringList& doc
 
 // The program that holds the folder in the tests below is this test binary again, running the
 // test HolderProgram: it holds the folder named in its environment, says "held" and then each
-// list of documents it is handed, a line each, until its standard input closes.
+// list of documents it is handed, a line each, until its standard input closes. A 'b' on its
+// standard input makes it busy: its GUI thread says "busy" and then waits, blocked, for the next
+// character. Its process may be given a name of its own (what /proc shows in parentheses).
 const char kHolderFolder[] = "VELTRANO_HOLDER_FOLDER";
 const char kHolderRuntime[] = "VELTRANO_HOLDER_RUNTIME";
+const char kHolderName[] = "VELTRANO_HOLDER_NAME";
 const QByteArray kSaid = "holder: ";
 
 class HolderProgram {
 public:
-    HolderProgram(const QString& folder, const QString& runtime) {
+    HolderProgram(const QString& folder, const QString& runtime, const QString& name = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kHolderFolder, folder);
         env.insert(kHolderRuntime, runtime);
+        if (!name.isEmpty())
+            env.insert(kHolderName, name);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QCoreApplication::applicationFilePath(),
@@ -140,6 +147,13 @@ public:
         return ::kill(pid_t(pid()), SIGSTOP) == 0 && waitUntil([this] { return state() == 'T'; });
     }
     bool resume() { return running() && ::kill(pid_t(pid()), SIGCONT) == 0; }
+    // Its GUI thread blocks until free() (as while it builds its window or reads a big set).
+    bool busy() {
+        const qsizetype before = m_lines.count("busy");
+        return m_process.write("b") == 1 &&
+               waitUntil([&] { return readLines().count("busy") > before || !running(); }) && running();
+    }
+    bool free() { return m_process.write("g") == 1 && m_process.waitForBytesWritten(kEventWaitMs); }
     // The lists it was handed (each one's documents in a line, with tabs between), once it has
     // been handed count of them.
     std::vector<std::string> handed(size_t count) {
@@ -216,6 +230,9 @@ TEST_F(SingleInstanceTest, HolderProgram) {
     if (holderFolder.isEmpty())
         return;
     qputenv("XDG_RUNTIME_DIR", qgetenv(kHolderRuntime));
+    if (const QByteArray name = qgetenv(kHolderName); !name.isEmpty()) {
+        ASSERT_EQ(::prctl(PR_SET_NAME, name.constData()), 0);
+    }
     const auto say = [](const QString& line) {
         std::printf("%s%s\n", kSaid.constData(), line.toUtf8().constData());
         std::fflush(stdout);
@@ -229,8 +246,13 @@ TEST_F(SingleInstanceTest, HolderProgram) {
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char c;
-        if (::read(STDIN_FILENO, &c, 1) <= 0)
+        if (::read(STDIN_FILENO, &c, 1) <= 0) {
             loop.quit();
+        } else if (c == 'b') {
+            say("busy");
+            if (::read(STDIN_FILENO, &c, 1) <= 0)
+                loop.quit();
+        }
     });
     loop.exec();
 }
@@ -461,4 +483,180 @@ TEST_F(SingleInstanceTest, AStaleLockFileOfAnotherUserIsReplacedOrNamed) {
         return start.error() == said ? QString() : "said: " + start.error();
     });
     EXPECT_EQ(result, 0) << "unopenable: the child's error output says what was wrong";
+}
+
+// A start waits for a holder that runs but is busy on its GUI thread (building its window,
+// opening or saving a big set) for as long as it takes, up to the time a program that ends may
+// take, and says in one line that it waits; the holder then takes the documents. A holder that is
+// stopped while the start waits is named as a stopped one is. The holder's process name holds a
+// ')' and a 'T' after it, as a name may: its state is read after the last ')'.
+TEST_F(SingleInstanceTest, ABusyHolderIsWaitedForAndOneStoppedMeanwhileIsNamed) {
+    enum class Then { GoesOn, IsStopped };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {{"it goes on", Then::GoesOn}, {"it is stopped meanwhile", Then::IsStopped}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HolderProgram holder(folder, dir.filePath("run"), "vt) T (x");
+        ASSERT_TRUE(holder.holding());
+        ASSERT_TRUE(holder.busy());
+
+        std::atomic<bool> done = false, waits = false;
+        QString said, error;
+        SingleInstance::Outcome outcome = SingleInstance::Outcome::Running;
+        std::thread later([&] {
+            SingleInstance start(folder);
+            QObject::connect(&start, &SingleInstance::waitingForBusyHolder, [&](const QString& text) {
+                said = text;
+                waits = true;
+            });
+            outcome = start.claim({"second.vlt"});
+            error = start.error();
+            done = true;
+        });
+        const auto join = qScopeGuard([&] {
+            holder.resume();
+            holder.free();
+            later.join();
+        });
+        ASSERT_TRUE(waitUntil([&] { return waits || done; }));
+        ASSERT_TRUE(waits) << error.toStdString();
+        EXPECT_EQ(
+            said.toStdString(),
+            QStringLiteral("Veltrano is already running with these settings on this computer (process %1 "
+                           "of the user %2). It is busy (starting, or opening or saving a large set): this "
+                           "start waits up to 30 seconds for it to take the documents.")
+                .arg(holder.pid())
+                .arg(thisUser())
+                .toStdString());
+        if (c.then == Then::GoesOn) {
+            ASSERT_TRUE(holder.free());
+        } else {
+            ASSERT_TRUE(holder.stop());
+        }
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+        if (c.then == Then::GoesOn) {
+            EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver) << error.toStdString();
+            EXPECT_EQ(holder.handed(1),
+                      std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString()});
+        } else {
+            EXPECT_EQ(outcome, SingleInstance::Outcome::Failed);
+            EXPECT_EQ(
+                error.toStdString(),
+                QStringLiteral("Veltrano is already running with these settings on this computer (process "
+                               "%1 of the user %2). It does not answer: it may have been stopped (as Ctrl+Z "
+                               "in its terminal stops it).\nNot opened:\n%3")
+                    .arg(holder.pid())
+                    .arg(thisUser(), QFileInfo("second.vlt").absoluteFilePath())
+                    .toStdString());
+            // Gone on, it never opens what the start said it did not open.
+            ASSERT_TRUE(holder.resume());
+            ASSERT_TRUE(holder.free());
+            EXPECT_EQ(holder.end(), std::vector<std::string>{});
+        }
+    }
+}
+
+// The state of a process, as /proc shows it, whatever its name holds: blanks, parentheses and
+// state letters.
+TEST(ProcessState, IsReadAfterTheLastParenthesisOfTheName) {
+    const struct {
+        const char* name;
+        bool stop;
+        char state;
+    } cases[] = {
+        {"plain", false, 'S'},
+        {"a) T (b", false, 'S'},
+        {"x) S y)", true, 'T'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fflush(nullptr);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::prctl(PR_SET_NAME, c.name);
+            ::close(ready[0]);
+            ::close(ready[1]); // named: the parent may look
+            if (c.stop)
+                ::raise(SIGSTOP);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte;
+        while (::read(ready[0], &byte, 1) > 0) {
+        }
+        ::close(ready[0]);
+        const auto reap = qScopeGuard([pid] {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        });
+        EXPECT_TRUE(waitUntil([&] { return SingleInstance::processState(pid) == c.state; }))
+            << SingleInstance::processState(pid);
+    }
+    EXPECT_EQ(SingleInstance::processState(0), 0);
+    EXPECT_EQ(SingleInstance::processState(-1), 0);
+}
+
+// The lock file is replaced while its program runs: a file renamed over it (an empty one, or a
+// copy of it), or the file renamed away. The next start takes the file under the name, yet finds
+// the program by its socket and hands its documents to it; no second program comes up beside
+// it. The program then takes the name again: a start after that finds it held, as before.
+TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedIsStillFound) {
+    enum class Replace { ByAnEmptyFile, ByACopy, RenamedAway };
+    const struct {
+        const char* what;
+        Replace replace;
+    } cases[] = {{"an empty file renamed over it", Replace::ByAnEmptyFile},
+                 {"a copy renamed over it", Replace::ByACopy},
+                 {"renamed away", Replace::RenamedAway}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(lockFile());
+        HolderProgram holder(folder, dir.filePath("run"));
+        ASSERT_TRUE(holder.holding());
+        const QString other = dir.filePath("other.lock");
+        QFile::remove(other);
+        if (c.replace == Replace::RenamedAway) {
+            ASSERT_TRUE(QFile::rename(lockFile(), other));
+        } else {
+            QFile copy(other);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            if (c.replace == Replace::ByACopy) {
+                QFile lock(lockFile());
+                ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+                copy.write(lock.readAll());
+            }
+            copy.close();
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(lockFile()).constData()), 0);
+        }
+
+        SingleInstance start(folder);
+        EXPECT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::HandedOver)
+            << start.error().toStdString();
+        EXPECT_FALSE(start.holdsFolder());
+        EXPECT_EQ(holder.handed(1),
+                  std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString()});
+
+        // Taken again: the file under the name is locked, and names the program.
+        const QByteArray pidLine = "pid " + QByteArray::number(holder.pid()) + "\n";
+        EXPECT_TRUE(waitUntil([&] {
+            QFile lock(lockFile());
+            if (!lock.open(QIODevice::ReadOnly) || !lock.readAll().contains(pidLine))
+                return false;
+            const bool free = ::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0;
+            return !free;
+        }));
+        SingleInstance next(folder);
+        EXPECT_EQ(next.claim({"third.vlt"}), SingleInstance::Outcome::HandedOver)
+            << next.error().toStdString();
+        EXPECT_EQ(holder.end(),
+                  (std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString(),
+                                            QFileInfo("third.vlt").absoluteFilePath().toStdString()}));
+    }
 }

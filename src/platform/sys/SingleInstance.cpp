@@ -11,8 +11,11 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
+#include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -36,9 +39,15 @@ const char kConfirm = 'c';
 // A program that is ending may take a while (settings written, children stopped) before a new
 // start can hold the folder.
 constexpr int kClaimMs = 30000;
-// How long a start waits for the holder's answer. A holder that listens answers at once, also
-// with a question of its own open; one that does not within this time is stopped (Ctrl+Z) or hung.
+// How long a start waits for the holder's answer before it looks why there is none. A holder
+// answers from its event loop, also with a question of its own open; one that does not within this
+// time is stopped (Ctrl+Z), or busy on its GUI thread (building its window, opening or saving a
+// big set), which the system tells apart where it shows the holder's process.
 constexpr int kAnswerMs = 2000;
+// How often a start that waits for a busy holder looks whether it has been stopped meanwhile.
+constexpr int kBusyLookMs = 250;
+// How often the holder makes sure that the lock file's name is still its lock.
+constexpr int kLockLookMs = 2000;
 // How often a start tries again while the program that holds the folder is not listening.
 constexpr int kRetryMs = 100;
 // A list of documents is small; a longer message is nobody's list.
@@ -108,6 +117,10 @@ QString answersNothing() {
         "It does not answer: it may have been stopped (as Ctrl+Z in its terminal stops it).");
 }
 
+QString busyTooLong() {
+    return QStringLiteral("It runs, but has not taken the documents within %1 seconds.").arg(kClaimMs / 1000);
+}
+
 QString anotherComputer() {
     return QStringLiteral("A start on this computer cannot hand it documents.");
 }
@@ -141,6 +154,24 @@ QString heldBy(const Holder& holder, bool reached, const QString& why) {
     return text + QStringLiteral(". ") + why;
 }
 
+// The holder with its process as this start's system shows it (0: it does not): the record's number
+// may be of another PID namespace.
+Holder seenAs(const Holder& holder, qint64 pid) {
+    Holder seen = holder;
+    if (pid > 0)
+        seen.pid = QString::number(pid);
+    return seen;
+}
+
+// The line of a start that waits for a holder that runs but does not answer yet.
+QString busyNotice(const Holder& holder, qint64 pid) {
+    return heldBy(
+        seenAs(holder, pid), true,
+        QStringLiteral("It is busy (starting, or opening or saving a large set): this start waits up "
+                       "to %1 seconds for it to take the documents.")
+            .arg(kClaimMs / 1000));
+}
+
 // The documents a start that failed was given: none of them was opened.
 QString notOpened(const QStringList& documents) {
     return documents.isEmpty() ? QString()
@@ -168,11 +199,58 @@ QString unopenable(const QByteArray& lockFile, int openError) {
     return {};
 }
 
-// Whether fd is the file that has the name path now.
+// Whether fd is the file that has the name path now. (The same device and inode now: the file
+// itself, not one like it.)
 bool isNamed(int fd, const QByteArray& path) {
     struct stat own, now;
-    return ::fstat(fd, &own) == 0 && ::stat(path.constData(), &now) == 0 && own.st_dev == now.st_dev &&
+    return ::fstat(fd, &own) == 0 && ::lstat(path.constData(), &now) == 0 && own.st_dev == now.st_dev &&
            own.st_ino == now.st_ino;
+}
+
+// The process at the other end of a connected local socket, as this start's system sees it;
+// 0 where it does not show it (a process of another PID namespace).
+pid_t peerProcess(int socketFd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (socketFd < 0 || ::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return 0;
+    return peer.pid;
+}
+
+} // namespace
+
+char SingleInstance::processState(qint64 pid) {
+    if (pid <= 0)
+        return 0;
+    const QByteArray path = "/proc/" + QByteArray::number(pid) + "/stat";
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    // "pid (comm) state ...": comm is the program's name, which may hold blanks and ')'; the
+    // state follows the last ')'. Its name is short: what follows it fits.
+    char text[1024];
+    const ssize_t n = ::read(fd, text, sizeof text);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    const std::string_view stat(text, size_t(n));
+    const size_t end = stat.rfind(')');
+    if (end == std::string_view::npos || end + 2 >= stat.size() || stat[end + 1] != ' ')
+        return 0;
+    return stat[end + 2];
+}
+
+namespace {
+
+// The holder's process is stopped (Ctrl+Z in its terminal, kill -STOP, a debugger).
+bool stopped(char state) {
+    return state == 'T' || state == 't';
+}
+
+// The holder's process runs: stopped or busy can be told apart. Not where its state cannot be
+// read, nor where it is ending.
+bool seenRunning(char state) {
+    return state != 0 && !stopped(state) && state != 'Z' && state != 'X' && state != 'x';
 }
 
 } // namespace
@@ -183,9 +261,12 @@ SingleInstance::SingleInstance(const QString& prefsFolder, QObject* parent)
 SingleInstance::~SingleInstance() {
     // The socket goes before the lock: a start that holds the lock next finds no listener.
     stopListening();
-    // Removed while still locked: a start that opened it meanwhile sees that it is gone.
+    // Removed while still locked: a start that opened it meanwhile sees that it is gone. A file
+    // that replaced it under its name is not this program's to remove.
     if (m_lock >= 0) {
-        ::unlink(QFile::encodeName(lockPath(m_folder)).constData());
+        const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
+        if (isNamed(m_lock, lockFile))
+            ::unlink(lockFile.constData());
         ::close(m_lock);
     }
 }
@@ -243,10 +324,22 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
                 ::close(fd);
                 continue;
             }
+            // A holder whose lock file was replaced under its name (renamed over, or away) holds a
+            // file that no longer has the name, and still listens: the documents go to it.
+            const Holder left = readHolder(fd);
+            const QString leftSocket =
+                !left.record.isEmpty() && left.host.isEmpty() ? left.socket : QString();
+            if (const std::optional<Outcome> found = toHolderOfAnotherFile(leftSocket, absolute)) {
+                ::close(fd);
+                return *found;
+            }
             m_lock = fd;
             // What the holder before wrote (one that was killed) names no socket of this program.
             nameHolder(m_lock, {});
             nameHolder(m_lock, holderRecord(listen() ? m_server->fullServerName() : QString()));
+            m_lockLook = new QTimer(this);
+            connect(m_lockLook, &QTimer::timeout, this, &SingleInstance::keepLockNamed);
+            m_lockLook->start(kLockLookMs);
             return Outcome::Running;
         }
         const bool held = errno == EWOULDBLOCK;
@@ -269,7 +362,8 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
             if (!holder.host.isEmpty())
                 cannot = anotherComputer();
         } else {
-            switch (handOver(holder.socket, absolute)) {
+            const auto busy = [&](qint64 pid) { emit waitingForBusyHolder(busyNotice(holder, pid)); };
+            switch (handOver(holder.socket, absolute, busy, nullptr)) {
             case Handed::Taken:
                 return Outcome::HandedOver;
             case Handed::Unreachable:
@@ -278,6 +372,9 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
             case Handed::Silent:
                 // It has the offer, or will read it, but opens nothing of it without this start.
                 m_error = heldBy(holder, true, answersNothing()) + notOpened(absolute);
+                return Outcome::Failed;
+            case Handed::Busy:
+                m_error = heldBy(holder, true, busyTooLong()) + notOpened(absolute);
                 return Outcome::Failed;
             case Handed::Gone:
                 break; // it was ending: the next try may hold the folder itself
@@ -296,6 +393,60 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
         }
         QThread::msleep(kRetryMs);
     }
+}
+
+std::optional<SingleInstance::Outcome> SingleInstance::toHolderOfAnotherFile(const QString& recordSocket,
+                                                                             const QStringList& documents) {
+    // Where a holder of this folder listens: where the file's record says (a copy of the holder's
+    // lock file put in its place), and where this start would listen itself.
+    QStringList sockets;
+    if (!recordSocket.isEmpty())
+        sockets << recordSocket;
+    if (const QString own = socketPath(m_folder); !own.isEmpty() && !sockets.contains(own))
+        sockets << own;
+    for (const QString& socket : sockets) {
+        if (!unusableSocket(socket).isEmpty())
+            continue;
+        Holder holder;
+        holder.user = userName(::geteuid()); // the socket is this user's own
+        qint64 seen = 0;
+        const Handed handed = handOver(
+            socket, documents, [&](qint64 pid) { emit waitingForBusyHolder(busyNotice(holder, pid)); },
+            &seen);
+        switch (handed) {
+        case Handed::Taken:
+            return Outcome::HandedOver;
+        case Handed::Silent:
+        case Handed::Busy:
+            m_error = heldBy(seenAs(holder, seen), true,
+                             handed == Handed::Busy ? busyTooLong() : answersNothing()) +
+                      notOpened(documents);
+            return Outcome::Failed;
+        case Handed::Unreachable:
+        case Handed::Gone:
+            break; // left by a program that ended: nobody listens there
+        }
+    }
+    return std::nullopt;
+}
+
+void SingleInstance::keepLockNamed() {
+    const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
+    if (m_lock < 0 || isNamed(m_lock, lockFile))
+        return;
+    // The file was replaced under its name: the one that has the name now becomes this program's
+    // lock, so that a start finds the folder held. One that a start holds meanwhile is tried later.
+    const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !isNamed(fd, lockFile)) {
+        ::close(fd);
+        return;
+    }
+    nameHolder(fd, {});
+    nameHolder(fd, holderRecord(m_server ? m_server->fullServerName() : QString()));
+    ::close(m_lock);
+    m_lock = fd;
 }
 
 bool SingleInstance::holdsFolder() const {
@@ -336,6 +487,9 @@ bool SingleInstance::listen() {
 }
 
 void SingleInstance::stopListening() {
+    // Ending: the lock file names no program that takes documents from now on.
+    delete m_lockLook;
+    m_lockLook = nullptr;
     if (!m_server)
         return;
     // A start from now on finds no socket named and waits for the lock.
@@ -346,7 +500,8 @@ void SingleInstance::stopListening() {
     m_server = nullptr;
 }
 
-SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStringList& documents) {
+SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStringList& documents,
+                                                const std::function<void(qint64)>& waiting, qint64* peer) {
     const QDeadlineTimer deadline(kAnswerMs);
     const auto left = [&deadline] { return int(deadline.remainingTime()); };
     QLocalSocket socket;
@@ -356,6 +511,9 @@ SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStri
         // queue that it does not take from.
         return socket.state() == QLocalSocket::UnconnectedState ? Handed::Unreachable : Handed::Silent;
     }
+    const qint64 pid = peerProcess(int(socket.socketDescriptor()));
+    if (peer)
+        *peer = pid;
     QByteArray message = kHeader;
     for (const QString& document : documents)
         message += QFile::encodeName(document) + '\0';
@@ -363,8 +521,23 @@ SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStri
     socket.write(message);
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(left())) {
     }
-    while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState &&
-           socket.waitForReadyRead(left())) {
+    const auto unanswered = [&socket] {
+        return socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState;
+    };
+    while (unanswered() && socket.waitForReadyRead(left())) {
+    }
+    // No answer yet: a holder whose process runs is busy on its GUI thread, and answers once it is
+    // back in its event loop; it is waited for as long as a program that is ending. One that is
+    // stopped, or that cannot be seen, is not.
+    if (unanswered() && seenRunning(processState(pid))) {
+        if (waiting)
+            waiting(pid);
+        const QDeadlineTimer busy(kClaimMs - kAnswerMs);
+        while (unanswered() && !busy.hasExpired()) {
+            socket.waitForReadyRead(int(qMin<qint64>(kBusyLookMs, busy.remainingTime())));
+            if (unanswered() && !seenRunning(processState(pid)))
+                break;
+        }
     }
     const QByteArray answer = socket.read(1);
     if (answer == QByteArray(1, kTaken))
@@ -378,15 +551,14 @@ SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStri
             return Handed::Gone;
         // This start ends once the holder has them; one stopped just now has them all the same.
         const QDeadlineTimer taken(kAnswerMs);
-        while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState &&
-               socket.waitForReadyRead(int(taken.remainingTime()))) {
+        while (unanswered() && socket.waitForReadyRead(int(taken.remainingTime()))) {
         }
         return Handed::Taken;
     }
     if (socket.state() == QLocalSocket::ConnectedState) {
         // Withdrawn: without the confirmation the holder opens nothing of the offer.
         socket.abort();
-        return Handed::Silent;
+        return seenRunning(processState(pid)) ? Handed::Busy : Handed::Silent;
     }
     // A program that went away meanwhile was ending.
     return Handed::Gone;

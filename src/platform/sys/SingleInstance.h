@@ -5,16 +5,22 @@
 // socket the lock file names (in the runtime folder of the program that holds it) and ends, so
 // two programs never write one preference file over each other. Another preference folder (the
 // demo's) is another program. A start that cannot hand its documents over (the program runs on
-// another computer with the folder, cannot take them, or does not answer within two seconds as
-// when it is stopped) says who holds the folder, and where, and which documents it did not open;
-// a program that answers later never opens them.
+// another computer with the folder, cannot take them, or does not answer: stopped, as Ctrl+Z
+// stops it, or busy on its GUI thread for longer than a program that ends may take) says who holds
+// the folder, and where, and which documents it did not open; a program that answers later never
+// opens them. A holder whose lock file was replaced under its name is still found by its socket,
+// and takes the name again.
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -28,8 +34,9 @@ public:
         Failed,     // the folder's program did not take them; error() says why
     };
     // Holds the folder, or hands the documents (made absolute) to the program that holds it.
-    // Waits a little when that program is starting or ending. A lock file that is a link, or
-    // that this user cannot open, is refused. The holder's socket is tried whatever host name its
+    // Waits a little when that program is starting or ending, and while it runs but is busy (its
+    // process is seen running, not stopped). A lock file that is a link, or that this user cannot
+    // open, is refused. The holder's socket is tried whatever host name its
     // record gives: the computer may have been renamed, or this start runs in a container.
     Outcome claim(const QStringList& documents);
     QString error() const { return m_error; }
@@ -47,26 +54,42 @@ public:
     static QString lockPath(const QString& prefsFolder);
     // Where a program of the folder listens when it is started in this environment.
     static QString socketPath(const QString& prefsFolder);
+    // The state letter of the process in /proc/PID/stat ('R', 'S', 'T' when stopped, ...), or 0
+    // where it cannot be read (no such process, or none that this system shows).
+    static char processState(qint64 pid);
 
 signals:
     // Another start's documents, absolute paths; empty when it had none. Only documents of a
     // start that still waited for the answer.
     void handedOver(const QStringList& documents);
+    // During claim(): the folder's program runs but does not answer yet, and this start waits for
+    // it; the text says who it is and why the start waits.
+    void waitingForBusyHolder(const QString& text);
 
 private:
     bool listen();
     enum class Handed {
         Taken,       // the holder has them
         Unreachable, // nothing listens on the socket
-        Silent,      // it listens but does not answer; the offer is withdrawn
+        Silent,      // it listens but does not answer (stopped, or not seen); the offer is withdrawn
+        Busy,        // it runs but did not answer for as long as a start waits; withdrawn
         Gone,        // the holder went away meanwhile (it was ending)
     };
-    Handed handOver(const QString& socket, const QStringList& documents);
+    // waiting is called once the start waits for a holder that runs but is busy, with its process;
+    // peer, where given, is set to the holder's process (0 where this system does not show it).
+    Handed handOver(const QString& socket, const QStringList& documents,
+                    const std::function<void(qint64)>& waiting, qint64* peer);
+    // The outcome of a hand-over to a holder that listens though this start holds the lock file:
+    // its file was replaced under its name. None where no program of the folder listens.
+    std::optional<Outcome> toHolderOfAnotherFile(const QString& recordSocket, const QStringList& documents);
+    // The holder's look at its lock file's name, which it takes again where it names another file.
+    void keepLockNamed();
     void readFrom(QLocalSocket* socket);
 
     QString m_folder;
     int m_lock = -1;
     QLocalServer* m_server = nullptr;
+    QTimer* m_lockLook = nullptr;
     // Offers answered, each waiting for its start's confirmation.
     QHash<QLocalSocket*, QStringList> m_offers;
     QString m_error;
