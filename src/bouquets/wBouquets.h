@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bouquets/ChannelRows.h"
+#include "core/GlobalsDialogs.h"
 #include "bouquets/MenuEntries.h"
 #include "bouquets/ReceiverFolderDownload.h"
 #include "bouquets/ServiceSift.h"
@@ -529,7 +530,7 @@ private:
     void showInfo(const QString& text);
     void showInfoWithButton(const QString& text);
     void closeInfo();
-    bool askYesNo(const QString& message, const QString& explanation);
+    bool askYesNo(const QString& message, const QString& explanation, Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
     std::optional<QString> askText(const QString& title, const QString& prompt, const QString& defaultText,
                                    int width);
     bool optionKey() const;

@@ -153,7 +153,7 @@ void wEditFile::setReadText(const QByteArray& bytes) {
 void wEditFile::bbGet_Action() {
     if (HasChanged &&
         !BouquetDialogs::askYesNo(this, L::kReallyGetFromBox() + QStringLiteral("\n\n") + L::kAllChangesWillBeLost(),
-                                  QString()))
+                                  QString(), Globals::DefaultAnswer::Safe))
         return;
     // The program's own satellites.xml stands in only for a satellites.xml.
     if (Dreambox::isEnigma2() && isSatellitesXml(myFileName) && BouquetDialogs::optionKey()) {
@@ -216,7 +216,7 @@ void wEditFile::bbOpen_Action() {
         !BouquetDialogs::askYesNo(this,
                                   L::kReallyOpen() + QStringLiteral(" \"") + myFileName + QStringLiteral("\"\n\n") +
                                       L::kAllChangesWillBeLost(),
-                                  QString()))
+                                  QString(), Globals::DefaultAnswer::Safe))
         return;
     const QString file = wBouquets::hooks().chooseOpenFile ? wBouquets::hooks().chooseOpenFile(myFileName)
                                                            : FileDialogs::getOpenFileName(this, myFileName);
@@ -309,7 +309,7 @@ void wEditFile::putConfirmed(int status, const QByteArray& receiverBytes) {
                       QStringLiteral(".\nThe receiver's file is kept in a backup first.");
     if (!BouquetDialogs::askYesNo(this, L::kReallyUploadTo() + QLatin1Char(' ') + Dreambox::state().BoxName +
                                             QStringLiteral(" ?"),
-                                  explanation)) {
+                                  explanation, Globals::DefaultAnswer::Safe)) {
         emit putEnded(BoxTransfer::Outcome::Cancelled);
         return;
     }
@@ -356,7 +356,7 @@ void wEditFile::putConfirmed(int status, const QByteArray& receiverBytes) {
 bool wEditFile::mayClose() {
     return !HasChanged ||
            BouquetDialogs::askYesNo(this, L::kReallyCloseThisWindow() + QStringLiteral("\n\n") + L::kAllChangesWillBeLost(),
-                                    QString());
+                                    QString(), Globals::DefaultAnswer::Safe);
 }
 
 void wEditFile::done(int result) {

@@ -4,6 +4,7 @@
 #include "platform/ftp/FTPQueue.h"
 #include "platform/ftp/FTPResponse.h"
 #include "receiver/TelnetQueue.h"
+#include "core/GlobalsDialogs.h"
 #include "ui/MainPane.h"
 
 #include <QHash>
@@ -261,7 +262,7 @@ private:
     void Event_Open();
     void Event_Close();
     void showInfo(const QString& message);
-    bool askYesNo(const QString& message);
+    bool askYesNo(const QString& message, Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
     QWidget* mainWindow() const;
     bool optionKey() const;
 
