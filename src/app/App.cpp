@@ -1046,8 +1046,9 @@ void App::SendFeedbackEmail(const QString& text) {
     if (to.isEmpty()) {
         const QString log = Globals::state().DebugLogFile;
         AppDeps::MsgBox(
-            QStringLiteral("No address is set for the feedback e-mail (the setting \"FeedbackMailAddress\"), so "
-                           "no mail can be written.") +
+            QStringLiteral(
+                "No address is set for the feedback e-mail (the setting \"FeedbackMailAddress\"), so "
+                "no mail can be written.") +
             kEol + kEol +
             (log.isEmpty() ? QStringLiteral("To report a problem, start the debug log (Debug > Start Debug "
                                             "Logging...; the Debug menu shows while Shift and the Super key "

@@ -8,7 +8,8 @@
 
 namespace BouquetDialogs {
 
-bool askYesNo(QWidget* parent, const QString& message, const QString& explanation, Globals::DefaultAnswer answer) {
+bool askYesNo(QWidget* parent, const QString& message, const QString& explanation,
+              Globals::DefaultAnswer answer) {
     if (wBouquets::hooks().askYesNo)
         return wBouquets::hooks().askYesNo(message, explanation);
     return Globals::AskYesNo(message, parent, explanation, answer);

@@ -172,7 +172,8 @@ Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
         if (DbService::isBlankOnly(now.pids[i]))
             lower = withoutPid(lower, i);
         else
-            lower = DbService::withPid(lower, i, lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0')));
+            lower =
+                DbService::withPid(lower, i, lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0')));
     }
     // The receiver reads the flag number the editor shows, also where a PID entry that went
     // changed how far it reads.

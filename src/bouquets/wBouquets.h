@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "bouquets/ChannelRows.h"
-#include "core/GlobalsDialogs.h"
 #include "bouquets/MenuEntries.h"
 #include "bouquets/ReceiverFolderDownload.h"
 #include "bouquets/ServiceSift.h"
@@ -15,6 +14,8 @@
 #include "receiver/Bouquet.h"
 #include "channels/DbService.h"
 #include "ui/MainPane.h"
+
+#include "core/GlobalsDialogs.h"
 
 class BevelButton;
 class BouquetsHost;
@@ -530,7 +531,8 @@ private:
     void showInfo(const QString& text);
     void showInfoWithButton(const QString& text);
     void closeInfo();
-    bool askYesNo(const QString& message, const QString& explanation, Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
+    bool askYesNo(const QString& message, const QString& explanation,
+                  Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
     std::optional<QString> askText(const QString& title, const QString& prompt, const QString& defaultText,
                                    int width);
     bool optionKey() const;

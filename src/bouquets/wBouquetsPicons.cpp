@@ -152,7 +152,8 @@ void wBouquets::piconMenu(DropOnRowListbox* list, bool atTop) {
     };
 
     if (piconTag(tag, "upload")) {
-        if (!askYesNo(L::kReallyUploadTo() + QLatin1Char(' ') + Dreambox::state().BoxName, QString(), Globals::DefaultAnswer::Safe))
+        if (!askYesNo(L::kReallyUploadTo() + QLatin1Char(' ') + Dreambox::state().BoxName, QString(),
+                      Globals::DefaultAnswer::Safe))
             return;
         for (int row : selectedRefs()) {
             const QString ref = rowReference(list, row);
@@ -163,7 +164,8 @@ void wBouquets::piconMenu(DropOnRowListbox* list, bool atTop) {
             picons->ConnectToFTP(QString());
     } else if (piconTag(tag, "download") || piconTag(tag, "DeleteOnBox")) {
         const bool download = piconTag(tag, "download");
-        if (!download && !askYesNo(L::kReallyDeleteCorrespondingPicons(), QString(), Globals::DefaultAnswer::Safe))
+        if (!download &&
+            !askYesNo(L::kReallyDeleteCorrespondingPicons(), QString(), Globals::DefaultAnswer::Safe))
             return;
         for (int row : selectedRefs()) {
             const QString ref = rowReference(list, row);

@@ -522,7 +522,8 @@ void wControl::tellUser(const QString& message) const {
         Globals::ShowInfo(message, true);
 }
 
-bool wControl::askYesNo(const QString& message, const QString& explanation, Globals::DefaultAnswer answer) const {
+bool wControl::askYesNo(const QString& message, const QString& explanation,
+                        Globals::DefaultAnswer answer) const {
     if (hooks().askYesNo)
         return hooks().askYesNo(message, mainWindow());
     return Globals::AskYesNo(message, mainWindow(), explanation, answer);

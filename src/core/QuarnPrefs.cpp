@@ -97,7 +97,7 @@ bool defaultAskDeleteFile() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
     return Globals::AskYesNo(LanguageConstants::kReallyDeletePreferenceFile(), nullptr, QString(),
-                            Globals::DefaultAnswer::Safe);
+                             Globals::DefaultAnswer::Safe);
 }
 
 void defaultShowMessage(const QString& text) {

@@ -1,10 +1,10 @@
 #pragma once
+#include "core/GlobalsDialogs.h"
 #include "ftp/FTPListItem.h"
 #include "platform/ftp/FTPListing.h"
 #include "platform/ftp/FTPQueue.h"
 #include "platform/ftp/FTPResponse.h"
 #include "receiver/TelnetQueue.h"
-#include "core/GlobalsDialogs.h"
 #include "ui/MainPane.h"
 
 #include <QHash>

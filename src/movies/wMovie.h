@@ -6,13 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "core/GlobalsDialogs.h"
 #include "movies/ConversionPresets.h"
 #include "movies/MovieListFiles.h"
-#include "core/GlobalsDialogs.h"
-#include "ui/MainPane.h"
 #include "platform/ftp/FTPQueue.h"
 #include "receiver/MoviesClass.h"
 #include "receiver/TelnetQueue.h"
+#include "ui/MainPane.h"
 
 class BevelButton;
 class DownloadSocket;

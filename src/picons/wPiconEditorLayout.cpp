@@ -552,7 +552,8 @@ void wPiconEditor::Event_Close() {
 // ---- dialogs and keys through the hooks ----
 
 bool wPiconEditor::ask(const QString& question, Globals::DefaultAnswer answer) {
-    return hooks().askYesNo ? hooks().askYesNo(question) : Globals::AskYesNo(question, nullptr, QString(), answer);
+    return hooks().askYesNo ? hooks().askYesNo(question)
+                            : Globals::AskYesNo(question, nullptr, QString(), answer);
 }
 
 void wPiconEditor::tell(const QString& message) {

@@ -242,6 +242,7 @@ TEST_F(DebugLog, TheHeaderNamesTheVersionOfTheInstalledVlc) {
     const QString header = read(logFileChoice);
     EXPECT_TRUE(header.endsWith("\n>VLC Version: " + version + "\n")) << header.toStdString();
 
+    QuarnPrefs::SetPref("FeedbackMailAddress", QString("support@example.org"));
     app->_HelpSendfeedback_Action();
     ASSERT_TRUE(waitUntil([&] { return !mails.isEmpty(); }));
     EXPECT_TRUE(mails[0][2].contains("\n     VLC Version: " + version + "\n")) << mails[0][2].toStdString();

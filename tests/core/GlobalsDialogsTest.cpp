@@ -155,22 +155,22 @@ TEST(GlobalsDialogs, ReturnAnswersTheSafeButtonOfADestructiveQuestion) {
     struct Kind {
         const char* name;
         Ask ask;
-        int action, safe;           // answers of the action and of the safe button
+        int action, safe; // answers of the action and of the safe button
         const char *actionCaption, *safeCaption;
     };
     const QList<Kind> kinds = {
         {"AskYesNo", [](DefaultAnswer a) { return int(AskYesNo("Delete?", nullptr, "", a)); }, 1, 0, "&Yes",
          "&No"},
-        {"AskOkCancel", [](DefaultAnswer a) { return int(AskOkCancel("Replace?", nullptr, "", a)); }, 1, 0, "Ok",
-         "Cancel"},
-        {"AskUser", [](DefaultAnswer a) { return AskUser("M", "E", nullptr, "Delete", "Cancel", "", a); }, 0, 1,
-         "Delete", "Cancel"},
+        {"AskOkCancel", [](DefaultAnswer a) { return int(AskOkCancel("Replace?", nullptr, "", a)); }, 1, 0,
+         "Ok", "Cancel"},
+        {"AskUser", [](DefaultAnswer a) { return AskUser("M", "E", nullptr, "Delete", "Cancel", "", a); }, 0,
+         1, "Delete", "Cancel"},
         {"AskUser three",
          [](DefaultAnswer a) { return AskUser("M", "E", nullptr, "Replace", "Cancel", "Add", a); }, 0, 1,
          "Replace", "Cancel"},
         {"AskWithTreeOptions",
-         [](DefaultAnswer a) { return AskWithTreeOptions("M", "Replace", "Cancel", "Add", "E", nullptr, a); }, 0,
-         1, "Replace", "Cancel"},
+         [](DefaultAnswer a) { return AskWithTreeOptions("M", "Replace", "Cancel", "Add", "E", nullptr, a); },
+         0, 1, "Replace", "Cancel"},
     };
     struct Press {
         DefaultAnswer form;
@@ -184,8 +184,8 @@ TEST(GlobalsDialogs, ReturnAnswersTheSafeButtonOfADestructiveQuestion) {
     };
     for (const Kind& k : kinds) {
         for (const Press& p : presses) {
-            SCOPED_TRACE(std::string(k.name) + (p.form == DefaultAnswer::Safe ? " safe" : " plain") + " key " +
-                         std::to_string(p.key));
+            SCOPED_TRACE(std::string(k.name) + (p.form == DefaultAnswer::Safe ? " safe" : " plain") +
+                         " key " + std::to_string(p.key));
             QString defaultCaption;
             pressOnBox(p.key, &defaultCaption);
             EXPECT_EQ(k.ask(p.form), p.safeAnswer ? k.safe : k.action);
