@@ -1039,13 +1039,31 @@ QString App::FeedbackBody(const QString& text, bool boxHasPassword) {
 }
 
 void App::SendFeedbackEmail(const QString& text) {
+    // The address is a setting with none built in: without one, a mail would go to nobody. The
+    // user learns so, and where the debug log is, to attach it to a report of their own.
+    const QString to =
+        QuarnPrefs::GetPref("FeedbackMailAddress", QStringLiteral(VELTRANO_SUPPORT_MAIL)).trimmed();
+    if (to.isEmpty()) {
+        const QString log = Globals::state().DebugLogFile;
+        AppDeps::MsgBox(
+            QStringLiteral(
+                "No address is set for the feedback e-mail (the setting \"FeedbackMailAddress\"), so "
+                "no mail can be written.") +
+            kEol + kEol +
+            (log.isEmpty() ? QStringLiteral("To report a problem, start the debug log (Debug > Start Debug "
+                                            "Logging...; the Debug menu shows while Shift and the Super key "
+                                            "are held as the menus open), repeat what went wrong, stop the "
+                                            "log and attach its file to your report.")
+                           : QStringLiteral("The debug log is being written to \"%1\": stop it in the Debug "
+                                            "menu and attach that file to your report.")
+                                 .arg(log)));
+        return;
+    }
     // Whether the receiver has a password is asked of the receiver, off the GUI thread.
     ReceiverQueue::post(
         this, [] { return Dreambox::HasPassword(); },
-        [this, text](bool boxHasPassword) {
-            Globals::FetchVlcVersion(this, [this, text, boxHasPassword](const QString&) {
-                const QString to =
-                    QuarnPrefs::GetPref("FeedbackMailAddress", QStringLiteral(VELTRANO_SUPPORT_MAIL));
+        [this, text, to](bool boxHasPassword) {
+            Globals::FetchVlcVersion(this, [this, text, to, boxHasPassword](const QString&) {
                 const QString subject = Globals::state().App_Name + QLatin1Char(' ') + AppVersion();
                 if (hooks.openMail)
                     hooks.openMail(to, subject, FeedbackBody(text, boxHasPassword));

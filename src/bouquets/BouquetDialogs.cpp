@@ -8,10 +8,11 @@
 
 namespace BouquetDialogs {
 
-bool askYesNo(QWidget* parent, const QString& message, const QString& explanation) {
+bool askYesNo(QWidget* parent, const QString& message, const QString& explanation,
+              Globals::DefaultAnswer answer) {
     if (wBouquets::hooks().askYesNo)
         return wBouquets::hooks().askYesNo(message, explanation);
-    return Globals::AskYesNo(message, parent, explanation);
+    return Globals::AskYesNo(message, parent, explanation, answer);
 }
 
 std::optional<QString> askText(QWidget* parent, const QString& prompt, const QString& defaultText, int width) {

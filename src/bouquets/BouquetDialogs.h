@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "bouquets/MenuEntries.h"
+#include "core/GlobalsDialogs.h"
 
 class QWidget;
 
@@ -10,7 +11,8 @@ class QWidget;
 // through the pane's hooks when a test set them, else the real windows within parent.
 namespace BouquetDialogs {
 
-bool askYesNo(QWidget* parent, const QString& message, const QString& explanation);
+bool askYesNo(QWidget* parent, const QString& message, const QString& explanation,
+              Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
 std::optional<QString> askText(QWidget* parent, const QString& prompt, const QString& defaultText, int width);
 void showMessage(QWidget* parent, const QString& text);
 // The chosen entry's tag, empty when dismissed.

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "channels/DbService.h"
 #include "core/ChannelFiles.h"
 
@@ -22,6 +24,30 @@ QString lowerDigits(QString text) {
             c = QChar(c.unicode() + ('a' - 'A'));
     }
     return text;
+}
+
+// line without the entries the editor takes for PID n. A hand edit may have put a blank before
+// (or into) such an entry, and the receiver stops reading at it: taken away, the receiver would
+// read on into entries it passed over, and a flag entry found there would count, so that keeping
+// the flags shown would rewrite or drop it. The blank then stays before the next entry, so the
+// receiver stops where it did and the entries after it stay as they stand.
+QString withoutPid(const QString& line, int n) {
+    const QString plain = DbService::withPid(line, n, QString());
+    if (DbService::flagsRead(plain) == DbService::flagsRead(line))
+        return plain;
+    // Where the first entry taken away stood: the start of the entry in which the lines part.
+    qsizetype same = 0;
+    while (same < plain.size() && plain.at(same) == line.at(same))
+        ++same;
+    const qsizetype at = same == 0 ? 0 : line.lastIndexOf(QLatin1Char(','), same - 1) + 1;
+    const qsizetype comma = line.indexOf(QLatin1Char(','), at);
+    const QStringView gone = QStringView(line).mid(at, comma < 0 ? line.size() - at : comma - at);
+    const auto blank = std::find_if(gone.begin(), gone.end(), [](QChar c) { return DbService::isBlank(c); });
+    if (blank == gone.end() || at >= plain.size())
+        return plain;
+    QString kept = plain;
+    kept.insert(at, *blank);
+    return DbService::flagsRead(kept) == DbService::flagsRead(line) ? kept : plain;
 }
 
 bool hasLineBreak(const QString& text) {
@@ -143,10 +169,11 @@ Lines build(const DbService& stored, const Fields& loaded, const Fields& now) {
     for (int i = 0; i < PidCount; ++i) {
         if (now.pids[i] == loaded.pids[i])
             continue;
-        const QString digits = DbService::isBlankOnly(now.pids[i])
-                                   ? QString()
-                                   : lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0'));
-        lower = DbService::withPid(lower, i, digits);
+        if (DbService::isBlankOnly(now.pids[i]))
+            lower = withoutPid(lower, i);
+        else
+            lower =
+                DbService::withPid(lower, i, lowerDigits(now.pids[i]).rightJustified(4, QLatin1Char('0')));
     }
     // The receiver reads the flag number the editor shows, also where a PID entry that went
     // changed how far it reads.

@@ -376,10 +376,10 @@ void wBouquets::showSheet(const QString& text) {
         Globals::ShowInfo(text, sheetParent(), QString());
 }
 
-bool wBouquets::askYesNo(const QString& message, const QString& explanation) {
+bool wBouquets::askYesNo(const QString& message, const QString& explanation, Globals::DefaultAnswer answer) {
     if (hooks().askYesNo)
         return hooks().askYesNo(message, explanation);
-    return Globals::AskYesNo(message, sheetParent(), explanation);
+    return Globals::AskYesNo(message, sheetParent(), explanation, answer);
 }
 
 std::optional<QString> wBouquets::askText(const QString& title, const QString& prompt, const QString& defaultText,
@@ -431,7 +431,7 @@ void wBouquets::SetHasChanged(bool changed) {
 bool wBouquets::AskChanges(const QString& question) {
     if (!HasChanged)
         return true;
-    return askYesNo(question, L::kAllChangesWillBeLost());
+    return askYesNo(question, L::kAllChangesWillBeLost(), Globals::DefaultAnswer::Safe);
 }
 
 // ---- the channel database's host ----

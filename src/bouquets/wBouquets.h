@@ -15,6 +15,8 @@
 #include "channels/DbService.h"
 #include "ui/MainPane.h"
 
+#include "core/GlobalsDialogs.h"
+
 class BevelButton;
 class BouquetsHost;
 class Canvas;
@@ -529,7 +531,8 @@ private:
     void showInfo(const QString& text);
     void showInfoWithButton(const QString& text);
     void closeInfo();
-    bool askYesNo(const QString& message, const QString& explanation);
+    bool askYesNo(const QString& message, const QString& explanation,
+                  Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
     std::optional<QString> askText(const QString& title, const QString& prompt, const QString& defaultText,
                                    int width);
     bool optionKey() const;

@@ -233,7 +233,7 @@ void wBouquets::doContextMenuAllChannels(bool atTop) {
         if (s)
             doShowSameTransponder(*s);
     } else if (tagIs(tag, "DeleteUnused")) {
-        if (askYesNo(L::kReallyDeleteAllUnusedChannels(), QString()))
+        if (askYesNo(L::kReallyDeleteAllUnusedChannels(), QString(), Globals::DefaultAnswer::Safe))
             DeleteAllUnusedChannel();
     } else if (tagIs(tag, "HideUnused")) {
         if (askYesNo(L::kReallyHideAllUnusedChannels(), QString()))

@@ -207,7 +207,7 @@ void wBouquets::RemoveUserBouquet() {
                      QStringLiteral("\"?")
                : L::kReallyRemove() + QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ') +
                      L::kUserBouquets() + QLatin1Char('?');
-    if (askYesNo(question, QString())) {
+    if (askYesNo(question, QString(), Globals::DefaultAnswer::Safe)) {
         Globals::RemoveSelectedRows(*lbUserBouquet);
         SetHasChanged(true);
         storeShownMode();

@@ -185,7 +185,7 @@ bool wBouquets::cServiceLock_MouseDown(int, int) {
     } else if (chosen == off) {
         d.ParentalLockIsActiv = false;
     } else if (chosen == clear) {
-        if (askYesNo(L::kReallyDelete() + QStringLiteral(" ?"), QString())) {
+        if (askYesNo(L::kReallyDelete() + QStringLiteral(" ?"), QString(), Globals::DefaultAnswer::Safe)) {
             parentalListText().clear();
             SetHasChanged(true);
         }

@@ -60,7 +60,7 @@ bool wBouquets::CheckPiconSelected(DropOnRowListbox* list) const {
 }
 
 void wBouquets::deleteSelectedPicons(DropOnRowListbox* list) {
-    if (!askYesNo(L::kReallyDeleteSelectedPicons(), QString()))
+    if (!askYesNo(L::kReallyDeleteSelectedPicons(), QString(), Globals::DefaultAnswer::Safe))
         return;
     PiconEditorLink* picons = piconEditor();
     if (!picons)
@@ -152,7 +152,8 @@ void wBouquets::piconMenu(DropOnRowListbox* list, bool atTop) {
     };
 
     if (piconTag(tag, "upload")) {
-        if (!askYesNo(L::kReallyUploadTo() + QLatin1Char(' ') + Dreambox::state().BoxName, QString()))
+        if (!askYesNo(L::kReallyUploadTo() + QLatin1Char(' ') + Dreambox::state().BoxName, QString(),
+                      Globals::DefaultAnswer::Safe))
             return;
         for (int row : selectedRefs()) {
             const QString ref = rowReference(list, row);
@@ -163,7 +164,8 @@ void wBouquets::piconMenu(DropOnRowListbox* list, bool atTop) {
             picons->ConnectToFTP(QString());
     } else if (piconTag(tag, "download") || piconTag(tag, "DeleteOnBox")) {
         const bool download = piconTag(tag, "download");
-        if (!download && !askYesNo(L::kReallyDeleteCorrespondingPicons(), QString()))
+        if (!download &&
+            !askYesNo(L::kReallyDeleteCorrespondingPicons(), QString(), Globals::DefaultAnswer::Safe))
             return;
         for (int row : selectedRefs()) {
             const QString ref = rowReference(list, row);

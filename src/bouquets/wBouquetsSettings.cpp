@@ -615,7 +615,7 @@ void wBouquets::RemoveSelectedServices() {
         count == 1 ? L::kReallyDeleteChannel() + QLatin1Char('"') + lbAllServices->Cell(lbAllServices->ListIndex(), 0) +
                          QStringLiteral("\" ?")
                    : L::kReallyDeleteChannels() + QString::number(count) + QStringLiteral(" ?");
-    if (!askYesNo(question, QString()))
+    if (!askYesNo(question, QString(), Globals::DefaultAnswer::Safe))
         return;
     // The fill walks the service list; it stops before anything is removed.
     m_fill->cancel();

@@ -151,9 +151,9 @@ void wEditFile::setReadText(const QByteArray& bytes) {
 }
 
 void wEditFile::bbGet_Action() {
-    if (HasChanged &&
-        !BouquetDialogs::askYesNo(this, L::kReallyGetFromBox() + QStringLiteral("\n\n") + L::kAllChangesWillBeLost(),
-                                  QString()))
+    if (HasChanged && !BouquetDialogs::askYesNo(
+                          this, L::kReallyGetFromBox() + QStringLiteral("\n\n") + L::kAllChangesWillBeLost(),
+                          QString(), Globals::DefaultAnswer::Safe))
         return;
     // The program's own satellites.xml stands in only for a satellites.xml.
     if (Dreambox::isEnigma2() && isSatellitesXml(myFileName) && BouquetDialogs::optionKey()) {
@@ -212,11 +212,10 @@ void wEditFile::getBuiltInSatellites() {
 }
 
 void wEditFile::bbOpen_Action() {
-    if (HasChanged &&
-        !BouquetDialogs::askYesNo(this,
-                                  L::kReallyOpen() + QStringLiteral(" \"") + myFileName + QStringLiteral("\"\n\n") +
-                                      L::kAllChangesWillBeLost(),
-                                  QString()))
+    if (HasChanged && !BouquetDialogs::askYesNo(this,
+                                                L::kReallyOpen() + QStringLiteral(" \"") + myFileName +
+                                                    QStringLiteral("\"\n\n") + L::kAllChangesWillBeLost(),
+                                                QString(), Globals::DefaultAnswer::Safe))
         return;
     const QString file = wBouquets::hooks().chooseOpenFile ? wBouquets::hooks().chooseOpenFile(myFileName)
                                                            : FileDialogs::getOpenFileName(this, myFileName);
@@ -307,9 +306,9 @@ void wEditFile::putConfirmed(int status, const QByteArray& receiverBytes) {
         explanation = QStringLiteral("These satellites will be removed from the receiver: ") +
                       Globals::ClearAmp(removed.join(QStringLiteral(", "))) +
                       QStringLiteral(".\nThe receiver's file is kept in a backup first.");
-    if (!BouquetDialogs::askYesNo(this, L::kReallyUploadTo() + QLatin1Char(' ') + Dreambox::state().BoxName +
-                                            QStringLiteral(" ?"),
-                                  explanation)) {
+    if (!BouquetDialogs::askYesNo(
+            this, L::kReallyUploadTo() + QLatin1Char(' ') + Dreambox::state().BoxName + QStringLiteral(" ?"),
+            explanation, Globals::DefaultAnswer::Safe)) {
         emit putEnded(BoxTransfer::Outcome::Cancelled);
         return;
     }
@@ -354,9 +353,10 @@ void wEditFile::putConfirmed(int status, const QByteArray& receiverBytes) {
 }
 
 bool wEditFile::mayClose() {
-    return !HasChanged ||
-           BouquetDialogs::askYesNo(this, L::kReallyCloseThisWindow() + QStringLiteral("\n\n") + L::kAllChangesWillBeLost(),
-                                    QString());
+    return !HasChanged || BouquetDialogs::askYesNo(this,
+                                                   L::kReallyCloseThisWindow() + QStringLiteral("\n\n") +
+                                                       L::kAllChangesWillBeLost(),
+                                                   QString(), Globals::DefaultAnswer::Safe);
 }
 
 void wEditFile::done(int result) {

@@ -114,7 +114,8 @@ void wRemoveSatellites::checkAll(bool invertWithOption) {
 }
 
 void wRemoveSatellites::pbRemove_Action() {
-    if (!BouquetDialogs::askYesNo(this, L::kReallyRemove() + QLatin1Char('?'), L::kAllSelectedSatChannelsWillBeRemoved()))
+    if (!BouquetDialogs::askYesNo(this, L::kReallyRemove() + QLatin1Char('?'),
+                                  L::kAllSelectedSatChannelsWillBeRemoved(), Globals::DefaultAnswer::Safe))
         return;
     QStringList names;
     for (int row = 0; row < lbSatellites->ListCount(); ++row)

@@ -397,8 +397,8 @@ QWidget* wControl::mainWindow() const {
     return window();
 }
 
-bool wControl::askYesNo(const QString& message) const {
+bool wControl::askYesNo(const QString& message, Globals::DefaultAnswer answer) const {
     if (hooks().askYesNo)
         return hooks().askYesNo(message, mainWindow());
-    return Globals::AskYesNo(message, mainWindow(), QString());
+    return Globals::AskYesNo(message, mainWindow(), QString(), answer);
 }

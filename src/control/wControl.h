@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/GlobalsDialogs.h"
+
 #include <functional>
 #include <memory>
 
@@ -648,8 +650,10 @@ private:
     void sendTypedKey(const QString& key);
     void bootlogoKey(const QString& key);
     QWidget* mainWindow() const;
-    bool askYesNo(const QString& message) const;
-    bool askYesNo(const QString& message, const QString& explanation) const;
+    bool askYesNo(const QString& message,
+                  Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action) const;
+    bool askYesNo(const QString& message, const QString& explanation,
+                  Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action) const;
     // A message with an Ok button (and the debug log).
     void tellUser(const QString& message) const;
     bool logoCommand(const QString& name);

@@ -105,7 +105,7 @@ bool wControl::isMviFile(const QString& file) {
             return;
         const QString question =
             name + QLatin1Char('\r') + LC::kDoYouWantToUpload() + Dreambox::state().BoxName;
-        if (askYesNo(question))
+        if (askYesNo(question, Globals::DefaultAnswer::Safe))
             UploadMviFileToBox(file);
     });
     return true;

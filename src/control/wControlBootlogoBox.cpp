@@ -255,7 +255,7 @@ void wControl::PutBootlogoToBox(const QString& name) {
         const QString question = LC::kReallyUploadImageAs() + QStringLiteral(" \"") + kind +
                                  QStringLiteral("\"\r") + LC::kToBox() + QStringLiteral(" \"") +
                                  Dreambox::state().BoxName + QStringLiteral("\" ?");
-        if (!askYesNo(question, LC::kExistingFileAtTheBoxWillBeOverwritten()))
+        if (!askYesNo(question, LC::kExistingFileAtTheBoxWillBeOverwritten(), Globals::DefaultAnswer::Safe))
             return;
     }
     const QString target = QDir(bootlogoTempFolder(QStringLiteral("logo-put"))).filePath(kind);
@@ -522,10 +522,11 @@ void wControl::tellUser(const QString& message) const {
         Globals::ShowInfo(message, true);
 }
 
-bool wControl::askYesNo(const QString& message, const QString& explanation) const {
+bool wControl::askYesNo(const QString& message, const QString& explanation,
+                        Globals::DefaultAnswer answer) const {
     if (hooks().askYesNo)
         return hooks().askYesNo(message, mainWindow());
-    return Globals::AskYesNo(message, mainWindow(), explanation);
+    return Globals::AskYesNo(message, mainWindow(), explanation, answer);
 }
 
 // ---- what the main window asks of the two pages ----------------------------------------------

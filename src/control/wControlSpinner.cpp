@@ -728,7 +728,8 @@ void wControl::PutSpinnerToBox() {
         return;
     }
     if (!askYesNo(LC::kReallyUploadTo() + QStringLiteral(" \"") + Dreambox::state().BoxName +
-                  QLatin1Char('"')))
+                      QLatin1Char('"'),
+                  Globals::DefaultAnswer::Safe))
         return;
     FTPAction = QStringLiteral("upload");
     Globals::ShowInfo(LC::kUpload() + QStringLiteral(": \"spinner\""), false);

@@ -65,12 +65,16 @@ wPluginInstallDialog::wPluginInstallDialog(const QString& question, const QStrin
     setDesignSize(this, QSize(600, 279));
     resize(600, 279);
     setFixedWidth(600);
+    const bool remove = mode.compare(QStringLiteral("remove"), Qt::CaseInsensitive) == 0;
     pbYes = new PushButton(LC::kAnswerYes(), this);
     place(pbYes, 467, 99, 113, 20, LockLeft | LockTop);
-    pbYes->setDefault(true);
     pbNo = new PushButton(LC::kAnswerNO(), this);
     place(pbNo, 342, 99, 113, 20, LockLeft | LockTop);
     pbNo->setCancel(true);
+    // A removal is not undone by a stray Return: there No is the default, and has the focus.
+    PushButton* byDefault = remove ? pbNo : pbYes;
+    byDefault->setDefault(true);
+    byDefault->setFocus();
     Label1 = new Label(question, this);
     place(Label1, 119, 20, 461, 73, LockLeft | LockTop);
     Label1->setBold(true);
@@ -95,7 +99,6 @@ wPluginInstallDialog::wPluginInstallDialog(const QString& question, const QStrin
     place(lbOptions, 16, 155, 569, 111, LockLeft | LockTop);
     lbOptions->setColumnCount(2);
     PluginLists::greyBands(lbOptions);
-    const bool remove = mode.compare(QStringLiteral("remove"), Qt::CaseInsensitive) == 0;
     lbOptions->setColumnWidths(remove ? QStringLiteral("50%") : QStringLiteral("40%"));
     const QStringList options = remove ? PackageJob::removeOptions() : PackageJob::installOptions();
     for (int i = 0; i < options.size(); ++i) {

@@ -38,6 +38,7 @@ struct DialogSpec {
     QString cancel;
     Button alternateState = Button::Untouched;
     QString alternate;
+    DefaultAnswer answer = DefaultAnswer::Action;
 };
 
 // Fills a message dialog with its texts.
@@ -64,7 +65,8 @@ int runMessageDialog(const QString& message, const QString& explanation, QWidget
         cancel = box.addButton(spec.cancel, QMessageBox::RejectRole);
     if (spec.alternateState == Button::Shown)
         alternate = box.addButton(spec.alternate, QMessageBox::DestructiveRole);
-    box.setDefaultButton(action);
+    // The default also takes the focus, so Return presses it and no other button.
+    box.setDefaultButton(spec.answer == DefaultAnswer::Safe && cancel ? cancel : action);
     if (cancel)
         box.setEscapeButton(cancel);
     box.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
@@ -140,16 +142,18 @@ void showInfoWindow(const InfoRequest& r) {
 
 } // namespace
 
-bool AskYesNo(const QString& message, QWidget* window, const QString& explanation) {
+bool AskYesNo(const QString& message, QWidget* window, const QString& explanation, DefaultAnswer answer) {
     DialogSpec spec;
+    spec.answer = answer;
     spec.action = LanguageConstants::kAnswerYes();
     spec.cancelState = Button::Shown;
     spec.cancel = LanguageConstants::kAnswerNO();
     return runMessageDialog(message, explanation, window, spec) == 0;
 }
 
-bool AskOkCancel(const QString& message, QWidget* window, const QString& explanation) {
+bool AskOkCancel(const QString& message, QWidget* window, const QString& explanation, DefaultAnswer answer) {
     DialogSpec spec;
+    spec.answer = answer;
     spec.action = LanguageConstants::kOkButton();
     spec.cancelState = Button::Shown;
     spec.cancel = LanguageConstants::kCancel();
@@ -157,8 +161,10 @@ bool AskOkCancel(const QString& message, QWidget* window, const QString& explana
 }
 
 qint32 AskUser(const QString& message, const QString& explanation, QWidget* window,
-               const QString& actionCaption, const QString& cancelCaption, const QString& alternateCaption) {
+               const QString& actionCaption, const QString& cancelCaption, const QString& alternateCaption,
+               DefaultAnswer answer) {
     DialogSpec spec;
+    spec.answer = answer;
     spec.action = actionCaption;
     spec.cancelState = cancelCaption.isEmpty() ? Button::Hidden : Button::Shown;
     spec.cancel = cancelCaption;
@@ -169,8 +175,10 @@ qint32 AskUser(const QString& message, const QString& explanation, QWidget* wind
 }
 
 qint32 AskWithTreeOptions(const QString& message, const QString& actionCaption, const QString& cancelCaption,
-                          const QString& alternateCaption, const QString& explanation, QWidget* window) {
+                          const QString& alternateCaption, const QString& explanation, QWidget* window,
+                          DefaultAnswer answer) {
     DialogSpec spec;
+    spec.answer = answer;
     spec.action = actionCaption;
     spec.cancelState = Button::Shown;
     spec.cancel = cancelCaption;

@@ -12,16 +12,25 @@ class QWidget;
 // returns at once.
 namespace Globals {
 
+// Which button Return presses. A question whose action replaces or deletes what the user has
+// asks with Safe: a stray Return then answers No / Cancel. Escape is the cancel either way.
+enum class DefaultAnswer { Action, Safe };
+
 // true for Yes; false for No and any other way of closing.
-bool AskYesNo(const QString& message, QWidget* window, const QString& explanation);
+bool AskYesNo(const QString& message, QWidget* window, const QString& explanation,
+              DefaultAnswer answer = DefaultAnswer::Action);
 // true for Ok.
-bool AskOkCancel(const QString& message, QWidget* window, const QString& explanation);
-// 0 action, 1 cancel, 2 alternate. Cancel and alternate show only with a caption.
+bool AskOkCancel(const QString& message, QWidget* window, const QString& explanation,
+                 DefaultAnswer answer = DefaultAnswer::Action);
+// 0 action, 1 cancel, 2 alternate. Cancel and alternate show only with a caption. Safe makes
+// Cancel the default; without a Cancel button the action stays the default.
 qint32 AskUser(const QString& message, const QString& explanation, QWidget* window,
-               const QString& actionCaption, const QString& cancelCaption, const QString& alternateCaption);
-// 0 action, 1 cancel, 2 alternate; all three buttons always show.
+               const QString& actionCaption, const QString& cancelCaption, const QString& alternateCaption,
+               DefaultAnswer answer = DefaultAnswer::Action);
+// 0 action, 1 cancel, 2 alternate; all three buttons always show. Safe makes Cancel the default.
 qint32 AskWithTreeOptions(const QString& message, const QString& actionCaption, const QString& cancelCaption,
-                          const QString& alternateCaption, const QString& explanation, QWidget* window);
+                          const QString& alternateCaption, const QString& explanation, QWidget* window,
+                          DefaultAnswer answer = DefaultAnswer::Action);
 
 // A message with one "Ok" button, a sheet on window; returns at once and the message stays
 // until Ok. One such message shows at a time: one that comes while another shows waits for

@@ -96,7 +96,8 @@ bool isSentinel(const QString& text) {
 bool defaultAskDeleteFile() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
-    return Globals::AskYesNo(LanguageConstants::kReallyDeletePreferenceFile(), nullptr, QString());
+    return Globals::AskYesNo(LanguageConstants::kReallyDeletePreferenceFile(), nullptr, QString(),
+                             Globals::DefaultAnswer::Safe);
 }
 
 void defaultShowMessage(const QString& text) {

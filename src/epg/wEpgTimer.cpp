@@ -46,7 +46,8 @@ wEpgTimer::Hooks defaultHooks() {
             Globals::ShowInfo(text, true);
     };
     h.askYesNo = [](const QString& question) {
-        return Globals::AskYesNo(question, Globals::mainWindowIfAny(), QString());
+        return Globals::AskYesNo(question, Globals::mainWindowIfAny(), QString(),
+                                 Globals::DefaultAnswer::Safe);
     };
     h.showProgress = [](const QString& text) { Globals::ShowInfo(text, false); };
     h.closeProgress = [] { Globals::CloseInfoWindow(); };

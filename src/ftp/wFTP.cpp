@@ -121,10 +121,10 @@ void wFTP::showInfo(const QString& message) {
         Globals::ShowInfo(message, mainWindow(), QString());
 }
 
-bool wFTP::askYesNo(const QString& message) {
+bool wFTP::askYesNo(const QString& message, Globals::DefaultAnswer answer) {
     if (dialogs.askYesNo)
         return dialogs.askYesNo(message);
-    return Globals::AskYesNo(message, mainWindow(), QString());
+    return Globals::AskYesNo(message, mainWindow(), QString(), answer);
 }
 
 bool wFTP::optionKey() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/GlobalsDialogs.h"
 #include "ftp/FTPListItem.h"
 #include "platform/ftp/FTPListing.h"
 #include "platform/ftp/FTPQueue.h"
@@ -261,7 +262,7 @@ private:
     void Event_Open();
     void Event_Close();
     void showInfo(const QString& message);
-    bool askYesNo(const QString& message);
+    bool askYesNo(const QString& message, Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
     QWidget* mainWindow() const;
     bool optionKey() const;
 

@@ -241,7 +241,7 @@ void wFTP::doDelete() {
         count == 1 ? L::kReallyDelete() + QStringLiteral(" \"") + FtpList->Text() + QStringLiteral("\" ?")
                    : L::kReallyDelete() + QLatin1Char(' ') + QString::number(count) + QLatin1Char(' ') +
                          L::kObjects() + QLatin1Char('?');
-    if (!askYesNo(question))
+    if (!askYesNo(question, Globals::DefaultAnswer::Safe))
         return;
     auto queue = std::make_shared<FTPQueue>();
     QueueContext context;

@@ -184,8 +184,10 @@ void wEditConversionPresets::tell(const QString& message) {
         Globals::ShowInfo(message, this, QString());
 }
 
-bool wEditConversionPresets::ask(const QString& question, const QString& explanation) {
-    return dialogs.askYesNo ? dialogs.askYesNo(question, explanation) : Globals::AskYesNo(question, this, explanation);
+bool wEditConversionPresets::ask(const QString& question, const QString& explanation,
+                                 Globals::DefaultAnswer answer) {
+    return dialogs.askYesNo ? dialogs.askYesNo(question, explanation)
+                            : Globals::AskYesNo(question, this, explanation, answer);
 }
 
 ConvertContainerPtr wEditConversionPresets::category(int row) const {
@@ -304,7 +306,8 @@ void wEditConversionPresets::bbUpdatePreset_Action() {
     if (row < 0)
         return;
     if (!exportSettingsStorable() ||
-        !ask(LanguageConstants::kReallyUpdatePreset() + " \"" + lbPresets->List(row) + "\" ?"))
+        !ask(LanguageConstants::kReallyUpdatePreset() + " \"" + lbPresets->List(row) + "\" ?", QString(),
+             Globals::DefaultAnswer::Safe))
         return;
     m_export->getPreset(*preset(row));
     UpdateContainerPresets();
@@ -312,7 +315,8 @@ void wEditConversionPresets::bbUpdatePreset_Action() {
 
 void wEditConversionPresets::RemovePreset() {
     const int row = lbPresets->ListIndex();
-    if (row < 0 || !ask("Really remove Preset: \"" + lbPresets->List(row) + "\" ?"))
+    if (row < 0 || !ask("Really remove Preset: \"" + lbPresets->List(row) + "\" ?", QString(),
+                        Globals::DefaultAnswer::Safe))
         return;
     lbPresets->RemoveRow(row);
     UpdateContainerPresets();
@@ -320,8 +324,9 @@ void wEditConversionPresets::RemovePreset() {
 
 void wEditConversionPresets::RemoveCategory() {
     const int row = lbContainer->ListIndex();
-    if (row < 0 || !ask("Really remove Category: \"" + lbContainer->List(row) + "\" ?",
-                        QStringLiteral("All presets in this category will be deleted!")))
+    if (row < 0 ||
+        !ask("Really remove Category: \"" + lbContainer->List(row) + "\" ?",
+             QStringLiteral("All presets in this category will be deleted!"), Globals::DefaultAnswer::Safe))
         return;
     // The category leaves the application's list only at OK.
     UpdateContainerPresets();
@@ -344,7 +349,8 @@ void wEditConversionPresets::bbAddCategory_Action() {
 
 void wEditConversionPresets::bbRestoreToDefault_Action() {
     namespace L = LanguageConstants;
-    if (!ask(L::kReallyRestorePresetCategories(), L::kAllCategiersWillBeDeleted()))
+    if (!ask(L::kReallyRestorePresetCategories(), L::kAllCategiersWillBeDeleted(),
+             Globals::DefaultAnswer::Safe))
         return;
     ConvertContainerList defaults;
     ConversionPresets::setConvertContainersFromPresetString(defaults, DefaultConversionPresets_vltc(), false);

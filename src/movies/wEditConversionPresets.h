@@ -1,4 +1,5 @@
 #pragma once
+#include "core/GlobalsDialogs.h"
 #include "platform/ui/Dialog.h"
 
 #include <functional>
@@ -65,7 +66,8 @@ private:
     void lbPresets_Change();
     void addCategoryRow(const ConvertContainerPtr& c);
     void renameSelected(DropOnRowListbox* list);
-    bool ask(const QString& question, const QString& explanation = QString());
+    bool ask(const QString& question, const QString& explanation = QString(),
+             Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
     void tell(const QString& message);
     bool option() const;
     // The export dialog's settings fit the stored preset text; otherwise the user is told why not.

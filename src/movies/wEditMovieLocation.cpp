@@ -197,7 +197,8 @@ void wEditMovieLocation::RemoveLocation() {
         return;
     const QString path = lbLocations->Cell(row, 0);
     const QString question = LanguageConstants::kReallyRemoveMovieLocation() + ": " + path;
-    if (!(askYesNo ? askYesNo(question) : Globals::AskYesNo(question, this, QString())))
+    if (!(askYesNo ? askYesNo(question)
+                   : Globals::AskYesNo(question, this, QString(), Globals::DefaultAnswer::Safe)))
         return;
     HasChanged = true;
     locationRequest(path, false);

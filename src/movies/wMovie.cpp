@@ -80,10 +80,10 @@ void wMovie::showInfo(const QString& message, const QString& explanation) {
         Globals::ShowInfo(message, mainWindow(), explanation);
 }
 
-bool wMovie::askYesNo(const QString& message) {
+bool wMovie::askYesNo(const QString& message, Globals::DefaultAnswer answer) {
     if (dialogs.askYesNo)
         return dialogs.askYesNo(message);
-    return Globals::AskYesNo(message, mainWindow(), QString());
+    return Globals::AskYesNo(message, mainWindow(), QString(), answer);
 }
 
 // ---- the main window's operations -----------------------------------------------------------

@@ -6,12 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "core/GlobalsDialogs.h"
 #include "movies/ConversionPresets.h"
 #include "movies/MovieListFiles.h"
-#include "ui/MainPane.h"
 #include "platform/ftp/FTPQueue.h"
 #include "receiver/MoviesClass.h"
 #include "receiver/TelnetQueue.h"
+#include "ui/MainPane.h"
 
 class BevelButton;
 class DownloadSocket;
@@ -337,7 +338,7 @@ private:
     // The recordings of myMovies that the live search lets through.
     MovieList matchingMovies() const;
     void showInfo(const QString& message, const QString& explanation = QString());
-    bool askYesNo(const QString& message);
+    bool askYesNo(const QString& message, Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
     QWidget* mainWindow() const;
     static QStringList droppedFiles(const QMimeData* item);
     void deleteNext(const MovieList& movies, int index, const QStringList& refused);

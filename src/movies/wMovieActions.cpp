@@ -45,7 +45,7 @@ void wMovie::DeleteMovie() {
     const QString question = chosen.size() == 1 ? L::kReallyDeleteMovie() + "\n" + quoted(chosen.first()->Title)
                                                 : L::kReallyDelete() + " " + QString::number(chosen.size()) +
                                                       " " + L::kMovies() + " ?";
-    if (!askYesNo(question))
+    if (!askYesNo(question, Globals::DefaultAnswer::Safe))
         return;
     deleteNext(chosen, 0, {});
 }

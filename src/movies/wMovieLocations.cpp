@@ -311,7 +311,8 @@ void wMovie::doUploadMoviesToCureentLocation(const QStringList& files, const QSt
             const bool replace =
                 existing.isEmpty() ||
                 askYesNo(QStringLiteral("These files are on the receiver already (or it could not tell):\n") +
-                         existing.join(QLatin1Char('\n')) + QStringLiteral("\n\nReplace them?"));
+                             existing.join(QLatin1Char('\n')) + QStringLiteral("\n\nReplace them?"),
+                         Globals::DefaultAnswer::Safe);
             myFTPQueue = std::make_shared<FTPQueue>();
             myFTPQueue->Name = QStringLiteral("Upload");
             for (int i = 0; i < files.size(); ++i) {

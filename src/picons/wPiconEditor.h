@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "core/GlobalsDialogs.h"
+
 #include "picons/PiconFolder.h"
 #include "platform/ftp/FTPQueue.h"
 #include "ui/PiconEditorLink.h"
@@ -229,7 +231,7 @@ private:
     void fillList(Listbox* list, const QList<PiconClass>& records, const std::function<bool(const QString&)>& take);
     void fillPiconListProgressively(const QStringList& files, int generation);
     void paintPicon(Canvas* c, Graphics& g, const QImage& picture, bool missing, Label* sizeLabel);
-    bool ask(const QString& question);
+    bool ask(const QString& question, Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
     void tell(const QString& message);
     QString chooseFolder(const QString& prompt, const QString& start);
     QString menuChoice(const QStringList& entries);

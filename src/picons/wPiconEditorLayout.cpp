@@ -124,7 +124,7 @@ wPiconEditor::wPiconEditor(QWidget* parent) : QWidget(parent, Qt::Tool) {
     createControls();
     myFTPSocket = new PiconTransfer(this);
     myFTPSocket->askDeleteOld = [this](int count, const QString& folder) {
-        return ask(L::kPiconOldOnBoxQuestion().arg(count).arg(folder));
+        return ask(L::kPiconOldOnBoxQuestion().arg(count).arg(folder), Globals::DefaultAnswer::Safe);
     };
     connect(myFTPSocket, &PiconTransfer::progress, this, &wPiconEditor::showProgress);
     connect(myFTPSocket, &PiconTransfer::finished, this, &wPiconEditor::transferDone);
@@ -551,8 +551,9 @@ void wPiconEditor::Event_Close() {
 
 // ---- dialogs and keys through the hooks ----
 
-bool wPiconEditor::ask(const QString& question) {
-    return hooks().askYesNo ? hooks().askYesNo(question) : Globals::AskYesNo(question, nullptr, QString());
+bool wPiconEditor::ask(const QString& question, Globals::DefaultAnswer answer) {
+    return hooks().askYesNo ? hooks().askYesNo(question)
+                            : Globals::AskYesNo(question, nullptr, QString(), answer);
 }
 
 void wPiconEditor::tell(const QString& message) {

@@ -345,7 +345,7 @@ bool wPiconEditor::cDestinationPicon_MouseDown(int, int) {
     } else if (tag.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0) {
         const QString question = L::kReallyDelete() + QStringLiteral(": \"") + stChannelName->text() +
                                  QStringLiteral("\" ?\r(") + QFileInfo(DestinationFile).fileName() + QLatin1Char(')');
-        if (ask(question)) {
+        if (ask(question, Globals::DefaultAnswer::Safe)) {
             if (PiconFiles::remove(myPiconFolder, DestinationFile))
                 RemoveFromPiconList(DestinationFile);
             else

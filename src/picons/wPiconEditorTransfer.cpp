@@ -273,7 +273,7 @@ void wPiconEditor::doPiconMenu(const QString& tag) {
             myFTPQueue->UploadFile(f, boxPath + PiconTransfer::remoteName(f), true, false);
         ConnectToFTP(QString());
     } else if (tagIs(tag, "DeleteOnBox")) {
-        if (!ask(L::kReallyDeleteCorrespondingPicons()))
+        if (!ask(L::kReallyDeleteCorrespondingPicons(), Globals::DefaultAnswer::Safe))
             return;
         myFTPQueue = std::make_shared<FTPQueue>();
         for (const QString& f : selectedFiles(lbPicons))
@@ -456,7 +456,7 @@ void wPiconEditor::DeleteSelectedPicons(const QStringList& references) {
         if (!f.isEmpty() && !files.contains(f))
             files << f;
     }
-    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size()))))
+    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size())), Globals::DefaultAnswer::Safe))
         return;
     deletePicons(files, [this](int, const QStringList& stayed) {
         if (!stayed.isEmpty())
@@ -489,7 +489,7 @@ void wPiconEditor::deletePicons(const QStringList& files,
 
 void wPiconEditor::DeleteFromlbPicons() {
     const QStringList files = selectedFiles(lbPicons);
-    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size()))))
+    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size())), Globals::DefaultAnswer::Safe))
         return;
     QStringList stayed;
     for (int i = 0; i < lbPicons->ListCount(); ++i) {
@@ -537,7 +537,7 @@ void wPiconEditor::DeleteAllUnusedPicons() {
         return;
     }
     const QStringList files = PiconCleanup::unusedFiles(shownRows(lbPicons), BouquetsModule::ChannelInUse);
-    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size())))) {
+    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size())), Globals::DefaultAnswer::Safe)) {
         if (files.isEmpty())
             tell(QStringLiteral("0 ") + L::kPiconsDeleted());
         return;
@@ -552,7 +552,7 @@ void wPiconEditor::DeleteAllUnusedPicons() {
 
 void wPiconEditor::DeleteAllUnknownPicons() {
     const QStringList files = PiconCleanup::unknownFiles(shownRows(lbPicons));
-    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size()))))
+    if (files.isEmpty() || !ask(PiconCleanup::question(int(files.size())), Globals::DefaultAnswer::Safe))
         return;
     deletePicons(files, [this](int, const QStringList& stayed) {
         if (!stayed.isEmpty())

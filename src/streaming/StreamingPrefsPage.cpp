@@ -52,7 +52,9 @@ StreamingPrefsPage::StreamingPrefsPage(QWidget* holder, QWidget* pane)
     message = [this](const QString& text, const QString& explanation) {
         Globals::ShowInfo(text, mainWindow(), explanation);
     };
-    ask = [this](const QString& question) { return Globals::AskYesNo(question, mainWindow(), QString()); };
+    ask = [this](const QString& question) {
+        return Globals::AskYesNo(question, mainWindow(), QString(), Globals::DefaultAnswer::Safe);
+    };
 
     CreateControls();
     connectControls();

@@ -30,7 +30,7 @@ std::function<bool()>& wChangeBoxPassword::optionKey() {
 
 std::function<bool(const QString&)>& wChangeBoxPassword::askYesNo() {
     static std::function<bool(const QString&)> f = [](const QString& question) {
-        return Globals::AskYesNo(question, g_changePassword, QString());
+        return Globals::AskYesNo(question, g_changePassword, QString(), Globals::DefaultAnswer::Safe);
     };
     return f;
 }

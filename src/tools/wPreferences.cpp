@@ -274,7 +274,7 @@ void wPreferences::RemoveBox() {
     const QString name = t.Cell(r, BoxesPrefs::Name);
     if (!Globals::AskYesNo(LanguageConstants::kReallyRemove() + QStringLiteral(" \"") + name +
                                QStringLiteral("\" ?"),
-                           mainWindow(), QString()))
+                           mainWindow(), QString(), Globals::DefaultAnswer::Safe))
         return;
     t.RemoveSelectedBox();
 }

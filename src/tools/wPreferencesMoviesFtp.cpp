@@ -211,7 +211,9 @@ bool wPreferences::pmFtpTextEditor_MouseDown(int, int) {
         return false;
     const QString question = LanguageConstants::kReallyRemoveFromList() + QStringLiteral(" \"") +
                              pmFtpTextEditor->Text() + QStringLiteral("\" ?");
-    const bool yes = hooks.askYesNo ? hooks.askYesNo(question) : Globals::AskYesNo(question, mainWindow(), QString());
+    const bool yes = hooks.askYesNo
+                         ? hooks.askYesNo(question)
+                         : Globals::AskYesNo(question, mainWindow(), QString(), Globals::DefaultAnswer::Safe);
     if (yes) {
         {
             // Qt would otherwise move the choice to the next row, the separator or "Add...".

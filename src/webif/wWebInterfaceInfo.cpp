@@ -174,7 +174,9 @@ wWebInterfaceInfo::wWebInterfaceInfo(QWidget* parent) : ResizeableSheetWindow(pa
     cvNetworkStreamDisplay->setObjectName(QStringLiteral("cvNetworkStreamDisplay"));
     place(cvNetworkStreamDisplay, 380, 373, 19, 20, Locks(LockLeft | LockBottom));
 
-    askYesNo = [this](const QString& question) { return Globals::AskYesNo(question, this, QString()); };
+    askYesNo = [this](const QString& question) {
+        return Globals::AskYesNo(question, this, QString(), Globals::DefaultAnswer::Safe);
+    };
     chooseSaveFile = [this](const QString& proposed) {
         return FileDialogs::getSaveFileName(this, QString(), QDir::home().filePath(proposed));
     };

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
@@ -155,9 +156,11 @@ TEST_F(DebugLog, FeedbackMailCarriesSystemInfoButNoPassword) {
     Dreambox::state().BoxPort = QString::number(box.port());
     Dreambox::state().BoxUsingHTTPS = false;
     Globals::state().App_Name = "Veltrano";
+    QuarnPrefs::SetPref("FeedbackMailAddress", QString("support@example.org"));
     app->_HelpSendfeedback_Action();
     ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
     ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0][0], "support@example.org");
     EXPECT_EQ(mails[0][1], "Veltrano " + App::AppVersion());
     const QString body = mails[0][2];
     EXPECT_TRUE(
@@ -174,10 +177,43 @@ TEST_F(DebugLog, FeedbackMailCarriesSystemInfoButNoPassword) {
 
 TEST_F(DebugLog, FeedbackMailWithAPasswordOnTheBox) {
     Dreambox::state().OFFLINE = true; // no answer counts as a password
+    QuarnPrefs::SetPref("FeedbackMailAddress", QString("support@example.org"));
     app->_HelpSendfeedback_Action();
     ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
     ASSERT_EQ(mails.size(), 1);
     EXPECT_FALSE(mails[0][2].contains("BOX HAS NO PASSWORD"));
+}
+
+// Without an address (none is built in) no mail to nobody is opened: the user is told so, and
+// what to do with the debug log instead, from the menu as from the fatal-error window.
+TEST_F(DebugLog, FeedbackWithoutAnAddressSaysSoAndPointsToTheLog) {
+    Dreambox::state().OFFLINE = true;
+    const std::function<void()> sends[] = {[this] { app->_HelpSendfeedback_Action(); },
+                                           [] { Globals::hooks().sendFeedbackMail("Report"); }};
+    for (const QString& address : {QString(), QString("  ")}) {
+        QuarnPrefs::SetPref("FeedbackMailAddress", address);
+        for (const auto& send : sends) {
+            messages.clear();
+            send();
+            ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+            EXPECT_TRUE(mails.isEmpty());
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].startsWith("No address is set for the feedback e-mail (the setting "
+                                               "\"FeedbackMailAddress\")"))
+                << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].contains("Start Debug Logging..."));
+        }
+    }
+    // While a log runs, the message names its file.
+    logFileChoice = dir.filePath("running.txt");
+    app->StartStopDebugLogging();
+    ASSERT_TRUE(started(logFileChoice));
+    messages.clear();
+    app->_HelpSendfeedback_Action();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("\"" + logFileChoice + "\"")) << messages[0].toStdString();
+    EXPECT_TRUE(mails.isEmpty());
+    Globals::SetDebugLogFile(QString());
 }
 
 // Started with the program (the D key, --debug-logging), the log comes before the start has looked
@@ -206,6 +242,7 @@ TEST_F(DebugLog, TheHeaderNamesTheVersionOfTheInstalledVlc) {
     const QString header = read(logFileChoice);
     EXPECT_TRUE(header.endsWith("\n>VLC Version: " + version + "\n")) << header.toStdString();
 
+    QuarnPrefs::SetPref("FeedbackMailAddress", QString("support@example.org"));
     app->_HelpSendfeedback_Action();
     ASSERT_TRUE(waitUntil([&] { return !mails.isEmpty(); }));
     EXPECT_TRUE(mails[0][2].contains("\n     VLC Version: " + version + "\n")) << mails[0][2].toStdString();

@@ -177,9 +177,9 @@ TEST(ServiceEditFieldsTest, AnEditChangesOnlyWhatWasEdited) {
          QString("p:New,") + QChar(0xa0) + "c:0001a8,c:010064,C:0500,f:b"},
         {"p:Old ,c:000065,,f:40", Provider, "Das Erste", "p:Das Erste ,c:000065,,f:40"},
         {"c:000065,f:40", Provider, "New", "p:New,c:000065,f:40"},
-        // A PID entry that stopped the receiver goes: the flags it then reaches would not be the
-        // ones shown, and go too.
-        {"p:A, c:000065,f:40", VideoPid, "", "p:A"},
+        // A PID entry that stopped the receiver goes, its blank stays: the receiver stops there
+        // still, and the flag entry it passed over stays.
+        {"p:A, c:000065,f:40", VideoPid, "", "p:A, f:40"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before.toStdString());
@@ -202,6 +202,48 @@ TEST(ServiceEditFieldsTest, AnEditChangesOnlyWhatWasEdited) {
                       QString(c.value).trimmed().isEmpty()
                           ? QString()
                           : QString(c.value).toLower().rightJustified(4, '0'));
+    }
+}
+
+// A PID cleared on a hand-edited line: the entries after it stay as they stand, a flag entry the
+// receiver passed over included, and the receiver reads the flags the editor shows.
+TEST(ServiceEditFieldsTest, AClearedPidLeavesTheEntriesAfterIt) {
+    enum Pid { Video, Audio, Teletext };
+    const struct {
+        QString before;
+        Pid cleared;
+        QString after;
+    } cases[] = {
+        // The cleared entry is where the receiver stops: its blank stays before the next.
+        {" c:0001ff,f:C1", Video, " f:C1"},
+        {"p:A, c:0001ff,f:C1", Video, "p:A, f:C1"},
+        {"p:A,c :0001ff,f:C1", Video, "p:A, f:C1"},
+        {"p:A,\tc:0001ff,f:C1", Video, "p:A,\tf:C1"},
+        {"f:1, c:0001ff,f:C1", Video, "f:1, f:C1"},
+        {" c:0001ff,c:0001aa,f:C1", Video, " f:C1"},
+        // Several PID entries, the cleared one first, in the middle, last.
+        {" c:0001ff,c:010066,c:020070,f:C1", Video, " c:010066,c:020070,f:C1"},
+        {"c:000065, c:010066,c:020070,f:C1", Audio, "c:000065, c:020070,f:C1"},
+        {"c:000065,c:010066, c:020070,f:C1", Teletext, "c:000065,c:010066, f:C1"},
+        {"c:000065,c:010066, c:020070", Teletext, "c:000065,c:010066"},
+        // The receiver stops elsewhere, or reads on past the cleared entry: it simply goes.
+        {"c:0001ff, f:C1", Video, " f:C1"},
+        {" C:0500,c:0001ff,f:C1", Video, " C:0500,f:C1"},
+        {"c:0001ff ,f:C1", Video, "f:C1"},
+        {"c:000065,c:010066 ,c:020070 ,f:C1", Audio, "c:000065,c:020070 ,f:C1"},
+        {"f:C1, c:0001ff", Video, "f:C1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        const DbService s = stored("1:c00000:1:1:1:0", "n", c.before);
+        const Fields loaded = fromService(s);
+        ASSERT_FALSE(loaded.pids[c.cleared].isEmpty());
+        Fields now = loaded;
+        now.pids[c.cleared].clear();
+        const QString after = build(s, loaded, now).lower;
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(ReceiverDataLine::flags(after), ReceiverDataLine::flags(c.before));
+        EXPECT_EQ(fromService(stored(s.UpperRow, s.Name, after)), now);
     }
 }
 

@@ -108,6 +108,29 @@ TEST(PluginWindows, InstallQuestionKeysAndOptionsArea) {
     EXPECT_FALSE(b.yes);
 }
 
+TEST(PluginWindows, ReturnRemovesNoPluginButInstalls) {
+    // Return goes where the user's key goes: the focused button (or the dialog without one).
+    wPluginInstallDialog::answerHook() = nullptr;
+    const struct {
+        const char* mode;
+        bool yes;
+    } cases[] = {{"install", true}, {"upgrade", true}, {"remove", false}, {"Remove", false}};
+    for (const auto& c : cases) {
+        Asked a;
+        ask(a, QString::fromLatin1(c.mode));
+        ASSERT_NE(a.dialog, nullptr);
+        a.dialog->show();
+        a.dialog->activateWindow();
+        QWidget* focused = a.dialog->focusWidget();
+        QTest::keyClick(focused ? focused : a.dialog.data(), Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return a.answers == 1; })) << c.mode;
+        EXPECT_EQ(a.yes, c.yes) << c.mode;
+        if (a.dialog)
+            a.dialog->close();
+        EXPECT_TRUE(waitUntil([&] { return a.dialog.isNull(); }));
+    }
+}
+
 TEST(PluginWindows, GlobalSearchOverTheFeedLists) {
     QWidget opener;
     auto* types = new DropOnRowListbox(&opener);

@@ -128,6 +128,77 @@ TEST(GlobalsDialogs, ThreeWayQuestions) {
     EXPECT_EQ(AskWithTreeOptions("M", "Save", "Cancel", "Alt", "E", nullptr), 1);
 }
 
+namespace {
+// When the dialog shows: press key where the user's key goes (the focused button, else the box).
+void pressOnBox(Qt::Key key, QString* defaultCaption) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, key, defaultCaption] {
+        QMessageBox* box = openBox();
+        if (!box)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (QPushButton* d = box->defaultButton())
+            *defaultCaption = d->text();
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(target, key);
+    });
+    timer->start();
+}
+} // namespace
+
+TEST(GlobalsDialogs, ReturnAnswersTheSafeButtonOfADestructiveQuestion) {
+    // Each kind of question asked as a plain one and as one that replaces or deletes: Return
+    // presses the action only on the plain form; Escape cancels both.
+    using Ask = std::function<int(DefaultAnswer)>;
+    struct Kind {
+        const char* name;
+        Ask ask;
+        int action, safe; // answers of the action and of the safe button
+        const char *actionCaption, *safeCaption;
+    };
+    const QList<Kind> kinds = {
+        {"AskYesNo", [](DefaultAnswer a) { return int(AskYesNo("Delete?", nullptr, "", a)); }, 1, 0, "&Yes",
+         "&No"},
+        {"AskOkCancel", [](DefaultAnswer a) { return int(AskOkCancel("Replace?", nullptr, "", a)); }, 1, 0,
+         "Ok", "Cancel"},
+        {"AskUser", [](DefaultAnswer a) { return AskUser("M", "E", nullptr, "Delete", "Cancel", "", a); }, 0,
+         1, "Delete", "Cancel"},
+        {"AskUser three",
+         [](DefaultAnswer a) { return AskUser("M", "E", nullptr, "Replace", "Cancel", "Add", a); }, 0, 1,
+         "Replace", "Cancel"},
+        {"AskWithTreeOptions",
+         [](DefaultAnswer a) { return AskWithTreeOptions("M", "Replace", "Cancel", "Add", "E", nullptr, a); },
+         0, 1, "Replace", "Cancel"},
+    };
+    struct Press {
+        DefaultAnswer form;
+        Qt::Key key;
+        bool safeAnswer;
+    };
+    const QList<Press> presses = {
+        {DefaultAnswer::Action, Qt::Key_Return, false}, {DefaultAnswer::Action, Qt::Key_Enter, false},
+        {DefaultAnswer::Safe, Qt::Key_Return, true},    {DefaultAnswer::Safe, Qt::Key_Enter, true},
+        {DefaultAnswer::Action, Qt::Key_Escape, true},  {DefaultAnswer::Safe, Qt::Key_Escape, true},
+    };
+    for (const Kind& k : kinds) {
+        for (const Press& p : presses) {
+            SCOPED_TRACE(std::string(k.name) + (p.form == DefaultAnswer::Safe ? " safe" : " plain") +
+                         " key " + std::to_string(p.key));
+            QString defaultCaption;
+            pressOnBox(p.key, &defaultCaption);
+            EXPECT_EQ(k.ask(p.form), p.safeAnswer ? k.safe : k.action);
+            EXPECT_EQ(defaultCaption, p.form == DefaultAnswer::Safe ? k.safeCaption : k.actionCaption);
+        }
+    }
+    // A question with nothing but its action has no safe button: Return still answers it.
+    QString only;
+    pressOnBox(Qt::Key_Return, &only);
+    EXPECT_EQ(AskUser("M", "E", nullptr, "Only", "", "", DefaultAnswer::Safe), 0);
+    EXPECT_EQ(only, "Only");
+}
+
 TEST(GlobalsDialogs, ShowInfoForms) {
     // A message asks nothing: it returns at once and stays up until Ok, shown as plain text.
     ShowInfo("<b>Done</b>", nullptr, "");

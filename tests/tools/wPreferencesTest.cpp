@@ -38,7 +38,15 @@
 
 namespace {
 
-// Answers the next message box as soon as it shows (its default button, or Cancel / closing
+// The button that answers yes (the action), whichever is the default.
+QAbstractButton* actionButton(QMessageBox* box) {
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::AcceptRole || box->buttonRole(b) == QMessageBox::YesRole)
+            return b;
+    return nullptr;
+}
+
+// Answers the next message box as soon as it shows (its action button, or Cancel / closing
 // it), and counts how many there were.
 struct AlertCloser {
     int seen = 0;
@@ -52,8 +60,8 @@ struct AlertCloser {
                 if (!box || !box->isVisible())
                     continue;
                 ++seen;
-                if (accept && box->defaultButton())
-                    box->defaultButton()->click();
+                if (QAbstractButton* yes = accept ? actionButton(box) : nullptr)
+                    yes->click();
                 else if (box->escapeButton())
                     box->escapeButton()->click();
                 else
@@ -411,6 +419,29 @@ TEST(wBoxInfoTest, ShowsEveryValueAndClosesWithReturnOrEscape) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(sheet.isNull());
     }
+}
+
+TEST_F(wPreferencesTest, AStrayReturnOnTheRemoveQuestionKeepsTheReceiver) {
+    // The "-" button clicked, the question answered with Return where the key goes: No.
+    pane->lbBoxes->setListIndex(1);
+    QString question;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            timer.stop();
+            question = box->text();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            return;
+        }
+    });
+    timer.start();
+    QTest::mouseClick(pane->bbRemoveBox, Qt::LeftButton);
+    EXPECT_TRUE(question.contains("\"Living\"")) << question.toStdString();
+    EXPECT_EQ(BoxesTable::instance().names(), QStringList({"Kitchen", "Living"}));
 }
 
 TEST_F(wPreferencesTest, DeleteKeyAsksBeforeRemovingAndNeverRemovesTheLastBox) {
