@@ -22,10 +22,11 @@ Hooks& hooks() {
     return h;
 }
 
-bool AskYesNo(const QString& message, QWidget* window, const QString& explanation) {
+bool AskYesNo(const QString& message, QWidget* window, const QString& explanation,
+              Globals::DefaultAnswer answer) {
     if (hooks().askYesNo)
         return hooks().askYesNo(message);
-    return Globals::AskYesNo(message, window, explanation);
+    return Globals::AskYesNo(message, window, explanation, answer);
 }
 
 int AskWithTreeOptions(const QString& message, const QString& action, const QString& cancel,

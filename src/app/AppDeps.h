@@ -6,12 +6,15 @@
 #include <exception>
 #include <functional>
 
+#include "core/GlobalsDialogs.h"
+
 class QWidget;
 
 namespace AppDeps {
 
 // Globals::AskYesNo
-bool AskYesNo(const QString& message, QWidget* window, const QString& explanation);
+bool AskYesNo(const QString& message, QWidget* window, const QString& explanation,
+              Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
 // Globals::AskWithTreeOptions: 0 action, 1 cancel, 2 alternate.
 int AskWithTreeOptions(const QString& message, const QString& action, const QString& cancel,
                        const QString& alternate, const QString& explanation, QWidget* window);

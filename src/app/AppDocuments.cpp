@@ -162,7 +162,8 @@ void App::Event_OpenDocument(const QString& path) {
             AppDeps::ShowInfo(QStringLiteral("Presets successfully added!"), front, QString());
     } else if (answer == 2) {
         if (AppDeps::AskYesNo(QStringLiteral("Do you really want to replace all conversion prestes?"), front,
-                              QStringLiteral("All your current presets categories will be lost!"))) {
+                              QStringLiteral("All your current presets categories will be lost!"),
+                              Globals::DefaultAnswer::Safe)) {
             if (AppMainWindow::addConversionPresets(text, true))
                 AppDeps::ShowInfo(QStringLiteral("Presets successfully replaced"), front, QString());
         }
