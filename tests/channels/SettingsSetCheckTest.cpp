@@ -45,6 +45,32 @@ protected:
         }
         return true;
     }
+    // The stick pulled and plugged in again, its files looked up in another order than before (so
+    // that they get other numbers) and every time on it moved by shift seconds; 0, or what went
+    // wrong, said on the error output.
+    static int mountedAgainAndShifted(const QString& stick, const QString& set, qint64 shift, QString* why) {
+        struct stat before;
+        ::stat(PathBytes::encode(set + "/lamedb").constData(), &before);
+        if (!CaseBlindDisk::mountAgain(stick, false, why)) {
+            std::fprintf(stderr, "%s\n", qPrintable(*why));
+            return 2;
+        }
+        QStringList items = QDir(set).entryList(QDir::Files);
+        std::reverse(items.begin(), items.end());
+        for (const QString& item : items) {
+            struct stat st;
+            const QString file = set + "/" + item;
+            if (::stat(PathBytes::encode(file).constData(), &st) != 0 || !shiftedBy(file, st, shift))
+                return 3;
+        }
+        struct stat after;
+        ::stat(PathBytes::encode(set + "/lamedb").constData(), &after);
+        if (after.st_ino == before.st_ino && after.st_dev == before.st_dev) {
+            std::fprintf(stderr, "lamedb kept its number\n");
+            return 4;
+        }
+        return 0;
+    }
     // The file's modification time set to what st gives, moved by shift seconds.
     static bool shiftedBy(const QString& file, const struct stat& st, qint64 shift) {
         struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -296,27 +322,8 @@ TEST_F(SettingsSetCheckTest, AStickMountedAgainStillHoldsTheSetSaved) {
                 return 1;
             }
             SettingsSetCheck::noteSaved(set);
-            struct stat before;
-            ::stat(PathBytes::encode(set + "/lamedb").constData(), &before);
-            if (!CaseBlindDisk::mountAgain(stick, false, &why)) {
-                std::fprintf(stderr, "%s\n", qPrintable(why));
-                return 2;
-            }
-            // Looked up in another order than before, the files get other numbers.
-            QStringList items = QDir(set).entryList(QDir::Files);
-            std::reverse(items.begin(), items.end());
-            for (const QString& item : items) {
-                struct stat st;
-                const QString file = set + "/" + item;
-                if (::stat(PathBytes::encode(file).constData(), &st) != 0 || !shiftedBy(file, st, 3600))
-                    return 3;
-            }
-            struct stat after;
-            ::stat(PathBytes::encode(set + "/lamedb").constData(), &after);
-            if (after.st_ino == before.st_ino && after.st_dev == before.st_dev) {
-                std::fprintf(stderr, "lamedb kept its number\n");
-                return 4;
-            }
+            if (const int wrong = mountedAgainAndShifted(stick, set, 3600, &why))
+                return wrong;
             if (!SettingsSetCheck::isOwnSet(set)) {
                 std::fprintf(stderr, "the set saved is taken for another\n");
                 return 5;
@@ -349,26 +356,8 @@ TEST_F(SettingsSetCheckTest, AStickMountedAgainAfterTheOpenStillHoldsTheSetRead)
                 std::fprintf(stderr, "the set was not opened on the stick\n");
                 return 1;
             }
-            struct stat before;
-            ::stat(PathBytes::encode(set + "/lamedb").constData(), &before);
-            if (!CaseBlindDisk::mountAgain(stick, false, &why)) {
-                std::fprintf(stderr, "%s\n", qPrintable(why));
-                return 2;
-            }
-            QStringList items = QDir(set).entryList(QDir::Files);
-            std::reverse(items.begin(), items.end());
-            for (const QString& item : items) {
-                struct stat st;
-                const QString file = set + "/" + item;
-                if (::stat(PathBytes::encode(file).constData(), &st) != 0 || !shiftedBy(file, st, -3600))
-                    return 3;
-            }
-            struct stat after;
-            ::stat(PathBytes::encode(set + "/lamedb").constData(), &after);
-            if (after.st_ino == before.st_ino && after.st_dev == before.st_dev) {
-                std::fprintf(stderr, "lamedb kept its number\n");
-                return 4;
-            }
+            if (const int wrong = mountedAgainAndShifted(stick, set, -3600, &why))
+                return wrong;
             if (!SettingsSetCheck::isOwnSet(set)) {
                 std::fprintf(stderr, "the set read is taken for another\n");
                 return 5;

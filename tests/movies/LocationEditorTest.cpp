@@ -6,6 +6,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/MenuCommands.h"
 #include "receiver/InputModule.h"
+#include "support/BoxKey.h"
 #include "ui/DropOnRowListbox.h"
 
 #include <QApplication>
@@ -99,23 +100,9 @@ TEST_F(LocationEditorTest, AStrayReturnOnTheRemoveQuestionRemovesNothing) {
     // The real question: Return where the key goes answers No, and the receiver hears nothing.
     editor->askYesNo = nullptr;
     editor->lbLocations->setListIndex(int(rows().indexOf("/media/usb/movie/")));
-    QString question;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible())
-                continue;
-            timer.stop();
-            question = box->text();
-            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-            return;
-        }
-    });
-    timer.start();
+    const KeyAtNextBox returnKey(Qt::Key_Return);
     QTest::mouseClick(editor->bbRemove, Qt::LeftButton);
-    EXPECT_EQ(question, "Really remove movie location: /media/usb/movie/");
+    EXPECT_EQ(returnKey.text(), "Really remove movie location: /media/usb/movie/");
     ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
     EXPECT_EQ(webRequests("/web/removelocation"), 0);
     EXPECT_EQ(rows(), QStringList({"/media/hdd/movie/", "/media/usb/movie/"}));

@@ -1,8 +1,8 @@
 #include "tools/wPreferences.h"
 
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
@@ -17,6 +17,7 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
+#include "support/BoxKey.h"
 #include "tools/wBoxInfo.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
@@ -424,23 +425,9 @@ TEST(wBoxInfoTest, ShowsEveryValueAndClosesWithReturnOrEscape) {
 TEST_F(wPreferencesTest, AStrayReturnOnTheRemoveQuestionKeepsTheReceiver) {
     // The "-" button clicked, the question answered with Return where the key goes: No.
     pane->lbBoxes->setListIndex(1);
-    QString question;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible())
-                continue;
-            timer.stop();
-            question = box->text();
-            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-            return;
-        }
-    });
-    timer.start();
+    const KeyAtNextBox returnKey(Qt::Key_Return);
     QTest::mouseClick(pane->bbRemoveBox, Qt::LeftButton);
-    EXPECT_TRUE(question.contains("\"Living\"")) << question.toStdString();
+    EXPECT_TRUE(returnKey.text().contains("\"Living\"")) << returnKey.text().toStdString();
     EXPECT_EQ(BoxesTable::instance().names(), QStringList({"Kitchen", "Living"}));
 }
 
