@@ -99,8 +99,10 @@ bool pathExistsOnBox(const QString& path, bool directory) {
     WriteToDebugWindow(QStringLiteral("sh.WriteLine ") + s.BoxUserName);
     telnet.sendLine(s.BoxPassword);
     telnet.pause(pauseMs);
+    // The answers are typed split, so that the terminal's echo of the line never holds one whole,
+    // wherever the line is cut.
     const QString command = QStringLiteral("if [ ") + flag + QLatin1Char(' ') + ShellQuoted(path) +
-                            QStringLiteral(" ]; then echo \"<TRUE>\"; else echo \"<FALSE>\"; fi");
+                            QStringLiteral(" ]; then echo \"<\"\"TRUE>\"; else echo \"<\"\"FALSE>\"; fi");
     WriteToDebugWindow(command);
     // A long path would be cut short by the receiver's line editor; the shell joins the pieces.
     for (const QString& line : TelnetSocketQNL::TypedLines(command))
@@ -109,8 +111,17 @@ bool pathExistsOnBox(const QString& path, bool directory) {
     telnet.sendLine(QStringLiteral("exit"));
     const QString output = telnet.output();
     WriteToDebugWindow(QStringLiteral("Result: \n") + output);
-    return output.count(QStringLiteral("<TRUE>"), Qt::CaseInsensitive) >
-           output.count(QStringLiteral("<FALSE>"), Qt::CaseInsensitive);
+    // The shell's answer ends a line (after a continuation prompt, maybe); each echoed line of the
+    // command ends in "\\" or "fi", whatever the path holds.
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString text = line->trimmed();
+        if (text.endsWith(QLatin1String("<TRUE>")))
+            return true;
+        if (text.endsWith(QLatin1String("<FALSE>")))
+            return false;
+    }
+    return false;
 }
 } // namespace
 

@@ -267,6 +267,32 @@ TEST_F(GlobalsPathExists, AsksForANameWithTerminalBytesThroughATerminal) {
     EXPECT_EQ(box.requests("telnet").size(), sessions);
 }
 
+// Wherever the typed line is cut, an answer in the terminal's echo of it is never taken for the
+// shell's: paths of every length about the cut, and names that hold the answers themselves.
+TEST_F(GlobalsPathExists, TheEchoOfTheLineIsNeverTakenForTheAnswer) {
+    FakeBox box(terminalBoxOptions(kTerminalShells[1]));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    useBox(box, "dreambox");
+    // The line is cut about its 1,000th byte: inside the answers' text for these.
+    for (int length = 967; length <= 974; ++length) {
+        SCOPED_TRACE(length);
+        QString path = QString("/tmp/%1").arg(length);
+        while (path.size() < length)
+            path += "/" + QString(std::min<qsizetype>(200, length - path.size() - 1), QChar('a'));
+        ASSERT_TRUE(QDir().mkpath(box.rootPath(path)));
+        EXPECT_TRUE(pathExists(path, true));
+        if (length == 971) {
+            EXPECT_FALSE(pathExists(path + "x", true));
+        }
+    }
+    for (const char* name : {"/tmp/<FALSE>", "/tmp/a <FALSE> b"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QDir().mkpath(box.rootPath(name)));
+        EXPECT_TRUE(pathExists(name, true));
+    }
+    EXPECT_FALSE(pathExists("/tmp/<TRUE>x", true));
+}
+
 // A path of the longest names there are, of any bytes, is typed in lines the receiver's line
 // editor takes whole: the check finds it, and not a path one name deeper.
 TEST_F(GlobalsPathExists, AsksForThePathOfTheLongestNamesOfEveryKind) {
