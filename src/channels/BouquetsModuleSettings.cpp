@@ -679,6 +679,8 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     std::optional<FileContents::Hashing> hashing;
     if (FolderSwap::blockOf(real) != FolderSwap::Block::None)
         hashing.emplace();
+    // A refused open puts the model back as it was, forms and all.
+    const auto formsBefore = state().Forms;
     for (int tries = 1;; ++tries) {
         const FolderRead read(from, tries == kReadTries, view ? folder : QString());
         if (!readSettingsFolder(from, justAdding, read))
@@ -687,7 +689,8 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     if (view)
         readFromFolder(from, folder);
     // What the open did not read of the set is judged at a save by what it holds now.
-    if (!justAdding && !state().mySettingsFolder.isEmpty() && state().mySettingsFolder == folder)
+    if (!justAdding && !state().mySettingsFolder.isEmpty() && state().mySettingsFolder == folder &&
+        !state().Forms.isSharedWith(formsBefore))
         SettingsSetCheck::noteOpened(folder);
 }
 
@@ -1050,6 +1053,8 @@ bool SaveUserSettings(const QString& folder) {
         cannotSave(name, why);
         return false;
     }
+    // From here on, what comes into the folder is this save's, should it fail: it holds the lock.
+    SettingsSetCheck::noteSaveStarts(folder);
     detail::SaveContext save;
     save.replacing = QFileInfo(path).isDir() ? QFileInfo(path).canonicalFilePath() : QString();
     detail::setCurrentSave(&save);

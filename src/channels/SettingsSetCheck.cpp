@@ -203,8 +203,10 @@ struct Own {
     // Set files the open did not read, as the first look after the open found them.
     QList<Entry> sighted[kNames];
     bool sightedTaken = false;
-    // The forms of the open the sightings are of: another open makes the module's forms anew.
+    // The forms and items of the files the open read, as of the open or the last save here: a save
+    // elsewhere (into the receiver, an export) moves the module's own to where it wrote.
     QHash<QString, SetFileForm::Form> forms;
+    QHash<QString, QString> readItems;
     // What the last isOwnSet() found, for a save that fails after it.
     bool looked = false;
     std::optional<Identity> lookedAt[kNames];
@@ -216,19 +218,19 @@ std::optional<Own>& own() {
     return o;
 }
 
+// What the open read, as the module has it now.
+void takeForms(Own& o) {
+    o.forms = BouquetsModule::state().Forms;
+    o.readItems = BouquetsModule::state().ReadItems;
+}
+
 Own& ownOf(const QString& folder) {
     std::optional<Own>& o = own();
-    const auto& forms = BouquetsModule::state().Forms;
     if (!o || !sameFolder(o->folder, folder)) {
         o.emplace();
         o->folder = folder;
         o->real = PathBytes::canonical(folder);
-        o->forms = forms;
-    } else if (!o->forms.isSharedWith(forms)) {
-        o->forms = forms;
-        for (QList<Entry>& s : o->sighted)
-            s.clear();
-        o->sightedTaken = false;
+        takeForms(*o);
     }
     return *o;
 }
@@ -236,11 +238,10 @@ Own& ownOf(const QString& folder) {
 // The form of the file the open read for set file i, where it read it in the folder; its item goes
 // to key.
 const SetFileForm::Form* formRead(const Own& o, int i, QString* key) {
-    const BouquetsModule::State& s = BouquetsModule::state();
     const QString name = kSetFiles[i];
-    *key = s.ReadItems.value(name, name);
-    const auto it = s.Forms.constFind(*key);
-    if (it == s.Forms.constEnd())
+    *key = o.readItems.value(name, name);
+    const auto it = o.forms.constFind(*key);
+    if (it == o.forms.constEnd())
         return nullptr;
     const QString from = folderOf(it->path);
     if (QDir::cleanPath(from) == QDir::cleanPath(o.folder) ||
@@ -271,6 +272,12 @@ bool isOwn(Own& o, int i, const QString& item, const QString& path, const Identi
     }
     // Read here, but the disk numbers it anew (a stick mounted again) or gives it another time.
     const bool readHere = read && key == item && read->bytesHash != 0;
+    // Read from the temporary of a save cut short, which the next save finishes.
+    if (readHere && !read->readFrom.isEmpty()) {
+        const std::optional<Content> temp = contentOf(read->readFrom);
+        if (temp && temp->hash == read->bytesHash)
+            return true;
+    }
     if (!readHere && o.saved[i].isEmpty() && o.sighted[i].isEmpty())
         return false;
     const std::optional<Content> content = contentOf(path);
@@ -290,6 +297,16 @@ bool isOwn(Own& o, int i, const QString& item, const QString& path, const Identi
     return false;
 }
 
+// The temporaries of set files the look found, for a save that fails after it.
+void takeTemps(Own& o, const QString& folder, const Look& look) {
+    o.lookedTemps.clear();
+    for (const auto& [item, i] : look.temps) {
+        if (const std::optional<Identity> id = identityOf(ChannelFiles::join(folder, item)))
+            o.lookedTemps.insert(item, *id);
+    }
+    o.looked = true;
+}
+
 } // namespace
 
 bool holdsSet(const QString& folder) {
@@ -303,27 +320,19 @@ bool holdsSet(const QString& folder) {
 
 bool isOwnSet(const QString& folder) {
     Own& o = ownOf(folder);
-    const Look look = lookAt(folder, true);
+    const Look look = lookAt(folder, false);
     bool ownSet = true;
     QList<QPair<int, Entry>> sightings;
     for (int i = 0; i < kNames; ++i) {
-        o.lookedAt[i].reset();
         if (look.items[i].isEmpty())
             continue;
         const QString path = ChannelFiles::join(folder, look.items[i]);
         const std::optional<Identity> id = identityOf(path);
         if (!id)
             continue;
-        o.lookedAt[i] = id;
         if (!isOwn(o, i, look.items[i], path, *id, sightings))
             ownSet = false;
     }
-    o.lookedTemps.clear();
-    for (const auto& [item, i] : look.temps) {
-        if (const std::optional<Identity> id = identityOf(ChannelFiles::join(folder, item)))
-            o.lookedTemps.insert(item, *id);
-    }
-    o.looked = true;
     // What came with another set is no file of the open's.
     if (ownSet) {
         for (const auto& [i, entry] : std::as_const(sightings))
@@ -335,6 +344,7 @@ bool isOwnSet(const QString& folder) {
 
 void noteOpened(const QString& folder) {
     Own& o = ownOf(folder);
+    takeForms(o);
     for (QList<Entry>& s : o.sighted)
         s.clear();
     const Look look = lookAt(folder, false);
@@ -360,7 +370,7 @@ quint64 hashOfRead(const QString& name, QByteArrayView bytes) {
 
 void noteSaved(const QString& folder) {
     Own& o = ownOf(folder);
-    o.forms = BouquetsModule::state().Forms;
+    takeForms(o);
     const Look look = lookAt(folder, false);
     for (int i = 0; i < kNames; ++i) {
         o.saved[i].clear();
@@ -372,6 +382,20 @@ void noteSaved(const QString& folder) {
     }
     o.sightedTaken = true;
     o.looked = false;
+}
+
+void noteSaveStarts(const QString& folder) {
+    std::optional<Own>& opt = own();
+    if (!opt || !sameFolder(opt->folder, folder))
+        return;
+    Own& o = *opt;
+    const Look look = lookAt(folder, true);
+    for (int i = 0; i < kNames; ++i) {
+        o.lookedAt[i].reset();
+        if (!look.items[i].isEmpty())
+            o.lookedAt[i] = identityOf(ChannelFiles::join(folder, look.items[i]));
+    }
+    takeTemps(o, folder, look);
 }
 
 void noteSaveCut(const QString& folder) {

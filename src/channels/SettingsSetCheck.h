@@ -25,8 +25,11 @@ void noteOpened(const QString& folder);
 quint64 hashOfRead(const QString& name, QByteArrayView bytes);
 // After a save into folder: what it holds now is the model's own set.
 void noteSaved(const QString& folder);
-// After a save into folder that failed, following isOwnSet() of it: the set files it put in place
-// and the temporaries it left for the next save to finish are the model's own too.
+// As a save into folder begins writing, holding the folder's lock: what is there now is not the
+// save's own, should it fail.
+void noteSaveStarts(const QString& folder);
+// After a save into folder that failed: the set files it put in place and the temporaries it left
+// for the next save to finish (what came since noteSaveStarts()) are the model's own too.
 void noteSaveCut(const QString& folder);
 // Forgets every save noted (tests).
 void reset();

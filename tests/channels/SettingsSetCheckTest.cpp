@@ -4,6 +4,7 @@
 // a set file the open did not read is own while it holds what it held then.
 #include "ChannelsTestSupport.h"
 
+#include "channels/FolderSwap.h"
 #include "channels/SettingsSetCheck.h"
 #include "platform/sys/PathBytes.h"
 #include "support/CaseBlindDisk.h"
@@ -223,6 +224,36 @@ TEST_F(SettingsSetCheckTest, TheSetOpenedIsOwnByItsBytesBeforeAnySave) {
     OpenSettingsFolder(set, false);
     writeBytes(set + "/" + unread, readBytes(set + "/" + unread) + "# theirs\n");
     EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+}
+
+// What another program put in the folder stays another set's through a save of the model into
+// another folder (into the receiver, an export), which moves the module's forms to where it wrote,
+// and through a save of the folder that failed having written nothing.
+TEST_F(SettingsSetCheckTest, ASaveElsewhereOrOneThatWroteNothingTakesNoOtherFile) {
+    useRealSatellites();
+    for (const bool elsewhere : {true, false}) {
+        SCOPED_TRACE(elsewhere ? "saved elsewhere" : "a save that wrote nothing");
+        freshModel();
+        const QString set = copySet(fixtures() + "/e2-3360", path(elsewhere ? "set1" : "set2"));
+        OpenSettingsFolder(set, false);
+        ASSERT_EQ(state().mySettingsFolder, set);
+        ASSERT_TRUE(SettingsSetCheck::isOwnSet(set));
+        const QByteArray other = readBytes(set + "/lamedb") + "# theirs\n";
+        ASSERT_TRUE(QFile::remove(set + "/lamedb"));
+        writeBytes(set + "/lamedb", other);
+        EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+        if (elsewhere) {
+            ASSERT_TRUE(SaveUserSettings(path("upload")));
+        } else {
+            FolderSwap::setStepHook([](FolderSwap::Step step) { return step != FolderSwap::Step::Built; });
+            const bool saved = SaveUserSettings(set);
+            FolderSwap::setStepHook({});
+            ASSERT_FALSE(saved);
+            ASSERT_EQ(readBytes(set + "/lamedb"), other) << "the failed save wrote nothing";
+            SettingsSetCheck::noteSaveCut(set);
+        }
+        EXPECT_FALSE(SettingsSetCheck::isOwnSet(set)) << "their lamedb is not the model's";
+    }
 }
 
 // A set file that cannot be read (every read of it fails with an I/O error, as on a worn disk) and
