@@ -529,6 +529,8 @@ bool wBouquets::doSaveSettings() {
         // folder is the other program's to save into.
         if (BouquetsModule::state().SaveWaitCancelled)
             return true;
+        // Into the open folder: what it put in place there is the model's own (see File > Save).
+        SettingsSetCheck::noteSaveCut(chosen);
         for (const QString& folder : std::as_const(made)) {
             if (::rmdir(PathBytes::encode(folder).constData()) != 0)
                 break;

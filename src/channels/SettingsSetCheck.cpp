@@ -320,6 +320,8 @@ bool holdsSet(const QString& folder) {
 
 bool isOwnSet(const QString& folder) {
     Own& o = ownOf(folder);
+    // A look that an earlier failed save took is not this save's.
+    o.looked = false;
     const Look look = lookAt(folder, false);
     bool ownSet = true;
     QList<QPair<int, Entry>> sightings;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 
 #include <libtelnet.h>
@@ -100,9 +101,13 @@ bool pathExistsOnBox(const QString& path, bool directory) {
     telnet.sendLine(s.BoxPassword);
     telnet.pause(pauseMs);
     // The answers are typed split, so that the terminal's echo of the line never holds one whole,
-    // wherever the line is cut.
+    // wherever the line is cut, and they carry a token of this call's, which no path holds.
+    const QString token = QString::number(QRandomGenerator::global()->generate64(), 16);
+    const QString yes = QStringLiteral("TRUE-") + token + QLatin1Char('>');
+    const QString no = QStringLiteral("FALSE-") + token + QLatin1Char('>');
     const QString command = QStringLiteral("if [ ") + flag + QLatin1Char(' ') + ShellQuoted(path) +
-                            QStringLiteral(" ]; then echo \"<\"\"TRUE>\"; else echo \"<\"\"FALSE>\"; fi");
+                            QStringLiteral(" ]; then echo \"<\"\"") + yes +
+                            QStringLiteral("\"; else echo \"<\"\"") + no + QStringLiteral("\"; fi");
     WriteToDebugWindow(command);
     // A long path would be cut short by the receiver's line editor; the shell joins the pieces.
     for (const QString& line : TelnetSocketQNL::TypedLines(command))
@@ -111,17 +116,8 @@ bool pathExistsOnBox(const QString& path, bool directory) {
     telnet.sendLine(QStringLiteral("exit"));
     const QString output = telnet.output();
     WriteToDebugWindow(QStringLiteral("Result: \n") + output);
-    // The shell's answer ends a line (after a continuation prompt, maybe); each echoed line of the
-    // command ends in "\\" or "fi", whatever the path holds.
-    const QStringList lines = output.split(QLatin1Char('\n'));
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        const QString text = line->trimmed();
-        if (text.endsWith(QLatin1String("<TRUE>")))
-            return true;
-        if (text.endsWith(QLatin1String("<FALSE>")))
-            return false;
-    }
-    return false;
+    // Only the shell's answer holds one whole: not the echo of the line, nor any path.
+    return output.contains(QLatin1Char('<') + yes) && !output.contains(QLatin1Char('<') + no);
 }
 } // namespace
 
