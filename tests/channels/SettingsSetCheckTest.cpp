@@ -254,6 +254,19 @@ TEST_F(SettingsSetCheckTest, ASaveElsewhereOrOneThatWroteNothingTakesNoOtherFile
         }
         EXPECT_FALSE(SettingsSetCheck::isOwnSet(set)) << "their lamedb is not the model's";
     }
+    // A look a failed save took (a Save As into the open folder) is no later save's: that one,
+    // refused before it began, takes nothing that came since.
+    freshModel();
+    const QString set = copySet(fixtures() + "/e2-3360", path("set3"));
+    OpenSettingsFolder(set, false);
+    ASSERT_EQ(state().mySettingsFolder, set);
+    SettingsSetCheck::noteSaveStarts(set);
+    const QByteArray other = readBytes(set + "/lamedb") + "# theirs\n";
+    ASSERT_TRUE(QFile::remove(set + "/lamedb"));
+    writeBytes(set + "/lamedb", other);
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+    SettingsSetCheck::noteSaveCut(set);
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(set)) << "their lamedb is not the model's";
 }
 
 // A set file that cannot be read (every read of it fails with an I/O error, as on a worn disk) and
