@@ -193,6 +193,14 @@ struct Entry {
     std::optional<Content> content;
 };
 
+// The file at path as it is now, with what it holds; none where it is no file.
+std::optional<Entry> entryOf(const QString& path) {
+    const std::optional<Identity> id = identityOf(path);
+    if (!id)
+        return std::nullopt;
+    return Entry{*id, contentOf(path)};
+}
+
 // What is known of the set in the model's folder.
 struct Own {
     QString folder;
@@ -356,9 +364,8 @@ void noteOpened(const QString& folder) {
         QString key;
         if (formRead(o, i, &key) && key == look.items[i])
             continue;
-        const QString path = ChannelFiles::join(folder, look.items[i]);
-        if (const std::optional<Identity> id = identityOf(path))
-            o.sighted[i].append({*id, contentOf(path)});
+        if (const std::optional<Entry> entry = entryOf(ChannelFiles::join(folder, look.items[i])))
+            o.sighted[i].append(*entry);
     }
     o.sightedTaken = true;
     o.looked = false;
@@ -378,9 +385,8 @@ void noteSaved(const QString& folder) {
         o.saved[i].clear();
         if (look.items[i].isEmpty())
             continue;
-        const QString path = ChannelFiles::join(folder, look.items[i]);
-        if (const std::optional<Identity> id = identityOf(path))
-            o.saved[i].append({*id, contentOf(path)});
+        if (const std::optional<Entry> entry = entryOf(ChannelFiles::join(folder, look.items[i])))
+            o.saved[i].append(*entry);
     }
     o.sightedTaken = true;
     o.looked = false;
