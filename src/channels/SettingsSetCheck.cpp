@@ -42,9 +42,19 @@ struct Identity {
     bool operator==(const Identity&) const = default;
 };
 
+// What a look at a path finds. Any error but "no such file" is one that cannot be looked at: it
+// proves nothing absent.
+enum class Found { File, Missing, NoFile, Unreadable };
+
+Found fileAt(const QString& path, struct stat* st) {
+    if (::stat(PathBytes::encode(path).constData(), st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Unreadable;
+    return S_ISREG(st->st_mode) ? Found::File : Found::NoFile;
+}
+
 std::optional<Identity> identityOf(const QString& path) {
     struct stat st;
-    if (::stat(PathBytes::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (fileAt(path, &st) != Found::File)
         return std::nullopt;
     return Identity{st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino),
@@ -132,15 +142,25 @@ struct Look {
     QString items[kNames];
     // Temporaries of set files, each with the set file it is for.
     QList<QPair<QString, int>> temps;
+    // The folder could not be listed (whole), though it may be there.
+    bool unreadable = false;
 };
 
 Look lookAt(const QString& folder, bool temps) {
     Look look;
     QByteArray taken[kNames];
     DIR* dir = ::opendir(PathBytes::encode(folder).constData());
-    if (!dir)
+    if (!dir) {
+        look.unreadable = errno != ENOENT && errno != ENOTDIR;
         return look;
-    while (const dirent* entry = ::readdir(dir)) {
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            look.unreadable = errno != 0;
+            break;
+        }
         const char* name = entry->d_name;
         const qsizetype length = qsizetype(std::strlen(name));
         if (name[0] == '.') {
@@ -318,9 +338,14 @@ void takeTemps(Own& o, const QString& folder, const Look& look) {
 } // namespace
 
 bool holdsSet(const QString& folder) {
-    const Look look = lookAt(folder, false);
-    for (const QString& item : look.items) {
-        if (!item.isEmpty() && identityOf(ChannelFiles::join(folder, item)))
+    const Look found = lookAt(folder, false);
+    // What cannot be looked at may be a set: the user is asked.
+    if (found.unreadable)
+        return true;
+    for (const QString& item : found.items) {
+        struct stat st;
+        const Found file = item.isEmpty() ? Found::Missing : fileAt(ChannelFiles::join(folder, item), &st);
+        if (file == Found::File || file == Found::Unreadable)
             return true;
     }
     return false;
@@ -331,13 +356,21 @@ bool isOwnSet(const QString& folder) {
     // A look that an earlier failed save took is not this save's.
     o.looked = false;
     const Look look = lookAt(folder, false);
+    // A folder or a set file that cannot be looked at is not known to be the set: the user is
+    // asked.
+    if (look.unreadable)
+        return false;
     bool ownSet = true;
     QList<QPair<int, Entry>> sightings;
     for (int i = 0; i < kNames; ++i) {
         if (look.items[i].isEmpty())
             continue;
         const QString path = ChannelFiles::join(folder, look.items[i]);
-        const std::optional<Identity> id = identityOf(path);
+        struct stat st;
+        const Found file = fileAt(path, &st);
+        if (file == Found::Unreadable)
+            ownSet = false;
+        const std::optional<Identity> id = file == Found::File ? identityOf(path) : std::nullopt;
         if (!id)
             continue;
         if (!isOwn(o, i, look.items[i], path, *id, sightings))

@@ -311,6 +311,42 @@ TEST_F(SettingsSetCheckTest, ASetFileThatCannotBeReadIsNoOtherSet) {
     EXPECT_RAN_WITH_READ_FAULT(result);
 }
 
+// A set file or a folder that cannot be looked at (each error the system gives at the look) is
+// not known to be the set opened, nor known to hold none: File > Save and Save As ask.
+TEST_F(SettingsSetCheckTest, WhatCannotBeLookedAtIsNoSetKnown) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const QString set = copySet(fixtures() + "/e2-3360", path("set"));
+    OpenSettingsFolder(set, false);
+    ASSERT_EQ(state().mySettingsFolder, set);
+    ASSERT_TRUE(SettingsSetCheck::isOwnSet(set));
+    const struct {
+        const char* what;
+        QString path;
+        QByteArray syscalls;
+    } cases[] = {
+        {"lamedb", set + "/lamedb", "stat,lstat,newfstatat,statx"},
+        {"the folder", set, "open,openat"},
+    };
+    for (const auto& c : cases) {
+        for (const QByteArray error : {"EIO", "EACCES", "EINVAL", "ENOMEM"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + error.toStdString());
+            const int result = ReadFault::runFailing(c.path, c.syscalls, error, false, [&]() -> int {
+                if (SettingsSetCheck::isOwnSet(set)) {
+                    std::fprintf(stderr, "taken for the set opened\n");
+                    return 1;
+                }
+                if (!SettingsSetCheck::holdsSet(set)) {
+                    std::fprintf(stderr, "taken for a folder without a set\n");
+                    return 2;
+                }
+                return 0;
+            });
+            EXPECT_RAN_WITH_READ_FAULT(result);
+        }
+    }
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(set)) << "once it can be looked at";
+}
+
 // The folder's other items cost one look at each, and nothing of the set files is read where the
 // disk still keeps them as read: the set files are found among many others by their names in
 // any letter case, and one of them replaced is told as before.

@@ -39,9 +39,11 @@ inline bool traced(pid_t pid) {
     return false;
 }
 
-// Runs body in a child process whose reads of path fail with EIO: only the first (firstOnly) or
-// every one. Answers body's exit code, -1 when the child did not end by itself, or kNoTracer.
-inline int run(const QString& path, bool firstOnly, const std::function<int()>& body) {
+// Runs body in a child process whose calls of syscalls (strace's names, comma-separated) on path
+// fail with the error named (strace's name: EIO, EACCES): only the first (firstOnly) or every one.
+// Answers body's exit code, -1 when the child did not end by itself, or kNoTracer.
+inline int runFailing(const QString& path, const QByteArray& syscalls, const QByteArray& error,
+                      bool firstOnly, const std::function<int()>& body) {
     int go[2];
     if (::pipe(go) != 0)
         return kNoTracer;
@@ -61,12 +63,13 @@ inline int run(const QString& path, bool firstOnly, const std::function<int()>& 
     ::close(go[0]);
     const QByteArray pid = QByteArray::number(child);
     const QByteArray target = PathBytes::encode(path);
-    const QByteArray inject =
-        QByteArray("inject=read,pread64,readv:error=EIO") + (firstOnly ? ":when=1" : "");
+    const QByteArray inject = "inject=" + syscalls + ":error=" + error + (firstOnly ? ":when=1" : "");
+    const QByteArray trace = "trace=" + syscalls;
     const pid_t tracer = ::fork();
     if (tracer == 0) {
-        ::execlp("strace", "strace", "-qq", "-o", "/dev/null", "-p", pid.constData(), "-P", target.constData(), "-e",
-                 "trace=read,pread64,readv", "-e", inject.constData(), static_cast<char*>(nullptr));
+        ::execlp("strace", "strace", "-qq", "-o", "/dev/null", "-p", pid.constData(), "-P",
+                 target.constData(), "-e", trace.constData(), "-e", inject.constData(),
+                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // The child goes on once it is traced; a tracer that ended first cannot trace here.
@@ -96,6 +99,12 @@ inline int run(const QString& path, bool firstOnly, const std::function<int()>& 
     if (!sent)
         return kNoTracer;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs body in a child process whose reads of path fail with EIO: only the first (firstOnly) or
+// every one. Answers as runFailing().
+inline int run(const QString& path, bool firstOnly, const std::function<int()>& body) {
+    return runFailing(path, "read,pread64,readv", "EIO", firstOnly, body);
 }
 
 } // namespace ReadFault
