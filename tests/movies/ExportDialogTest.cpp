@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/PopupMenu.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QToolTip>
 
@@ -359,6 +361,14 @@ TEST_F(ExportDialogTest, FramesForPreviewCropAndLogoAreGrabbedByFfmpeg) {
 TEST_F(ExportDialogTest, ANameWithControlBytesPutInTheCodeIsTheFileFfmpegReads) {
     probe(copyOfSample("x.ts"));
     const QString odd = copyOfSample(QString("in\tput\x1b\x7f 'a'.ts"));
+    // The code field is under the expert settings' code switch, which the user opens first.
+    for (DisclosureTriangle* open : {w->dtExpert, w->dtAddCode}) {
+        if (!open->Value()) {
+            open->setValue(true);
+            emit open->Action();
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return w->efStringAddition->isVisible(); }));
     w->rbAddUseCode[1]->setValue(true);
     w->dialogs.openFile = [&](const QString&) { return odd; };
     for (const bool dropped : {true, false}) {
@@ -368,9 +378,11 @@ TEST_F(ExportDialogTest, ANameWithControlBytesPutInTheCodeIsTheFileFfmpegReads) 
         w->efStringAddition->setText("-i ");
         w->efStringAddition->setSelStart(3);
         if (dropped) {
-            w->efStringAddition->mySelStart = 3;
-            w->efStringAddition->mySellength = 0;
-            w->efStringAddition->dropFiles({odd});
+            // As the file manager's drag: into the window, over the field.
+            QMimeData data;
+            DragItem::setFolderItems(data, {odd});
+            QWidget* field = w->efStringAddition->viewport();
+            ASSERT_TRUE(WindowMouse::drop(field, field->rect().center(), &data));
         } else {
             w->runCodeMenuItem("FilePath");
         }
