@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -297,6 +298,9 @@ TEST_F(DebugLog, EveryEndOfTheProgramLeavesTheLogAsItStands) {
         if (std::string_view(e.name) == "SIGHUP" && hangUp.sa_handler == SIG_IGN)
             continue; // started with nohup: the program goes on, as it was asked to
         logFileChoice = dir.filePath(QString::fromUtf8(e.name) + ".txt");
+        // Qt paints large areas on threads of the global pool: a child forked while they wait
+        // would hand its painting to threads it does not have, and wait for them for ever.
+        QThreadPool::globalInstance()->waitForDone();
         const int ended = inChild([&] {
             TerminationSignals::catchAll();
             TerminationSignals::quitOnThem(*QCoreApplication::instance());

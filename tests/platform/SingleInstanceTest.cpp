@@ -643,14 +643,17 @@ TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedIsStillFound) {
         EXPECT_EQ(holder.handed(1),
                   std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString()});
 
-        // Taken again: the file under the name is locked, and names the program.
+        // Taken again: the file under the name is locked, and names the program. The holder
+        // writes its record once it has the lock, the user's line last: a record is whole only
+        // once it ends with that line.
         const QByteArray pidLine = "pid " + QByteArray::number(holder.pid()) + "\n";
+        const QByteArray lastLine = "\nuser " + thisUser().toUtf8() + "\n";
         EXPECT_TRUE(waitUntil([&] {
             QFile lock(lockFile());
-            if (!lock.open(QIODevice::ReadOnly) || !lock.readAll().contains(pidLine))
+            if (!lock.open(QIODevice::ReadOnly) || ::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0)
                 return false;
-            const bool free = ::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0;
-            return !free;
+            const QByteArray record = lock.readAll();
+            return record.contains(pidLine) && record.endsWith(lastLine);
         }));
         SingleInstance next(folder);
         EXPECT_EQ(next.claim({"third.vlt"}), SingleInstance::Outcome::HandedOver)
