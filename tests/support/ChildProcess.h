@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,9 @@
 // kill, a crash).
 inline int inChild(const std::function<int()>& body) {
     std::fflush(nullptr);
+    // A fork copies no thread: Qt's pooled painting threads, which the child would wait on, end
+    // first.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int code = body();
