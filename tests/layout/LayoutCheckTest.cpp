@@ -196,12 +196,15 @@ TEST_F(LayoutCheckTest, EveryPaneAndItsPages) {
 // ---- windows -------------------------------------------------------------------------------
 
 // The faults of the window once it shows, at every size.
-QStringList openAndCheck(const WindowCase& c, Env& env, bool* opened) {
+QStringList openAndCheck(const WindowCase& c, Env& env, bool* opened, QString* why) {
     QStringList found;
-    *opened = withWindow(c, env, [&](QWidget* window) {
-        found << LayoutCheck::offScreen(window);
-        found << atEverySize(window, {kAllowed, {}});
-    });
+    *opened = withWindow(
+        c, env,
+        [&](QWidget* window) {
+            found << LayoutCheck::offScreen(window);
+            found << atEverySize(window, {kAllowed, {}});
+        },
+        why);
     return found;
 }
 
@@ -211,8 +214,9 @@ TEST_F(LayoutCheckTest, EveryWindow) {
     for (const WindowCase& c : windowCases()) {
         SCOPED_TRACE(c.name);
         bool opened = false;
-        const QStringList found = openAndCheck(c, env, &opened);
-        EXPECT_TRUE(opened) << c.name << " did not open";
+        QString why;
+        const QStringList found = openAndCheck(c, env, &opened, &why);
+        EXPECT_TRUE(opened) << c.name << " did not open: " << why.toStdString();
         EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
         settle();
         EXPECT_EQ(wMain::instance()->geometry(), mainWindow) << c.name << " left the main window changed";

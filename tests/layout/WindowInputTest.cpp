@@ -48,9 +48,10 @@ protected:
         QStringList faults;
         for (const WindowCase& c : windowCases()) {
             const QString name = QString::fromLatin1(c.name);
-            const bool opened = withWindow(c, env, [&](QWidget* window) { check(name, window, faults); });
-            if (!opened)
-                faults << name + ": did not open, or did not finish loading";
+            QString why;
+            if (!withWindow(
+                    c, env, [&](QWidget* window) { check(name, window, faults); }, &why))
+                faults << name + ": did not open, or did not finish loading: " + why;
         }
         return faults;
     }

@@ -153,6 +153,35 @@ template <class T> void runModal(T* w) {
     w->exec();
 }
 
+// How a window went, as a failure tells it: closed, hidden, or deleted with neither.
+class GoneHow : public QObject {
+public:
+    explicit GoneHow(QWidget* w) { w->installEventFilter(this); }
+    QString how() const {
+        if (m_closes)
+            return QStringLiteral("closed");
+        return m_hides ? QStringLiteral("hidden, then deleted")
+                       : QStringLiteral("deleted, neither closed nor hidden");
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Close)
+            ++m_closes;
+        else if (e->type() == QEvent::Hide)
+            ++m_hides;
+        return false;
+    }
+
+private:
+    int m_closes = 0;
+    int m_hides = 0;
+};
+
+// A window as a failure names it: its class, its object name and its title.
+QString describe(const QWidget* w) {
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() +
+           QStringLiteral(" \"") + w->windowTitle() + QLatin1Char('"');
+}
+
 } // namespace
 
 const QList<WindowCase>& windowCases() {
@@ -346,7 +375,9 @@ const QList<WindowCase>& windowCases() {
         tool<wChangeBoxPassword>("wChangeBoxPassword"),
         {"wEnigma2Logging", isA<wEnigma2Logging>(), [](Env& e) { e.main->openTool("wEnigma2Logging"); },
          // Its telnet session has logged in (the log starts only when asked).
-         [](QWidget* w) { return static_cast<wEnigma2Logging*>(w)->stage() != wEnigma2Logging::Stage::Connecting; }},
+         [](QWidget* w) {
+             return static_cast<wEnigma2Logging*>(w)->stage() != wEnigma2Logging::Stage::Connecting;
+         }},
         tool<wSelectStartBox>("wSelectStartBox"),
         tool<wWebInterfaceInfo>("wWebInterfaceInfo"),
         {"wBoxInfo", isA<wBoxInfo>(), [](Env& e) { wBoxInfo::instance(e.main)->show(); }},
@@ -364,7 +395,8 @@ const QList<WindowCase>& windowCases() {
              w->init("NilObjectException\nwMain.Open");
              w->show();
          }},
-        {"wWait", isA<wWait>(), [](Env& e) { wWait::run("Please wait", 3, e.main); }},
+        // Its wait outlasts any check, however slow the machine: the check closes it, not its clock.
+        {"wWait", isA<wWait>(), [](Env& e) { wWait::run("Please wait", 3600, e.main); }},
         {"wTelnetProgress", isA<wTelnetProgress>(), [](Env&) { wTelnetProgress::instance()->show(); }},
         {"wBoxTransfer", isA<wBoxTransfer>(), [](Env& e) { wBoxTransfer::instance(e.main)->show(); }},
         {"wFindInBox", isA<wFindInBox>(), [](Env& e) { wFindInBox::instance(e.main)->show(); }},
@@ -378,9 +410,11 @@ const QList<WindowCase>& windowCases() {
     return cases;
 }
 
-bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget* window)>& check) {
+bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget* window)>& check,
+                QString* why) {
     bool done = false;
     bool failed = false;
+    QString reason;
     QSet<QWidget*> before;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
@@ -395,18 +429,27 @@ bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget*
         if (!window)
             return;
         poll.stop();
-        settle();
+        // Taken before any event runs: the window may go in the next one.
         QPointer<QWidget> alive(window);
+        GoneHow gone(window);
+        settle();
         // A sheet the window opens at once (reading progress) has the keys until it goes, and
         // what the window loads of its own comes in before the check.
+        QPointer<QWidget> front;
         const bool loaded = waitUntil([&] {
             if (!alive)
                 return false;
-            QWidget* front = QApplication::activeModalWidget();
+            front = QApplication::activeModalWidget();
             return (!front || front == alive) && (!c.ready || c.ready(alive));
         });
         settle();
         if (!loaded || !alive) {
+            if (!alive)
+                reason = QStringLiteral("it went before its loading was done (%1)").arg(gone.how());
+            else if (front && front != alive)
+                reason = QStringLiteral("%1 stayed in front of it").arg(describe(front));
+            else
+                reason = QStringLiteral("its loading did not end");
             if (alive)
                 alive->close();
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -431,8 +474,17 @@ bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget*
     });
     poll.start();
     QTimer::singleShot(0, [&c, &env] { c.open(env); });
-    waitUntil([&] { return done || failed; });
+    if (!waitUntil([&] { return done || failed; })) {
+        QStringList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w))
+                shown << describe(w);
+        reason = QStringLiteral("it did not show; shown since: ") +
+                 (shown.isEmpty() ? QStringLiteral("nothing") : shown.join(QStringLiteral(", ")));
+    }
     poll.stop();
     settle();
+    if (why)
+        *why = reason;
     return done;
 }

@@ -39,5 +39,6 @@ const QList<WindowCase>& windowCases();
 
 // Opens the case's window from the event loop (a modal one waits there in a loop of its own),
 // runs check on it once it shows, in front, with its loading done, and closes what is left of
-// it; false when the window did not show or did not finish loading.
-bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget* window)>& check);
+// it; false when the window did not show or did not finish loading, and then why says which.
+bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget* window)>& check,
+                QString* why = nullptr);
