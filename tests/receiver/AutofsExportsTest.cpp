@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/QtPrinting.h"
 #include "receiver/NfsExports.h"
+#include "support/QtPrinting.h"
+#include "support/Wait.h"
 
 TEST(AutofsExports, ExportPathOfLines) {
     struct Case {
@@ -83,7 +84,7 @@ Outcome runWriter(NfsExports::Writer& w, const QString& prepared, const QStringL
     QSignalSpy spy(&w, &NfsExports::Writer::finished);
     w.start(prepared, expected);
     if (spy.isEmpty())
-        spy.wait(10000);
+        spy.wait(kEventWaitMs);
     if (spy.isEmpty())
         return {false, "no answer"};
     return {spy[0][0].toBool(), spy[0][1].toString()};

@@ -14,6 +14,7 @@
 #include "BoxEmulator.h"
 #include "FakeNmap.h"
 #include "support/QtPrinting.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(BoxSearchRun, FindsTheNewReceiverAndLeavesTheCurrentOneAlone) {
     QSignalSpy finished(&search, &BoxSearch::finished);
     QSignalSpy progress(&search, &BoxSearch::progress);
     search.start();
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     EXPECT_FALSE(finished.first().first().toBool());
     EXPECT_EQ(nmap.args(), QStringList({"-sn", "127.0.0.*"}));
     ASSERT_EQ(search.hosts().size(), 1);
@@ -139,7 +140,7 @@ TEST(BoxSearchRun, NothingNewMeansNoProbe) {
     QSignalSpy finished(&search, &BoxSearch::finished);
     QSignalSpy phases(&search, &BoxSearch::phaseChanged);
     search.start();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
     EXPECT_TRUE(search.hosts().isEmpty());
     for (const auto& p : phases)
         EXPECT_NE(p.first().value<BoxSearch::Phase>(), BoxSearch::Phase::Probing);

@@ -43,6 +43,8 @@ protected:
         h.quit = [this] { ++quits; };
     }
     void TearDown() override {
+        // No check's thread outlives the test.
+        Dreambox::EndAvailabilityChecks();
         Dreambox::hooks() = saved_;
         Dreambox::reset();
         Globals::reset();
@@ -55,7 +57,7 @@ protected:
             result = ok ? 1 : 0;
             loop.quit();
         });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kEventWaitMs, &loop, &QEventLoop::quit);
         loop.exec();
         return result;
     }

@@ -14,6 +14,9 @@ namespace {
 
 class DreamboxHttpsTest : public ::testing::Test {
 protected:
+    // Seconds a request that is answered may go without data: far above what any run needs.
+    static constexpr int kAnswerSec = 60;
+
     void SetUp() override {
         Dreambox::reset();
         ReceiverCertificates::reset();
@@ -36,10 +39,10 @@ TEST_F(DreamboxHttpsTest, TrustOnFirstUseThenRefuseAChangedKey) {
     const QString profile = ReceiverCertificates::profileKey("HTTPS box", "127.0.0.1", box.httpsPort());
     EXPECT_TRUE(ReceiverCertificates::pin(profile).isEmpty());
 
-    EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", 10).contains("<e2about>"));
+    EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec).contains("<e2about>"));
     const QByteArray pinned = ReceiverCertificates::pin(profile);
     EXPECT_FALSE(pinned.isEmpty());
-    EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/powerstate", 10).contains("e2instandby"));
+    EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/powerstate", kAnswerSec).contains("e2instandby"));
     EXPECT_EQ(box.requests("https").size(), 2);
 
     // The receiver at this address shows another key than the one pinned for it (the pin of
@@ -54,15 +57,15 @@ TEST_F(DreamboxHttpsTest, TrustOnFirstUseThenRefuseAChangedKey) {
         reported << p;
         EXPECT_TRUE(message.contains("certificate has changed"));
     });
-    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", 10), "");
-    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", 10), "");
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec), "");
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec), "");
     EXPECT_EQ(reported, QStringList({profile})); // told once
     EXPECT_EQ(box.requests("https").size(), 2);  // nothing was sent
     EXPECT_EQ(ReceiverCertificates::pin(profile), earlier);
 
     // The user accepts the new certificate.
     ReceiverCertificates::forget(profile);
-    EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", 10).contains("<e2about>"));
+    EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec).contains("<e2about>"));
     EXPECT_EQ(ReceiverCertificates::pin(profile), pinned);
 }
 
@@ -74,7 +77,7 @@ TEST_F(DreamboxHttpsTest, WrongLoginGivesTheErrorBody) {
     selectBox(box, "enigma2", true);
     Dreambox::state().BoxName = "HTTPS wrong login";
     Dreambox::state().BoxPassword = "wrong";
-    const QString answer = Dreambox::getUrlTextFromBox("/web/about", 10);
+    const QString answer = Dreambox::getUrlTextFromBox("/web/about", kAnswerSec);
     EXPECT_FALSE(answer.contains("<e2about>"));
     const auto log = box.requests("https");
     ASSERT_EQ(log.size(), 1);
@@ -94,7 +97,7 @@ TEST_F(DreamboxHttpsTest, StallingReceiverEndsAtTheTimeout) {
     EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/getcurrent", 2), "");
     EXPECT_GE(t.elapsed(), 1500);
     // Other requests are not held up.
-    EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", 5).contains("<e2about>"));
+    EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec).contains("<e2about>"));
 }
 
 } // namespace

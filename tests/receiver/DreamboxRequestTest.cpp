@@ -2,6 +2,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 
+#include "support/RefusingPort.h"
 #include "support/TestHttpServer.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,9 @@ struct LogCapture {
 
 class DreamboxRequestTest : public ::testing::Test {
 protected:
+    // Seconds a request that is answered may go without data: far above what any run needs.
+    static constexpr int kAnswerSec = 60;
+
     void SetUp() override { Dreambox::reset(); }
     void TearDown() override { Dreambox::reset(); }
 
@@ -53,7 +57,7 @@ TEST_F(DreamboxRequestTest, RequestLineHeadersAndEscaping) {
     pointAt(server);
     LogCapture log;
     const QString answer = Dreambox::getUrlTextFromBox(
-        "/web/getservices?sRef=1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"b.tv\"&x=1+2", 5);
+        "/web/getservices?sRef=1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"b.tv\"&x=1+2", kAnswerSec);
     EXPECT_EQ(answer, "<e2state>True</e2state>");
     const auto reqs = server.requests();
     ASSERT_EQ(reqs.size(), 1);
@@ -77,7 +81,7 @@ TEST_F(DreamboxRequestTest, RequestLineHeadersAndEscaping) {
 TEST_F(DreamboxRequestTest, HashAndNonAsciiReachTheReceiverWhole) {
     TestHttpServer server([](const TestHttpServer::Request&) { return TestHttpServer::Reply{}; });
     pointAt(server);
-    Dreambox::getUrlTextFromBox("/web/epgsearch?search=Größe #1&sRef=", 5);
+    Dreambox::getUrlTextFromBox("/web/epgsearch?search=Größe #1&sRef=", kAnswerSec);
     const auto reqs = server.requests();
     ASSERT_EQ(reqs.size(), 1);
     EXPECT_EQ(reqs[0].target, QString("/web/epgsearch?search=Größe%20%231&sRef=").toUtf8());
@@ -88,7 +92,7 @@ TEST_F(DreamboxRequestTest, OfflineSendsAndLogsNothing) {
     pointAt(server);
     Dreambox::state().OFFLINE = true;
     LogCapture log;
-    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/getcurrent", 5), "");
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/getcurrent", kAnswerSec), "");
     EXPECT_TRUE(Dreambox::HasPassword());
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(log.all().isEmpty());
@@ -102,16 +106,12 @@ TEST_F(DreamboxRequestTest, ErrorStatusGivesItsBodyAndRefusedConnectionGivesEmpt
         return r;
     });
     pointAt(server);
-    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", 5), "Unauthorized");
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec), "Unauthorized");
 
-    quint16 closedPort = 0;
-    {
-        TestHttpServer gone([](const TestHttpServer::Request&) { return TestHttpServer::Reply{}; });
-        closedPort = gone.port();
-    }
-    Dreambox::state().BoxPort = QString::number(closedPort);
+    RefusingPort refusing; // no test beside this one can take it meanwhile
+    Dreambox::state().BoxPort = QString::number(refusing.port());
     LogCapture log;
-    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", 5), "");
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec), "");
     EXPECT_TRUE(log.all().contains("## RESULT ##"));
 }
 
@@ -120,7 +120,7 @@ TEST_F(DreamboxRequestTest, StallEndsAfterTimeoutWithWhatArrived) {
         TestHttpServer::Reply r;
         r.body = "<e2servicelist><e2service>cut";
         r.stallAfterBytes = 15;
-        r.stallMs = 8000;
+        r.stallMs = 600000; // ended with the server
         return r;
     });
     pointAt(server);
@@ -141,7 +141,7 @@ TEST_F(DreamboxRequestTest, InternetReceiverUsesForwardedPort) {
     s.BoxIsInternet = true;
     s.BoxServerHttpPort = QString::number(server.port());
     LogCapture log;
-    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", 5), "forwarded");
+    EXPECT_EQ(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec), "forwarded");
     EXPECT_TRUE(log.all().contains(QString("http://127.0.0.1:%1/web/about").arg(server.port())));
 }
 
@@ -160,12 +160,12 @@ TEST_F(DreamboxRequestTest, LongBodiesAndFileReadsAreNotLogged) {
     pointAt(server);
     {
         LogCapture log;
-        EXPECT_EQ(Dreambox::getUrlTextFromBox("/exact", 5).size(), 300000);
+        EXPECT_EQ(Dreambox::getUrlTextFromBox("/exact", kAnswerSec).size(), 300000);
         EXPECT_TRUE(log.all().contains(QString(exact)));
     }
     {
         LogCapture log;
-        EXPECT_EQ(Dreambox::getUrlTextFromBox("/longer", 5).size(), 300001);
+        EXPECT_EQ(Dreambox::getUrlTextFromBox("/longer", kAnswerSec).size(), 300001);
         EXPECT_TRUE(log.all().contains("###FILE DATA###"));
         EXPECT_FALSE(log.all().contains(QString(exact)));
     }
@@ -307,25 +307,25 @@ TEST_F(DreamboxRequestTest, WorkQueueRunsOffTheGuiThreadAndDropsStaleResults) {
         &context,
         [&] {
             workThread = QThread::currentThreadId();
-            return Dreambox::getUrlTextFromBox("/first", 5);
+            return Dreambox::getUrlTextFromBox("/first", kAnswerSec);
         },
         [&](const QString& body) {
             EXPECT_EQ(QThread::currentThreadId(), guiThread);
             delivered << body;
         });
     ReceiverQueue::post(
-        &context, [] { return Dreambox::getUrlTextFromBox("/second", 5); },
+        &context, [] { return Dreambox::getUrlTextFromBox("/second", kAnswerSec); },
         [&](const QString& body) { delivered << body; });
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(10000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     EXPECT_EQ(delivered, QStringList({"/first", "/second"}));
     EXPECT_NE(workThread, guiThread);
 
     // Switch receivers while a job runs: the job still talks to the old one, its result is dropped.
     ReceiverQueue::post(
-        &context, [] { return Dreambox::getUrlTextFromBox("/stale", 5); },
+        &context, [] { return Dreambox::getUrlTextFromBox("/stale", kAnswerSec); },
         [&](const QString& body) { delivered << body; });
     Dreambox::state().BoxName = "Another box";
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(10000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     EXPECT_EQ(delivered.size(), 2);
     EXPECT_EQ(server.requests().last().target, "/stale");
 
@@ -339,7 +339,7 @@ TEST_F(DreamboxRequestTest, WorkQueueRunsOffTheGuiThreadAndDropsStaleResults) {
             return Dreambox::state();
         },
         [](const Dreambox::State& s) { Dreambox::adopt(s, Dreambox::Adopt::RunningService); });
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(10000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     EXPECT_EQ(Dreambox::state().CurrentServiceName, "Das Erste");
     EXPECT_FALSE(Dreambox::state().VolumeMute);
 }
@@ -354,10 +354,10 @@ TEST_F(DreamboxRequestTest, WorkQueueDropsResultsForAGoneContext) {
     bool delivered = false;
     auto context = std::make_unique<QObject>();
     ReceiverQueue::post(
-        context.get(), [] { return Dreambox::getUrlTextFromBox("/x", 5); },
+        context.get(), [] { return Dreambox::getUrlTextFromBox("/x", kAnswerSec); },
         [&](const QString&) { delivered = true; });
     context.reset();
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(10000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     EXPECT_FALSE(delivered);
     EXPECT_EQ(server.requests().size(), 1);
 }

@@ -8,9 +8,7 @@
 #include "support/TestScript.h"
 #include "support/Wait.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -141,11 +139,7 @@ TEST_F(GlobalsPrograms, OnlyOwnChildrenAreKilled) {
     ASSERT_TRUE(own.execute("sleep", {"30"}));
     const qint64 pid = own.processId();
     KillAppByPID(pid);
-    QElapsedTimer t;
-    t.start();
-    while (own.isRunning() && t.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(own.isRunning());
+    EXPECT_TRUE(waitUntil([&] { return !own.isRunning(); }));
     EXPECT_FALSE(ChildProcesses::running().contains(pid));
 }
 

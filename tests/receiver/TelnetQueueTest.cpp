@@ -9,6 +9,7 @@
 #include "core/LanguageConstants.h"
 #include "receiver/TelnetQueue.h"
 #include "support/QtPrinting.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(TelnetQueue, QuotedArgumentsReachTheShellLiterally) {
     for (const QString& name : names) {
         QProcess sh;
         sh.start("/bin/sh", {"-c", "printf '%s' " + Globals::ShellQuoted(name)});
-        ASSERT_TRUE(sh.waitForFinished(5000));
+        ASSERT_TRUE(sh.waitForFinished(kEventWaitMs));
         EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), name);
     }
 }
@@ -138,7 +139,7 @@ TEST(TelnetQueue, DecodedNamesStayOneArgument) {
         QProcess sh;
         sh.setWorkingDirectory(dir.path());
         sh.start("/bin/sh", {"-c", q.myCommands[0]});
-        ASSERT_TRUE(sh.waitForFinished(5000));
+        ASSERT_TRUE(sh.waitForFinished(kEventWaitMs));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{c.made})
             << q.myCommands[0].toStdString();
     }

@@ -19,6 +19,7 @@
 #include "support/FakeBox.h"
 #include "support/QtPrinting.h"
 #include "support/RefusingPort.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -116,8 +117,11 @@ private:
     bool m_busy = false;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-    return QTest::qWaitFor(done, ms);
+// For sessions whose login must not time out, however slow the machine.
+constexpr qint32 kLoginLimitNoLoadReaches = 600;
+
+bool waitFor(const std::function<bool()>& done) {
+    return waitUntil(done);
 }
 
 // Logs in as root/pw against a scripted peer with a 1 s login time-out and no queue; true
@@ -127,7 +131,7 @@ bool loginUntilFirstEvent(const ScriptedPeer& peer, TelnetSocketQNL& socket, Eve
     socket.TimeoutSec = 1;
     ev.attach(socket, nullptr);
     socket.Login();
-    return waitFor([&] { return !ev.seen.isEmpty(); }, 5000);
+    return waitFor([&] { return !ev.seen.isEmpty(); });
 }
 
 } // namespace
@@ -148,6 +152,7 @@ TEST_F(TelnetSocketTest, RunsAQueueOneCommandAfterEachPrompt) {
     queue->doCommand("ls /media/hdd/movie");
 
     TelnetSocketQNL socket;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     Events ev;
     ev.attach(socket, queue);
     socket.Login();
@@ -187,6 +192,7 @@ TEST_F(TelnetSocketTest, ALineBreakPutIntoTheQueueDirectlyIsNeverWritten) {
     queue->myPaths << "";
     queue->myDestinations << "";
     TelnetSocketQNL socket;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     Events ev;
     ev.attach(socket, queue);
     socket.Login();
@@ -203,6 +209,7 @@ TEST_F(TelnetSocketTest, LogsInWithoutPasswordAndRunsAnEmptyQueue) {
     pointAt(box.telnetPort(), "root", "");
 
     TelnetSocketQNL socket;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     Events ev;
     ev.attach(socket, std::make_shared<TelnetQueue>());
     socket.Login();
@@ -219,12 +226,14 @@ TEST_F(TelnetSocketTest, WrongPasswordFailsOnceWithoutATimeoutAfterwards) {
     pointAt(box.telnetPort(), "root", "wrong-secret");
 
     TelnetSocketQNL socket;
-    socket.TimeoutSec = 2;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     Events ev;
     ev.attach(socket, std::make_shared<TelnetQueue>());
     socket.Login();
     ASSERT_TRUE(waitFor([&] { return ev.seen.size() >= 2; }));
-    QTest::qWait(2500); // past the login time-out: nothing more may come
+    // Nothing more may come: the connection is closed and the login's time-out disarmed.
+    EXPECT_FALSE(socket.IsConnected());
+    EXPECT_TRUE(!socket.myTimeoutTimer || !socket.myTimeoutTimer->isActive());
     EXPECT_EQ(ev.seen, QStringList({"LoginFailed", "Error 10 Login incorrect"}));
     EXPECT_FALSE(socket.LoggedIn);
     EXPECT_FALSE(socket.DebugText.contains("wrong-secret"));
@@ -235,6 +244,7 @@ TEST_F(TelnetSocketTest, NoServerGivesTheSocketError) {
     RefusingPort refusing; // nothing listens there
     pointAt(refusing.port(), "root", "x");
     TelnetSocketQNL socket;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     Events ev;
     ev.attach(socket, nullptr);
     socket.Login();
@@ -273,6 +283,7 @@ TEST_F(TelnetSocketTest, PromptsSplitAcrossChunksAreRecognised) {
     queue->doCommand("echo one");
     queue->doCommand("echo two");
     TelnetSocketQNL socket;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     Events ev;
     ev.attach(socket, queue);
     socket.Login();
@@ -296,15 +307,16 @@ TEST_F(TelnetSocketTest, OutputWithoutPromptHoldsTheNextCommandBack) {
     queue->doCommand("sleep");
     queue->doCommand("second");
     TelnetSocketQNL socket;
-    socket.TimeoutSec = 1;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     Events ev;
     ev.attach(socket, queue);
     socket.Login();
-    ASSERT_TRUE(waitFor([&] { return peer.lines.size() >= 3; }));
-    QTest::qWait(1500); // longer than the login time-out: none applies after the login
+    ASSERT_TRUE(waitFor([&] { return socket.Result.contains("still working"); }));
+    // The output is read; no further command went, and no login time-out applies after the login.
+    EXPECT_EQ(socket.QueueCount, 1);
+    EXPECT_TRUE(!socket.myTimeoutTimer || !socket.myTimeoutTimer->isActive());
     EXPECT_TRUE(ev.seen.filter("Error").isEmpty());
     EXPECT_EQ(peer.lines, QStringList({"root", "pw", "sleep"}));
-    EXPECT_EQ(socket.QueueCount, 1);
 }
 
 // After the login only an idle limit, when set, ends a silent session.
@@ -316,12 +328,12 @@ TEST_F(TelnetSocketTest, SilentReceiverAfterLoginTimesOutWhenAskedTo) {
     auto queue = std::make_shared<TelnetQueue>();
     queue->doCommand("cp big");
     TelnetSocketQNL socket;
-    socket.TimeoutSec = 1;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     socket.IdleTimeoutSec = 2;
     Events ev;
     ev.attach(socket, queue);
     socket.Login();
-    ASSERT_TRUE(waitFor([&] { return ev.seen.join("").contains("Error"); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return ev.seen.join("").contains("Error"); }));
     EXPECT_EQ(ev.seen, QStringList({"LoginSuccess", "QueueChanged", "Error 408 Timeout"}));
     EXPECT_FALSE(socket.IsConnected());
     EXPECT_TRUE(socket.DebugText.contains("no answer for 2 s"));
@@ -354,6 +366,7 @@ TEST_F(TelnetSocketTest, PeerClosingDuringTheQueueCompletesIt) {
     queue->doCommand("reboot");
     queue->doCommand("never");
     TelnetSocketQNL socket;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     Events ev;
     ev.attach(socket, queue);
     socket.Login();
@@ -384,6 +397,7 @@ TEST_F(TelnetSocketTest, EchoedPasswordNeverReachesTranscriptOrOutput) {
     });
     pointAt(peer.port(), "root", "s3cr3t-pw");
     TelnetSocketQNL socket;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     QString output;
     QObject::connect(&socket, &TelnetSocketQNL::Output, &socket, [&](const QString& t) { output += t; });
     Events ev;
@@ -404,6 +418,9 @@ TEST_F(TelnetSocketTest, AnEchoedPasswordCutAcrossReadsIsNeverShown) {
         Steps steps;
         bool loggedIn;
         const char* shown; // all of Output
+        // Where the login must end at its time-out: Output once the last piece was read (the
+        // time-out comes only then, however slow the machine); otherwise none.
+        const char* beforeTimeout = nullptr;
     } cases[] = {
         {"in two reads",
          {{0, "box login: "},
@@ -426,7 +443,8 @@ TEST_F(TelnetSocketTest, AnEchoedPasswordCutAcrossReadsIsNeverShown) {
         {"begun, then nothing more: shown at the time-out",
          {{0, "box login: "}, {1, "Password: "}, {2, "\r\ns3cr"}},
          false,
-         "box login: Password: \r\ns3cr"},
+         "box login: Password: \r\ns3cr",
+         "box login: Password: \r\n"},
     };
     QTemporaryDir dir;
     const QString log = dir.filePath("debug.log");
@@ -438,7 +456,7 @@ TEST_F(TelnetSocketTest, AnEchoedPasswordCutAcrossReadsIsNeverShown) {
         ScriptedPeer peer(c.steps);
         pointAt(peer.port(), "root", "s3cr3t-pw");
         TelnetSocketQNL socket;
-        socket.TimeoutSec = 2;
+        socket.TimeoutSec = kLoginLimitNoLoadReaches;
         QString output;
         QStringList results;
         QObject::connect(&socket, &TelnetSocketQNL::Output, &socket, [&](const QString& t) {
@@ -449,6 +467,11 @@ TEST_F(TelnetSocketTest, AnEchoedPasswordCutAcrossReadsIsNeverShown) {
         ev.attach(socket, std::make_shared<TelnetQueue>());
         QObject::connect(&socket, &TelnetSocketQNL::LoginFailed, &socket, [&] { results << socket.Result; });
         socket.Login();
+        if (c.beforeTimeout) {
+            ASSERT_TRUE(waitFor([&] { return output == c.beforeTimeout; })) << output.toStdString();
+            ASSERT_TRUE(socket.myTimeoutTimer);
+            socket.myTimeoutTimer->start(0);
+        }
         ASSERT_TRUE(waitFor([&] { return ev.has("QueueCompleted") || ev.seen.join("").contains("Error"); }));
         EXPECT_EQ(socket.LoggedIn, c.loggedIn);
         results << socket.Result;
@@ -476,6 +499,7 @@ TEST_F(TelnetSocketTest, AnAddedSecretCutAcrossReadsIsNeverShown) {
     });
     pointAt(peer.port(), "root", "");
     TelnetSocketQNL socket;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     socket.Interactive = true;
     socket.addSecret(" New-Pass 1");
     QString output;
@@ -497,6 +521,7 @@ TEST_F(TelnetSocketTest, ReusedSocketStartsAFreshSession) {
     ASSERT_TRUE(box.started());
     pointAt(box.telnetPort(), "root", "dreambox");
     TelnetSocketQNL socket;
+    socket.TimeoutSec = kLoginLimitNoLoadReaches;
     Events ev;
     auto q1 = std::make_shared<TelnetQueue>();
     q1->doCommand("echo first");
@@ -520,6 +545,9 @@ TEST_F(TelnetSocketTest, DebugCommandRunsOnceAndKeepsOnlyTheLatestSocket) {
     auto* first = Debug::state().myTelnetSocket.get();
     Debug::doCommand("mkdir /tmp/second && touch /tmp/second/x");
     EXPECT_NE(Debug::state().myTelnetSocket.get(), first);
+    // The session's own login limit (5 s) made one that no load reaches.
+    ASSERT_TRUE(Debug::state().myTelnetSocket->myTimeoutTimer);
+    Debug::state().myTelnetSocket->myTimeoutTimer->start(kLoginLimitNoLoadReaches * 1000);
     EXPECT_EQ(Debug::state().myTelnetQueue->myCommands,
               QStringList({"mkdir /tmp/second && touch /tmp/second/x"}));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(box.rootPath("/tmp/second/x")); }));
