@@ -28,7 +28,9 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         WebIfModule::reset();
-        WebIfModule::hooks().waitPercent = 10;
+        // The pages' waits as they are: the wait for the TV's answer gives up after its minute,
+        // which a tenth would make six seconds that a busy machine can pass.
+        WebIfModule::hooks().waitPercent = 100;
         WebIfMobileModule::install();
         WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
                                    const WebServer::Reply& reply) {

@@ -43,6 +43,10 @@ namespace {
 class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A client's time for its request (a TLS handshake by a program started for it, a
+        // request held unfinished on purpose) is no test's business but the one that sets it.
+        savedReadTimeOutMs = WebServer::readTimeOutMs();
+        WebServer::readTimeOutMs() = 10 * 60 * 1000;
         QuarnPrefs::reset();
         WebCertificate::PassPhraseStore::set(WebCertificate::PassPhraseStore::preferences());
         QFile::remove(WebCertificate::keyPath());
@@ -56,6 +60,7 @@ protected:
         WebServer::certificateAddresses() = [] { return QStringList{QStringLiteral("192.0.2.7")}; };
     }
     void TearDown() override {
+        WebServer::readTimeOutMs() = savedReadTimeOutMs;
         WebServer::answerer() = {};
         WebCertificate::PassPhraseStore::set(nullptr);
         QuarnPrefs::reset();
@@ -81,6 +86,7 @@ protected:
 
     QStringList answered;
     QStringList clients;
+    int savedReadTimeOutMs = 0;
 };
 
 TEST_F(WebServerTest, ServesOneRequestPerClientAndClosesIt) {
@@ -312,18 +318,18 @@ TEST_F(WebServerTest, OversizedRequestsAreRefusedAndClosed) {
 // A client that never ends its request is dropped when its time is up, however it trickles
 // bytes in, unanswered; a client with a whole request is answered meanwhile.
 TEST_F(WebServerTest, ASlowHeadIsCutAtItsDeadlineWhileOthersAreServed) {
-    const int saved = WebServer::readTimeOutMs();
-    WebServer::readTimeOutMs() = 800;
+    // Long enough for the quick client's request to be read on a busy machine.
+    WebServer::readTimeOutMs() = 5000;
     WebServer server;
     ASSERT_TRUE(server.listen(0, false));
     QTcpSocket slow;
     slow.connectToHost("127.0.0.1", server.serverPort());
     slow.write("GET /never-ends HTTP/1.1\r\n");
-    // A byte every 50 ms: 200 lines would take ten seconds.
+    // A byte every 50 ms: 1200 lines would take a minute.
     int sent = 0;
     QTimer trickle;
     QObject::connect(&trickle, &QTimer::timeout, [&] {
-        if (slow.state() == QAbstractSocket::ConnectedState && sent < 200) {
+        if (slow.state() == QAbstractSocket::ConnectedState && sent < 1200) {
             slow.write(sent % 2 ? "\n" : "a");
             ++sent;
         }
@@ -332,11 +338,10 @@ TEST_F(WebServerTest, ASlowHeadIsCutAtItsDeadlineWhileOthersAreServed) {
     ASSERT_TRUE(waitUntil([&] { return sent >= 2; }));
     EXPECT_TRUE(exchange(server, "GET /quick HTTP/1.1\r\n\r\n").endsWith("ok"));
     EXPECT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_LT(sent, 200) << "the trickle kept the client in";
+    EXPECT_LT(sent, 1200) << "the trickle kept the client in";
     EXPECT_TRUE(slow.readAll().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
     EXPECT_EQ(answered, QStringList{"GET /quick HTTP/1.1"});
-    WebServer::readTimeOutMs() = saved;
 }
 
 // Three hundred slow clients of one address (none of them given up while the test runs) hold at
