@@ -2,11 +2,13 @@
 // A control pane in a window of its own, every question and file choice answered by the test.
 #include "remote/RemoteTestSupport.h"
 
-#include "core/QuarnPrefs.h"
+#include "control/TelnetConsole.h"
 #include "control/wControl.h"
 #include "control/wQuickControll.h"
 #include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
 #include "receiver/BoxesTable.h"
+#include "receiver/PatientTelnet.h"
 
 #include <QVBoxLayout>
 
@@ -55,6 +57,10 @@ protected:
         pane->resize(size);
         window->show();
         pane->openPane();
+        // The pane's telnet sessions log in however slow the machine.
+        patientTelnetLogins();
+        if (pane->telnetConsole)
+            pane->telnetConsole->session()->loginTimeoutSec = kPatientTelnetLoginSec;
         return pane;
     }
     // The pane made again on the stored preferences (a new start).

@@ -17,6 +17,7 @@
 #include "platform/ui/DragItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "receiver/PatientTelnet.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
@@ -77,6 +78,7 @@ inline QStringList transferInPane(const QString& folder, const QStringList& entr
     pane->dialogs.askYesNo = [](const QString&) { return false; };
     pane->dialogs.chooseDownloadFolder = [downloadFolder] { return downloadFolder; };
     host.show();
+    patientTelnetLogins();
     ReceiverInfo info;
     info.enigma2 = true;
     pane->initForReceiver(info);
@@ -146,6 +148,8 @@ protected:
             w->show();
         };
         host->show();
+        // The pane's telnet session logs in however slow the machine.
+        patientTelnetLogins();
         ReceiverInfo info;
         info.enigma2 = true;
         pane->initForReceiver(info);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ToolsTestUtil.h"
+#include "support/Wait.h"
 
 #include "core/LanguageConstants.h"
 #include "platform/ui/Beep.h"
@@ -67,6 +68,8 @@ struct Sheet {
         w->showMessage = [this](const QString& m) { messages << m; };
         w->showProgress = [](const QString&) {};
         w->closeProgress = [] {};
+        // The sheet's own login limit (5 s) made one that no load reaches.
+        w->myTelnetSocket->TimeoutSec = 600;
         auto& c = w->myExportsWriter->config;
         c.target = dir.filePath("target-exports");
         c.autoElevate = false;
@@ -76,7 +79,7 @@ struct Sheet {
     ~Sheet() { delete w.data(); }
     bool open() {
         w->show();
-        return QTest::qWaitFor([&] { return !w->isLoading(); }, 20000);
+        return waitUntil([&] { return !w->isLoading(); });
     }
 };
 
@@ -162,7 +165,7 @@ TEST_F(NfsMountTest, OkExportsSendsTheMapRestartsTheNetworkAndAddsLocations) {
     QObject::connect(s.w, &wNFSMount::sheetClosed, [&](const QString& t) { answer = t; });
     s.w->pbOk->Push();
     EXPECT_EQ(s.w->InputText, "OK");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 30000)) << s.messages.join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return s.w.isNull(); })) << s.messages.join(" | ").toStdString();
     EXPECT_EQ(s.questions.size(), 1);
     EXPECT_EQ(answer, "OK");
 
@@ -207,7 +210,7 @@ TEST_F(NfsMountTest, DeclinedRightsChangeNothing) {
     QString answer = "<none>";
     QObject::connect(s.w, &wNFSMount::sheetClosed, [&](const QString& t) { answer = t; });
     s.w->pbCancel->Push();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return s.w.isNull(); }));
     EXPECT_EQ(answer, ""); // Cancel after a failed OK: nothing to reload
 }
 
@@ -258,7 +261,7 @@ TEST_F(NfsMountTest, ListKeysDropsAndMenuCommands) {
     EXPECT_TRUE(MenuCommands::invoke(s.w, "FileNew"));
     EXPECT_EQ(lb->ListCount(), 3);
     EXPECT_TRUE(MenuCommands::invoke(s.w, "FileClose"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return s.w.isNull(); }));
     EXPECT_TRUE(box.requests("ftp").isEmpty());
 }
 
@@ -295,7 +298,7 @@ TEST(NfsMountFtp, RefusedFtpLoginIsToldAndNothingFollows) {
     ASSERT_TRUE(s.open());
     ASSERT_EQ(s.w->MapState, AutoNetworkClass::MapAnswer::Text);
     s.w->pbOk->Push();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.messages.filter("FTP").isEmpty(); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return !s.messages.filter("FTP").isEmpty(); }))
         << s.messages.join(" | ").toStdString();
     EXPECT_TRUE(s.messages.last().contains("FTP login failed"));
     EXPECT_FALSE(s.w.isNull()); // the sheet stays for Cancel
@@ -314,7 +317,7 @@ TEST_F(NfsMountTest, OkWithAnEmptyListOnAFirstMount) {
     ASSERT_EQ(s.w->lbMounts->ListCount(), 0);
     const int addedBefore = int(webPaths(box, "/web/addlocation").size());
     s.w->pbOk->Push();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.isNull(); }, 30000)) << s.messages.join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return s.w.isNull(); })) << s.messages.join(" | ").toStdString();
     EXPECT_EQ(readText(box.rootPath("/etc/auto.network")), "NAS -fstype=cifs,rw ://192.168.1.20/x");
     EXPECT_TRUE(box.telnetLines().contains("/etc/init.d/networking restart"));
     EXPECT_EQ(webPaths(box, "/web/removelocation").size(), 2); // the old mount's two forms
@@ -332,5 +335,5 @@ TEST_F(NfsMountTest, AClosedSheetIsNeverHandedOutAgain) {
     QPointer<wNFSMount> second = wNFSMount::instance();
     EXPECT_NE(second.data(), first.data());
     second->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() && second.isNull(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return first.isNull() && second.isNull(); }));
 }

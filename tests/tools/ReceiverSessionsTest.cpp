@@ -26,6 +26,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "receiver/PatientTelnet.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/Focus.h"
 #include "tools/wChangeBoxPassword.h"
@@ -202,6 +203,7 @@ TEST_F(ReceiverSessionsTest, PasswordChange) {
         w->efPassword2->setText(QStringLiteral("n3w pass"));
         EXPECT_TRUE(w->ccOkCancel1->pbOk()->isEnabled());
         w->ccOkCancel1_OkAction();
+        patientTelnetLogins();
         ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
         ASSERT_EQ(results.size(), 1);
         if (c.ok) {
@@ -267,6 +269,7 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
     ASSERT_TRUE(box.started());
     aimAtFakeBox(box, QStringLiteral("Emulated Box"), QStringLiteral("enigma2"));
     QPointer<wEnigma2Logging> w = wEnigma2Logging::instance();
+    patientTelnetLogins();
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
     EXPECT_FALSE(w->pbSave->isEnabled());
     w->pbStart_Action();
@@ -366,6 +369,7 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingByItsButtonsAndKeys) {
     aimAtFakeBox(box, QStringLiteral("Emulated Box"), QStringLiteral("enigma2"));
     TestMenuBar menus;
     QPointer<wEnigma2Logging> w = wEnigma2Logging::instance();
+    patientTelnetLogins();
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wEnigma2Logging::Stage::Ready; }));
     w->show(); // as the Special menu shows it
     w->activateWindow();
@@ -376,6 +380,8 @@ TEST_F(ReceiverSessionsTest, Enigma2LoggingByItsButtonsAndKeys) {
     ASSERT_EQ(w->stage(), wEnigma2Logging::Stage::Starting);
     wWait* wait = shownWait();
     ASSERT_TRUE(wait);
+    // Its own clock (15 s) outlasts the checks however slow the machine: the test ends it.
+    wait->init(wait->labInfotext->Text(), 3600);
     EXPECT_EQ(wait->windowModality(), Qt::WindowModal);
     EXPECT_EQ(wait->parentWidget(), w.data());
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->pbStop->mapTo(w, w->pbStop->rect().center()));

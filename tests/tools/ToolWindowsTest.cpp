@@ -331,9 +331,11 @@ TEST_F(ToolWindowsTest, StartBoxChoicePingsAllAtOnce) {
     BoxesTable::reset();
 }
 
-// A window closed while its pings still wait for silent receivers ends them with it.
+// A window closed while its pings still wait for silent receivers ends them with it. The
+// receivers go by name: a ping of a name has the longer wait (5 s), and the window gives a hung
+// ping 3 s more before it counts it as failed, so the window still waits when the test looks.
 TEST_F(ToolWindowsTest, StartBoxChoiceClosedEarlyEndsItsPings) {
-    Globals::state().BoxesPrefsString = QStringLiteral("A,10.0.0.1,80,root,\rB,10.0.0.2,80,root,");
+    Globals::state().BoxesPrefsString = QStringLiteral("A,box-a.local,80,root,\rB,box-b.local,80,root,");
     BoxesTable::instance().ReCreateBoxesFromPrefString();
     QTemporaryDir dir;
     const QString pids = dir.filePath("pids");

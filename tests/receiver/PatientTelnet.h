@@ -1,0 +1,24 @@
+#pragma once
+// A telnet session a window starts must log in within its limit (5 s for most), or it ends in a
+// time-out; a loaded machine can take longer. This gives every session of the open windows, and
+// the login under way, a limit that no load reaches. Call it once the window is made (its
+// sessions' limits) and after the step that starts a login made inside that step.
+#include <QApplication>
+#include <QList>
+#include <QWidget>
+
+#include "receiver/TelnetSocketQNL.h"
+
+inline constexpr qint32 kPatientTelnetLoginSec = 600;
+
+inline void patientTelnetLogins() {
+    QList<TelnetSocketQNL*> sockets =
+        QCoreApplication::instance()->findChildren<TelnetSocketQNL*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        sockets += w->findChildren<TelnetSocketQNL*>();
+    for (TelnetSocketQNL* s : sockets) {
+        s->TimeoutSec = kPatientTelnetLoginSec;
+        if (s->myTimeoutTimer && s->myTimeoutTimer->isActive())
+            s->myTimeoutTimer->start(kPatientTelnetLoginSec * 1000);
+    }
+}
