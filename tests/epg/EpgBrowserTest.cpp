@@ -403,7 +403,7 @@ TEST_F(EpgPaneTest, SimilarEventsAndTheirAbsenceOnEnigma1) {
     bool pressed = false;
     QObject::connect(pane->bbSimilar, &BevelButton::Action, [&] { pressed = true; });
     pane->lbEpg_KeyDown("A");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }));
+    ASSERT_TRUE(waitUntil([&] { return pressed; }));
     idle();
     EXPECT_EQ(box->httpPaths().size(), requests);
     typed = "x";
@@ -468,7 +468,7 @@ TEST_F(EpgPaneTest, KeysActInEitherCaseAndNotOnMarkers) {
     // "B" on an event adds its timer.
     pane->lbEpg->setListIndex(marker == 0 ? 1 : 0);
     pane->lbEpg_KeyDown("B");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !paths("/web/timeradd").isEmpty(); }));
+    EXPECT_TRUE(waitUntil([this] { return !paths("/web/timeradd").isEmpty(); }));
     idle();
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // The EPG and timer pane on its own, offscreen, against the receiver emulator, with its
 // dialogs, menus and keys answered by the test and recorded.
-#include "core/QuarnPrefs.h"
-#include "receiver/Bouquet.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsParse.h"
 #include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
 #include "epg/EpgTexts.h"
 #include "epg/TimerEditing.h"
 #include "epg/TimerTexts.h"
@@ -17,12 +16,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
+#include "receiver/Bouquet.h"
 #include "receiver/BoxEmulator.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxTimers.h"
 #include "receiver/InputModule.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/QtPrinting.h"
+#include "support/Wait.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PaneLinks.h"
 
@@ -81,7 +82,7 @@ protected:
         if (wEditTimer* editor = wEditTimer::current())
             delete editor;
         delete pane;
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
         wEpgTimer::hooks() = m_savedHooks;
         Globals::hooks().prefsControl = nullptr;
         PaneLinks::hooks() = PaneLinks::Hooks();
@@ -102,6 +103,7 @@ protected:
         selectBox(*box, generation == FakeBox::Generation::Enigma1 ? "enigma1" : "enigma2");
         Dreambox::state().BoxWebinterface = generation == FakeBox::Generation::OpenWebif ? "OWIF 1.5.2" : "1.7.1";
         pane = new wEpgTimer;
+        holdThePanesOwnPasses();
         pane->resize(633, 462);
         pane->show();
         ReceiverInfo info;
@@ -112,6 +114,10 @@ protected:
     }
 
     void idle() { ASSERT_TRUE(ReceiverQueue::waitForIdle()); }
+
+    // The Mac timers' passes come by hand: the pane's own pass every 15 s, at the real time,
+    // would start or check timers in the middle of a test that runs long on a busy machine.
+    void holdThePanesOwnPasses() { pane->tMacTimer->setMode(Timer::ModeOff); }
 
     // The receiver's bouquets, loaded the way the pane loads them.
     void loadBouquets() {
@@ -166,7 +172,7 @@ protected:
     }
 
     wEditTimer* waitForEditor() {
-        EXPECT_TRUE(QTest::qWaitFor([] { return wEditTimer::current() && wEditTimer::current()->isVisible(); }));
+        EXPECT_TRUE(waitUntil([] { return wEditTimer::current() && wEditTimer::current()->isVisible(); }));
         return wEditTimer::current();
     }
 

@@ -88,6 +88,7 @@ protected:
     // A pane without a receiver behind it (the store and list need none).
     void openPaneAlone() {
         pane = new wEpgTimer;
+        holdThePanesOwnPasses();
         pane->resize(633, 462);
         pane->show();
     }
@@ -124,8 +125,8 @@ protected:
     }
 
     wEditMacTimer* waitForMacTimerEditor() {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [] { return wEditMacTimer::current() && wEditMacTimer::current()->isVisible(); }));
+        EXPECT_TRUE(
+            waitUntil([] { return wEditMacTimer::current() && wEditMacTimer::current()->isVisible(); }));
         return wEditMacTimer::current();
     }
 

@@ -345,7 +345,7 @@ TEST_F(MacTimersTest, AddingFromTheGuide) {
     EXPECT_EQ(editor->stDescription->Text(), "Late");
     EXPECT_FALSE(editor->cbZapBeforeRecording->isEnabled()); // Enigma1 always zaps
     editor->ccOkCancel1_CancelAction();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+    EXPECT_TRUE(waitUntil([] { return !wEditMacTimer::current(); }));
     EXPECT_EQ(tab()->myMacTimer.size(), 2);
 }
 
@@ -489,7 +489,7 @@ TEST_F(MacTimersTest, EditorRefusesWhatCannotBeRecorded) {
         EXPECT_EQ(edited->EventName, "Edited");
         EXPECT_EQ(edited->sRef, kArd);
         w->ccOkCancel1_CancelAction();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+        ASSERT_TRUE(waitUntil([] { return !wEditMacTimer::current(); }));
     }
 
     // One minute long, touching the other timer: stored in the same object, written at once.
@@ -516,7 +516,7 @@ TEST_F(MacTimersTest, EditorRefusesWhatCannotBeRecorded) {
     EXPECT_EQ(Globals::state().DefaultMacTimerTargetFolder, folderChoice);
     w->ccOkCancel1_OkAction();
     EXPECT_TRUE(editorMessages.isEmpty()) << editorMessages.join('|').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+    ASSERT_TRUE(waitUntil([] { return !wEditMacTimer::current(); }));
     EXPECT_EQ(edited->StartDate, touching);
     EXPECT_EQ(edited->EndDate, oneMinute);
     EXPECT_EQ(edited->TargetFolder, folderChoice);
@@ -564,7 +564,7 @@ TEST_F(MacTimersTest, TheChannelPickerOffersTheTimersOwnReceiver) {
     EXPECT_EQ(w->stChannelName->Text(), pickedName);
     EXPECT_FALSE(w->newServiceRef.isEmpty());
     w->ccOkCancel1_CancelAction();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+    ASSERT_TRUE(waitUntil([] { return !wEditMacTimer::current(); }));
     EXPECT_TRUE(t->sRef.isEmpty()); // Cancel keeps the timer as it was
 }
 
@@ -720,7 +720,7 @@ TEST_F(MacTimersTest, EditorShowsItsDateFieldsAndOneWindowAtATime) {
     EXPECT_EQ(openedFolders, QStringList({dir.path()}));
     w->efStartHour->setText("11");
     w->_FileClose_Action();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+    ASSERT_TRUE(waitUntil([] { return !wEditMacTimer::current(); }));
     EXPECT_EQ(t->StartDate.time(), QTime(9, 5));
     // The next opening is a new window with its own fields.
     tab()->openEditor(t, false, nullptr);
@@ -728,7 +728,7 @@ TEST_F(MacTimersTest, EditorShowsItsDateFieldsAndOneWindowAtATime) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->efStartHour->Text(), "9");
     again->ccOkCancel1_CancelAction();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+    ASSERT_TRUE(waitUntil([] { return !wEditMacTimer::current(); }));
 }
 
 // The folder label shows its full path as a help tag even while the user has help tags off,
@@ -758,7 +758,7 @@ TEST_F(MacTimersTest, FolderLabelForcesHelpTagsOnWhileThePointerIsOverIt) {
             EXPECT_FALSE(w->stRecordLocation->Underline());
         }
         w->ccOkCancel1_CancelAction();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !wEditMacTimer::current(); }));
+        ASSERT_TRUE(waitUntil([] { return !wEditMacTimer::current(); }));
         EXPECT_EQ(HelpTags::displayed(), c.userSetting) << c.userSetting << c.leaveBeforeClosing;
     }
     HelpTags::setUserChoice(true);

@@ -423,16 +423,16 @@ TEST_F(ReceiverTimersTest, InformationWindowLogListTakesItsMenuKeys) {
     info->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(info));
     info->lbLog->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return info->lbLog->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return info->lbLog->hasFocus(); }));
 
     QTest::keyClick(info->lbLog, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(
-        QTest::qWaitFor([] { return wFindInListBox::exists() && wFindInListBox::instance()->isVisible(); }));
+        waitUntil([] { return wFindInListBox::exists() && wFindInListBox::instance()->isVisible(); }));
     wFindInListBox::instance()->close();
     info->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(info));
     info->lbLog->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return info->lbLog->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return info->lbLog->hasFocus(); }));
 
     const int height = info->lbLog->DefaultRowHeight();
     QTest::keyClick(info->lbLog, Qt::Key_Plus, Qt::ControlModifier);
@@ -441,7 +441,7 @@ TEST_F(ReceiverTimersTest, InformationWindowLogListTakesItsMenuKeys) {
     EXPECT_EQ(info->lbLog->DefaultRowHeight(), height);
 
     QTest::keyClick(info->lbLog, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return info.isNull() || !info->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return info.isNull() || !info->isVisible(); }));
 }
 
 TEST_F(ReceiverTimersTest, InformationWindowEditsTheTimerItShowedEvenAfterARefresh) {
@@ -484,7 +484,7 @@ TEST_F(ReceiverTimersTest, InformationWindowEditsTheTimerItShowedEvenAfterARefre
     showTimers();
     bool fired = false;
     QObject::connect(pane->tEditTimerFromTimerInfo, &Timer::Action, [&] { fired = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }));
+    ASSERT_TRUE(waitUntil([&] { return fired; }));
     idle();
     EXPECT_FALSE(wEditTimer::current());
 }
