@@ -28,6 +28,9 @@ sys.path.insert(0, HERE)
 from emulator import epg, media  # noqa: E402
 from emulator.rootfs import PathError, RootFS  # noqa: E402
 
+# Seconds a step may take before a test gives up: far above what any run needs, also on a
+# loaded machine; only a step that must time out has a bound of its own.
+WAIT = 60
 NOW = 1734462000  # Tue 17 Dec 2024, 19:00 UTC
 FAV = '1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "userbouquet.favourites.tv" ORDER BY bouquet'
 ARD = "1:0:19:283D:3FB:1:C00000:0:0:0:"
@@ -79,7 +82,7 @@ class Emulator:
         with open(self.info["log"], encoding="utf-8") as f:
             return [json.loads(line) for line in f if line.strip()]
 
-    def get(self, path, user="root", password="dreambox", port=None, https=False, headers=None, timeout=10):
+    def get(self, path, user="root", password="dreambox", port=None, https=False, headers=None, timeout=WAIT):
         """(status, headers, body bytes) of a GET sent with the path exactly as given."""
         port = port or self.info["https" if https else "http"]
         host = self.info["address"]
@@ -444,12 +447,12 @@ class E2WebInterfaceTest(EmulatorTestCase):
         self.assertEqual(status, 200)
         self.assertTrue(body.startswith(b"root::"))
         ftp = ftplib.FTP()
-        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=WAIT)
         ftp.login("root", "")
         self.assertIn("lamedb5", [n.rsplit("/", 1)[-1] for n in ftp.nlst("/etc/enigma2")])
         ftp.quit()
         # like /bin/login for a root without password: no password prompt
-        s = socket.create_connection(("127.0.0.1", self.box.info["telnet"]), timeout=10)
+        s = socket.create_connection(("127.0.0.1", self.box.info["telnet"]), timeout=WAIT)
         data = b""
         while b"login: " not in data:
             data += s.recv(4096)
@@ -645,7 +648,7 @@ class FtpTest(EmulatorTestCase):
 
     def test_login_listing_transfer(self):
         ftp = ftplib.FTP()
-        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=WAIT)
         with self.assertRaises(ftplib.error_perm):
             ftp.login("root", "bad")
         ftp.login("root", "ftppass")
@@ -674,7 +677,7 @@ class FtpTest(EmulatorTestCase):
         with open(os.path.join(folder, b"caf\xe9.tv"), "wb") as f:
             f.write(b"#NAME Caf\xe9\n")
         ftp = ftplib.FTP(encoding="latin-1")  # one character for each byte, both ways
-        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=WAIT)
         ftp.login("root", "ftppass")
         ftp.cwd("/tmp/M\xfcll")
         self.assertEqual(ftp.pwd(), "/tmp/M\xfcll")
@@ -688,7 +691,7 @@ class FtpTest(EmulatorTestCase):
 
     def test_special_folder_kinds_and_modes(self):
         ftp = ftplib.FTP()
-        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=WAIT)
         ftp.login("root", "ftppass")
         lines = []
         ftp.cwd("/home/root/special")
@@ -706,7 +709,7 @@ class FtpTest(EmulatorTestCase):
 
     def test_explicit_tls(self):
         ftp = ftplib.FTP_TLS(context=ssl._create_unverified_context())
-        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=WAIT)
         ftp.login("root", "ftppass")
         ftp.prot_p()
         names = ftp.nlst("/media/hdd/movie")
@@ -731,7 +734,7 @@ class AlternativesAndFtpFaultsTest(EmulatorTestCase):
 
     def test_refused_and_dropped_downloads(self):
         ftp = ftplib.FTP()
-        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=WAIT)
         ftp.login("root", "dreambox")
         with self.assertRaises(ftplib.error_perm) as refused:
             ftp.retrbinary("RETR /etc/enigma2/lamedb", lambda b: None)
@@ -763,7 +766,7 @@ class LogosAndRefusedUploadsTest(EmulatorTestCase):
         spinner = os.path.join(root, "usr/share/enigma2/skin_default/spinner")
         self.assertEqual(sorted(os.listdir(spinner)), ["wait%d.png" % n for n in sorted(range(1, 9), key=str)])
         ftp = ftplib.FTP()
-        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=10)
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=WAIT)
         ftp.login("root", "dreambox")
         with self.assertRaises(ftplib.error_perm) as refused:
             ftp.storbinary("STOR /usr/share/bootlogo.mvi", io.BytesIO(b"new"))
@@ -789,7 +792,7 @@ class TelnetTest(EmulatorTestCase):
     ARGS = ("--password", "tpass", "--model", "solo4k")
 
     def connect(self):
-        s = socket.create_connection(("127.0.0.1", self.box.info["telnet"]), timeout=10)
+        s = socket.create_connection(("127.0.0.1", self.box.info["telnet"]), timeout=WAIT)
         return s
 
     def read_until(self, s, marker):
@@ -943,7 +946,7 @@ class PtyShellTest(unittest.TestCase):
     def session(self, shell):
         box = Emulator("--telnet-pty", shell)
         self.addCleanup(box.stop)
-        s = socket.create_connection(("127.0.0.1", box.info["telnet"]), timeout=30)
+        s = socket.create_connection(("127.0.0.1", box.info["telnet"]), timeout=WAIT)
         self.addCleanup(s.close)
         out = b""
 
@@ -980,7 +983,12 @@ class PtyShellTest(unittest.TestCase):
                 self.assertTrue(until(b"0-done\r\n"))
                 self.assertIn(b"made", os.listdir(home))
                 s.sendall(b"exit\r\n")
-                self.assertEqual(s.recv(4096).split(b"\r\n")[0], b"exit")
+                # The echo may come in pieces (busybox's line editor writes a key at a time), and
+                # before the prompt or after it (and busybox's ask for the cursor's place): what
+                # comes up to the session's end.
+                rest = until(b"\x00never").removesuffix(b"\x00never")
+                rest = rest.replace(b"root@dm7080:~# ", b"").replace(b"\x1b[6n", b"")
+                self.assertEqual(rest.split(b"\r\n")[0], b"exit")
                 lines = [e.get("line") for e in box.log() if e["proto"] == "telnet"]
                 self.assertIn("mv -f 'a\x7fz' erased; pwd; echo do''ne", lines)
 
@@ -1048,7 +1056,7 @@ class StreamHttpsStallTest(unittest.TestCase):
     def test_stream_and_https(self):
         box = Emulator("--https")
         try:
-            s = socket.create_connection(("127.0.0.1", box.info["stream"]), timeout=10)
+            s = socket.create_connection(("127.0.0.1", box.info["stream"]), timeout=WAIT)
             s.sendall(("GET /%s HTTP/1.0\r\n\r\n" % ARD).encode())
             data = b""
             while len(data) < 2000:
@@ -1071,7 +1079,7 @@ class StreamHttpsStallTest(unittest.TestCase):
         box = Emulator()
         try:
             clip = os.path.getsize(media.stream_ts())
-            s = socket.create_connection(("127.0.0.1", box.info["stream"]), timeout=10)
+            s = socket.create_connection(("127.0.0.1", box.info["stream"]), timeout=WAIT)
             s.sendall(("GET /%s HTTP/1.0\r\n\r\n" % ARD).encode())
             data = b""
             while len(data.partition(b"\r\n\r\n")[2]) < clip * 3 // 2:  # into the second pass
@@ -1103,7 +1111,7 @@ class StreamHttpsStallTest(unittest.TestCase):
 
     def test_stream_refused_reference_and_login(self):
         def fetch(port, ref, token=None):
-            s = socket.create_connection(("127.0.0.1", port), timeout=10)
+            s = socket.create_connection(("127.0.0.1", port), timeout=WAIT)
             auth = "Authorization: Basic %s\r\n" % token if token else ""
             s.sendall(("GET /%s HTTP/1.0\r\n%s\r\n" % (quote(ref), auth)).encode())
             data = b""
@@ -1140,10 +1148,17 @@ class StreamHttpsStallTest(unittest.TestCase):
             box.stop()
         box = Emulator("--stall", "--stall-after", "100")
         try:
-            conn = socket.create_connection(("127.0.0.1", box.info["http"]), timeout=1)
+            conn = socket.create_connection(("127.0.0.1", box.info["http"]), timeout=WAIT)
             token = base64.b64encode(b"root:dreambox").decode()
             conn.sendall(("GET /web/about HTTP/1.0\r\nAuthorization: Basic %s\r\n\r\n" % token).encode())
             data = b""
+            # The first 100 bytes of the body come when they come; after them, nothing.
+            while len(data.partition(b"\r\n\r\n")[2]) < 100:
+                chunk = conn.recv(4096)
+                if not chunk:
+                    break
+                data += chunk
+            conn.settimeout(1)
             with self.assertRaises(socket.timeout):
                 while True:
                     chunk = conn.recv(4096)
@@ -1166,12 +1181,12 @@ class StreamHttpsStallTest(unittest.TestCase):
             m3u = box.text("/web/stream.m3u?ref=" + ARD)
             self.assertIn("http://127.0.0.2:%d/%s\n" % (box.info["stream"], ARD), m3u)
             for name in ("http", "ftp", "telnet", "stream"):
-                socket.create_connection(("127.0.0.2", box.info[name]), timeout=10).close()
+                socket.create_connection(("127.0.0.2", box.info[name]), timeout=WAIT).close()
                 # Asked of the box's own sockets: another test's program may listen on 127.0.0.1
                 # at the same port meanwhile.
                 self.assertEqual(listening_addresses(box.proc.pid, box.info[name]), {"127.0.0.2"}, name)
             ftp = ftplib.FTP()
-            ftp.connect("127.0.0.2", box.info["ftp"], timeout=10)
+            ftp.connect("127.0.0.2", box.info["ftp"], timeout=WAIT)
             ftp.login("root", "dreambox")
             self.assertIn("lamedb", ftp.nlst("/etc/enigma2"))  # over a passive data connection
             ftp.quit()
@@ -1182,12 +1197,12 @@ class StreamHttpsStallTest(unittest.TestCase):
         box = Emulator()
         root = box.info["root"]
         box.proc.stdin.close()
-        self.assertEqual(box.proc.wait(10), 0)
+        self.assertEqual(box.proc.wait(WAIT), 0)
         self.assertFalse(os.path.exists(root))
         box.stop()
         box = Emulator()
         box.proc.send_signal(signal.SIGTERM)
-        self.assertEqual(box.proc.wait(10), 0)
+        self.assertEqual(box.proc.wait(WAIT), 0)
         box.stop()
 
 
