@@ -41,6 +41,7 @@
 #include "platform/ui/TabPanel.h"
 #include "receiver/BoxesPrefs.h"
 #include "receiver/BoxesTable.h"
+#include "receiver/TelnetSocketQNL.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/UndoEditField.h"
 #include "ui/wFindInListBox.h"
@@ -290,6 +291,9 @@ TEST_F(EditorWindows, ATabClickFocusesThePanesMainList) {
     ASSERT_TRUE(tabs);
     auto* movies = pane<wMovie>(main, wMain::Movies);
     ASSERT_TRUE(movies);
+    // The drive query of the tab's first showing logs in over telnet: with no limit that load
+    // could reach (the program's is a few seconds).
+    movies->myTelnetSocket->TimeoutSec = kEventWaitMs / 1000;
     const struct {
         int tab;
         QWidget* list;

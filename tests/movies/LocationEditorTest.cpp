@@ -23,6 +23,7 @@ protected:
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         aimAt(box);
         editor = wEditMovieLocation::instance();
+        noLoginLimit(editor->myTelnetSocket);
         editor->showInfo = [this](const QString& m) { messages << m; };
         editor->askYesNo = [this](const QString& q) {
             questions << q;
@@ -103,7 +104,7 @@ TEST_F(LocationEditorTest, AStrayReturnOnTheRemoveQuestionRemovesNothing) {
     const KeyAtNextBox returnKey(Qt::Key_Return);
     QTest::mouseClick(editor->bbRemove, Qt::LeftButton);
     EXPECT_EQ(returnKey.text(), "Really remove movie location: /media/usb/movie/");
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     EXPECT_EQ(webRequests("/web/removelocation"), 0);
     EXPECT_EQ(rows(), QStringList({"/media/hdd/movie/", "/media/usb/movie/"}));
     EXPECT_FALSE(editor->hasChanged());

@@ -1,6 +1,7 @@
 // Windows of the movie tools as the running program opens them: the conversion queue's clean-up,
 // the FTP picture preview's place, the EIT editor's bounds after Escape, and Find in the movie and
 // FTP panes.
+#include "MoviesTestUtil.h"
 #include "layout/AppWithReceiver.h"
 #include "support/Focus.h"
 
@@ -138,9 +139,12 @@ TEST_F(MovieWindowsWiringTest, TheFindKeyReachesThePaneOnShow) {
     // The tab's first showing may put up a sheet for a moment: the main window is activated again.
     const auto focus = [main](QWidget* control) { return activateWithFocus(main, control); };
 
+    auto* movies = pane<wMovie>(main, wMain::Movies);
+    ASSERT_TRUE(movies);
+    // The drive query of the tab's first showing logs in over telnet.
+    noLoginLimit(movies->myTelnetSocket);
     main->ToolsPanel->setValue(wMain::Movies);
     settle();
-    auto* movies = pane<wMovie>(main, wMain::Movies);
     if (!focus(movies->lbMovies))
         GTEST_SKIP() << "this platform plugin does not activate windows";
     QTest::keyClick(movies->lbMovies, Qt::Key_F, Qt::ControlModifier);

@@ -6,9 +6,11 @@
 #include "movies/wMovie.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
+#include "receiver/TelnetSocketQNL.h"
 #include "support/FakeBox.h"
-#include "support/ToolsTestUtil.h"
 #include "support/QtPrinting.h"
+#include "support/ToolsTestUtil.h"
+#include "support/Wait.h"
 #include "ui/DropOnRowListbox.h"
 
 #include <QFile>
@@ -22,6 +24,12 @@
 inline void aimAt(const FakeBox& box, const QString& os = QStringLiteral("enigma2")) {
     Dreambox::reset();
     aimAtFakeBox(box, QStringLiteral("Emulated"), os);
+}
+
+// The program gives a telnet login a few seconds; the tests' logins have as long as any wait
+// of theirs, which no load reaches.
+inline void noLoginLimit(TelnetSocketQNL* socket) {
+    socket->TimeoutSec = kEventWaitMs / 1000;
 }
 
 // Waits for the signal (the event loop runs meanwhile); no upper limit beyond the test's own.
@@ -77,6 +85,7 @@ protected:
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         aimAt(box);
         pane = new wMovie;
+        noLoginLimit(pane->myTelnetSocket);
         pane->resize(648, 480);
         pane->dialogs.showInfo = [this](const QString& m, const QString&) { messages << m; };
         pane->dialogs.askYesNo = [this](const QString& q) {
