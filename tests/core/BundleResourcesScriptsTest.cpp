@@ -105,7 +105,7 @@ TEST_F(BundleScriptJobs, IpkExtractedOnceIntoAFolderBesideIt) {
         QProcess p;
         p.setWorkingDirectory(path("build"));
         p.start(program, args);
-        return p.waitForFinished(10000) && p.exitCode() == 0;
+        return p.waitForFinished(kEventWaitMs) && p.exitCode() == 0;
     };
     ASSERT_TRUE(run("tar", {"-czf", "control.tar.gz", "-C", "ctl", "."}));
     ASSERT_TRUE(run("tar", {"-czf", "data.tar.gz", "-C", "data", "."}));
@@ -136,7 +136,7 @@ TEST_F(BundleScriptJobs, FailedExtractionRemovesNamesInBytes) {
     ::close(fd);
     QProcess tar;
     tar.start("tar", {"-cf", path("whole.tar"), "-C", path("cut"), "."});
-    ASSERT_TRUE(tar.waitForFinished(10000) && tar.exitCode() == 0);
+    ASSERT_TRUE(tar.waitForFinished(kEventWaitMs) && tar.exitCode() == 0);
     QFile whole(path("whole.tar"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     // The folder's header, the member's header and part of its bytes.
@@ -233,10 +233,12 @@ TEST(BundleCharset, LegacySetsThroughIconv) {
 }
 
 TEST_F(BundleScriptJobs, QuitEndsOnlyTheVlcThisProgramStarted) {
-    const QString vlc = makeProgram("vlc", "while true; do sleep 0.2; done");
+    const QString running = path("vlc-runs");
+    const QString vlc = makeProgram("vlc", "touch '" + running + "'\nwhile true; do sleep 0.2; done");
     const int before = Scripts::quitOwnVlc();
     EXPECT_EQ(before, 0);
     ASSERT_TRUE(Scripts::playInVlc(vlc, "/tmp/playlist.m3u", false));
-    QTest::qWait(200);
+    // Its name is VLC's once it runs.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(running); }));
     EXPECT_EQ(Scripts::quitOwnVlc(), 1);
 }

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -20,7 +19,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -222,14 +220,10 @@ TEST(GlobalsWindows, PlayedFilesAreChildrenEndedAtQuit) {
         if (!before.contains(pid))
             started << pid;
     ASSERT_EQ(started.size(), 1);
-    QThread::msleep(100);
-    EXPECT_TRUE(VlcIsRunning());
+    // It counts as VLC once it runs as the program it was started as.
+    EXPECT_TRUE(waitUntil([] { return VlcIsRunning(); }));
     ChildProcesses::killAll();
-    QElapsedTimer t;
-    t.start();
-    while (::kill(pid_t(started[0]), 0) == 0 && t.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_NE(::kill(pid_t(started[0]), 0), 0);
+    EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(started[0]), 0) != 0; }));
     Globals::reset();
 }
 
