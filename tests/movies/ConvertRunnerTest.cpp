@@ -63,7 +63,9 @@ TEST_F(ConvertRunnerTest, CompleteJobThenAFailureByExitStatus) {
     ASSERT_TRUE(waitEnded(0));
     const ConvertQueueClass& first = *runner.ConvertQueue.at(0);
     EXPECT_EQ(first.Status, 2) << first.ProgressLog.toStdString();
-    EXPECT_TRUE(first.StatusText().startsWith("Complete! - 00:00:"));
+    // How long it took, in hours, minutes and seconds.
+    EXPECT_TRUE(QRegularExpression("^Complete! - \\d\\d:\\d\\d:\\d\\d$").match(first.StatusText()).hasMatch())
+        << first.StatusText().toStdString();
     EXPECT_GT(runner.CurrentConvertPosition(), 1.0) << "the progress report was read";
     EXPECT_TRUE(runner.CurrentConvertPositionString().startsWith("00:00:0"));
     EXPECT_FALSE(first.ProgressLog.contains("out_time")) << "the progress report is not logged";

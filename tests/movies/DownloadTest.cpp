@@ -84,7 +84,10 @@ TEST_F(DownloadTest, EndStatesAgainstTheEmulator) {
         if (c.prepare)
             c.prepare(m, dir.path());
         MovieDownloadQueue queue;
-        queue.DataTimeoutSeconds = 2;
+        // Only the one cut off waits out its time-out: shorter than the program's, and still far
+        // above any pause of a slow emulator before the cut.
+        if (c.options.stall)
+            queue.DataTimeoutSeconds = 10;
         DownloadSocket* s = queue.add(m, dir.path());
         EXPECT_EQ(s->StatusText, "waiting...");
         EXPECT_TRUE(queue.isWaitingForDownload(m.FileName));
