@@ -2,6 +2,7 @@
 // reload or the telnet restart that follows, and every failure keeping the edits marked.
 #include "BouquetsTestSupport.h"
 
+#include "channels/SettingsUpload.h"
 #include "core/GlobalsFiles.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Label.h"
@@ -190,25 +191,18 @@ TEST_F(PutInBox, TheButtonShowsTheTransferSheetUntilTheFilesAreThere) {
     putAnswer = 2;
     std::optional<bool> result;
     QObject::connect(pane.get(), &wBouquets::settingsPut, pane.get(), [&](bool ok) { result = ok; });
-    QPointer<wBoxTransfer> sheet;
-    QStringList steps;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!sheet)
-            sheet = wBoxTransfer::openSheet();
-        if (sheet && sheet->isVisible() && (steps.isEmpty() || steps.last() != sheet->stProgress->text()))
-            steps << sheet->stProgress->text();
-    });
-    watch.start();
     QTest::mouseClick(pane->bbPutInBox, Qt::LeftButton);
-    sheet = wBoxTransfer::openSheet();
+    QPointer<wBoxTransfer> sheet = wBoxTransfer::openSheet();
     ASSERT_TRUE(sheet) << "the transfer shows at once";
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->parentWidget(), pane->window()) << "within the window it came from";
+    // What the sheet shows as each step of the upload begins, however soon the next one follows.
+    auto* upload = qApp->findChild<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(upload);
+    QStringList steps{sheet->stProgress->text()};
+    QObject::connect(upload, &SettingsUpload::progress, sheet, [&] { steps << sheet->stProgress->text(); });
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
-    watch.stop();
     EXPECT_EQ(result, std::optional<bool>(true)) << sheets.join(" | ").toStdString();
     EXPECT_TRUE(sheet.isNull() || !sheet->isVisible()) << "gone once the files were there";
     EXPECT_FALSE(steps.filter("Uploading").isEmpty()) << steps.join(" | ").toStdString();
