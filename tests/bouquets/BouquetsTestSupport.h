@@ -143,7 +143,7 @@ protected:
         // Before the pane goes, and while a test's own stand-in may be gone already.
         piconMode(nullptr);
         pane.reset();
-        ReceiverQueue::waitForIdle(20000);
+        ReceiverQueue::waitForIdle();
         Popup::setRunnerForTest(nullptr);
         wBouquets::hooks() = wBouquets::Hooks();
         wBouquets::links() = wBouquets::Links();

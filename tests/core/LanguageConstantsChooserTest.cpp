@@ -167,7 +167,7 @@ TEST_F(LanguageChooserTest, EveryMouseButtonShowsTheMenu) {
     auto* chooser = new LanguageSelectorClass(&window);
     chooser->setGeometry(10, 10, 160, 24);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QSignalSpy changed(chooser, &LanguageSelectorClass::UserChangedLanguage);
 
     const struct {

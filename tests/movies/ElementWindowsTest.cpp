@@ -269,7 +269,7 @@ TEST(ConvertQueueWindowTest, ClicksOnTheStopButtonsAndIcons) {
         return false;
     };
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, kEventWaitMs));
     const auto& e = w.elements();
     ASSERT_EQ(e.size(), 3);
     QTest::mouseClick(e[1].cvStopDownload, Qt::LeftButton);

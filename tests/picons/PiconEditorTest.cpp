@@ -617,9 +617,10 @@ TEST_F(PiconEditorWindow, CancelClosesTheTransferWindowAndSaysNothing) {
 // what had arrived, as the picon folder (also for the next start), and nothing is said; a
 // session that breaks off takes its folder away again, leaves the old picon folder and says so.
 TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNot) {
-    // Picons that take a while each through a slowed connection.
+    // Picons that take a while each through a slowed connection: a few seconds each, and all
+    // of them far longer than the test takes from the first one to Cancel.
     QStringList names;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 24; ++i)
         names
             << QStringLiteral("1_0_1_%1_1_1_C00000_0_0_0.png").arg(QString::number(0xE000 + i, 16).toUpper());
     const struct {
@@ -779,7 +780,7 @@ TEST(PiconTransfereWindow, HasNoWindowButtonsAndOnlyCancelOrTheEndCloseIt) {
     int cancels = 0;
     w->cancelled = [&] { ++cancels; };
     w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, kEventWaitMs));
     EXPECT_FALSE(w->close());
     w->windowHandle()->close();
     QTest::keyClick(w, Qt::Key_Return);

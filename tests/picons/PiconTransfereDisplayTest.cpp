@@ -42,7 +42,7 @@ TEST(PiconTransfereOnDisplay, OverThePiconEditor) {
     editor.setWindowTitle(QStringLiteral("Picons"));
     editor.resize(600, 400);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, kEventWaitMs));
     // The manager frames a window of its own with a title bar.
     ASSERT_TRUE(waitUntil([&] {
         const QList<long> e = frameExtents(editor.winId());
@@ -56,7 +56,7 @@ TEST(PiconTransfereOnDisplay, OverThePiconEditor) {
     CloseCounter counter;
     window->installEventFilter(&counter);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kEventWaitMs));
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }));
     QList<long> extents;
     ASSERT_TRUE(waitUntil([&] { return (extents = frameExtents(window->winId())).size() == 4; }));
