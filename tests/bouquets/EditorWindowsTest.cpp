@@ -41,7 +41,7 @@
 #include "platform/ui/TabPanel.h"
 #include "receiver/BoxesPrefs.h"
 #include "receiver/BoxesTable.h"
-#include "receiver/TelnetSocketQNL.h"
+#include "receiver/PatientTelnet.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/UndoEditField.h"
 #include "ui/wFindInListBox.h"
@@ -291,9 +291,8 @@ TEST_F(EditorWindows, ATabClickFocusesThePanesMainList) {
     ASSERT_TRUE(tabs);
     auto* movies = pane<wMovie>(main, wMain::Movies);
     ASSERT_TRUE(movies);
-    // The drive query of the tab's first showing logs in over telnet: with no limit that load
-    // could reach (the program's is a few seconds).
-    movies->myTelnetSocket->TimeoutSec = kEventWaitMs / 1000;
+    // The drive query of the tab's first showing logs in over telnet, with a limit no load reaches.
+    movies->myTelnetSocket->TimeoutSec = kPatientTelnetLoginSec;
     const struct {
         int tab;
         QWidget* list;

@@ -9,6 +9,7 @@
 #include "platform/ui/PushButton.h"
 #include "receiver/BoxRestart.h"
 #include "receiver/DreamboxHooks.h"
+#include "receiver/PatientTelnet.h"
 #include "support/Wait.h"
 #include "ui/wBoxTransfer.h"
 
@@ -18,6 +19,14 @@ namespace {
 
 class PutInBox : public PaneTest {
 protected:
+    void SetUp() override {
+        PaneTest::SetUp();
+        // The restart as the program makes it, its login with a limit no load reaches.
+        Dreambox::hooks().restartBoxOrEnigma = [](std::function<void(bool, const QString&)> done) {
+            BoxRestart::restartBoxOrEnigma(std::move(done));
+            patientTelnetLogins();
+        };
+    }
     void TearDown() override {
         Dreambox::hooks().restartBoxOrEnigma = nullptr;
         Dreambox::hooks().uploadChoice = nullptr;
@@ -267,6 +276,7 @@ TEST_F(PutInBox, ARefusedTelnetLoginIsAFailedRestart) {
     std::optional<std::pair<bool, QString>> outcome;
     BoxRestart::restartBoxOrEnigma(
         [&](bool ok, const QString& error) { outcome = std::make_pair(ok, error); });
+    patientTelnetLogins();
     ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->first);
     EXPECT_FALSE(outcome->second.isEmpty());

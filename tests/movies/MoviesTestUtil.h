@@ -5,6 +5,7 @@
 #include "movies/MovieShellJobs.h"
 #include "movies/wMovie.h"
 #include "receiver/Dreambox.h"
+#include "receiver/PatientTelnet.h"
 #include "receiver/ReceiverQueue.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "support/FakeBox.h"
@@ -26,10 +27,9 @@ inline void aimAt(const FakeBox& box, const QString& os = QStringLiteral("enigma
     aimAtFakeBox(box, QStringLiteral("Emulated"), os);
 }
 
-// The program gives a telnet login a few seconds; the tests' logins have as long as any wait
-// of theirs, which no load reaches.
+// The program gives a telnet login a few seconds; the tests' logins get a limit no load reaches.
 inline void noLoginLimit(TelnetSocketQNL* socket) {
-    socket->TimeoutSec = kEventWaitMs / 1000;
+    socket->TimeoutSec = kPatientTelnetLoginSec;
 }
 
 // Waits for the signal (the event loop runs meanwhile); no upper limit beyond the test's own.
