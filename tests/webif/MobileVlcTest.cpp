@@ -152,8 +152,8 @@ TEST_F(MobileVlcTest, LiveChannelIsTranscodedForThePhoneBehindItsLogin) {
     }));
     EXPECT_TRUE(refused.startsWith("HTTP/1.0 401") || refused.startsWith("HTTP/1.1 401"))
         << refused.left(40).toStdString() << run->IsRunning() << run->ErrorLog.right(3000).toStdString();
-    const QByteArray served = fetch((login.user + ":" + login.password).toUtf8(), 300 * 1024);
-    const QList<Stream> streams = probe(served);
+    // A viewer that comes before the first pictures are encoded is sent away: it comes again.
+    const QList<Stream> streams = watch(*run);
     QStringList codecs;
     for (const Stream& s : streams) {
         codecs << s.codec;
@@ -162,9 +162,9 @@ TEST_F(MobileVlcTest, LiveChannelIsTranscodedForThePhoneBehindItsLogin) {
         }
     }
     // What VLC said goes with a stream that came short.
-    EXPECT_TRUE(codecs.contains("h264")) << codecs.join(",").toStdString() << " after " << served.size()
-                                         << " bytes; running " << run->IsRunning() << "\n"
-                                         << run->ErrorLog.right(3000).toStdString();
+    EXPECT_TRUE(codecs.contains("h264"))
+        << codecs.join(",").toStdString() << "; running " << run->IsRunning() << "\n"
+        << run->ErrorLog.right(3000).toStdString();
     EXPECT_TRUE(codecs.contains("aac")) << codecs.join(",").toStdString();
 
     // The portal's stop button ends it.
