@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -234,6 +235,10 @@ TEST(SlideBar, DoubleClickByTicks) {
     bar->RectControl2 << b;
     pane.show();
     QSignalSpy dbl(bar, &SlideRectControl::Double_Click);
+    // Only the test moves the clock: the real one, running on between two presses, may pass a
+    // tick boundary and make the 29 ticks given 30.
+    Ticks::freezeForTest(true);
+    const auto thaw = qScopeGuard([] { Ticks::freezeForTest(false); });
     auto press = [&] {
         QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(5, 2));
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(5, 2));
