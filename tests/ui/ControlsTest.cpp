@@ -8,12 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Ticks.h"
+#include "support/Wait.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/DropOnRowListbox.h"
@@ -384,7 +385,7 @@ TEST(PopUpButtons, ARealMenuLeavesTheButtonUp) {
     hours->setCaption("00");
     hours->setGeometry(10, 10, 40, 20);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QSignalSpy action(hours, &BevelButton::Action);
     QTimer choose;
     QObject::connect(&choose, &QTimer::timeout, [&] {
