@@ -410,7 +410,7 @@ TEST(PushBevel, PushRaisesActionAfterThePressedLook) {
     b.Push();
     EXPECT_TRUE(b.Value());
     EXPECT_EQ(action.count(), 0);
-    EXPECT_TRUE(action.wait(1000));
+    EXPECT_TRUE(action.wait(kEventWaitMs));
     EXPECT_FALSE(b.Value());
     b.Toggle();
     b.Toggle();
