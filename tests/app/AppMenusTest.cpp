@@ -103,7 +103,7 @@ TEST_F(AppMenus, ReceiverCommandsReachTheReceiverOffTheGuiThread) {
     item("DebugEXIT")->trigger();
     item("DebugReloadSettings")->trigger();
     EXPECT_TRUE(messages.isEmpty()); // the answer comes later
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(kEventWaitMs));
     QStringList targets;
     for (const auto& r : box.requests())
         targets << QString::fromLatin1(r.target);
@@ -133,10 +133,10 @@ TEST_F(AppMenus, ShellCommandAndInternetMovieReachTheReceiver) {
     app->Event_EnableMenuItems(); // the item follows the clipboard
     ASSERT_TRUE(item("SpecialPlayInternMovieClipboard")->isEnabled());
     item("SpecialPlayInternMovieClipboard")->trigger();
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(kEventWaitMs));
     EXPECT_TRUE(box.httpPaths().join('\n').contains("/web/mediaplayerplay?file=4097:0:1:0:0:0:0:0:0:0:"))
         << box.httpPaths().join(' ').toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box.telnetLines().contains("init 3"); }, 15000))
+    EXPECT_TRUE(waitUntil([&] { return box.telnetLines().contains("init 3"); }))
         << box.telnetLines().join('|').toStdString();
     Debug::reset();
 }
@@ -385,7 +385,7 @@ TEST_F(AppMenus, TheFocusedMovieListSetsItsOwnItems) {
     news->FileName = "/hdd/movie/News.ts";
     movies->showMovies({news});
     movies->lbMovies->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == movies->lbMovies; }));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == movies->lbMovies; }));
     QAction* rename = MenuBar1::item(w->menuBar(), "EditRename");
     ASSERT_TRUE(rename);
     w->Event_EnableMenuItems();

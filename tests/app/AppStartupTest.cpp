@@ -98,7 +98,7 @@ TEST_F(AppStartup, TheFirstWindowsOkTakesTheKeyboard) {
     AppMainWindow::Open();
     QWidget* main = wMain::instance();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, kEventWaitMs));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         auto* about = dynamic_cast<wAbout*>(wMain::instance()->wAbout1);

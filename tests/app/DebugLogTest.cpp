@@ -159,7 +159,7 @@ TEST_F(DebugLog, FeedbackMailCarriesSystemInfoButNoPassword) {
     Globals::state().App_Name = "Veltrano";
     QuarnPrefs::SetPref("FeedbackMailAddress", QString("support@example.org"));
     app->_HelpSendfeedback_Action();
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(kEventWaitMs));
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0][0], "support@example.org");
     EXPECT_EQ(mails[0][1], "Veltrano " + App::AppVersion());
@@ -180,7 +180,7 @@ TEST_F(DebugLog, FeedbackMailWithAPasswordOnTheBox) {
     Dreambox::state().OFFLINE = true; // no answer counts as a password
     QuarnPrefs::SetPref("FeedbackMailAddress", QString("support@example.org"));
     app->_HelpSendfeedback_Action();
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle(kEventWaitMs));
     ASSERT_EQ(mails.size(), 1);
     EXPECT_FALSE(mails[0][2].contains("BOX HAS NO PASSWORD"));
 }
@@ -196,7 +196,7 @@ TEST_F(DebugLog, FeedbackWithoutAnAddressSaysSoAndPointsToTheLog) {
         for (const auto& send : sends) {
             messages.clear();
             send();
-            ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+            ASSERT_TRUE(ReceiverQueue::waitForIdle(kEventWaitMs));
             EXPECT_TRUE(mails.isEmpty());
             ASSERT_EQ(messages.size(), 1);
             EXPECT_TRUE(messages[0].startsWith("No address is set for the feedback e-mail (the setting "

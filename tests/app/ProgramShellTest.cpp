@@ -64,7 +64,7 @@ void start(QProcess& p, const QTemporaryDir& home, const QStringList& args = {},
 
 ProgramRun stop(QProcess& p) {
     p.terminate();
-    EXPECT_TRUE(p.waitForFinished(10000));
+    EXPECT_TRUE(p.waitForFinished(kEventWaitMs));
     return ProgramRun{p.readAllStandardError(), p.exitCode()};
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -15,6 +16,8 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 TEST(VersionCompare, FieldsCompareAsNumbers) {
@@ -78,7 +81,7 @@ protected:
         auto* c = new cAutoUpdate;
         QSignalSpy done(c, &cAutoUpdate::finished);
         c->CheckVersion(nullptr, verbose);
-        ASSERT_TRUE(done.wait(20000));
+        ASSERT_TRUE(done.wait(kEventWaitMs));
     }
     static TestHttpServer::Reply files(const TestHttpServer::Request& r, const QByteArray& versionFile,
                                        const QByteArray& history) {
@@ -223,11 +226,14 @@ TEST_F(VersionCheck, FailedPingEndsSilently) {
 }
 
 TEST_F(VersionCheck, TheWindowStaysResponsiveWhileWaiting) {
+    // The host answers once the window's timer has gone off a few times meanwhile.
+    std::atomic<bool> answer = false;
     TestHttpServer server([&](const TestHttpServer::Request& r) {
-        TestHttpServer::Reply reply = files(r, "<version>1.0</version>", "");
-        reply.stallMs = 1500;
-        return reply;
+        while (!answer)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return files(r, "<version>1.0</version>", "");
     });
+    const auto release = qScopeGuard([&] { answer = true; });
     serve(server);
     auto* c = new cAutoUpdate;
     QSignalSpy done(c, &cAutoUpdate::finished);
@@ -237,8 +243,10 @@ TEST_F(VersionCheck, TheWindowStaysResponsiveWhileWaiting) {
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(50);
+    EXPECT_TRUE(waitUntil([&] { return ticks > 5 || done.count() > 0; }));
+    EXPECT_EQ(done.count(), 0) << "the check ended before the host answered";
+    answer = true;
     ASSERT_TRUE(done.wait(kEventWaitMs));
-    EXPECT_GT(ticks, 5);
 }
 
 // A check that goes away while the version host keeps it waiting (the program quits) stops its

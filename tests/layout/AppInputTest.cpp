@@ -26,7 +26,7 @@ class AppInputTest : public AppWithReceiver {};
 // Control and Option pressed together, in the window in front.
 void controlOption(QWidget* window) {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kEventWaitMs));
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QTest::keyPress(focus, Qt::Key_Meta, Qt::MetaModifier);
     QTest::keyPress(focus, Qt::Key_Alt, Qt::MetaModifier | Qt::AltModifier);
@@ -50,7 +50,7 @@ TEST_F(AppInputTest, ControlOptionTogglesQuickControlFromAnyWindow) {
     ASSERT_TRUE(waitUntil([] { return !Globals::state().QuickControllWindowOpen; }));
 
     QPointer<wSecretTelnet> console = wSecretTelnet::openNew();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(console, kEventWaitMs));
     controlOption(console);
     ASSERT_TRUE(waitUntil(quickControlOpen)) << "from the console window";
     controlOption(wQuickControll::current());
@@ -103,7 +103,7 @@ TEST_F(AppInputTest, RefusedFileSearchLoginShowsOneError) {
     Dreambox::state().BoxPassword = QStringLiteral("wrong");
     wMain* main = wMain::instance();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, kEventWaitMs));
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main;
     QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
     QPointer<wFindInBox> search;

@@ -79,6 +79,10 @@ protected:
         app->Event_Open();
         AppMainWindow::Open();
         AppMainWindow::setMainPanelValue(1);
+        // The program's quit ends every event loop, for good where no application loop runs, as in
+        // a test: each window opened modally after it would close at once. A test that quits
+        // puts its own hook in place; for the others a quit is a fault, told where it happens.
+        wMain::hooks().quitApplication = [] { ADD_FAILURE() << "the program quit"; };
         qunsetenv("VELTRANO_DEMO_RECEIVER");
         // The start's receiver check runs on its own thread; until it answers the receiver counts
         // as offline, and a tab switch loads nothing.

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -106,7 +107,67 @@ private:
     QPointer<QWidget> m_keys;
 };
 
-// The key as the window system delivers it: to the window in front, which hands it to its focus.
+// The web view that holds w, if any.
+QWidget* webViewOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->inherits("QWebEngineView"))
+            return w;
+    return nullptr;
+}
+
+// A web view hands the keys it gets to its page, in a process of its own, and gives what the page
+// does not take back to the widgets around it when the page has answered: in its own time, on a
+// loaded machine after the test has gone on (a menu shown again by then would take a key typed
+// while it was hidden). The page answers in the order the keys came, so a key no page takes,
+// typed after the others, comes back after all of theirs.
+class PageKeys : public QObject {
+public:
+    static constexpr Qt::Key kNoPageTakes = Qt::Key_F20;
+    // Watches whether focus, in view, takes key (when no handler before it took it).
+    PageKeys(QWidget* view, QWidget* focus, Qt::Key key) : m_focus(focus), m_key(key) {
+        m_answers.view = view;
+        if (view && focus) {
+            focus->installEventFilter(this);
+            qApp->installEventFilter(&m_answers);
+        }
+    }
+    ~PageKeys() override {
+        if (m_focus)
+            m_focus->removeEventFilter(this);
+        qApp->removeEventFilter(&m_answers);
+    }
+    // The key has gone to the page.
+    bool reached() const { return m_reached; }
+    // The page has answered every key typed before the last kNoPageTakes.
+    bool answered() const { return m_answers.back; }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_focus && e->type() == QEvent::KeyPress && e->spontaneous() &&
+            static_cast<QKeyEvent*>(e)->key() == m_key)
+            m_reached = true;
+        return false;
+    }
+
+private:
+    // What the view gives back goes to a widget around it.
+    struct Answers : QObject {
+        QPointer<QWidget> view;
+        bool back = false;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (view && e->type() == QEvent::KeyRelease && !e->spontaneous() && o->isWidgetType() &&
+                static_cast<QWidget*>(o)->isAncestorOf(view) &&
+                static_cast<QKeyEvent*>(e)->key() == kNoPageTakes)
+                back = true;
+            return false;
+        }
+    };
+    QPointer<QWidget> m_focus;
+    Qt::Key m_key;
+    bool m_reached = false;
+    Answers m_answers;
+};
+
+// The key as the window system delivers it: to the window in front, which hands it to its focus;
+// typed into a web view, with the page's answer in.
 KeyOutcome press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     KeyOutcome out;
     CloseCounter counter;
@@ -114,11 +175,20 @@ KeyOutcome press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         QObject::connect(b, &QAbstractButton::clicked, &counter, [&out] { ++out.clicks; });
     QPointer<QWidget> alive(window);
+    QWidget* focus = QApplication::focusWidget();
+    QPointer<QWidget> view(webViewOf(focus));
+    PageKeys page(view, focus, key);
     // A sheet drawn inside its parent has no window of its own: the key goes to the parent's.
-    if (QWindow* system = window->window()->windowHandle())
+    if (QWindow* system = window->window()->windowHandle()) {
         systemKeyClick(system, key, mods);
-    else
+        if (page.reached() && view && alive && alive->isVisible()) {
+            systemKeyClick(system, PageKeys::kNoPageTakes);
+            if (!waitUntil([&] { return page.answered() || !view; }))
+                ADD_FAILURE() << "the web view's page did not answer the keys";
+        }
+    } else {
         ADD_FAILURE() << "no window to send the key to";
+    }
     settle();
     out.closed = !alive || !alive->isVisible();
     out.closes = counter.closes;

@@ -5,6 +5,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
+#include "support/Wait.h"
 
 #include <QDir>
 
@@ -110,7 +111,7 @@ void pointAt(const FakeBox& box) {
 bool runStep(ChannelLogger& logger) {
     QSignalSpy finished(&logger, &ChannelLogger::stepFinished);
     logger.step();
-    return finished.wait(15000);
+    return finished.wait(kEventWaitMs);
 }
 
 TEST_F(ChannelLoggerTest, ZapBetweenPollsOnTheEmulator) {

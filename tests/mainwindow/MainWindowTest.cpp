@@ -810,7 +810,7 @@ TEST_F(LazyPanesTest, AClickOnATabBuildsItsPane) {
     Dreambox::state().OFFLINE = true;
     w->MainPanel->setValue(1);
     w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, kEventWaitMs));
     auto* bar = w->ToolsPanel->findChild<QTabBar*>();
     ASSERT_NE(bar, nullptr);
     // Shown first: the current tab's page.

@@ -35,7 +35,7 @@ TEST_F(SheetFindBarOnDisplay, ProviderSheetWhileTheMainWindowResizes) {
     ASSERT_TRUE(keyboard.missing().isEmpty()) << keyboard.missing().toStdString();
     w->resize(695, w->height());
     w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kEventWaitMs));
     ASSERT_TRUE(waitUntil([this] { return w->width() == 695; }));
 
     wSelectProviderOrSatellite sheet(w);

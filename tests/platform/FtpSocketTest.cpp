@@ -81,8 +81,8 @@ public:
                 return true;
         return false;
     }
-    bool waitFor(const QString& prefix, int ms = 10000) {
-        return QTest::qWaitFor([&] { return has(prefix); }, ms);
+    bool waitFor(const QString& prefix) {
+        return waitUntil([&] { return has(prefix); });
     }
 
     QStringList events;
@@ -139,7 +139,7 @@ protected:
 
     void perform(FTPSocket& s, Recorder& rec, const FTPQueuePtr& q) {
         ASSERT_TRUE(s.Perform(q));
-        ASSERT_TRUE(rec.waitFor("QueueCompleted", 20000)) << rec.events.join(", ").toStdString();
+        ASSERT_TRUE(rec.waitFor("QueueCompleted")) << rec.events.join(", ").toStdString();
     }
 
     FtpServer server;
@@ -447,7 +447,7 @@ TEST_F(FtpSocketTest, SingleCommandsOfTheSocket) {
     login(s, rec);
     server.clearCommands();
     ASSERT_TRUE(s.GetDirectory());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.IsBusy(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !s.IsBusy(); }));
     EXPECT_TRUE(rec.events.isEmpty());
     EXPECT_EQ(rec.progress, QStringList{"Getting Current Directory... | Requesting"});
     EXPECT_TRUE(server.commands().contains("PWD"));
@@ -476,19 +476,23 @@ TEST_F(FtpSocketTest, DisconnectSaysGoodbyeAndCloseDoesNot) {
     s.Disconnect();
     EXPECT_FALSE(s.IsConnected());
     EXPECT_FALSE(s.IsLoggedIn());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains("QUIT"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return server.commands().contains("QUIT"); }));
 
     login(s, rec);
     server.clearCommands();
     s.Close();
     EXPECT_FALSE(s.IsConnected());
-    QTest::qWait(300);
+    // A goodbye said before the connection's thread ended reaches the server before the next
+    // login does.
+    s.WaitForClosedConnections(kEventWaitMs);
+    login(s, rec);
     EXPECT_FALSE(server.commands().contains("QUIT"));
 }
 
 TEST(FtpSocket, NoticesAServerThatDroppedAnIdleConnection) {
     FtpServer::Options o;
-    o.idleTimeoutSeconds = 1;
+    // Long enough that the login's own commands, on a loaded machine, come within it.
+    o.idleTimeoutSeconds = 3;
     FtpServer server(o);
     ASSERT_TRUE(server.isRunning());
     FTPSocket s;
@@ -496,7 +500,7 @@ TEST(FtpSocket, NoticesAServerThatDroppedAnIdleConnection) {
     s.Login("127.0.0.1", server.port(), server.user(), server.password());
     ASSERT_TRUE(rec.waitFor("LoggedIn"));
     EXPECT_TRUE(s.IsConnected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.IsConnected(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !s.IsConnected(); }));
     EXPECT_FALSE(s.IsLoggedIn());
     // A request all the same connects and logs in again.
     ASSERT_TRUE(s.ListFiles("/", true));
@@ -524,7 +528,7 @@ struct SlowDownload {
         q->DownloadFile("/big.ts", local.filePath("big.ts"));
         q->CreateDirectory("/afterwards");
         ASSERT_TRUE(s.Perform(q));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rec.transfers > 0; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return rec.transfers > 0; }));
     }
 
     FtpServer server{throttled()};
@@ -539,15 +543,15 @@ TEST(FtpSocket, AbortStopsALargeTransferAndDropsTheQueue) {
     d.s.Abort(true);
     EXPECT_FALSE(d.s.IsBusy());
     EXPECT_TRUE(d.s.IsLoggedIn());
-    QTest::qWait(800);
+
+    // The socket carries on with the next request, which its connection takes once the dropped
+    // queue has let go: what that queue still did is in by the answer.
+    ASSERT_TRUE(d.s.ListFiles("/", true));
+    ASSERT_TRUE(d.rec.waitFor("ListReceived"));
     EXPECT_FALSE(d.rec.has("QueueCompleted"));
     EXPECT_FALSE(d.rec.has("FileComplete"));
     EXPECT_FALSE(QFileInfo::exists(d.local.filePath("big.ts"))) << "no partial file is left";
     EXPECT_FALSE(d.server.exists("afterwards"));
-
-    // The socket carries on with the next request.
-    ASSERT_TRUE(d.s.ListFiles("/", true));
-    ASSERT_TRUE(d.rec.waitFor("ListReceived"));
 
     // A socket destroyed in the middle of a transfer (its window closed) lets go at once.
     auto gone = std::make_unique<FTPSocket>();
@@ -557,7 +561,7 @@ TEST(FtpSocket, AbortStopsALargeTransferAndDropsTheQueue) {
     auto again = std::make_shared<FTPQueue>();
     again->DownloadFile("/big.ts", d.local.filePath("again.ts"));
     ASSERT_TRUE(gone->Perform(again));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return goneRec.transfers > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return goneRec.transfers > 0; }));
     // Waiting for the throttled transfer would leave the whole file behind.
     gone.reset();
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(d.local.filePath("again.ts")); }));
@@ -567,7 +571,7 @@ TEST(FtpSocket, AbortingOneActionLetsTheQueueGoOn) {
     SlowDownload d;
     ASSERT_NO_FATAL_FAILURE(d.start());
     d.s.Abort(false);
-    ASSERT_TRUE(d.rec.waitFor("QueueCompleted", 15000));
+    ASSERT_TRUE(d.rec.waitFor("QueueCompleted"));
     EXPECT_EQ(d.rec.events, (QStringList{"LoggedIn", "DirectoryCreated /afterwards", "QueueCompleted"}));
     EXPECT_TRUE(d.rec.queue->Item(0).Failed);
     EXPECT_TRUE(d.rec.queue->HasErrors());
@@ -580,7 +584,7 @@ TEST(FtpSocket, AConnectionLostDuringATransferEndsTheQueueAndTheSession) {
     ASSERT_NO_FATAL_FAILURE(d.start());
     d.rec.events.clear();
     d.server.kill();
-    ASSERT_TRUE(d.rec.waitFor("QueueCompleted", 15000));
+    ASSERT_TRUE(d.rec.waitFor("QueueCompleted"));
     EXPECT_EQ(d.rec.events, (QStringList{"TCPError 102", "QueueCompleted"}));
     EXPECT_TRUE(d.rec.connectedInTcpError) << "the handlers learn of it while it still counts as connected";
     EXPECT_TRUE(d.rec.queue->Failed());
@@ -593,13 +597,14 @@ TEST(FtpSocket, AStalledServerTimesOut) {
     FtpServer server;
     ASSERT_TRUE(server.isRunning());
     FTPSocket s;
-    s.TimeoutSeconds = 2;
+    // It bounds the login's replies too: long enough for a loaded machine's server.
+    s.TimeoutSeconds = 5;
     Recorder rec(s);
     s.Login("127.0.0.1", server.port(), server.user(), server.password());
     ASSERT_TRUE(rec.waitFor("LoggedIn"));
     server.setStalled(true);
     ASSERT_TRUE(s.ListFiles("/", true));
-    ASSERT_TRUE(rec.waitFor("TimedOut", kEventWaitMs)) << rec.events.join(", ").toStdString();
+    ASSERT_TRUE(rec.waitFor("TimedOut")) << rec.events.join(", ").toStdString();
     EXPECT_EQ(rec.timedOutCommand, "CWD /");
     EXPECT_FALSE(s.IsBusy());
 

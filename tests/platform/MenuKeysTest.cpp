@@ -72,7 +72,7 @@ protected:
     static void activate(QWidget* w, QWidget* focus) {
         w->show();
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w, kEventWaitMs));
         if (focus) {
             focus->setFocus();
             ASSERT_TRUE(waitUntil([focus] { return focus->hasFocus(); }));

@@ -67,7 +67,7 @@ protected:
             window->setCentralWidget(new QLineEdit(window.get()));
             window->resize(500, 300);
             window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kEventWaitMs));
             windows[name] = window.get();
             owned.push_back(std::move(window));
         }
@@ -82,7 +82,7 @@ protected:
             box->resize(200, 80);
             new QLineEdit(box);
             box->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box, kEventWaitMs));
             windows[m.name] = box;
         }
     }

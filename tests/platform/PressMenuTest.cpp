@@ -45,7 +45,7 @@ TEST(PressMenu, AButtonThatShowsAMenuOnPressIsNotLeftDown) {
         return keep;
     };
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
 
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 12));
     EXPECT_FALSE(button->isDown()) << "drawn pressed after its menu";
@@ -73,7 +73,7 @@ TEST(PressMenu, ACanvasOwnerGetsItsMouseUpAfterAContextMenu) {
         return true;
     };
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QTest::mousePress(canvas, Qt::RightButton, {}, QPoint(50, 50));
     EXPECT_EQ(ups, 1);
     QTest::mouseMove(canvas, QPoint(60, 60));

@@ -2,6 +2,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include "support/Wait.h"
+
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 TEST(Program, PrintsVersion) {
     QProcess p;
     p.start(VELTRANO_BINARY, {"--version"});
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(kEventWaitMs));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(p.readAll().startsWith("Veltrano "));
 }
@@ -35,13 +37,12 @@ TEST(Program, StartsOffscreenAndQuitsCleanly) {
     p.setProcessEnvironment(env);
     p.start(VELTRANO_BINARY, {});
     ASSERT_TRUE(p.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() != QProcess::Running || catchesTerm(p.processId()); },
-                                60000));
+    ASSERT_TRUE(waitUntil([&] { return p.state() != QProcess::Running || catchesTerm(p.processId()); }));
     // Some time to come up; a signal sent at any moment from here on must end it cleanly.
     p.waitForFinished(1500);
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     p.terminate();
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(kEventWaitMs));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     // What the start does on threads of its own leaves the main thread Qt's main thread.

@@ -25,7 +25,7 @@ protected:
         log = window->efLog;
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kEventWaitMs));
         log->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(waitUntil([this] { return log->hasFocus(); }));
     }

@@ -4,6 +4,7 @@
 #include "platform/ftp/FTPSocket.h"
 #include "platform/net/HttpClient.h"
 #include "support/TestHttpServer.h"
+#include "support/Wait.h"
 
 #include <QTest>
 
@@ -23,7 +24,7 @@ TEST(WithoutLibcurl, RequestsAndFtpLoginsSayWhyTheyCannotConnect) {
     QString failure;
     QObject::connect(&ftp, &FTPSocket::LoginFailed, [&](const FTPResponse& r) { failure = r.Text; });
     ftp.Login("127.0.0.1", server.port(), "root", "secret");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !failure.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
     EXPECT_TRUE(failure.contains("cannot create a connection: ")) << failure.toStdString();
     EXPECT_FALSE(ftp.IsLoggedIn());
 }

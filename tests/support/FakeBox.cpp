@@ -1,4 +1,5 @@
 #include "FakeBox.h"
+#include "support/Wait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -80,7 +81,7 @@ void FakeBox::start() {
     // stdin stays a pipe: the emulator ends when it is closed, also if this process dies
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(DEBIAN_PYTHON), arguments(m_options));
-    if (!m_process.waitForStarted(10000)) {
+    if (!m_process.waitForStarted(kEventWaitMs)) {
         m_error = "cannot start " DEBIAN_PYTHON ": " + m_process.errorString();
         return;
     }

@@ -1,4 +1,5 @@
 #include "support/FakeBox.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ struct Answer {
 Answer get(quint16 port, const QByteArray& target, const QByteArray& authorization) {
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", port);
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(kEventWaitMs))
         return {};
     QByteArray request =
         "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
@@ -25,7 +26,7 @@ Answer get(quint16 port, const QByteArray& target, const QByteArray& authorizati
         request += "Authorization: " + authorization + "\r\n";
     socket.write(request + "\r\n");
     QByteArray data;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(kEventWaitMs))
         data += socket.readAll();
     data += socket.readAll();
     Answer answer;

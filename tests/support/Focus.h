@@ -12,7 +12,7 @@
 inline bool activateWithFocus(QWidget* window, QWidget* focus) {
     window->show();
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
+    if (!QTest::qWaitForWindowActive(window, kEventWaitMs))
         return false;
     if (!focus)
         return true;

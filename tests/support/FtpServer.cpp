@@ -1,4 +1,5 @@
 #include "support/FtpServer.h"
+#include "support/Wait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -48,7 +49,8 @@ void FtpServer::start() {
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start(QStringLiteral(DEBIAN_PYTHON), args);
     QByteArray out;
-    const QDeadlineTimer deadline(15000);
+    // A loaded machine may take its time to start Python and make a certificate.
+    const QDeadlineTimer deadline(kEventWaitMs);
     while (!deadline.hasExpired()) {
         if (!m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
             break;

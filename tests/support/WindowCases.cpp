@@ -459,7 +459,7 @@ bool withWindow(const WindowCase& c, Env& env, const std::function<void(QWidget*
             return;
         }
         window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
+        (void)QTest::qWaitForWindowActive(window, kEventWaitMs);
         check(window);
         if (alive && alive->isVisible()) {
             alive->close();

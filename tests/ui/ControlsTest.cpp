@@ -1,18 +1,20 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Ticks.h"
+#include "support/Wait.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/DropOnRowListbox.h"
@@ -234,6 +236,10 @@ TEST(SlideBar, DoubleClickByTicks) {
     bar->RectControl2 << b;
     pane.show();
     QSignalSpy dbl(bar, &SlideRectControl::Double_Click);
+    // Only the test moves the clock: the real one, running on between two presses, may pass a
+    // tick boundary and make the 29 ticks given 30.
+    Ticks::freezeForTest(true);
+    const auto thaw = qScopeGuard([] { Ticks::freezeForTest(false); });
     auto press = [&] {
         QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(5, 2));
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(5, 2));
@@ -379,7 +385,7 @@ TEST(PopUpButtons, ARealMenuLeavesTheButtonUp) {
     hours->setCaption("00");
     hours->setGeometry(10, 10, 40, 20);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QSignalSpy action(hours, &BevelButton::Action);
     QTimer choose;
     QObject::connect(&choose, &QTimer::timeout, [&] {
@@ -404,7 +410,7 @@ TEST(PushBevel, PushRaisesActionAfterThePressedLook) {
     b.Push();
     EXPECT_TRUE(b.Value());
     EXPECT_EQ(action.count(), 0);
-    EXPECT_TRUE(action.wait(1000));
+    EXPECT_TRUE(action.wait(kEventWaitMs));
     EXPECT_FALSE(b.Value());
     b.Toggle();
     b.Toggle();

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/Beep.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
 #include "receiver/InputModule.h"
+#include "support/Wait.h"
 #include "ui/CaptionButtons.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/InputWindow.h"
@@ -257,7 +258,7 @@ TEST(DesktopFailure, IsToldWithoutLoginOrQuery) {
     for (const auto& c : cases) {
         told.clear();
         EXPECT_TRUE(c.open()); // tried; the answer comes later
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
         EXPECT_EQ(told, message(c.shown));
     }
 
@@ -265,14 +266,14 @@ TEST(DesktopFailure, IsToldWithoutLoginOrQuery) {
     told.clear();
     Desktop::setOpener(dir.filePath("missing"));
     EXPECT_FALSE(Desktop::openUrl(QString("https://example.org/")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
     EXPECT_EQ(told, message("https://example.org/"));
 
     // A program took it: the path arrives whole, and nothing is said.
     told.clear();
     Desktop::setOpener(opener("opening", "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened\""));
     EXPECT_TRUE(Desktop::openFile("/usr/share/veltrano/Docs/Getting Started.html"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return ChildProcesses::running().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([] { return ChildProcesses::running().isEmpty(); }));
     QCoreApplication::processEvents();
     QFile opened(dir.filePath("opened"));
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));

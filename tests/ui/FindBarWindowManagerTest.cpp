@@ -52,7 +52,7 @@ TEST(FindBarOnDisplay, ProviderSheet) {
     main.resize(1000, 650);
     Globals::hooks().mainWindow = [&main] { return static_cast<QWidget*>(&main); };
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, kEventWaitMs));
 
     wSelectProviderOrSatellite sheet(&main);
     sheet.initProvider({"ARD", "ZDF", "ORF", "SRG", "BBC", "Canal+", "RAI", "Mediaset"}, QString());

@@ -57,7 +57,7 @@ protected:
         main.setCentralWidget(field);
         Globals::hooks().mainWindow = [this] { return static_cast<QWidget*>(&main); };
         main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main, kEventWaitMs));
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &main,
                          [this](QWindow* w) { activated << nameOf(w); });
     }

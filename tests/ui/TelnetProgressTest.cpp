@@ -2,6 +2,7 @@
 // destination size every second, queue share, and Stop ending the telnet session.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/PushButton.h"
+#include "platform/ui/Ticks.h"
 #include "platform/ui/Timer.h"
 #include "receiver/Dreambox.h"
 #include "receiver/TelnetSocketQNL.h"
@@ -36,12 +38,20 @@ QStringList ftpCommands(const FakeBox& box) {
     return out;
 }
 
+// Telnet sessions the receiver has ended.
+qsizetype sessionsEnded(const FakeBox& box) {
+    qsizetype n = 0;
+    for (const QJsonObject& e : box.requests("telnet"))
+        n += e.value("event").toString() == "close";
+    return n;
+}
+
 // Logs the socket into the receiver and starts the queue; true once its first command runs.
 bool startQueue(TelnetSocketQNL& socket, const TelnetQueuePtr& queue) {
     QObject::connect(&socket, &TelnetSocketQNL::LoginSuccess, &socket,
                      [&socket, queue] { socket.PerformQueue(queue); });
     socket.Login();
-    return QTest::qWaitFor([&] { return socket.QueueCount == 1; }, 10000);
+    return waitUntil([&] { return socket.QueueCount == 1; });
 }
 
 // The progress window of the queue's first command, shown; it deletes itself on close.
@@ -101,9 +111,12 @@ TEST_F(TelnetProgressTest, FollowsTheDestinationFileOverFtp) {
 
     auto queue = std::make_shared<TelnetQueue>();
     queue->CopyFile("/media/hdd/movie/a.ts", "/media/usb/movie/a.ts");
+    // The time left shows from 15 s on: only the test moves the clock, however slow the machine.
+    Ticks::freezeForTest(true);
+    const auto thaw = qScopeGuard([] { Ticks::freezeForTest(false); });
     wTelnetProgress w;
     w.init(nullptr, queue, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.stTransfer->Text().contains(" of "); }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return w.stTransfer->Text().contains(" of "); }))
         << w.stTransfer->Text().toStdString();
     EXPECT_EQ(w.SourceSize, 3 * 1024 * 1024);
     EXPECT_EQ(w.ProgressBar2->Maximum(), 3072);
@@ -113,7 +126,7 @@ TEST_F(TelnetProgressTest, FollowsTheDestinationFileOverFtp) {
 
     // The file grows: the next listing shows it.
     writeFile(box.rootPath("/media/usb/movie/A.TS"), 2 * 1024 * 1024);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ProgressBar2->Value() == 2048; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return w.ProgressBar2->Value() == 2048; }));
 
     const QStringList ftp = ftpCommands(box);
     EXPECT_TRUE(ftp.contains("CWD /media/hdd/movie/") || ftp.contains("CWD /media/hdd/movie"))
@@ -166,9 +179,12 @@ TEST_F(TelnetProgressTest, StopEndsTheTelnetSessionOnlyAfterYes) {
     EXPECT_EQ(socket.QueueCount, 1);
     EXPECT_FALSE(socket.IsConnected());
     ASSERT_FALSE(alive.isNull() == false && alive->isVisible());
-    QTest::qWait(50);
-    EXPECT_TRUE(alive.isNull()); // closed and gone; the accessor makes a new one next time
-    QTest::qWait(4500);
+    // Closed and gone; the accessor makes a new one next time.
+    EXPECT_TRUE(waitUntil([&] { return alive.isNull(); }));
+    // The receiver's shell ends the session once the running command is done: what was queued
+    // behind it never comes.
+    ASSERT_TRUE(waitUntil([&] { return sessionsEnded(box) == 1; }));
+    EXPECT_FALSE(box.telnetCommands().contains("touch /tmp/never"));
     EXPECT_FALSE(QFile::exists(box.rootPath("/tmp/never")));
 }
 
@@ -196,8 +212,8 @@ TEST_F(TelnetProgressTest, StopWithOptionKeyOnlyClosesTheWindow) {
     w->PushButton1_Action();
     QTest::keyRelease(w, Qt::Key_Alt);
     EXPECT_EQ(asked, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(box.rootPath("/tmp/second")); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return alive.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(box.rootPath("/tmp/second")); }));
 }
 
 // A sheet with its own grip, wider but never taller; once closed, the accessor makes a new one

@@ -11,6 +11,7 @@
 #include "core/QuarnPrefs.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/MenuCommands.h"
+#include "support/Wait.h"
 #include "ui/EditFieldQNL.h"
 
 namespace {
@@ -249,7 +250,7 @@ TEST_F(UndoFixture, AReadOnlyFieldChangesByNoKey) {
     type("AB");
     f.setReadOnly(true);
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     QWindow* system = f.windowHandle();
     QApplication::clipboard()->setText("XY");
     f.select(1, 1);
