@@ -164,6 +164,9 @@ protected:
     // Lists path and waits until it is the folder shown: a listing under way when it was asked
     // for (the pane's own first one, say) is shown before it.
     void list(const QString& path) {
+        // A listing still under way (the one that follows an upload) may have read the folder
+        // before the test changed it, and its end would pass for this one's.
+        ASSERT_TRUE(waitUntil([&] { return !pane->myFTPSocket->IsBusy(); }));
         QSignalSpy shown(pane, &wFTP::listingShown);
         pane->doListFiles(path, true);
         ASSERT_TRUE(waitForListing(shown, path));
