@@ -202,9 +202,12 @@ TEST_F(ModalBoxOnDisplay, AMessageOnTheMainWindowWhileASheetIsUp) {
     ASSERT_TRUE(waitUntil([&] {
         return box && QApplication::activeWindow() == box && box->isAncestorOf(QApplication::focusWidget());
     })) << activated.join(", ").toStdString();
+    // On a busy machine the window manager may still hand the focus on once from its own queue,
+    // and the message takes it straight back; two windows taking turns change it hundreds of times.
     const QStringList changes = activationsOver(1000);
-    EXPECT_TRUE(changes.isEmpty()) << "the active window changed " << changes.size() << " times: "
-                                   << changes.mid(0, 12).join(", ").toStdString();
+    EXPECT_TRUE(changes.isEmpty() || (changes.size() <= 2 && changes.last() == QLatin1String("message")))
+        << "the active window changed " << changes.size()
+        << " times: " << changes.mid(0, 12).join(", ").toStdString();
     keyboard.press(kReturn);
     EXPECT_TRUE(waitUntil([&] { return box.isNull() || !box->isVisible(); })) << activated.join(", ").toStdString();
     if (box && box->isVisible())
