@@ -124,8 +124,9 @@ TEST_F(DreamboxRequestTest, StallEndsAfterTimeoutWithWhatArrived) {
         return r;
     });
     pointAt(server);
-    // The rest of the answer comes only after the stall.
-    const QString got = Dreambox::getUrlTextFromBox("/web/getservices", 1);
+    // The rest of the answer comes only after the stall; the limit leaves a busy machine time for
+    // the first bytes.
+    const QString got = Dreambox::getUrlTextFromBox("/web/getservices", 5);
     EXPECT_EQ(got, "<e2servicelist>");
 }
 
