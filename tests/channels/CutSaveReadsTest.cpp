@@ -27,6 +27,18 @@ protected:
         });
     }
 
+    // Once the reads go through again, the next open finishes the cut save: the folder holds
+    // what that save was writing. Says what was wrong where it is not so.
+    bool finishedOnceItReads(const CutState& fresh) {
+        FolderSwap::setReadFaultHook({});
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (state() == fresh && shown().contains("was finished now"))
+            return true;
+        std::fprintf(stderr, "once it reads: new %d, said %s\n", state() == fresh, qPrintable(shown()));
+        return false;
+    }
+
     // Fails the first call `call` of the program on an item whose name starts with prefix, with
     // error; every other call runs.
     static void failFirst(FolderSwap::ReadCall call, const QByteArray& prefix, int error) {
@@ -142,13 +154,8 @@ TEST_F(CutSaveReadsTest, EveryErrorAtEveryReadOfARecordLeavesTheCutSaveAsItWas) 
             std::fprintf(stderr, "the save: said %s\n", qPrintable(shown()));
             return 7;
         }
-        FolderSwap::setReadFaultHook({});
-        freshModel();
-        OpenSettingsFolder(folder, false);
-        if (state() != fresh || !shown().contains("was finished now")) {
-            std::fprintf(stderr, "once it reads: new %d, said %s\n", state() == fresh, qPrintable(shown()));
+        if (!finishedOnceItReads(fresh))
             return 8;
-        }
         return 0;
     });
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
@@ -240,13 +247,8 @@ TEST_F(CutSaveReadsTest, ReadsOfTheEntriesInterruptedForEverLeaveTheSaveForTheNe
                          qPrintable(said));
             return 3;
         }
-        FolderSwap::setReadFaultHook({});
-        freshModel();
-        OpenSettingsFolder(folder, false);
-        if (state() != fresh || !shown().contains("was finished now")) {
-            std::fprintf(stderr, "once it reads: new %d, said %s\n", state() == fresh, qPrintable(shown()));
+        if (!finishedOnceItReads(fresh))
             return 4;
-        }
         return 0;
     });
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
