@@ -116,6 +116,15 @@ private:
             }))
             return "the box did not take the keyboard back: " + activated.join(", ") +
                    "; active: " + nameOf(QGuiApplication::focusWindow());
+        // What the window manager still does with the click comes in before the key: on a busy
+        // machine it may hand the focus on once more, and the box takes it back again.
+        const QStringList late = activationsOver(200);
+        if (!waitUntil([&] {
+                return box && QApplication::activeWindow() == box &&
+                       box->isAncestorOf(QApplication::focusWidget());
+            }))
+            return "the box did not take the keyboard back after " + late.join(", ") +
+                   "; active: " + nameOf(QGuiApplication::focusWindow());
         keyboard.press(kReturn);
         if (!waitUntil([&] { return box.isNull() || !box->isVisible(); }))
             return QStringLiteral("Return did not close the box");
