@@ -292,7 +292,7 @@ TEST_F(EditorWindows, ATabClickFocusesThePanesMainList) {
     auto* movies = pane<wMovie>(main, wMain::Movies);
     ASSERT_TRUE(movies);
     // The drive query of the tab's first showing logs in over telnet, with a limit no load reaches.
-    movies->myTelnetSocket->TimeoutSec = kPatientTelnetLoginSec;
+    patientTelnetLogin(movies->myTelnetSocket);
     const struct {
         int tab;
         QWidget* list;

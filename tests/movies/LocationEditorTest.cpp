@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         aimAt(box);
         editor = wEditMovieLocation::instance();
-        noLoginLimit(editor->myTelnetSocket);
+        patientTelnetLogin(editor->myTelnetSocket);
         editor->showInfo = [this](const QString& m) { messages << m; };
         editor->askYesNo = [this](const QString& q) {
             questions << q;

@@ -142,7 +142,7 @@ TEST_F(MovieWindowsWiringTest, TheFindKeyReachesThePaneOnShow) {
     auto* movies = pane<wMovie>(main, wMain::Movies);
     ASSERT_TRUE(movies);
     // The drive query of the tab's first showing logs in over telnet.
-    noLoginLimit(movies->myTelnetSocket);
+    patientTelnetLogin(movies->myTelnetSocket);
     main->ToolsPanel->setValue(wMain::Movies);
     settle();
     if (!focus(movies->lbMovies))

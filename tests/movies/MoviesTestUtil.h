@@ -27,11 +27,6 @@ inline void aimAt(const FakeBox& box, const QString& os = QStringLiteral("enigma
     aimAtFakeBox(box, QStringLiteral("Emulated"), os);
 }
 
-// The program gives a telnet login a few seconds; the tests' logins get a limit no load reaches.
-inline void noLoginLimit(TelnetSocketQNL* socket) {
-    socket->TimeoutSec = kPatientTelnetLoginSec;
-}
-
 // Waits for the signal (the event loop runs meanwhile); no upper limit beyond the test's own.
 inline bool waitFor(QSignalSpy& spy, int count = 1) {
     while (spy.count() < count) {
@@ -85,7 +80,7 @@ protected:
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         aimAt(box);
         pane = new wMovie;
-        noLoginLimit(pane->myTelnetSocket);
+        patientTelnetLogin(pane->myTelnetSocket);
         pane->resize(648, 480);
         pane->dialogs.showInfo = [this](const QString& m, const QString&) { messages << m; };
         pane->dialogs.askYesNo = [this](const QString& q) {

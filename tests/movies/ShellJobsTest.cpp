@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         aimAt(box);
         socket = new TelnetSocketQNL;
-        noLoginLimit(socket);
+        patientTelnetLogin(socket);
         runner = new TelnetJobRunner(socket);
     }
     void TearDown() override {

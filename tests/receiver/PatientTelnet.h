@@ -11,14 +11,18 @@
 
 inline constexpr qint32 kPatientTelnetLoginSec = 600;
 
+// One session's limit, and that of its login if one is under way.
+inline void patientTelnetLogin(TelnetSocketQNL* s) {
+    s->TimeoutSec = kPatientTelnetLoginSec;
+    if (s->myTimeoutTimer && s->myTimeoutTimer->isActive())
+        s->myTimeoutTimer->start(kPatientTelnetLoginSec * 1000);
+}
+
 inline void patientTelnetLogins() {
     QList<TelnetSocketQNL*> sockets =
         QCoreApplication::instance()->findChildren<TelnetSocketQNL*>(Qt::FindDirectChildrenOnly);
     for (QWidget* w : QApplication::topLevelWidgets())
         sockets += w->findChildren<TelnetSocketQNL*>();
-    for (TelnetSocketQNL* s : sockets) {
-        s->TimeoutSec = kPatientTelnetLoginSec;
-        if (s->myTimeoutTimer && s->myTimeoutTimer->isActive())
-            s->myTimeoutTimer->start(kPatientTelnetLoginSec * 1000);
-    }
+    for (TelnetSocketQNL* s : sockets)
+        patientTelnetLogin(s);
 }
