@@ -88,8 +88,10 @@ Fields fromService(const DbService& s) {
 }
 
 QString checkEntry(Entry kind, const QString& text) {
-    static const QRegularExpression pid(QStringLiteral("^[0-9A-Fa-f]{1,4}$"));
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression pid(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{1,4}")));
+    static const QRegularExpression decimal(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
     switch (kind) {
     case Entry::Name:
         return hasLineBreak(text) ? QStringLiteral("A channel name cannot hold a line break.") : QString();

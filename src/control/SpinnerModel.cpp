@@ -39,7 +39,8 @@ QStringList orderedFrames(QStringList names) {
 }
 
 bool isReceiverFrameName(const QString& name) {
-    static const QRegularExpression frame(QStringLiteral("^wait[1-9][0-9]{0,8}\\.png$"));
+    static const QRegularExpression frame(
+        QRegularExpression::anchoredPattern(QStringLiteral("wait[1-9][0-9]{0,8}\\.png")));
     return frame.match(name).hasMatch();
 }
 
@@ -62,7 +63,8 @@ QString rateFromProbe(const QString& ffmpegOutput) {
         return fallback;
     const QString rate = QString(field).remove(fps, 3).trimmed();
     // The rate goes to ffmpeg's fps filter: a plain number only.
-    static const QRegularExpression number(QStringLiteral("^[0-9]{1,4}(\\.[0-9]{1,4})?$"));
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,4}(\\.[0-9]{1,4})?")));
     return number.match(rate).hasMatch() && rate.toDouble() > 0 ? rate : fallback;
 }
 

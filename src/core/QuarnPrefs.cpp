@@ -432,8 +432,8 @@ QString UnusableFileMessage() {
 
 void RemoveLeftoverWrites(const QString& name) {
     // mkstemp's six characters.
-    const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(name) +
-                                       QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(name) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
     const QDir folder(PrefFolder());
     const QStringList names =
         folder.entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);

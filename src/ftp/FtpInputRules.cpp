@@ -18,7 +18,8 @@ QString refusal(Mode mode, const QString& text) {
         return QStringLiteral("The text holds a line break or another control character.");
     switch (mode) {
     case Mode::Permission: {
-        static const QRegularExpression octal(QStringLiteral("^[0-7]{3,4}$"));
+        static const QRegularExpression octal(
+            QRegularExpression::anchoredPattern(QStringLiteral("[0-7]{3,4}")));
         if (!octal.match(text).hasMatch())
             return QStringLiteral("Permissions are 3 or 4 octal digits (0 to 7), for example 755 or 1777.");
         return {};

@@ -85,7 +85,8 @@ QString ExportLine(const QString& path, const QString& client, uint uid, uint gi
 }
 
 bool ValidClient(const QString& client) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.:-]*$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9][A-Za-z0-9.:-]*")));
     return re.match(client).hasMatch();
 }
 

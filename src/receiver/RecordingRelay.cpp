@@ -258,7 +258,8 @@ private:
             return;
         }
         // Only a plain byte range goes on to the receiver.
-        static const QRegularExpression rangeForm(QStringLiteral("^bytes=[0-9]*-[0-9]*$"));
+        static const QRegularExpression rangeForm(
+            QRegularExpression::anchoredPattern(QStringLiteral("bytes=[0-9]*-[0-9]*")));
         const QByteArray range = HttpClient::headerValue(head, "Range");
         if (!range.isEmpty() && rangeForm.match(QString::fromLatin1(range)).hasMatch())
             upstream.headers.append({"Range", range});

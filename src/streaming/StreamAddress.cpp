@@ -35,8 +35,9 @@ QByteArray playlist(const QString& address) {
 }
 
 QString ipv4From(const QByteArray& answer) {
-    static const QRegularExpression dotted(
-        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    static const QRegularExpression dotted(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})")));
+    // The service may end its answer with a line end; nothing else may stand beside the address.
     const QRegularExpressionMatch m = dotted.match(QString::fromUtf8(answer).trimmed());
     if (!m.hasMatch())
         return QString();

@@ -25,7 +25,7 @@ const QString kGenerate = QStringLiteral("Generieren...");
 
 // A bit rate or width as a preset may carry it (the fields' lone blank included).
 bool usableNumberText(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^ ?[0-9]*$"));
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral(" ?[0-9]*")));
     return number.match(text).hasMatch();
 }
 } // namespace

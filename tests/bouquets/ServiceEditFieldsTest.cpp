@@ -3,6 +3,7 @@
 
 #include "channels/DbService.h"
 #include "core/LanguageConstants.h"
+#include "support/LineEnds.h"
 #include "support/QtPrinting.h"
 #include "support/ReceiverDataLine.h"
 
@@ -322,6 +323,26 @@ TEST(ServiceEditFieldsTest, EntriesThatWouldBreakTheDatabaseAreRefused) {
     f.typeNr = "1";
     f.pids[Ac3] = "zz";
     EXPECT_TRUE(check(f).contains("AC3")) << check(f).toStdString();
+}
+
+// A line break after a number would split the service's lamedb line.
+TEST(ServiceEditFieldsTest, ALineBreakMakesNoNumber) {
+    const struct {
+        Entry kind;
+        const char* plain;
+    } cases[] = {
+        {Entry::TypeNumber, "25"}, {Entry::TypeNumber, "195"}, {Entry::Pid, "1ff"}, {Entry::Pid, "FFFF"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(checkEntry(c.kind, c.plain).isEmpty()) << c.plain;
+        for (const QString& text : LineEnds::around(c.plain)) {
+            EXPECT_FALSE(checkEntry(c.kind, text).isEmpty()) << LineEnds::shown(text);
+            // The editor refuses the save as a whole.
+            Fields f;
+            f.typeNr = "1";
+            (c.kind == Entry::Pid ? f.pids[Video] : f.typeNr) = text;
+            EXPECT_FALSE(check(f).isEmpty()) << LineEnds::shown(text);
+        }
+    }
 }
 
 } // namespace

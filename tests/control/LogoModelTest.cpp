@@ -2,6 +2,7 @@
 // cropping, labels, frame order and the GIF rate.
 #include "control/BootlogoModel.h"
 #include "control/SpinnerModel.h"
+#include "support/LineEnds.h"
 
 #include <QPainter>
 
@@ -182,4 +183,29 @@ TEST(SpinnerModel, RateFromFfmpegsReport) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpinnerModel::rateFromProbe(c.report), c.rate) << c.report;
+}
+
+// A frame name with a line break is no receiver frame: such a file does not stay in the
+// downloaded spinner.
+TEST(SpinnerModel, ALineBreakMakesNoFrameName) {
+    for (const char* plain : {"wait8.png", "wait12.png"}) {
+        EXPECT_TRUE(SpinnerModel::isReceiverFrameName(plain)) << plain;
+        for (const QString& name : LineEnds::around(plain))
+            EXPECT_FALSE(SpinnerModel::isReceiverFrameName(name)) << LineEnds::shown(name);
+    }
+}
+
+// ffmpeg's report ends its lines with "\n" or "\r\n": the rate before either is read; a
+// line break inside the rate leaves no rate on the stream's line.
+TEST(SpinnerModel, TheRateIsReadBeforeTheLineEnd) {
+    const QString line = "  Stream #0:0: Video: gif, bgra, 64x64, 12.50 fps";
+    const struct {
+        QString report;
+        const char* rate;
+    } cases[] = {{line + "\n", "12.50"},
+                 {line + "\r\n", "12.50"},
+                 {line + "\r\nnext\r\n", "12.50"},
+                 {"  Stream #0:0: Video: gif, bgra, 64x64, 12\n.50 fps\n", "5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SpinnerModel::rateFromProbe(c.report), c.rate) << LineEnds::shown(c.report);
 }

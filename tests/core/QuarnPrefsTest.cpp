@@ -528,8 +528,10 @@ TEST_F(QuarnPrefsTest, AFileSetAsideNeverReplacesAnotherAndOneThatStaysIsNeverWr
 TEST_F(QuarnPrefsTest, LeftoverWritesOfTheFileAreRemovedByTheirExactName) {
     const QDir folder(PrefFolder());
     const QStringList leftovers{name + ".Ab3dE9", name + ".zzzzzz", name + ".000000"};
-    const QStringList others{name + ".Ab3dE",           name + ".Ab3dE9x",           name + ".Ab-dE9",
-                             name + ".unreadable-2024", "other-" + name + ".Ab3dE9", name};
+    const QStringList others{name + ".Ab3dE", name + ".Ab3dE9x", name + ".Ab-dE9", name + ".unreadable-2024",
+                             "other-" + name + ".Ab3dE9", name,
+                             // a line break after or among the characters
+                             name + ".Ab3dE9\n", name + ".Ab3dE\n", name + ".Ab3d\r\n", name + ".Ab\ndE"};
     for (const QString& file : leftovers + others)
         ASSERT_TRUE(writeBytes(folder.filePath(file), "x")) << file.toStdString();
     // A link of that name, and a folder, are nobody's write.

@@ -3,6 +3,7 @@
 #include "ftp/FtpInputRules.h"
 #include "ftp/wFTP.h"
 #include "platform/ftp/FTPListing.h"
+#include "support/LineEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,24 @@ TEST(FtpInputRules, RefusesWhatWouldChangeTheCommand) {
     for (const auto& c : cases)
         EXPECT_EQ(!FtpInputRules::refusal(c.mode, c.text).isEmpty(), c.refused)
             << int(c.mode) << " " << c.text.toStdString();
+}
+
+// Every mode takes its plain text and refuses it with a line break after or inside it: the
+// break would end the FTP command and start another one.
+TEST(FtpInputRules, ALineBreakMakesNoTextSendable) {
+    using M = FtpInputRules::Mode;
+    const struct {
+        M mode;
+        const char* plain;
+    } cases[] = {
+        {M::Permission, "755"}, {M::Permission, "1777"},          {M::Rename, "new name.txt"},
+        {M::NewFile, "ok.txt"}, {M::CreateDirectory, "untitled"}, {M::GoTo, "etc/enigma2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(FtpInputRules::refusal(c.mode, c.plain).isEmpty()) << c.plain;
+        for (const QString& text : LineEnds::around(c.plain))
+            EXPECT_FALSE(FtpInputRules::refusal(c.mode, text).isEmpty()) << LineEnds::shown(text);
+    }
 }
 
 TEST(FtpInputRules, ThreeDigitsKeepEachRowsSpecialDigit) {

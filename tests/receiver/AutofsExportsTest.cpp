@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "receiver/NfsExports.h"
+#include "support/LineEnds.h"
 #include "support/QtPrinting.h"
 #include "support/Wait.h"
 
@@ -61,6 +62,15 @@ TEST(AutofsExports, OnlyPlainHostsAreClients) {
         EXPECT_TRUE(NfsExports::ValidClient(ok)) << ok;
     for (const char* bad : {"", "*", "host(rw)", "a b", "-o", "192.168.1.0/24 *", "h\n/etc x"})
         EXPECT_FALSE(NfsExports::ValidClient(bad)) << bad;
+}
+
+// The client becomes a word of an exports line: a line break would start a line of its own.
+TEST(AutofsExports, ALineBreakMakesNoClient) {
+    for (const char* plain : {"192.168.1.9", "dm7080.local", "fe80::1", "box-1"}) {
+        EXPECT_TRUE(NfsExports::ValidClient(plain)) << plain;
+        for (const QString& client : LineEnds::around(plain))
+            EXPECT_FALSE(NfsExports::ValidClient(client)) << LineEnds::shown(client);
+    }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The recording relay's threads: a stop ends every connection, also one that waits for a
 // receiver that does not answer, and waits for the threads; the relay then listens anew.
+// What of a player's request goes on to the receiver.
 #include "receiver/RecordingRelay.h"
 
 #include "support/TestHttpServer.h"
@@ -20,7 +21,7 @@ namespace {
 // A player's connection to a relay address: the request goes out at once.
 class Player {
 public:
-    explicit Player(const QString& address) {
+    explicit Player(const QString& address, const QByteArray& headerLines = {}) {
         const QUrl url(address);
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -28,7 +29,8 @@ public:
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = htons(quint16(url.port()));
         connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        const QByteArray request = "GET " + url.path(QUrl::FullyEncoded).toLatin1() + " HTTP/1.0\r\n\r\n";
+        const QByteArray request =
+            "GET " + url.path(QUrl::FullyEncoded).toLatin1() + " HTTP/1.0\r\n" + headerLines + "\r\n";
         connected = connected && ::send(m_fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) > 0;
     }
     ~Player() { ::close(m_fd); }
@@ -78,6 +80,43 @@ TEST(RecordingRelayTest, AStopEndsEveryConnectionAndTheRelayListensAgain) {
     const HttpClient::Response got = HttpClient::get(player2);
     EXPECT_EQ(got.status, 200);
     EXPECT_EQ(got.body, "recording");
+}
+
+// Only a plain byte range goes on to the receiver: nothing the player put after it on its
+// line, and no line of the player's own.
+TEST(RecordingRelayTest, OnlyAPlainRangeGoesOnToTheReceiver) {
+    TestHttpServer receiver([](const TestHttpServer::Request&) {
+        TestHttpServer::Reply r;
+        r.body = "recording";
+        return r;
+    });
+    HttpClient::Request upstream;
+    upstream.url = receiver.url("/hdd/movie/Seek.ts");
+    const QString address = RecordingRelay::addressFor(upstream, "Seek.ts");
+    const struct {
+        QByteArray headerLines;
+        QByteArray forwarded;
+    } cases[] = {
+        {"Range: bytes=0-3\r\n", "bytes=0-3"},
+        {"Range: bytes=188-\r\n", "bytes=188-"},
+        // a bare line feed ends the header's line, as HTTP readers allow
+        {"Range: bytes=0-3\nAccept: */*\r\n", "bytes=0-3"},
+        {"Range: bytes=0-3\nX-Injected: 1\r\n", "bytes=0-3"},
+        {"Range: bytes=0-3\r\r\n", ""},
+        {"Range: bytes=0-3\rX-Injected: 1\r\n", ""},
+        {"Range: bytes=0-3, 8-9\r\n", ""},
+        {"Range: bytes=0-3 x\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headerLines.toStdString());
+        const qsizetype before = receiver.requests().size();
+        Player player(address, c.headerLines);
+        ASSERT_TRUE(player.connected);
+        ASSERT_TRUE(waitUntil([&] { return receiver.requests().size() == before + 1; }));
+        const TestHttpServer::Request got = receiver.requests().last();
+        EXPECT_EQ(got.headers.value("range"), c.forwarded);
+        EXPECT_FALSE(got.headers.contains("x-injected"));
+    }
 }
 
 } // namespace

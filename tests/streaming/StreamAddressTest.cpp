@@ -48,7 +48,12 @@ TEST(StreamAddress, OnlyADottedIPv4AddressIsTaken) {
         const char* answer;
         const char* address;
     } cases[] = {{"203.0.113.7", "203.0.113.7"},
+                 // the service's answer may end its line; nothing else may follow
                  {" 203.0.113.7\r\n", "203.0.113.7"},
+                 {"203.0.113.7\n", "203.0.113.7"},
+                 {"203.0.113.7\n1", ""},
+                 {"203.0.\n113.7", ""},
+                 {"203.0.113.7\n203.0.113.8\n", ""},
                  {"1.2.3", ""},
                  {"a.b.c.d", ""},
                  {"256.1.1.1", ""},

@@ -324,6 +324,10 @@ TEST_F(StreamingPrefsPageTest, StoredRecordsAreAppliedFieldByField) {
         // A value that could never be a number leaves its field as it was.
         {"400}:duplicate{dst=x},480,96,,m,Odd,", " ", "480", "96", false, true, false, false,
          " ,480,96,,m,Odd,"},
+        // Nor does a number with a line break after or inside it.
+        {"300\n,480,96,,m,Odd,", " ", "480", "96", false, true, false, false, " ,480,96,,m,Odd,"},
+        {"300,480\r\n,96,,m,Odd,", "300", "1024", "96", false, true, false, false, "300,1024,96,,m,Odd,"},
+        {"300,480,9\n6,,m,Odd,", "300", "480", " ", false, true, false, false, "300,480, ,,m,Odd,"},
         // A short record leaves the missing fields as they are; the rewrite completes it.
         {"300,480", "300", "480", " ", false, false, false, false, "300,480, ,,s,,"},
     };
@@ -382,6 +386,8 @@ TEST_F(StreamingPrefsPageTest, TheWebInterfaceSetsOnlyValuesTheChainCanTake) {
         {"efNetWorkVideoBitRate", QString("640"), true},
         {"efNetWorkVideoBitRate", QString("400}:duplicate{dst=std{access=file,dst=/tmp/x}}"), false},
         {"efNetWorkVideoBitRate", QString("-1"), false},
+        {"efNetWorkVideoBitRate", QString("640\n"), false},
+        {"efNetworkStreamPort", QString("8282\r\n"), false},
         {"efNetworkStreamPort", QString("8181 --x"), false},
         {"efNetworkStreamPort", QString("8282"), true},
         {"efNetworkAudioBitrate", QString("0"), false},
