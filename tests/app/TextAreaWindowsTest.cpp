@@ -78,7 +78,9 @@ std::vector<Window> windows() {
              return readAll(out);
          }},
         {"FTP editor, Save and the copy Put in Box sends",
-         [](const QString& p) { return QString(QChar(0xFEFF)) + "# settings" + p + "\nconfig.misc.x=" + p + "\n"; },
+         [](const QString& p) {
+             return QString(QChar(0xFEFF)) + "# settings" + p + "\nconfig.misc.x=" + p + "\n";
+         },
          [](const QByteArray& loaded, QTemporaryDir& dir) {
              const QString copy = dir.filePath("settings"), out = dir.filePath("saved");
              if (!writeAll(copy, loaded))
