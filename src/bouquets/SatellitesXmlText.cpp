@@ -6,7 +6,9 @@
 namespace SatellitesXmlText {
 
 QString decode(const QByteArray& bytes, QStringConverter::Encoding* encoding) {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // A byte-order mark stays in the text, so the file goes back with it.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError()) {
         if (encoding)

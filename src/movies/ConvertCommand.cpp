@@ -84,10 +84,24 @@ QString dollarQuoted(const QString& code, qsizetype open, qsizetype* close) {
     return PathBytes::decode(bytes);
 }
 
-// A character a text field would hide or lose, or a byte kept of a name that is no UTF-8.
+// A character a text field would hide or lose, or a byte kept of a name that is no UTF-8. A
+// no-break space looks like a blank, and the text area shows U+2028, U+2029, U+FDD0 and U+FDD1 as
+// line breaks (U+2029 and the last two it cannot hold at all).
 bool needsEscape(const QString& text, qsizetype i) {
     const char16_t c = text.at(i).unicode();
-    return c < 0x20 || c == 0x7F || PathBytes::isKeptByteAt(text, i);
+    return c < 0x20 || c == 0x7F || c == 0xA0 || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 ||
+           PathBytes::isKeptByteAt(text, i);
+}
+
+// The character at text[i] as the bytes of $'\ooo...'.
+QString octalEscapes(const QString& text, qsizetype i) {
+    const QByteArray bytes = PathBytes::isKeptByteAt(text, i)
+                                 ? QByteArray(1, char(text.at(i).unicode() - 0xDC00))
+                                 : QString(text.at(i)).toUtf8();
+    QString out;
+    for (const char b : bytes)
+        out += QLatin1Char('\\') + QString::number(uchar(b), 8).rightJustified(3, QLatin1Char('0'));
+    return out;
 }
 
 } // namespace
@@ -183,7 +197,9 @@ QStringList FfmpegArgs::fillPlaceholders(QStringList args, const QString& input,
 }
 
 QString FfmpegArgs::word(const QString& arg) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./#-]+$"));
+    // Anchored at the very end: "$" would also match before a closing line feed.
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_@%+=:,./#-]+")));
     if (plain.match(arg).hasMatch())
         return arg;
     QString out;
@@ -194,11 +210,8 @@ QString FfmpegArgs::word(const QString& arg) {
                 out += QLatin1Char('\'');
             quoted = false;
             out += QStringLiteral("$'");
-            for (; i < arg.size() && needsEscape(arg, i); ++i) {
-                const int b =
-                    PathBytes::isKeptByteAt(arg, i) ? arg.at(i).unicode() - 0xDC00 : arg.at(i).unicode();
-                out += QLatin1Char('\\') + QString::number(b, 8).rightJustified(3, QLatin1Char('0'));
-            }
+            for (; i < arg.size() && needsEscape(arg, i); ++i)
+                out += octalEscapes(arg, i);
             --i;
             out += QLatin1Char('\'');
             continue;
@@ -224,7 +237,8 @@ QString FfmpegArgs::codeLine(const QStringList& args) {
 }
 
 QString FfmpegArgs::displayLine(const QString& program, const QStringList& args) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./#-]+$"));
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_@%+=:,./#-]+")));
     QStringList words;
     for (const QString& a : program.isEmpty() ? args : QStringList{program} + args)
         words << (plain.match(a).hasMatch() ? a : Globals::ShellQuoted(a));

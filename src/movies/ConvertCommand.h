@@ -14,8 +14,8 @@ namespace FfmpegArgs {
 // The arguments; on an unbalanced quote, none and error says why.
 QStringList split(const QString& code, QString* error = nullptr);
 // arg as one word of such code, which split reads back as it stands: plain where it can be,
-// else in single quotes, with control bytes, DEL and bytes that are no UTF-8 as $'\ooo' (a
-// text field would hide them or lose them).
+// else in single quotes, with control bytes, DEL, bytes that are no UTF-8, the no-break space,
+// U+2028, U+2029, U+FDD0 and U+FDD1 as $'\ooo' (a text field would hide them or lose them).
 QString word(const QString& arg);
 // The arguments as code, each a word as above.
 QString codeLine(const QStringList& args);

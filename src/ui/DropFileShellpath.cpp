@@ -10,7 +10,10 @@
 
 namespace ShellPathText {
 QString shellPath(const QString& path) {
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    // Anchored at the very end: "$" also matches before a closing line feed, where the shell
+    // would end the command and run the rest of the line as another.
+    static const QRegularExpression safe(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_@%+=:,./-]+")));
     if (safe.match(path).hasMatch())
         return path;
     return Globals::ShellQuoted(path);

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QUrl>
 
 TEST_F(ControlPaneTest, TabsControlsAndTheirPlacesInThePane) {
     makePane();
@@ -360,6 +361,28 @@ TEST_F(ControlPaneTest, MessagesGoOutWhole) {
         EXPECT_EQ(pathsStarting(box, path), QStringList{c.sent});
         EXPECT_FALSE(pane->answerPolling()); // only a yes/no question waits for an answer
     }
+}
+
+// A message kept for the next start and sent then is the one typed: a no-break space, a line
+// separator and a paragraph separator go out as they stood.
+TEST_F(ControlPaneTest, AKeptMessageGoesOutAsItWasTyped) {
+    const QString text = QString::fromUtf8("Pr\xC3\xAAt\xC2\xA0?\xE2\x80\xA8"
+                                           "Oui\xE2\x80\xA9"
+                                           "Non");
+    FakeBox box(options(FakeBox::Generation::WebInterface));
+    ASSERT_TRUE(box.started());
+    makePane();
+    pane->efMessage->setText(text);
+    remakePane();
+    EXPECT_EQ(pane->efMessage->Text(), text);
+    receiver(box);
+    pane->popMessageType->setListIndex(1);
+    emit pane->BevelButton1->Action();
+    ReceiverQueue::waitForIdle(30000);
+    const QStringList sent = pathsStarting(box, "/web/message");
+    ASSERT_EQ(sent.size(), 1);
+    const QString value = sent.first().section("text=", 1).section('&', 0, 0);
+    EXPECT_EQ(QUrl::fromPercentEncoding(value.toLatin1()), text) << sent.first().toStdString();
 }
 
 TEST_F(ControlPaneTest, TheAnswerIsPolledUntilItComes) {

@@ -189,6 +189,8 @@ TEST(FfmpegArgsTest, SplitsLikeAShellWithoutRunningOne) {
               (QStringList{"-i", "/a b.ts", "/c d.mp4", "x#OUT_FILE#", "/a b.ts"}));
     EXPECT_EQ(FfmpegArgs::displayLine("/usr/bin/ffmpeg", {"-i", "/a b's.ts", "-vf", "crop=1:2:0:0"}),
               "/usr/bin/ffmpeg -i '/a b'\\''s.ts' -vf crop=1:2:0:0");
+    // A name that ends in a line feed is no plain word of the log line.
+    EXPECT_EQ(FfmpegArgs::displayLine("", {"-i", "/m/x\n", "-y"}), "-i '/m/x\n' -y");
 }
 
 // What goes into the code field is read back by the splitter as it stood, whatever bytes a name
@@ -209,6 +211,20 @@ TEST(FfmpegArgsTest, AWordIsReadBackAsItStands) {
         QString::fromUtf8("/m/\xC3\xA9t\xC3\xA9 \xF0\x9F\x93\xBA.ts"),
         "$HOME \\ \"x\" `id` $'y'",
         "",
+        // What the code field shows otherwise: a no-break space as a blank, the others as line
+        // breaks (and U+2029, U+FDD0 and U+FDD1 it cannot hold at all).
+        QString::fromUtf8("/m/a\xC2\xA0"
+                          "b.ts"),
+        QString::fromUtf8("/m/Qui\xC2\xA0?\xE2\x80\xA8l\xE2\x80\xA9p.ts"),
+        QString::fromUtf8("/m/\xEF\xB7\x90"
+                          "f\xEF\xB7\x91.ts"),
+        QString("/m/x\n"),
+        QString("x\n"),
+    };
+    const auto shownWell = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u != 0x7F && u != 0xA0 && u != 0x2028 && u != 0x2029 && u != 0xFDD0 &&
+               u != 0xFDD1;
     };
     for (const QString& w : words) {
         const QString code = "-i " + FfmpegArgs::word(w) + " -y";
@@ -216,10 +232,13 @@ TEST(FfmpegArgsTest, AWordIsReadBackAsItStands) {
         EXPECT_EQ(FfmpegArgs::split(code, &error), (QStringList{"-i", w, "-y"})) << code.toStdString();
         EXPECT_TRUE(error.isEmpty()) << code.toStdString();
         for (qsizetype i = 0; i < code.size(); ++i)
-            EXPECT_TRUE(code.at(i).unicode() >= 0x20 && code.at(i).unicode() != 0x7F &&
-                        !PathBytes::isKeptByteAt(code, i))
+            EXPECT_TRUE(shownWell(code.at(i)) && !PathBytes::isKeptByteAt(code, i))
                 << "a field shows every byte of " << code.toStdString();
     }
+    EXPECT_EQ(FfmpegArgs::word(QString::fromUtf8("a\xC2\xA0"
+                                                 "b")),
+              "'a'$'\\302\\240''b'");
+    EXPECT_EQ(FfmpegArgs::word("x\n"), "'x'$'\\012'");
     EXPECT_EQ(FfmpegArgs::word(QString("a\tb")), "'a'$'\\011''b'");
     EXPECT_EQ(FfmpegArgs::codeLine({"-vf", "crop=1:2", "a b"}), "-vf crop=1:2 'a b'");
 

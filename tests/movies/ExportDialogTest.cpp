@@ -356,11 +356,22 @@ TEST_F(ExportDialogTest, FramesForPreviewCropAndLogoAreGrabbedByFfmpeg) {
     wExportMovie::links().framePreview = nullptr;
 }
 
-// A file whose name holds a tab, ESC or DEL, dropped on the code field or chosen with File Path...,
-// is the file ffmpeg reads: the field holds it in the form its own splitter reads back.
-TEST_F(ExportDialogTest, ANameWithControlBytesPutInTheCodeIsTheFileFfmpegReads) {
+// A file whose name holds a tab, ESC or DEL, a no-break space, a line or paragraph separator, a
+// frame mark, or that ends in a line feed, dropped on the code field or chosen with File Path...,
+// is the file ffmpeg reads: the field holds it in the form its own splitter reads back, and so do
+// Get Code, the code stored for the next opening and a preset made of it.
+TEST_F(ExportDialogTest, ANameWithHiddenCharactersPutInTheCodeIsTheFileFfmpegReads) {
     probe(copyOfSample("x.ts"));
-    const QString odd = copyOfSample(QString("in\tput\x1b\x7f 'a'.ts"));
+    const QString names[] = {
+        QString("in\tput\x1b\x7f 'a'.ts"),
+        QString::fromUtf8("a\xC2\xA0"
+                          "b.ts"),
+        QString::fromUtf8("Qui\xC2\xA0?\xE2\x80\xA8"
+                          "deux\xE2\x80\xA9trois.ts"),
+        QString::fromUtf8("\xEF\xB7\x90"
+                          "frame\xEF\xB7\x91.ts"),
+        QString("ends.ts\n"),
+    };
     // The code field is under the expert settings' code switch, which the user opens first.
     for (DisclosureTriangle* open : {w->dtExpert, w->dtAddCode}) {
         if (!open->Value()) {
@@ -370,33 +381,63 @@ TEST_F(ExportDialogTest, ANameWithControlBytesPutInTheCodeIsTheFileFfmpegReads) 
     }
     ASSERT_TRUE(waitUntil([&] { return w->efStringAddition->isVisible(); }));
     w->rbAddUseCode[1]->setValue(true);
-    w->dialogs.openFile = [&](const QString&) { return odd; };
-    for (const bool dropped : {true, false}) {
-        SCOPED_TRACE(dropped ? "dropped" : "File Path...");
-        runner.ConvertQueue.clear();
-        QFile::remove(dir.filePath("x.mp4"));
-        w->efStringAddition->setText("-i ");
-        w->efStringAddition->setSelStart(3);
-        if (dropped) {
-            // As the file manager's drag: into the window, over the field.
-            QMimeData data;
-            DragItem::setFolderItems(data, {odd});
-            QWidget* field = w->efStringAddition->viewport();
-            ASSERT_TRUE(WindowMouse::drop(field, field->rect().center(), &data));
-        } else {
-            w->runCodeMenuItem("FilePath");
+    for (const QString& name : names) {
+        const QString odd = copyOfSample(name);
+        ASSERT_TRUE(QFileInfo::exists(odd)) << name.toStdString();
+        w->dialogs.openFile = [&](const QString&) { return odd; };
+        for (const bool dropped : {true, false}) {
+            SCOPED_TRACE(name.toStdString() + (dropped ? ", dropped" : ", File Path..."));
+            runner.ConvertQueue.clear();
+            QFile::remove(dir.filePath("x.mp4"));
+            w->rbAddUseCode[1]->setValue(true);
+            w->efStringAddition->setText("-i ");
+            w->efStringAddition->setSelStart(3);
+            if (dropped) {
+                // As the file manager's drag: into the window, over the field.
+                QMimeData data;
+                DragItem::setFolderItems(data, {odd});
+                QWidget* field = w->efStringAddition->viewport();
+                ASSERT_TRUE(WindowMouse::drop(field, field->rect().center(), &data));
+            } else {
+                w->runCodeMenuItem("FilePath");
+            }
+            const QString code = w->efStringAddition->Text();
+            EXPECT_FALSE(code.contains("printf")) << code.toStdString();
+            EXPECT_TRUE(FfmpegArgs::split(code).contains(odd)) << code.toStdString();
+
+            // Get Code keeps what the field held among what it builds.
+            w->runCodeMenuItem("GetCode");
+            EXPECT_TRUE(FfmpegArgs::split(w->efStringAddition->Text()).contains(odd))
+                << w->efStringAddition->Text().toStdString();
+            // A preset carries the code as the field holds it.
+            ConversionPresetClass preset;
+            w->getPreset(preset);
+            w->efStringAddition->setText(QString());
+            w->setPreset(preset);
+            EXPECT_TRUE(FfmpegArgs::split(w->efStringAddition->Text()).contains(odd));
+
+            w->efStringAddition->setText(code + " -map 0 -c copy #OUT_FILE#");
+            w->rbAddUseCode[1]->setValue(true);
+            w->pbExport_Action();
+            ASSERT_EQ(runner.ConvertQueue.size(), 1) << messages.join('\n').toStdString();
+            EXPECT_TRUE(runner.ConvertQueue.at(0)->args.contains(odd)) << code.toStdString();
+            ASSERT_TRUE(waitAllEnded());
+            EXPECT_EQ(runner.ConvertQueue.at(0)->Status, 2)
+                << runner.ConvertQueue.at(0)->ProgressLog.toStdString();
+            EXPECT_GT(QFileInfo(dir.filePath("x.mp4")).size(), 0);
         }
-        const QString code = w->efStringAddition->Text();
-        EXPECT_FALSE(code.contains("printf")) << code.toStdString();
-        w->efStringAddition->setText(code + " -map 0 -c copy #OUT_FILE#");
-        w->pbExport_Action();
-        ASSERT_EQ(runner.ConvertQueue.size(), 1) << messages.join('\n').toStdString();
-        EXPECT_TRUE(runner.ConvertQueue.at(0)->args.contains(odd)) << code.toStdString();
-        ASSERT_TRUE(waitAllEnded());
-        EXPECT_EQ(runner.ConvertQueue.at(0)->Status, 2)
-            << runner.ConvertQueue.at(0)->ProgressLog.toStdString();
-        EXPECT_GT(QFileInfo(dir.filePath("x.mp4")).size(), 0);
     }
+
+    // The code is kept for the next opening as it stood.
+    const QString kept = "-i " + FfmpegArgs::word(dir.filePath(names[2])) + " -map 0 -c copy #OUT_FILE#";
+    {
+        wExportMovie first;
+        first.show();
+        first.efStringAddition->setText(kept);
+        first.close();
+    }
+    wExportMovie again;
+    EXPECT_EQ(again.efStringAddition->Text(), kept);
 }
 
 TEST_F(ExportDialogTest, GetCodeKeysAndSnippets) {

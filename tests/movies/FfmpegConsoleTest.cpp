@@ -194,6 +194,22 @@ TEST_F(FfmpegConsoleTest, TheTypedLineIsTheShellsWithItsWildcardsPipesAndRedirec
     EXPECT_TRUE(run("-version | no-such-program-here").contains("no-such-program-here: not found"));
 }
 
+// A file dropped on the input line is one word of the shell's line, also when its name ends in a
+// line feed: what the user types after it stays part of the same command.
+TEST_F(FfmpegConsoleTest, ADroppedNameEndingInALineFeedIsTheFileFfmpegReads) {
+    const QString name = dir.filePath("clip.ts\n");
+    ASSERT_TRUE(QFile::copy(dir.filePath("clip.ts"), name));
+    console->taIn->setText("-hide_banner -i ");
+    console->taIn->mySelStart = int(console->taIn->Text().size());
+    console->taIn->mySellength = 0;
+    console->taIn->dropFiles({name});
+    const QString line = console->taIn->Text() + "-map 0 -c copy -f mpegts " + quoted("out.ts");
+    const QString shown = run(line);
+    EXPECT_FALSE(shown.contains("not found")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Input #0, mpegts, from '" + name + "'")) << shown.toStdString();
+    EXPECT_GT(QFileInfo(dir.filePath("out.ts")).size(), 0) << shown.toStdString();
+}
+
 TEST_F(FfmpegConsoleTest, AnEndedRunEndsEveryProgramOfTheLine) {
     const QString endless = "-hide_banner -re -f lavfi -i testsrc=size=32x24:rate=5 -f null - 2>&1 | cat";
     // A line typed while it runs goes to ffmpeg: q stops the encoding, and the run ends by itself.

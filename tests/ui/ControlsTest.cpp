@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -344,6 +345,32 @@ TEST(FileDrop, PathGoesWhereTheSelectionStoodAtEntry) {
     a.mySellength = 7;
     a.dropFiles({"/x"});
     EXPECT_EQ(a.Text(), "/x  me");
+}
+
+// A dropped path is one word for the shell the ffmpeg console runs, whatever the name holds: a
+// name that ends in a line feed is quoted, or what follows it on the line would run as a command.
+TEST(FileDrop, APathIsOneShellWordWithWhatFollowsIt) {
+    const QString names[] = {
+        "/m/plain.ts",
+        "/m/x\n",
+        "/m/x\n\n",
+        "\n",
+        "/m/a b's.ts",
+        QString("/m/tab\t\x1b\x7f.ts"),
+        QString::fromUtf8("/m/a\xC2\xA0"
+                          "b\xE2\x80\xA8"
+                          "c\xE2\x80\xA9.ts"),
+    };
+    for (const QString& name : names) {
+        const QString word = ShellPathText::shellPath(name);
+        QProcess sh;
+        sh.start("/bin/sh", {"-c", "printf '%s|' " + word + " next"});
+        ASSERT_TRUE(sh.waitForFinished(kEventWaitMs));
+        EXPECT_EQ(sh.exitCode(), 0) << word.toStdString();
+        EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), name + "|next|") << word.toStdString();
+        EXPECT_TRUE(sh.readAllStandardError().isEmpty()) << word.toStdString();
+    }
+    EXPECT_EQ(ShellPathText::shellPath("/m/plain.ts"), "/m/plain.ts");
 }
 
 TEST(PopUpButtons, NumbersAndDates) {

@@ -1,6 +1,7 @@
 #include "platform/ui/TextArea.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -9,7 +10,30 @@
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 
+namespace {
+
+// Line ends as the text has them, so every character has one in the document.
+QString oneLineEnd(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+bool breaksBlock(char16_t c) {
+    return c == u'\n' || c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1;
+}
+
+// The character the document holds for c.
+char16_t asHeld(char16_t c) {
+    return breaksBlock(c) ? char16_t(QChar::ParagraphSeparator) : c;
+}
+
+} // namespace
+
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
+    // Before textChanged, so its handlers read the new text.
+    connect(document(), &QTextDocument::contentsChange, this, &TextArea::documentChanged);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { Event_TextChange(); });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { Event_SelChange(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -20,6 +44,11 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
         this, [this] { Event_Open(); }, [this] { Event_Close(); });
 }
 
+TextArea::~TextArea() {
+    // The document goes with the base class, after the text it would update.
+    disconnect(document(), nullptr, this, nullptr);
+}
+
 void TextArea::open() {
     m_life->open();
 }
@@ -27,20 +56,71 @@ void TextArea::close() {
     m_life->close();
 }
 
+template <class F> void TextArea::programEdit(F&& change) {
+    ++m_programEdits;
+    change();
+    --m_programEdits;
+    // A handler that changed the document itself meanwhile: take what it holds.
+    if (!m_programEdits && m_text.size() != document()->characterCount() - 1)
+        takeDocument(0, m_text.size(), document()->characterCount() - 1);
+}
+
+void TextArea::documentChanged(int position, int removed, int added) {
+    if (m_programEdits)
+        return;
+    // The document counts its closing block break in some changes; the text has none.
+    const qsizetype held = document()->characterCount() - 1;
+    const qsizetype from = qBound(qsizetype(0), qsizetype(position), m_text.size());
+    const qsizetype oldEnd = qBound(from, qsizetype(position) + removed, m_text.size());
+    const qsizetype newEnd = qBound(from, qsizetype(position) + added, held);
+    if (from != position || m_text.size() - (oldEnd - from) + (newEnd - from) != held)
+        takeDocument(0, m_text.size(), held);
+    else
+        takeDocument(from, oldEnd, newEnd);
+}
+
+void TextArea::takeDocument(qsizetype from, qsizetype oldEnd, qsizetype newEnd) {
+    QString now;
+    if (from == 0 && newEnd == document()->characterCount() - 1) {
+        now = document()->toRawText();
+    } else if (newEnd > from) {
+        QTextCursor c(document());
+        c.setPosition(int(from));
+        c.setPosition(int(newEnd), QTextCursor::KeepAnchor);
+        now = c.selectedText();
+    }
+    // Where the document still holds what the text had, the text keeps its own characters.
+    const QStringView old = QStringView(m_text).mid(from, oldEnd - from);
+    qsizetype head = 0;
+    while (head < old.size() && head < now.size() && asHeld(old.at(head).unicode()) == now.at(head).unicode())
+        ++head;
+    qsizetype tail = 0;
+    while (tail < old.size() - head && tail < now.size() - head &&
+           asHeld(old.at(old.size() - 1 - tail).unicode()) == now.at(now.size() - 1 - tail).unicode())
+        ++tail;
+    QString middle = now.mid(head, now.size() - head - tail);
+    for (QChar& ch : middle)
+        if (breaksBlock(ch.unicode()))
+            ch = QLatin1Char('\n');
+    m_text.replace(from + head, old.size() - head - tail, middle);
+}
+
 void TextArea::setText(const QString& text) {
-    QString t = text;
-    t.replace("\r\n", "\n");
-    t.replace('\r', '\n');
-    setPlainText(t);
+    const QString t = oneLineEnd(text);
+    programEdit([&] {
+        m_text = t;
+        setPlainText(t);
+    });
 }
 
 void TextArea::AppendText(const QString& text) {
-    QString t = text;
-    t.replace("\r\n", "\n");
-    t.replace('\r', '\n');
+    const QString t = oneLineEnd(text);
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
-    c.insertText(t);
+    programEdit([&] {
+        m_text += t;
+        c.insertText(t);
+    });
     // Undo takes back the user's typing, never what the program wrote; the history starts
     // anew after it, as after setText.
     document()->clearUndoRedoStacks();
@@ -87,21 +167,27 @@ void TextArea::select(int start, int length) {
 }
 
 QString TextArea::SelText() const {
-    QString s = textCursor().selectedText();
-    s.replace(QChar::ParagraphSeparator, '\n');
-    s.replace(QChar::LineSeparator, '\n');
-    return s;
+    const QTextCursor c = textCursor();
+    return m_text.mid(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+}
+
+QMimeData* TextArea::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(SelText());
+    return data;
 }
 
 void TextArea::setSelText(const QString& text) {
     // What the user cannot edit no edit command changes.
     if (isReadOnly())
         return;
-    QString t = text;
-    t.replace("\r\n", "\n");
-    t.replace('\r', '\n');
+    const QString t = oneLineEnd(text);
     QTextCursor c = textCursor();
-    c.insertText(t);
+    const int start = c.selectionStart(), end = c.selectionEnd();
+    programEdit([&] {
+        m_text.replace(start, end - start, t);
+        c.insertText(t);
+    });
     setTextCursor(c);
 }
 

@@ -8,8 +8,10 @@
 class ControlLifecycle;
 
 // The framework's multi-line text area. Lines end in "\n" (text set with "\r\n" or "\r" is
-// read as "\n"). Positions count characters; SelStart is the number of characters before the
-// selection or caret. KeyDown and MouseDown get the key or press first (answer true to
+// read as "\n"). Text comes back as it was given: a no-break space, U+2028, U+2029, U+FDD0 and
+// U+FDD1 stay what they are (the document shows the last three as line breaks), and an edit
+// changes only what it touches. Positions count characters; SelStart is the number of characters
+// before the selection or caret. KeyDown and MouseDown get the key or press first (answer true to
 // consume it); TextChange follows every change of the text, typed or set from code. An
 // editable area undoes and redoes the user's edits (Ctrl+Z, Ctrl+Shift+Z); text the program
 // sets or appends is no step of them.
@@ -17,8 +19,9 @@ class TextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TextArea(QWidget* parent = nullptr);
+    ~TextArea() override;
 
-    QString Text() const { return toPlainText(); }
+    QString Text() const { return m_text; }
     void setText(const QString& text);
     void AppendText(const QString& text);
     int SelStart() const;
@@ -30,7 +33,7 @@ public:
     QString SelText() const;
     // Replaces the selection; the caret ends after the new text. A read-only area stays as it is.
     void setSelText(const QString& text);
-    int TextLength() const { return int(toPlainText().size()); }
+    int TextLength() const { return int(m_text.size()); }
     bool ReadOnly() const { return isReadOnly(); }
     void setReadOnly(bool on);
     double TextSize() const { return font().pointSizeF(); }
@@ -79,6 +82,8 @@ protected:
     void keepOwnHistory();
 
     bool event(QEvent* e) override;
+    // Copy and drag carry the characters as Text() holds them.
+    QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -87,6 +92,17 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // Replaces the text by what the document holds now in [from, newEnd), where the text had
+    // [from, oldEnd); a character the document holds unchanged keeps its own form.
+    void takeDocument(qsizetype from, qsizetype oldEnd, qsizetype newEnd);
+    void documentChanged(int position, int removed, int added);
+    // Runs a change the program makes itself, after which the document holds m_text.
+    template <class F> void programEdit(F&& change);
+
+    // What the area holds, one character for each of the document's: the document keeps line
+    // ends as block breaks and cannot keep U+2029, U+FDD0 or U+FDD1 at all.
+    QString m_text;
+    int m_programEdits = 0;
     ControlLifecycle* m_life;
     bool m_pressKept = false;
     bool m_ownHistory = false;
