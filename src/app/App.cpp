@@ -15,8 +15,10 @@
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"
+#include "platform/sys/FileNames.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/Shell.h"
 #include "platform/sys/SingleInstance.h"
 #include "receiver/BoxesPrefs.h"
 #include "receiver/Dreambox.h"
@@ -40,6 +42,7 @@
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QSessionManager>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <QToolTip>
@@ -129,7 +132,11 @@ App::App() {
     };
     hooks.revealFile = [](const QString& path) { Globals::RevealFile(path); };
     // The fatal-error window's mail link.
-    Globals::hooks().sendFeedbackMail = [this](const QString& text) { SendFeedbackEmail(text); };
+    Globals::hooks().sendFeedbackMail = [this](const QString& text,
+                                               std::function<void(const QString&)> told) {
+        SendFeedbackEmail(text, std::move(told));
+    };
+    Globals::hooks().feedbackAddress = [] { return FeedbackAddress(); };
     hooks.chooseLogFile = [] {
         QFileDialog dialog(nullptr, QStringLiteral("Start Debug Logging:"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -166,6 +173,7 @@ App::~App() {
     if (g_app == this) {
         g_app = nullptr;
         Globals::hooks().sendFeedbackMail = nullptr;
+        Globals::hooks().feedbackAddress = nullptr;
     }
 }
 
@@ -1038,36 +1046,139 @@ QString App::FeedbackBody(const QString& text, bool boxHasPassword) {
     return body;
 }
 
-void App::SendFeedbackEmail(const QString& text) {
-    // The address is a setting with none built in: without one, a mail would go to nobody. The
-    // user learns so, and where the debug log is, to attach it to a report of their own.
-    const QString to =
-        QuarnPrefs::GetPref("FeedbackMailAddress", QStringLiteral(VELTRANO_SUPPORT_MAIL)).trimmed();
-    if (to.isEmpty()) {
-        const QString log = Globals::state().DebugLogFile;
-        AppDeps::MsgBox(
-            QStringLiteral(
-                "No address is set for the feedback e-mail (the setting \"FeedbackMailAddress\"), so "
-                "no mail can be written.") +
-            kEol + kEol +
-            (log.isEmpty() ? QStringLiteral("To report a problem, start the debug log (Debug > Start Debug "
-                                            "Logging...; the Debug menu shows while Shift and the Super key "
-                                            "are held as the menus open), repeat what went wrong, stop the "
-                                            "log and attach its file to your report.")
-                           : QStringLiteral("The debug log is being written to \"%1\": stop it in the Debug "
-                                            "menu and attach that file to your report.")
-                                 .arg(log)));
+QString App::FeedbackAddress() {
+    return QuarnPrefs::GetPref("FeedbackMailAddress", QStringLiteral(VELTRANO_SUPPORT_MAIL)).trimmed();
+}
+
+namespace {
+
+// The package the program is installed from, when it is.
+const QString kPackageName = QStringLiteral("veltrano");
+
+// "Jane Doe <jane@example.org>" from dpkg-query's answer ("install ok installed" and the
+// Maintainer field on the next line); empty unless the package is installed.
+QString maintainerOf(const QString& answer) {
+    const QStringList lines = answer.split(QLatin1Char('\n'));
+    if (lines.size() < 2 || lines.at(0).trimmed().section(QLatin1Char(' '), -1) != QLatin1String("installed"))
+        return QString();
+    return lines.at(1).trimmed();
+}
+
+// Whom a report goes to, said to the user.
+QString reportRecipient(const QString& maintainer) {
+    const QString name =
+        Globals::state().App_Name.isEmpty() ? QStringLiteral("Veltrano") : Globals::state().App_Name;
+    if (maintainer.isEmpty())
+        return QStringLiteral("whoever gave you %1").arg(name);
+    return QStringLiteral("%1, who gave you %2 (the maintainer of its package)").arg(maintainer, name);
+}
+
+} // namespace
+
+void App::FetchPackageMaintainer(std::function<void(const QString& maintainer)> done) {
+    // Read at run time: the package that is installed names who gave it.
+    auto* shell = new Shell(this);
+    shell->mode = Shell::Mode::Asynchronous;
+    shell->mergeErrorOutput = false;
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [done = std::move(done), answered](const QString& maintainer) {
+        if (*answered)
+            return;
+        *answered = true;
+        if (done)
+            done(maintainer);
+    };
+    connect(shell, &Shell::completed, this, [shell, answer](int exitCode) {
+        const QString out = shell->readAll();
+        shell->deleteLater();
+        answer(exitCode == 0 ? maintainerOf(out) : QString());
+    });
+    if (!shell->execute(QStringLiteral("dpkg-query"),
+                        {QStringLiteral("--show"),
+                         QStringLiteral("--showformat=${Status}\\n${Maintainer}\\n"), kPackageName})) {
+        shell->deleteLater();
+        answer(QString()); // no dpkg: the plain wording
+        return;
+    }
+    // A package database that does not answer leaves the plain wording, not a report held back.
+    QTimer::singleShot(10000, shell, [shell] { shell->close(); });
+}
+
+QString App::KeepReport(const QString& report) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(report);
+    // The clipboard goes with the program on many desktops: a file stays.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString name =
+        Globals::state().App_Name.isEmpty() ? QStringLiteral("Veltrano") : Globals::state().App_Name;
+    const QString path = FileNames::freeName(
+        folder,
+        Globals::SafeFileName(name + QStringLiteral(" error report ") +
+                              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"))) +
+            QStringLiteral(".txt"));
+    QFile file(path);
+    const QByteArray bytes = report.toUtf8();
+    // The report tells about the receiver and the computer: for the user's eyes until sent.
+    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                       file.write(bytes) == bytes.size() && file.flush();
+    const QString failure = file.errorString();
+    file.close();
+    if (saved)
+        return QStringLiteral("The report is on the clipboard and saved as \"%1\".").arg(path);
+    file.remove();
+    return QStringLiteral("The report is on the clipboard; it could not be saved as \"%1\" (%2).")
+        .arg(path, failure);
+}
+
+void App::SendFeedbackEmail(const QString& text, std::function<void(const QString& told)> told) {
+    // The address is a setting with none built in: without one, a mail would go to nobody.
+    const QString to = FeedbackAddress();
+    if (to.isEmpty() && text.isEmpty()) {
+        // The user learns so, whom to send a report to, and where the debug log is, to attach it.
+        FetchPackageMaintainer([](const QString& maintainer) {
+            const QString log = Globals::state().DebugLogFile;
+            AppDeps::MsgBox(
+                QStringLiteral(
+                    "No address is set for the feedback e-mail (the setting \"FeedbackMailAddress\"), "
+                    "so no mail can be written. Send your report to %1.")
+                    .arg(reportRecipient(maintainer)) +
+                kEol + kEol +
+                (log.isEmpty()
+                     ? QStringLiteral("To report a problem, start the debug log (Debug > Start Debug "
+                                      "Logging...; the Debug menu shows while Shift and the Super key "
+                                      "are held as the menus open), repeat what went wrong, stop the "
+                                      "log and attach its file to your report.")
+                     : QStringLiteral("The debug log is being written to \"%1\": stop it in the Debug "
+                                      "menu and attach that file to your report.")
+                           .arg(log)));
+        });
         return;
     }
     // Whether the receiver has a password is asked of the receiver, off the GUI thread.
     ReceiverQueue::post(
         this, [] { return Dreambox::HasPassword(); },
-        [this, text, to](bool boxHasPassword) {
-            Globals::FetchVlcVersion(this, [this, text, to, boxHasPassword](const QString&) {
-                const QString subject = Globals::state().App_Name + QLatin1Char(' ') + AppVersion();
-                if (hooks.openMail)
-                    hooks.openMail(to, subject, FeedbackBody(text, boxHasPassword));
+        [this, text, to, told = std::move(told)](bool boxHasPassword) {
+            Globals::FetchVlcVersion(this, [this, text, to, boxHasPassword, told](const QString&) {
+                const QString body = FeedbackBody(text, boxHasPassword);
+                if (!to.isEmpty()) {
+                    const QString subject = Globals::state().App_Name + QLatin1Char(' ') + AppVersion();
+                    if (hooks.openMail)
+                        hooks.openMail(to, subject, body);
+                    return;
+                }
+                // No mail to nobody: the report itself, for the user to send.
+                FetchPackageMaintainer([body, told](const QString& maintainer) {
+                    const QString where =
+                        KeepReport(body) +
+                        QStringLiteral(" Please send it to %1.").arg(reportRecipient(maintainer));
+                    if (told)
+                        told(where);
+                    else
+                        AppDeps::MsgBox(where);
+                });
             });
         });
 }
-

@@ -114,7 +114,18 @@ public:
     // quit) when it is missing.
     QString DocsFolder();
     void HideExtraMenus();
-    void SendFeedbackEmail(const QString& text);
+    // The feedback mail to the support address. Without an address: from the Help menu (text
+    // empty), the user learns whom to send a report to; with a report, the report with the
+    // system information is kept (KeepReport) and told, or a message, says where and for whom.
+    void SendFeedbackEmail(const QString& text, std::function<void(const QString& told)> told = {});
+    // The support address: the preference "FeedbackMailAddress", else the one the build names.
+    static QString FeedbackAddress();
+    // The report on the clipboard and in a new file of the user's documents folder (home when
+    // there is none); the sentence that says where it went.
+    static QString KeepReport(const QString& report);
+    // The Maintainer field of the installed package, read with dpkg-query; empty when the
+    // program is not installed from a package. done runs on the GUI thread, always once.
+    void FetchPackageMaintainer(std::function<void(const QString& maintainer)> done);
     void StartStopDebugLogging();
     // True once start-up found it cannot go on (a missing documents folder) and asked to quit.
     bool quitRequested() const { return m_quitRequested; }

@@ -580,6 +580,8 @@ private:
     void pluginJobClosed();
     void askRestartEnigma();
     void upgradeCheckFailed(const QString& why);
+    // The installed packages could not be read: the info window closes and the user learns why.
+    void pluginReadFailed(const QString& why);
 
 public:
     // A right click, or a click with Control held: the press asks for a context menu.

@@ -132,14 +132,32 @@ void wControl::DoReadPlugins() {
     PluginsFTPAktion = kReadPlugins;
     namespace LC = LanguageConstants;
     Globals::ShowInfo(LC::kReading() + QStringLiteral("Plugins..."), false);
-    Globals::PathExists(this, QStringLiteral("/usr/lib/opkg/info/"), true, [this](bool exists) {
-        PluginReadDirectory = exists ? QStringLiteral("/usr/lib/opkg/info/") : QStringLiteral("/var/lib/opkg/info/");
+    Globals::PathExists(this, QStringLiteral("/usr/lib/opkg/info/"), true, [this](Globals::PathCheck answer) {
+        // Unchecked, either folder may be the one: reading the other would show a wrong list.
+        if (answer == Globals::PathCheck::Unchecked) {
+            pluginReadFailed(
+                QStringLiteral("The plug-ins were not read: whether the receiver keeps its package list in "
+                               "/usr/lib/opkg/info/ or in /var/lib/opkg/info/ could not be checked over "
+                               "telnet (no answer in time, or the login was refused)."));
+            return;
+        }
+        PluginReadDirectory = answer == Globals::PathCheck::There ? QStringLiteral("/usr/lib/opkg/info/")
+                                                                  : QStringLiteral("/var/lib/opkg/info/");
         Globals::WriteToDebugWindow(QStringLiteral("PluginReadDirectory: ") + PluginReadDirectory);
         Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("Plugins '") + Dreambox::state().BoxName +
                               QStringLiteral("'"),
                           false);
         ConnectToFTPPlugins();
     });
+}
+
+void wControl::pluginReadFailed(const QString& why) {
+    Globals::WriteToDebugWindow(why);
+    Globals::CloseInfoWindow();
+    if (hooks().showInfo)
+        hooks().showInfo(why);
+    else
+        Globals::ShowInfo(why, mainWindow(), QString());
 }
 
 void wControl::ConnectToFTPPlugins() {

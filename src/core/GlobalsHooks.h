@@ -58,8 +58,12 @@ struct Hooks {
     // wFatalError: init(report), shown application-modal; returns InputModule.InputText
     // as the window left it ("resume", "quit" or "kill").
     std::function<QString(const QString& report)> runFatalErrorWindow;
-    // The application's feedback mail with text as its body.
-    std::function<void(const QString& text)> sendFeedbackMail;
+    // The application's feedback mail with text as its body. Without a support address the
+    // report is kept for the user to send instead; told, when given, then gets the words that say
+    // where it went and whom it is for (without it the application shows them).
+    std::function<void(const QString& text, std::function<void(const QString& told)> told)> sendFeedbackMail;
+    // The address the feedback mail goes to; empty when none is set.
+    std::function<QString()> feedbackAddress;
     // wWebInterfaceInfo: open it within the main window, and WriteLog(address, action).
     std::function<void()> showWebIFLogWindow;
     // The same window opened by hand from the preferences ("Show Log File").

@@ -20,10 +20,21 @@ QString ProgramPath(const QString& name);
 // true when host answers one ping within seconds; true at once for a receiver reached over
 // the internet. Judged by ping's exit status.
 bool CheckPing(const QString& host, qint32 seconds);
-// Whether a directory (directory true) or regular file exists on the current receiver,
-// asked over telnet in the receiver work queue (four pauses and the login); done gets the
+// What the receiver's shell said of a path; Unchecked when it said nothing in time (no
+// connection, a refused login, no answer within the limits), which tells nothing of the path.
+enum class PathCheck { There, Absent, Unchecked };
+// How long the path check waits, in seconds: for each step of the login, and for the shell's
+// answer. Tests shorten them; the program keeps these.
+struct PathCheckLimits {
+    int loginSec = 10;
+    int answerSec = 30;
+};
+PathCheckLimits& pathCheckLimits();
+// Whether a directory (directory true) or regular file exists on the current receiver, asked
+// over telnet in the receiver work queue: the login follows the receiver's prompts and the
+// answer carries a token of this call's, waited for within pathCheckLimits(); done gets the
 // answer on the GUI thread.
-void PathExists(QObject* context, const QString& path, bool directory, std::function<void(bool exists)> done);
+void PathExists(QObject* context, const QString& path, bool directory, std::function<void(PathCheck)> done);
 
 // Finds VLC (the remembered "LastKnowingVlcPath", else "vlc" on PATH, else asks the user);
 // sets state().VlcPath. false when it had to ask.

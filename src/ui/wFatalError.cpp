@@ -4,8 +4,9 @@
 #include <QPointer>
 
 #include "core/GlobalsHooks.h"
-#include "core/QuarnPrefs.h"
+#include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
@@ -39,23 +40,35 @@ wFatalError::wFatalError(QWidget* parent) : Dialog(parent) {
     taError->setReadOnly(true);
     taError->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     place(taError, 20, 53, 477, 132);
+    // The line under the report grows downwards when what it says needs more room.
     GroupBox1 = new GroupBox(this);
-    place(GroupBox1, 20, 193, 477, 37);
-    const QString address = QuarnPrefs::GetPref(QString("FeedbackMailAddress"), QString());
-    lError = new Label(LanguageConstants::kErrorMessageAdding() + address, GroupBox1);
+    place(GroupBox1, 20, 193, 477, 37, LockLeft | LockTop | LockBottom);
+    const auto& feedbackAddress = Globals::hooks().feedbackAddress;
+    m_address = feedbackAddress ? feedbackAddress()
+                                : QuarnPrefs::GetPref(QString("FeedbackMailAddress"), QString()).trimmed();
+    const QString program =
+        Globals::state().App_Name.isEmpty() ? QStringLiteral("Veltrano") : Globals::state().App_Name;
+    lError = new Label(
+        m_address.isEmpty()
+            ? QStringLiteral("If this error message is reproducible, click here: the report goes to the "
+                             "clipboard and into a file, for you to send to whoever gave you %1.")
+                  .arg(program)
+            : LanguageConstants::kErrorMessageAdding() + m_address,
+        GroupBox1);
     lError->setMultiline(true);
     lError->setTextAlign(Label::AlignCenter);
     lError->setTextSize(10);
     lError->setCursor(Qt::PointingHandCursor);
-    place(lError, 0, 6, 477, 27);
+    place(lError, 0, 6, 477, 27, LockLeft | LockTop | LockBottom);
     pbResume = new PushButton(LanguageConstants::kResume(), this);
     pbResume->setDefault(true);
     pbResume->setAutoDefault(true);
-    place(pbResume, 20, 244, 140, 20);
+    place(pbResume, 20, 244, 140, 20, LockLeft | LockBottom);
     pbQuit = new PushButton(LanguageConstants::kQuit(), this);
-    place(pbQuit, 189, 244, 140, 20);
+    place(pbQuit, 189, 244, 140, 20, LockLeft | LockBottom);
     pbKill = new PushButton("Kill Veltrano", this);
-    place(pbKill, 357, 244, 140, 20);
+    place(pbKill, 357, 244, 140, 20, LockLeft | LockBottom);
+    fitMailLine();
 
     connect(pbResume, &PushButton::Action, this, [this] { answer("resume"); });
     connect(pbQuit, &PushButton::Action, this, [this] { answer("quit"); });
@@ -63,10 +76,34 @@ wFatalError::wFatalError(QWidget* parent) : Dialog(parent) {
     connect(lError, &Label::MouseEnter, this, [this] { lError->setUnderline(true); });
     connect(lError, &Label::MouseExit, this, [this] { lError->setUnderline(false); });
     lError->onMouseDown = [this](int, int) {
-        if (const auto& send = Globals::hooks().sendFeedbackMail)
-            send(mailBody());
+        const auto& send = Globals::hooks().sendFeedbackMail;
+        if (!send)
+            return false;
+        if (!m_address.isEmpty()) {
+            send(mailBody(), {});
+            return false;
+        }
+        // No mail: the report is kept, and this line says where it went.
+        showReportKept(QStringLiteral("Preparing the report..."));
+        QPointer<wFatalError> self(this);
+        send(mailBody(), [self](const QString& told) {
+            if (self)
+                self->showReportKept(told);
+        });
         return false;
     };
+}
+
+void wFatalError::showReportKept(const QString& told) {
+    lError->setText(told);
+    fitMailLine();
+}
+
+void wFatalError::fitMailLine() {
+    // A long path needs more lines than the design's two: the window grows to show them all.
+    const int needed = lError->heightForWidth(lError->width());
+    if (needed > lError->height())
+        setFixedSize(width(), height() + needed - lError->height());
 }
 
 void wFatalError::init(const QString& report) {

@@ -8,7 +8,8 @@ class TextArea;
 
 // Reports an unhandled error and asks how to go on: Resume, Quit or Kill. The answer
 // ("resume", "quit" or "kill") goes to the dialogs' shared answer. A click on the mail line
-// opens a message with the report to the support address.
+// opens a message with the report to the support address; without an address it keeps the
+// report for the user to send, and the line then says where it went.
 class wFatalError : public Dialog {
     Q_OBJECT
 public:
@@ -19,6 +20,8 @@ public:
     QString run();
     // The body of the report mail.
     QString mailBody() const;
+    // What the mail line says once the report was kept instead of mailed.
+    void showReportKept(const QString& told);
 
     Label* Label1;
     TextArea* taError;
@@ -34,4 +37,6 @@ protected:
 private:
     explicit wFatalError(QWidget* parent);
     void answer(const QString& a);
+    void fitMailLine();
+    QString m_address; // where the report is mailed; empty: kept instead
 };

@@ -185,25 +185,22 @@ TEST_F(DebugLog, FeedbackMailWithAPasswordOnTheBox) {
     EXPECT_FALSE(mails[0][2].contains("BOX HAS NO PASSWORD"));
 }
 
-// Without an address (none is built in) no mail to nobody is opened: the user is told so, and
-// what to do with the debug log instead, from the menu as from the fatal-error window.
+// Without an address (none is built in) no mail to nobody is opened: the menu tells the user so,
+// and what to do with the debug log instead.
 TEST_F(DebugLog, FeedbackWithoutAnAddressSaysSoAndPointsToTheLog) {
     Dreambox::state().OFFLINE = true;
-    const std::function<void()> sends[] = {[this] { app->_HelpSendfeedback_Action(); },
-                                           [] { Globals::hooks().sendFeedbackMail("Report"); }};
     for (const QString& address : {QString(), QString("  ")}) {
         QuarnPrefs::SetPref("FeedbackMailAddress", address);
-        for (const auto& send : sends) {
-            messages.clear();
-            send();
-            ASSERT_TRUE(ReceiverQueue::waitForIdle(kEventWaitMs));
-            EXPECT_TRUE(mails.isEmpty());
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_TRUE(messages[0].startsWith("No address is set for the feedback e-mail (the setting "
-                                               "\"FeedbackMailAddress\")"))
-                << messages[0].toStdString();
-            EXPECT_TRUE(messages[0].contains("Start Debug Logging..."));
-        }
+        messages.clear();
+        app->_HelpSendfeedback_Action();
+        ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+        ASSERT_TRUE(ReceiverQueue::waitForIdle(kEventWaitMs));
+        EXPECT_TRUE(mails.isEmpty());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith("No address is set for the feedback e-mail (the setting "
+                                           "\"FeedbackMailAddress\")"))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("Start Debug Logging...")) << messages[0].toStdString();
     }
     // While a log runs, the message names its file.
     logFileChoice = dir.filePath("running.txt");
@@ -211,6 +208,7 @@ TEST_F(DebugLog, FeedbackWithoutAnAddressSaysSoAndPointsToTheLog) {
     ASSERT_TRUE(started(logFileChoice));
     messages.clear();
     app->_HelpSendfeedback_Action();
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("\"" + logFileChoice + "\"")) << messages[0].toStdString();
     EXPECT_TRUE(mails.isEmpty());

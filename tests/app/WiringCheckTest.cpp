@@ -203,6 +203,7 @@ std::vector<HookStruct> hookTable() {
              HOOK(Globals::hooks(), runWaitWindow, kMust),
              HOOK(Globals::hooks(), runFatalErrorWindow, kMust),
              HOOK(Globals::hooks(), sendFeedbackMail, kMust),
+             HOOK(Globals::hooks(), feedbackAddress, kMust),
              HOOK(Globals::hooks(), showWebIFLogWindow, kMust),
              HOOK(Globals::hooks(), showWebIFLogFile, kMust),
              HOOK(Globals::hooks(), webIFWriteLog, kMust),

@@ -142,6 +142,56 @@ TEST_F(PluginManagerTest, InstalledPackagesAreReadAndGrouped) {
     wControl::hooks().revealInFtp = nullptr;
 }
 
+// The folder the read lists follows the path check: opkg's folder under /usr when the receiver
+// says it is there, the one under /var when it says it is not. When it says nothing in time,
+// neither is listed (either may be the one) and the user learns why.
+TEST_F(PluginManagerTest, TheInstalledListFollowsThePathCheck) {
+    const struct {
+        const char* name;
+        QStringList args;
+        bool underVar;  // the receiver keeps opkg's folder under /var
+        QString folder; // empty: none is listed
+    } cases[] = {
+        {"there", {}, false, "/usr/lib/opkg/info/"},
+        {"absent", {}, true, "/var/lib/opkg/info/"},
+        {"unchecked", {"--telnet-mute", "shell"}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBox box(options(FakeBox::Generation::OpenWebif, c.args));
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        if (c.underVar) {
+            ASSERT_TRUE(QDir().mkpath(box.rootPath("/var/lib/opkg")));
+            ASSERT_TRUE(
+                QDir().rename(box.rootPath("/usr/lib/opkg/info"), box.rootPath("/var/lib/opkg/info")));
+        }
+        messages.clear();
+        makePane();
+        receiver(box);
+        if (c.folder.isEmpty())
+            Globals::pathCheckLimits().answerSec = 1; // the check's own limit ends the silence
+        const bool already = pane->tpControl->Value() == wControl::PagePlugins;
+        pane->tpControl->setValue(wControl::PagePlugins);
+        if (already)
+            pane->DoReadPlugins();
+        if (c.folder.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+            EXPECT_TRUE(messages.first().contains("could not be checked")) << messages.first().toStdString();
+            EXPECT_EQ(pane->lbPluginType->ListCount(), 0);
+            ASSERT_TRUE(ReceiverQueue::waitForIdle());
+            for (const QJsonObject& entry : box.requests("ftp"))
+                EXPECT_FALSE(entry.value("arg").toString().contains("opkg"))
+                    << entry.value("arg").toString().toStdString();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return pane->lbPluginType->ListCount() > 0; }));
+            EXPECT_EQ(pane->PluginReadDirectory, c.folder);
+            EXPECT_TRUE(rowsOf(pane->lbPluginName).contains("openwebif"));
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        }
+        pane->closePane();
+    }
+}
+
 TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();

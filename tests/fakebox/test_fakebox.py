@@ -993,6 +993,88 @@ class PtyShellTest(unittest.TestCase):
                 self.assertIn("mv -f 'a\x7fz' erased; pwd; echo do''ne", lines)
 
 
+class SlowAndMuteTelnetTest(unittest.TestCase):
+    """--telnet-delay: every prompt and answer comes late; --telnet-mute: none comes at all."""
+
+    def connect(self, *args):
+        box = Emulator(*args)
+        self.addCleanup(box.stop)
+        s = socket.create_connection(("127.0.0.1", box.info["telnet"]), timeout=WAIT)
+        self.addCleanup(s.close)
+        return box, s
+
+    def logged(self, box, line):
+        """Waits until the emulator has logged the line as read."""
+        deadline = time.monotonic() + WAIT
+        while time.monotonic() < deadline:
+            if line in [e.get("line") for e in box.log() if e["proto"] == "telnet"]:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def pending(self, s):
+        """What the emulator has sent and the client not read yet, without waiting."""
+        s.setblocking(False)
+        data = b""
+        try:
+            while True:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                data += chunk
+        except BlockingIOError:
+            pass
+        s.setblocking(True)
+        return data
+
+    def test_a_delayed_receiver_answers_each_step_late_and_right(self):
+        box = Emulator("--telnet-delay", "0.5")
+        self.addCleanup(box.stop)
+        steps = [(None, b"login: "), (b"root\r\n", b"Password: "), (b"dreambox\r\n", b"root@dm7080:~# "),
+                 (b"echo hi\r\n", b"hi\r\nroot@dm7080:~# ")]
+        out = b""
+        s = None
+        for typed, answer in steps:
+            with self.subTest(answer):
+                start = time.monotonic()
+                if typed:
+                    s.sendall(typed)
+                else:
+                    s = socket.create_connection(("127.0.0.1", box.info["telnet"]), timeout=WAIT)
+                    self.addCleanup(s.close)
+                while answer not in out:
+                    chunk = s.recv(4096)
+                    self.assertTrue(chunk, out)
+                    out += chunk
+                self.assertGreaterEqual(time.monotonic() - start, 0.5)
+                out = out.partition(answer)[2]
+
+    def test_a_mute_receiver_takes_lines_and_answers_none(self):
+        with self.subTest("shell"):
+            box, s = self.connect("--telnet-mute", "shell")
+            TelnetTest.read_until(self, s, b"login: ")
+            s.sendall(b"root\r\n")
+            TelnetTest.read_until(self, s, b"Password: ")
+            s.sendall(b"dreambox\r\n")
+            TelnetTest.read_until(self, s, b"root@dm7080:~# ")
+            s.sendall(b"echo hi\r\nexit\r\n")
+            # Lines are answered, if at all, before the next is read: once "exit" is read, the
+            # answers to both would be here.
+            self.assertTrue(self.logged(box, "exit"))
+            self.assertTrue(self.logged(box, "echo hi"))
+            self.assertNotIn(b"hi", self.pending(s))
+            self.assertNotIn(b"# ", self.pending(s))
+        with self.subTest("login"):
+            box, s = self.connect("--telnet-mute", "login")
+            greeting = TelnetTest.read_until(self, s, bytes([255, 251, 3]))
+            s.sendall(b"root\r\ndreambox\r\n")
+            # The connection stays open and silent; nothing typed is logged.
+            s.sendall(b"\x04")
+            self.assertEqual(s.recv(4096), b"")  # Ctrl-D ends the session, with nothing said
+            self.assertNotIn(b"login", greeting)
+            self.assertNotIn("root", [e.get("line") for e in box.log() if e["proto"] == "telnet"])
+
+
 class OpkgFeedTest(EmulatorTestCase):
     """opkg's info folder in step with installs and removals, the feed on its own port, $?, Ctrl-C."""
 

@@ -5,6 +5,7 @@
 #include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
+#include "receiver/PatientTelnet.h"
 #include "receiver/TerminalShells.h"
 #include "support/FakeBox.h"
 #include "support/QtPrinting.h"
@@ -178,6 +179,15 @@ TEST_F(GlobalsTelnet, ALineOfManyCodesIsOneEditOfTheArea) {
 
 class GlobalsPathExists : public ReceiverStateTest {
 protected:
+    void SetUp() override {
+        ReceiverStateTest::SetUp();
+        // However loaded the machine, a receiver that answers is waited for.
+        pathCheckLimits() = PathCheckLimits{kPatientTelnetLoginSec, kPatientTelnetLoginSec};
+    }
+    void TearDown() override {
+        pathCheckLimits() = PathCheckLimits();
+        ReceiverStateTest::TearDown();
+    }
     void useBox(const FakeBox& box, const QString& password) {
         Dreambox::State& s = Dreambox::state();
         s.BoxIP = "127.0.0.1";
@@ -187,11 +197,11 @@ protected:
         s.BoxPassword = password;
     }
     // The answer the receiver work queue hands over.
-    static bool pathExists(const QString& path, bool directory) {
-        std::optional<bool> answer;
-        PathExists(nullptr, path, directory, [&](bool exists) { answer = exists; });
+    static PathCheck pathExists(const QString& path, bool directory) {
+        std::optional<PathCheck> answer;
+        PathExists(nullptr, path, directory, [&](PathCheck a) { answer = a; });
         EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
-        return answer.value_or(false);
+        return answer.value_or(PathCheck::Unchecked);
     }
 };
 
@@ -211,12 +221,12 @@ TEST_F(GlobalsPathExists, AsksTheReceiversShell) {
     l.close();
     SetDebugLogFile(log);
 
-    EXPECT_TRUE(pathExists("/usr/lib/opkg/info", true));
-    EXPECT_FALSE(pathExists("/usr/lib/opkg/info", false)); // a directory is no regular file
-    EXPECT_TRUE(pathExists("/etc/hostname", false));
-    EXPECT_FALSE(pathExists("/no/such/dir", true));
+    EXPECT_EQ(pathExists("/usr/lib/opkg/info", true), PathCheck::There);
+    EXPECT_EQ(pathExists("/usr/lib/opkg/info", false), PathCheck::Absent); // a directory is no regular file
+    EXPECT_EQ(pathExists("/etc/hostname", false), PathCheck::There);
+    EXPECT_EQ(pathExists("/no/such/dir", true), PathCheck::Absent);
     // A path cannot run anything in the receiver's shell.
-    EXPECT_FALSE(pathExists("/x ]; then echo \"<TRUE>\"; fi; [ -d /", true));
+    EXPECT_EQ(pathExists("/x ]; then echo \"<TRUE>\"; fi; [ -d /", true), PathCheck::Absent);
 
     QFile in(log);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -233,23 +243,71 @@ TEST_F(GlobalsPathExists, AsksForANameInItsOwnBytes) {
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     useBox(box, "dreambox");
     ASSERT_EQ(::mkdir((QFile::encodeName(box.rootPath("/tmp")) + "/M\xfcll").constData(), 0755), 0);
-    EXPECT_TRUE(pathExists(PathBytes::decode("/tmp/M\xfcll"), true));
-    EXPECT_FALSE(pathExists(QString::fromUtf8("/tmp/M\xc3\xbcll"), true));
+    EXPECT_EQ(pathExists(PathBytes::decode("/tmp/M\xfcll"), true), PathCheck::There);
+    EXPECT_EQ(pathExists(QString::fromUtf8("/tmp/M\xc3\xbcll"), true), PathCheck::Absent);
 }
 
-TEST_F(GlobalsPathExists, WrongPasswordOrNoReceiverIsFalse) {
-    FakeBox box;
+// A slow receiver is waited for, step by step: the answer is the shell's, not what came before a
+// pause ran out.
+TEST_F(GlobalsPathExists, AReceiverThatAnswersInSecondsIsWaitedFor) {
+    FakeBox::Options slow;
+    slow.extraArgs = {"--telnet-delay", "3"};
+    FakeBox box(slow);
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    QDir().mkpath(box.rootPath("/usr/lib/opkg/info"));
-    useBox(box, "wrong");
-    EXPECT_FALSE(pathExists("/usr/lib/opkg/info", true));
-    box.stop();
-    EXPECT_FALSE(pathExists("/usr/lib/opkg/info", true));
+    useBox(box, "dreambox");
+    ASSERT_TRUE(QDir().mkpath(box.rootPath("/usr/lib/opkg/info")));
+    EXPECT_EQ(pathExists("/usr/lib/opkg/info", true), PathCheck::There);
+    EXPECT_EQ(pathExists("/usr/lib/opkg/none", true), PathCheck::Absent);
+}
+
+// Where the receiver says nothing of the path in time, the path is unchecked, never absent: a
+// refused login, no login prompt, a shell that never answers, no receiver. Each ends by the
+// check's own limits (shortened here for the waits that run out).
+TEST_F(GlobalsPathExists, AReceiverThatSaysNothingInTimeLeavesThePathUnchecked) {
+    const struct {
+        const char* name;
+        QStringList args;
+        QString password;
+        bool stopped;
+        PathCheckLimits limits;
+        bool lineTyped; // the check got as far as typing its test
+    } cases[] = {
+        {"wrong password", {}, "wrong", false, {kPatientTelnetLoginSec, 1}, false},
+        {"no login prompt", {"--telnet-mute", "login"}, "dreambox", false, {1, 1}, false},
+        {"a shell that never answers",
+         {"--telnet-mute", "shell"},
+         "dreambox",
+         false,
+         {kPatientTelnetLoginSec, 1},
+         true},
+        {"no receiver", {}, "dreambox", true, {1, 1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBox::Options o;
+        o.extraArgs = c.args;
+        FakeBox box(o);
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        ASSERT_TRUE(QDir().mkpath(box.rootPath("/usr/lib/opkg/info")));
+        useBox(box, c.password);
+        if (c.stopped)
+            box.stop();
+        pathCheckLimits() = c.limits;
+        EXPECT_EQ(pathExists("/usr/lib/opkg/info", true), PathCheck::Unchecked);
+        const auto typed = [&] {
+            return !box.telnetCommands().filter("if [ -d '/usr/lib/opkg/info' ]").isEmpty();
+        };
+        if (c.lineTyped) {
+            EXPECT_TRUE(waitUntil(typed)); // the answer's wait ran out, not the login's
+        } else if (!c.stopped) {
+            EXPECT_FALSE(typed()); // the check never types it: nothing to wait for
+        }
+    }
 }
 
 // Through a real shell behind a terminal (busybox with its line editor), a name with bytes the
 // terminal acts on is asked for by its bytes. A line break cannot be typed inside a name: such
-// a path is none there, and no session starts for it.
+// a path cannot be asked for, and no session starts for it.
 TEST_F(GlobalsPathExists, AsksForANameWithTerminalBytesThroughATerminal) {
     FakeBox box(terminalBoxOptions(kTerminalShells[1]));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
@@ -259,11 +317,11 @@ TEST_F(GlobalsPathExists, AsksForANameWithTerminalBytesThroughATerminal) {
         SCOPED_TRACE(int(b));
         const QByteArray name = bytesName(b, "");
         ASSERT_EQ(::mkdir((QFile::encodeName(box.rootPath("/tmp")) + '/' + name).constData(), 0755), 0);
-        EXPECT_TRUE(pathExists(PathBytes::decode("/tmp/" + name), true));
+        EXPECT_EQ(pathExists(PathBytes::decode("/tmp/" + name), true), PathCheck::There);
     }
     ASSERT_TRUE(QDir().mkpath(box.rootPath("/tmp/two\nlines")));
     const qsizetype sessions = box.requests("telnet").size();
-    EXPECT_FALSE(pathExists("/tmp/two\nlines", true));
+    EXPECT_EQ(pathExists("/tmp/two\nlines", true), PathCheck::Unchecked);
     EXPECT_EQ(box.requests("telnet").size(), sessions);
 }
 
@@ -280,17 +338,17 @@ TEST_F(GlobalsPathExists, TheEchoOfTheLineIsNeverTakenForTheAnswer) {
         while (path.size() < length)
             path += "/" + QString(std::min<qsizetype>(200, length - path.size() - 1), QChar('a'));
         ASSERT_TRUE(QDir().mkpath(box.rootPath(path)));
-        EXPECT_TRUE(pathExists(path, true));
+        EXPECT_EQ(pathExists(path, true), PathCheck::There);
         if (length == 971) {
-            EXPECT_FALSE(pathExists(path + "x", true));
+            EXPECT_EQ(pathExists(path + "x", true), PathCheck::Absent);
         }
     }
     for (const char* name : {"/tmp/<FALSE>", "/tmp/a <FALSE> b"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(QDir().mkpath(box.rootPath(name)));
-        EXPECT_TRUE(pathExists(name, true));
+        EXPECT_EQ(pathExists(name, true), PathCheck::There);
     }
-    EXPECT_FALSE(pathExists("/tmp/<TRUE>x", true));
+    EXPECT_EQ(pathExists("/tmp/<TRUE>x", true), PathCheck::Absent);
 }
 
 // A path of the longest names there are, of any bytes, is typed in lines the receiver's line
@@ -307,9 +365,9 @@ TEST_F(GlobalsPathExists, AsksForThePathOfTheLongestNamesOfEveryKind) {
         ASSERT_EQ(::mkdir((folder + '/' + name.bytes + '/' + name.bytes).constData(), 0755), 0);
         const QString path =
             PathBytes::decode("/tmp/" + QByteArray(name.kind) + '/' + name.bytes + '/' + name.bytes);
-        EXPECT_TRUE(pathExists(path, true));
+        EXPECT_EQ(pathExists(path, true), PathCheck::There);
         if (name.bytes == longNames().last().bytes) {
-            EXPECT_FALSE(pathExists(path + "/" + PathBytes::decode(name.bytes), true));
+            EXPECT_EQ(pathExists(path + "/" + PathBytes::decode(name.bytes), true), PathCheck::Absent);
         }
     }
 }

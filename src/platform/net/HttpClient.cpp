@@ -18,10 +18,6 @@ namespace {
 
 thread_local const std::atomic<bool>* t_stop = nullptr;
 
-bool stopRequested() {
-    return t_stop && t_stop->load();
-}
-
 size_t appendBody(char* ptr, size_t size, size_t nmemb, void* userdata) {
     auto* body = static_cast<QByteArray*>(userdata);
     body->append(ptr, qsizetype(size * nmemb));
@@ -218,6 +214,10 @@ bool perform(const Request& request, ProgressState& pst, const std::function<voi
 }
 
 } // namespace
+
+bool stopRequested() {
+    return t_stop && t_stop->load();
+}
 
 StopScope::StopScope(const std::atomic<bool>* stop) : m_previous(t_stop) {
     t_stop = stop;

@@ -55,6 +55,10 @@ private:
     const std::atomic<bool>* m_previous;
 };
 
+// Whether the StopScope of this thread has been told to stop: work that waits on a socket of its
+// own checks it between its waits.
+bool stopRequested();
+
 // libcurl's global set-up, once per process; every user of libcurl calls it first.
 void globalInit();
 

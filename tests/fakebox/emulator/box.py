@@ -70,6 +70,11 @@ def parse_args(argv=None):
     p.add_argument("--message-answer-after", type=int, default=0,
                    help="polls of /web/messageanswer that get 'no answer in time' before the answer")
     p.add_argument("--telnet-timeout", type=float, default=600.0)
+    p.add_argument("--telnet-delay", type=float, default=0.0, metavar="S",
+                   help="a slow receiver: the login prompts, and each answer of the emulated shell, come S seconds late")
+    p.add_argument("--telnet-mute", choices=("login", "shell"), default=None,
+                   help="a receiver that never answers: no login prompt (login), or a shell that takes every "
+                        "line after the login and answers nothing (shell)")
     p.add_argument("--telnet-pty", choices=ptyshell.SHELLS, default=None,
                    help="the telnet shell is a real one on a pseudo-terminal, in a chroot of the root folder: "
                         "dash (no line editing) or busybox sh (with line editing)")

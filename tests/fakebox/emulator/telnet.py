@@ -116,13 +116,22 @@ class TelnetHandler(socketserver.BaseRequestHandler):
         box.log.write("telnet", event="connect")
         try:
             sock.sendall(GREETING)
+            if box.opts.telnet_mute == "login":
+                self._ignore(conn, log=False)  # what comes may be a login typed blindly
+                return
             user = self._login(conn)
             if user is None:
+                return
+            if box.opts.telnet_mute == "shell":
+                # A shell that hangs on what it is given (a dead network mount): its prompt, then nothing.
+                conn.send(Shell(box).prompt())
+                self._ignore(conn)
                 return
             if box.opts.telnet_pty:
                 ptyshell.run(conn, box, user)
                 return
             shell = Shell(box)
+            self._late()
             conn.send(shell.prompt())
             while not shell.closed:
                 line = conn.read_line()
@@ -148,6 +157,7 @@ class TelnetHandler(socketserver.BaseRequestHandler):
                     conn.send(shell.prompt())
                     continue
                 output = shell.run(line)
+                self._late()
                 if output:
                     conn.send(output)
                 if shell.closed:
@@ -158,16 +168,31 @@ class TelnetHandler(socketserver.BaseRequestHandler):
         finally:
             box.log.write("telnet", event="close")
 
+    def _late(self):
+        """A slow receiver takes its time before each answer."""
+        if self.server.box.opts.telnet_delay > 0:
+            time.sleep(self.server.box.opts.telnet_delay)
+
+    def _ignore(self, conn, log=True):
+        """Takes every line and answers none, not even with an echo, until the client goes."""
+        conn.echo = False
+        while True:
+            line = conn.read_line()
+            if log and line is not None:
+                self.server.box.log.write("telnet", line=line)
+
     def _login(self, conn):
         box = self.server.box
         opts = box.opts
         for _ in range(3):
+            self._late()
             conn.send("\n%s login: " % opts.model)
             conn.echo = True
             user = (conn.read_line() or "").strip()
             box.log.write("telnet", line=user, prompt="login")
             password = ""
             if opts.password or user != opts.user:
+                self._late()
                 conn.send("Password: ")
                 conn.echo = False
                 password = conn.read_line() or ""
@@ -179,6 +204,7 @@ class TelnetHandler(socketserver.BaseRequestHandler):
                 return user
             box.log.write("telnet", event="login", user=user, ok=False)
             time.sleep(0.2)
+            self._late()
             conn.send("Login incorrect\n")
         return None
 

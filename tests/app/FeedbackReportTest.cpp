@@ -1,0 +1,157 @@
+// Without a support address, the report reaches the user instead of nobody: Help > Send e-mail
+// says whom to send one to (the installed package's maintainer, read with dpkg-query), and the
+// fatal-error window puts its report on the clipboard and into a file and says where.
+#include "AppFixture.h"
+
+#include "core/GlobalsHooks.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Label.h"
+#include "support/TestScript.h"
+#include "support/Wait.h"
+#include "ui/wFatalError.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// What a stand-in dpkg-query answers.
+struct Package {
+    const char* name;
+    QByteArray script; // empty: there is no dpkg-query at all
+    QString recipient; // whom the words name to send the report to
+};
+
+const QString kMaintainer = QStringLiteral("Jane Doe <jane@example.org>");
+
+QList<Package> packages() {
+    return {
+        {"installed", "printf 'install ok installed\\nJane Doe <jane@example.org>\\n'\n",
+         kMaintainer + ", who gave you Veltrano (the maintainer of its package)"},
+        {"not installed", "echo 'dpkg-query: no packages found matching veltrano' >&2\nexit 1\n",
+         "whoever gave you Veltrano"},
+        {"removed, its settings kept",
+         "printf 'deinstall ok config-files\\nJane Doe <jane@example.org>\\n'\n",
+         "whoever gave you Veltrano"},
+        {"no dpkg", {}, "whoever gave you Veltrano"},
+    };
+}
+
+class FeedbackReport : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        savedPath = qgetenv("PATH");
+        Dreambox::state().OFFLINE = true; // the system information asks no receiver
+        QuarnPrefs::SetPref("FeedbackMailAddress", QString());
+    }
+    void TearDown() override {
+        qputenv("PATH", savedPath);
+        AppFixture::TearDown();
+    }
+    // Only the stand-in is found on PATH (or nothing, for a computer without dpkg).
+    void useDpkg(const Package& p) {
+        bin = std::make_unique<QTemporaryDir>();
+        if (!p.script.isEmpty())
+            TestScript::write(bin->filePath("dpkg-query"),
+                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
+                                  bin->filePath("args.tmp").toUtf8() + "\n/bin/mv " +
+                                  bin->filePath("args.tmp").toUtf8() + " " + bin->filePath("args").toUtf8() +
+                                  "\n" + p.script);
+        qputenv("PATH", QFile::encodeName(bin->path()));
+    }
+    QStringList dpkgArguments() const {
+        QFile f(bin->filePath("args"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    QByteArray savedPath;
+    std::unique_ptr<QTemporaryDir> bin;
+};
+
+} // namespace
+
+TEST_F(FeedbackReport, TheHelpMenuNamesWhomToSendAReportTo) {
+    for (const Package& p : packages()) {
+        SCOPED_TRACE(p.name);
+        useDpkg(p);
+        messages.clear();
+        app->_HelpSendfeedback_Action();
+        ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+        EXPECT_TRUE(messages[0].contains("Send your report to " + p.recipient + "."))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("Start Debug Logging...")) << messages[0].toStdString();
+        EXPECT_TRUE(mails.isEmpty());
+        if (!p.script.isEmpty()) {
+            EXPECT_EQ(dpkgArguments(),
+                      (QStringList{"--show", "--showformat=${Status}\\n${Maintainer}\\n", "veltrano"}));
+        }
+    }
+}
+
+// The window's line says what a click does without an address; the click puts the report with
+// the system information on the clipboard and into a new file of the user's (0600), and the line
+// then names the file and whom to send it to, in full.
+TEST_F(FeedbackReport, TheFatalErrorWindowKeepsItsReportAndSaysWhere) {
+    for (const Package& p : {packages()[0], packages()[1]}) {
+        SCOPED_TRACE(p.name);
+        useDpkg(p);
+        QGuiApplication::clipboard()->setText("before");
+        QPointer<wFatalError> w = wFatalError::instance();
+        const auto closeIt = qScopeGuard([&] {
+            if (w)
+                w->close();
+        });
+        w->init("std::runtime_error: wMain Open\n");
+        w->show();
+        EXPECT_TRUE(w->lError->Text().contains("clipboard")) << w->lError->Text().toStdString();
+        QTest::mouseClick(w->lError, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return w && w->lError->Text().contains("saved as"); }));
+        const QString told = w->lError->Text();
+        EXPECT_TRUE(told.endsWith(" Please send it to " + p.recipient + ".")) << told.toStdString();
+
+        const QString clipboard = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(clipboard.contains(w->mailBody())) << clipboard.toStdString();
+        EXPECT_TRUE(clipboard.contains("SYSTEM INFO"));
+        const QRegularExpressionMatch m = QRegularExpression("saved as \"([^\"]+)\"").match(told);
+        ASSERT_TRUE(m.hasMatch());
+        const QString path = m.captured(1);
+        const auto removeIt = qScopeGuard([&] { QFile::remove(path); });
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), clipboard);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // Every line of it shows.
+        EXPECT_GE(w->lError->height(), w->lError->heightForWidth(w->lError->width()));
+        EXPECT_TRUE(mails.isEmpty());
+    }
+}
+
+// With an address the click opens the mail, as before, and the clipboard is left alone.
+TEST_F(FeedbackReport, WithAnAddressTheWindowMailsTheReport) {
+    QuarnPrefs::SetPref("FeedbackMailAddress", QString("support@example.org"));
+    QGuiApplication::clipboard()->setText("before");
+    QPointer<wFatalError> w = wFatalError::instance();
+    const auto closeIt = qScopeGuard([&] {
+        if (w)
+            w->close();
+    });
+    w->init("std::runtime_error: wMain Open\n");
+    w->show();
+    EXPECT_EQ(w->lError->Text(), LanguageConstants::kErrorMessageAdding() + "support@example.org");
+    QTest::mouseClick(w->lError, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !mails.isEmpty(); }));
+    EXPECT_EQ(mails[0][0], "support@example.org");
+    EXPECT_TRUE(mails[0][2].contains(w->mailBody()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
