@@ -1,7 +1,8 @@
 // Every window of the program, driven by the keys a user presses: its File > Close key closes it
 // the way its close box does, Escape goes through the same close handling, Tab reaches every
 // control whose key handler is set before focus navigation takes it, every text control keeps
-// its editing keys, and no key of a hidden menu acts.
+// its editing keys, no key of a hidden menu acts, and a key the teletext page gives back does what
+// it was to do as it was typed, in the window it was typed in.
 #include "AppWithReceiver.h"
 #include "core/QuarnPrefs.h"
 #include "movies/wExportMovie.h"
@@ -652,9 +653,9 @@ private:
 };
 
 bool runInPage(TeletextWebView* view, const QString& script) {
-    bool done = false;
-    view->runScript(script, [&done](const QVariant&) { done = true; });
-    return waitUntil([&] { return done; });
+    auto done = std::make_shared<bool>(false);
+    view->runScript(script, [done](const QVariant&) { *done = true; });
+    return waitUntil([&] { return *done; });
 }
 
 // A key typed into the teletext page that the page gives back later does what it was to do as it

@@ -2,7 +2,7 @@
 // answers first (its own handler, else its own use of the key), then its window (its own actions,
 // then its handlers, and File > Close closes it), then the program's further levels; a disabled
 // item leaves the key to the control; Option with a key of no item of its own runs that item with
-// Option held.
+// Option held; a key for a window that has closed since does nothing.
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Listbox.h"

@@ -211,8 +211,8 @@ protected:
             Keyboard::inputArrived();
             break;
         case QEvent::Hide:
-            // What a view was typed in that hides since (with its window, say) comes back to
-            // nobody.
+            // A key typed into a view that has hidden since (with its window, say) comes back
+            // to nobody.
             for (Typed& t : m_typed)
                 if (t.view && (t.view == w || w->isAncestorOf(t.view)))
                     t.spoiled = true;
