@@ -1,7 +1,8 @@
 // Every window of the program, driven by the keys a user presses: its File > Close key closes it
 // the way its close box does, Escape goes through the same close handling, Tab reaches every
 // control whose key handler is set before focus navigation takes it, every text control keeps
-// its editing keys, and no key of a hidden menu acts.
+// its editing keys, no key of a hidden menu acts, and a key the teletext page gives back does what
+// it was to do as it was typed, in the window it was typed in.
 #include "AppWithReceiver.h"
 #include "core/QuarnPrefs.h"
 #include "movies/wExportMovie.h"
@@ -17,8 +18,11 @@
 #include "support/Focus.h"
 #include "support/LayoutCheck.h"
 #include "support/SystemKeys.h"
+#include "support/TestHttpServer.h"
 #include "support/Wait.h"
 #include "support/WindowCases.h"
+#include "tools/TeletextWebView.h"
+#include "tools/wTeletext.h"
 #include "ui/CaptionButtons.h"
 #include "ui/UndoEditField.h"
 
@@ -26,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +43,12 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <limits>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -115,6 +126,28 @@ QWidget* webViewOf(QWidget* w) {
     return nullptr;
 }
 
+// The release of a key that a web view gives back to the widgets around it has come.
+class GivenBack : public QObject {
+public:
+    GivenBack(QWidget* view, Qt::Key key) : m_view(view), m_key(key) {
+        if (view)
+            qApp->installEventFilter(this);
+    }
+    ~GivenBack() override { qApp->removeEventFilter(this); }
+    bool back() const { return m_back; }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (m_view && e->type() == QEvent::KeyRelease && !e->spontaneous() && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isAncestorOf(m_view) && static_cast<QKeyEvent*>(e)->key() == m_key)
+            m_back = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_view;
+    Qt::Key m_key;
+    bool m_back = false;
+};
+
 // A web view hands the keys it gets to its page, in a process of its own, and gives what the page
 // does not take back to the widgets around it when the page has answered: in its own time, on a
 // loaded machine after the test has gone on (a menu shown again by then would take a key typed
@@ -124,22 +157,19 @@ class PageKeys : public QObject {
 public:
     static constexpr Qt::Key kNoPageTakes = Qt::Key_F20;
     // Watches whether focus, in view, takes key (when no handler before it took it).
-    PageKeys(QWidget* view, QWidget* focus, Qt::Key key) : m_focus(focus), m_key(key) {
-        m_answers.view = view;
-        if (view && focus) {
+    PageKeys(QWidget* view, QWidget* focus, Qt::Key key)
+        : m_focus(focus), m_key(key), m_answers(view && focus ? view : nullptr, kNoPageTakes) {
+        if (view && focus)
             focus->installEventFilter(this);
-            qApp->installEventFilter(&m_answers);
-        }
     }
     ~PageKeys() override {
         if (m_focus)
             m_focus->removeEventFilter(this);
-        qApp->removeEventFilter(&m_answers);
     }
     // The key has gone to the page.
     bool reached() const { return m_reached; }
     // The page has answered every key typed before the last kNoPageTakes.
-    bool answered() const { return m_answers.back; }
+    bool answered() const { return m_answers.back(); }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o == m_focus && e->type() == QEvent::KeyPress && e->spontaneous() &&
             static_cast<QKeyEvent*>(e)->key() == m_key)
@@ -148,22 +178,10 @@ public:
     }
 
 private:
-    // What the view gives back goes to a widget around it.
-    struct Answers : QObject {
-        QPointer<QWidget> view;
-        bool back = false;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (view && e->type() == QEvent::KeyRelease && !e->spontaneous() && o->isWidgetType() &&
-                static_cast<QWidget*>(o)->isAncestorOf(view) &&
-                static_cast<QKeyEvent*>(e)->key() == kNoPageTakes)
-                back = true;
-            return false;
-        }
-    };
     QPointer<QWidget> m_focus;
     Qt::Key m_key;
     bool m_reached = false;
-    Answers m_answers;
+    GivenBack m_answers;
 };
 
 // The key as the window system delivers it: to the window in front, which hands it to its focus;
@@ -577,6 +595,193 @@ TEST_F(WindowInputTest, PiconWindowsCloseAsTheirButtonsDo) {
     ASSERT_TRUE(activateWithFocus(next, nullptr));
     next->finish();
     EXPECT_TRUE(waitUntil([&] { return !done || !done->isVisible(); }));
+}
+
+// The server's side of a key the teletext page holds: armed for a key code, the page's keydown
+// handler asks the server, synchronously, and the server answers only when the test lets go. The
+// key is in the page's hands meanwhile, whatever the machine's speed.
+class PageHold {
+public:
+    PageHold()
+        : m_server([state = m_state](const TestHttpServer::Request&) {
+              std::unique_lock lock(state->mutex);
+              const int mine = state->arrived++;
+              state->changed.notify_all();
+              state->changed.wait(lock, [&] { return state->letGo > mine; });
+              TestHttpServer::Reply reply;
+              reply.headers << qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*"));
+              return reply;
+          }) {}
+    ~PageHold() { letGo(std::numeric_limits<int>::max()); }
+    // The handler the page gets once.
+    QString script() const {
+        return QStringLiteral("window.heldKey = 0;"
+                              "document.addEventListener('keydown', function(e) {"
+                              "  if (!e.ctrlKey || e.keyCode !== window.heldKey) return;"
+                              "  window.heldKey = 0;"
+                              "  var r = new XMLHttpRequest(); r.open('GET', '%1', false);"
+                              "  try { r.send(); } catch (err) {}"
+                              "}, true); true")
+            .arg(m_server.url(QStringLiteral("/hold")));
+    }
+    static QString arm(int keyCode) { return QStringLiteral("window.heldKey = %1; true").arg(keyCode); }
+    // Waits until the page holds one more key.
+    bool waitHeld() {
+        const int before = m_taken;
+        ++m_taken;
+        return waitUntil([&] {
+            std::lock_guard lock(m_state->mutex);
+            return m_state->arrived > before;
+        });
+    }
+    void letGo() { letGo(m_taken); }
+
+private:
+    void letGo(int upTo) {
+        std::lock_guard lock(m_state->mutex);
+        m_state->letGo = std::max(m_state->letGo, upTo);
+        m_state->changed.notify_all();
+    }
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int arrived = 0, letGo = 0;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    TestHttpServer m_server;
+    int m_taken = 0;
+};
+
+bool runInPage(TeletextWebView* view, const QString& script) {
+    auto done = std::make_shared<bool>(false);
+    view->runScript(script, [done](const QVariant&) { *done = true; });
+    return waitUntil([&] { return *done; });
+}
+
+// A key typed into the teletext page that the page gives back later does what it was to do as it
+// was typed, and only in the window it was typed in: a menu shown since gives it nothing to do, a
+// menu hidden since takes away what it had, and so do the window closed and shown again, or a box
+// over it, since. Undo goes from the page, which has nothing to undo, to the window's handler.
+TEST_F(WindowInputTest, AKeyThePageGivesBackActsAsItWasTypedWhereItWasTyped) {
+    QMenuBar* bar = MenuCommands::menuBar();
+    ASSERT_TRUE(bar);
+    const auto topMenu = [bar](const QString& name) -> QAction* {
+        for (QAction* top : bar->actions())
+            if (top->menu() && top->menu()->objectName() == name)
+                return top;
+        return nullptr;
+    };
+    ASSERT_TRUE(topMenu("FileMenu") && topMenu("EditMenu"));
+    const WindowCase* teletext = nullptr;
+    for (const WindowCase& c : windowCases())
+        if (QLatin1String(c.name) == QLatin1String("wTeletext"))
+            teletext = &c;
+    ASSERT_TRUE(teletext);
+
+    enum class Meanwhile { Nothing, MenuShows, MenuHides, WindowReopens, BoxOver };
+    const struct {
+        const char* what;
+        Qt::Key key;
+        int keyCode;
+        Meanwhile meanwhile;
+        const char* menu;
+        bool undoes;
+    } cases[] = {
+        {"nothing changes", Qt::Key_Z, 90, Meanwhile::Nothing, nullptr, true},
+        {"Edit, hidden as it was typed, shows", Qt::Key_Z, 90, Meanwhile::MenuShows, "EditMenu", false},
+        {"File, hidden as Ctrl+Q was typed, shows", Qt::Key_Q, 81, Meanwhile::MenuShows, "FileMenu", false},
+        {"Edit hides", Qt::Key_Z, 90, Meanwhile::MenuHides, "EditMenu", false},
+        {"the window closes and shows again", Qt::Key_Z, 90, Meanwhile::WindowReopens, nullptr, false},
+        {"a box comes over the window", Qt::Key_Z, 90, Meanwhile::BoxOver, nullptr, false},
+    };
+
+    PageHold hold;
+    Env env{wMain::instance(), &home, nullptr};
+    QStringList faults;
+    QString why;
+    const bool opened = withWindow(
+        *teletext, env,
+        [&](QWidget* window) {
+            auto* t = static_cast<wTeletext*>(window);
+            ASSERT_TRUE(t->view()) << "the web view did not load";
+            ASSERT_TRUE(waitUntil([&] { return t->loaded() && t->HTMLViewer1->focusProxy(); }));
+            QWidget* view = t->HTMLViewer1;
+            QPointer<QWidget> page(view->focusProxy());
+            // Closed, it stays, to be shown again: as it stays between its close and its deletion.
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            int undos = 0;
+            MenuCommands::bind(window, QStringLiteral("EditUndo"), [&undos] { return ++undos > 0; });
+            QStringList acted;
+            QObject itemsWatched;
+            for (QAction* item : bar->findChildren<QAction*>())
+                QObject::connect(item, &QAction::triggered, &itemsWatched,
+                                 [&acted, item] { acted << item->objectName(); });
+            ASSERT_TRUE(runInPage(t->view(), hold.script()));
+
+            for (const auto& c : cases) {
+                const QString what = QString::fromLatin1(c.what) + ": ";
+                if (!window->isVisible())
+                    window->show();
+                window->activateWindow();
+                page->setFocus(Qt::OtherFocusReason);
+                if (!QTest::qWaitForWindowActive(window, kEventWaitMs) ||
+                    !waitUntil([&] { return page && page->hasFocus(); })) {
+                    faults << what + "the page did not get the focus";
+                    continue;
+                }
+                std::unique_ptr<HiddenMenu> hidden;
+                if (c.meanwhile == Meanwhile::MenuShows)
+                    hidden = std::make_unique<HiddenMenu>(topMenu(QLatin1String(c.menu)));
+                if (!runInPage(t->view(), PageHold::arm(c.keyCode))) {
+                    faults << what + "the page ran no script";
+                    continue;
+                }
+                undos = 0;
+                acted.clear();
+                GivenBack back(view, c.key);
+                systemKeyClick(window->windowHandle(), c.key, Qt::ControlModifier);
+                if (!hold.waitHeld()) {
+                    faults << what + "the key did not reach the page";
+                    hold.letGo();
+                    continue;
+                }
+                std::unique_ptr<QDialog> box;
+                switch (c.meanwhile) {
+                case Meanwhile::Nothing:
+                    break;
+                case Meanwhile::MenuShows:
+                    hidden.reset();
+                    break;
+                case Meanwhile::MenuHides:
+                    hidden = std::make_unique<HiddenMenu>(topMenu(QLatin1String(c.menu)));
+                    break;
+                case Meanwhile::WindowReopens:
+                    window->close();
+                    window->show();
+                    break;
+                case Meanwhile::BoxOver:
+                    box = std::make_unique<QDialog>(window);
+                    box->setWindowModality(Qt::WindowModal);
+                    box->show();
+                    break;
+                }
+                hold.letGo();
+                if (!waitUntil([&] { return back.back(); }))
+                    faults << what + "the page did not give the key back";
+                settle();
+                hidden.reset();
+                box.reset();
+                if (undos != (c.undoes ? 1 : 0))
+                    faults << what + QStringLiteral("the window's Undo ran %1 times").arg(undos);
+                if (acted != (c.undoes ? QStringList{"EditUndo"} : QStringList{}))
+                    faults << what + "the menu items run: " + acted.join(", ");
+            }
+            MenuCommands::unbind(window, QStringLiteral("EditUndo"));
+            window->setAttribute(Qt::WA_DeleteOnClose, true);
+        },
+        &why);
+    EXPECT_TRUE(opened) << why.toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 } // namespace

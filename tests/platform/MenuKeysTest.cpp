@@ -2,7 +2,7 @@
 // answers first (its own handler, else its own use of the key), then its window (its own actions,
 // then its handlers, and File > Close closes it), then the program's further levels; a disabled
 // item leaves the key to the control; Option with a key of no item of its own runs that item with
-// Option held.
+// Option held; a key for a window that has closed since does nothing.
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Listbox.h"
@@ -454,5 +454,43 @@ TEST_F(MenuKeysTest, AHiddenMenuTakesNoKey) {
     press(&t.window, Qt::Key_R);
     EXPECT_EQ(renames, 1);
     EXPECT_EQ(keys.size(), 4);
+}
+// A key the window system still brings for a window that has closed since it was typed (a quick
+// second Ctrl+W behind the one that closed it, or a key an input method gives back late) does
+// nothing: no command of the closed window or of the window in front, and no typing either.
+TEST_F(MenuKeysTest, AKeyForAWindowClosedSinceDoesNothing) {
+    ToolWindow t;
+    int finds = 0;
+    MenuCommands::bind(t.list, "EditFind", [&] { return ++finds > 0; });
+    QStringList further;
+    MenuCommands::setFurtherLevels([&](QWidget*, const QString& name) {
+        further << name;
+        return true;
+    });
+    const struct {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {
+        {t.list, Qt::Key_F, Qt::ControlModifier},
+        {t.list, Qt::Key_W, Qt::ControlModifier},
+        {t.list, Qt::Key_N, Qt::ControlModifier},
+        {t.field, Qt::Key_X, Qt::NoModifier},
+    };
+    for (const auto& k : keys) {
+        const QString what = QKeySequence(QKeyCombination(k.mods, k.key)).toString();
+        finds = 0;
+        further.clear();
+        activate(&t.window, k.focus);
+        QWindow* system = t.window.windowHandle();
+        ASSERT_TRUE(system);
+        t.window.close();
+        ASSERT_FALSE(t.window.isVisible());
+        systemKeyClick(system, k.key, k.mods);
+        EXPECT_EQ(finds, 0) << what.toStdString();
+        EXPECT_TRUE(further.isEmpty()) << what.toStdString() << ": " << further.join(", ").toStdString();
+        EXPECT_EQ(t.field->text(), "abc") << what.toStdString();
+        EXPECT_FALSE(t.window.isVisible()) << what.toStdString();
+    }
 }
 } // namespace

@@ -161,6 +161,11 @@ void focusWindowChanged(QWindow* now) {
 
 } // namespace
 
+bool blocked(const QWidget* window) {
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    return handle && watcher() && watcher()->qtBlocks(handle);
+}
+
 void install() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || (watcher() && watcher()->parent() == app))

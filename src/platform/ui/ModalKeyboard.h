@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 // The keyboard stays with a modal box or sheet. A window manager may make a window that a modal
 // window blocks the active one when the user clicks it (openbox does); that window takes no key,
 // so Return and Escape would go nowhere. Whenever a window that Qt blocks becomes active, the
@@ -10,4 +12,6 @@ namespace ModalKeyboard {
 // Watches the application's windows and its active window, once; MenuKeys::install calls it.
 // A modal window already up then is taken as older than the ones shown later.
 void install();
+// Whether a modal window blocks window (as Qt reported it), so that no input may reach it.
+bool blocked(const QWidget* window);
 } // namespace ModalKeyboard
