@@ -427,7 +427,7 @@ TEST_F(MainWindowTest, RunningChannelLoggingIsListedAndItsFileOpenedAtQuit) {
 TEST_F(MainWindowTest, TheSessionsEndAsksNothingAlsoWhileTheQuitQuestionWaits) {
     QuarnPrefs::SetPref("cbStartWebIf", true);
     panes[1]->running.streamToDisk = true;
-    wMain::hooks().askYesNo = [this](const QString& message, const QString&) {
+    wMain::hooks().askYesNo = [this](const QString& message, const QString&, Globals::DefaultAnswer) {
         log << "ask: " + message;
         w->endForSession();
         return false;
