@@ -44,7 +44,9 @@ wAskSettingsUpload::wAskSettingsUpload(QWidget* parent, bool servicesChanged)
     place(OkButtonClass1, 227, 91, 103, 20);
     pbBouquetsOnly = new PushButton(L::kBouquetsOnly(), Canvas2);
     pbBouquetsOnly->setGeometry(0, 6, 158, 20);
-    (servicesChanged ? pbBouquetsAndChannels : pbBouquetsOnly)->setDefault(true);
+    // Either upload replaces the receiver's settings: a stray Return cancels. The restart choice
+    // still belongs to the upload the edits call for.
+    OkButtonClass1->setDefault(true);
     OkButtonClass1->setAutoDefault(false);
     cbReboot->setEnabled(servicesChanged);
     Canvas1->installEventFilter(this);

@@ -70,7 +70,8 @@ void TelnetConsole::startSession(bool ftp, bool withTrigger) {
     if (m_options.paneConsole && Dreambox::state().OFFLINE)
         return;
     if (m_session->isRunning()) {
-        if (!m_options.askYesNo || !m_options.askYesNo(LanguageConstants::kTelnetSessionIsRunning()))
+        if (!m_options.askYesNo ||
+            !m_options.askYesNo(LanguageConstants::kTelnetSessionIsRunning(), Globals::DefaultAnswer::Safe))
             return;
         m_session->kill();
     }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "control/ConsoleSession.h"
+#include "core/GlobalsDialogs.h"
 
 class BevelButton;
 class DropOnRowListbox;
@@ -37,8 +38,8 @@ public:
         bool paneConsole = false;
         // The window the questions and the editor belong to.
         std::function<QWidget*()> window;
-        // A Yes/No question; true for Yes.
-        std::function<bool(const QString& message)> askYesNo;
+        // A Yes/No question; true for Yes. answer: the button Return presses.
+        std::function<bool(const QString& message, Globals::DefaultAnswer answer)> askYesNo;
         // After a session started (the window titles itself).
         std::function<void()> started;
     };

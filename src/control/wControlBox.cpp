@@ -42,7 +42,8 @@ void wControl::bbStandby_Action() {
 }
 
 void wControl::powerCommand(const QString& question, std::function<void()> command) {
-    if (askYesNo(question))
+    // A restart, reboot or switch-off ends what the receiver records or plays.
+    if (askYesNo(question, Globals::DefaultAnswer::Safe))
         ReceiverQueue::post(this, std::move(command));
 }
 

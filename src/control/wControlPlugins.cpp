@@ -582,7 +582,8 @@ void wControl::pluginJobClosed() {
 }
 
 void wControl::askRestartEnigma() {
-    if (askYesNo(LanguageConstants::kReallyRestart() + QStringLiteral(" enigma2 ?"))) {
+    if (askYesNo(LanguageConstants::kReallyRestart() + QStringLiteral(" enigma2 ?"),
+                 Globals::DefaultAnswer::Safe)) {
         Globals::WriteToDebugWindow(QStringLiteral("Restarting enigma2-> YES"));
         ReceiverQueue::post(this, [] { Dreambox::RestartEnigma(); });
     } else {
@@ -857,7 +858,8 @@ void wControl::doUpgradeAllPlugins() {
             return;
         DoReadPlugins();
         Globals::CloseInfoWindow();
-        if (ok && Globals::AskOkCancel(LanguageConstants::kBoxWillRestartNow(), mainWindow(), QString()))
+        if (ok && Globals::AskOkCancel(LanguageConstants::kBoxWillRestartNow(), mainWindow(), QString(),
+                                       Globals::DefaultAnswer::Safe))
             ReceiverQueue::post(this, [] { Dreambox::Reboot(); });
     });
 }

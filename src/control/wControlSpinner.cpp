@@ -740,7 +740,7 @@ void wControl::PutSpinnerToBox() {
             return;
         }
         Globals::WriteToDebugWindow(QStringLiteral("Spinner Upload complete"));
-        if (askYesNo(LC::kReallyRestart() + QStringLiteral(" enigma2 ?"))) {
+        if (askYesNo(LC::kReallyRestart() + QStringLiteral(" enigma2 ?"), Globals::DefaultAnswer::Safe)) {
             Globals::WriteToDebugWindow(QStringLiteral("Restarting enigma2-> YES"));
             ReceiverQueue::post(this, [] { Dreambox::RestartEnigma(); });
         } else {

@@ -31,7 +31,9 @@ void wControl::makeTelnetConsole() {
     TelnetConsole::Options options;
     options.paneConsole = true;
     options.window = [this] { return mainWindow(); };
-    options.askYesNo = [this](const QString& message) { return askYesNo(message); };
+    options.askYesNo = [this](const QString& message, Globals::DefaultAnswer answer) {
+        return askYesNo(message, answer);
+    };
     telnetConsole = new TelnetConsole(TelnetConsole::controlsOf(this), options, this);
 }
 

@@ -28,7 +28,7 @@ QPointer<wPluginInstall>& g_installSheet() {
 
 std::function<bool(const QString&, QWidget*)>& wPluginInstall::askYesNo() {
     static std::function<bool(const QString&, QWidget*)> f = [](const QString& message, QWidget* window) {
-        return Globals::AskYesNo(message, window, QString());
+        return Globals::AskYesNo(message, window, QString(), Globals::DefaultAnswer::Safe);
     };
     return f;
 }

@@ -19,7 +19,7 @@ public:
                                QWidget* parent, const QString& heading, std::function<void(bool ok)> closed);
     // The open sheet, if any (tests).
     static wPluginInstall* current();
-    // The question before a running job is stopped; tests replace it.
+    // The question before a running job or download is stopped, No its default; tests replace it.
     static std::function<bool(const QString& message, QWidget* window)>& askYesNo();
     // The file the log is saved to; empty when cancelled. Tests replace it.
     static std::function<QString(QWidget* parent)>& chooseLogFile();

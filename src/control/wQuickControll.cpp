@@ -243,10 +243,10 @@ bool wQuickControll::BevelButton1_MouseDown(int, int) {
     return false;
 }
 
-bool wQuickControll::askYesNo(const QString& message) {
+bool wQuickControll::askYesNo(const QString& message, Globals::DefaultAnswer answer) {
     if (askYesNoHook())
         return askYesNoHook()(message, this);
-    return Globals::AskYesNo(message, this, QString());
+    return Globals::AskYesNo(message, this, QString(), answer);
 }
 
 void wQuickControll::showOthersMenu(bool recording) {
@@ -275,7 +275,8 @@ void wQuickControll::showOthersMenu(bool recording) {
         const QString question = tag == Restart  ? BoxCommands::restartQuestion()
                                  : tag == Reboot ? BoxCommands::rebootQuestion()
                                                  : BoxCommands::deepSleepQuestion();
-        if (askYesNo(question)) {
+        // Each ends what the receiver records or plays.
+        if (askYesNo(question, Globals::DefaultAnswer::Safe)) {
             ReceiverQueue::post(this, [tag] {
                 if (tag == Restart)
                     Dreambox::RestartEnigma();

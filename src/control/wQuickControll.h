@@ -1,4 +1,5 @@
 #pragma once
+#include "core/GlobalsDialogs.h"
 #include "platform/ui/Dialog.h"
 #include <QPointer>
 
@@ -53,5 +54,5 @@ private:
     bool BevelButton1_MouseDown(int x, int y);
     void setMuteIcon();
     void toggleMute();
-    bool askYesNo(const QString& message);
+    bool askYesNo(const QString& message, Globals::DefaultAnswer answer);
 };

@@ -66,10 +66,10 @@ wSecretTelnet::wSecretTelnet(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     TelnetConsole::Options options;
     options.window = [this] { return this; };
-    options.askYesNo = [this](const QString& message) {
+    options.askYesNo = [this](const QString& message, Globals::DefaultAnswer answer) {
         if (hooks().askYesNo)
             return hooks().askYesNo(message, this);
-        return Globals::AskYesNo(message, this, QString());
+        return Globals::AskYesNo(message, this, QString(), answer);
     };
     options.started = [this] {
         const Dreambox::State& box = Dreambox::state();

@@ -129,8 +129,10 @@ void wFTP::FtpList_DropObject(const QMimeData* item) {
 void wFTP::doDropAction(const QStringList& files) {
     if (files.isEmpty())
         return;
+    // An upload replaces files of the same name there.
     if (FtpEditors::askBeforeMovingFiles() &&
-        !askYesNo(LanguageConstants::kReallyUploadTo() + QLatin1Char('\n') + Dreambox::BoxIpFTP() + myPath)) {
+        !askYesNo(LanguageConstants::kReallyUploadTo() + QLatin1Char('\n') + Dreambox::BoxIpFTP() + myPath,
+                  Globals::DefaultAnswer::Safe)) {
         if (ActiveTab)
             myPath = ActiveTab->Path();
         return;

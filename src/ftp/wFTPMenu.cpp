@@ -172,6 +172,7 @@ QString wFTP::clipboardPath(const FTPListItemPtr& item) const {
     return path;
 }
 
+// Asked with No as the default: a move or copy replaces files of the same name there.
 QString wFTP::moveQuestion(bool copy, const QString& target) {
     return (copy ? LanguageConstants::kReallyCopyTo() : LanguageConstants::kReallyMoveTo()) + QChar(13) +
            target + QStringLiteral("   ?");
@@ -256,7 +257,7 @@ bool wFTP::FtpList_PasteAction() {
     const QString source = MovingFiles.left(lf);
     const QStringList names = MovingFiles.mid(lf + 1).split(QChar(0));
     const bool copy = MovingFilesType == QLatin1String("copy");
-    if (!askYesNo(moveQuestion(copy, myPath)))
+    if (!askYesNo(moveQuestion(copy, myPath), Globals::DefaultAnswer::Safe))
         return true;
     // A remembered set is pasted once, a copied one too; a declined paste keeps it.
     MovingFiles.clear();
@@ -273,7 +274,7 @@ bool wFTP::FtpList_RenameAction() {
 void wFTP::MoveFileToOtherTab(const QString& path, bool copy) {
     if (SelectedFtpListRows() == 0)
         return;
-    if (!askYesNo(moveQuestion(copy, withSlash(path))))
+    if (!askYesNo(moveQuestion(copy, withSlash(path)), Globals::DefaultAnswer::Safe))
         return;
     // Files, folders and links; devices, pipes and sockets stay where they are.
     QStringList names;

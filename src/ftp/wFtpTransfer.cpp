@@ -76,7 +76,9 @@ void wFtpTransfer::closeEvent(QCloseEvent* e) {
     // With nothing to stop (no transfer was handed over) the sheet just closes.
     if (!m_closing && stop) {
         const QString question = LanguageConstants::kReallyStopProgress();
-        const bool yes = askYesNo ? askYesNo(question) : Globals::AskYesNo(question, this, QString());
+        const bool yes = askYesNo
+                             ? askYesNo(question)
+                             : Globals::AskYesNo(question, this, QString(), Globals::DefaultAnswer::Safe);
         if (m_closing) {
             // The work ended while the question was open.
             ResizeableSheetWindow::closeEvent(e);

@@ -8,8 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "ui/MainPane.h"
+#include "core/GlobalsDialogs.h"
 #include "mainwindow/MenuEnabling.h"
+#include "ui/MainPane.h"
 #include "ui/QuitChecks.h"
 
 class ChannelLogger;
@@ -66,7 +67,9 @@ public:
 
     // Seams to the system and to windows of other subsystems; defaults do the real thing.
     struct Hooks {
-        std::function<bool(const QString& message, const QString& explanation)> askYesNo;
+        // answer: which button Return presses in the program's own question.
+        std::function<bool(const QString& message, const QString& explanation, Globals::DefaultAnswer answer)>
+            askYesNo;
         std::function<void(const QString& message)> showInfo;
         std::function<void(std::function<void(bool)> done)> checkBoxAvailable;
         std::function<bool()> optionKey;

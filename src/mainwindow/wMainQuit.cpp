@@ -71,9 +71,11 @@ bool wMain::Event_CancelClose(bool appQuitting) {
         return false;
     }
     if (warn && !m_sessionEnding) {
+        // The list holds only what the quit stops or drops: a stray Return keeps it all.
         const QString message = LanguageConstants::kReallyQuitApplication();
-        const bool yes =
-            hooks().askYesNo ? hooks().askYesNo(message, list) : Globals::AskYesNo(message, this, list);
+        const Globals::DefaultAnswer answer = Globals::DefaultAnswer::Safe;
+        const bool yes = hooks().askYesNo ? hooks().askYesNo(message, list, answer)
+                                          : Globals::AskYesNo(message, this, list, answer);
         if (!yes)
             return true;
     }

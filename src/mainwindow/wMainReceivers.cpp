@@ -22,10 +22,10 @@
 
 namespace {
 
-bool askYesNo(wMain* w, const QString& message, const QString& explanation) {
+bool askYesNo(wMain* w, const QString& message, const QString& explanation, Globals::DefaultAnswer answer) {
     if (wMain::hooks().askYesNo)
-        return wMain::hooks().askYesNo(message, explanation);
-    return Globals::AskYesNo(message, w, explanation);
+        return wMain::hooks().askYesNo(message, explanation, answer);
+    return Globals::AskYesNo(message, w, explanation, answer);
 }
 
 void openFile(const QString& path) {
@@ -67,7 +67,7 @@ bool wMain::_DreamboxBox_Action(int index) {
     if (m_logger->isRunning()) {
         const QString question = LanguageConstants::kSwitchingBoxStopsChannelLogging() + QLatin1Char('\n') +
                                  LanguageConstants::kDoYouWantToProceed();
-        if (!askYesNo(this, question, QString()))
+        if (!askYesNo(this, question, QString(), Globals::DefaultAnswer::Safe))
             return true;
         m_logger->stop();
     }

@@ -255,10 +255,10 @@ void ElementListWindow::showEnded(Element& e, const QString& text, const QColor&
     e.cvRevealFile->setVisible(!waiting && fileExists);
 }
 
-bool ElementListWindow::ask(const QString& message) {
+bool ElementListWindow::ask(const QString& message, Globals::DefaultAnswer answer) {
     if (askYesNo)
         return askYesNo(message);
-    return Globals::AskYesNo(message, this, QString());
+    return Globals::AskYesNo(message, this, QString(), answer);
 }
 
 void ElementListWindow::doCleanUp() {

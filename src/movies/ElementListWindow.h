@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/GlobalsDialogs.h"
 #include "receiver/VLCShell.h"
 #include "ui/ResizeableSheetWindow.h"
 
@@ -92,7 +93,7 @@ protected:
 
     // Shows element e as not running: the text in the colour, the progress bar hidden.
     void showEnded(Element& e, const QString& text, const QColor& color, bool fileExists, bool waiting);
-    bool ask(const QString& message);
+    bool ask(const QString& message, Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
 
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;

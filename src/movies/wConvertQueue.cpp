@@ -103,7 +103,7 @@ void wConvertQueue::stopElement(int index, bool all) {
         return;
     namespace L = LanguageConstants;
     if (all) {
-        if (!ask(L::kReallyStopAllConversions()))
+        if (!ask(L::kReallyStopAllConversions(), Globals::DefaultAnswer::Safe))
             return;
         // The number of jobs and their states are read anew at each step: a job the queue
         // starts meanwhile is stopped as well.
@@ -115,7 +115,8 @@ void wConvertQueue::stopElement(int index, bool all) {
         return;
     const bool waiting = m_source->job(index).Status == 0;
     const QString name = elements().value(index).stHeading->text();
-    if (ask((waiting ? L::kReallyCancelConversion() : L::kReallyStopConversion()) + "\r\"" + name + "\""))
+    if (ask((waiting ? L::kReallyCancelConversion() : L::kReallyStopConversion()) + "\r\"" + name + "\"",
+            Globals::DefaultAnswer::Safe))
         stopJob(index);
 }
 

@@ -448,7 +448,9 @@ bool wEditConversionPresets::_FileImport_Action(bool replace) {
         }
     }
     if (!withCode.isEmpty() &&
-        !ask(QStringLiteral("These presets bring their own ffmpeg code. Import them?"), withCode.join('\n')))
+        !ask(QStringLiteral("These presets bring their own ffmpeg code. Import them?"), withCode.join('\n'),
+             // Imported in place of the categories shown, they drop them all.
+             replace ? Globals::DefaultAnswer::Safe : Globals::DefaultAnswer::Action))
         return true;
     list.append(read);
     m_shown = nullptr;

@@ -210,7 +210,9 @@ bool wMovie::takeConversionPresets(const QString& text, bool replace) {
     if (!code.isEmpty() &&
         !askYesNo(QStringLiteral("These presets bring their own ffmpeg options, which are passed to ffmpeg "
                                  "as they are:\n\n") +
-                  code.join(QLatin1Char('\n')) + QStringLiteral("\n\nTake these presets?")))
+                      code.join(QLatin1Char('\n')) + QStringLiteral("\n\nTake these presets?"),
+                  // Taken in place of the user's own presets, they drop them all.
+                  replace ? Globals::DefaultAnswer::Safe : Globals::DefaultAnswer::Action))
         return false;
     if (replace)
         myConverContainers.clear();

@@ -68,11 +68,12 @@ void wMovieDownloadManager::stopElement(int index, bool all) {
         return;
     MovieDownloadQueue* queue = ww->downloadQueue();
     if (all) {
-        if (ask(LanguageConstants::kReallyStopAllDownloads()))
+        if (ask(LanguageConstants::kReallyStopAllDownloads(), Globals::DefaultAnswer::Safe))
             queue->stopAll();
     } else if (DownloadSocket* s = socketAt(index)) {
         if (ask(LanguageConstants::kReallyStopDownload() + "\r\"" +
-                elements().value(index).stHeading->text() + "\""))
+                    elements().value(index).stHeading->text() + "\"",
+                Globals::DefaultAnswer::Safe))
             queue->stopOne(s);
     }
     ww->RefreshListBox();

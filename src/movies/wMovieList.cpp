@@ -285,7 +285,8 @@ bool wMovie::lbMovies_KeyDown(const QString& key) {
         } else if (lower == QLatin1Char('n')) {
             if (h.streamToNetworkInProgress && h.streamToNetworkInProgress(true)) {
                 if (!askYesNo(LanguageConstants::kStreamToNetworkInProgress() + "\r" +
-                              LanguageConstants::kReallyStopStreamAndStartNew()))
+                                  LanguageConstants::kReallyStopStreamAndStartNew(),
+                              Globals::DefaultAnswer::Safe))
                     return true;
                 if (h.killStreamToNetwork)
                     h.killStreamToNetwork();
@@ -355,7 +356,8 @@ void wMovie::bbStreamBoxMovieToVlc_Action() {
 void wMovie::bbStreamBoxMovieToNetwork_Action() {
     const Hooks& h = hooks();
     if (h.streamToNetworkInProgress && h.streamToNetworkInProgress(true)) {
-        if (askYesNo(LanguageConstants::kReallyStopNetworkStream()) && h.killStreamToNetwork)
+        if (askYesNo(LanguageConstants::kReallyStopNetworkStream(), Globals::DefaultAnswer::Safe) &&
+            h.killStreamToNetwork)
             h.killStreamToNetwork();
         return;
     }

@@ -336,7 +336,7 @@ QString wMovie::uploadPartName(const QString& remotePath) {
 }
 
 void wMovie::stopFtpTransfer() {
-    if (m_ftpJobs->busy() && askYesNo(LanguageConstants::kReallyStopProgress()))
+    if (m_ftpJobs->busy() && askYesNo(LanguageConstants::kReallyStopProgress(), Globals::DefaultAnswer::Safe))
         m_ftpJobs->stop();
 }
 

@@ -64,7 +64,9 @@ wStream::Hooks& wStream::hooks() {
     static Hooks h = [] {
         Hooks d;
         d.showMessage = [](const QString& m, const QString& e) { Globals::ShowInfo(m, Globals::mainWindowIfAny(), e); };
-        d.askYesNo = [](const QString& q) { return Globals::AskYesNo(q, Globals::mainWindowIfAny(), QString()); };
+        d.askYesNo = [](const QString& q, Globals::DefaultAnswer answer) {
+            return Globals::AskYesNo(q, Globals::mainWindowIfAny(), QString(), answer);
+        };
         d.showProgress = [](const QString& t) { Globals::ShowInfo(t, false); };
         d.closeProgress = [] { Globals::CloseInfoWindow(); };
         d.beep = [] { Beep::beep(); };
@@ -154,8 +156,8 @@ void wStream::message(const QString& text, const QString& explanation) {
         hooks().showMessage(text, explanation);
 }
 
-bool wStream::ask(const QString& question) {
-    return hooks().askYesNo && hooks().askYesNo(question);
+bool wStream::ask(const QString& question, Globals::DefaultAnswer answer) {
+    return hooks().askYesNo && hooks().askYesNo(question, answer);
 }
 
 void wStream::progress(const QString& text) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/GlobalsDialogs.h"
 #include "receiver/Bouquet.h"
 #include "receiver/Dreambox.h"
 #include "receiver/EpgClass.h"
@@ -71,7 +72,8 @@ public:
     struct Hooks {
         // An Ok message on the main window.
         std::function<void(const QString& message, const QString& explanation)> showMessage;
-        std::function<bool(const QString& question)> askYesNo;
+        // answer: the button Return presses.
+        std::function<bool(const QString& question, Globals::DefaultAnswer answer)> askYesNo;
         // The floating info window (progress texts) and closing it.
         std::function<void(const QString& text)> showProgress;
         std::function<void()> closeProgress;
@@ -311,7 +313,7 @@ private:
     bool selectedUsable(QString* reference) const;
     bool askReplaceNetworkStream();
     void message(const QString& text, const QString& explanation = QString());
-    bool ask(const QString& question);
+    bool ask(const QString& question, Globals::DefaultAnswer answer);
     void progress(const QString& text);
     void closeProgress();
     void paintPicon(Graphics& g);

@@ -489,7 +489,8 @@ bool wStream::askReplaceNetworkStream() {
     namespace L = LanguageConstants;
     if (!StreamRuns::StreamToNetworkInProgress(true))
         return true;
-    if (!ask(L::kStreamToNetworkInProgress() + QLatin1Char('\n') + L::kReallyStopAndStartNew()))
+    if (!ask(L::kStreamToNetworkInProgress() + QLatin1Char('\n') + L::kReallyStopAndStartNew(),
+             Globals::DefaultAnswer::Safe))
         return false;
     KillStreamToNetwork();
     return true;

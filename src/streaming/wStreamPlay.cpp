@@ -210,7 +210,8 @@ void wStream::StreamToDiskAction(const QString& reference) {
         }
         const QString file = rec->StreamFolderItem;
         if (!ask(L::kReallyStopStreamToDisk() + QStringLiteral("\n\"") + QFileInfo(file).fileName() +
-                 QLatin1Char('"')))
+                     QLatin1Char('"'),
+                 Globals::DefaultAnswer::Safe))
             return;
         rec->KillStream();
         VLCRuns::instance().RemoveKilledVlcShell();
@@ -487,7 +488,7 @@ bool wStream::selectedUsable(QString* reference) const {
 
 void wStream::bbStreamToNetwork_Action() {
     if (StreamRuns::StreamToNetworkInProgress(true)) {
-        if (ask(LanguageConstants::kReallyStopNetworkStream()))
+        if (ask(LanguageConstants::kReallyStopNetworkStream(), Globals::DefaultAnswer::Safe))
             KillStreamToNetwork();
         return;
     }

@@ -97,7 +97,10 @@ wStreamToDiskManager::wStreamToDiskManager(QWidget* parent) : ResizeableSheetWin
     PushButton1->setDefault(true);
 
     message = [this](const QString& text) { Globals::ShowInfo(text, this, QString()); };
-    ask = [this](const QString& question) { return Globals::AskYesNo(question, this, QString()); };
+    // Its one question stops a recording.
+    ask = [this](const QString& question) {
+        return Globals::AskYesNo(question, this, QString(), Globals::DefaultAnswer::Safe);
+    };
     reveal = [](const QString& path) { Desktop::revealFile(path); };
 
     connect(bbStopRecording, &BevelButton::Action, this, &wStreamToDiskManager::doStopRecording);

@@ -82,8 +82,9 @@ wNFSMount::wNFSMount(QWidget* parent) : Dialog(parent) {
 
     ExportsFilePath = NfsExports::ExportsFile();
     LocalIP = [] { return Globals::getLocalIP(); };
+    // Its one question writes the computer's exports file over.
     askUser = [this](const QString& message, const QString& explanation) {
-        return Globals::AskYesNo(message, this, explanation);
+        return Globals::AskYesNo(message, this, explanation, Globals::DefaultAnswer::Safe);
     };
     showMessage = [this](const QString& message) { Globals::ShowInfo(message, this, QString()); };
     showProgress = [this](const QString& text) { Globals::ShowInfo(text, false, this, 0); };

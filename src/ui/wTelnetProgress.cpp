@@ -37,7 +37,8 @@ wTelnetProgress::wTelnetProgress(QWidget* parent) : ResizeableSheetWindow(parent
     setMinimumSize(399, 150);
     setMaximumSize(32000, 150);
     askReallyStop = [](QWidget* window) {
-        return Globals::AskYesNo(LanguageConstants::kReallyStopProgress(), window, QString());
+        return Globals::AskYesNo(LanguageConstants::kReallyStopProgress(), window, QString(),
+                                 Globals::DefaultAnswer::Safe);
     };
     CreateControls();
     if (!g_telnetProgress)

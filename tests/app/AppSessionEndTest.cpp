@@ -25,7 +25,7 @@ protected:
         wPreferences* page = static_cast<PreferencesPane*>(wMain::instance()->wPreferences1())->preferences();
         const QSignalBlocker quiet(page->cbStartWebIf);
         page->cbStartWebIf->setChecked(true);
-        wMain::hooks().askYesNo = [this](const QString& message, const QString&) {
+        wMain::hooks().askYesNo = [this](const QString& message, const QString&, Globals::DefaultAnswer) {
             questions << message;
             return answerYes;
         };

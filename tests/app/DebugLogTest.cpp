@@ -275,7 +275,7 @@ TEST_F(DebugLog, TheHeaderAtTheStartNamesTheVlcTheUserChose) {
 TEST_F(DebugLog, EveryEndOfTheProgramLeavesTheLogAsItStands) {
     app->Event_Open();
     AppMainWindow::Open();
-    wMain::hooks().askYesNo = [](const QString&, const QString&) { return true; };
+    wMain::hooks().askYesNo = [](const QString&, const QString&, Globals::DefaultAnswer) { return true; };
     struct sigaction hangUp {};
     ASSERT_EQ(::sigaction(SIGHUP, nullptr, &hangUp), 0);
     const struct {

@@ -80,8 +80,10 @@ protected:
                 return p;
             });
         wMain::Hooks& h = wMain::hooks();
-        h.askYesNo = [this](const QString& message, const QString& explanation) {
+        h.askYesNo = [this](const QString& message, const QString& explanation,
+                            Globals::DefaultAnswer answer) {
             log << "ask: " + message + " | " + explanation;
+            askedDefaults << answer;
             return answerYes;
         };
         h.showInfo = [this](const QString& m) { log << "info: " + m; };
@@ -136,6 +138,8 @@ protected:
     RecordingPane* panes[7] = {};
     QStringList log;
     bool answerYes = true;
+    // The button Return would press in each question asked.
+    QList<Globals::DefaultAnswer> askedDefaults;
     bool receiverAnswers = true;
     bool optionKey = false;
     QString logFileChoice;

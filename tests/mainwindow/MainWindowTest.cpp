@@ -387,6 +387,8 @@ TEST_F(MainWindowTest, QuitAsksOnceListingEverythingBeforeAnythingIsStopped) {
                              "\n";
     ASSERT_EQ(entries("ask").size(), 1);
     EXPECT_EQ(entries("ask")[0], "ask: " + L::kReallyQuitApplication() + " | " + expected);
+    EXPECT_EQ(askedDefaults, QList<Globals::DefaultAnswer>{Globals::DefaultAnswer::Safe})
+        << "Return answers No";
     // No: nothing was stopped and the program goes on; the clean-up before the question stays done.
     EXPECT_TRUE(entries(QString()).filter("stopForQuit").isEmpty());
     EXPECT_FALSE(log.contains("stop converting"));
@@ -427,7 +429,7 @@ TEST_F(MainWindowTest, RunningChannelLoggingIsListedAndItsFileOpenedAtQuit) {
 TEST_F(MainWindowTest, TheSessionsEndAsksNothingAlsoWhileTheQuitQuestionWaits) {
     QuarnPrefs::SetPref("cbStartWebIf", true);
     panes[1]->running.streamToDisk = true;
-    wMain::hooks().askYesNo = [this](const QString& message, const QString&) {
+    wMain::hooks().askYesNo = [this](const QString& message, const QString&, Globals::DefaultAnswer) {
         log << "ask: " + message;
         w->endForSession();
         return false;
@@ -500,6 +502,8 @@ TEST_F(MainWindowTest, SwitchingReceiversWhileLoggingAsksFirst) {
     EXPECT_EQ(entries("ask").size(), 1);
     EXPECT_TRUE(entries("ask")[0].contains(
         "Switching to another box, will stop 'Channel Logging'!\nDo you want to proceed?"));
+    EXPECT_EQ(askedDefaults, QList<Globals::DefaultAnswer>{Globals::DefaultAnswer::Safe})
+        << "Return answers No";
     EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
     EXPECT_TRUE(w->logger()->isRunning());
 

@@ -50,7 +50,7 @@ protected:
         savedShell = VLCShell::hooks();
         wStream::Hooks& h = wStream::hooks();
         h.showMessage = [this](const QString& m, const QString&) { messages << m; };
-        h.askYesNo = [this](const QString& q) {
+        h.askYesNo = [this](const QString& q, Globals::DefaultAnswer) {
             questions << q;
             return answer;
         };
