@@ -44,9 +44,7 @@ wAskSettingsUpload::wAskSettingsUpload(QWidget* parent, bool servicesChanged)
     place(OkButtonClass1, 227, 91, 103, 20);
     pbBouquetsOnly = new PushButton(L::kBouquetsOnly(), Canvas2);
     pbBouquetsOnly->setGeometry(0, 6, 158, 20);
-    // Either upload replaces the receiver's settings: a stray Return cancels. The restart choice
-    // still belongs to the upload the edits call for.
-    OkButtonClass1->setDefault(true);
+    (servicesChanged ? pbBouquetsAndChannels : pbBouquetsOnly)->setDefault(true);
     OkButtonClass1->setAutoDefault(false);
     cbReboot->setEnabled(servicesChanged);
     Canvas1->installEventFilter(this);

@@ -189,10 +189,8 @@ TEST_F(ChannelListDialogsTest, UploadQuestionAnswersAndKeepsTheRestartChoice) {
         stored = value.toInt();
         return true;
     };
-    // Either upload replaces the receiver's settings: Return cancels, whatever was edited.
     wAskSettingsUpload changed(nullptr, true);
-    EXPECT_TRUE(changed.OkButtonClass1->isDefault());
-    EXPECT_FALSE(changed.pbBouquetsAndChannels->isDefault());
+    EXPECT_TRUE(changed.pbBouquetsAndChannels->isDefault());
     EXPECT_TRUE(changed.cbReboot->isEnabled());
     changed.cbReboot->setValue(true);
     EXPECT_EQ(stored, 1);
@@ -201,8 +199,7 @@ TEST_F(ChannelListDialogsTest, UploadQuestionAnswersAndKeepsTheRestartChoice) {
     EXPECT_EQ(changed.answer(), 1);
 
     wAskSettingsUpload bouquetsOnly(nullptr, false);
-    EXPECT_TRUE(bouquetsOnly.OkButtonClass1->isDefault());
-    EXPECT_FALSE(bouquetsOnly.pbBouquetsOnly->isDefault());
+    EXPECT_TRUE(bouquetsOnly.pbBouquetsOnly->isDefault());
     EXPECT_FALSE(bouquetsOnly.cbReboot->isEnabled());
     bouquetsOnly.zoneEntered(true);
     EXPECT_TRUE(bouquetsOnly.cbReboot->isEnabled());

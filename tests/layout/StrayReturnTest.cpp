@@ -410,18 +410,6 @@ TEST_F(StrayReturn, AQuestionThatStopsRestartsOrReplacesAnswersNo) {
              ftp->doDropAction({file});
              return [this, ftp] { return !ftp->TransferWindowIsOpen && box.ftpArguments("STOR").isEmpty(); };
          }},
-        {"the settings put into the receiver", "wAskSettingsUpload", "wAskSettingsUpload", L::kCancel(),
-         [this]() -> std::function<bool()> {
-             wBouquets* bouquets = bouquetEditorShown();
-             EXPECT_NE(bouquets, nullptr);
-             if (bouquets)
-                 bouquets->PutInBox();
-             return [this] {
-                 ReceiverQueue::waitForIdle(20000);
-                 return box.ftpArguments("STOR").isEmpty() &&
-                        pathsStarting("/web/servicelistreload").isEmpty();
-             };
-         }},
         {"the computer's NFS exports",
          L::kNfsChangeExportsQuestion(),
          {},
