@@ -63,9 +63,9 @@ TEST_F(SaveAsIntoANewFolder, MakesEveryMissingFolderAboveItAndKeepsItAsTheDefaul
 // A Save As that succeeded leaves no changed mark in the title, whichever window is in front when
 // it is pressed: the main window, or the service editor after its "Confirm changes" made the
 // change. The saved lamedb holds the change.
-TEST_F(SaveAsIntoANewFolder, ASaveAsThatSucceededLeavesNoChangedMark) {
-    if (qEnvironmentVariableIsSet(kOtherUsersFolder))
-        return;
+class SaveAsThatSucceeded : public SaveAsIntoANewFolder {};
+
+TEST_F(SaveAsThatSucceeded, LeavesNoChangedMark) {
     ASSERT_NO_FATAL_FAILURE(showSettings());
     wBouquets* bouquets = pane<wBouquets>(main, wMain::Bouquets);
     QTemporaryDir disk;
