@@ -503,6 +503,8 @@ bool wBouquets::doSaveSettings() {
     }
     if (chosen.isEmpty())
         return true;
+    // An edit made while the save waited for the folder is not in the files written.
+    const quint64 editsSaved = m_edits;
     ServiceModul::ComposeMyServicesFileText();
     CheckFilterButtons();
     // The folders this save makes, the deepest first: a save that is refused takes them away
@@ -543,6 +545,9 @@ bool wBouquets::doSaveSettings() {
     BouquetsModule::state().mySettingsFolder = chosen;
     SettingsSetCheck::noteSaved(chosen);
     setTitleSource(QFileInfo(chosen).fileName());
+    // What is open is now what the folder holds.
+    if (m_edits == editsSaved)
+        SetHasChanged(false);
     return true;
 }
 

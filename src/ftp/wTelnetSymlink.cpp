@@ -175,11 +175,14 @@ QString wNewSymLink::refusal(const QString& name, const QString& target) {
 void wNewSymLink::ccOkCancel1_OkAction() {
     const QString name = efSymlinkName->Text().trimmed();
     const QString target = efSymlinkPath->Text().trimmed();
-    // What was typed stays in the sheet to be mended.
+    // Nothing to make: the sheet closes and the pane lists its folder again.
     if (name.isEmpty() || target.isEmpty()) {
         Beep::beep();
+        close();
         return;
     }
+    // A byte that cannot be typed at the receiver is refused with the sheet up, so what was typed
+    // stays to be mended.
     const QString why = refusal(name, target);
     if (!why.isEmpty()) {
         if (showMessage)

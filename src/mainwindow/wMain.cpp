@@ -148,6 +148,7 @@ wMain::wMain() {
     BoxesTable::Hooks& boxes = BoxesTable::instance().hooks;
     boxes.initGUI = [] { wMain::instance()->initGUI(); };
     boxes.createDreamboxMenu = [] { wMain::instance()->CreateDreamboxMenu(); };
+    boxes.checkChosenReceiver = [] { wMain::instance()->checkChosenReceiver(true); };
     boxes.stopChannelLogging = [] {
         if (!g_window || !g_window->m_logger->isRunning())
             return false;
@@ -172,6 +173,7 @@ wMain::~wMain() {
     BoxesTable::Hooks& boxes = BoxesTable::instance().hooks;
     boxes.initGUI = nullptr;
     boxes.createDreamboxMenu = nullptr;
+    boxes.checkChosenReceiver = nullptr;
     boxes.stopChannelLogging = nullptr;
     Dreambox::hooks().startStreamRefreshIfShown = nullptr;
     wNFSMount::stopFtpPollTimer() = nullptr;

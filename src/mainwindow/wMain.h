@@ -204,6 +204,9 @@ public:
     // ---- menu handlers (true: handled) ----
     bool _EditPreferences_Action();
     bool _DreamboxBox_Action(int index);
+    // Checks the receiver just chosen, as the Box menu does; wasOffline: the program was offline
+    // when it was chosen.
+    void checkChosenReceiver(bool wasOffline);
     bool _ToolsBouquet_Action();
     bool _ToolsZapStream_Action();
     bool _ToolsEPG_Action();

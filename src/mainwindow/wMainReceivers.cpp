@@ -71,20 +71,32 @@ bool wMain::_DreamboxBox_Action(int index) {
             return true;
         m_logger->stop();
     }
+    const bool wasOffline = Dreambox::state().OFFLINE;
     BoxesTable::instance().setListIndex(index);
     update();
+    checkChosenReceiver(wasOffline);
+    return true;
+}
+
+void wMain::checkChosenReceiver(bool wasOffline) {
     QPointer<wMain> self(this);
-    const auto done = [self](bool answers) {
+    const auto done = [self, wasOffline](bool answers) {
         if (!answers)
             Globals::StopAllTimers();
-        if (self)
-            self->refreshMenus();
+        if (!self)
+            return;
+        // Chosen while offline, the pane shown skipped its load then; it loads now that the
+        // receiver answers. (The bouquet editor's own check does its start action.)
+        const int tab = self->ToolsPanel->Value();
+        if (answers && wasOffline && tab != Bouquets)
+            if (MainPane* shown = self->builtPane(tab))
+                shown->reloadForReceiver();
+        self->refreshMenus();
     };
     if (hooks().checkBoxAvailable)
         hooks().checkBoxAvailable(done);
     else
         Dreambox::CheckBoxAvailable(done);
-    return true;
 }
 
 void wMain::doTelnetInTerminal() {

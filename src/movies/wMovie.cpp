@@ -242,6 +242,15 @@ void wMovie::loadLocationsThenMovies() {
     readLocations([this] { GetMovieList(); });
 }
 
+void wMovie::refreshMovieList() {
+    // With no location listed (their reading failed, or came while the program was offline)
+    // the list of the selected ones would stay empty for good.
+    if (m_enigma2 && !m_enigma1 && lbMovieLocations->ListCount() == 0)
+        loadLocationsThenMovies();
+    else
+        GetMovieList();
+}
+
 void wMovie::getMovieLocations() {
     readLocations(nullptr);
 }

@@ -331,6 +331,9 @@ private:
     QString descriptionText(const MoviesClass& m) const;
     void setHeadingCount();
     void loadLocationsThenMovies();
+    // Refresh, Return and a double click in the location list: the recordings of the selected
+    // locations, the locations first where none are listed.
+    void refreshMovieList();
     void readLocations(std::function<void()> then);
     void readMovies(const QStringList& locations);
     void readMoviesFrom(const QStringList& locations, int index, const MovieList& read, int reading);

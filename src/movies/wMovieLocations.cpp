@@ -149,14 +149,14 @@ bool wMovie::lbMovieLocations_KeyDown(const QString& key) {
         ToggleSlider();
     } else if (c == QChar(13) || c == QChar(3)) {
         lbMovies->setFocus();
-        GetMovieList();
+        refreshMovieList();
     }
     return false;
 }
 
 void wMovie::lbMovieLocations_DoubleClick() {
     lbMovies->setFocus();
-    GetMovieList();
+    refreshMovieList();
 }
 
 void wMovie::ToggleSlider() {

@@ -138,7 +138,7 @@ void wMovie::bbToggleLocations_Action() {
 
 void wMovie::bbRefreshMovielist_Action() {
     lbMovies->setFocus();
-    GetMovieList();
+    refreshMovieList();
 }
 
 void wMovie::gbDownload_Open() {

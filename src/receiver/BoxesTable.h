@@ -81,6 +81,8 @@ public:
         std::function<void()> initGUI;
         // wMain.CreateDreamboxMenu (after a removal and a receiver check).
         std::function<void()> createDreamboxMenu;
+        // The Box menu's check of the receiver now selected (wMain.checkChosenReceiver).
+        std::function<void()> checkChosenReceiver;
         // The main window's title; by default the window of Globals::hooks().mainWindow.
         std::function<void(const QString& title)> setTitle;
     };

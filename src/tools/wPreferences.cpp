@@ -276,7 +276,13 @@ void wPreferences::RemoveBox() {
                                QStringLiteral("\" ?"),
                            mainWindow(), QString(), Globals::DefaultAnswer::Safe))
         return;
+    // The receiver in use goes, and the row after it takes its place. An offline mark (that of
+    // a check of the removed one, say) is no word on that receiver: it is checked as the Box menu
+    // checks a receiver chosen there.
+    const bool offline = Dreambox::state().OFFLINE;
     t.RemoveSelectedBox();
+    if (offline && t.ListIndex() >= 0 && t.hooks.checkChosenReceiver)
+        t.hooks.checkChosenReceiver();
 }
 
 // ---- list events ----

@@ -4,6 +4,7 @@
 
 #include "core/LanguageConstants.h"
 #include "ftp/wFtpTransfer.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Ticks.h"
@@ -599,6 +600,33 @@ TEST_F(FtpPaneTest, LinksAreMadeAndRemovedThroughThePane) {
     EXPECT_FALSE(QFileInfo(box.rootPath(kSpecial + "/my `link`")).isSymLink());
     EXPECT_FALSE(QFileInfo(box.rootPath(kSpecial + "/link-to-file")).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/one-target.txt")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+// A field left empty, or holding blanks only: a beep, the sheet closes, nothing reaches the
+// receiver, and the folder is listed again.
+TEST_F(FtpPaneTest, TheLinkSheetWithAnEmptyFieldBeepsClosesAndListsTheFolder) {
+    const struct {
+        const char* name;
+        const char* target;
+    } cases[] = {{"", "/media/hdd"}, {"   ", "/media/hdd"}, {"x", ""}, {"x", " \t "}, {" ", " "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("name '") + c.name + "', target '" + c.target + "'");
+        list(kSpecial);
+        pane->CreateSymlink();
+        ASSERT_TRUE(linkSheet);
+        QPointer<wNewSymLink> sheet = linkSheet;
+        sheet->efSymlinkName->setText(c.name);
+        sheet->efSymlinkPath->setText(c.target);
+        const int beeps = Beep::count();
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        sheet->ccOkCancel1_OkAction();
+        EXPECT_EQ(Beep::count(), beeps + 1);
+        EXPECT_TRUE(!sheet || !sheet->isVisible());
+        ASSERT_TRUE(waitForListing(shown, kSpecial));
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join("|").toStdString();
+    }
+    EXPECT_TRUE(box.telnetCommands().isEmpty()) << box.telnetCommands().join("|").toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 

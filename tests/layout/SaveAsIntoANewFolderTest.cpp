@@ -3,7 +3,11 @@
 // that is there becomes the one the next start opens. Where it cannot be made (another user's
 // folder), the user reads why and the folder named before stays the default.
 #include "SavesByKey.h"
+#include "bouquets/wServiceEdit.h"
+#include "core/ChannelFiles.h"
 #include "core/LanguageConstants.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
 #include "support/Focus.h"
 
 #include <QCoreApplication>
@@ -54,6 +58,50 @@ TEST_F(SaveAsIntoANewFolder, MakesEveryMissingFolderAboveItAndKeepsItAsTheDefaul
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) ==
                 QStringList{"Box Settings"})
         << "something was left beside the folder";
+}
+
+// A Save As that succeeded leaves no changed mark in the title, whichever window is in front when
+// it is pressed: the main window, or the service editor after its "Confirm changes" made the
+// change. The saved lamedb holds the change.
+class SaveAsThatSucceeded : public SaveAsIntoANewFolder {};
+
+TEST_F(SaveAsThatSucceeded, LeavesNoChangedMark) {
+    ASSERT_NO_FATAL_FAILURE(showSettings());
+    wBouquets* bouquets = pane<wBouquets>(main, wMain::Bouquets);
+    QTemporaryDir disk;
+    for (const bool editorInFront : {false, true}) {
+        SCOPED_TRACE(editorInFront ? "service editor in front" : "main window in front");
+        const QString provider = editorInFront ? "Edited in front" : "Edited behind";
+        bouquets->lbAllServices->setListIndex(0);
+        const auto service = bouquets->serviceAt(0);
+        ASSERT_TRUE(service);
+        if (!bouquets->bbExpert->Value())
+            QTest::mouseClick(bouquets->bbExpert, Qt::LeftButton);
+        wServiceEdit* editor = wServiceEdit::instance();
+        ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
+        editor->init(service->ServiceRef());
+        wBouquets::hooks().askText = [&](const QString&, const QString&, const QString&,
+                                         int) -> std::optional<QString> { return provider; };
+        editor->stProvider->onMouseDown(1, 1);
+        wBouquets::hooks().askText = nullptr;
+        ASSERT_TRUE(editor->pbSave->isEnabled());
+        editor->pbSave->click();
+        ASSERT_TRUE(main->isWindowModified());
+        QWidget* front = editorInFront ? static_cast<QWidget*>(editor) : main;
+        ASSERT_TRUE(activateWithFocus(front, editorInFront ? nullptr : bouquets->lbUserBouquet));
+        const QString target = disk.filePath(editorInFront ? "Front" : "Behind");
+        ASSERT_EQ(saveAsByKeys(main, target, front), 1);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("\n---\n").toStdString();
+        EXPECT_EQ(BouquetsModule::state().mySettingsFolder, target);
+        QFile lamedb(target + "/lamedb");
+        ASSERT_TRUE(lamedb.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ChannelFiles::decode(lamedb.readAll()).contains("p:" + provider));
+        EXPECT_FALSE(main->isWindowModified());
+        EXPECT_FALSE(bouquets->HasChanged);
+        main->winId();
+        EXPECT_FALSE(main->windowHandle()->title().contains('*'))
+            << main->windowHandle()->title().toStdString();
+    }
 }
 
 // Another user's folder: as an administrator, one of the user "nobody", in a run of this binary

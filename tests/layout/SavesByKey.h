@@ -62,20 +62,22 @@ inline bool openedWithTheButton(wBouquets* bouquets, const QString& folder) {
     });
 }
 
-// File › Save As pressed by its keys, target chosen in the dialog; once every box it brought
-// has been answered (AppWithReceiver's guard answers each). Answers how often the dialog was
-// shown, or -1 when the boxes did not settle.
-inline int saveAsByKeys(wMain* main, const QString& target) {
+// File › Save As pressed by its keys in the window in front (the main window unless another is
+// given), target chosen in the dialog; once every box it brought has been answered
+// (AppWithReceiver's guard answers each). Answers how often the dialog was shown, or -1 when the
+// boxes did not settle.
+inline int saveAsByKeys(wMain* main, const QString& target, QWidget* front = nullptr) {
     int asked = 0;
     wBouquets::hooks().chooseSaveFile = [target, &asked](const QString&, const QString&) {
         ++asked;
         return target;
     };
-    QTest::keyClick(main->windowHandle(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QWindow* keys = (front ? front : main)->windowHandle();
+    QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     // The keys are up again for what comes next (the next start looks at Shift), as the
     // pointer's next move tells the program: a move to where it is not already.
-    QTest::mouseMove(main->windowHandle(), QPoint(3, 3));
-    QTest::mouseMove(main->windowHandle(), QPoint(5, 5));
+    QTest::mouseMove(keys, QPoint(3, 3));
+    QTest::mouseMove(keys, QPoint(5, 5));
     // A box that waits for the one before is shown by a queued call once that one is answered,
     // which the next round of events runs.
     auto quiet = [] {

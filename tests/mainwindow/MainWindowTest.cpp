@@ -514,6 +514,39 @@ TEST_F(MainWindowTest, SwitchingReceiversWhileLoggingAsksFirst) {
     EXPECT_EQ(w->logger()->ChannelLogFile, logFileChoice);
 }
 
+// A receiver chosen in the Box menu while the program was offline: the pane shown skipped its
+// load at the switch (every request then answers empty), and loads once the receiver answers the
+// check. Chosen while online, it was loaded at the switch and is not loaded twice.
+TEST_F(MainWindowTest, ABoxChosenWhileOfflineLoadsThePaneShownOnceItAnswers) {
+    const struct {
+        bool offline;
+        bool answers;
+        int tab;
+        int loads;
+    } cases[] = {{true, true, wMain::Movies, 2},
+                 {false, true, wMain::Movies, 1},
+                 {true, false, wMain::Movies, 1},
+                 {true, true, wMain::Streaming, 2},
+                 {true, true, wMain::Bouquets, 0}};
+    addBoxes(2);
+    w->CreateDreamboxMenu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "offline " << c.offline << ", answers " << c.answers << ", tab " << c.tab);
+        Dreambox::state().OFFLINE = false;
+        w->ToolsPanel->setValue(c.tab);
+        Dreambox::state().OFFLINE = c.offline;
+        receiverAnswers = c.answers;
+        log.clear();
+        w->_DreamboxBox_Action(1);
+        const QString reload = QString::number(c.tab) + ": reload";
+        EXPECT_EQ(log.count(reload), c.loads) << log.join("\n").toStdString();
+        if (c.loads == 2) {
+            EXPECT_GT(log.lastIndexOf(reload), log.indexOf("check receiver"));
+        }
+    }
+}
+
 TEST_F(MainWindowTest, MenuStateIsAppliedToTheBar) {
     addBoxes(3);
     w->CreateDreamboxMenu();

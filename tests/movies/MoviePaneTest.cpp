@@ -113,6 +113,46 @@ TEST_F(MoviePaneTest, WithoutAutomaticReadingTheLocationsComeUnselectedAndNoList
         EXPECT_FALSE(p.startsWith("/web/movielist")) << p.toStdString();
 }
 
+// A pane set up while the program was offline lists no location. Refresh, Return and a double
+// click in the location list then read the locations first, and the recordings after them; with
+// locations listed they read the recordings alone.
+TEST_F(MoviePaneTest, RefreshWithNoLocationListedReadsThemAndThenTheRecordings) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Refresh", [this] { pane->bbRefreshMovielist_Action(); }},
+        {"Return", [this] { pane->lbMovieLocations_KeyDown(QString(QChar(13))); }},
+        {"double click", [this] { pane->lbMovieLocations_DoubleClick(); }},
+    };
+    const auto requests = [this](const QString& path, qsizetype from) {
+        return box.httpPaths().mid(from).filter(path).size();
+    };
+    for (const auto& [way, refresh] : ways) {
+        SCOPED_TRACE(way);
+        Dreambox::state().OFFLINE = true;
+        ReceiverInfo info;
+        info.enigma2 = true;
+        pane->initForReceiver(info);
+        pane->showPane();
+        ReceiverQueue::waitForIdle();
+        Dreambox::state().OFFLINE = false;
+        ASSERT_EQ(pane->lbMovieLocations->ListCount(), 0);
+
+        qsizetype from = box.httpPaths().size();
+        QSignalSpy loaded(pane, &wMovie::movieListLoaded);
+        refresh();
+        ASSERT_TRUE(waitFor(loaded));
+        EXPECT_EQ(pane->lbMovieLocations->ListCount(), 2);
+        EXPECT_EQ(titles(), QStringList({"Tatort", "Tom & Jerry"}));
+        EXPECT_EQ(requests("/web/getlocations", from), 1);
+        EXPECT_EQ(requests("/web/movielist", from), 1);
+
+        from = box.httpPaths().size();
+        refresh();
+        ASSERT_TRUE(waitFor(loaded, 2));
+        EXPECT_EQ(requests("/web/getlocations", from), 0);
+        EXPECT_EQ(requests("/web/movielist", from), 1);
+    }
+}
+
 TEST_F(MoviePaneTest, TheLocationHeadingOpensTheEditor) {
     load();
     QStringList answers = {"", "hasChanged"};

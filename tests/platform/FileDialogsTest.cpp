@@ -1,8 +1,10 @@
 // Where the program's file dialogs open, and the folders it offers before they exist.
+#include "platform/ui/FileDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "iptv/wIPtvImportExport.h"
 #include "platform/sys/Paths.h"
-#include "platform/ui/FileDialogs.h"
+#include "support/FileDialogKeys.h"
+#include "support/QtPrinting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -189,6 +191,69 @@ TEST_F(DialogsTest, ANameTypedWithQuotesIsTakenAsOneName) {
         EXPECT_EQ(chosen, path) << exists;
         EXPECT_EQ(question, exists ? typed + " already exists.\nDo you want to replace it?" : QString());
     }
+}
+
+// The suffix a filter of one "*.ext" pattern gives a typed name; any other filter gives none.
+TEST(FilterSuffix, OnePatternGivesItsSuffix) {
+    const struct {
+        const char* filter;
+        const char* suffix;
+    } cases[] = {
+        {"Box Profiles (*.vlt)", "vlt"},
+        {"Conversion Presets (*.vltc)", "vltc"},
+        {"*.txt", "txt"},
+        {"Pictures (*.png *.jpg *.bmp)", ""},
+        {"Box Profiles (*.vlt);;All Files (*)", ""},
+        {"All Files (*)", ""},
+        {"Backups (*.tar.gz)", ""},
+        {"Odd (*.t?t)", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileDialogs::filterSuffix(c.filter), c.suffix) << c.filter;
+}
+
+// A name typed without a suffix in a save dialog with such a filter gets it, as Qt's default
+// suffix adds it: to a name with no dot at all, and before the question about replacing a file.
+TEST_F(DialogsTest, ATypedNameGetsTheSuffixOfTheFilter) {
+    FileDialogs::setRunnerForTest(nullptr);
+    QFile existing(QDir(elsewhere.path()).filePath("Kept.vlt"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const struct {
+        const char* filter;
+        const char* typed;
+        const char* saved;
+        const char* question; // the file the replace question names, if any
+    } cases[] = {
+        {"Box Profiles (*.vlt)", "Mine", "Mine.vlt", ""},
+        {"Box Profiles (*.vlt)", "Mine.txt", "Mine.txt", ""},
+        {"Box Profiles (*.vlt)", "my.profiles", "my.profiles", ""},
+        {"Box Profiles (*.vlt)", "Kept", "Kept.vlt", "Kept.vlt"},
+        {"Box Profiles (*.vlt)", "Say \"hi\"", "Say \"hi\".vlt", ""},
+        {"Pictures (*.png *.jpg)", "Shot", "Shot", ""},
+        {"", "Plain", "Plain", ""},
+    };
+    // The plain dialog, and the one whose button says what it does (the presets' export).
+    for (const auto& c : cases)
+        for (const bool labelled : {false, true}) {
+            SCOPED_TRACE(std::string(c.filter) + " / " + c.typed + (labelled ? " / labelled" : ""));
+            FileDialogKeys::Questions questions(FileDialogKeys::Questions::click(QMessageBox::Yes));
+            FileDialogKeys::whenUp([&](QFileDialog* dialog) {
+                FileDialogKeys::typeName(dialog, c.typed);
+                FileDialogKeys::pressReturn(dialog);
+            });
+            const QString start = QDir(elsewhere.path()).filePath("x");
+            const QString chosen =
+                labelled ? FileDialogs::getSaveFileNameLabelled(nullptr, "Export", start, "Export", c.filter)
+                         : FileDialogs::getSaveFileName(nullptr, "Export", start, c.filter);
+            EXPECT_EQ(chosen, QDir(elsewhere.path()).filePath(c.saved));
+            const QString question =
+                QString(c.question).isEmpty()
+                    ? QString()
+                    : QString(c.question) + " already exists.\nDo you want to replace it?";
+            EXPECT_EQ(questions.asked.join("|"), question);
+        }
 }
 
 } // namespace

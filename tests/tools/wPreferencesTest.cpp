@@ -18,6 +18,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/BoxKey.h"
+#include "support/FileDialogKeys.h"
 #include "tools/wBoxInfo.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
@@ -313,6 +314,22 @@ TEST_F(wPreferencesTest, ProfilesExportAndImportThroughTheFileMenu) {
     EXPECT_EQ(cell(1, BoxesPrefs::Password), "pw");
 }
 
+// A name typed in the export dialog without ".vlt" is saved with it, the filter's suffix.
+TEST_F(wPreferencesTest, ProfilesExportedUnderANameWithoutSuffixGetTheFiltersSuffix) {
+    QTemporaryDir dir;
+    AlertCloser warning; // the passwords warning; accepted
+    warning.accept = true;
+    warning.arm();
+    FileDialogKeys::whenUp([&](QFileDialog* dialog) {
+        FileDialogKeys::typeName(dialog, dir.filePath("Mine"));
+        FileDialogKeys::pressReturn(dialog);
+    });
+    pane->doExportBoxProfile();
+    EXPECT_FALSE(QFile::exists(dir.filePath("Mine")));
+    ASSERT_TRUE(QFile::exists(dir.filePath("Mine.vlt")));
+    EXPECT_EQ(*BoxProfileFile::Read(dir.filePath("Mine.vlt")), Globals::state().BoxesPrefsString);
+}
+
 TEST_F(wPreferencesTest, ExportCancelledAtThePasswordWarningWritesNothing) {
     QTemporaryDir dir;
     const QString path = dir.filePath("p.vlt");
@@ -429,6 +446,30 @@ TEST_F(wPreferencesTest, AStrayReturnOnTheRemoveQuestionKeepsTheReceiver) {
     QTest::mouseClick(pane->bbRemoveBox, Qt::LeftButton);
     EXPECT_TRUE(returnKey.text().contains("\"Living\"")) << returnKey.text().toStdString();
     EXPECT_EQ(BoxesTable::instance().names(), QStringList({"Kitchen", "Living"}));
+}
+
+// The receiver in use removed while the program is offline (the check of that receiver failed,
+// say): the receiver that takes its place is checked, as the Box menu checks one chosen there.
+// Online nothing is checked.
+TEST_F(wPreferencesTest, RemovingTheReceiverInUseWhileOfflineChecksTheOneInItsPlace) {
+    for (const bool offline : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "offline " << offline);
+        BoxesTable& t = BoxesTable::instance();
+        t.ReCreateBoxesFromPrefString();
+        QStringList checked;
+        t.hooks.checkChosenReceiver = [&] { checked << Dreambox::state().BoxName; };
+        pane->lbBoxes->setListIndex(1);
+        ASSERT_EQ(Dreambox::state().BoxName, "Living");
+        Dreambox::state().OFFLINE = offline;
+        AlertCloser yes;
+        yes.accept = true;
+        yes.arm();
+        pane->RemoveBox();
+        EXPECT_EQ(yes.seen, 1);
+        EXPECT_EQ(t.names(), QStringList{"Kitchen"});
+        EXPECT_EQ(checked, offline ? QStringList{"Kitchen"} : QStringList());
+        t.hooks.checkChosenReceiver = nullptr;
+    }
 }
 
 TEST_F(wPreferencesTest, DeleteKeyAsksBeforeRemovingAndNeverRemovesTheLastBox) {

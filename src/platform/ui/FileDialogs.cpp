@@ -133,9 +133,8 @@ public:
             QFileDialog::accept();
             return;
         }
-        QString path = QDir(directory().absolutePath()).filePath(text);
-        if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += QLatin1Char('.') + defaultSuffix();
+        const QString path =
+            withDefaultSuffix(QDir(directory().absolutePath()).filePath(text), defaultSuffix());
         const QFileInfo info(path);
         if (PathBytes::isDir(path)) {
             setDirectory(info.absoluteFilePath());
@@ -256,6 +255,7 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
     dialog.setOptions(dialog.options() | options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(filterSuffix(filter));
     dialog.setSaveLabel(button);
     if (folders)
         dialog.savesFolders(std::move(replacing));
@@ -270,6 +270,33 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
 }
 
 } // namespace
+
+QString filterSuffix(const QString& filter) {
+    const QStringList filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (filters.size() != 1)
+        return {};
+    // "Name (*.ext)" or a bare "*.ext"; a filter of several patterns says no one suffix.
+    QString patterns = filters.constFirst().trimmed();
+    const qsizetype open = patterns.lastIndexOf(QLatin1Char('('));
+    if (open >= 0 && patterns.endsWith(QLatin1Char(')')))
+        patterns = patterns.mid(open + 1, patterns.size() - open - 2);
+    const QStringList words = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() != 1 || !words.constFirst().startsWith(QLatin1String("*.")))
+        return {};
+    const QString suffix = words.constFirst().mid(2);
+    for (const QChar c : suffix)
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char('.'))
+            return {};
+    return suffix;
+}
+
+QString withDefaultSuffix(const QString& path, const QString& suffix) {
+    // Qt's rule: only a name with no dot at all gets it, and never a folder.
+    if (suffix.isEmpty() || path.isEmpty() || PathBytes::isDir(path) ||
+        QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + suffix;
+}
 
 bool askToReplace(QWidget* parent, const QString& caption, const QString& question) {
     return QMessageBox::warning(parent, caption, question, QMessageBox::Yes | QMessageBox::No,

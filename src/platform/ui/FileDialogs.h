@@ -36,6 +36,12 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
 using Replacing = std::function<QString(const QString& folder)>;
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
                           const Replacing& replacing = {});
+// The suffix a save dialog adds to a typed name, as QFileDialog::setDefaultSuffix does: the one
+// of a filter of a single "*.ext" pattern ("Box Profiles (*.vlt)" gives "vlt"), else none.
+QString filterSuffix(const QString& filter);
+// path with "." and suffix added where Qt's dialog adds its default suffix: to a name with no dot
+// in it that is no folder.
+QString withDefaultSuffix(const QString& path, const QString& suffix);
 // Asks before something of the user's is replaced, as the save dialog asks before it replaces a
 // file: question names it, No is the default. True for Yes.
 bool askToReplace(QWidget* parent, const QString& caption, const QString& question);
