@@ -351,6 +351,7 @@ std::vector<HookStruct> hookTable() {
              HOOK(BoxesTable::instance().hooks, stopChannelLogging, kMust),
              HOOK(BoxesTable::instance().hooks, initGUI, kMust),
              HOOK(BoxesTable::instance().hooks, createDreamboxMenu, kMust),
+             HOOK(BoxesTable::instance().hooks, checkChosenReceiver, kMust),
              HOOK(BoxesTable::instance().hooks, setTitle, "the title of Globals' main window"),
          }},
         {"receiver/DreamboxHooks.h Hooks",
