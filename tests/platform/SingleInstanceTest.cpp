@@ -143,10 +143,14 @@ public:
 
     bool holding() const { return m_holding; }
     qint64 pid() const { return m_process.processId(); }
-    // As Ctrl+Z in its terminal stops it: true once the system says it is stopped.
+    // As Ctrl+Z in its terminal stops it: true once the system says it is stopped. (A process id
+    // of 0 would stop every process of the group.)
     bool stop() {
-        return ::kill(pid_t(pid()), SIGSTOP) == 0 && waitUntil([this] { return state() == 'T'; });
+        return running() && pid() > 0 && ::kill(pid_t(pid()), SIGSTOP) == 0 &&
+               waitUntil([this] { return state() == 'T'; });
     }
+    // Still stopped: nothing but a kill from outside ends a stopped process.
+    bool stillStopped() const { return state() == 'T'; }
     bool resume() { return running() && ::kill(pid_t(pid()), SIGCONT) == 0; }
     // Its GUI thread blocks until free() (as while it builds its window or reads a big set).
     bool busy() {
@@ -284,6 +288,8 @@ TEST_F(SingleInstanceTest, AStoppedHolderIsNamedAndNeverOpensWhatTheStartSaidItD
 
         SingleInstance start(folder);
         EXPECT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::Failed);
+        // What follows holds only of a holder that is there.
+        ASSERT_TRUE(holder.stillStopped()) << "the stopped holder was killed from outside the test";
         EXPECT_EQ(
             start.error().toStdString(),
             QStringLiteral("Veltrano is already running with these settings %1 (process %2 of the user "
@@ -702,6 +708,7 @@ TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheP
             said += start.readAllStandardError();
             return said.contains("is starting or ending: this start waits") || ended() || secondProgram();
         })) << said.toStdString();
+        ASSERT_TRUE(holder.stillStopped()) << "the stopped holder was killed from outside the test";
         ASSERT_FALSE(secondProgram()) << "a second program runs";
         ASSERT_FALSE(ended()) << said.toStdString();
 
