@@ -129,6 +129,16 @@ void bringToFront(QWidget* window) {
     window->activateWindow();
 }
 
+// The message of a start that ends here, which the error output has too: a termination signal
+// while it is up ends the start as well.
+void tellEndingStart(const QString& text) {
+    const TerminationSignals::Diverted ending([] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    AppDeps::MsgBox(text);
+}
+
 // How a start's wait for the folder's program was ended before its end.
 enum class WaitEnd { No, Cancel, Signal };
 
@@ -250,11 +260,11 @@ std::optional<int> App::claimPreferences(const QStringList& documents) {
         // Asked for by the user at the window: said there too. A signal has nobody to answer.
         std::fprintf(stderr, "%s\n", qPrintable(m_instance->error()));
         if (endedBy == WaitEnd::Cancel && !documents.isEmpty())
-            AppDeps::MsgBox(m_instance->error());
+            tellEndingStart(m_instance->error());
         return 1;
     case SingleInstance::Outcome::Failed:
         std::fprintf(stderr, "%s\n", qPrintable(m_instance->error()));
-        AppDeps::MsgBox(m_instance->error());
+        tellEndingStart(m_instance->error());
         return 1;
     case SingleInstance::Outcome::Running:
         break;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -180,31 +181,50 @@ TEST_F(WaitingStart, TheWindowSaysForWhomAndWhatItWaitsAndClosingItEndsTheStart)
 }
 
 // Ctrl+C in the terminal, or SIGTERM, while the start waits: the real start ends as its Cancel ends
-// it, and says on its error output which documents it did not open.
-TEST_F(WaitingStart, ASignalEndsTheWaitAndTheStartNamesWhatItDidNotOpen) {
+// it, and says on its error output which documents it did not open. One that comes while the start
+// shows why it ends (its holder was stopped meanwhile, as Ctrl+Z stops it) ends it as well.
+TEST_F(WaitingStart, ASignalEndsTheWaitOrTheMessageAndTheStartNamesWhatItDidNotOpen) {
     BusyProgram holder(dir.path());
     ASSERT_TRUE(holder.busy());
+    const QString stopped =
+        QStringLiteral(
+            "Veltrano is already running with these settings on this computer (process %1 of the "
+            "user %2). It does not answer: it may have been stopped (as Ctrl+Z in its terminal stops "
+            "it).")
+            .arg(holder.pid())
+            .arg(thisUser());
     const struct {
         const char* what;
         int signal;
-    } cases[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
+        bool holderStopped;
+    } cases[] = {
+        {"SIGINT while it waits", SIGINT, false},
+        {"SIGTERM while it waits", SIGTERM, false},
+        {"SIGTERM while it says that the holder does not answer", SIGTERM, true},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.holderStopped) {
+            ASSERT_EQ(::kill(pid_t(holder.pid()), SIGSTOP), 0);
+        }
+        const auto goOn = qScopeGuard([&] { ::kill(pid_t(holder.pid()), SIGCONT); });
+        const QByteArray said =
+            ((c.holderStopped ? stopped : kCancelled) + "\nNot opened:\n" + profiles + "\n").toUtf8();
         QProcess start;
         start.setProcessEnvironment(programEnvironment());
         start.start(VELTRANO_BINARY, {profiles});
-        QByteArray said;
+        QByteArray output;
+        const QByteArray before = c.holderStopped ? said : holder.waitsFor().toUtf8();
         ASSERT_TRUE(waitUntil([&] {
-            said += start.readAllStandardError();
-            return said.contains(holder.waitsFor().toUtf8()) || start.state() == QProcess::NotRunning;
-        })) << said.toStdString();
-        ASSERT_EQ(start.state(), QProcess::Running) << said.toStdString();
+            output += start.readAllStandardError();
+            return output.contains(before) || start.state() == QProcess::NotRunning;
+        })) << output.toStdString();
+        ASSERT_EQ(start.state(), QProcess::Running) << output.toStdString();
         ASSERT_EQ(::kill(pid_t(start.processId()), c.signal), 0);
-        ASSERT_TRUE(waitUntil([&] { return start.state() == QProcess::NotRunning; }));
-        said += start.readAllStandardError();
+        ASSERT_TRUE(waitUntil([&] { return start.state() == QProcess::NotRunning; })) << "it goes on";
+        output += start.readAllStandardError();
         EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(start.exitCode(), 1);
-        EXPECT_TRUE(said.endsWith((kCancelled + "\nNot opened:\n" + profiles + "\n").toUtf8()))
-            << said.toStdString();
+        EXPECT_TRUE(output.contains(said)) << output.toStdString();
     }
 }
