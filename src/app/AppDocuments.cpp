@@ -252,7 +252,7 @@ void App::Event_OpenDocument(const QString& path) {
 std::optional<int> App::claimPreferences(const QStringList& documents) {
     m_instance = std::make_unique<SingleInstance>(Paths::prefsFolder());
     WaitEnd endedBy = WaitEnd::No;
-    SingleInstance::Outcome outcome = claimShowingTheWait(*m_instance, documents, &endedBy);
+    const SingleInstance::Outcome outcome = claimShowingTheWait(*m_instance, documents, &endedBy);
     switch (outcome) {
     case SingleInstance::Outcome::HandedOver:
         return 0;
