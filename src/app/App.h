@@ -64,7 +64,9 @@ public:
     // One program per preference folder: this start holds the folder, or hands its documents
     // to the program that does. The exit code when this start ends here; nothing when it runs.
     // The running program opens documents handed over later, one after the other, and comes
-    // to the front.
+    // to the front. While this start waits for a program that does not answer yet, a window
+    // says for whom and what, with Cancel; Cancel, or a termination signal, ends the start and
+    // names what it did not open.
     std::optional<int> claimPreferences(const QStringList& documents);
     // The documents the program is started with: they open once the start-up has ended, one
     // after the other, and the start's receiver check waits for them.

@@ -10,11 +10,13 @@
 #include "platform/sys/Paths.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/SingleInstance.h"
+#include "platform/sys/TerminationSignals.h"
 #include "platform/ui/FileDialogs.h"
 #include "receiver/BoxesPrefs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -126,6 +129,82 @@ void bringToFront(QWidget* window) {
     window->activateWindow();
 }
 
+// The message of a start that ends here, which the error output has too: a termination signal
+// while it is up ends the start as well.
+void tellEndingStart(const QString& text) {
+    const TerminationSignals::Diverted ending([] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    AppDeps::MsgBox(text);
+}
+
+// How a start's wait for the folder's program was ended before its end.
+enum class WaitEnd { No, Cancel, Signal };
+
+// The window of a start that waits for the folder's program: for whom, and what it waits to open.
+QMessageBox* waitWindow(const QStringList& documents) {
+    auto* window =
+        new QMessageBox(QMessageBox::Information, QStringLiteral("Veltrano"), QString(), QMessageBox::Cancel);
+    QStringList names;
+    for (const QString& document : documents)
+        names << QDir::toNativeSeparators(QFileInfo(document).absoluteFilePath());
+    window->setInformativeText(names.isEmpty()
+                                   ? QStringLiteral("Once it answers, it comes to the front.")
+                                   : QStringLiteral("To open:\n") + names.join(QLatin1Char('\n')));
+    // File names are shown as they stand, never as markup.
+    window->setTextFormat(Qt::PlainText);
+    window->setEscapeButton(QMessageBox::Cancel);
+    return window;
+}
+
+// The claim of the preference folder, off the GUI thread, which meanwhile shows the wait once the
+// claim says that it waits. Its Cancel, and a termination signal, end the wait (endedBy says which).
+SingleInstance::Outcome claimShowingTheWait(SingleInstance& instance, const QStringList& documents,
+                                            WaitEnd* endedBy) {
+    SingleInstance::Outcome outcome = SingleInstance::Outcome::Failed;
+    QEventLoop loop;
+    // What the claim's thread queued goes with it.
+    QObject here;
+    std::unique_ptr<QMessageBox> window;
+    const bool windows = qobject_cast<QApplication*>(QCoreApplication::instance());
+    QObject::connect(&instance, &SingleInstance::waiting, &here, [&](const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::fflush(stderr);
+        if (!windows)
+            return;
+        if (!window) {
+            window.reset(waitWindow(documents));
+            // However it closes (Cancel, Escape, its close box).
+            QObject::connect(window.get(), &QDialog::finished, &here, [&] {
+                if (*endedBy == WaitEnd::No)
+                    *endedBy = WaitEnd::Cancel;
+                instance.cancel();
+            });
+        }
+        window->setText(text);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    const TerminationSignals::Diverted ending([&] {
+        if (*endedBy == WaitEnd::No)
+            *endedBy = WaitEnd::Signal;
+        instance.cancel();
+    });
+    std::thread claim([&] {
+        outcome = instance.take(documents);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    claim.join();
+    if (window) {
+        window->disconnect(&here);
+        window->hide();
+    }
+    return outcome;
+}
+
 } // namespace
 
 void App::Event_OpenDocument(const QString& path) {
@@ -172,21 +251,28 @@ void App::Event_OpenDocument(const QString& path) {
 
 std::optional<int> App::claimPreferences(const QStringList& documents) {
     m_instance = std::make_unique<SingleInstance>(Paths::prefsFolder());
-    // The running program is busy: this start says that it waits, and for whom.
-    connect(m_instance.get(), &SingleInstance::waitingForBusyHolder, this, [](const QString& text) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        std::fflush(stderr);
-    });
-    switch (m_instance->claim(documents)) {
+    WaitEnd endedBy = WaitEnd::No;
+    const SingleInstance::Outcome outcome = claimShowingTheWait(*m_instance, documents, &endedBy);
+    switch (outcome) {
     case SingleInstance::Outcome::HandedOver:
         return 0;
+    case SingleInstance::Outcome::Cancelled:
+        // Asked for by the user at the window: said there too. A signal has nobody to answer.
+        std::fprintf(stderr, "%s\n", qPrintable(m_instance->error()));
+        if (endedBy == WaitEnd::Cancel && !documents.isEmpty())
+            tellEndingStart(m_instance->error());
+        return 1;
     case SingleInstance::Outcome::Failed:
         std::fprintf(stderr, "%s\n", qPrintable(m_instance->error()));
-        AppDeps::MsgBox(m_instance->error());
+        tellEndingStart(m_instance->error());
         return 1;
     case SingleInstance::Outcome::Running:
         break;
     }
+    m_instance->nameItself();
+    // A signal that came as the folder was taken ends the program once it runs, as at any start.
+    if (endedBy == WaitEnd::Signal)
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     // Until the start-up's own questions are answered, what is handed over waits.
     connect(m_instance.get(), &SingleInstance::handedOver, this, [this](const QStringList& handed) {
         m_handedOver += handed;

@@ -93,6 +93,18 @@ class ScriptsTest(unittest.TestCase):
                 self.assertTrue(r.stdout.startswith(f"Usage: scripts/{script}"), r.stdout)
                 home.untouched(self)
 
+    def test_run_names_where_the_programs_options_are_told_before_anything_is_built(self):
+        # What it names is there in a fresh clone; the program's own help only once it is built.
+        with tempfile.TemporaryDirectory() as d:
+            out = Home(d).run("/bin/bash", str(TOP / "scripts" / "run"), "--help").stdout
+        for line in out.splitlines():
+            if "build/src/veltrano" in line:
+                self.assertIn("Once scripts/run has built the program", line)
+        pages = [word.rstrip(".") for word in out.split() if word.endswith(".1") or word.endswith(".1.")]
+        self.assertTrue(pages, out)
+        for page in pages:
+            self.assertTrue((TOP / page).is_file(), page)
+
     def test_unknown_arguments_are_refused_before_anything_runs(self):
         # scripts/run hands the program's options on: one that neither takes is refused too,
         # before any option or file after it.

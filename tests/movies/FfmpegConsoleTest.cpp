@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -94,6 +95,18 @@ QList<qint64> ownChildren() {
     return out;
 }
 
+// When the process pid started (in clock ticks after the boot), or empty where there is none: an
+// id is given to a new process once its process has ended and been reaped, and the time tells
+// them apart.
+QByteArray startTimeOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19] : QByteArray();
+}
+
 // Which of pids still run.
 QList<qint64> stillRunning(const QList<qint64>& pids) {
     QList<qint64> running;
@@ -123,8 +136,11 @@ protected:
         ASSERT_TRUE(console);
     }
     void TearDown() override {
-        for (qint64 pid : started) // a failed test leaves nothing running
-            ::kill(pid_t(pid), SIGKILL);
+        // A failed test leaves nothing running. Only what still runs as the process it started:
+        // the id of one that ended may be another program's by now.
+        for (auto it = started.cbegin(); it != started.cend(); ++it)
+            if (!it.value().isEmpty() && startTimeOf(it.key()) == it.value())
+                ::kill(pid_t(it.key()), SIGKILL);
         if (console)
             console->close();
         QuarnPrefs::reset();
@@ -163,7 +179,8 @@ protected:
         line = {shell};
         for (const Process& p : descendants(shell))
             line << p.pid;
-        started += line;
+        for (const qint64 pid : std::as_const(line))
+            noteStarted(pid);
         return ffmpegRuns && console->isRunning();
     }
     bool lineEnded() {
@@ -176,7 +193,9 @@ protected:
     QWidget parent;
     QPointer<wFfmpegDebug> console;
     QList<qint64> line;
-    QList<qint64> started;
+    // What a test started, with the time each started.
+    void noteStarted(qint64 pid) { started.insert(pid, startTimeOf(pid)); }
+    QHash<qint64, QByteArray> started;
 };
 
 TEST_F(FfmpegConsoleTest, TheTypedLineIsTheShellsWithItsWildcardsPipesAndRedirections) {
@@ -251,7 +270,7 @@ TEST_F(FfmpegConsoleTest, ProgramsLeftInTheBackgroundEndWithTheQuitAndTheConsole
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const qint64 pid = file.readAll().trimmed().toLongLong();
         ASSERT_GT(pid, 0);
-        started << pid;
+        noteStarted(pid);
         ASSERT_TRUE(TestScript::running(pid));
         e.end();
         EXPECT_TRUE(waitUntil([&] { return !TestScript::running(pid); }));

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,10 +143,14 @@ public:
 
     bool holding() const { return m_holding; }
     qint64 pid() const { return m_process.processId(); }
-    // As Ctrl+Z in its terminal stops it: true once the system says it is stopped.
+    // As Ctrl+Z in its terminal stops it: true once the system says it is stopped. (A process id
+    // of 0 would stop every process of the group.)
     bool stop() {
-        return ::kill(pid_t(pid()), SIGSTOP) == 0 && waitUntil([this] { return state() == 'T'; });
+        return running() && pid() > 0 && ::kill(pid_t(pid()), SIGSTOP) == 0 &&
+               waitUntil([this] { return state() == 'T'; });
     }
+    // Still stopped: nothing but a kill from outside ends a stopped process.
+    bool stillStopped() const { return state() == 'T'; }
     bool resume() { return running() && ::kill(pid_t(pid()), SIGCONT) == 0; }
     // Its GUI thread blocks until free() (as while it builds its window or reads a big set).
     bool busy() {
@@ -283,6 +288,8 @@ TEST_F(SingleInstanceTest, AStoppedHolderIsNamedAndNeverOpensWhatTheStartSaidItD
 
         SingleInstance start(folder);
         EXPECT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::Failed);
+        // What follows holds only of a holder that is there.
+        ASSERT_TRUE(holder.stillStopped()) << "the stopped holder was killed from outside the test";
         EXPECT_EQ(
             start.error().toStdString(),
             QStringLiteral("Veltrano is already running with these settings %1 (process %2 of the user "
@@ -507,7 +514,7 @@ TEST_F(SingleInstanceTest, ABusyHolderIsWaitedForAndOneStoppedMeanwhileIsNamed) 
         SingleInstance::Outcome outcome = SingleInstance::Outcome::Running;
         std::thread later([&] {
             SingleInstance start(folder);
-            QObject::connect(&start, &SingleInstance::waitingForBusyHolder, [&](const QString& text) {
+            QObject::connect(&start, &SingleInstance::waiting, [&](const QString& text) {
                 said = text;
                 waits = true;
             });
@@ -555,6 +562,163 @@ TEST_F(SingleInstanceTest, ABusyHolderIsWaitedForAndOneStoppedMeanwhileIsNamed) 
             ASSERT_TRUE(holder.free());
             EXPECT_EQ(holder.end(), std::vector<std::string>{});
         }
+    }
+}
+
+// A start that waits (for a holder that runs but is busy, or for one that holds the folder and
+// names itself nowhere yet) ends as soon as it is cancelled: it names what it did not open, and
+// withdraws its offer, so the holder never opens it.
+TEST_F(SingleInstanceTest, AWaitingStartEndsWhenCancelledAndTheHolderNeverOpensItsDocuments) {
+    enum class Holder { Busy, NamesItselfNowhere };
+    const struct {
+        const char* what;
+        Holder holder;
+    } cases[] = {{"a busy holder", Holder::Busy},
+                 {"a holder of the folder that names itself nowhere yet", Holder::NamesItselfNowhere}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(lockFile());
+        std::optional<HolderProgram> program;
+        std::optional<OtherProgramLock> folderOnly;
+        QString waits;
+        if (c.holder == Holder::Busy) {
+            program.emplace(folder, dir.filePath("run"));
+            ASSERT_TRUE(program->holding());
+            ASSERT_TRUE(program->busy());
+            waits =
+                QStringLiteral("Veltrano is already running with these settings on this computer (process %1 "
+                               "of the user %2). It is busy (starting, or opening or saving a large set): "
+                               "this start waits up to 30 seconds for it to take the documents.")
+                    .arg(program->pid())
+                    .arg(thisUser());
+        } else {
+            folderOnly.emplace(folder, OtherProgramLock::On::Folder);
+            ASSERT_TRUE(folderOnly->holding());
+            waits = "Veltrano is already running with these settings, and is starting or ending: this start "
+                    "waits up to 30 seconds for it to take the documents.";
+        }
+
+        SingleInstance start(folder);
+        std::atomic<bool> told = false, done = false;
+        QString said;
+        SingleInstance::Outcome outcome = SingleInstance::Outcome::Running;
+        QObject::connect(&start, &SingleInstance::waiting, [&](const QString& text) {
+            said = text;
+            told = true;
+        });
+        std::thread later([&] {
+            outcome = start.take({"second.vlt"});
+            done = true;
+        });
+        const auto join = qScopeGuard([&] {
+            start.cancel();
+            later.join();
+        });
+        ASSERT_TRUE(waitUntil([&] { return told || done; }));
+        ASSERT_TRUE(told) << start.error().toStdString();
+        EXPECT_EQ(said.toStdString(), waits.toStdString());
+        start.cancel();
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+        EXPECT_EQ(outcome, SingleInstance::Outcome::Cancelled);
+        EXPECT_EQ(
+            start.error().toStdString(),
+            ("The start was cancelled while it waited for Veltrano, which is already running with these "
+             "settings.\nNot opened:\n" +
+             QFileInfo("second.vlt").absoluteFilePath())
+                .toStdString());
+        EXPECT_FALSE(start.holdsFolder());
+        if (program) {
+            ASSERT_TRUE(program->free());
+            EXPECT_EQ(program->end(), std::vector<std::string>{});
+        }
+    }
+}
+
+// The lock file is replaced while its program cannot take the name back (it is stopped here; a
+// running one looks only every few seconds), and the program is started again from elsewhere:
+// with another runtime folder, or with none and another temp folder, so that neither the file
+// nor the start's own environment names the program's socket. The folder itself stays held: the
+// start waits, and says so, and never runs as a second program. Once the program goes on and names
+// itself again, the start hands its document over.
+TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheProgramToNameItself) {
+    enum class Replace { ByAnEmptyFile, RenamedAway };
+    enum class From { AnotherRuntimeFolder, NoRuntimeFolderAndAnotherTemp };
+    const struct {
+        const char* what;
+        Replace replace;
+        From from;
+    } cases[] = {
+        {"an empty file renamed over it, another runtime folder", Replace::ByAnEmptyFile,
+         From::AnotherRuntimeFolder},
+        {"an empty file renamed over it, another temp folder", Replace::ByAnEmptyFile,
+         From::NoRuntimeFolderAndAnotherTemp},
+        {"renamed away, another runtime folder", Replace::RenamedAway, From::AnotherRuntimeFolder},
+        {"renamed away, another temp folder", Replace::RenamedAway, From::NoRuntimeFolderAndAnotherTemp},
+    };
+    const QString document = dir.filePath("second.vlt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(lockFile());
+        HolderProgram holder(folder, dir.filePath("run"));
+        ASSERT_TRUE(holder.holding());
+        ASSERT_TRUE(holder.stop());
+        const QString other = dir.filePath("other.lock");
+        QFile::remove(other);
+        if (c.replace == Replace::RenamedAway) {
+            ASSERT_TRUE(QFile::rename(lockFile(), other));
+        } else {
+            ASSERT_TRUE(QFile(other).open(QIODevice::WriteOnly));
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(lockFile()).constData()), 0);
+        }
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELTRANO_CONFIG_DIR", folder);
+        if (c.from == From::AnotherRuntimeFolder) {
+            const QString runtime = dir.filePath("other-run");
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ::chmod(QFile::encodeName(runtime).constData(), 0700);
+            env.insert("XDG_RUNTIME_DIR", runtime);
+        } else {
+            const QString temp = dir.filePath("other-tmp");
+            ASSERT_TRUE(QDir().mkpath(temp));
+            env.remove("XDG_RUNTIME_DIR");
+            env.insert("TMPDIR", temp);
+        }
+        QProcess start;
+        start.setProcessEnvironment(env);
+        start.start(VELTRANO_BINARY, {document});
+        const auto end = qScopeGuard([&] {
+            holder.resume();
+            if (start.state() != QProcess::NotRunning) {
+                start.kill();
+                start.waitForFinished(kEventWaitMs);
+            }
+        });
+        QByteArray said;
+        const auto ended = [&] { return start.state() == QProcess::NotRunning; };
+        // A start that runs as the folder's program names itself in the lock file.
+        const QByteArray startsRecord = "\npid " + QByteArray::number(start.processId()) + "\n";
+        const auto secondProgram = [&] {
+            QFile lock(lockFile());
+            return lock.open(QIODevice::ReadOnly) && lock.readAll().contains(startsRecord);
+        };
+        ASSERT_TRUE(waitUntil([&] {
+            said += start.readAllStandardError();
+            return said.contains("is starting or ending: this start waits") || ended() || secondProgram();
+        })) << said.toStdString();
+        ASSERT_TRUE(holder.stillStopped()) << "the stopped holder was killed from outside the test";
+        ASSERT_FALSE(secondProgram()) << "a second program runs";
+        ASSERT_FALSE(ended()) << said.toStdString();
+
+        ASSERT_TRUE(holder.resume());
+        ASSERT_TRUE(waitUntil(ended)) << said.toStdString();
+        said += start.readAllStandardError();
+        EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(start.exitCode(), 0) << said.toStdString();
+        EXPECT_EQ(holder.handed(1), std::vector<std::string>{document.toStdString()});
+        EXPECT_EQ(holder.end(), std::vector<std::string>{document.toStdString()});
     }
 }
 

@@ -8,20 +8,24 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +176,13 @@ QString busyNotice(const Holder& holder, qint64 pid) {
             .arg(kClaimMs / 1000));
 }
 
+// The line of a start that waits for a holder that names no socket yet.
+QString unnamedNotice() {
+    return QStringLiteral("Veltrano is already running with these settings, and is starting or ending: this "
+                          "start waits up to %1 seconds for it to take the documents.")
+        .arg(kClaimMs / 1000);
+}
+
 // The documents a start that failed was given: none of them was opened.
 QString notOpened(const QStringList& documents) {
     return documents.isEmpty() ? QString()
@@ -253,10 +264,32 @@ bool seenRunning(char state) {
     return state != 0 && !stopped(state) && state != 'Z' && state != 'X' && state != 'x';
 }
 
+enum class FolderHold {
+    Ours,   // this start holds the folder: *fd
+    Theirs, // another program holds it
+    None,   // it cannot be locked here (a file system without locks on folders)
+};
+
+// The lock on the folder itself. Links are followed: every way to the folder takes the same lock.
+FolderHold holdFolder(const QByteArray& folder, int* fd) {
+    *fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (*fd < 0)
+        return FolderHold::None;
+    if (::flock(*fd, LOCK_EX | LOCK_NB) == 0)
+        return FolderHold::Ours;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(std::exchange(*fd, -1));
+    return held ? FolderHold::Theirs : FolderHold::None;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& prefsFolder, QObject* parent)
-    : QObject(parent), m_folder(prefsFolder) {}
+    : QObject(parent), m_folder(prefsFolder) {
+    // cancel() wakes a wait through it.
+    if (::pipe2(m_cancelPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_cancelPipe[0] = m_cancelPipe[1] = -1;
+}
 
 SingleInstance::~SingleInstance() {
     // The socket goes before the lock: a start that holds the lock next finds no listener.
@@ -269,6 +302,12 @@ SingleInstance::~SingleInstance() {
             ::unlink(lockFile.constData());
         ::close(m_lock);
     }
+    // The folder last: a start that holds it next finds no file of this program's.
+    if (m_folderLock >= 0)
+        ::close(m_folderLock);
+    for (const int fd : m_cancelPipe)
+        if (fd >= 0)
+            ::close(fd);
 }
 
 QString SingleInstance::lockPath(const QString& prefsFolder) {
@@ -289,17 +328,43 @@ QString SingleInstance::socketPath(const QString& prefsFolder) {
 }
 
 SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
+    const Outcome outcome = take(documents);
+    if (outcome == Outcome::Running)
+        nameItself();
+    return outcome;
+}
+
+SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
     m_error.clear();
+    m_toldWaiting.clear();
     QStringList absolute;
     for (const QString& document : documents)
         absolute << QFileInfo(document).absoluteFilePath();
 
+    const QByteArray folder = QFile::encodeName(m_folder);
     const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
     const QDeadlineTimer deadline(kClaimMs);
+    // A start that has waited this long without a word says that it waits.
+    const QDeadlineTimer quiet(kAnswerMs);
+    // Waits before the next try; false when cancelled.
+    const auto pause = [&] {
+        if (quiet.hasExpired())
+            tellWaiting(unnamedNotice());
+        return waitFor(-1, 0, kRetryMs) != Woken::Cancelled;
+    };
     // The record of a holder this start could not reach at the last try: found again, it is not
     // one that a holder that just took the lock is about to replace.
     QByteArray unreachable;
     for (;;) {
+        if (m_cancelled)
+            return cancelled(absolute);
+        // The folder first: its program holds it for as long as it runs.
+        int folderFd = -1;
+        const FolderHold onFolder = holdFolder(folder, &folderFd);
+        const auto letGoOfFolder = [&folderFd] {
+            if (folderFd >= 0)
+                ::close(std::exchange(folderFd, -1));
+        };
         int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         bool readOnly = false;
         // A lock file of another user (a folder shared with sudo) is still locked, through a
@@ -309,10 +374,22 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
             readOnly = fd >= 0;
         }
         if (fd < 0) {
-            m_error = unopenable(lockFile, errno);
+            const int openError = errno;
+            letGoOfFolder();
+            m_error = unopenable(lockFile, openError);
             if (!m_error.isEmpty()) {
                 m_error += notOpened(absolute);
                 return Outcome::Failed;
+            }
+            if (onFolder == FolderHold::Theirs) {
+                // Its program is between the folder and the file: starting or ending.
+                if (deadline.hasExpired()) {
+                    m_error = doesNotAnswer() + notOpened(absolute);
+                    return Outcome::Failed;
+                }
+                if (!pause())
+                    return cancelled(absolute);
+                continue;
             }
             // The lock cannot be made at all; guarding the folder is not worth refusing to run.
             return Outcome::Running;
@@ -322,6 +399,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
             // another user left cannot name this program: a new one of its own replaces it.
             if (!isNamed(fd, lockFile) || (readOnly && ::unlink(lockFile.constData()) == 0)) {
                 ::close(fd);
+                letGoOfFolder();
                 continue;
             }
             // A holder whose lock file was replaced under its name (renamed over, or away) holds a
@@ -329,22 +407,44 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
             const Holder left = readHolder(fd);
             const QString leftSocket =
                 !left.record.isEmpty() && left.host.isEmpty() ? left.socket : QString();
+            if (onFolder == FolderHold::Theirs) {
+                // The folder's program holds the folder but not the file under the name: one put
+                // there since, which it takes back, or it is starting or ending. This start takes
+                // nothing: it finds the program where the file or its own environment says, or
+                // waits until the program names itself.
+                ::close(fd);
+                if (const std::optional<Outcome> found = toHolderOfAnotherFile(leftSocket, absolute))
+                    return *found;
+                if (deadline.hasExpired()) {
+                    m_error = doesNotAnswer() + notOpened(absolute);
+                    return Outcome::Failed;
+                }
+                if (!pause())
+                    return cancelled(absolute);
+                continue;
+            }
+            // An older program holds no lock on the folder.
             if (const std::optional<Outcome> found = toHolderOfAnotherFile(leftSocket, absolute)) {
                 ::close(fd);
+                letGoOfFolder();
                 return *found;
             }
+            if (m_cancelled) {
+                ::close(fd);
+                letGoOfFolder();
+                return cancelled(absolute);
+            }
             m_lock = fd;
+            m_folderLock = folderFd;
             // What the holder before wrote (one that was killed) names no socket of this program.
             nameHolder(m_lock, {});
-            nameHolder(m_lock, holderRecord(listen() ? m_server->fullServerName() : QString()));
-            m_lockLook = new QTimer(this);
-            connect(m_lockLook, &QTimer::timeout, this, &SingleInstance::keepLockNamed);
-            m_lockLook->start(kLockLookMs);
             return Outcome::Running;
         }
         const bool held = errno == EWOULDBLOCK;
         const Holder holder = held ? readHolder(fd) : Holder();
         ::close(fd);
+        // The file's holder is the folder's program (an older one holds no lock on the folder).
+        letGoOfFolder();
         if (!held)
             return Outcome::Running; // no locks on this file system
         // Held: the program is running, or starting and not listening yet, or ending.
@@ -362,7 +462,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
             if (!holder.host.isEmpty())
                 cannot = anotherComputer();
         } else {
-            const auto busy = [&](qint64 pid) { emit waitingForBusyHolder(busyNotice(holder, pid)); };
+            const auto busy = [&](qint64 pid) { tellWaiting(busyNotice(holder, pid)); };
             switch (handOver(holder.socket, absolute, busy, nullptr)) {
             case Handed::Taken:
                 return Outcome::HandedOver;
@@ -376,6 +476,8 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
             case Handed::Busy:
                 m_error = heldBy(holder, true, busyTooLong()) + notOpened(absolute);
                 return Outcome::Failed;
+            case Handed::Cancelled:
+                return cancelled(absolute);
             case Handed::Gone:
                 break; // it was ending: the next try may hold the folder itself
             }
@@ -391,8 +493,56 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
                       notOpened(absolute);
             return Outcome::Failed;
         }
-        QThread::msleep(kRetryMs);
+        if (!pause())
+            return cancelled(absolute);
     }
+}
+
+void SingleInstance::nameItself() {
+    if (m_lock < 0 || m_lockLook)
+        return;
+    nameHolder(m_lock, holderRecord(listen() ? m_server->fullServerName() : QString()));
+    m_lockLook = new QTimer(this);
+    connect(m_lockLook, &QTimer::timeout, this, &SingleInstance::keepLockNamed);
+    m_lockLook->start(kLockLookMs);
+}
+
+void SingleInstance::cancel() {
+    m_cancelled = true;
+    if (m_cancelPipe[1] >= 0) {
+        const char c = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_cancelPipe[1], &c, 1);
+    }
+}
+
+SingleInstance::Woken SingleInstance::waitFor(int fd, short events, qint64 ms) const {
+    const QDeadlineTimer deadline(qMax<qint64>(ms, 0));
+    for (;;) {
+        if (m_cancelled)
+            return Woken::Cancelled;
+        pollfd fds[2] = {{m_cancelPipe[0], POLLIN, 0}, {fd, events, 0}};
+        const int n = ::poll(fds, 2, int(qMin<qint64>(deadline.remainingTime(), 60000)));
+        if (m_cancelled)
+            return Woken::Cancelled;
+        if (n > 0 && fds[1].revents != 0)
+            return Woken::Ready;
+        if (deadline.hasExpired() || (n < 0 && errno != EINTR))
+            return Woken::TimedOut;
+    }
+}
+
+void SingleInstance::tellWaiting(const QString& text) {
+    if (text == m_toldWaiting)
+        return;
+    m_toldWaiting = text;
+    emit waiting(text);
+}
+
+SingleInstance::Outcome SingleInstance::cancelled(const QStringList& documents) {
+    m_error = QStringLiteral("The start was cancelled while it waited for Veltrano, which is already running "
+                             "with these settings.") +
+              notOpened(documents);
+    return Outcome::Cancelled;
 }
 
 std::optional<SingleInstance::Outcome> SingleInstance::toHolderOfAnotherFile(const QString& recordSocket,
@@ -411,8 +561,7 @@ std::optional<SingleInstance::Outcome> SingleInstance::toHolderOfAnotherFile(con
         holder.user = userName(::geteuid()); // the socket is this user's own
         qint64 seen = 0;
         const Handed handed = handOver(
-            socket, documents, [&](qint64 pid) { emit waitingForBusyHolder(busyNotice(holder, pid)); },
-            &seen);
+            socket, documents, [&](qint64 pid) { tellWaiting(busyNotice(holder, pid)); }, &seen);
         switch (handed) {
         case Handed::Taken:
             return Outcome::HandedOver;
@@ -422,6 +571,8 @@ std::optional<SingleInstance::Outcome> SingleInstance::toHolderOfAnotherFile(con
                              handed == Handed::Busy ? busyTooLong() : answersNothing()) +
                       notOpened(documents);
             return Outcome::Failed;
+        case Handed::Cancelled:
+            return cancelled(documents);
         case Handed::Unreachable:
         case Handed::Gone:
             break; // left by a program that ended: nobody listens there
@@ -503,63 +654,95 @@ void SingleInstance::stopListening() {
 SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStringList& documents,
                                                 const std::function<void(qint64)>& waiting, qint64* peer) {
     const QDeadlineTimer deadline(kAnswerMs);
-    const auto left = [&deadline] { return int(deadline.remainingTime()); };
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(left())) {
-        // Nothing listens there. A connect that neither succeeds nor fails waits in a holder's
-        // queue that it does not take from.
-        return socket.state() == QLocalSocket::UnconnectedState ? Handed::Unreachable : Handed::Silent;
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
+        return Handed::Unreachable;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return Handed::Unreachable;
+    // Closed without the confirmation, an offer is withdrawn: the holder opens nothing of it.
+    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EAGAIN)
+            return Handed::Unreachable; // nothing listens there
+        // Its queue of connections is full: a holder that does not take from it.
+        if (deadline.hasExpired())
+            return Handed::Silent;
+        if (waitFor(-1, 0, qMin<qint64>(kRetryMs, deadline.remainingTime())) == Woken::Cancelled)
+            return Handed::Cancelled;
     }
-    const qint64 pid = peerProcess(int(socket.socketDescriptor()));
+    const qint64 pid = peerProcess(fd);
     if (peer)
         *peer = pid;
     QByteArray message = kHeader;
     for (const QString& document : documents)
         message += QFile::encodeName(document) + '\0';
     message += '\0';
-    socket.write(message);
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(left())) {
-    }
-    const auto unanswered = [&socket] {
-        return socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState;
+
+    // Sends what is left of the offer and reads the answer, for at most ms; false when cancelled.
+    qsizetype sent = 0;
+    char answer = 0;
+    enum class Got { Nothing, Answer, End } got = Got::Nothing;
+    const auto exchange = [&](qint64 ms) {
+        const QDeadlineTimer until(qMax<qint64>(ms, 0));
+        while (got == Got::Nothing) {
+            const bool sending = sent < message.size();
+            const Woken woken = waitFor(fd, short(POLLIN | (sending ? POLLOUT : 0)), until.remainingTime());
+            if (woken == Woken::Cancelled)
+                return false;
+            if (woken == Woken::TimedOut)
+                return true;
+            if (sending) {
+                const ssize_t n = ::send(fd, message.constData() + sent, size_t(message.size() - sent),
+                                         MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n > 0)
+                    sent += n;
+                else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                    sent = message.size(); // gone: the read says so
+            }
+            const ssize_t n = ::recv(fd, &answer, 1, MSG_DONTWAIT);
+            if (n == 1)
+                got = Got::Answer;
+            else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                got = Got::End;
+        }
+        return true;
     };
-    while (unanswered() && socket.waitForReadyRead(left())) {
-    }
+    if (!exchange(deadline.remainingTime()))
+        return Handed::Cancelled;
     // No answer yet: a holder whose process runs is busy on its GUI thread, and answers once it is
     // back in its event loop; it is waited for as long as a program that is ending. One that is
     // stopped, or that cannot be seen, is not.
-    if (unanswered() && seenRunning(processState(pid))) {
+    if (got == Got::Nothing && seenRunning(processState(pid))) {
         if (waiting)
             waiting(pid);
         const QDeadlineTimer busy(kClaimMs - kAnswerMs);
-        while (unanswered() && !busy.hasExpired()) {
-            socket.waitForReadyRead(int(qMin<qint64>(kBusyLookMs, busy.remainingTime())));
-            if (unanswered() && !seenRunning(processState(pid)))
+        while (got == Got::Nothing && !busy.hasExpired()) {
+            if (!exchange(qMin<qint64>(kBusyLookMs, busy.remainingTime())))
+                return Handed::Cancelled;
+            if (got == Got::Nothing && !seenRunning(processState(pid)))
                 break;
         }
     }
-    const QByteArray answer = socket.read(1);
-    if (answer == QByteArray(1, kTaken))
+    if (got == Got::Answer && answer == kTaken)
         return Handed::Taken;
-    if (answer == QByteArray(1, kReady)) {
+    if (got == Got::Answer && answer == kReady) {
         // Handed over once the confirmation is with the system: the holder acts on it whenever it
         // reads it. One that went away meanwhile never reads it, and the next try finds out why.
-        const ssize_t sent =
-            ::send(int(socket.socketDescriptor()), &kConfirm, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent != 1)
+        if (::send(fd, &kConfirm, 1, MSG_DONTWAIT | MSG_NOSIGNAL) != 1)
             return Handed::Gone;
-        // This start ends once the holder has them; one stopped just now has them all the same.
-        const QDeadlineTimer taken(kAnswerMs);
-        while (unanswered() && socket.waitForReadyRead(int(taken.remainingTime()))) {
-        }
+        // This start ends once the holder has them; one stopped just now has them all the same,
+        // and a cancel comes too late for them.
+        got = Got::Nothing;
+        exchange(kAnswerMs);
         return Handed::Taken;
     }
-    if (socket.state() == QLocalSocket::ConnectedState) {
-        // Withdrawn: without the confirmation the holder opens nothing of the offer.
-        socket.abort();
+    // Withdrawn as the socket closes: without the confirmation the holder opens nothing of the offer.
+    if (got != Got::End)
         return seenRunning(processState(pid)) ? Handed::Busy : Handed::Silent;
-    }
     // A program that went away meanwhile was ending.
     return Handed::Gone;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // One running program per preference folder. The first start of a folder holds it until it
-// ends: a lock on a file in the folder itself, whatever the environment of each start says of
-// runtime or temp folders. A later start hands its documents to that program over the local
-// socket the lock file names (in the runtime folder of the program that holds it) and ends, so
-// two programs never write one preference file over each other. Another preference folder (the
-// demo's) is another program. A start that cannot hand its documents over (the program runs on
-// another computer with the folder, cannot take them, or does not answer: stopped, as Ctrl+Z
-// stops it, or busy on its GUI thread for longer than a program that ends may take) says who holds
-// the folder, and where, and which documents it did not open; a program that answers later never
+// ends: a lock on the folder itself and on a file in it, whatever the environment of each start
+// says of runtime or temp folders. A file can be replaced under its name, the folder cannot: a
+// start that finds the folder held never runs beside its program, whatever file has the name
+// meanwhile. A later start hands its documents to that program over the local socket the lock
+// file names (in the runtime folder of the program that holds it) and ends, so two programs
+// never write one preference file over each other. Another preference folder (the demo's) is
+// another program. A start that cannot hand its documents over (the program runs on another
+// computer with the folder, cannot take them, or does not answer: stopped, as Ctrl+Z stops it,
+// or busy on its GUI thread for longer than a program that ends may take) says who holds the
+// folder, and where, and which documents it did not open; a program that answers later never
 // opens them. A holder whose lock file was replaced under its name is still found by its socket,
 // and takes the name again.
 #include <QHash>
@@ -15,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -32,13 +35,25 @@ public:
         Running,    // this start is the folder's program
         HandedOver, // the folder's program took the documents; this start ends
         Failed,     // the folder's program did not take them; error() says why
+        Cancelled,  // cancel() ended the wait; error() names what was not opened
     };
     // Holds the folder, or hands the documents (made absolute) to the program that holds it.
     // Waits a little when that program is starting or ending, and while it runs but is busy (its
     // process is seen running, not stopped). A lock file that is a link, or that this user cannot
     // open, is refused. The holder's socket is tried whatever host name its
     // record gives: the computer may have been renamed, or this start runs in a container.
+    // take(), then nameItself() where this start holds the folder.
     Outcome claim(const QStringList& documents);
+    // claim() without naming this program: it holds the folder, and a start waits until
+    // nameItself(). Makes no object of Qt's, so it may run on another thread while the object's own
+    // shows that the start waits.
+    Outcome take(const QStringList& documents);
+    // Listens for the documents of later starts and names this program in the lock file; on the
+    // object's own thread, after take() answered Running.
+    void nameItself();
+    // Ends the waits of a take() under way (from any thread): it withdraws what it offered, and
+    // answers Cancelled unless the documents were handed over already.
+    void cancel();
     QString error() const { return m_error; }
     // This program holds the folder: no other program of it runs (a claim that could not guard
     // the folder runs without holding it).
@@ -62,9 +77,10 @@ signals:
     // Another start's documents, absolute paths; empty when it had none. Only documents of a
     // start that still waited for the answer.
     void handedOver(const QStringList& documents);
-    // During claim(): the folder's program runs but does not answer yet, and this start waits for
-    // it; the text says who it is and why the start waits.
-    void waitingForBusyHolder(const QString& text);
+    // During claim() (on its thread): the folder's program runs but does not answer yet, or
+    // does not name itself yet, and this start waits for it; the text says who it is and why
+    // the start waits; again only where that changes.
+    void waiting(const QString& text);
 
 private:
     bool listen();
@@ -74,6 +90,7 @@ private:
         Silent,      // it listens but does not answer (stopped, or not seen); the offer is withdrawn
         Busy,        // it runs but did not answer for as long as a start waits; withdrawn
         Gone,        // the holder went away meanwhile (it was ending)
+        Cancelled,   // cancel() came first; the offer is withdrawn
     };
     // waiting is called once the start waits for a holder that runs but is busy, with its process;
     // peer, where given, is set to the holder's process (0 where this system does not show it).
@@ -85,9 +102,20 @@ private:
     // The holder's look at its lock file's name, which it takes again where it names another file.
     void keepLockNamed();
     void readFrom(QLocalSocket* socket);
+    enum class Woken { Ready, TimedOut, Cancelled };
+    // Waits until fd (none where negative) is ready for events, for at most ms, or until cancel().
+    Woken waitFor(int fd, short events, qint64 ms) const;
+    // Tells that the start waits, and for whom, where it has not said so yet.
+    void tellWaiting(const QString& text);
+    Outcome cancelled(const QStringList& documents);
 
     QString m_folder;
     int m_lock = -1;
+    int m_folderLock = -1; // the folder itself, held with m_lock
+    std::atomic<bool> m_cancelled = false;
+    int m_cancelPipe[2] = {-1, -1};
+    QString m_toldWaiting; // what the claim under way said of its wait
+
     QLocalServer* m_server = nullptr;
     QTimer* m_lockLook = nullptr;
     // Offers answered, each waiting for its start's confirmation.

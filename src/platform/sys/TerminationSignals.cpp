@@ -5,11 +5,14 @@
 
 #include <csignal>
 #include <unistd.h>
+#include <utility>
 
 namespace TerminationSignals {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+// What a signal does in place of the quit, while a Diverted lives.
+std::function<void()> g_instead;
 
 void onTerminationSignal(int) {
     const char c = 1;
@@ -40,8 +43,17 @@ void quitOnThem(QCoreApplication& app) {
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         char c;
         [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
-        QCoreApplication::quit();
+        if (g_instead)
+            g_instead();
+        else
+            QCoreApplication::quit();
     });
+}
+
+Diverted::Diverted(std::function<void()> instead) : m_before(std::exchange(g_instead, std::move(instead))) {}
+
+Diverted::~Diverted() {
+    g_instead = std::move(m_before);
 }
 
 } // namespace TerminationSignals

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QCoreApplication;
 
 // SIGTERM, SIGINT and SIGHUP (a log-out, a shutdown, systemctl stop, the terminal closing) end
@@ -13,5 +15,18 @@ namespace TerminationSignals {
 void catchAll();
 // Quits app when one came or comes.
 void quitOnThem(QCoreApplication& app);
+
+// While it lives, one that comes (or came before) calls instead in place of the quit, from the
+// event loop: a start that waits for another program ends its wait.
+class Diverted {
+public:
+    explicit Diverted(std::function<void()> instead);
+    ~Diverted();
+    Diverted(const Diverted&) = delete;
+    Diverted& operator=(const Diverted&) = delete;
+
+private:
+    std::function<void()> m_before;
+};
 
 } // namespace TerminationSignals
