@@ -6,12 +6,17 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "channels/BouquetsModule.h"
 #include "channels/FolderSwap.h"
@@ -51,6 +56,76 @@ Found fileAt(const QString& path, Identity* id) {
 std::optional<Identity> identityOf(const QString& path) {
     Identity id;
     return fileAt(path, &id) == Found::File ? std::optional<Identity>(id) : std::nullopt;
+}
+
+// A folder opened once for a look: each of its files (thousands of bouquet files) is looked at
+// through the handle, not by a path the system walks again for each.
+class Handle {
+public:
+    explicit Handle(const QString& folder) : m_folder(folder) {
+        const QByteArray path = PathBytes::encode(folder);
+        m_fd =
+            PathBytes::retried([&] { return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    }
+    ~Handle() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    // As fileAt() of the folder's item.
+    Found at(const QString& item, Identity* id) const {
+        if (m_fd < 0)
+            return fileAt(ChannelFiles::join(m_folder, item), id);
+        const QByteArray name = PathBytes::encode(item);
+        struct stat st;
+        if (PathBytes::retried([&] { return ::fstatat(m_fd, name.constData(), &st, 0); }) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Unreadable;
+        if (!S_ISREG(st.st_mode))
+            return Found::NoFile;
+        *id = SetFileForm::identityOf(st);
+        return Found::File;
+    }
+    std::optional<Identity> identityAt(const QString& item) const {
+        Identity id;
+        return at(item, &id) == Found::File ? std::optional<Identity>(id) : std::nullopt;
+    }
+    // The disk the folder is on; none where it could not be opened.
+    std::optional<quint64> device() const {
+        struct stat st;
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+            return std::nullopt;
+        return quint64(st.st_dev);
+    }
+
+private:
+    QString m_folder;
+    int m_fd = -1;
+};
+
+// f(i) for each i below n; where there are more than perThread, on threads of their own (a look
+// at each of thousands of bouquet files, or a read of each, every one a call to the system), all
+// ended before this returns.
+template <class F> void forEachOf(qsizetype n, qsizetype perThread, const F& f) {
+    const qsizetype threads =
+        std::min<qsizetype>({8, qsizetype(std::thread::hardware_concurrency()), n / perThread});
+    if (threads <= 1) {
+        for (qsizetype i = 0; i < n; ++i)
+            f(i);
+        return;
+    }
+    std::atomic<qsizetype> next{0};
+    auto run = [&] {
+        for (qsizetype i = next++; i < n; i = next++)
+            f(i);
+    };
+    std::vector<std::thread> pool;
+    for (qsizetype t = 1; t < threads; ++t)
+        pool.emplace_back(run);
+    run();
+    for (std::thread& t : pool)
+        t.join();
 }
 
 // The index of the set file named name (letter case ignored), or -1.
@@ -202,6 +277,12 @@ public:
 
     // The form was taken of a file of the model's folder.
     bool inFolder(const SetFileForm::Form& form) {
+        // Most are the folder's path joined with a name: no path to work out.
+        const QString& folder = m_own.folder;
+        if (form.path.size() > folder.size() + 1 && form.path.startsWith(folder) &&
+            form.path.at(folder.size()) == QLatin1Char('/') &&
+            form.path.indexOf(QLatin1Char('/'), folder.size() + 1) < 0)
+            return true;
         const QString from = folderOf(form.path);
         auto it = m_inFolder.constFind(from);
         if (it == m_inFolder.constEnd()) {
@@ -211,11 +292,12 @@ public:
         }
         return *it;
     }
-    // Whether the identity id of the file at path proves what it holds (SetFileForm::identityProves).
-    bool proves(const QString& path, const Identity& id) {
+    // Whether the identity id of the file at path() proves what it holds
+    // (SetFileForm::identityProves): found once for each disk.
+    template <class Path> bool proves(const Identity& id, const Path& path) {
         auto it = m_proves.constFind(id.device);
         if (it == m_proves.constEnd())
-            it = m_proves.insert(id.device, SetFileForm::identityProves(path));
+            it = m_proves.insert(id.device, SetFileForm::identityProves(path()));
         return *it;
     }
 
@@ -237,14 +319,21 @@ const SetFileForm::Form* formRead(const Own& o, LookCache& cache, int i, QString
 // Whether the file at path, item of the folder as it is now (id), is the model's own: it holds what
 // the open read (read, may be null), what a save left (o.saved) or what an earlier look found own
 // (o.seen, sighted). The identity answers only where it proves; elsewhere the bytes are read.
-bool judged(Own& o, LookCache& cache, const QString& item, const QString& path, const Identity& id,
-            const SetFileForm::Form* read, QList<Entry>* sighted) {
+bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item, const Identity& id,
+            const SetFileForm::Form* read, QList<Entry>* sighted,
+            const std::optional<std::optional<Content>>& readBefore = std::nullopt) {
+    QString joined;
+    auto path = [&]() -> const QString& {
+        if (joined.isEmpty())
+            joined = ChannelFiles::join(folder, item);
+        return joined;
+    };
     QList<Entry>* lists[3] = {nullptr, nullptr, sighted};
     if (const auto it = o.saved.find(item); it != o.saved.end())
         lists[0] = &*it;
     if (const auto it = o.seen.find(item); it != o.seen.end())
         lists[1] = &*it;
-    if (cache.proves(path, id)) {
+    if (cache.proves(id, path)) {
         if (read && read->steady && read->identity() == id)
             return true;
         for (const QList<Entry>* list : lists) {
@@ -257,7 +346,8 @@ bool judged(Own& o, LookCache& cache, const QString& item, const QString& path, 
     if (read && !read->readFrom.isEmpty()) {
         Identity temp;
         if (fileAt(read->readFrom, &temp) == Found::File) {
-            if (read->steady && read->identity() == temp && cache.proves(read->readFrom, temp))
+            if (read->steady && read->identity() == temp &&
+                cache.proves(temp, [read]() -> const QString& { return read->readFrom; }))
                 return true;
             const std::optional<Content> bytes = SetFileForm::contentOf(read->readFrom);
             if (bytes && read->bytesHash != 0 && bytes->hash == read->bytesHash)
@@ -267,7 +357,7 @@ bool judged(Own& o, LookCache& cache, const QString& item, const QString& path, 
     if (!read && std::all_of(std::begin(lists), std::end(lists),
                              [](const QList<Entry>* list) { return !list || list->isEmpty(); }))
         return false;
-    const std::optional<Content> content = SetFileForm::contentOf(path);
+    const std::optional<Content> content = readBefore ? *readBefore : SetFileForm::contentOf(path());
     if (!content)
         return false;
     if (read && read->bytesHash != 0 && content->hash == read->bytesHash) {
@@ -290,18 +380,19 @@ bool judged(Own& o, LookCache& cache, const QString& item, const QString& path, 
     return false;
 }
 
-// Every item a look judges besides the set files it finds: each file the open read here, and each a
-// save left.
-QStringList itemsKnown(const Own& o, LookCache& cache) {
-    QStringList items;
+// Every item a look judges besides the set files it finds, with the form of the open's read of it
+// (null for none): each file the open read here, and each a save left.
+QList<QPair<QString, const SetFileForm::Form*>> itemsKnown(const Own& o, LookCache& cache) {
+    QList<QPair<QString, const SetFileForm::Form*>> items;
+    items.reserve(o.forms.size());
     for (auto it = o.forms.cbegin(); it != o.forms.cend(); ++it) {
         if (cache.inFolder(*it))
-            items << it.key();
+            items.append({it.key(), &*it});
     }
     for (auto it = o.saved.cbegin(); it != o.saved.cend(); ++it) {
         const auto form = o.forms.constFind(it.key());
         if (form == o.forms.constEnd() || !cache.inFolder(*form))
-            items << it.key();
+            items.append({it.key(), nullptr});
     }
     return items;
 }
@@ -310,7 +401,7 @@ QStringList itemsKnown(const Own& o, LookCache& cache) {
 QSet<QString> itemsOfSave(const Own& o, const Look& look) {
     LookCache cache(o);
     QSet<QString> items;
-    for (const QString& item : itemsKnown(o, cache))
+    for (const auto& [item, read] : itemsKnown(o, cache))
         items.insert(item);
     for (const QString& item : look.items) {
         if (!item.isEmpty())
@@ -320,10 +411,10 @@ QSet<QString> itemsOfSave(const Own& o, const Look& look) {
 }
 
 // The temporaries of set files the look found, for a save that fails after it.
-void takeTemps(Own& o, const QString& folder, const Look& look) {
+void takeTemps(Own& o, const Handle& handle, const Look& look) {
     o.lookedTemps.clear();
     for (const auto& [item, of] : look.temps) {
-        if (const std::optional<Identity> id = identityOf(ChannelFiles::join(folder, item)))
+        if (const std::optional<Identity> id = handle.identityAt(item))
             o.lookedTemps.insert(item, *id);
     }
     o.looked = true;
@@ -378,26 +469,61 @@ bool isOwnSet(const QString& folder) {
             sightings.append({i, Entry{id, SetFileForm::contentOf(path)}});
             continue;
         }
-        if (!judged(o, cache, item, path, id, read, &o.sighted[i]))
+        if (!judged(o, cache, folder, item, id, read, &o.sighted[i]))
             return false;
     }
     // Every other file the open read here (the bouquet files, satellites.xml, the parental lists)
-    // or a save left: a save writes over each.
-    for (const QString& item : itemsKnown(o, cache)) {
-        if (judgedItems.contains(item))
-            continue;
-        const QString path = ChannelFiles::join(folder, item);
+    // or a save left: a save writes over each. Each is looked at, and read where its identity does
+    // not tell, all at once; then judged.
+    const Handle handle(folder);
+    const std::optional<quint64> device = handle.device();
+    const bool proves = device && cache.proves(Identity{-1, 0, 0, 0, *device}, [&folder] { return folder; });
+    const auto items = itemsKnown(o, cache);
+    struct Seen {
+        Found file = Found::Missing;
         Identity id;
-        const Found file = fileAt(path, &id);
-        if (file == Found::Unreadable)
+        bool known = false;
+        std::optional<std::optional<Content>> content;
+    };
+    std::vector<Seen> seen(size_t(items.size()));
+    // A look costs little beside starting a thread; a read costs more.
+    forEachOf(items.size(), 256, [&](qsizetype i) {
+        const auto& [item, read] = items.at(i);
+        Seen& one = seen[size_t(i)];
+        if (judgedItems.contains(item))
+            return;
+        one.file = handle.at(item, &one.id);
+        if (one.file != Found::File)
+            return;
+        const auto known = [&one](const QHash<QString, QList<Entry>>& by, const QString& key) {
+            const auto it = by.constFind(key);
+            return it != by.constEnd() &&
+                   std::any_of(it->begin(), it->end(), [&one](const Entry& e) { return e.id == one.id; });
+        };
+        one.known = proves && one.id.device == *device &&
+                    ((read && read->steady && read->identity() == one.id) || known(o.saved, item) ||
+                     known(o.seen, item));
+    });
+    std::vector<qsizetype> toRead;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Seen& one = seen[size_t(i)];
+        const SetFileForm::Form* read = items.at(i).second;
+        if (one.file == Found::File && !one.known && (!read || read->readFrom.isEmpty()))
+            toRead.push_back(i);
+    }
+    forEachOf(qsizetype(toRead.size()), 16, [&](qsizetype r) {
+        const qsizetype i = toRead[size_t(r)];
+        seen[size_t(i)].content = SetFileForm::contentOf(ChannelFiles::join(folder, items.at(i).first));
+    });
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const auto& [item, read] = items.at(i);
+        const Seen& one = seen[size_t(i)];
+        if (one.file == Found::Unreadable)
             return false;
         // One gone is written anew: nothing of another set is lost.
-        if (file != Found::File)
+        if (one.file != Found::File || one.known)
             continue;
-        const auto form = o.forms.constFind(item);
-        const SetFileForm::Form* read =
-            form != o.forms.constEnd() && cache.inFolder(*form) ? &*form : nullptr;
-        if (!judged(o, cache, item, path, id, read, nullptr))
+        if (!judged(o, cache, folder, item, one.id, read, nullptr, one.content))
             return false;
     }
     // What came with another set is no file of the open's.
@@ -461,12 +587,13 @@ void noteSaveStarts(const QString& folder) {
         return;
     Own& o = *opt;
     const Look look = lookAt(folder, true);
+    const Handle handle(folder);
     o.lookedAt.clear();
     for (const QString& item : itemsOfSave(o, look)) {
-        if (const std::optional<Identity> id = identityOf(ChannelFiles::join(folder, item)))
+        if (const std::optional<Identity> id = handle.identityAt(item))
             o.lookedAt.insert(item, *id);
     }
-    takeTemps(o, folder, look);
+    takeTemps(o, handle, look);
 }
 
 void noteSaveCut(const QString& folder) {
@@ -477,16 +604,16 @@ void noteSaveCut(const QString& folder) {
     o.looked = false;
     // What is not where the look before the save found it, the save put there: it held the lock.
     const Look look = lookAt(folder, true);
+    const Handle handle(folder);
     for (const QString& item : itemsOfSave(o, look)) {
-        const QString path = ChannelFiles::join(folder, item);
-        const std::optional<Identity> id = identityOf(path);
+        const std::optional<Identity> id = handle.identityAt(item);
         const auto before = o.lookedAt.constFind(item);
         if (id && (before == o.lookedAt.constEnd() || *before != *id))
-            o.saved[item].append({*id, SetFileForm::contentOf(path)});
+            o.saved[item].append({*id, SetFileForm::contentOf(ChannelFiles::join(folder, item))});
     }
     for (const auto& [item, of] : look.temps) {
         const QString path = ChannelFiles::join(folder, item);
-        const std::optional<Identity> id = identityOf(path);
+        const std::optional<Identity> id = handle.identityAt(item);
         const auto before = o.lookedTemps.constFind(item);
         if (id && (before == o.lookedTemps.constEnd() || *before != *id))
             o.saved[of].append({*id, SetFileForm::contentOf(path)});

@@ -572,10 +572,10 @@ TEST_F(SettingsSetCheckTest, AnInterruptedLookIsMadeAgain) {
         {"the look at lamedb", set + "/lamedb", "stat,newfstatat,statx", false},
         {"the open of lamedb", set + "/lamedb", "open,openat", false},
         {"a read of lamedb", set + "/lamedb", "read", false},
-        {"the look at a bouquet file", bouquet, "stat,newfstatat,statx", false},
+        {"a look at a file through the folder", set, "newfstatat,statx", false},
         {"the open of a bouquet file", bouquet, "open,openat", false},
         {"every read of lamedb", set + "/lamedb", "read", true},
-        {"every look at a bouquet file", bouquet, "stat,newfstatat,statx", true},
+        {"every look at a file through the folder", set, "newfstatat,statx", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
