@@ -258,7 +258,11 @@ bool holds(const Form& form, const QString& path) {
     if (!identify(now, path) || now.size != form.size || now.mtimeNs != form.mtimeNs ||
         now.inode != form.inode || now.device != form.device)
         return false;
-    if (form.steady && now.ctimeNs == form.ctimeNs && identityProves(path))
+    // Where identities prove, the change time must be the one taken. Elsewhere the same identity
+    // stands unless the check before a save into the folder read other bytes there
+    // (SettingsSetCheck), which took it back: reading every file kept would cost a stick's save
+    // as much again.
+    if (form.steady && (now.ctimeNs == form.ctimeNs || !identityProves(path)))
         return true;
     // Only the bytes tell here.
     if (form.bytesHash == 0)

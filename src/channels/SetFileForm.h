@@ -107,8 +107,9 @@ bool identify(Form& form, const QString& path);
 // bytesHash is then unknown.
 bool identifyWithBytes(Form& form, const QString& path);
 // Where the file the form was taken of still is, unchanged: form.path, or form.readFrom while
-// path is not that file yet; empty when neither is. Its identity tells that only where it proves
-// (identityProves()); elsewhere the file's bytes are read and must be those hashed.
+// path is not that file yet; empty when neither is. Where identities prove (identityProves()),
+// its identity and change time tell; elsewhere its identity does, unless the form is not steady
+// (the check before a save found other bytes there): then the file's bytes must be those hashed.
 QString heldAt(const Form& form);
 // Whether the file the form was taken of is still there unchanged.
 bool unchanged(const Form& form);

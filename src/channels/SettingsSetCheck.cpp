@@ -380,6 +380,16 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
     return false;
 }
 
+// The file of item, as the open read it (read), holds other bytes now: the module's form of it no
+// longer tells by its identity that it is unchanged (SetFileForm::heldAt), so that a save writes
+// it anew rather than keep what another program put there.
+void tookBack(const QString& item, const SetFileForm::Form& read) {
+    auto& forms = BouquetsModule::state().Forms;
+    const auto it = forms.find(item);
+    if (it != forms.end() && it->path == read.path && it->identity() == read.identity())
+        it->steady = false;
+}
+
 // Every item a look judges besides the set files it finds, with the form of the open's read of it
 // (null for none): each file the open read here, and each a save left.
 QList<QPair<QString, const SetFileForm::Form*>> itemsKnown(const Own& o, LookCache& cache) {
@@ -448,6 +458,17 @@ bool isOwnSet(const QString& folder) {
     LookCache cache(o);
     QList<QPair<int, Entry>> sightings;
     QSet<QString> judgedItems;
+    // Every file is judged, also after one was found another's: a save after a Yes writes each
+    // that holds other bytes anew.
+    bool ownSet = true;
+    const auto judge = [&](const QString& item, const Identity& id, const SetFileForm::Form* read,
+                           QList<Entry>* sighted, const std::optional<std::optional<Content>>& content) {
+        if (judged(o, cache, folder, item, id, read, sighted, content))
+            return;
+        ownSet = false;
+        if (read)
+            tookBack(item, *read);
+    };
     for (int i = 0; i < kNames; ++i) {
         const QString& item = look.items[i];
         if (item.isEmpty())
@@ -456,7 +477,7 @@ bool isOwnSet(const QString& folder) {
         Identity id;
         const Found file = fileAt(path, &id);
         if (file == Found::Unreadable)
-            return false;
+            ownSet = false;
         if (file != Found::File)
             continue;
         judgedItems.insert(item);
@@ -469,8 +490,7 @@ bool isOwnSet(const QString& folder) {
             sightings.append({i, Entry{id, SetFileForm::contentOf(path)}});
             continue;
         }
-        if (!judged(o, cache, folder, item, id, read, &o.sighted[i]))
-            return false;
+        judge(item, id, read, &o.sighted[i], std::nullopt);
     }
     // Every other file the open read here (the bouquet files, satellites.xml, the parental lists)
     // or a save left: a save writes over each. Each is looked at, and read where its identity does
@@ -519,13 +539,14 @@ bool isOwnSet(const QString& folder) {
         const auto& [item, read] = items.at(i);
         const Seen& one = seen[size_t(i)];
         if (one.file == Found::Unreadable)
-            return false;
+            ownSet = false;
         // One gone is written anew: nothing of another set is lost.
         if (one.file != Found::File || one.known)
             continue;
-        if (!judged(o, cache, folder, item, one.id, read, nullptr, one.content))
-            return false;
+        judge(item, one.id, read, nullptr, one.content);
     }
+    if (!ownSet)
+        return false;
     // What came with another set is no file of the open's.
     for (const auto& [i, entry] : std::as_const(sightings))
         o.sighted[i].append(entry);

@@ -93,8 +93,9 @@ protected:
     }
     // What each file the save writes over goes through on a disk whose set folder is root itself (a
     // mount point: saved file by file) or a folder in it (replaced whole): after the open and after
-    // a save there, each change below is another set's, and the bytes put back are the model's
-    // again. 0, or what went wrong on the error output.
+    // a save there, each change below is another set's; the bytes put back are the model's again,
+    // and so is what a save after a Yes writes over the change. 0, or what went wrong on the error
+    // output.
     int everyChangeIsAnotherSets(const QString& root) {
         struct Change {
             const char* what;
@@ -144,17 +145,29 @@ protected:
                         writeBytes(file, held + "#DESCRIPTION mine\n");
                     else if (!rewrittenAlike(file))
                         return 4;
-                    if (readBytes(file) == held || SettingsSetCheck::isOwnSet(set)) {
+                    const QByteArray theirs = readBytes(file);
+                    if (theirs == held || SettingsSetCheck::isOwnSet(set)) {
                         std::fprintf(stderr, "%s, %s, %s: not asked\n", how, when, c.what);
                         return 5;
                     }
-                    // Its own bytes again, on another inode: the model's.
-                    if (!QFile::remove(file))
-                        return 6;
-                    writeBytes(file, held);
+                    if (saved) {
+                        // Replaced with a Yes: the save writes what is open over it, and the set in the
+                        // folder is the model's again.
+                        if (!SaveUserSettings(set) || readBytes(file) == theirs) {
+                            std::fprintf(stderr, "%s, %s, %s: what was there is still there\n", how, when,
+                                         c.what);
+                            return 6;
+                        }
+                        SettingsSetCheck::noteSaved(set);
+                    } else {
+                        // Its own bytes again, on another inode: the model's.
+                        if (!QFile::remove(file))
+                            return 6;
+                        writeBytes(file, held);
+                    }
                     if (!SettingsSetCheck::isOwnSet(set)) {
-                        std::fprintf(stderr, "%s, %s, %s put back: taken for another set\n", how, when,
-                                     c.what);
+                        std::fprintf(stderr, "%s, %s, %s %s: taken for another set\n", how, when, c.what,
+                                     saved ? "replaced" : "put back");
                         return 7;
                     }
                 }

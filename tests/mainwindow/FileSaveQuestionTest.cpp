@@ -187,8 +187,8 @@ TEST_F(FileSaveAsksOnlyAboutAnotherSet, OnAStickInChild) {
         EXPECT_FALSE(item.contains(".saving-")) << qPrintable(item);
 
     // A bouquet file edited by hand, and lamedb rewritten in place with other bytes of its size and
-    // its time put back (the stick's change time is its modification time): each is asked about,
-    // and No leaves what is there.
+    // its time put back (the stick's change time is its modification time): each is asked about;
+    // No leaves what is there, Yes writes what is open over it.
     for (const char* file : {"userbouquet.dbe01.tv", "lamedb"}) {
         SCOPED_TRACE(file);
         const QString path = stick + "/" + file;
@@ -209,8 +209,14 @@ TEST_F(FileSaveAsksOnlyAboutAnotherSet, OnAStickInChild) {
         ASSERT_NO_FATAL_FAILURE(saveByKeys());
         EXPECT_EQ(messages, (QStringList{question(name), nothingSaved(name)}));
         EXPECT_EQ(bytesOf(path), theirs);
-        // What the save wrote, back again: asked nothing.
-        ASSERT_NO_FATAL_FAILURE(write(path, held));
+        // Yes: what is open is written over it.
+        answers.insert(question(name), QMessageBox::Yes);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(saveByKeys());
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.first(), question(name));
+        EXPECT_FALSE(messages.contains(nothingSaved(name))) << messages.join("\n---\n").toStdString();
+        EXPECT_NE(bytesOf(path), theirs);
         messages.clear();
         ASSERT_NO_FATAL_FAILURE(saveByKeys());
         EXPECT_FALSE(asked()) << messages.join("\n---\n").toStdString();
