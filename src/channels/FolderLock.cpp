@@ -90,7 +90,9 @@ Attempt lockOne(const QByteArray& path, bool folder, bool blocking, int* fd) {
         if (r != 0) {
             const int e = errno;
             ::close(f);
-            return e == EWOULDBLOCK ? Attempt::Busy : Attempt::NoLock;
+            // A lock interrupted every time may be held by another program: as busy, never as
+            // one this file system cannot hold.
+            return e == EWOULDBLOCK || e == EINTR ? Attempt::Busy : Attempt::NoLock;
         }
         // A holder removes the lock file as it lets go, and a save may put another folder under
         // the name: the lock counts on what has the name now, else that is tried.
