@@ -18,7 +18,9 @@ bool holdsSet(const QString& folder);
 // writes), and lamedb, services, bouquets.tv and bouquets.radio wherever they are there, holds
 // what the open read, or what the model's last save there wrote (or a save of it that was cut
 // short left); one of those four that the open did not read is own while it holds what it held
-// when the folder was first looked at after the open. True where the folder holds no set.
+// when the folder was first looked at after the open. True where the folder holds no set. A file
+// the open read that holds other bytes now is one a save after a Yes writes anew: its form in the
+// module no longer keeps it by its identity.
 bool isOwnSet(const QString& folder);
 // After a full open of folder: the set files it did not read are the model's own while they hold
 // what they hold now.
