@@ -181,11 +181,17 @@ std::optional<Content> contentOf(const QString& path) {
         PathBytes::retried([&] { return ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
     if (fd < 0)
         return std::nullopt;
-    struct stat before;
-    if (PathBytes::retried([&] { return ::fstat(fd, &before); }) != 0 || !S_ISREG(before.st_mode)) {
+    // Where it fails, errno says why.
+    const auto fail = [fd](int error) -> std::optional<Content> {
         ::close(fd);
+        errno = error;
         return std::nullopt;
-    }
+    };
+    struct stat before;
+    if (PathBytes::retried([&] { return ::fstat(fd, &before); }) != 0)
+        return fail(errno);
+    if (!S_ISREG(before.st_mode))
+        return fail(EINVAL);
     // A block at a time, so that a large lamedb costs no memory of its size.
     QByteArray block(kBlock, Qt::Uninitialized);
     quint64 h = kHashStart;
@@ -195,10 +201,8 @@ std::optional<Content> contentOf(const QString& path) {
         while (filled < kBlock) {
             const ssize_t n = PathBytes::retried(
                 [&] { return ::read(fd, block.data() + filled, size_t(kBlock - filled)); });
-            if (n < 0) {
-                ::close(fd);
-                return std::nullopt;
-            }
+            if (n < 0)
+                return fail(errno);
             if (n == 0) {
                 end = true;
                 break;

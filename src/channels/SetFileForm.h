@@ -54,7 +54,8 @@ bool identityProves(const QString& path);
 quint64 hashOfBytes(QByteArrayView bytes);
 // What a file holds now, read a block at a time through one descriptor (an interrupted call tried
 // again as PathBytes::retried() does): the size and hash of its bytes, and its identity while they
-// were read (none where it changed meanwhile). None where it is no regular file or cannot be read.
+// were read (none where it changed meanwhile). None where it is no regular file or cannot be read,
+// errno then saying why.
 struct Content {
     qint64 size = -1;
     quint64 hash = 0;

@@ -241,6 +241,8 @@ struct Own {
     // elsewhere (into the receiver, an export) moves the module's own to where it wrote.
     QHash<QString, SetFileForm::Form> forms;
     QHash<QString, QString> readItems;
+    // The files the last look could not look at or read, each with why.
+    QStringList unread;
     // What the last noteSaveStarts() found, for a save that fails after it.
     bool looked = false;
     QHash<QString, Identity> lookedAt;
@@ -316,12 +318,17 @@ const SetFileForm::Form* formRead(const Own& o, LookCache& cache, int i, QString
     return it != o.forms.constEnd() && cache.inFolder(*it) ? &*it : nullptr;
 }
 
+// A file that a look could not look at or read, and why, as the question before a save names it.
+QString unreadText(const QString& item, int error) {
+    return QStringLiteral("\"%1\" (%2)").arg(item, PathBytes::errorText(error));
+}
+
 // Whether the file at path, item of the folder as it is now (id), is the model's own: it holds what
 // the open read (read, may be null), what a save left (o.saved) or what an earlier look found own
 // (o.seen, sighted). The identity answers only where it proves; elsewhere the bytes are read.
 bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item, const Identity& id,
             const SetFileForm::Form* read, QList<Entry>* sighted,
-            const std::optional<std::optional<Content>>& readBefore = std::nullopt) {
+            const std::optional<std::optional<Content>>& readBefore = std::nullopt, int readError = 0) {
     QString joined;
     auto path = [&]() -> const QString& {
         if (joined.isEmpty())
@@ -358,8 +365,10 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
                              [](const QList<Entry>* list) { return !list || list->isEmpty(); }))
         return false;
     const std::optional<Content> content = readBefore ? *readBefore : SetFileForm::contentOf(path());
-    if (!content)
+    if (!content) {
+        o.unread << unreadText(item, readBefore ? readError : errno);
         return false;
+    }
     if (read && read->bytesHash != 0 && content->hash == read->bytesHash) {
         // The same bytes where the disk keeps them now: the next look needs no read.
         if (content->id)
@@ -450,11 +459,14 @@ bool isOwnSet(const QString& folder) {
     Own& o = ownOf(folder);
     // A look that an earlier failed save took is not this save's.
     o.looked = false;
+    o.unread.clear();
     const Look look = lookAt(folder, false);
     // A folder or a set file that cannot be looked at is not known to be the set: the user is
     // asked.
-    if (look.unreadable)
+    if (look.unreadable) {
+        o.unread << unreadText(QDir(folder).dirName(), errno);
         return false;
+    }
     LookCache cache(o);
     QList<QPair<int, Entry>> sightings;
     QSet<QString> judgedItems;
@@ -462,8 +474,9 @@ bool isOwnSet(const QString& folder) {
     // that holds other bytes anew.
     bool ownSet = true;
     const auto judge = [&](const QString& item, const Identity& id, const SetFileForm::Form* read,
-                           QList<Entry>* sighted, const std::optional<std::optional<Content>>& content) {
-        if (judged(o, cache, folder, item, id, read, sighted, content))
+                           QList<Entry>* sighted, const std::optional<std::optional<Content>>& content,
+                           int readError) {
+        if (judged(o, cache, folder, item, id, read, sighted, content, readError))
             return;
         ownSet = false;
         if (read)
@@ -476,8 +489,10 @@ bool isOwnSet(const QString& folder) {
         const QString path = ChannelFiles::join(folder, item);
         Identity id;
         const Found file = fileAt(path, &id);
-        if (file == Found::Unreadable)
+        if (file == Found::Unreadable) {
+            o.unread << unreadText(item, errno);
             ownSet = false;
+        }
         if (file != Found::File)
             continue;
         judgedItems.insert(item);
@@ -490,7 +505,7 @@ bool isOwnSet(const QString& folder) {
             sightings.append({i, Entry{id, SetFileForm::contentOf(path)}});
             continue;
         }
-        judge(item, id, read, &o.sighted[i], std::nullopt);
+        judge(item, id, read, &o.sighted[i], std::nullopt, 0);
     }
     // Every other file the open read here (the bouquet files, satellites.xml, the parental lists)
     // or a save left: a save writes over each. Each is looked at, and read where its identity does
@@ -504,6 +519,8 @@ bool isOwnSet(const QString& folder) {
         Identity id;
         bool known = false;
         std::optional<std::optional<Content>> content;
+        // Why it could not be looked at or read.
+        int error = 0;
     };
     std::vector<Seen> seen(size_t(items.size()));
     // A look costs little beside starting a thread; a read costs more.
@@ -513,6 +530,8 @@ bool isOwnSet(const QString& folder) {
         if (judgedItems.contains(item))
             return;
         one.file = handle.at(item, &one.id);
+        if (one.file == Found::Unreadable)
+            one.error = errno;
         if (one.file != Found::File)
             return;
         const auto known = [&one](const QHash<QString, QList<Entry>>& by, const QString& key) {
@@ -532,18 +551,22 @@ bool isOwnSet(const QString& folder) {
             toRead.push_back(i);
     }
     forEachOf(qsizetype(toRead.size()), 16, [&](qsizetype r) {
-        const qsizetype i = toRead[size_t(r)];
-        seen[size_t(i)].content = SetFileForm::contentOf(ChannelFiles::join(folder, items.at(i).first));
+        Seen& one = seen[size_t(toRead[size_t(r)])];
+        one.content = SetFileForm::contentOf(ChannelFiles::join(folder, items.at(toRead[size_t(r)]).first));
+        if (!*one.content)
+            one.error = errno;
     });
     for (qsizetype i = 0; i < items.size(); ++i) {
         const auto& [item, read] = items.at(i);
         const Seen& one = seen[size_t(i)];
-        if (one.file == Found::Unreadable)
+        if (one.file == Found::Unreadable) {
+            o.unread << unreadText(item, one.error);
             ownSet = false;
+        }
         // One gone is written anew: nothing of another set is lost.
         if (one.file != Found::File || one.known)
             continue;
-        judge(item, one.id, read, nullptr, one.content);
+        judge(item, one.id, read, nullptr, one.content, one.error);
     }
     if (!ownSet)
         return false;
@@ -552,6 +575,11 @@ bool isOwnSet(const QString& folder) {
         o.sighted[i].append(entry);
     o.sightedTaken = true;
     return true;
+}
+
+QString unreadInLastLook() {
+    const std::optional<Own>& o = own();
+    return o ? o->unread.join(QStringLiteral(", ")) : QString();
 }
 
 void noteOpened(const QString& folder) {

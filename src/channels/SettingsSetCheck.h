@@ -22,6 +22,10 @@ bool holdsSet(const QString& folder);
 // the open read that holds other bytes now is one a save after a Yes writes anew: its form in the
 // module no longer keeps it by its identity.
 bool isOwnSet(const QString& folder);
+// The files the last isOwnSet() could not look at or read (the folder's own name where it could not
+// be listed), each quoted with why ("\"lamedb\" (Input/output error)"), comma-separated; empty for
+// none.
+QString unreadInLastLook();
 // After a full open of folder: the set files it did not read are the model's own while they hold
 // what they hold now.
 void noteOpened(const QString& folder);

@@ -12,6 +12,7 @@
 #include "support/ReadFault.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -562,7 +563,7 @@ TEST_F(SettingsSetCheckTest, AFileChangedInPlaceIsAnotherSetsOnEveryDisk) {
 
 // A look interrupted once (EINTR) at the folder's open or listing, or at a file's look, open or
 // read, is made again, as a read is: the set is still the one opened. One interrupted every time
-// is one that cannot be made: the user is asked.
+// is one that cannot be made: the user is asked, told which file could not be read and why.
 TEST_F(SettingsSetCheckTest, AnInterruptedLookIsMadeAgain) {
     SKIP_WITHOUT_READ_FAULTS();
     const QString set = copySet(fixtures() + "/e2-3360", path("set"));
@@ -597,6 +598,12 @@ TEST_F(SettingsSetCheckTest, AnInterruptedLookIsMadeAgain) {
                 std::fprintf(stderr, "%s: %s\n", c.what,
                              c.everyTime ? "taken for the set opened" : "taken for another set");
                 return 1;
+            }
+            // The question names what could not be read, and why.
+            const QString unread = SettingsSetCheck::unreadInLastLook();
+            if (c.everyTime != unread.contains(QString::fromLocal8Bit(std::strerror(EINTR)))) {
+                std::fprintf(stderr, "%s: unread %s\n", c.what, qPrintable(unread));
+                return 2;
             }
             return 0;
         });
