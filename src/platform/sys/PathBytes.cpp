@@ -256,7 +256,8 @@ bool readAll(int fd, QByteArray* bytes, qint64 limit) {
 }
 
 bool openForReading(QFile& file, const QString& path, QString* why) {
-    const int fd = ::open(encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray p = encode(path);
+    const int fd = retried([&] { return ::open(p.constData(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) {
         if (why)
             *why = errorText(errno);
