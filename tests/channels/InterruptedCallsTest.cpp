@@ -36,6 +36,8 @@ TEST_F(InterruptedCallsTest, EachLoopTriesAgainAndGivesUpInTheEnd) {
     const QString copy = path("copy");
     const QString folder = path("folder");
     ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* item : {"a", "b", "c"})
+        writeBytes(folder + "/" + item, item);
     const QString lockFile = path(".folder.veltrano-lock");
     auto copied = [&] { return readBytes(copy) == bytes; };
     const struct {
@@ -78,6 +80,12 @@ TEST_F(InterruptedCallsTest, EachLoopTriesAgainAndGivesUpInTheEnd) {
          [&] {
              QString text;
              return ChannelFiles::readText(file, text) && text.toUtf8() == bytes;
+         }},
+        {"PathBytes::list", folder, "getdents64",
+         [&] {
+             QStringList items = PathBytes::list(folder);
+             items.sort();
+             return items == QStringList{"a", "b", "c"};
          }},
         {"SetFileForm::contentOf", file, "read",
          [&] {

@@ -171,10 +171,21 @@ QStringList list(const QString& folder) {
     QStringList items;
     if (folder.isEmpty())
         return items;
-    DIR* dir = ::opendir(encode(folder).constData());
+    const QByteArray path = encode(folder);
+    DIR* dir = retried([&] { return ::opendir(path.constData()); }, [](DIR* d) { return !d; });
     if (!dir)
         return items;
-    while (const dirent* entry = ::readdir(dir)) {
+    // An interrupted read of the listing is made again: one cut short there would pass for a
+    // folder without the rest of its items.
+    const auto next = [dir] {
+        return retried(
+            [dir] {
+                errno = 0;
+                return ::readdir(dir);
+            },
+            [](const dirent* e) { return !e && errno != 0; });
+    };
+    while (const dirent* entry = next()) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
